@@ -42,6 +42,18 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt, so each area
+# owns its own list and areas do not touch one another's files.
+macro(vyk_add_subfolders)
+  file(GLOB _vyk_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _vyk_children)
+  foreach(_vyk_child ${_vyk_children})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_vyk_child}/CMakeLists.txt")
+      add_subdirectory(${_vyk_child})
+    endif()
+  endforeach()
+endmacro()
+
 # Warnings for our own code only; outside headers come in as system includes.
 function(vyk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
