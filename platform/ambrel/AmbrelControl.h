@@ -1,0 +1,90 @@
+#pragma once
+
+// The simulator's own control interface for tests: it scripts cameras, events and faults and
+// reads back the record of calls. Clients of the camera library never call it; a test loads
+// the same libambrel.so that the client loaded and drives it through these names.
+
+#include <stdint.h>
+
+#include "ambrel_export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The library's functions, numbered in the order of its interface.
+enum AmbrSimFunction {
+    AMBR_FN_INIT = 1,
+    AMBR_FN_EXIT,
+    AMBR_FN_CAN_HANDLE,
+    AMBR_FN_GET_VERSION,
+    AMBR_FN_FIND_CAMERAS,
+    AMBR_FN_CONNECT_CAMERA,
+    AMBR_FN_CONNECT_LOADER,
+    AMBR_FN_GET_CAMERA_VERSION,
+    AMBR_FN_GET_1394_DRIVER_VERSION,
+    AMBR_FN_DISCONNECT_CAMERA,
+    AMBR_FN_GET_FPGA_STATUS,
+    AMBR_FN_GET_FPGA_LOAD_CAPABILITIES,
+    AMBR_FN_OPERATE_COMMAND,
+    AMBR_FN_SEND_COMMANDS,
+    AMBR_FN_WRITE_DATA_TO_CAMERA,
+    AMBR_FN_READ_DATA_FROM_CAMERA,
+    AMBR_FN_CONFIGURE_FRAME_INTERIM,
+    AMBR_FN_CONFIGURE_FRAME,
+    AMBR_FN_CONFIGURE_FRAME_EX,
+    AMBR_FN_QUERY_FRAME,
+    AMBR_FN_OPEN_FRAME_TRANSFER,
+    AMBR_FN_CLOSE_FRAME_TRANSFER,
+    AMBR_FN_START_ACQUISITION,
+    AMBR_FN_ABORT_ACQUISITION,
+    AMBR_FN_INTERN_CONFIG,
+    AMBR_FN_GET_FRAME_TRANSFER_MODE,
+    AMBR_FN_ALLOC_FRAME_FEATURES,
+    AMBR_FN_ALLOC_FRAME_SEQUENCE,
+    AMBR_FN_ALLOC_ACQPARA,
+    AMBR_FN_FREE,
+    AMBR_FN_UNREGISTER_GEN_CB,
+    AMBR_FN_COUNT = AMBR_FN_UNREGISTER_GEN_CB
+};
+
+// Null mode answers every function with the result a missing library would give; simulator
+// mode (the default) presents scriptable cameras.
+enum { AMBR_SIM_MODE_NULL = 0, AMBR_SIM_MODE_SIMULATOR = 1 };
+
+// One recorded call: which function, the camera id it named (0/0 when none), up to four
+// further arguments as passed, the calling thread and the call's place in the sequence.
+typedef struct AmbrSimCall {
+    int32_t Function;
+    uint32_t IdLo;
+    uint32_t IdHi;
+    intptr_t Args[4];
+    uint64_t Thread;
+    uint64_t Order;
+} AmbrSimCall;
+
+// Back to the state after loading (the configuration file applied again): no client, no
+// scripted results, an empty call record. Stops the event thread.
+AMBREL_API void AmbrSim_Reset(void);
+AMBREL_API void AmbrSim_SetMode(int32_t mode);
+// Adds a camera (plugged in); announces it with event 2 when a client is registered.
+AMBREL_API int32_t AmbrSim_AddCamera(uint32_t idLo, uint32_t idHi, int32_t colour);
+// Removes a camera (unplugged); announces it with event 3 when a client is registered.
+AMBREL_API int32_t AmbrSim_UnplugCamera(uint32_t idLo, uint32_t idHi);
+// Queues an event for the registered client, delivered on the simulator's event thread.
+AMBREL_API int32_t AmbrSim_FireEvent(int32_t type, int32_t a, int32_t b, uint32_t idLo, uint32_t idHi);
+// Waits until every queued event was delivered; 0, or 1 after the time-out.
+AMBREL_API int32_t AmbrSim_WaitIdle(int32_t timeoutMs);
+// The nth call (counted from 1 since the last reset) of a function returns result instead of
+// doing its work; nth 0 scripts every call. Returns 0, or 1 for an unknown function.
+AMBREL_API int32_t AmbrSim_SetResult(int32_t function, int32_t nth, int32_t result);
+AMBREL_API void AmbrSim_ClearResults(void);
+AMBREL_API int32_t AmbrSim_CallCount(void);
+// Copies recorded call number index (0 the oldest); 0, or 1 when there is none.
+AMBREL_API int32_t AmbrSim_GetCall(int32_t index, AmbrSimCall* call);
+AMBREL_API void AmbrSim_ClearCalls(void);
+AMBREL_API int32_t AmbrSim_IsConnected(uint32_t idLo, uint32_t idHi);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,251 @@
+// The library's exported functions: each records its call and forwards to the simulator.
+// Functions whose simulation is not there yet answer as a missing library would.
+
+#include "platform/ambrel/Ambrel.h"
+#include "platform/ambrel/AmbrelControl.h"
+#include "platform/ambrel/Simulator.h"
+
+#include <cstdlib>
+
+using vyk::ambrel::cameraId;
+using vyk::ambrel::Simulator;
+
+namespace {
+
+Simulator& sim() { return Simulator::instance(); }
+
+intptr_t arg(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
+template <class F>
+intptr_t fn(F function)
+{
+    return reinterpret_cast<intptr_t>(function);
+}
+
+// A function the simulator does not model yet: recorded, answering its default.
+int32_t unmodelled(int function, uint32_t idLo, uint32_t idHi, std::initializer_list<intptr_t> args,
+                   int32_t fallback = AMBR_FAILED)
+{
+    return sim().call(function, idLo, idHi, args, fallback, [fallback] { return fallback; });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t Ambr_Init(AmbrEventCallback callback, intptr_t user)
+{
+    return sim().call(AMBR_FN_INIT, 0, 0, {fn(callback), user}, int32_t{AMBR_FAILED},
+                      [&] { return sim().init(callback, user); });
+}
+
+int32_t Ambr_Exit(void)
+{
+    return sim().call(AMBR_FN_EXIT, 0, 0, {}, int32_t{AMBR_FAILED}, [] { return sim().exit(); });
+}
+
+int32_t Ambr_CanHandle(uint32_t idLo, uint32_t idHi) { return unmodelled(AMBR_FN_CAN_HANDLE, idLo, idHi, {}); }
+
+int32_t Ambr_GetVersion(int32_t selector, AmbrVersion* version)
+{
+    return sim().call(AMBR_FN_GET_VERSION, 0, 0, {selector, arg(version)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().getVersion(selector, version); });
+}
+
+int32_t Ambr_FindCameras(uint32_t maskLo, uint32_t maskHi, int32_t* count, uint64_t* ids)
+{
+    return sim().call(AMBR_FN_FIND_CAMERAS, 0, 0, {maskLo, maskHi, arg(count), arg(ids)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().findCameras(maskLo, maskHi, count, ids); });
+}
+
+int32_t Ambr_ConnectCamera(uint32_t idLo, uint32_t idHi, AmbrConnectionCallback callback, intptr_t user)
+{
+    return sim().call(AMBR_FN_CONNECT_CAMERA, idLo, idHi, {fn(callback), user}, int32_t{AMBR_FAILED},
+                      [&] { return sim().connectCamera(cameraId(idLo, idHi), callback, user); });
+}
+
+int32_t Ambr_ConnectLoader(uint32_t idLo, uint32_t idHi)
+{
+    return sim().call(AMBR_FN_CONNECT_LOADER, idLo, idHi, {}, int32_t{AMBR_FAILED},
+                      [&] { return sim().connectLoader(cameraId(idLo, idHi)); });
+}
+
+int32_t Ambr_GetCameraVersion(uint32_t idLo, uint32_t idHi, AmbrVersion* version)
+{
+    return unmodelled(AMBR_FN_GET_CAMERA_VERSION, idLo, idHi, {arg(version)});
+}
+
+int32_t Ambr_Get1394DriverVersion(uint32_t idLo, uint32_t idHi, AmbrVersion* version)
+{
+    return unmodelled(AMBR_FN_GET_1394_DRIVER_VERSION, idLo, idHi, {arg(version)});
+}
+
+int32_t Ambr_DisconnectCamera(uint32_t idLo, uint32_t idHi)
+{
+    return sim().call(AMBR_FN_DISCONNECT_CAMERA, idLo, idHi, {}, int32_t{AMBR_FAILED},
+                      [&] { return sim().disconnectCamera(cameraId(idLo, idHi)); });
+}
+
+int32_t Ambr_GetFPGAStatus(uint32_t idLo, uint32_t idHi, int32_t* status)
+{
+    return unmodelled(AMBR_FN_GET_FPGA_STATUS, idLo, idHi, {arg(status)});
+}
+
+int32_t Ambr_GetFPGALoadCapabilities(uint32_t idLo, uint32_t idHi, int32_t* capabilities)
+{
+    return unmodelled(AMBR_FN_GET_FPGA_LOAD_CAPABILITIES, idLo, idHi, {arg(capabilities)});
+}
+
+int32_t Ambr_OperateCommand(uint32_t idLo, uint32_t idHi, void* commandBlock)
+{
+    return unmodelled(AMBR_FN_OPERATE_COMMAND, idLo, idHi, {arg(commandBlock)});
+}
+
+int32_t Ambr_SendCommands(uint32_t idLo, uint32_t idHi, int32_t a, int32_t b, AmbrCompletionCallback callback,
+                          intptr_t user)
+{
+    return unmodelled(AMBR_FN_SEND_COMMANDS, idLo, idHi, {a, b, fn(callback), user});
+}
+
+int32_t Ambr_WriteDataToCamera(uint32_t idLo, uint32_t idHi, uint32_t size, void* buffer, int32_t area,
+                               int32_t subArea, uint64_t* position, int32_t timeoutMs)
+{
+    (void)position;
+    (void)timeoutMs;
+    return unmodelled(AMBR_FN_WRITE_DATA_TO_CAMERA, idLo, idHi, {intptr_t(size), arg(buffer), area, subArea});
+}
+
+int32_t Ambr_ReadDataFromCamera(uint32_t idLo, uint32_t idHi, uint32_t size, void* buffer, int32_t area,
+                                int32_t subArea, uint64_t* position, int32_t timeoutMs)
+{
+    (void)position;
+    (void)timeoutMs;
+    return unmodelled(AMBR_FN_READ_DATA_FROM_CAMERA, idLo, idHi, {intptr_t(size), arg(buffer), area, subArea});
+}
+
+int32_t Ambr_ConfigureFrameInterim(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features)
+{
+    return unmodelled(AMBR_FN_CONFIGURE_FRAME_INTERIM, idLo, idHi, {arg(features)});
+}
+
+int32_t Ambr_ConfigureFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features)
+{
+    return unmodelled(AMBR_FN_CONFIGURE_FRAME, idLo, idHi, {arg(features)});
+}
+
+int32_t Ambr_ConfigureFrameEx(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features, int32_t mode)
+{
+    return unmodelled(AMBR_FN_CONFIGURE_FRAME_EX, idLo, idHi, {arg(features), mode});
+}
+
+int32_t Ambr_QueryFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features)
+{
+    return unmodelled(AMBR_FN_QUERY_FRAME, idLo, idHi, {arg(features)});
+}
+
+int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition)
+{
+    return unmodelled(AMBR_FN_OPEN_FRAME_TRANSFER, idLo, idHi, {arg(acquisition)});
+}
+
+int32_t Ambr_CloseFrameTransfer(uint32_t idLo, uint32_t idHi)
+{
+    return unmodelled(AMBR_FN_CLOSE_FRAME_TRANSFER, idLo, idHi, {});
+}
+
+int32_t Ambr_StartAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition)
+{
+    return unmodelled(AMBR_FN_START_ACQUISITION, idLo, idHi, {arg(acquisition)});
+}
+
+int32_t Ambr_AbortAcquisition(uint32_t idLo, uint32_t idHi)
+{
+    return unmodelled(AMBR_FN_ABORT_ACQUISITION, idLo, idHi, {});
+}
+
+int32_t Ambr_InternConfig(uint32_t idLo, uint32_t idHi, int32_t key, int32_t value)
+{
+    return unmodelled(AMBR_FN_INTERN_CONFIG, idLo, idHi, {key, value});
+}
+
+int32_t Ambr_GetFrameTransferMode(uint32_t idLo, uint32_t idHi)
+{
+    return sim().call(AMBR_FN_GET_FRAME_TRANSFER_MODE, idLo, idHi, {}, int32_t{0},
+                      [&] { return sim().frameTransferMode(cameraId(idLo, idHi)); });
+}
+
+void* Ambr_Alloc_FRAME_FEATURES(int32_t count)
+{
+    return sim().call(AMBR_FN_ALLOC_FRAME_FEATURES, 0, 0, {count}, static_cast<void*>(nullptr),
+                      [] { return static_cast<void*>(nullptr); });
+}
+
+void* Ambr_Alloc_FRAME_SEQUENCE(int32_t count)
+{
+    return sim().call(AMBR_FN_ALLOC_FRAME_SEQUENCE, 0, 0, {count}, static_cast<void*>(nullptr),
+                      [] { return static_cast<void*>(nullptr); });
+}
+
+void* Ambr_Alloc_ACQPARA(int32_t count)
+{
+    return sim().call(AMBR_FN_ALLOC_ACQPARA, 0, 0, {count}, static_cast<void*>(nullptr),
+                      [] { return static_cast<void*>(nullptr); });
+}
+
+void Ambr_Free(void* block)
+{
+    // Nothing is handed out by the allocation functions yet, so there is nothing to free.
+    sim().call(AMBR_FN_FREE, 0, 0, {arg(block)}, 0, [] { return 0; });
+}
+
+int32_t Ambr_UnRegisterGenCB(uint32_t idLo, uint32_t idHi)
+{
+    return unmodelled(AMBR_FN_UNREGISTER_GEN_CB, idLo, idHi, {});
+}
+
+// Control interface.
+
+void AmbrSim_Reset(void) { sim().reset(); }
+
+void AmbrSim_SetMode(int32_t mode) { sim().setMode(mode == AMBR_SIM_MODE_NULL ? AMBR_SIM_MODE_NULL : AMBR_SIM_MODE_SIMULATOR); }
+
+int32_t AmbrSim_AddCamera(uint32_t idLo, uint32_t idHi, int32_t colour)
+{
+    return sim().addCamera(cameraId(idLo, idHi), colour != 0);
+}
+
+int32_t AmbrSim_UnplugCamera(uint32_t idLo, uint32_t idHi) { return sim().unplugCamera(cameraId(idLo, idHi)); }
+
+int32_t AmbrSim_FireEvent(int32_t type, int32_t a, int32_t b, uint32_t idLo, uint32_t idHi)
+{
+    return sim().fireEvent(type, a, b, cameraId(idLo, idHi));
+}
+
+int32_t AmbrSim_WaitIdle(int32_t timeoutMs) { return sim().waitIdle(timeoutMs) ? 0 : 1; }
+
+int32_t AmbrSim_SetResult(int32_t function, int32_t nth, int32_t result)
+{
+    return sim().record().script(function, nth, result) ? 0 : 1;
+}
+
+void AmbrSim_ClearResults(void) { sim().record().clearScripts(); }
+
+int32_t AmbrSim_CallCount(void) { return sim().record().count(); }
+
+int32_t AmbrSim_GetCall(int32_t index, AmbrSimCall* call)
+{
+    if (!call) {
+        return 1;
+    }
+    auto entry = sim().record().call(index);
+    if (!entry) {
+        return 1;
+    }
+    *call = *entry;
+    return 0;
+}
+
+void AmbrSim_ClearCalls(void) { sim().record().clearCalls(); }
+
+int32_t AmbrSim_IsConnected(uint32_t idLo, uint32_t idHi) { return sim().isConnected(cameraId(idLo, idHi)) ? 1 : 0; }
+
+}  // extern "C"

@@ -1,0 +1,122 @@
+#include "platform/ambrel/SimConfig.h"
+
+#include "platform/settings/IniSettings.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+namespace vyk::ambrel {
+
+namespace {
+
+constexpr std::array<const char*, AMBR_FN_COUNT> kFunctionNames = {
+    "Ambr_Init", "Ambr_Exit", "Ambr_CanHandle", "Ambr_GetVersion", "Ambr_FindCameras",
+    "Ambr_ConnectCamera", "Ambr_ConnectLoader", "Ambr_GetCameraVersion", "Ambr_Get1394DriverVersion",
+    "Ambr_DisconnectCamera", "Ambr_GetFPGAStatus", "Ambr_GetFPGALoadCapabilities", "Ambr_OperateCommand",
+    "Ambr_SendCommands", "Ambr_WriteDataToCamera", "Ambr_ReadDataFromCamera", "Ambr_ConfigureFrameInterim",
+    "Ambr_ConfigureFrame", "Ambr_ConfigureFrameEx", "Ambr_QueryFrame", "Ambr_OpenFrameTransfer",
+    "Ambr_CloseFrameTransfer", "Ambr_StartAcquisition", "Ambr_AbortAcquisition", "Ambr_InternConfig",
+    "Ambr_GetFrameTransferMode", "Ambr_Alloc_FRAME_FEATURES", "Ambr_Alloc_FRAME_SEQUENCE", "Ambr_Alloc_ACQPARA",
+    "Ambr_Free", "Ambr_UnRegisterGenCB"};
+
+// The colour camera the application knows by its model code.
+constexpr std::uint32_t kDefaultVendor = 1100;
+constexpr std::uint32_t kDefaultModel = 20;
+
+SimCamera defaultCamera()
+{
+    SimCamera camera;
+    camera.id = makeCameraId(kDefaultVendor, kDefaultModel, 1);
+    camera.colour = true;
+    return camera;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+}  // namespace
+
+int functionByName(std::string_view name)
+{
+    for (std::size_t i = 0; i < kFunctionNames.size(); ++i) {
+        std::string_view candidate = kFunctionNames[i];
+        if (candidate.size() == name.size() && ::strncasecmp(candidate.data(), name.data(), name.size()) == 0) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+SimConfig SimConfig::defaults()
+{
+    SimConfig config;
+    config.cameras.push_back(defaultCamera());
+    return config;
+}
+
+SimConfig SimConfig::fromText(std::string_view iniText)
+{
+    platform::IniSettings ini;
+    ini.parse(iniText);
+    SimConfig config;
+    const std::string mode = ini.string("simulator", "mode", "simulator");
+    config.mode = ::strcasecmp(mode.c_str(), "null") == 0 ? AMBR_SIM_MODE_NULL : AMBR_SIM_MODE_SIMULATOR;
+
+    for (const std::string& section : ini.sections()) {
+        if (!startsWith(section, "camera")) {
+            continue;
+        }
+        SimCamera camera;
+        const auto vendor = static_cast<std::uint32_t>(ini.integer(section, "vendor", kDefaultVendor));
+        const auto model = static_cast<std::uint32_t>(ini.integer(section, "model", kDefaultModel));
+        const auto unit = static_cast<std::uint32_t>(ini.integer(section, "unit", 1));
+        camera.id = makeCameraId(vendor, model, unit);
+        camera.colour = ini.integer(section, "colour", 1) != 0;
+        config.cameras.push_back(camera);
+    }
+    if (config.cameras.empty() && !ini.integer("simulator", "nocameras", 0)) {
+        config.cameras.push_back(defaultCamera());
+    }
+
+    // "Ambr_Init = 13" scripts every call, "Ambr_Init.2 = 13" the second one.
+    for (const std::string& key : ini.keys("faults")) {
+        const std::string_view text = key;
+        const std::size_t dot = text.find('.');
+        int nth = 0;
+        if (dot != std::string_view::npos) {
+            const auto [end, ec] = std::from_chars(text.data() + dot + 1, text.data() + text.size(), nth);
+            if (ec != std::errc{} || end != text.data() + text.size() || nth < 1) {
+                continue;
+            }
+        }
+        const int function = functionByName(text.substr(0, dot));
+        if (function == 0) {
+            continue;
+        }
+        config.faults.push_back(Fault{function, nth, static_cast<std::int32_t>(ini.integer("faults", key, 1))});
+    }
+    return config;
+}
+
+SimConfig SimConfig::fromEnvironment()
+{
+    const char* file = std::getenv("VYK_SIM_CONFIG");
+    if (!file || !*file) {
+        return defaults();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return defaults();
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return fromText(text.str());
+}
+
+}  // namespace vyk::ambrel

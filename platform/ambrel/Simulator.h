@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/ambrel/Ambrel.h"
+#include "platform/ambrel/CallRecord.h"
+#include "platform/ambrel/EventPump.h"
+#include "platform/ambrel/SimCamera.h"
+#include "platform/ambrel/SimConfig.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <type_traits>
+#include <vector>
+
+namespace vyk::ambrel {
+
+// The simulated library: the bus with its cameras, the registered client and the thread
+// that reports to it. One per process; the exported functions forward to it.
+class Simulator {
+public:
+    static Simulator& instance();
+
+    // Records the call; a scripted result replaces the work, null mode answers
+    // `nullResult`, otherwise `work` runs.
+    template <class R, class Work>
+    R call(int function, std::uint32_t idLo, std::uint32_t idHi, std::initializer_list<std::intptr_t> args,
+           R nullResult, Work&& work)
+    {
+        if (auto scripted = record_.enter(function, idLo, idHi, args)) {
+            if constexpr (std::is_pointer_v<R>) {
+                return nullResult;
+            } else {
+                return static_cast<R>(*scripted);
+            }
+        }
+        if (mode_.load() == AMBR_SIM_MODE_NULL) {
+            return nullResult;
+        }
+        return work();
+    }
+
+    std::int32_t init(AmbrEventCallback callback, intptr_t user);
+    std::int32_t exit();
+    std::int32_t getVersion(std::int32_t selector, AmbrVersion* version);
+    std::int32_t findCameras(std::uint32_t maskLo, std::uint32_t maskHi, std::int32_t* count, std::uint64_t* ids);
+    std::int32_t connectCamera(std::uint64_t id, AmbrConnectionCallback callback, intptr_t user);
+    std::int32_t connectLoader(std::uint64_t id);
+    std::int32_t disconnectCamera(std::uint64_t id);
+    std::int32_t frameTransferMode(std::uint64_t id);
+
+    // Control interface.
+    void reset();
+    void setMode(int mode) { mode_.store(mode); }
+    std::int32_t addCamera(std::uint64_t id, bool colour);
+    std::int32_t unplugCamera(std::uint64_t id);
+    std::int32_t fireEvent(std::int32_t type, std::int32_t a, std::int32_t b, std::uint64_t id);
+    bool waitIdle(int timeoutMs) { return pump_.waitIdle(timeoutMs); }
+    bool isConnected(std::uint64_t id);
+    CallRecord& record() { return record_; }
+
+private:
+    Simulator();
+    void apply(const SimConfig& config);
+    SimCamera* find(std::uint64_t id);
+    // Queues an event for the client registered now; false when there is none.
+    bool postEvent(std::int32_t type, std::int32_t a, std::int32_t b, std::uint64_t id);
+
+    std::mutex mutex_;  // cameras and client; never held while a client callback runs
+    std::atomic<int> mode_{AMBR_SIM_MODE_SIMULATOR};
+    std::vector<SimCamera> cameras_;
+    AmbrEventCallback eventCallback_ = nullptr;
+    intptr_t eventUser_ = 0;
+    bool initialised_ = false;
+    CallRecord record_;
+    EventPump pump_;
+};
+
+}  // namespace vyk::ambrel
