@@ -1,0 +1,31 @@
+# Checks the dynamic symbol table of libgravimund.so: every name of MUST_EXPORT is defined
+# there, no name of MUST_HIDE is.
+set(MUST_EXPORT
+  "CI2Matrix::Create(int, int)"
+  "C3I2Matrizen::UpdateBuffers(int, int)"
+  "CF4Matrix::Create(int, int)"
+  "CBereich_Offset::Init2(int, int, int, int, int)"
+  "CPunkt::Init(int, int)"
+  "AblaufUeberwachung::UpdatePixelCounter(int)"
+  "CTimeTable::AddEintrag(int, char const*)"
+  "typeinfo for CI2Matrix")
+set(MUST_HIDE
+  "gravimund::MallocBlock(int, int, unsigned long)")
+
+execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+foreach(name IN LISTS MUST_EXPORT)
+  string(FIND "${symbols}" " ${name}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "not exported: ${name}")
+  endif()
+endforeach()
+foreach(name IN LISTS MUST_HIDE)
+  string(FIND "${symbols}" "${name}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "exported although internal: ${name}")
+  endif()
+endforeach()
