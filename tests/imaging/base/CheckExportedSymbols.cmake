@@ -8,9 +8,13 @@ set(MUST_EXPORT
   "CPunkt::Init(int, int)"
   "AblaufUeberwachung::UpdatePixelCounter(int)"
   "CTimeTable::AddEintrag(int, char const*)"
-  "typeinfo for CI2Matrix")
+  "typeinfo for CI2Matrix"
+  "GammaLutTransformation(double, int, CI2Matrix*, CI2Matrix*, CI2Matrix*)"
+  "DaempfungsLut000::Berechne(int)"
+  "KehrwertTabelle()")
 set(MUST_HIDE
-  "gravimund::MallocBlock(int, int, unsigned long)")
+  "gravimund::MallocBlock(int, int, unsigned long)"
+  "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
