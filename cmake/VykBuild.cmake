@@ -44,10 +44,15 @@ find_package(Threads REQUIRED)
 
 # Adds every direct sub-folder of the current folder that has a CMakeLists.txt, so each area
 # owns its own list and areas do not touch one another's files.
+# vyk_add_subfolders([EXCLUDE <folder>...]) leaves out folders the caller adds itself.
 macro(vyk_add_subfolders)
+  cmake_parse_arguments(_vyk_sub "" "" "EXCLUDE" ${ARGN})
   file(GLOB _vyk_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT _vyk_children)
   foreach(_vyk_child ${_vyk_children})
+    if(_vyk_child IN_LIST _vyk_sub_EXCLUDE)
+      continue()
+    endif()
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_vyk_child}/CMakeLists.txt")
       add_subdirectory(${_vyk_child})
     endif()
