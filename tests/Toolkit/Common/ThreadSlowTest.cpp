@@ -1,0 +1,52 @@
+#include "ThreadTestSupport.h"
+
+#include "platform/debug/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A Run that does not return for 10 s: the stop request times out after 5 s, the thread is
+// abandoned, a later Start reports the stuck transition, and the object is destroyed safely.
+TEST(ThreadSlow, AbandonsAThreadWhoseRunDoesNotReturn)
+{
+    setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    vyk::platform::DebugOutputCapture capture;
+    auto gate = std::make_shared<Gate>();
+    auto thread = std::make_unique<TestThread>(gate);
+    ASSERT_EQ(thread->Start(), 0);
+
+    uint32_t exitCode = 77;
+    auto start = Clock::now();
+    EXPECT_EQ(thread->Stop(&exitCode, 1000), 2);
+    auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 4900ms);
+    EXPECT_LT(waited, 9s);
+    EXPECT_EQ(exitCode, 77u);
+    EXPECT_EQ(thread->GetStatus(), 3);
+    EXPECT_NE(capture.text().find("did not stop in time"), std::string::npos);
+
+    start = Clock::now();
+    EXPECT_EQ(thread->Start(), 2);
+    EXPECT_GE(Clock::now() - start, 4900ms);
+    EXPECT_EQ(thread->starts.load(), 1);
+
+    // Released while the destructor runs: the object outlives its abandoned thread.
+    std::thread releaser([gate] {
+        std::this_thread::sleep_for(200ms);
+        gate->open();
+    });
+    thread.reset();
+    releaser.join();
+    unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+}  // namespace
