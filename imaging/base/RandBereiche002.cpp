@@ -1,0 +1,57 @@
+#include "imaging/base/RandBereiche002.h"
+
+#include <algorithm>
+
+RandBereiche002::RandBereiche002(const CI2Matrix& mosaic, const CBereich_Offset& area, int g1, int g2, int g3,
+                                 int g4)
+    : RandBereiche001(mosaic, area, g1, g2), outRowFactor(std::max(g3, 1)), outColFactor(std::max(g4, 1))
+{
+    height = static_cast<int>((int64_t{region.lastRow} - region.firstRow + 1) * outRowFactor);
+    width = static_cast<int>((int64_t{region.lastCol} - region.firstCol + 1) / colStep);
+}
+
+RandBereiche002::~RandBereiche002() = default;
+
+RandBereiche000::TileGeometry RandBereiche002::Geometry() const
+{
+    const int64_t e = Margin(border);
+    return {e * rowFactor,
+            e * colStep,
+            int64_t{border} * rowFactor,
+            int64_t{border} * colStep,
+            int64_t{border} * outRowFactor,
+            int64_t{border} * outColFactor,
+            height,
+            width};
+}
+
+int RandBereiche002::GetLinkenRandBereich(CBereich_Offset& source, CBereich& target)
+{
+    return SideTile(Side::Left, Geometry(), source, target);
+}
+
+int RandBereiche002::GetRechtenRandBereich(CBereich_Offset& source, CBereich& target)
+{
+    return SideTile(Side::Right, Geometry(), source, target);
+}
+
+int RandBereiche002::GetOberenRandBereich(CBereich_Offset& source, CBereich& target)
+{
+    return SideTile(Side::Top, Geometry(), source, target);
+}
+
+int RandBereiche002::GetUnterenRandBereich(CBereich_Offset& source, CBereich& target)
+{
+    return SideTile(Side::Bottom, Geometry(), source, target);
+}
+
+int RandBereiche002::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
+{
+    const int64_t e = Margin(border);
+    return CopyTarget(target, tileResult, output, e * outRowFactor, e);
+}
+
+int RandBereiche002::SetKernBrc(CBereich& core)
+{
+    return WriteCore(Geometry(), core);
+}
