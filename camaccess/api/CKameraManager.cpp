@@ -1,0 +1,222 @@
+#include "camaccess/api/CKameraManager.h"
+
+#include "camaccess/api/CKamera.h"
+#include "camaccess/api/CodeMaps.h"
+#include "camaccess/api/ConvertToDib.h"
+#include "camaccess/api/DriverBinding.h"
+#include "camaccess/api/LibraryVersion.h"
+
+namespace vyk::lumbrix {
+
+namespace {
+
+bool isNullId(std::uint32_t idLo, std::uint32_t idHi) { return idLo == 0 && idHi == 0; }
+
+}  // namespace
+
+CKameraManager& CKameraManager::Instance()
+{
+    static CKameraManager manager;
+    return manager;
+}
+
+CKameraManager::CKameraManager() = default;
+
+// Clients exit the library before unloading it; the cameras are theirs to close.
+CKameraManager::~CKameraManager() { m_nUniversalMappingIndex = 0; }
+
+std::int32_t CKameraManager::Init(LumxEventCallback callback, intptr_t user)
+{
+    LoadCameraDriverLibrary();
+    {
+        std::lock_guard lock(m_csEvent);
+        m_pfnEvent = callback;
+        m_pEventUser = user;
+    }
+    return MapDriverResult(ambr::Init(&CKameraManager::DriverEventCallback, reinterpret_cast<intptr_t>(this)));
+}
+
+void CKameraManager::DriverEventCallback(std::int32_t type, intptr_t manager, std::int32_t a, std::int32_t b,
+                                         std::uint32_t idLo, std::uint32_t idHi)
+{
+    auto* self = reinterpret_cast<CKameraManager*>(manager);
+    if (!self) {
+        return;
+    }
+    LumxEventCallback callback = nullptr;
+    intptr_t user = 0;
+    {
+        std::lock_guard lock(self->m_csEvent);
+        callback = self->m_pfnEvent;
+        user = self->m_pEventUser;
+    }
+    if (!callback) {
+        return;
+    }
+    callback(type >= 1 && type <= 9 ? type : 0, user, a, b, idLo, idHi);
+}
+
+std::int32_t CKameraManager::Exit()
+{
+    if (m_pBildverarbeitung) {
+        m_pBildverarbeitung->ReleaseInterfaces();
+    }
+    for (int i = m_nCameras - 1; i >= 0; --i) {
+        CloseKameraAt(i);
+    }
+    ambr::Exit();
+    UnloadCameraDriverLibrary();
+    m_pBildverarbeitung.reset();
+    return 0;
+}
+
+std::int32_t CKameraManager::GetVersion(std::int32_t kind, void* record)
+{
+    if (!record) {
+        return 2;
+    }
+    switch (kind) {
+    case 1:
+        return GetLibraryVersion(static_cast<LumxVersion*>(record));
+    case 2:
+    case 3:
+        return MapDriverResult(ambr::GetVersion(kind - 2, static_cast<AmbrVersion*>(record)));
+    default:
+        return 2;
+    }
+}
+
+std::int32_t CKameraManager::FindCameras(std::uint32_t maskLo, std::uint32_t maskHi, std::int32_t* count,
+                                         std::uint64_t* ids)
+{
+    return MapDriverResult(ambr::FindCameras(maskLo, maskHi, count, ids));
+}
+
+int CKameraManager::FindKamera(std::uint32_t idLo, std::uint32_t idHi) const
+{
+    for (int i = 0; i < m_nCameras; ++i) {
+        if (m_cameras[i] && m_cameras[i]->IsCamera(idLo, idHi)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+CKamera* CKameraManager::Kamera(std::uint32_t idLo, std::uint32_t idHi) const
+{
+    const int index = FindKamera(idLo, idHi);
+    return index < 0 ? nullptr : m_cameras[index];
+}
+
+bool CKameraManager::AddKamera(std::unique_ptr<CKamera> camera)
+{
+    if (m_nCameras >= kMaxCameras || !camera) {
+        return false;
+    }
+    m_cameras[m_nCameras++] = camera.release();
+    return true;
+}
+
+void CKameraManager::CloseKameraAt(int index)
+{
+    if (index < 0 || index >= m_nCameras) {
+        return;
+    }
+    CKamera* camera = m_cameras[index];
+    if (camera) {
+        ambr::DisconnectCamera(camera->IdLo(), camera->IdHi());
+        camera->Release();
+        delete camera;
+    }
+    for (int i = index; i + 1 < m_nCameras; ++i) {
+        m_cameras[i] = m_cameras[i + 1];
+    }
+    m_cameras[--m_nCameras] = nullptr;
+}
+
+void CKameraManager::SetOutputOption(std::int32_t word, int index)
+{
+    if (index < 0) {
+        for (int i = 0; i < m_nCameras; ++i) {
+            m_cameras[i]->Processing().SetOutputOption(word);
+        }
+        if (m_pBildverarbeitung) {
+            m_pBildverarbeitung->SetOutputOption(word);
+        }
+        m_nOutputOption = word;
+    } else if (index < m_nCameras) {
+        m_cameras[index]->Processing().SetOutputOption(word);
+    }
+}
+
+CBildverarbeitung* CKameraManager::GetBildverarbeitung()
+{
+    if (!m_pBildverarbeitung) {
+        m_pBildverarbeitung = std::make_unique<CBildverarbeitung>();
+    }
+    for (int i = 0; i < m_nCameras; ++i) {
+        m_cameras[i]->Processing().SetOutputOption(m_nOutputOption);
+    }
+    m_pBildverarbeitung->SetOutputOption(m_nOutputOption);
+    return m_pBildverarbeitung.get();
+}
+
+std::int32_t CKameraManager::Dispatch(std::uint32_t idLo, std::uint32_t idHi, std::int32_t command, void* data)
+{
+    switch (command) {
+    case 3:
+        return GetBildverarbeitung()->BlemishListCommand(data);
+    case 6:
+        if (!data) {
+            return 2;
+        }
+        if (CKamera* camera = Kamera(idLo, idHi)) {
+            camera->Dispatch(command, data);
+        }
+        m_linearity = *static_cast<const LumxLinearity*>(data);
+        return 0;
+    case 9:
+        // The camera class comes from the camera-model table, which the connection code holds;
+        // until then every model is unknown.
+        return data ? 8 : 2;
+    case 11: {
+        if (!data) {
+            return 2;
+        }
+        const std::int32_t word = *static_cast<const std::int32_t*>(data);
+        if (isNullId(idLo, idHi)) {
+            SetOutputOption(word, -1);
+        } else if (const int index = FindKamera(idLo, idHi); index >= 0) {
+            SetOutputOption(word, index);
+        }
+        return 0;
+    }
+    case 13:
+        return 0;
+    case 14: {
+        if (!data) {
+            return 2;
+        }
+        const auto* slots = static_cast<const std::intptr_t*>(data);
+        GetBildverarbeitung()->SetChannelTables({slots[0], slots[1], slots[2], slots[3]});
+        return 0;
+    }
+    case 17:
+        return ConvertToDib(static_cast<std::intptr_t*>(data));
+    case 18:
+        return GetBildverarbeitung()->PiezoCalibrate(data);
+    case 34:
+        if (!data) {
+            return 2;
+        }
+        *static_cast<std::int32_t*>(data) = GetBildverarbeitung()->AwbResultPercent();
+        return 0;
+    default:
+        if (CKamera* camera = Kamera(idLo, idHi)) {
+            return camera->Dispatch(command, data);
+        }
+        return 9;
+    }
+}
+
+}  // namespace vyk::lumbrix

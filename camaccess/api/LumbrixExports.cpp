@@ -1,0 +1,545 @@
+// The 82 exported functions. Each is a thin frame, in this order: a null record answers 2
+// before anything else; the records are copied whole; the interface-version rule is applied
+// to the copies; the manager is fetched and the call forwarded. Operations on one camera
+// answer 9 when it has no camera object. Families whose bodies are not built yet answer 1
+// behind the frame.
+
+#include "camaccess/api/ApiVersion.h"
+#include "camaccess/api/CKameraManager.h"
+#include "camaccess/api/Lumbrix.h"
+
+#include <optional>
+#include <tuple>
+#include <type_traits>
+
+namespace {
+
+using vyk::lumbrix::ApplyVersionRule;
+using vyk::lumbrix::CKameraManager;
+
+constexpr int32_t kIllegal = LUMX_RES_ILLEGAL_PARAMETER;
+constexpr int32_t kNoCamera = LUMX_RES_CAMERA_DISCONNECTED;
+// What a family answers until its body is built.
+constexpr int32_t kNotBuilt = LUMX_RES_FAILED;
+
+CKameraManager& manager() { return CKameraManager::Instance(); }
+
+// A whole copy with the interface-version rule applied.
+template <class Record>
+Record copied(const Record& record)
+{
+    Record copy = record;
+    if constexpr (!std::is_same_v<Record, LumxProcessingParameters> && !std::is_same_v<Record, LumxBlemishParameters>) {
+        ApplyVersionRule(copy);
+    }
+    return copy;
+}
+
+// The copies an export works on, or nothing when one of the records is null.
+template <class... Records>
+std::optional<std::tuple<Records...>> copies(const Records*... records)
+{
+    if (((records == nullptr) || ...)) {
+        return std::nullopt;
+    }
+    return std::tuple<Records...>(copied(*records)...);
+}
+
+// Forwarding of an operation on one camera whose body is not built yet.
+int32_t cameraOperation(uint32_t idLo, uint32_t idHi)
+{
+    return manager().Kamera(idLo, idHi) ? kNotBuilt : kNoCamera;
+}
+
+// Forwarding of an operation without a camera, or with camera id 0:0 for the manager's own
+// processing context, whose body is not built yet.
+int32_t contextOperation(uint32_t idLo, uint32_t idHi)
+{
+    if (idLo == 0 && idHi == 0) {
+        manager().GetBildverarbeitung();
+        return kNotBuilt;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t offlineOperation() { return contextOperation(0, 0); }
+
+// The frame of the eight shading acquisitions: the shading record copied, the camera found.
+int32_t shadingAcquisition(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters)
+{
+    if (!copies(parameters)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Library -----------------------------------------------------------------------------
+
+int32_t LUMX_SetApiVersion(int32_t version)
+{
+    vyk::lumbrix::SetApiVersion(version);
+    return 0;
+}
+
+int32_t LUMX_GetVersion(int32_t kind, void* record)
+{
+    if (!record) {
+        return kIllegal;
+    }
+    return manager().GetVersion(kind, record);
+}
+
+int32_t LUMX_Init(LumxEventCallback callback, intptr_t user) { return manager().Init(callback, user); }
+
+int32_t LUMX_Exit(void) { return manager().Exit(); }
+
+int32_t LUMX_Dispatch(uint32_t idLo, uint32_t idHi, int32_t command, void* data)
+{
+    return manager().Dispatch(idLo, idHi, command, data);
+}
+
+// ---- Discovery, connection, camera information -------------------------------------------
+
+int32_t LUMX_FindCameras(uint32_t maskLo, uint32_t maskHi, int32_t* count, uint64_t* ids)
+{
+    return manager().FindCameras(maskLo, maskHi, count, ids);
+}
+
+int32_t LUMX_OpenCamera(uint32_t, uint32_t, const void*, int32_t, LumxConnectionCallback, intptr_t)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_ConnectCamera(uint32_t, uint32_t, LumxConnectionCallback, intptr_t)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_ConnectLoader(uint32_t, uint32_t)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_CloseCamera(uint32_t idLo, uint32_t idHi)
+{
+    CKameraManager& m = manager();
+    m.CloseKameraAt(m.FindKamera(idLo, idHi));
+    return 0;
+}
+
+int32_t LUMX_IsConnected(uint32_t idLo, uint32_t idHi) { return manager().Kamera(idLo, idHi) ? 0 : kNoCamera; }
+
+int32_t LUMX_GetCameraInfo(uint32_t, uint32_t, LumxCameraInfo*)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_GetCameraVersion(uint32_t idLo, uint32_t idHi, int32_t, LumxVersion*)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_IsUniversalCamera(uint32_t, uint32_t, int32_t*)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_GetUniversalMappingCameras(uint32_t, uint32_t, int32_t*, uint64_t*, char**, char**)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_GetUniversalMappingCamerasEx(uint32_t, uint32_t, int32_t, int32_t*, uint64_t*, char**, char**, int32_t*)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_SetUniversalMappingIndex(int32_t index)
+{
+    manager().SetUniversalMappingIndex(index);
+    return 0;
+}
+
+int32_t LUMX_GetUniversalMappingIndex(int32_t* index)
+{
+    if (!index) {
+        return kIllegal;
+    }
+    *index = manager().UniversalMappingIndex();
+    return 0;
+}
+
+// ---- Commands and data transfer ----------------------------------------------------------
+
+int32_t LUMX_OperateCommand(uint32_t, uint32_t, void*)
+{
+    manager();
+    return kNotBuilt;
+}
+
+int32_t LUMX_SendCommands(uint32_t idLo, uint32_t idHi, int32_t, int32_t, LumxCompletionCallback, intptr_t)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_WriteDataToCamera(uint32_t idLo, uint32_t idHi, uint32_t, void*, int32_t, int32_t, uint64_t*, int32_t)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_ReadDataFromCamera(uint32_t idLo, uint32_t idHi, uint32_t, void*, int32_t, int32_t, uint64_t*, int32_t)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_StartDataTransfer(uint32_t idLo, uint32_t idHi, void*, LumxDataTransferCallback, intptr_t)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_GetDataSize(uint32_t idLo, uint32_t idHi, int32_t, int32_t*) { return cameraOperation(idLo, idHi); }
+
+int32_t LUMX_GetDataSizeOffline(int32_t width, int32_t height, int32_t bits, int32_t kind, int32_t* size)
+{
+    return manager().GetBildverarbeitung()->GetDataSizeOffline(width, height, bits, kind, size);
+}
+
+int32_t LUMX_SetTransferMode(uint32_t idLo, uint32_t idHi, int32_t) { return cameraOperation(idLo, idHi); }
+
+int32_t LUMX_GetAcqControl(uint32_t idLo, uint32_t idHi, void*) { return cameraOperation(idLo, idHi); }
+
+int32_t LUMX_GetAcqControlEx(uint32_t idLo, uint32_t idHi, int32_t, void*) { return cameraOperation(idLo, idHi); }
+
+int32_t LUMX_CloseFrameTransfer(uint32_t idLo, uint32_t idHi) { return cameraOperation(idLo, idHi); }
+
+// ---- Firmware and FPGA upload ------------------------------------------------------------
+
+int32_t LUMX_Update_Firmware(uint32_t idLo, uint32_t idHi, const char*, int32_t, LumxProgressCallback, intptr_t)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_Update_FirmwareEx(uint32_t idLo, uint32_t idHi, const char*, int32_t, int32_t, LumxProgressCallback,
+                               intptr_t)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_ReadFirmwareID(uint32_t, uint32_t, int32_t*)
+{
+    manager();
+    return kNotBuilt;
+}
+
+// ---- Frame features ----------------------------------------------------------------------
+
+int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void*, int32_t, int32_t*)
+{
+    return cameraOperation(idLo, idHi);
+}
+
+// ---- Acquisition -------------------------------------------------------------------------
+
+int32_t LUMX_GetCameraImageInfo(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
+                                const LumxProcessingParameters* processing, LumxImageInfo*)
+{
+    if (!copies(acquisition, processing)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_GetCameraImageInfoScan(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
+                                    const LumxProcessingParameters* processing, LumxImageInfo*)
+{
+    if (!copies(scan, processing)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_StartImageAcquisition(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
+                                   const LumxProcessingParameters* processing, LUMX_IMAGE**, int32_t,
+                                   LumxAcquisitionCallback, intptr_t)
+{
+    if (!copies(acquisition, processing)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_StartImageAcquisitionScan(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
+                                       const LumxProcessingParameters* processing, LUMX_IMAGE**, int32_t,
+                                       LumxAcquisitionCallback, intptr_t, LumxScanProgressCallback, intptr_t)
+{
+    if (!copies(scan, processing)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+int32_t LUMX_AbortAcquisition(uint32_t idLo, uint32_t idHi) { return cameraOperation(idLo, idHi); }
+
+int32_t LUMX_ContinueOnline(uint32_t idLo, uint32_t idHi, LUMX_IMAGE**, int32_t) { return cameraOperation(idLo, idHi); }
+
+int32_t LUMX_SetOnlineParameter(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
+                                const LumxProcessingParameters* processing)
+{
+    if (!copies(acquisition, processing)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+// ---- Shading references ------------------------------------------------------------------
+
+int32_t LUMX_AcquireBlackShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireBlackShadingEx(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                                   const LumxLinearity*, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireBlackShading2(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, int32_t,
+                                  void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireBlackShading2Ex(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                                    const LumxLinearity*, int32_t, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireWhiteShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void*, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireWhiteShadingEx(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                                   const LumxLinearity*, void*, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireWhiteShading2(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void*, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_AcquireWhiteShading2Ex(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                                    const LumxLinearity*, void*, void*)
+{
+    return shadingAcquisition(idLo, idHi, parameters);
+}
+
+int32_t LUMX_BlackShading2FromRawImages(const LUMX_IMAGE* shortImage, const LUMX_IMAGE* normalImage, void*)
+{
+    if (!copies(shortImage, normalImage)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_WhiteShading2FromRawImage(const LUMX_IMAGE* white, void*, void*)
+{
+    if (!copies(white)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_ComputeShadingData(void*, void*, void*, int32_t, LumxShadingData*) { return offlineOperation(); }
+
+int32_t LUMX_ComputeShadingDataEx(int32_t, void*, void*, void*, int32_t, LumxShadingData*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_ComputeShadingDataEx2(int32_t, int32_t, int32_t, int32_t, void*, void*, void*, int32_t, LumxShadingData*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_ComputeShadingDataEx3(int32_t, int32_t, int32_t, int32_t, int32_t, void*, void*, void*, int32_t,
+                                   LumxShadingData*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_ComputeShadingDataEx4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, void*,
+                                   void*, void*, int32_t, LumxShadingData*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_GetShadingDataSize(int32_t, int32_t, int32_t, int32_t*, int32_t*) { return offlineOperation(); }
+
+int32_t LUMX_GetShadingDataSizeEx2(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_GetShadingDataSizeEx3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_GetShadingDataSizeEx4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t*, int32_t*)
+{
+    return offlineOperation();
+}
+
+// ---- Offline processing, parameters, colour and white balance ----------------------------
+
+int32_t LUMX_ProcessImage(const LUMX_IMAGE* input, const LumxProcessingParameters* processing,
+                          const LUMX_IMAGE* output)
+{
+    if (!copies(input, output, processing)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_GetImageInfo(const LUMX_IMAGE* raw, const LumxProcessingParameters* processing, LumxImageInfo*)
+{
+    if (!copies(raw, processing)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_GetBVParameter(uint32_t idLo, uint32_t idHi, int32_t, int32_t*, int32_t*, double*, int32_t*)
+{
+    return contextOperation(idLo, idHi);
+}
+
+int32_t LUMX_SetBVParameter(uint32_t idLo, uint32_t idHi, int32_t, int32_t, const int32_t*, const double*)
+{
+    return contextOperation(idLo, idHi);
+}
+
+int32_t LUMX_ComputeColorMatrix9(int32_t, const double*, const double*, int32_t, int32_t, int32_t, double*, double*)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_Get_StandardXYZMatrix(int32_t, double*, int32_t*, int32_t*) { return offlineOperation(); }
+
+int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint16_t*, const uint16_t*, const uint16_t*,
+                         const uint16_t*, int32_t)
+{
+    return contextOperation(idLo, idHi);
+}
+
+int32_t LUMX_SetAwbBitDepth(int32_t) { return offlineOperation(); }
+
+int32_t LUMX_SetAwbMatrix(int32_t) { return offlineOperation(); }
+
+// One body under two names.
+static int32_t awbLightCalibration(const LUMX_IMAGE* image)
+{
+    if (!copies(image)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_GetAwbLightCalibrationDark(const LUMX_IMAGE* image, double*) { return awbLightCalibration(image); }
+
+int32_t LUMX_GetAwbLightCalibrationBright(const LUMX_IMAGE* image, double*) { return awbLightCalibration(image); }
+
+int32_t LUMX_SetAwbCalibrationValues(int32_t, int32_t) { return offlineOperation(); }
+
+int32_t LUMX_GetAwbFromImage(const LUMX_IMAGE* image, LumxAwbCallback, intptr_t)
+{
+    if (!copies(image)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_SetAwbBlackOffset(int32_t) { return offlineOperation(); }
+
+// ---- Defect search and defect lists ------------------------------------------------------
+
+int32_t LUMX_BlemishSuche(const LUMX_IMAGE* image, const LumxBlemishParameters* parameters, LumxDefectBuffer*,
+                          LumxDefectBuffer*, int32_t)
+{
+    if (!copies(image, parameters)) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_BlemishSucheNLP(const LUMX_IMAGE**, int32_t, double, LumxDefectBuffer*, LumxDefectBuffer*, int32_t)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_BlemishSucheEx(int32_t, const LUMX_IMAGE**, int32_t, LumxDefectBuffer*, LumxDefectBuffer*, int32_t)
+{
+    return offlineOperation();
+}
+
+int32_t LUMX_WriteBlemishTextfile(const char*, const char*, LumxDefectBuffer*) { return offlineOperation(); }
+
+int32_t LUMX_ReadBlemishTextfile(const char*, const char*, LumxDefectBuffer*, int32_t) { return offlineOperation(); }
+
+// ---- Scan assembly and piezo calibration -------------------------------------------------
+
+int32_t LUMX_ScanAssembleStep(const LumxScanAssembleParameters* parameters, LUMX_IMAGE* target)
+{
+    if (!parameters || !target) {
+        return kIllegal;
+    }
+    const LumxScanAssembleParameters copy = *parameters;
+    ApplyVersionRule(copy);
+    return offlineOperation();
+}
+
+int32_t LUMX_ScanAssembleEnd(LUMX_IMAGE* target)
+{
+    if (!target) {
+        return kIllegal;
+    }
+    return offlineOperation();
+}
+
+int32_t LUMX_GetImageInfoScanAssemble(const LumxScanAssembleParameters* parameters, LumxImageInfo* info)
+{
+    if (!parameters || !info) {
+        return kIllegal;
+    }
+    const LumxScanAssembleParameters copy = *parameters;
+    ApplyVersionRule(copy);
+    return offlineOperation();
+}
+
+int32_t LUMX_PiezoCalibrationStep(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
+                                  const LumxProcessingParameters* processing, void*, LumxProgressCallback, intptr_t)
+{
+    if (!copies(scan, processing)) {
+        return kIllegal;
+    }
+    return cameraOperation(idLo, idHi);
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+#pragma once
+
+// The processing context: this stand-in stores the settings the camera access library hands
+// it and answers the processing operations that are not there yet with 1, so that the
+// pipeline can take the bodies over in place.
+
+#include "camaccess/processing/DibLuts.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vyk::lumbrix {
+
+// Frame-buffer size for w × h samples of B bytes: (B·w·h + 611) rounded down to a multiple of
+// four, B·359424 + 608 for a 1536 × 232 frame.
+std::int64_t ComputeFrameBufferSize(std::int32_t width, std::int32_t height, std::int32_t bytesPerSample);
+// Raw-frame size: (w·(h + 1)·B + 67) rounded down to a multiple of four, B·360960 + 64 for a
+// 1536 × 232 frame.
+std::int64_t ComputeRawFrameSize(std::int32_t width, std::int32_t height, std::int32_t bytesPerSample);
+
+class CBildverarbeitung {
+public:
+    CBildverarbeitung() = default;
+    CBildverarbeitung(const CBildverarbeitung&) = delete;
+    CBildverarbeitung& operator=(const CBildverarbeitung&) = delete;
+
+    // Bit 0 and whether the second byte is 1 switch two processing settings.
+    void SetOutputOption(std::int32_t word) { m_nOutputOption = word; }
+    std::int32_t OutputOption() const { return m_nOutputOption; }
+
+    // The four channel-table pointers of LUMX_Dispatch command 14.
+    void SetChannelTables(const std::array<std::intptr_t, 4>& tables) { m_channelTables = tables; }
+    const std::array<std::intptr_t, 4>& ChannelTables() const { return m_channelTables; }
+
+    void SetMaxValue(std::int32_t value) { m_nMaxValue = value; }
+    std::int32_t MaxValue() const { return m_nMaxValue; }
+
+    // Releases the processing library's interface objects; the stand-in holds none.
+    void ReleaseInterfaces() {}
+
+    // Percentage of the last white-balance result; 0 until white balance runs.
+    std::int32_t AwbResultPercent() const { return m_nAwbResultPercent; }
+
+    DibLuts& Luts() { return m_luts; }
+
+    // Kind 0 the frame-buffer size, kind 1 the raw-frame size, with (bits + 7) / 8 bytes per
+    // sample; 2 for other kinds.
+    std::int32_t GetDataSizeOffline(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t kind,
+                                    std::int32_t* size) const;
+
+    // Defect-list commands (LUMX_Dispatch 3) and piezo calibration (18): not built yet.
+    std::int32_t BlemishListCommand(void* command);
+    std::int32_t PiezoCalibrate(void* record);
+
+private:
+    std::int32_t m_nOutputOption = 0;
+    std::array<std::intptr_t, 4> m_channelTables{};
+    std::int32_t m_nMaxValue = 0;
+    std::int32_t m_nAwbResultPercent = 0;
+    DibLuts m_luts;
+};
+
+}  // namespace vyk::lumbrix

@@ -1,0 +1,97 @@
+#include "camaccess/api/CKamera.h"
+#include "camaccess/api/CKameraManager.h"
+#include "camaccess/api/Lumbrix.h"
+#include "platform/ambrel/AmbrelControl.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace vyk::lumbrix {
+namespace {
+
+class ManagerDispatch : public ::testing::Test {
+protected:
+    void SetUp() override { AmbrSim_Reset(); }
+    void TearDown() override
+    {
+        LUMX_Exit();
+        std::int32_t word = CKameraManager::kDefaultOutputOption;
+        LUMX_Dispatch(0, 0, 11, &word);
+    }
+    CKameraManager& manager = CKameraManager::Instance();
+};
+
+TEST_F(ManagerDispatch, NullDataOfTheManagersCommands)
+{
+    for (int command : {6, 9, 11, 14, 34}) {
+        EXPECT_EQ(LUMX_Dispatch(0, 0, command, nullptr), 2) << command;
+    }
+    EXPECT_EQ(LUMX_Dispatch(0, 0, 13, nullptr), 0);
+    EXPECT_EQ(LUMX_Dispatch(0, 0, 3, nullptr), 1);
+    EXPECT_EQ(LUMX_Dispatch(0, 0, 18, nullptr), 1);
+    EXPECT_EQ(LUMX_Dispatch(0, 0, 50, nullptr), 9) << "other commands need a camera object";
+}
+
+TEST_F(ManagerDispatch, OutputOptionWithIdZeroReachesContextsCreatedLater)
+{
+    std::int32_t word = 0;
+    ASSERT_EQ(LUMX_Dispatch(0, 0, 11, &word), 0);
+    EXPECT_EQ(manager.OutputOption(), 0);
+    EXPECT_EQ(manager.GetBildverarbeitung()->OutputOption(), 0);
+    LUMX_Exit();  // deletes the manager's context
+    ASSERT_FALSE(manager.HasBildverarbeitung());
+    EXPECT_EQ(manager.GetBildverarbeitung()->OutputOption(), 0);
+
+    auto camera = std::make_unique<CKamera>();
+    CKamera* raw = camera.get();
+    ASSERT_TRUE(manager.AddKamera(std::move(camera)));
+    word = 0x101;
+    EXPECT_EQ(LUMX_Dispatch(0, 0, 11, &word), 0);
+    EXPECT_EQ(raw->Processing().OutputOption(), 0x101);
+    manager.CloseKameraAt(0);
+    EXPECT_EQ(manager.KameraCount(), 0);
+}
+
+TEST_F(ManagerDispatch, ChannelTablesLinearityAndWhiteBalanceResult)
+{
+    std::array<std::intptr_t, 4> tables = {11, 22, 33, 44};
+    ASSERT_EQ(LUMX_Dispatch(0, 0, 14, tables.data()), 0);
+    EXPECT_EQ(manager.GetBildverarbeitung()->ChannelTables(), tables);
+
+    LumxLinearity linearity{3, 4, &tables};
+    ASSERT_EQ(LUMX_Dispatch(0, 0, 6, &linearity), 0);
+    EXPECT_EQ(manager.Linearity().Count2, 4u);
+    EXPECT_EQ(manager.Linearity().Table, &tables);
+
+    std::int32_t percent = -1;
+    ASSERT_EQ(LUMX_Dispatch(0, 0, 34, &percent), 0);
+    EXPECT_EQ(percent, 0);
+}
+
+TEST_F(ManagerDispatch, CloseMovesLaterEntriesDown)
+{
+    for (int i = 0; i < CKameraManager::kMaxCameras; ++i) {
+        ASSERT_TRUE(manager.AddKamera(std::make_unique<CKamera>()));
+    }
+    EXPECT_FALSE(manager.AddKamera(std::make_unique<CKamera>())) << "an eleventh camera";
+    manager.CloseKameraAt(3);
+    EXPECT_EQ(manager.KameraCount(), 9);
+    EXPECT_EQ(LUMX_Exit(), 0);
+    EXPECT_EQ(manager.KameraCount(), 0);
+}
+
+TEST_F(ManagerDispatch, DataSizeOffline)
+{
+    std::int32_t size = 0;
+    ASSERT_EQ(LUMX_GetDataSizeOffline(1300, 1030, 14, 0, &size), 0);
+    EXPECT_EQ(size, 2678608);
+    ASSERT_EQ(LUMX_GetDataSizeOffline(1300, 1030, 14, 1, &size), 0);
+    EXPECT_EQ(size, 2680664);
+    ASSERT_EQ(LUMX_GetDataSizeOffline(1536, 232, 8, 0, &size), 0);
+    EXPECT_EQ(size, 359424 + 608);
+    EXPECT_EQ(LUMX_GetDataSizeOffline(10, 10, 8, 2, &size), 2);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
