@@ -1,0 +1,51 @@
+// The application's build of the toolkit checks the records its C layer is handed: a null
+// record is reported as a failed assertion and thrown as XAssertion. The application's copy of
+// the toolkit sources is compiled with each checked function renamed to <name>_unchecked
+// (app/util/CMakeLists.txt); the functions of the real names, defined here, check and forward.
+// The camera libraries link the toolkit as it is.
+
+#include "app/util/XAssertion.h"
+#include "Toolkit/Common/tk_criticalsection.h"
+#include "Toolkit/Common/tk_event.h"
+
+namespace {
+
+constexpr const char* kCriticalSectionSource = "..\\..\\..\\Toolkit\\Common\\TKCriticalSection.cpp";
+constexpr const char* kEventSource = "..\\..\\..\\Toolkit\\Common\\TKEvent.cpp";
+
+}  // namespace
+
+// Declares the plain function and defines the checked one in its place.
+#define TK_CHECKED_CALL(name, source, record, params, args)                                                           \
+    int name##_unchecked params;                                                                                    \
+    int name params                                                                                                  \
+    {                                                                                                                \
+        if (!(record)) {                                                                                             \
+            TKAssertionFailed(#record, source, __LINE__);                                                            \
+        }                                                                                                            \
+        return name##_unchecked args;                                                                                \
+    }
+
+TK_CHECKED_CALL(tk_criticalsection_create, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_create_timeout, kCriticalSectionSource, section, (tk_criticalsection * section),
+                (section))
+TK_CHECKED_CALL(tk_criticalsection_destroy, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_tryenter, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_enter, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_enter_timeout, kCriticalSectionSource, section,
+                (tk_criticalsection * section, uint32_t milliseconds), (section, milliseconds))
+TK_CHECKED_CALL(tk_criticalsection_leave, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
+
+TK_CHECKED_CALL(tk_event_create, kEventSource, event, (tk_event * event), (event))
+TK_CHECKED_CALL(tk_event_destroy, kEventSource, event, (tk_event * event), (event))
+TK_CHECKED_CALL(tk_event_signal, kEventSource, event, (tk_event * event, tk_event_action action, void* context),
+                (event, action, context))
+TK_CHECKED_CALL(tk_event_broadcast, kEventSource, event, (tk_event * event, tk_event_action action, void* context),
+                (event, action, context))
+TK_CHECKED_CALL(tk_event_wait, kEventSource, event,
+                (tk_event * event, tk_event_predicate predicate, tk_event_phase phase, void* context),
+                (event, predicate, phase, context))
+TK_CHECKED_CALL(tk_event_timedwait, kEventSource, event,
+                (tk_event * event, tk_event_predicate predicate, tk_event_phase phase, void* context,
+                 uint32_t milliseconds),
+                (event, predicate, phase, context, milliseconds))
