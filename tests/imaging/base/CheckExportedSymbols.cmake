@@ -11,10 +11,13 @@ set(MUST_EXPORT
   "typeinfo for CI2Matrix"
   "GammaLutTransformation(double, int, CI2Matrix*, CI2Matrix*, CI2Matrix*)"
   "DaempfungsLut000::Berechne(int)"
-  "KehrwertTabelle()")
+  "KehrwertTabelle()"
+  "SchnelleBildCopy(CI2Matrix const*, CI2Matrix*)"
+  "BVA_RandSpiegelung(CBereich const*, CI2Matrix*, int)")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
-  "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)")
+  "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
+  "RandBereiche000::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
