@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +61,50 @@ private:
     iconv_t cd_;
 };
 
+// Precomposed forms of a letter and a combining mark, for the letters of Windows-1252.
+struct Composition {
+    char32_t mark;
+    const char* bases;
+    char32_t composed[13];
+};
+
+constexpr Composition kCompositions[] = {
+    {0x0300, "AEIOUaeiou", {0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9}},
+    {0x0301, "AEIOUYaeiouy", {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD, 0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFD}},
+    {0x0302, "AEIOUaeiou", {0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB}},
+    {0x0303, "ANOano", {0xC3, 0xD1, 0xD5, 0xE3, 0xF1, 0xF5}},
+    {0x0308, "AEIOUYaeiouy", {0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0x178, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC, 0xFF}},
+    {0x030A, "Aa", {0xC5, 0xE5}},
+    {0x030C, "SZsz", {0x160, 0x17D, 0x161, 0x17E}},
+    {0x0327, "Cc", {0xC7, 0xE7}},
+};
+
+// A letter followed by a combining mark becomes its precomposed character where one exists,
+// so that it can be written in an 8-bit code page.
+std::string Composed(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = DecodeUtf8(utf8, pos);
+        char32_t result = c;
+        if (c < 0x80 && pos < utf8.size()) {
+            std::size_t next = pos;
+            const char32_t mark = DecodeUtf8(utf8, next);
+            for (const Composition& composition : kCompositions) {
+                const char* base = composition.mark == mark ? std::strchr(composition.bases, static_cast<char>(c)) : nullptr;
+                if (base && c != 0) {
+                    result = composition.composed[base - composition.bases];
+                    pos = next;
+                    break;
+                }
+            }
+        }
+        AppendUtf8(out, result);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string EncodeCodePage(std::string_view utf8, int codePage)
@@ -67,6 +112,8 @@ std::string EncodeCodePage(std::string_view utf8, int codePage)
     if (codePage == kUtf8CodePage || IsAscii(utf8)) {
         return std::string(utf8);
     }
+    const std::string composed = Composed(utf8);
+    utf8 = composed;
     Converter converter(IconvName(codePage), "UTF-8");
     std::string out;
     if (!converter.ok()) {

@@ -9,7 +9,8 @@
 inline constexpr int kAnsiCodePage = -1;
 inline constexpr int kUtf8CodePage = 65001;
 
-// UTF-8 text -> bytes of the code page; a character the code page cannot hold becomes '#'.
+// UTF-8 text -> bytes of the code page; a letter with a combining mark is composed first, and
+// a character the code page cannot hold becomes '#'.
 std::string EncodeCodePage(std::string_view utf8, int codePage);
 // Bytes of the code page -> UTF-8 text; a byte without a character of its own is taken as the
 // code point of the same value, as the system's conversion does.

@@ -109,6 +109,7 @@ TEST(CodePage, ConversionsKeepAsciiAndMarkTheRest)
     EXPECT_EQ(EncodeCodePage("\xE2\x82\xAC \xC4\x80 \xFF", kAnsiCodePage), "\x80 # #");
     EXPECT_EQ(DecodeCodePage("\x80\x81\xE9", kAnsiCodePage), "\xE2\x82\xAC\xC2\x81\xC3\xA9");
     EXPECT_EQ(EncodeCodePage("\xC5\x81", 1250), "\xA3");
+    EXPECT_EQ(EncodeCodePage("e\xCC\x81 Z\xCC\x8C x\xCC\x81", kAnsiCodePage), "\xE9 \x8E x#");
     EXPECT_EQ(EncodeCodePage("\xC3\xA9", 99999), "#");
 }
 
