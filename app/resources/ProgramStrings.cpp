@@ -37,7 +37,7 @@ constexpr std::array<std::pair<int, const char*>, 24> kStrings{{
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; }));
 
-}  // namespace
+} // namespace
 
 const char* ProgramString(int id)
 {

@@ -28,7 +28,7 @@ std::string NowText()
     return now.GetDateText() + " - " + now.GetTimeText();
 }
 
-}  // namespace
+} // namespace
 
 // Holds the busy mark that Lock has set and clears it on every way out, exceptions included.
 class C42Log::BusyMark {
@@ -256,8 +256,8 @@ void C42Log::SetActive(bool on)
         line = "SetActive():                  *** logging  activated ('" + GetLevelName(level) + "') ***";
         break;
     default:
-        line = "SetActive():                  *** logging  activated (## invalid log level ('" +
-               std::to_string(level) + "') ##) ***";
+        line = "SetActive():                  *** logging  activated (## invalid log level ('" + std::to_string(level) +
+               "') ##) ***";
         break;
     }
     Write(std::move(line), LOG_EVER, kAllDetailBits);

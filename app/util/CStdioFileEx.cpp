@@ -44,7 +44,7 @@ void StripLineEnd(std::string& text)
     }
 }
 
-}  // namespace
+} // namespace
 
 CStdioFileEx::CStdioFileEx(const std::string& path, unsigned flags)
 {

@@ -92,7 +92,8 @@ std::string Composed(std::string_view utf8)
             std::size_t next = pos;
             const char32_t mark = DecodeUtf8(utf8, next);
             for (const Composition& composition : kCompositions) {
-                const char* base = composition.mark == mark ? std::strchr(composition.bases, static_cast<char>(c)) : nullptr;
+                const char* base =
+                    composition.mark == mark ? std::strchr(composition.bases, static_cast<char>(c)) : nullptr;
                 if (base && c != 0) {
                     result = composition.composed[base - composition.bases];
                     pos = next;
@@ -105,7 +106,7 @@ std::string Composed(std::string_view utf8)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string EncodeCodePage(std::string_view utf8, int codePage)
 {

@@ -24,7 +24,7 @@ const ErrorTableEntry& FindEntry(int code)
     return ErrorTable.back();
 }
 
-}  // namespace
+} // namespace
 
 void ReportErrorMessage(ErrorMessage& message, const std::string& extra)
 {
@@ -66,7 +66,7 @@ void Report(int severity, int code, const std::string& extra)
     ReportErrorMessage(message, extra);
 }
 
-}  // namespace
+} // namespace
 
 void ReportError(int severity, int code)
 {

@@ -9,13 +9,13 @@
 
 bool FileExists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool GrantFileAccess(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         std::printf("stat() failed. Error %d\n", errno);
         return false;

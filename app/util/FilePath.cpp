@@ -10,7 +10,7 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-}  // namespace
+} // namespace
 
 void FilePath::Clear()
 {

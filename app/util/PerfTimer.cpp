@@ -33,7 +33,7 @@ std::atomic<double>& MsPerTick()
 // The counter counts nanoseconds whatever the clock's resolution.
 constexpr double kTicksPerSecond = 1e9;
 
-}  // namespace
+} // namespace
 
 PerfCounterReader SetPerfCounterReader(PerfCounterReader reader)
 {

@@ -8,9 +8,9 @@
 class PrivateFile {
 public:
     enum class Mode {
-        Append,      // write only, create when missing, keep the content, write at the end
-        Truncate,    // write only, create or empty
-        ReadAppend,  // read and write, create when missing, keep the content, write at the end
+        Append,     // write only, create when missing, keep the content, write at the end
+        Truncate,   // write only, create or empty
+        ReadAppend, // read and write, create when missing, keep the content, write at the end
     };
 
     PrivateFile() = default;

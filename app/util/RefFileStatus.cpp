@@ -56,7 +56,7 @@ std::string RefFileStatus::GetTimeText() const
 
 bool GetRefFileStatus(const std::string& path, RefFileStatus& status)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return false;
     }

@@ -17,7 +17,7 @@ LookupSeam& Seam()
     return seam;
 }
 
-}  // namespace
+} // namespace
 
 void SetStringLookup(StringLookup lookup)
 {

@@ -30,8 +30,7 @@ inline void StoreInt(int& target, int value)
 }
 
 // The stored pointer; the holder is null afterwards.
-template <typename T>
-T* TakeOwnership(T*& holder)
+template <typename T> T* TakeOwnership(T*& holder)
 {
     T* taken = holder;
     holder = nullptr;
@@ -39,8 +38,7 @@ T* TakeOwnership(T*& holder)
 }
 
 // Deletes the owned array and clears the holder.
-template <typename T>
-void FreeArray(T*& holder)
+template <typename T> void FreeArray(T*& holder)
 {
     delete[] holder;
     holder = nullptr;

@@ -21,7 +21,7 @@ std::wstring Normalise(std::wstring text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void TKFileName::Set(const wchar_t* path)
 {

@@ -1,8 +1,8 @@
 #include "app/util/TKLogFile.h"
 
+#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 #include "app/util/CodePage.h"
 #include "app/util/XErr.h"
-#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@ bool IsPrintable(unsigned char c)
     return c >= 0x20 && c < 0x7F;
 }
 
-}  // namespace
+} // namespace
 
 TKLogFile::TKLogFile(const TKFileName& name) : name_(name) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Toolkit/Common/TKCriticalSection.h"
 #include "app/util/PrivateFile.h"
 #include "app/util/TKFileName.h"
-#include "Toolkit/Common/TKCriticalSection.h"
 
 #include <cstdint>
 #include <string_view>

@@ -4,48 +4,54 @@
 // (app/util/CMakeLists.txt); the functions of the real names, defined here, check and forward.
 // The camera libraries link the toolkit as it is.
 
-#include "app/util/XAssertion.h"
 #include "Toolkit/Common/tk_criticalsection.h"
 #include "Toolkit/Common/tk_event.h"
+#include "app/util/XAssertion.h"
 
 namespace {
 
 constexpr const char* kCriticalSectionSource = "..\\..\\..\\Toolkit\\Common\\TKCriticalSection.cpp";
 constexpr const char* kEventSource = "..\\..\\..\\Toolkit\\Common\\TKEvent.cpp";
 
-}  // namespace
+} // namespace
 
-// Declares the plain function and defines the checked one in its place.
-#define TK_CHECKED_CALL(name, source, record, params, args)                                                           \
-    int name##_unchecked params;                                                                                    \
-    int name params                                                                                                  \
-    {                                                                                                                \
-        if (!(record)) {                                                                                             \
-            TKAssertionFailed(#record, source, __LINE__);                                                            \
-        }                                                                                                            \
-        return name##_unchecked args;                                                                                \
+// Declares the plain function and defines the checked one in its place; the report names the
+// expression `text` and `line` (the lock and event checks report their line here).
+#define TK_CHECKED_CALL(name, source, line, text, record, params, args)                                                \
+    int name##_unchecked params;                                                                                       \
+    int name params                                                                                                    \
+    {                                                                                                                  \
+        if (!(record)) {                                                                                               \
+            TKAssertionFailed(text, source, line);                                                                     \
+        }                                                                                                              \
+        return name##_unchecked args;                                                                                  \
     }
 
-TK_CHECKED_CALL(tk_criticalsection_create, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
-TK_CHECKED_CALL(tk_criticalsection_create_timeout, kCriticalSectionSource, section, (tk_criticalsection * section),
-                (section))
-TK_CHECKED_CALL(tk_criticalsection_destroy, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
-TK_CHECKED_CALL(tk_criticalsection_tryenter, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
-TK_CHECKED_CALL(tk_criticalsection_enter, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
-TK_CHECKED_CALL(tk_criticalsection_enter_timeout, kCriticalSectionSource, section,
+TK_CHECKED_CALL(tk_criticalsection_create, kCriticalSectionSource, __LINE__, "section", section,
+                (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_create_timeout, kCriticalSectionSource, __LINE__, "section", section,
+                (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_destroy, kCriticalSectionSource, __LINE__, "section", section,
+                (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_tryenter, kCriticalSectionSource, __LINE__, "section", section,
+                (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_enter, kCriticalSectionSource, __LINE__, "section", section,
+                (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_enter_timeout, kCriticalSectionSource, __LINE__, "section", section,
                 (tk_criticalsection * section, uint32_t milliseconds), (section, milliseconds))
-TK_CHECKED_CALL(tk_criticalsection_leave, kCriticalSectionSource, section, (tk_criticalsection * section), (section))
+TK_CHECKED_CALL(tk_criticalsection_leave, kCriticalSectionSource, __LINE__, "section", section,
+                (tk_criticalsection * section), (section))
 
-TK_CHECKED_CALL(tk_event_create, kEventSource, event, (tk_event * event), (event))
-TK_CHECKED_CALL(tk_event_destroy, kEventSource, event, (tk_event * event), (event))
-TK_CHECKED_CALL(tk_event_signal, kEventSource, event, (tk_event * event, tk_event_action action, void* context),
-                (event, action, context))
-TK_CHECKED_CALL(tk_event_broadcast, kEventSource, event, (tk_event * event, tk_event_action action, void* context),
-                (event, action, context))
-TK_CHECKED_CALL(tk_event_wait, kEventSource, event,
+TK_CHECKED_CALL(tk_event_create, kEventSource, __LINE__, "event", event, (tk_event * event), (event))
+TK_CHECKED_CALL(tk_event_destroy, kEventSource, __LINE__, "event", event, (tk_event * event), (event))
+TK_CHECKED_CALL(tk_event_signal, kEventSource, __LINE__, "event", event,
+                (tk_event * event, tk_event_action action, void* context), (event, action, context))
+TK_CHECKED_CALL(tk_event_broadcast, kEventSource, __LINE__, "event", event,
+                (tk_event * event, tk_event_action action, void* context), (event, action, context))
+TK_CHECKED_CALL(tk_event_wait, kEventSource, __LINE__, "event", event,
                 (tk_event * event, tk_event_predicate predicate, tk_event_phase phase, void* context),
                 (event, predicate, phase, context))
-TK_CHECKED_CALL(tk_event_timedwait, kEventSource, event,
+TK_CHECKED_CALL(tk_event_timedwait, kEventSource, __LINE__, "event", event,
                 (tk_event * event, tk_event_predicate predicate, tk_event_phase phase, void* context,
                  uint32_t milliseconds),
                 (event, predicate, phase, context, milliseconds))

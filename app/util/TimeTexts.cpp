@@ -38,7 +38,7 @@ std::string UserShortDate(const std::tm& tm)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool GetDateStamp(std::string& text)
 {

@@ -9,8 +9,7 @@ bool IsScalar(char32_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-template <typename Out>
-void AppendUtf16(Out& out, char32_t c)
+template <typename Out> void AppendUtf16(Out& out, char32_t c)
 {
     if (c >= 0x10000) {
         c -= 0x10000;
@@ -21,7 +20,7 @@ void AppendUtf16(Out& out, char32_t c)
     }
 }
 
-}  // namespace
+} // namespace
 
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
 {

@@ -25,7 +25,7 @@ int DefaultPrompt(const PromptRequest& request)
     return kPromptOk;
 }
 
-}  // namespace
+} // namespace
 
 void SetPromptHandler(PromptHandler handler)
 {

@@ -30,7 +30,7 @@ std::unique_ptr<XDebugLogFile>& DebugLog()
     return log;
 }
 
-}  // namespace
+} // namespace
 
 XDebugLogFile::XDebugLogFile(const TKFileName& name) : TKLogFile(name)
 {
@@ -61,7 +61,8 @@ std::int64_t XDebugLogFile::Write(const void* data, std::int64_t length)
     };
     if (!started_) {
         started_ = true;
-        const std::string banner = "\r\n" + std::string(80, '-') + "\r\n>> Log file started at " + TimeStampText() + "\r\n";
+        const std::string banner =
+            "\r\n" + std::string(80, '-') + "\r\n>> Log file started at " + TimeStampText() + "\r\n";
         emit(banner.data(), static_cast<std::int64_t>(banner.size()));
     }
     emit(data, length);

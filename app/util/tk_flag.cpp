@@ -13,7 +13,7 @@ void Check(const tk_flag* flag, int line)
     }
 }
 
-}  // namespace
+} // namespace
 
 int tk_flag_create(tk_flag* flag)
 {

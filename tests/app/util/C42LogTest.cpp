@@ -46,12 +46,11 @@ TEST_F(C42LogTest, OpenWritesHeaderAndLevelConfirmation)
 {
     ASSERT_TRUE(log_.Open(path_, "T", "V", 4));
     const std::string text = ReadBytes(path_);
-    EXPECT_EQ(vyk::test::DigitShape(text),
-              "T\r\n- 99.99.9999 - 99:99:99 -\r\nV\r\n\r\n"
-              "SetLogLevel():                new log level:         LOG_WARNING\r\n");
+    EXPECT_EQ(vyk::test::DigitShape(text), "T\r\n- 99.99.9999 - 99:99:99 -\r\nV\r\n\r\n"
+                                           "SetLogLevel():                new log level:         LOG_WARNING\r\n");
     EXPECT_TRUE(log_.IsOpened());
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(path_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -107,10 +106,9 @@ TEST_F(C42LogTest, InactiveKeepsOnlyLowLevels)
     EXPECT_FALSE(log_.WriteValue("F", "d", "v", LOG_EVER));
     EXPECT_TRUE(log_.SetLogLevel(5));
     log_.SetActive(true);
-    EXPECT_EQ(Lines(),
-              "SetActive():                  *** logging  deactivated (only exceptions reported) ***\r\n"
-              "ever\r\ntwo\r\n"
-              "SetActive():                  *** logging  activated ('LOG_INFO') ***\r\n");
+    EXPECT_EQ(Lines(), "SetActive():                  *** logging  deactivated (only exceptions reported) ***\r\n"
+                       "ever\r\ntwo\r\n"
+                       "SetActive():                  *** logging  activated ('LOG_INFO') ***\r\n");
 }
 
 TEST_F(C42LogTest, RejectedLevelsKeepTheLevel)
@@ -120,9 +118,8 @@ TEST_F(C42LogTest, RejectedLevelsKeepTheLevel)
     EXPECT_FALSE(log_.SetLogLevel(-1));
     EXPECT_EQ(log_.GetLogLevel(), LOG_WARNING);
     EXPECT_TRUE(log_.SetLogLevel(2));
-    const std::string rejected =
-        "SetLogLevel():                ## illegel log level => level NOT changed ##\r\n"
-        "SetLogLevel():                new log level:         LOG_WARNING\r\n";
+    const std::string rejected = "SetLogLevel():                ## illegel log level => level NOT changed ##\r\n"
+                                 "SetLogLevel():                new log level:         LOG_WARNING\r\n";
     EXPECT_EQ(Lines(), rejected + rejected + "SetLogLevel():                new log level:         <unknown>\r\n");
     log_.SetActive(true);
     EXPECT_NE(Lines().find("activated (## invalid log level ('2') ##) ***"), std::string::npos);
@@ -233,4 +230,4 @@ TEST(C42LogNames, LevelNamesAndPadding)
     EXPECT_EQ(&C42Log::GetInstance(), &C42Log::GetInstance());
 }
 
-}  // namespace
+} // namespace

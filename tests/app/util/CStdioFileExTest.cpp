@@ -34,7 +34,9 @@ protected:
 TEST_F(CStdioFileExTest, ReadsUtf16WithByteOrderMark)
 {
     // "ab\r\n", "\u00e9\u20ac\n", "last"
-    WriteBytes(path_, std::string("\xFF\xFE" "a\0b\0\r\0\n\0\xE9\0\xAC\x20\n\0l\0a\0s\0t\0", 24));
+    WriteBytes(path_, std::string("\xFF\xFE"
+                                  "a\0b\0\r\0\n\0\xE9\0\xAC\x20\n\0l\0a\0s\0t\0",
+                                  24));
     CStdioFileEx file(path_, CStdioFileEx::modeRead | CStdioFileEx::typeText);
     EXPECT_TRUE(file.IsFileUnicodeText());
     EXPECT_EQ(ReadLines(file), (std::vector<std::string>{"ab", "\xC3\xA9\xE2\x82\xAC", "last"}));
@@ -113,4 +115,4 @@ TEST(CodePage, ConversionsKeepAsciiAndMarkTheRest)
     EXPECT_EQ(EncodeCodePage("\xC3\xA9", 99999), "#");
 }
 
-}  // namespace
+} // namespace

@@ -37,4 +37,4 @@ private:
     PerfCounterReader previous_;
 };
 
-}  // namespace vyk::test
+} // namespace vyk::test

@@ -160,4 +160,4 @@ TEST(UserPrompt, WarningTextFormatsItsArgument)
     SetStringLookup({});
 }
 
-}  // namespace
+} // namespace

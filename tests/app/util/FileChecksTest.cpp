@@ -17,7 +17,7 @@ using vyk::test::DigitShape;
 
 mode_t ModeOf(const std::filesystem::path& path)
 {
-    struct stat info{};
+    struct stat info {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
@@ -111,12 +111,12 @@ TEST(TimeTexts, StampsAndDurations)
         int unit;
         const char* text;
     };
-    for (const Case& c : {Case{3723004, 0, "1h:02min:03s:004ms"}, Case{3723004, 1, "62min:03s:004ms"},
-                          Case{3723004, 2, "3723s:004ms"}, Case{999, 0, "999 ms"}, Case{1000, 0, "1s:000ms"},
-                          Case{60000, 0, "1min:00s:000ms"}}) {
+    for (const Case& c :
+         {Case{3723004, 0, "1h:02min:03s:004ms"}, Case{3723004, 1, "62min:03s:004ms"}, Case{3723004, 2, "3723s:004ms"},
+          Case{999, 0, "999 ms"}, Case{1000, 0, "1s:000ms"}, Case{60000, 0, "1min:00s:000ms"}}) {
         FormatDuration(c.ms, text, c.unit);
         EXPECT_EQ(text, c.text) << c.ms << " " << c.unit;
     }
 }
 
-}  // namespace
+} // namespace

@@ -75,4 +75,4 @@ TEST(FilePath, SettersRebuildWithSlash)
     EXPECT_EQ(path.GetFullPath(), "/data/scan.scp");
 }
 
-}  // namespace
+} // namespace

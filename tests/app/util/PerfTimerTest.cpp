@@ -1,5 +1,5 @@
-#include "app/util/InfoArray.h"
 #include "app/util/PerfTimer.h"
+#include "app/util/InfoArray.h"
 
 #include "tests/app/util/DrivenClock.h"
 
@@ -100,4 +100,4 @@ TEST(InfoArray, CopyIsDeep)
     EXPECT_EQ(target.entries, nullptr);
 }
 
-}  // namespace
+} // namespace

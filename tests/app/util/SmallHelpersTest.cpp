@@ -78,4 +78,4 @@ TEST(Unicode, RoundTripsAndReplacesIllFormed)
     EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), L"\xFFFD\xFFFD\xFFFD");
 }
 
-}  // namespace
+} // namespace

@@ -29,4 +29,4 @@ inline std::string DigitShape(std::string text)
     return text;
 }
 
-}  // namespace vyk::test
+} // namespace vyk::test

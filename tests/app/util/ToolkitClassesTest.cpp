@@ -1,12 +1,12 @@
+#include "Toolkit/Common/TKCriticalSection.h"
+#include "Toolkit/Common/tk_criticalsection.h"
+#include "Toolkit/Common/tk_event.h"
 #include "app/util/TKFileName.h"
 #include "app/util/TKFlag.h"
 #include "app/util/TKString.h"
 #include "app/util/XAssertion.h"
 #include "app/util/XDebugLogFile.h"
 #include "app/util/XErr.h"
-#include "Toolkit/Common/TKCriticalSection.h"
-#include "Toolkit/Common/tk_criticalsection.h"
-#include "Toolkit/Common/tk_event.h"
 
 #include "tests/app/util/TestFiles.h"
 #include "tests/support/TempFolder.h"
@@ -21,8 +21,7 @@
 namespace {
 
 // The debug log's text of `call`, from its standard-error output.
-template <typename Call>
-std::string DebugLogText(Call call)
+template <typename Call> std::string DebugLogText(Call call)
 {
     TKInitOnce();
     testing::internal::CaptureStderr();
@@ -125,7 +124,8 @@ TEST(ObjectChecks, NullRecordsReportAndThrow)
     EXPECT_NE(section.find("..\\..\\..\\Toolkit\\Common\\TKCriticalSection.cpp("), std::string::npos) << section;
     EXPECT_TRUE(EndsWith(section, ") : Assertion failed (section)\n")) << section;
 
-    const std::string event = DebugLogText([] { EXPECT_THROW(tk_event_signal(nullptr, nullptr, nullptr), XAssertion); });
+    const std::string event =
+        DebugLogText([] { EXPECT_THROW(tk_event_signal(nullptr, nullptr, nullptr), XAssertion); });
     EXPECT_NE(event.find("..\\..\\..\\Toolkit\\Common\\TKEvent.cpp("), std::string::npos) << event;
 }
 
@@ -206,10 +206,10 @@ TEST(TKFileName, NormalisesToSingleSlashes)
         const wchar_t* normal;
         const wchar_t* file;
     };
-    for (const Case& c : {Case{L"C:/data//images\\\\x.tif", L"C:/data/images/x.tif", L"x.tif"},
-                          Case{L"\\\\server\\share\\f", L"/server/share/f", L"f"},
-                          Case{L"\\\\?\\C:\\f", L"/?/C:/f", L"f"}, Case{L"plain", L"plain", L"plain"},
-                          Case{L"dir/", L"dir/", L""}}) {
+    for (const Case& c :
+         {Case{L"C:/data//images\\\\x.tif", L"C:/data/images/x.tif", L"x.tif"},
+          Case{L"\\\\server\\share\\f", L"/server/share/f", L"f"}, Case{L"\\\\?\\C:\\f", L"/?/C:/f", L"f"},
+          Case{L"plain", L"plain", L"plain"}, Case{L"dir/", L"dir/", L""}}) {
         TKFileName name(c.path);
         EXPECT_EQ(name.GetPath().Wide(), c.normal);
         EXPECT_EQ(name.GetFile().Wide(), c.file);
@@ -250,4 +250,4 @@ TEST(XErr, TreeAndTexts)
     EXPECT_NE(dynamic_cast<const std::runtime_error*>(&base), nullptr);
 }
 
-}  // namespace
+} // namespace
