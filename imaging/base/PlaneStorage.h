@@ -139,3 +139,30 @@ int ResetPlane(Matrix& matrix)
 }
 
 }  // namespace gravimund
+
+namespace gravimund {
+
+// The vectors of doubles and ints: release, store the size, allocate (none for size ≤ 0).
+template <class Vector>
+void CreateVector(Vector& vector, int size)
+{
+    using Element = std::remove_pointer_t<decltype(vector.data)>;
+    delete[] vector.data;
+    vector.data = nullptr;
+    vector.size = size;
+    if (size > 0)
+        vector.data = NewBlock<Element>(1, size);
+}
+
+// A deep copy of the other vector's size and elements; nothing for the vector itself.
+template <class Vector>
+void CopyVector(Vector& vector, const Vector& other)
+{
+    if (&vector == &other)
+        return;
+    CreateVector(vector, other.size);
+    for (int i = 0; i < vector.size; ++i)
+        vector.data[i] = other.data[i];
+}
+
+}  // namespace gravimund
