@@ -23,6 +23,12 @@ TEST(ThreadSlow, AbandonsAThreadWhoseRunDoesNotReturn)
     auto gate = std::make_shared<Gate>();
     auto thread = std::make_unique<TestThread>(gate);
     ASSERT_EQ(thread->Start(), 0);
+    // Start returns once the thread runs; Run itself may begin a moment later, and a stop
+    // requested before it would end the thread cleanly instead of timing out.
+    for (auto until = Clock::now() + 5s; thread->runs.load() == 0 && Clock::now() < until;) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(thread->runs.load(), 1);
 
     uint32_t exitCode = 77;
     auto start = Clock::now();
