@@ -1,0 +1,729 @@
+// The flat exports: each runs one operation of the driver object and writes its exit line
+// when its trace switch is on.
+#include "driver/api/ExitTrace.h"
+#include "driver/api/ExportDispose.h"
+#include "driver/api/PuxImpl.h"
+#include "driver/api/TraceNames.h"
+#include "driver/api/pux.h"
+
+#include <algorithm>
+#include <span>
+
+using namespace vyk::driver;
+
+namespace {
+
+// What an export answers when the driver object could not be built.
+constexpr int32_t kNoDriver = puxErrNotInitialised;
+constexpr int32_t kNoValue = 0;
+
+uint64_t pairWord(Tt tt) { return (uint64_t(tt.addTicks) << 32) | tt.stdTicks; }
+
+// An export that acts on one camera: "name(GUID) : result" on exit.
+template <class R, class Op>
+R camera(unsigned index, uint32_t low, uint32_t high, R unavailable, Op op)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return unavailable;
+    }
+    const CameraGuid guid = makeGuid(low, high);
+    const R result = op(*pux, guid);
+    if (pux->TraceExit(index)) {
+        TraceCameraExit(index, guid, int32_t(result));
+    }
+    return result;
+}
+
+// A time conversion that answers a Tt pair: "name(GUID) : ticks: std(add)" on exit.
+template <class Op>
+uint64_t pair(unsigned index, uint32_t low, uint32_t high, Op op)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return 0;
+    }
+    const CameraGuid guid = makeGuid(low, high);
+    const uint64_t result = pairWord(op(*pux, guid));
+    if (pux->TraceExit(index)) {
+        TraceTtExit(index, guid, result);
+    }
+    return result;
+}
+
+// An export without camera: "name(): result" on exit.
+template <class Op>
+int32_t value(unsigned index, Op op)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const int32_t result = op(*pux);
+    if (pux->TraceExit(index)) {
+        TraceValueExit(index, result);
+    }
+    return result;
+}
+
+std::span<const uint64_t> listed(const uint32_t* pNumber, const uint64_t* list)
+{
+    return pNumber && list ? std::span<const uint64_t>(list, *pNumber) : std::span<const uint64_t>();
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t puxFindCameras(uint32_t* pNumber, uint64_t* GUID_List)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const int32_t result = pux->FindCameras(pNumber, GUID_List);
+    if (pux->TraceExit(kFindCameras)) {
+        TraceFindCamerasExit(result, result == puxOK ? listed(pNumber, GUID_List) : std::span<const uint64_t>());
+    }
+    return result;
+}
+
+int32_t puxFindCamerasEx(uint32_t maskLow, uint32_t maskHigh, uint32_t* pNumber, uint64_t* GUID_List)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const int32_t result = pux->FindCamerasEx(makeGuid(maskLow, maskHigh), pNumber, GUID_List);
+    if (pux->TraceExit(kFindCamerasEx)) {
+        TraceFindCamerasExExit(result, pNumber,
+                               result == puxOK ? listed(pNumber, GUID_List) : std::span<const uint64_t>());
+    }
+    return result;
+}
+
+int32_t puxGetCameraType(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kGetCameraType, camLow, camHigh, kNoValue, [](PuxIF& p, CameraGuid g) { return p.GetCameraType(g); });
+}
+
+int32_t puxInit(puxClientCallback pCB, intptr_t UserValue)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const int32_t result = pux->Init(pCB, UserValue);
+    if (pux->TraceExit(kInit)) {
+        TraceInitExit(result);
+        pux->ReportModules(PUX_OPTION_FIREWIRE | PUX_OPTION_USB);
+    }
+    return result;
+}
+
+void puxExit(void)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return;
+    }
+    pux->Exit();
+    if (pux->TraceExit(kExit)) {
+        TraceVoidExit(kExit);
+    }
+}
+
+int32_t puxOpenCamera(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kOpenCamera, camLow, camHigh, kNoDriver, [](PuxIF& p, CameraGuid g) { return p.OpenCamera(g); });
+}
+
+int32_t puxCloseCamera(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kCloseCamera, camLow, camHigh, kNoDriver, [](PuxIF& p, CameraGuid g) { return p.CloseCamera(g); });
+}
+
+int32_t puxIsOpen(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kIsOpen, camLow, camHigh, kNoValue, [](PuxIF& p, CameraGuid g) { return p.IsOpen(g); });
+}
+
+int32_t puxGetVersion(int32_t comp, puxVersion* pVer)
+{
+    return value(kGetVersion, [&](PuxIF& p) { return p.GetVersion(comp, pVer); });
+}
+
+int32_t puxGetInfo(uint32_t camLow, uint32_t camHigh, puxInfo* ppuxInfo)
+{
+    return camera(kGetInfo, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.GetInfo(g, ppuxInfo); });
+}
+
+int32_t puxGetSerialNumberString(uint32_t camLow, uint32_t camHigh, char* szString)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const CameraGuid guid = makeGuid(camLow, camHigh);
+    const int32_t result = pux->GetSerialNumberString(guid, szString);
+    if (pux->TraceExit(kGetSerialNumberString)) {
+        TraceSerialNumberExit(guid, result, szString);
+    }
+    return result;
+}
+
+int32_t puxGetCameraInfo(uint32_t camLow, uint32_t camHigh, puxCamInfo* pCamInfo)
+{
+    return camera(kGetCameraInfo, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetCameraInfo(g, pCamInfo); });
+}
+
+int32_t puxGetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo* pCTS)
+{
+    return value(kGetCameraTypeInfo, [&](PuxIF& p) { return p.GetCameraTypeInfo(type, subtype, pCTS); });
+}
+
+int32_t puxGetCameraTypeSummary(uint32_t camLow, uint32_t camHigh, CameraTypeInfo* pCTS)
+{
+    return camera(kGetCameraTypeSummary, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetCameraTypeSummary(g, pCTS); });
+}
+
+int32_t puxGetAcquisitionInfo(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImgInfo* pImgInfo)
+{
+    return camera(kGetAcquisitionInfo, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetAcquisitionInfo(g, pPars, pImgInfo); });
+}
+
+int32_t puxIsAcquisitionModeSupported(uint32_t camLow, uint32_t camHigh, int32_t amode)
+{
+    return camera(kIsAcquisitionModeSupported, camLow, camHigh, kNoValue,
+                  [&](PuxIF& p, CameraGuid g) { return p.IsAcquisitionModeSupported(g, amode); });
+}
+
+int32_t puxAcquire(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg** imgList,
+                   uint32_t listSize)
+{
+    return camera(kAcquire, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.Acquire(g, pPars, imgList, listSize); });
+}
+
+int32_t puxGrab(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg* pImg)
+{
+    return camera(kGrab, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.Grab(g, pPars, pImg); });
+}
+
+int32_t puxModifyLiveAcquisParams(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars)
+{
+    return camera(kModifyLiveAcquisParams, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ModifyLiveAcquisParams(g, pPars); });
+}
+
+int32_t puxAbortAcquisition(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kAbortAcquisition, camLow, camHigh, kNoDriver,
+                  [](PuxIF& p, CameraGuid g) { return p.AbortAcquisition(g); });
+}
+
+int32_t puxCloseImageTransfer(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kCloseImageTransfer, camLow, camHigh, kNoDriver,
+                  [](PuxIF& p, CameraGuid g) { return p.CloseImageTransfer(g); });
+}
+
+int32_t puxFreeInternalMemory(uint32_t camLow, uint32_t camHigh, int32_t parts)
+{
+    return camera(kFreeInternalMemory, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.FreeInternalMemory(g, parts); });
+}
+
+int32_t puxGetBlackRef(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser)
+{
+    return camera(kGetBlackRef, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetBlackRef(g, progressProc, progressUser); });
+}
+
+int32_t puxGetBlackRefEx(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser,
+                         uint32_t exposureTime)
+{
+    return camera(kGetBlackRefEx, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
+        return p.GetBlackRefEx(g, progressProc, progressUser, exposureTime);
+    });
+}
+
+uint32_t puxGetBlackRefLength(uint32_t camLow, uint32_t camHigh, uint32_t* pLength)
+{
+    return camera(kGetBlackRefLength, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.GetBlackRefLength(g, pLength); });
+}
+
+int32_t puxSaveBlackRef(uint32_t camLow, uint32_t camHigh, void* ref)
+{
+    return camera(kSaveBlackRef, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.SaveBlackRef(g, ref); });
+}
+
+int32_t puxRestoreBlackRef(uint32_t camLow, uint32_t camHigh, const void* ref)
+{
+    return camera(kRestoreBlackRef, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.RestoreBlackRef(g, ref); });
+}
+
+int32_t puxGetWhiteRef(uint32_t camLow, uint32_t camHigh, int32_t exposureTicks, puxProgressProc progressProc,
+                       intptr_t progressUser)
+{
+    return camera(kGetWhiteRef, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
+        return p.GetWhiteRef(g, exposureTicks, progressProc, progressUser);
+    });
+}
+
+uint32_t puxGetWhiteRefLength(uint32_t camLow, uint32_t camHigh, uint32_t* pLength)
+{
+    return camera(kGetWhiteRefLength, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.GetWhiteRefLength(g, pLength); });
+}
+
+int32_t puxGetWhiteTable(uint32_t camLow, uint32_t camHigh, void* pTable)
+{
+    return camera(kGetWhiteTable, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetWhiteTable(g, pTable); });
+}
+
+int32_t puxSetWhiteTable(uint32_t camLow, uint32_t camHigh, const void* table)
+{
+    return camera(kSetWhiteTable, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetWhiteTable(g, table); });
+}
+
+int32_t puxSetImageWhiteBalance(uint32_t camLow, uint32_t camHigh, double Red, double Green, double Blue)
+{
+    return camera(kSetImageWhiteBalance, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetImageWhiteBalance(g, Red, Green, Blue); });
+}
+
+int32_t puxSetWhiteBalance(uint32_t camLow, uint32_t camHigh, double Red, double Green, double Blue)
+{
+    return camera(kSetWhiteBalance, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalance(g, Red, Green, Blue); });
+}
+
+int32_t puxGetCurrentWhiteBalance(uint32_t camLow, uint32_t camHigh, double* pRed, double* pGreen, double* pBlue)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const CameraGuid guid = makeGuid(camLow, camHigh);
+    const int32_t result = pux->GetCurrentWhiteBalance(guid, pRed, pGreen, pBlue);
+    if (pux->TraceExit(kGetCurrentWhiteBalance)) {
+        TraceWhiteBalanceExit(guid, result, pRed, pGreen, pBlue);
+    }
+    return result;
+}
+
+int32_t puxDispose(uint32_t camLow, uint32_t camHigh, void* pV, uint32_t code)
+{
+    return camera(kDispose, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return AnswerDispose(p, g, pV, code); });
+}
+
+int32_t puxSetPeltier(uint32_t camLow, uint32_t camHigh, uint32_t value, uint32_t bOn)
+{
+    return camera(kSetPeltier, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetPeltier(g, value, bOn); });
+}
+
+int32_t puxActivatePeltier(uint32_t camLow, uint32_t camHigh, uint32_t bActive)
+{
+    return camera(kActivatePeltier, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ActivatePeltier(g, bActive); });
+}
+
+uint32_t puxMSecToTicks(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_t am, int32_t speed)
+{
+    return camera(kMSecToTicks, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.MSecToTicks(g, msec, am, speed); });
+}
+
+uint32_t puxTicksToMSec(uint32_t camLow, uint32_t camHigh, uint32_t ticks, int32_t am, int32_t speed)
+{
+    return camera(kTicksToMSec, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.TicksToMSec(g, ticks, am, speed); });
+}
+
+// The six Tt conversions need no open camera: they convert by the type of the GUID. The
+// timing model is not built yet, so every type converts to nothing, as a camera-less GUID.
+uint64_t puxMSecToTt(uint32_t camLow, uint32_t camHigh, uint32_t, int32_t, int32_t)
+{
+    return pair(kMSecToTt, camLow, camHigh, [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+}
+
+uint32_t puxTtToMSec(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_t, int32_t, int32_t)
+{
+    return camera(kTtToMSec, camLow, camHigh, uint32_t(kNoValue), [](PuxIF&, CameraGuid) { return uint32_t(0); });
+}
+
+uint32_t puxTtToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_t, int32_t, int32_t)
+{
+    return camera(kTtToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
+                  [](PuxIF&, CameraGuid) { return uint32_t(0); });
+}
+
+uint64_t puxMicroSecondsToTt(uint32_t camLow, uint32_t camHigh, uint32_t, int32_t, int32_t, int32_t)
+{
+    return pair(kMicroSecondsToTt, camLow, camHigh, [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+}
+
+uint64_t puxNanoSecondsToTt(uint32_t camLow, uint32_t camHigh, uint64_t, int32_t, int32_t, int32_t)
+{
+    return pair(kNanoSecondsToTt, camLow, camHigh, [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+}
+
+uint64_t puxTtToNanoSeconds(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_t, int32_t, int32_t)
+{
+    return camera(kTtToNanoSeconds, camLow, camHigh, uint64_t(kNoValue), [](PuxIF&, CameraGuid) { return uint64_t(0); });
+}
+
+uint32_t puxMicroSecondsToTicks(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds, int32_t am, int32_t speed)
+{
+    return camera(kMicroSecondsToTicks, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.MicroSecondsToTicks(g, MicroSeconds, am, speed); });
+}
+
+uint32_t puxTicksToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t Ticks, int32_t am, int32_t speed)
+{
+    return camera(kTicksToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.TicksToMicroSeconds(g, Ticks, am, speed); });
+}
+
+int32_t puxSetExposureTime(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds)
+{
+    return camera(kSetExposureTime, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetExposureTime(g, MicroSeconds); });
+}
+
+int32_t puxSetExposureTime2(uint32_t camLow, uint32_t camHigh, uint32_t Microseconds, uint32_t keepBrightness)
+{
+    return camera(kSetExposureTime2, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetExposureTime2(g, Microseconds, keepBrightness); });
+}
+
+uint32_t puxGetExposureTime(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kGetExposureTime, camLow, camHigh, uint32_t(kNoValue),
+                  [](PuxIF& p, CameraGuid g) { return p.GetExposureTime(g); });
+}
+
+int32_t puxSetDIBLuts(uint32_t camLow, uint32_t camHigh, const uint8_t* pLutBW, const uint8_t* pLutRed,
+                      const uint8_t* pLutGreen, const uint8_t* pLutBlue, int32_t LutLength)
+{
+    return camera(kSetDIBLuts, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
+        return p.SetDIBLuts(g, pLutBW, pLutRed, pLutGreen, pLutBlue, LutLength);
+    });
+}
+
+int32_t puxSetScannerPositions(uint32_t camLow, uint32_t camHigh, const puxScannerPositions* pSP)
+{
+    return camera(kSetScannerPositions, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetScannerPositions(g, pSP); });
+}
+
+int32_t puxGetScannerPositions(uint32_t camLow, uint32_t camHigh, puxScannerPositions* pSP)
+{
+    return camera(kGetScannerPositions, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetScannerPositions(g, pSP); });
+}
+
+int32_t puxResetScannerPositions(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kResetScannerPositions, camLow, camHigh, kNoDriver,
+                  [](PuxIF& p, CameraGuid g) { return p.ResetScannerPositions(g); });
+}
+
+int32_t puxCalibrateScanner(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pAcqPars, void* pCalibSet,
+                            puxScanCalibProc pCB, intptr_t User)
+{
+    return camera(kCalibrateScanner, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.CalibrateScanner(g, pAcqPars, pCalibSet, pCB, User); });
+}
+
+int32_t puxSetEqualizer(uint32_t camLow, uint32_t camHigh, const puxEqualizer* pEQ)
+{
+    return camera(kSetEqualizer, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.SetEqualizer(g, pEQ); });
+}
+
+int32_t puxGetEqualizer(uint32_t camLow, uint32_t camHigh, puxEqualizer* pEQ)
+{
+    return camera(kGetEqualizer, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.GetEqualizer(g, pEQ); });
+}
+
+int32_t puxActivateTriggerOut(uint32_t camLow, uint32_t camHigh, const puxTriggerOut* pTOut)
+{
+    return camera(kActivateTriggerOut, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ActivateTriggerOut(g, pTOut); });
+}
+
+int32_t puxSetTriggerOut(uint32_t camLow, uint32_t camHigh, const puxTriggerOut* pTOut)
+{
+    return camera(kSetTriggerOut, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetTriggerOut(g, pTOut); });
+}
+
+int32_t puxGetTriggerOut(uint32_t camLow, uint32_t camHigh, puxTriggerOut* pTOut)
+{
+    return camera(kGetTriggerOut, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetTriggerOut(g, pTOut); });
+}
+
+int32_t puxActivateTriggerIn(uint32_t camLow, uint32_t camHigh, int32_t active)
+{
+    return camera(kActivateTriggerIn, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ActivateTriggerIn(g, active); });
+}
+
+int32_t puxSetGain(uint32_t camLow, uint32_t camHigh, double gain)
+{
+    return camera(kSetGain, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.SetGain(g, gain); });
+}
+
+int32_t puxGetGain(uint32_t camLow, uint32_t camHigh, double* pGain)
+{
+    return camera(kGetGain, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.GetGain(g, pGain); });
+}
+
+int32_t puxActivateGammaProcessing(uint32_t camLow, uint32_t camHigh, const puxGamma* pGamma)
+{
+    return camera(kActivateGammaProcessing, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ActivateGammaProcessing(g, pGamma); });
+}
+
+int32_t puxSetFocusCallback(uint32_t camLow, uint32_t camHigh, const void* pFocus, intptr_t user)
+{
+    return camera(kSetFocusCallback, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetFocusCallback(g, pFocus, user); });
+}
+
+int32_t puxGetOptimalExposureTime(uint32_t camLow, uint32_t camHigh, puxExpCtrl* pExpCtrl, puxAcquisParams* pPars,
+                                  intptr_t User)
+{
+    return camera(kGetOptimalExposureTime, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetOptimalExposureTime(g, pExpCtrl, pPars, User); });
+}
+
+int32_t puxActivateExposureControl(uint32_t camLow, uint32_t camHigh, const puxExpCtrl* pExpCtrl, intptr_t ExpCrtlUser)
+{
+    return camera(kActivateExposureControl, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ActivateExposureControl(g, pExpCtrl, ExpCrtlUser); });
+}
+
+int32_t puxEnableExposureReports(uint32_t camLow, uint32_t camHigh, uint32_t value1, uint32_t value2)
+{
+    return camera(kEnableExposureReports, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.EnableExposureReports(g, value1, value2); });
+}
+
+int32_t puxActivateSaturationControl(uint32_t camLow, uint32_t camHigh, const puxSaturation* pSaturation)
+{
+    return camera(kActivateSaturationControl, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ActivateSaturationControl(g, pSaturation); });
+}
+
+int32_t puxCalibrateColors(uint32_t camLow, uint32_t camHigh, int32_t colorSpace, const double* samples,
+                           double* colmat, double* errors)
+{
+    return camera(kCalibrateColors, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.CalibrateColors(g, colorSpace, samples, colmat, errors); });
+}
+
+int32_t puxSetColorMatrix(uint32_t camLow, uint32_t camHigh, const double* colmat)
+{
+    return camera(kSetColorMatrix, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetColorMatrix(g, colmat); });
+}
+
+int32_t puxResetColorMatrix(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kResetColorMatrix, camLow, camHigh, kNoDriver,
+                  [](PuxIF& p, CameraGuid g) { return p.ResetColorMatrix(g); });
+}
+
+int32_t puxUpdateFirmware(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser)
+{
+    return camera(kUpdateFirmware, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.UpdateFirmware(g, progressProc, progressUser); });
+}
+
+int32_t puxUpdateFirmware2(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser,
+                           uint32_t* pStatus)
+{
+    return camera(kUpdateFirmware2, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.UpdateFirmware2(g, progressProc, progressUser, pStatus); });
+}
+
+int32_t puxGetFirmwareVersionFromData(uint32_t camLow, uint32_t camHigh, puxVersion* pVer)
+{
+    return camera(kGetFirmwareVersionFromData, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetFirmwareVersionFromData(g, pVer); });
+}
+
+int32_t puxGetFirmwareVersionFromData2(uint32_t camLow, uint32_t camHigh, puxVersion* pVer, uint32_t* pMask)
+{
+    return camera(kGetFirmwareVersionFromData2, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetFirmwareVersionFromData2(g, pVer, pMask); });
+}
+
+int32_t puxGetFirmwareVersionFromCamera(uint32_t camLow, uint32_t camHigh, puxVersion* pVer)
+{
+    return camera(kGetFirmwareVersionFromCamera, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetFirmwareVersionFromCamera(g, pVer); });
+}
+
+int32_t puxGetFirmwareVersionFromCamera2(uint32_t camLow, uint32_t camHigh, puxVersion* pVer, uint32_t* pMask)
+{
+    return camera(kGetFirmwareVersionFromCamera2, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetFirmwareVersionFromCamera2(g, pVer, pMask); });
+}
+
+int32_t puxIsLiveSupported(uint32_t camLow, uint32_t camHigh, int32_t mode)
+{
+    return camera(kIsLiveSupported, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.IsLiveSupported(g, mode); });
+}
+
+int32_t puxGetMeasuredValue(uint32_t camLow, uint32_t camHigh, uint32_t which, uint32_t index, double* pValue)
+{
+    return camera(kGetMeasuredValue, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetMeasuredValue(g, which, index, pValue); });
+}
+
+uint32_t puxMSecToTicks4CQ4(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_t mode, int32_t speed,
+                            uint32_t lineParam)
+{
+    return camera(kMSecToTicks4CQ4, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.MSecToTicks4CQ4(g, msec, mode, speed, lineParam); });
+}
+
+uint32_t puxTicksToMSec4CQ4(uint32_t camLow, uint32_t camHigh, uint32_t ticks, int32_t mode, int32_t speed,
+                            uint32_t lineParam)
+{
+    return camera(kTicksToMSec4CQ4, camLow, camHigh, uint32_t(kNoValue),
+                  [&](PuxIF& p, CameraGuid g) { return p.TicksToMSec4CQ4(g, ticks, mode, speed, lineParam); });
+}
+
+int32_t puxSearchBlemishes(const puxImg* pImg, const void* blemishParams, puxBlemishResult* result)
+{
+    return value(kSearchBlemishes, [&](PuxIF& p) { return p.SearchBlemishes(pImg, blemishParams, result); });
+}
+
+int32_t puxSetWhiteBalanceFromRect(uint32_t camLow, uint32_t camHigh, const puxRect* pRect)
+{
+    return camera(kSetWhiteBalanceFromRect, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalanceFromRect(g, pRect); });
+}
+
+int32_t puxInit2(puxClientCallback pCB, intptr_t UserValue, uint32_t options, uint32_t* pSuccess)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const int32_t result = pux->Init2(pCB, UserValue, options, pSuccess);
+    if (pux->TraceExit(kInit2)) {
+        pux->ReportModules(options);
+        TraceInit2Exit(result, pSuccess);
+    }
+    return result;
+}
+
+int32_t puxinternalUSBUpdateFirmware(uint32_t camLow, uint32_t camHigh, const void* packet, uint32_t packetSize,
+                                     uint32_t* pRequest, puxProgressProc progressProc, intptr_t progressUser)
+{
+    return camera(kInternalUSBUpdateFirmware, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
+        return p.InternalUSBUpdateFirmware(g, packet, packetSize, pRequest, progressProc, progressUser);
+    });
+}
+
+int32_t puxUSBVersionFromCamera(uint32_t camLow, uint32_t camHigh, puxUsbVersions* pVer3)
+{
+    return camera(kUSBVersionFromCamera, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.USBVersionFromCamera(g, pVer3); });
+}
+
+int32_t puxUSBVersionFromData(uint32_t camLow, uint32_t camHigh, puxUsbVersions* pVer3)
+{
+    return camera(kUSBVersionFromData, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.USBVersionFromData(g, pVer3); });
+}
+
+int32_t puxGetColorMatrix(uint32_t camLow, uint32_t camHigh, double* colmat)
+{
+    return camera(kGetColorMatrix, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetColorMatrix(g, colmat); });
+}
+
+int32_t puxAWBCalibrationBright(uint32_t camLow, uint32_t camHigh, double* awbValues)
+{
+    return camera(kAWBCalibrationBright, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.AWBCalibrationBright(g, awbValues); });
+}
+
+int32_t puxAWBCalibrationDark(uint32_t camLow, uint32_t camHigh, double* awbValues)
+{
+    return camera(kAWBCalibrationDark, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.AWBCalibrationDark(g, awbValues); });
+}
+
+int32_t puxSetAWBCalibration(uint32_t camLow, uint32_t camHigh, const double* awbBright, const double* awbDark)
+{
+    return camera(kSetAWBCalibration, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetAWBCalibration(g, awbBright, awbDark); });
+}
+
+int32_t puxStartAWB(uint32_t camLow, uint32_t camHigh, uint32_t maxSteps, puxAwbCB pCB, void* pContext)
+{
+    return camera(kStartAWB, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.StartAWB(g, maxSteps, pCB, pContext); });
+}
+
+int32_t puxGetCameraNameRef(puxCameraNameRef* pCNR)
+{
+    PuxImpl* pux = PuxImpl::Instance();
+    if (!pux) {
+        return kNoDriver;
+    }
+    const int32_t result = puxDispose(0, 0, pCNR, PUX_FOURCC('C', 'N', 'R', 'F'));
+    if (pux->TraceExit(kGetCameraNameRef)) {
+        TraceNameRefExit(result);
+    }
+    return result;
+}
+
+int32_t puxGetAcquisParams(uint32_t camLow, uint32_t camHigh, puxAcquisParams* pAP)
+{
+    return camera(kGetAcquisParams, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetAcquisParams(g, pAP); });
+}
+
+int32_t puxLiveStatus(uint32_t camLow, uint32_t camHigh)
+{
+    return camera(kLiveStatus, camLow, camHigh, kNoValue, [](PuxIF& p, CameraGuid g) { return p.LiveStatus(g); });
+}
+
+int32_t puxConfigureBehavior(uint32_t camLow, uint32_t camHigh, uint32_t behaviorFlags)
+{
+    return camera(kConfigureBehavior, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.ConfigureBehavior(g, behaviorFlags); });
+}
+
+int32_t puxSetColorBalance(uint32_t camLow, uint32_t camHigh, const double* colbal, int32_t bnorm)
+{
+    return camera(kSetColorBalance, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.SetColorBalance(g, colbal, bnorm); });
+}
+
+int32_t puxGetColorBalance(uint32_t camLow, uint32_t camHigh, double* colbal, int32_t* bnorm)
+{
+    return camera(kGetColorBalance, camLow, camHigh, kNoDriver,
+                  [&](PuxIF& p, CameraGuid g) { return p.GetColorBalance(g, colbal, bnorm); });
+}
+
+}  // extern "C"

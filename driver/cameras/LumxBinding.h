@@ -1,0 +1,96 @@
+#pragma once
+
+// The driver's binding of the camera access library: the table of its 82 names, loaded from
+// the driver's own folder, and the call-through functions by which the camera classes call it.
+// A call before loading, after unloading, or of a name the library lacks reaches the name's
+// default entry, which answers 1.
+
+#include "camaccess/api/Lumbrix.h"
+#include "driver/cameras/CameraAccessLoader.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace vyk::driver {
+
+// The name under which the driver hands itself to the loader: its folder is the driver's.
+inline constexpr char kDriverModuleName[] = "libpuxorin.so";
+
+// The names in table order.
+#define PUX_LUMX_NAMES(X)                                                                                     \
+    X(GetVersion) X(GetCameraVersion) X(Init) X(Exit) X(FindCameras) X(ConnectCamera) X(OpenCamera)          \
+    X(GetCameraInfo) X(GetFeatureList) X(CloseCamera) X(OperateCommand) X(SendCommands) X(GetDataSize)       \
+    X(AcquireBlackShading) X(AcquireBlackShading2) X(AcquireWhiteShading) X(AcquireWhiteShading2)            \
+    X(AcquireBlackShadingEx) X(AcquireBlackShading2Ex) X(AcquireWhiteShadingEx) X(AcquireWhiteShading2Ex)    \
+    X(ComputeShadingData) X(ComputeShadingDataEx) X(GetShadingDataSize) X(GetCameraImageInfo)                \
+    X(GetCameraImageInfoScan) X(GetImageInfo) X(StartImageAcquisition) X(StartImageAcquisitionScan)          \
+    X(AbortAcquisition) X(SetOnlineParameter) X(ContinueOnline) X(StartDataTransfer) X(ProcessImage)         \
+    X(PiezoCalibrationStep) X(Update_Firmware) X(BlemishSuche) X(BlemishSucheNLP) X(WriteBlemishTextfile)    \
+    X(ReadBlemishTextfile) X(WriteDataToCamera) X(ReadDataFromCamera) X(ConnectLoader) X(IsConnected)        \
+    X(CloseFrameTransfer) X(SetTransferMode) X(GetAcqControl) X(GetAcqControlEx) X(Dispatch)                 \
+    X(GetBVParameter) X(SetBVParameter) X(BlemishSucheEx) X(ComputeColorMatrix9) X(Get_StandardXYZMatrix)   \
+    X(Set_DIBLuts) X(ComputeShadingDataEx2) X(GetShadingDataSizeEx2) X(ComputeShadingDataEx3)                \
+    X(GetShadingDataSizeEx3) X(ScanAssembleStep) X(ScanAssembleEnd) X(GetImageInfoScanAssemble)             \
+    X(ComputeShadingDataEx4) X(GetShadingDataSizeEx4) X(SetApiVersion) X(BlackShading2FromRawImages)        \
+    X(WhiteShading2FromRawImage) X(GetDataSizeOffline) X(GetAwbFromImage) X(SetAwbCalibrationValues)         \
+    X(GetAwbLightCalibrationDark) X(GetAwbLightCalibrationBright) X(SetAwbMatrix) X(SetAwbBitDepth)         \
+    X(SetAwbBlackOffset) X(IsUniversalCamera) X(GetUniversalMappingCameras) X(SetUniversalMappingIndex)     \
+    X(GetUniversalMappingIndex) X(Update_FirmwareEx) X(ReadFirmwareID) X(GetUniversalMappingCamerasEx)
+
+// The names the driver calls.
+#define PUX_LUMX_CALLED(X)                                                                                    \
+    X(GetVersion) X(GetCameraVersion) X(Init) X(Exit) X(FindCameras) X(ConnectCamera) X(OpenCamera)          \
+    X(GetCameraInfo) X(CloseCamera) X(OperateCommand) X(GetDataSize) X(AcquireBlackShading2)                 \
+    X(AcquireWhiteShading2) X(GetCameraImageInfo) X(GetCameraImageInfoScan) X(StartImageAcquisition)         \
+    X(StartImageAcquisitionScan) X(AbortAcquisition) X(SetOnlineParameter) X(ProcessImage)                   \
+    X(PiezoCalibrationStep) X(Update_Firmware) X(BlemishSuche) X(ReadDataFromCamera) X(ConnectLoader)       \
+    X(IsConnected) X(CloseFrameTransfer) X(SetTransferMode) X(Dispatch) X(ComputeColorMatrix9) X(Set_DIBLuts) \
+    X(ComputeShadingDataEx4) X(GetShadingDataSizeEx4) X(SetApiVersion) X(BlackShading2FromRawImages)        \
+    X(WhiteShading2FromRawImage) X(GetDataSizeOffline) X(GetAwbFromImage) X(SetAwbCalibrationValues)         \
+    X(GetAwbLightCalibrationDark) X(GetAwbLightCalibrationBright) X(SetAwbMatrix) X(SetAwbBitDepth)
+
+namespace lumx {
+
+enum Row : size_t {
+#define PUX_LUMX_ROW(name) name,
+    PUX_LUMX_NAMES(PUX_LUMX_ROW)
+#undef PUX_LUMX_ROW
+    kRowCount
+};
+
+// The rows of the table, in table order.
+std::span<LumxRow> Rows();
+
+template <size_t RowIndex, class Function>
+struct CallThrough;
+
+template <size_t RowIndex, class R, class... Args>
+struct CallThrough<RowIndex, R (*)(Args...)> {
+    static R Call(Args... args)
+    {
+        auto* entry = reinterpret_cast<R (*)(Args...)>(Rows()[RowIndex].entry.load(std::memory_order_acquire));
+        return entry(args...);
+    }
+};
+
+}  // namespace lumx
+
+inline constexpr size_t kLumxNameCount = lumx::kRowCount;
+
+// LoadCameraAccessLibrary(path or null, module name or null, fallback flag) -> names resolved.
+int LoadCameraAccessLibrary(const char* path, const char* moduleName, int fallback);
+void UnloadCameraAccessLibrary();
+// 1 when the library is loaded (its file name then goes into a non-empty buffer), else 0.
+int GetCameraAccessLibraryPath(std::span<char> buffer);
+// Host-side processing needs every name: 0, or 44 when a name is missing.
+int32_t EnsureCameraAccessLibrary();
+
+// The call-through functions, typed as the camera access library declares its exports.
+#define PUX_LUMX_CALL_THROUGH(name) \
+    inline constexpr auto LUMX_##name = &lumx::CallThrough<lumx::name, decltype(&::LUMX_##name)>::Call;
+PUX_LUMX_CALLED(PUX_LUMX_CALL_THROUGH)
+#undef PUX_LUMX_CALL_THROUGH
+
+}  // namespace vyk::driver

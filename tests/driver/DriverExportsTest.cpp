@@ -1,0 +1,272 @@
+// The driver as its clients see it: libpuxorin.so loaded by absolute path, its exports only.
+#include "driver/api/pux.h"
+#include "platform/loader/SharedLibrary.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace vyk::driver {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::set<std::string> kExports = {
+    "puxFindCameras",
+    "puxFindCamerasEx",
+    "puxGetCameraType",
+    "puxInit",
+    "puxExit",
+    "puxOpenCamera",
+    "puxCloseCamera",
+    "puxIsOpen",
+    "puxGetVersion",
+    "puxGetInfo",
+    "puxGetSerialNumberString",
+    "puxGetCameraInfo",
+    "puxGetCameraTypeInfo",
+    "puxGetCameraTypeSummary",
+    "puxGetAcquisitionInfo",
+    "puxIsAcquisitionModeSupported",
+    "puxAcquire",
+    "puxGrab",
+    "puxModifyLiveAcquisParams",
+    "puxAbortAcquisition",
+    "puxCloseImageTransfer",
+    "puxFreeInternalMemory",
+    "puxGetBlackRef",
+    "puxGetBlackRefEx",
+    "puxGetBlackRefLength",
+    "puxSaveBlackRef",
+    "puxRestoreBlackRef",
+    "puxGetWhiteRef",
+    "puxGetWhiteRefLength",
+    "puxGetWhiteTable",
+    "puxSetWhiteTable",
+    "puxSetImageWhiteBalance",
+    "puxSetWhiteBalance",
+    "puxGetCurrentWhiteBalance",
+    "puxDispose",
+    "puxSetPeltier",
+    "puxActivatePeltier",
+    "puxMSecToTicks",
+    "puxTicksToMSec",
+    "puxMSecToTt",
+    "puxTtToMSec",
+    "puxTtToMicroSeconds",
+    "puxMicroSecondsToTt",
+    "puxNanoSecondsToTt",
+    "puxTtToNanoSeconds",
+    "puxMicroSecondsToTicks",
+    "puxTicksToMicroSeconds",
+    "puxSetExposureTime",
+    "puxSetExposureTime2",
+    "puxGetExposureTime",
+    "puxSetDIBLuts",
+    "puxSetScannerPositions",
+    "puxGetScannerPositions",
+    "puxResetScannerPositions",
+    "puxCalibrateScanner",
+    "puxSetEqualizer",
+    "puxGetEqualizer",
+    "puxActivateTriggerOut",
+    "puxSetTriggerOut",
+    "puxGetTriggerOut",
+    "puxActivateTriggerIn",
+    "puxSetGain",
+    "puxGetGain",
+    "puxActivateGammaProcessing",
+    "puxSetFocusCallback",
+    "puxGetOptimalExposureTime",
+    "puxActivateExposureControl",
+    "puxEnableExposureReports",
+    "puxActivateSaturationControl",
+    "puxCalibrateColors",
+    "puxSetColorMatrix",
+    "puxResetColorMatrix",
+    "puxUpdateFirmware",
+    "puxUpdateFirmware2",
+    "puxGetFirmwareVersionFromData",
+    "puxGetFirmwareVersionFromData2",
+    "puxGetFirmwareVersionFromCamera",
+    "puxGetFirmwareVersionFromCamera2",
+    "puxIsLiveSupported",
+    "puxGetMeasuredValue",
+    "puxMSecToTicks4CQ4",
+    "puxTicksToMSec4CQ4",
+    "puxSearchBlemishes",
+    "puxSetWhiteBalanceFromRect",
+    "puxInit2",
+    "puxinternalUSBUpdateFirmware",
+    "puxUSBVersionFromCamera",
+    "puxUSBVersionFromData",
+    "puxGetColorMatrix",
+    "puxAWBCalibrationBright",
+    "puxAWBCalibrationDark",
+    "puxSetAWBCalibration",
+    "puxStartAWB",
+    "puxGetCameraNameRef",
+    "puxGetAcquisParams",
+    "puxLiveStatus",
+    "puxConfigureBehavior",
+    "puxSetColorBalance",
+    "puxGetColorBalance",
+};
+
+fs::path builtDriver() { return platform::programFolder() / "libpuxorin.so"; }
+
+// The driver loaded from a file, with its exports called by name.
+class Driver {
+public:
+    explicit Driver(const fs::path& file) : library_(platform::SharedLibrary::open(file)) {}
+    bool loaded() const { return library_.isLoaded(); }
+
+    template <class F>
+    F get(const char* name) const
+    {
+        return reinterpret_cast<F>(library_.symbol(name));
+    }
+
+private:
+    platform::SharedLibrary library_;
+};
+
+#define PUX(driver, name) (driver).get<decltype(&::name)>(#name)
+
+// Collects what the library writes to standard error while alive.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    std::string text()
+    {
+        restore();
+        std::ifstream in(file_);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    test::TempFolder folder_;
+    fs::path file_ = folder_ / "stderr.txt";
+    int saved_ = -1;
+};
+
+std::set<std::string> definedDynamicSymbols(const fs::path& file)
+{
+    std::set<std::string> names;
+    const std::string command = "nm -D --defined-only '" + file.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return names;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream fields(line);
+        std::string address, kind, name;
+        if (fields >> address >> kind >> name) {
+            names.insert(name);
+        }
+    }
+    ::pclose(pipe);
+    return names;
+}
+
+TEST(DriverExports, TheNinetyNineExportsAreTheWholeSymbolTable)
+{
+    EXPECT_EQ(definedDynamicSymbols(builtDriver()), kExports);
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    for (const std::string& name : kExports) {
+        EXPECT_NE(driver.get<void*>(name.c_str()), nullptr) << name;
+    }
+}
+
+TEST(DriverExports, BeforeInitNothingIsUp)
+{
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    uint32_t count = 16;
+    uint64_t list[16] = {};
+    EXPECT_EQ(PUX(driver, puxFindCameras)(&count, list), 48);
+    EXPECT_EQ(PUX(driver, puxFindCameras)(nullptr, list), 8);
+    uint32_t length = 0;
+    EXPECT_EQ(PUX(driver, puxGetBlackRefLength)(0x00140000, 0x00044C00, &length), 0u);
+    EXPECT_EQ(PUX(driver, puxIsAcquisitionModeSupported)(0x00140000, 0x00044C00, 0), 3);
+    EXPECT_EQ(PUX(driver, puxLiveStatus)(0x00140000, 0x00044C00), 0);
+    EXPECT_EQ(PUX(driver, puxOpenCamera)(0x00140000, 0x00044C00), 17);
+    int32_t rows = 0;
+    EXPECT_EQ(PUX(driver, puxDispose)(0, 0, &rows, PUX_FOURCC('C', 'N', 'C', 'T')), 0);
+    EXPECT_EQ(rows, 28);
+    PUX(driver, puxExit)();
+}
+
+TEST(DriverExports, ADriverWithoutItsCameraAccessLibraryHasNoBackEnd)
+{
+    test::TempFolder alone;
+    fs::copy_file(builtDriver(), alone / "libpuxorin.so");
+    Driver driver(alone / "libpuxorin.so");
+    ASSERT_TRUE(driver.loaded());
+    EXPECT_EQ(PUX(driver, puxInit)(nullptr, 0), 2);
+    uint32_t success = 0xFFFFFFFF;
+    EXPECT_EQ(PUX(driver, puxInit2)(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 2);
+    EXPECT_EQ(success, 0u);
+    PUX(driver, puxExit)();
+}
+
+TEST(DriverExports, ExitLineOfACameraExport)
+{
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    auto dispose = PUX(driver, puxDispose);
+    auto getCameraInfo = PUX(driver, puxGetCameraInfo);
+    TraceControlRecord record{};
+    record.size = sizeof record;
+    record.tag = PUX_TRACE_TAG;
+    puxCamInfo info{};
+    {
+        StderrCapture capture;
+        ASSERT_EQ(dispose(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+        EXPECT_EQ(getCameraInfo(0x00140000, 0x00044C00, &info), 3);
+        EXPECT_EQ(capture.text(), "") << "all switches off";
+    }
+    record.exitMask[0] = 0x800;
+    {
+        StderrCapture capture;
+        ASSERT_EQ(dispose(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+        EXPECT_EQ(getCameraInfo(0x00140000, 0x00044C00, &info), 3);
+        EXPECT_EQ(capture.text(), "puxGetCameraInfo(00044C0000140000) : 3\n");
+    }
+    ::unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+}  // namespace
+}  // namespace vyk::driver
