@@ -57,6 +57,25 @@ int32_t clearSharedTraceRecord(PuxIF& pux)
 int32_t AnswerDispose(PuxIF& pux, CameraGuid guid, void* pV, uint32_t code)
 {
     switch (code) {
+    case PUX_FOURCC('C', 'N', 'C', 'T'):
+        if (!pV) {
+            return puxErrRange;
+        }
+        writeWord(pV, kCameraNameRefRows);
+        return puxOK;
+    case PUX_FOURCC('C', 'N', 'R', 'F'):
+        // The camera-name reference table is not built yet: no row exists.
+        return puxErrRange;
+    case PUX_FOURCC('F', 'I', 'X', 'N'):
+        return pV ? copyTraceName(pV) : puxErrRange;
+    case PUX_FOURCC('F', 'N', 'I', 'X'):
+        return pV ? findTraceName(pV) : puxErrRange;
+    case PUX_FOURCC('G', 'R', 'P', 'T'):
+        return pV ? pux.GetTraceRecord(static_cast<TraceControlRecord*>(pV)) : puxErrRange;
+    case PUX_FOURCC('G', 'R', 'T', 'L'):
+        return pV ? pux.GetTraceWindowTitle(textField(pV), kTextField) : puxErrRange;
+    case PUX_FOURCC('R', 'P', 'R', 'T'):
+        return pV ? pux.SetTraceMasks(static_cast<const TraceControlRecord*>(pV)) : puxErrRange;
     case PUX_FOURCC('C', 'S', 'R', 'P'):
         return clearSharedTraceRecord(pux);
     case PUX_FOURCC('S', 'R', 'P', 'T'):
@@ -66,37 +85,8 @@ int32_t AnswerDispose(PuxIF& pux, CameraGuid guid, void* pV, uint32_t code)
     case PUX_FOURCC('T', 'U', 'S', 'B'):
         pux.GetCameraType(guid);
         return pux.Dispose(guid, pV, code);
-    case PUX_FOURCC('C', 'N', 'C', 'T'):
-    case PUX_FOURCC('C', 'N', 'R', 'F'):
-    case PUX_FOURCC('F', 'I', 'X', 'N'):
-    case PUX_FOURCC('F', 'N', 'I', 'X'):
-    case PUX_FOURCC('G', 'R', 'P', 'T'):
-    case PUX_FOURCC('G', 'R', 'T', 'L'):
-    case PUX_FOURCC('R', 'P', 'R', 'T'):
-        break;
     default:
         return pux.Dispose(guid, pV, code);
-    }
-    if (!pV) {
-        return puxErrRange;
-    }
-    switch (code) {
-    case PUX_FOURCC('C', 'N', 'C', 'T'):
-        writeWord(pV, kCameraNameRefRows);
-        return puxOK;
-    case PUX_FOURCC('F', 'I', 'X', 'N'):
-        return copyTraceName(pV);
-    case PUX_FOURCC('F', 'N', 'I', 'X'):
-        return findTraceName(pV);
-    case PUX_FOURCC('G', 'R', 'P', 'T'):
-        return pux.GetTraceRecord(static_cast<TraceControlRecord*>(pV));
-    case PUX_FOURCC('G', 'R', 'T', 'L'):
-        return pux.GetTraceWindowTitle(textField(pV), kTextField);
-    case PUX_FOURCC('R', 'P', 'R', 'T'):
-        return pux.SetTraceMasks(static_cast<const TraceControlRecord*>(pV));
-    default:
-        // CNRF: the camera-name reference table is not built yet, so no row exists.
-        return puxErrRange;
     }
 }
 
