@@ -332,7 +332,7 @@ int32_t PuxImpl::SetWhiteBalanceFromRect(CameraGuid, const puxRect*) { return pu
 int32_t PuxImpl::SearchBlemishes(const puxImg* pImg, const void* blemishParams, puxBlemishResult* result)
 {
     if (!UsbUp()) {
-        return puxErrUsbDown;
+        return puxErrNotAvailable;
     }
     return pImg && blemishParams && result ? puxErrRange : puxErrArgument;
 }
@@ -348,7 +348,7 @@ int32_t PuxImpl::USBVersionFromCamera(CameraGuid, puxUsbVersions* pVer3)
 }
 
 // Only USB types have such versions, and no type is known yet.
-int32_t PuxImpl::USBVersionFromData(CameraGuid, puxUsbVersions* pVer3) { return pVer3 ? puxErrNotUsb : puxErrArgument; }
+int32_t PuxImpl::USBVersionFromData(CameraGuid, puxUsbVersions* pVer3) { return pVer3 ? puxErrNotImplemented : puxErrArgument; }
 
 int32_t PuxImpl::GetColorMatrix(CameraGuid, double*) { return puxErrNoCamera; }
 int32_t PuxImpl::AWBCalibrationBright(CameraGuid, double*) { return puxErrNoCamera; }

@@ -146,7 +146,6 @@ private:
     mutable std::mutex callbackMutex_;
     puxClientCallback clientCallback_ = nullptr;
     intptr_t clientUser_ = 0;
-    puxVersion ownVersion_{};
     std::array<uint8_t, 52> fixedFileInfo_{};
     TraceMask processExitMask_;
     TraceMask processEntryMask_;

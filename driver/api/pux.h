@@ -24,15 +24,17 @@ extern "C" {
 
 typedef int32_t PUX_BOOL; /* 0 false, anything else true */
 
-/* Result codes of the exports (0 success). */
+/* Result codes of the exports (0 success); the camera objects' own codes pass through. */
 enum {
     puxOK = 0,
     puxErrMissing = 2,          /* a back end or resource is missing */
-    puxErrNoCamera = 3,         /* the camera is not in the registry */
+    puxErrNoCamera = 3,         /* the camera is not in the registry, or not open */
+    puxErrOutOfMemory = 7,
     puxErrArgument = 8,         /* null pointer, zero length or a failed call */
+    puxErrBusy = 10,            /* refused during an acquisition */
     puxErrUnknownType = 17,     /* unknown camera type, or no firmware for it */
-    puxErrNotUsb = 18,          /* the operation needs a USB camera */
-    puxErrUsbDown = 19,         /* the USB back end is not up */
+    puxErrNotImplemented = 18,  /* not implemented by this camera; or the GUID is not a USB camera's */
+    puxErrNotAvailable = 19,    /* not available for this type; or the USB back end is not up */
     puxErrRegistryFull = 26,    /* four camera objects are registered */
     puxErrRange = 31,           /* value out of range, or no such item */
     puxErrBufferTooSmall = 36,  /* the caller's result buffer is too small */

@@ -1,5 +1,7 @@
 #include "driver/cameras/LumxBinding.h"
 
+#include "driver/api/pux.h"
+
 #include <iterator>
 
 namespace vyk::driver {
@@ -7,7 +9,6 @@ namespace vyk::driver {
 namespace {
 
 constexpr int32_t kLumxApiVersion = 4;
-constexpr int32_t kProcessingUnavailable = 44;
 
 // One default entry per function signature: it does nothing and answers 1.
 template <class Function>
@@ -54,7 +55,7 @@ int GetCameraAccessLibraryPath(std::span<char> buffer) { return loader().GetPath
 int32_t EnsureCameraAccessLibrary()
 {
     if (LoadCameraAccessLibrary(nullptr, kDriverModuleName, 0) != int(kLumxNameCount)) {
-        return kProcessingUnavailable;
+        return puxErrProcessing;
     }
     LUMX_SetApiVersion(kLumxApiVersion);
     return 0;

@@ -1,4 +1,5 @@
 // The driver as its clients see it: libpuxorin.so loaded by absolute path, its exports only.
+#include "driver/api/TraceNames.h"
 #include "driver/api/pux.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/support/TempFolder.h"
@@ -21,107 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kExports = {
-    "puxFindCameras",
-    "puxFindCamerasEx",
-    "puxGetCameraType",
-    "puxInit",
-    "puxExit",
-    "puxOpenCamera",
-    "puxCloseCamera",
-    "puxIsOpen",
-    "puxGetVersion",
-    "puxGetInfo",
-    "puxGetSerialNumberString",
-    "puxGetCameraInfo",
-    "puxGetCameraTypeInfo",
-    "puxGetCameraTypeSummary",
-    "puxGetAcquisitionInfo",
-    "puxIsAcquisitionModeSupported",
-    "puxAcquire",
-    "puxGrab",
-    "puxModifyLiveAcquisParams",
-    "puxAbortAcquisition",
-    "puxCloseImageTransfer",
-    "puxFreeInternalMemory",
-    "puxGetBlackRef",
-    "puxGetBlackRefEx",
-    "puxGetBlackRefLength",
-    "puxSaveBlackRef",
-    "puxRestoreBlackRef",
-    "puxGetWhiteRef",
-    "puxGetWhiteRefLength",
-    "puxGetWhiteTable",
-    "puxSetWhiteTable",
-    "puxSetImageWhiteBalance",
-    "puxSetWhiteBalance",
-    "puxGetCurrentWhiteBalance",
-    "puxDispose",
-    "puxSetPeltier",
-    "puxActivatePeltier",
-    "puxMSecToTicks",
-    "puxTicksToMSec",
-    "puxMSecToTt",
-    "puxTtToMSec",
-    "puxTtToMicroSeconds",
-    "puxMicroSecondsToTt",
-    "puxNanoSecondsToTt",
-    "puxTtToNanoSeconds",
-    "puxMicroSecondsToTicks",
-    "puxTicksToMicroSeconds",
-    "puxSetExposureTime",
-    "puxSetExposureTime2",
-    "puxGetExposureTime",
-    "puxSetDIBLuts",
-    "puxSetScannerPositions",
-    "puxGetScannerPositions",
-    "puxResetScannerPositions",
-    "puxCalibrateScanner",
-    "puxSetEqualizer",
-    "puxGetEqualizer",
-    "puxActivateTriggerOut",
-    "puxSetTriggerOut",
-    "puxGetTriggerOut",
-    "puxActivateTriggerIn",
-    "puxSetGain",
-    "puxGetGain",
-    "puxActivateGammaProcessing",
-    "puxSetFocusCallback",
-    "puxGetOptimalExposureTime",
-    "puxActivateExposureControl",
-    "puxEnableExposureReports",
-    "puxActivateSaturationControl",
-    "puxCalibrateColors",
-    "puxSetColorMatrix",
-    "puxResetColorMatrix",
-    "puxUpdateFirmware",
-    "puxUpdateFirmware2",
-    "puxGetFirmwareVersionFromData",
-    "puxGetFirmwareVersionFromData2",
-    "puxGetFirmwareVersionFromCamera",
-    "puxGetFirmwareVersionFromCamera2",
-    "puxIsLiveSupported",
-    "puxGetMeasuredValue",
-    "puxMSecToTicks4CQ4",
-    "puxTicksToMSec4CQ4",
-    "puxSearchBlemishes",
-    "puxSetWhiteBalanceFromRect",
-    "puxInit2",
-    "puxinternalUSBUpdateFirmware",
-    "puxUSBVersionFromCamera",
-    "puxUSBVersionFromData",
-    "puxGetColorMatrix",
-    "puxAWBCalibrationBright",
-    "puxAWBCalibrationDark",
-    "puxSetAWBCalibration",
-    "puxStartAWB",
-    "puxGetCameraNameRef",
-    "puxGetAcquisParams",
-    "puxLiveStatus",
-    "puxConfigureBehavior",
-    "puxSetColorBalance",
-    "puxGetColorBalance",
-};
+// The exports are the names of the first trace indexes.
+std::set<std::string> exportNames()
+{
+    std::set<std::string> names;
+    for (unsigned i = 0; i < kExportCount; ++i) {
+        names.insert(i == kSetColorBalance ? "puxSetColorBalance" : i == kGetColorBalance ? "puxGetColorBalance" : TraceName(i));
+    }
+    return names;
+}
 
 fs::path builtDriver() { return platform::programFolder() / "libpuxorin.so"; }
 
@@ -201,10 +110,12 @@ std::set<std::string> definedDynamicSymbols(const fs::path& file)
 
 TEST(DriverExports, TheNinetyNineExportsAreTheWholeSymbolTable)
 {
-    EXPECT_EQ(definedDynamicSymbols(builtDriver()), kExports);
+    const std::set<std::string> exports = exportNames();
+    ASSERT_EQ(exports.size(), 99u);
+    EXPECT_EQ(definedDynamicSymbols(builtDriver()), exports);
     Driver driver(builtDriver());
     ASSERT_TRUE(driver.loaded());
-    for (const std::string& name : kExports) {
+    for (const std::string& name : exports) {
         EXPECT_NE(driver.get<void*>(name.c_str()), nullptr) << name;
     }
 }
