@@ -8,9 +8,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace vyk::driver {
 namespace {
@@ -134,6 +136,29 @@ TEST_F(LumxBinding, UnloadRestoresTheDefaultsAndThePathQueryTouchesNothing)
     char buffer[8] = "unused";
     EXPECT_EQ(GetCameraAccessLibraryPath(buffer), 0);
     EXPECT_STREQ(buffer, "unused");
+}
+
+TEST_F(LumxBinding, ACameraThreadCallsThroughWhileTheLibraryLoads)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> wrong{false};
+    std::atomic<int> calls{0};
+    std::thread camera([&] {
+        while (!stop) {
+            const int32_t answer = LUMX_SetAwbBitDepth(12);
+            wrong = wrong || (answer != 1 && answer != 12);
+            ++calls;
+        }
+    });
+    EXPECT_EQ(LoadCameraAccessLibrary(file.c_str(), nullptr, 0), kTestLibraryNames);
+    const int before = calls;
+    while (calls < before + 100) {
+        std::this_thread::yield();
+    }
+    stop = true;
+    camera.join();
+    EXPECT_FALSE(wrong) << "every call reached the default entry or the library";
+    EXPECT_EQ(LUMX_SetAwbBitDepth(12), 12);
 }
 
 // The driver object loads the library itself; loaded beforehand, the ten-name library stands in.
