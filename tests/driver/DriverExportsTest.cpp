@@ -152,6 +152,20 @@ TEST(DriverExports, ADriverWithoutItsCameraAccessLibraryHasNoBackEnd)
     PUX(driver, puxExit)();
 }
 
+TEST(DriverExports, InitialisesTheFireWireBackEndFromItsOwnFolder)
+{
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    uint32_t success = 0;
+    EXPECT_EQ(PUX(driver, puxInit2)(nullptr, 0, 0x80000003, &success), 0);
+    EXPECT_EQ(success, PUX_OPTION_FIREWIRE);
+    uint32_t count = 16;
+    uint64_t list[16] = {};
+    EXPECT_EQ(PUX(driver, puxFindCameras)(&count, list), 0);
+    PUX(driver, puxExit)();
+    EXPECT_EQ(PUX(driver, puxFindCameras)(&count, list), 48);
+}
+
 TEST(DriverExports, ExitLineOfACameraExport)
 {
     ::setenv("VYK_DEBUG_OUTPUT", "1", 1);

@@ -92,7 +92,14 @@ TEST_F(LumxBinding, EveryCallAnswersOneWhileUnloaded)
     EXPECT_EQ(LUMX_Init(nullptr, 0), 1);
     EXPECT_EQ(LUMX_Exit(), 1);
     EXPECT_EQ(LUMX_SetAwbBitDepth(12), 1);
-    EXPECT_EQ(EnsureCameraAccessLibrary(), 44) << "host processing needs all 82 names";
+}
+
+TEST_F(LumxBinding, HostProcessingNeedsEveryName)
+{
+    ASSERT_EQ(LoadCameraAccessLibrary(file.c_str(), nullptr, 0), kTestLibraryNames);
+    EXPECT_EQ(EnsureCameraAccessLibrary(), 44);
+    auto apiVersion = control<int32_t (*)()>("lumxTestApiVersion");
+    EXPECT_EQ(apiVersion(), -1) << "the interface version is set only for a complete library";
 }
 
 TEST_F(LumxBinding, AFolderGetsTheLibraryFileName)
@@ -226,6 +233,32 @@ TEST_F(DriverBinding, ExitUnloadsTheLibrary)
     EXPECT_EQ(loadedPath(), "");
     EXPECT_EQ(LUMX_SetAwbBitDepth(12), 1);
     EXPECT_EQ(pux().FindCameras(&count, list), 48) << "no back end is up after exit";
+}
+
+// The real camera access library beside the driver's code, over the simulated FireWire library.
+class RealCameraAccess : public ::testing::Test {
+protected:
+    void TearDown() override { PuxImpl::Instance()->Exit(); }
+};
+
+TEST_F(RealCameraAccess, HostProcessingFindsEveryName)
+{
+    EXPECT_EQ(EnsureCameraAccessLibrary(), 0);
+    EXPECT_EQ(loadedPath(), (platform::programFolder() / "liblumbrix.so").string());
+}
+
+TEST_F(RealCameraAccess, InitialisesTheLibraryAndFindsTheSimulatedCamera)
+{
+    uint32_t success = 0;
+    ASSERT_EQ(PuxImpl::Instance()->Init2(nullptr, 0, PUX_OPTION_FIREWIRE | PUX_OPTION_USB, &success), 0);
+    EXPECT_EQ(success, PUX_OPTION_FIREWIRE);
+    int32_t count = 8;
+    uint64_t ids[8] = {uint64_t(0x00044C00) << 32};
+    ASSERT_EQ(LUMX_FindCameras(0, 0xFFFFFF00, &count, ids), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ids[0], 0x00044C0000140001ull) << "vendor 0x44C, model code 20, unit 1";
+    PuxImpl::Instance()->Exit();
+    EXPECT_EQ(LUMX_FindCameras(0, 0xFFFFFF00, &count, ids), 1);
 }
 
 TEST(DriverInit, WithoutOptionsNothingLoadsButTheCallbackIsKept)
