@@ -31,8 +31,13 @@ TKThread::~TKThread() noexcept(false)
     }
     uint32_t exitCode = 0;
     TKThread::Stop(&exitCode, kHandshakeMs);
+    WaitForThreadEnd();
+}
+
+void TKThread::WaitForThreadEnd()
+{
     if (tk_thread_alive(&m_thread)) {
-        vyk::platform::debugOutput("TKThread::~TKThread() waits for thread " + std::to_string(m_thread.id) + " to end\n");
+        vyk::platform::debugOutput("TKThread: waits for thread " + std::to_string(m_thread.id) + " to end\n");
     }
     tk_thread_release(&m_thread);
 }

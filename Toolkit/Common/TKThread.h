@@ -57,6 +57,10 @@ public:
     int GetStatus() const;
 
 protected:
+    // For destructors, after their own Stop: waits without limit for a thread that is still
+    // alive (one abandoned by a stop that timed out) and says so on the debug output.
+    void WaitForThreadEnd();
+
     tk_thread m_thread;
     TKCriticalSection m_lock;
     _TKStatus_ m_status;

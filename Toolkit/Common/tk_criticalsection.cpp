@@ -1,6 +1,7 @@
 #include "Toolkit/Common/tk_criticalsection.h"
 
 #include "Toolkit/Common/tk_clock.h"
+#include "Toolkit/Common/tk_mutex.h"
 #include "Toolkit/Common/tk_thread.h"
 
 #include <cerrno>
@@ -37,12 +38,7 @@ bool ownedBy(const tk_criticalsection* section, int32_t self)
 int tk_criticalsection_create(tk_criticalsection* section)
 {
     clearWords(section);
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    const int made = pthread_mutex_init(&section->plain, &attr);
-    pthread_mutexattr_destroy(&attr);
-    return made == 0 ? 0 : 1;
+    return tk_mutex_init_recursive(&section->plain);
 }
 
 int tk_criticalsection_create_timeout(tk_criticalsection* section)

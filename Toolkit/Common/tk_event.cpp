@@ -1,18 +1,17 @@
 #include "Toolkit/Common/tk_event.h"
 
 #include "Toolkit/Common/tk_clock.h"
-#include "Toolkit/Common/tk_fault.h"
 
 namespace {
 
 int lockGuard(tk_event* event)
 {
-    return pthread_mutex_lock(&event->guard) == 0 ? 0 : 1;
+    return tk_mutex_lock(&event->guard);
 }
 
 int unlockGuard(tk_event* event)
 {
-    return pthread_mutex_unlock(&event->guard) == 0 ? 0 : 1;
+    return tk_mutex_unlock(&event->guard);
 }
 
 int releaseWith(tk_event* event, int result)
@@ -39,7 +38,7 @@ int waitFor(tk_event* event, tk_event_predicate predicate, tk_event_phase phase,
             // The guard is released only once this thread counts as waiting on the wake event,
             // so a set given in between is never lost.
             ++event->waiters;
-            const bool woken = tk_autoreset_wait(&event->wake, timed ? milliseconds : TK_INFINITE, &event->guard) == 0;
+            const bool woken = tk_autoreset_wait(&event->wake, timed ? milliseconds : TK_INFINITE, &event->guard.mutex) == 0;
             const bool guarded = lockGuard(event) == 0;
             if (!woken || !guarded) {
                 // Must leave the count right even when the guard could not be taken again.
@@ -117,23 +116,14 @@ int tk_event_create(tk_event* event)
     if (!event) {
         return 1;
     }
-    event->waiters = event->pending = event->guardMade = 0;
-    if (tk_fault_active(TK_FAULT_MUTEX)) {
-        return 1;
-    }
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    const int made = pthread_mutex_init(&event->guard, &attr);
-    pthread_mutexattr_destroy(&attr);
-    if (made != 0) {
+    event->waiters = event->pending = 0;
+    if (tk_mutex_create(&event->guard) != 0) {
         return 1;
     }
     if (tk_autoreset_create(&event->wake) != 0) {
-        pthread_mutex_destroy(&event->guard);
+        tk_mutex_destroy(&event->guard);
         return 1;
     }
-    event->guardMade = 1;
     return 0;
 }
 
@@ -142,10 +132,9 @@ int tk_event_destroy(tk_event* event)
     if (!event) {
         return 1;
     }
-    const bool guardClosed = event->guardMade && pthread_mutex_destroy(&event->guard) == 0;
-    event->guardMade = 0;
-    const bool wakeClosed = tk_autoreset_destroy(&event->wake) == 0;
-    return guardClosed && wakeClosed && !tk_fault_active(TK_FAULT_CLOSE) ? 0 : 1;
+    const int guard = tk_mutex_destroy(&event->guard);
+    const int wake = tk_autoreset_destroy(&event->wake);
+    return guard == 0 && wake == 0 ? 0 : 1;
 }
 
 int tk_event_signal(tk_event* event, tk_event_action action, void* context)

@@ -1,19 +1,18 @@
 #pragma once
 
 #include "Toolkit/Common/tk_autoreset.h"
+#include "Toolkit/Common/tk_mutex.h"
 #include "Toolkit/Common/tk_record.h"
 
 #include <cstdint>
-#include <pthread.h>
 
 // The toolkit's event record: a wake event and a guard around two counters. The callbacks run
 // while the guard is held, so what they touch needs no lock of its own.
 struct tk_event : tk_record {
     tk_autoreset wake;        // auto-reset, made non-signalled
-    pthread_mutex_t guard{};  // recursive for its owner
-    int32_t waiters = 0;      // threads now waiting on the wake event
-    int32_t pending = 0;      // signals given and not yet consumed
-    int32_t guardMade = 0;
+    tk_mutex guard;       // recursive for its owner
+    int32_t waiters = 0;  // threads now waiting on the wake event
+    int32_t pending = 0;  // signals given and not yet consumed
 };
 
 // Each callback receives the caller's context first; a non-zero result ends the operation with it.

@@ -1,7 +1,8 @@
+#include "FailureReport.h"
+
 #include "Toolkit/Common/TKCriticalSection.h"
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 #include "Toolkit/Common/tk_criticalsection.h"
-#include "Toolkit/Common/tk_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -138,19 +139,11 @@ TEST(CriticalSection, TimedEnterOnAPlainLockIsInvalid)
 
 TEST(CriticalSection, FailedWakeEventIsReportedAndThrown)
 {
+    ExpectCreateFailureReported<TKCriticalSection>(
+        TK_FAULT_EVENT, "TKCriticalSection::TKCriticalSection() tk_criticalsection_create_timeout()", true);
     tk_fault_inject(TK_FAULT_EVENT);
-    ::testing::internal::CaptureStderr();
-    std::string message;
-    try {
-        TKCriticalSection lock(true);
-    } catch (const std::logic_error& error) {
-        message = error.what();
-    }
+    TKCriticalSection plain(false);  // plain mode needs no event
     tk_fault_inject(0);
-    const char* text = "TKCriticalSection::TKCriticalSection() tk_criticalsection_create_timeout()";
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), text);
-    EXPECT_EQ(message, text);
-    TKCriticalSection plain(false);  // plain mode does not need the event
 }
 
 TEST(CriticalSection, AutoBlockLeavesAlsoWhenAnExceptionPasses)

@@ -1,13 +1,12 @@
+#include "FailureReport.h"
+
 #include "Toolkit/Common/TKEvent.h"
 #include "Toolkit/Common/TKThread.h"
-#include "Toolkit/Common/tk_fault.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
-#include <new>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -34,9 +33,9 @@ public:
 private:
     int read(int32_t tk_event::*field)
     {
-        pthread_mutex_lock(&this->m_event.guard);
+        tk_mutex_lock(&this->m_event.guard);
         const int value = this->m_event.*field;
-        pthread_mutex_unlock(&this->m_event.guard);
+        tk_mutex_unlock(&this->m_event.guard);
         return value;
     }
 };
@@ -173,50 +172,11 @@ TEST(Event, StatusSignalsOnlyAChange)
     EXPECT_EQ(status.Differs(nullptr), 1);
 }
 
-TEST(Event, FailedCreationIsReportedAndThrown)
+TEST(Event, FailedCreationAndCloseAreReported)
 {
-    for (const uint32_t fault : {TK_FAULT_EVENT, TK_FAULT_MUTEX}) {
-        tk_fault_inject(fault);
-        ::testing::internal::CaptureStderr();
-        std::string message;
-        try {
-            TKEvent event;
-        } catch (const std::logic_error& error) {
-            message = error.what();
-        }
-        tk_fault_inject(0);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "TKEvent::TKEvent() tk_event_create()");
-        EXPECT_EQ(message, "TKEvent::TKEvent() tk_event_create()");
-    }
-}
-
-TEST(Event, FailedCloseThrowsButNeverDuringUnwinding)
-{
-    const char* text = "TKEvent::~TKEvent() tk_event_destroy()";
-    alignas(TKEvent) unsigned char storage[sizeof(TKEvent)];
-    auto* event = new (storage) TKEvent;
-    tk_fault_inject(TK_FAULT_CLOSE);
-    ::testing::internal::CaptureStderr();
-    std::string message;
-    try {
-        event->~TKEvent();
-    } catch (const std::logic_error& error) {
-        message = error.what();
-    }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), text);
-    EXPECT_EQ(message, text);
-
-    tk_fault_inject(0);
-    ::testing::internal::CaptureStderr();
-    try {
-        TKEvent unwinding;
-        tk_fault_inject(TK_FAULT_CLOSE);
-        throw std::runtime_error("first");
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "first");
-    }
-    tk_fault_inject(0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), text);
+    ExpectCreateFailureReported<TKEvent>(TK_FAULT_EVENT, "TKEvent::TKEvent() tk_event_create()");
+    ExpectCreateFailureReported<TKEvent>(TK_FAULT_MUTEX, "TKEvent::TKEvent() tk_event_create()");
+    ExpectCloseFailureReported<TKEvent>("TKEvent::~TKEvent() tk_event_destroy()");
 }
 
 }  // namespace
