@@ -1,6 +1,7 @@
 // The driver as its clients see it: libpuxorin.so loaded by absolute path, its exports only.
 #include "driver/api/TraceNames.h"
 #include "driver/api/pux.h"
+#include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/support/TempFolder.h"
 
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vyk::driver {
 namespace {
@@ -50,7 +53,7 @@ private:
     platform::SharedLibrary library_;
 };
 
-#define PUX(driver, name) (driver).get<decltype(&::name)>(#name)
+#define EXPORTED(library, name) (library).get<decltype(&::name)>(#name)
 
 // Collects what the library writes to standard error while alive.
 class StderrCapture {
@@ -126,17 +129,17 @@ TEST(DriverExports, BeforeInitNothingIsUp)
     ASSERT_TRUE(driver.loaded());
     uint32_t count = 16;
     uint64_t list[16] = {};
-    EXPECT_EQ(PUX(driver, puxFindCameras)(&count, list), 48);
-    EXPECT_EQ(PUX(driver, puxFindCameras)(nullptr, list), 8);
+    EXPECT_EQ(EXPORTED(driver, puxFindCameras)(&count, list), 48);
+    EXPECT_EQ(EXPORTED(driver, puxFindCameras)(nullptr, list), 8);
     uint32_t length = 0;
-    EXPECT_EQ(PUX(driver, puxGetBlackRefLength)(0x00140000, 0x00044C00, &length), 0u);
-    EXPECT_EQ(PUX(driver, puxIsAcquisitionModeSupported)(0x00140000, 0x00044C00, 0), 3);
-    EXPECT_EQ(PUX(driver, puxLiveStatus)(0x00140000, 0x00044C00), 0);
-    EXPECT_EQ(PUX(driver, puxOpenCamera)(0x00140000, 0x00044C00), 17);
+    EXPECT_EQ(EXPORTED(driver, puxGetBlackRefLength)(0x00140000, 0x00044C00, &length), 0u);
+    EXPECT_EQ(EXPORTED(driver, puxIsAcquisitionModeSupported)(0x00140000, 0x00044C00, 0), 3);
+    EXPECT_EQ(EXPORTED(driver, puxLiveStatus)(0x00140000, 0x00044C00), 0);
+    EXPECT_EQ(EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00), 17);
     int32_t rows = 0;
-    EXPECT_EQ(PUX(driver, puxDispose)(0, 0, &rows, PUX_FOURCC('C', 'N', 'C', 'T')), 0);
+    EXPECT_EQ(EXPORTED(driver, puxDispose)(0, 0, &rows, PUX_FOURCC('C', 'N', 'C', 'T')), 0);
     EXPECT_EQ(rows, 28);
-    PUX(driver, puxExit)();
+    EXPORTED(driver, puxExit)();
 }
 
 TEST(DriverExports, ADriverWithoutItsCameraAccessLibraryHasNoBackEnd)
@@ -145,11 +148,11 @@ TEST(DriverExports, ADriverWithoutItsCameraAccessLibraryHasNoBackEnd)
     fs::copy_file(builtDriver(), alone / "libpuxorin.so");
     Driver driver(alone / "libpuxorin.so");
     ASSERT_TRUE(driver.loaded());
-    EXPECT_EQ(PUX(driver, puxInit)(nullptr, 0), 2);
+    EXPECT_EQ(EXPORTED(driver, puxInit)(nullptr, 0), 2);
     uint32_t success = 0xFFFFFFFF;
-    EXPECT_EQ(PUX(driver, puxInit2)(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 2);
+    EXPECT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 2);
     EXPECT_EQ(success, 0u);
-    PUX(driver, puxExit)();
+    EXPORTED(driver, puxExit)();
 }
 
 TEST(DriverExports, InitialisesTheFireWireBackEndFromItsOwnFolder)
@@ -157,13 +160,47 @@ TEST(DriverExports, InitialisesTheFireWireBackEndFromItsOwnFolder)
     Driver driver(builtDriver());
     ASSERT_TRUE(driver.loaded());
     uint32_t success = 0;
-    EXPECT_EQ(PUX(driver, puxInit2)(nullptr, 0, 0x80000003, &success), 0);
+    EXPECT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, 0x80000003, &success), 0);
     EXPECT_EQ(success, PUX_OPTION_FIREWIRE);
     uint32_t count = 16;
     uint64_t list[16] = {};
-    EXPECT_EQ(PUX(driver, puxFindCameras)(&count, list), 0);
-    PUX(driver, puxExit)();
-    EXPECT_EQ(PUX(driver, puxFindCameras)(&count, list), 48);
+    EXPECT_EQ(EXPORTED(driver, puxFindCameras)(&count, list), 0);
+    EXPORTED(driver, puxExit)();
+    EXPECT_EQ(EXPORTED(driver, puxFindCameras)(&count, list), 48);
+}
+
+// What the client callback of the driver received, from the camera access library's thread.
+struct Arrivals {
+    std::mutex mutex;
+    std::vector<uint64_t> seen;
+
+    static void onEvent(int32_t event, intptr_t user, uint32_t value1, uint32_t value2)
+    {
+        auto* self = reinterpret_cast<Arrivals*>(user);
+        std::lock_guard lock(self->mutex);
+        self->seen.insert(self->seen.end(), {uint64_t(event), value1, value2});
+    }
+    std::vector<uint64_t> get()
+    {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+};
+
+TEST(DriverExports, CameraArrivalsReachTheClientCallback)
+{
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    Arrivals arrivals;
+    ASSERT_EQ(EXPORTED(driver, puxInit2)(&Arrivals::onEvent, reinterpret_cast<intptr_t>(&arrivals), PUX_OPTION_FIREWIRE,
+                                    nullptr),
+              0);
+    // The simulator the camera access library loaded, reached through the same file.
+    Driver simulator(platform::programFolder() / "libambrel.so");
+    ASSERT_EQ(EXPORTED(simulator, AmbrSim_FireEvent)(2, 5, 7, 0x00140002, 0x00044C00), 0);
+    EXPECT_EQ(EXPORTED(simulator, AmbrSim_WaitIdle)(5000), 0);
+    EXPECT_EQ(arrivals.get(), (std::vector<uint64_t>{2, 0x00140002, 0x00044C00}));
+    EXPORTED(driver, puxExit)();
 }
 
 TEST(DriverExports, ExitLineOfACameraExport)
@@ -171,8 +208,8 @@ TEST(DriverExports, ExitLineOfACameraExport)
     ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
     Driver driver(builtDriver());
     ASSERT_TRUE(driver.loaded());
-    auto dispose = PUX(driver, puxDispose);
-    auto getCameraInfo = PUX(driver, puxGetCameraInfo);
+    auto dispose = EXPORTED(driver, puxDispose);
+    auto getCameraInfo = EXPORTED(driver, puxGetCameraInfo);
     TraceControlRecord record{};
     record.size = sizeof record;
     record.tag = PUX_TRACE_TAG;
