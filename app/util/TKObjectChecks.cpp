@@ -6,12 +6,14 @@
 
 #include "Toolkit/Common/tk_criticalsection.h"
 #include "Toolkit/Common/tk_event.h"
+#include "Toolkit/Common/tk_mutex.h"
 #include "app/util/XAssertion.h"
 
 namespace {
 
 constexpr const char* kCriticalSectionSource = "..\\..\\..\\Toolkit\\Common\\TKCriticalSection.cpp";
 constexpr const char* kEventSource = "..\\..\\..\\Toolkit\\Common\\TKEvent.cpp";
+constexpr const char* kMutexSource = "..\\..\\..\\Toolkit\\Common\\TKMutex.cpp";
 
 } // namespace
 
@@ -55,3 +57,8 @@ TK_CHECKED_CALL(tk_event_timedwait, kEventSource, __LINE__, "event", event,
                 (tk_event * event, tk_event_predicate predicate, tk_event_phase phase, void* context,
                  uint32_t milliseconds),
                 (event, predicate, phase, context, milliseconds))
+
+TK_CHECKED_CALL(tk_mutex_create, kMutexSource, 24, "_Mutex", mutex, (tk_mutex * mutex), (mutex))
+TK_CHECKED_CALL(tk_mutex_destroy, kMutexSource, 63, "_Mutex", mutex, (tk_mutex * mutex), (mutex))
+TK_CHECKED_CALL(tk_mutex_lock, kMutexSource, 100, "_Mutex", mutex, (tk_mutex * mutex), (mutex))
+TK_CHECKED_CALL(tk_mutex_unlock, kMutexSource, 195, "_Mutex", mutex, (tk_mutex * mutex), (mutex))

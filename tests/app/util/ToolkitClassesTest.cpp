@@ -1,8 +1,11 @@
 #include "Toolkit/Common/TKCriticalSection.h"
 #include "Toolkit/Common/tk_criticalsection.h"
 #include "Toolkit/Common/tk_event.h"
+#include "Toolkit/Common/tk_fault.h"
+#include "Toolkit/Common/tk_mutex.h"
 #include "app/util/TKFileName.h"
 #include "app/util/TKFlag.h"
+#include "app/util/TKMutex.h"
 #include "app/util/TKString.h"
 #include "app/util/XAssertion.h"
 #include "app/util/XDebugLogFile.h"
@@ -113,6 +116,18 @@ TEST(ObjectChecks, NullRecordsReportAndThrow)
         EXPECT_TRUE(EndsWith(text, c.report)) << c.name << ": " << text;
     }
 
+    const std::string mutexSource = "..\\..\\..\\Toolkit\\Common\\TKMutex.cpp";
+    const Case mutexCases[] = {
+        {"mutex create", [] { tk_mutex_create(nullptr); }, mutexSource + "(24) : Assertion failed (_Mutex)\n"},
+        {"mutex destroy", [] { tk_mutex_destroy(nullptr); }, mutexSource + "(63) : Assertion failed (_Mutex)\n"},
+        {"mutex lock", [] { tk_mutex_lock(nullptr); }, mutexSource + "(100) : Assertion failed (_Mutex)\n"},
+        {"mutex unlock", [] { tk_mutex_unlock(nullptr); }, mutexSource + "(195) : Assertion failed (_Mutex)\n"},
+    };
+    for (const Case& c : mutexCases) {
+        const std::string text = DebugLogText([&] { EXPECT_THROW(c.call(), XAssertion) << c.name; });
+        EXPECT_TRUE(EndsWith(text, c.report)) << c.name << ": " << text;
+    }
+
     const std::string section = DebugLogText([] {
         try {
             tk_criticalsection_enter(nullptr);
@@ -127,6 +142,36 @@ TEST(ObjectChecks, NullRecordsReportAndThrow)
     const std::string event =
         DebugLogText([] { EXPECT_THROW(tk_event_signal(nullptr, nullptr, nullptr), XAssertion); });
     EXPECT_NE(event.find("..\\..\\..\\Toolkit\\Common\\TKEvent.cpp("), std::string::npos) << event;
+}
+
+TEST(TKMutex, RecursiveForItsOwnerAndExclusive)
+{
+    TKMutex mutex;
+    EXPECT_EQ(mutex.Lock(), 0);
+    EXPECT_EQ(mutex.Lock(), 0);
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        mutex.Lock();
+        entered = true;
+        mutex.Unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered.load());
+    EXPECT_EQ(mutex.Unlock(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered.load());
+    EXPECT_EQ(mutex.Unlock(), 0);
+    other.join();
+    EXPECT_TRUE(entered.load());
+}
+
+TEST(TKMutex, CreationFailureIsReportedAndThrown)
+{
+    tk_fault_inject(TK_FAULT_MUTEX);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(TKMutex(), std::logic_error);
+    tk_fault_inject(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "TKMutex::TKMutex() tk_mutex_create()");
 }
 
 TEST(ObjectChecks, CheckedLayerStillWorks)
