@@ -1,5 +1,6 @@
 #include "driver/api/ExportDispose.h"
 
+#include "driver/api/CameraCatalogue.h"
 #include "driver/api/TraceNames.h"
 
 #include <cstring>
@@ -9,7 +10,6 @@ namespace vyk::driver {
 
 namespace {
 
-constexpr int32_t kCameraNameRefRows = 28;
 constexpr size_t kTextField = 128;  // the text of FIXN, FNIX and GRTL follows the first word
 
 int32_t readWord(const void* pV)
@@ -42,6 +42,18 @@ int32_t findTraceName(void* pV)
     return index < 0 ? puxErrRange : puxOK;
 }
 
+// The caller's record may sit at any address: it is read and written as bytes.
+int32_t copyCameraNameRef(void* pV)
+{
+    puxCameraNameRef ref;
+    std::memcpy(&ref, pV, sizeof ref);
+    const int32_t result = GetCameraNameRef(ref);
+    if (result == puxOK) {
+        std::memcpy(pV, &ref, sizeof ref);
+    }
+    return result;
+}
+
 int32_t clearSharedTraceRecord(PuxIF& pux)
 {
     TraceControlRecord record{};
@@ -61,11 +73,10 @@ int32_t AnswerDispose(PuxIF& pux, CameraGuid guid, void* pV, uint32_t code)
         if (!pV) {
             return puxErrRange;
         }
-        writeWord(pV, kCameraNameRefRows);
+        writeWord(pV, kReportedNameRefRows);
         return puxOK;
     case PUX_FOURCC('C', 'N', 'R', 'F'):
-        // The camera-name reference table is not built yet: no row exists.
-        return puxErrRange;
+        return pV ? copyCameraNameRef(pV) : puxErrRange;
     case PUX_FOURCC('F', 'I', 'X', 'N'):
         return pV ? copyTraceName(pV) : puxErrRange;
     case PUX_FOURCC('F', 'N', 'I', 'X'):

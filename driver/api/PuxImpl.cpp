@@ -1,5 +1,7 @@
 #include "driver/api/PuxImpl.h"
 
+#include "driver/api/CameraCatalogue.h"
+#include "driver/api/CameraTypeBuilders.h"
 #include "driver/cameras/LumxBinding.h"
 #include "platform/debug/DebugOutput.h"
 
@@ -16,6 +18,7 @@ namespace {
 // The camera access library takes the records of interface version 4.
 constexpr int32_t kLumxApiVersion = 4;
 constexpr uint32_t kFixedFileInfo = PUX_FOURCC('F', 'X', 'V', 'I');
+constexpr uint32_t kModeName = PUX_FOURCC('A', 'M', 'E', 'D');
 constexpr char kTraceWindowTitle[] = "PuxLogMan";
 
 std::unique_ptr<PuxImpl> createInstance()
@@ -143,6 +146,7 @@ void PuxImpl::OnLumxEvent(int32_t event, intptr_t user, int32_t, int32_t, uint32
 
 int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
 {
+    InitCatalogueTables();
     if (LoadCameraAccessLibrary(nullptr, kDriverModuleName, 0) == 0) {
         return puxErrMissing;
     }
@@ -157,6 +161,7 @@ int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
 
 int32_t PuxImpl::Init2(puxClientCallback pCB, intptr_t userValue, uint32_t options, uint32_t* pSuccess)
 {
+    InitCatalogueTables();
     if (pSuccess) {
         *pSuccess = 0;
     }
@@ -214,9 +219,9 @@ int32_t PuxImpl::GetInfo(CameraGuid, puxInfo* info) { return info ? puxErrNoCame
 int32_t PuxImpl::GetSerialNumberString(CameraGuid, char* text) { return text ? puxErrNoCamera : puxErrArgument; }
 int32_t PuxImpl::GetCameraInfo(CameraGuid, puxCamInfo*) { return puxErrNoCamera; }
 
-int32_t PuxImpl::GetCameraTypeInfo(int32_t, int32_t, CameraTypeInfo* pCTS)
+int32_t PuxImpl::GetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo* pCTS)
 {
-    return pCTS ? puxErrUnknownType : puxErrArgument;
+    return BuildCameraTypeInfo(type, subtype, pCTS);
 }
 
 int32_t PuxImpl::GetCameraTypeSummary(CameraGuid, CameraTypeInfo*) { return puxErrNoCamera; }
@@ -248,6 +253,16 @@ int32_t PuxImpl::Dispose(CameraGuid, void* pV, uint32_t code)
             return puxErrArgument;
         }
         std::memcpy(pV, fixedFileInfo_.data(), fixedFileInfo_.size());
+        return puxOK;
+    }
+    if (code == kModeName) {
+        if (!pV) {
+            return puxErrArgument;
+        }
+        ModeNameQuery query;
+        std::memcpy(&query, pV, sizeof query);
+        GetModeName(query);
+        std::memcpy(pV, &query, sizeof query);
         return puxOK;
     }
     return puxErrNoCamera;

@@ -28,20 +28,44 @@ TEST_F(ExportDispose, NullDataAnswersPerCode)
         {PUX_FOURCC('C', 'N', 'C', 'T'), 31}, {PUX_FOURCC('C', 'N', 'R', 'F'), 31}, {PUX_FOURCC('F', 'I', 'X', 'N'), 31},
         {PUX_FOURCC('F', 'N', 'I', 'X'), 31}, {PUX_FOURCC('G', 'R', 'P', 'T'), 31}, {PUX_FOURCC('G', 'R', 'T', 'L'), 31},
         {PUX_FOURCC('R', 'P', 'R', 'T'), 31}, {PUX_FOURCC('S', 'R', 'P', 'T'), 8},  {PUX_FOURCC('F', 'X', 'V', 'I'), 8},
-        {PUX_FOURCC('C', 'S', 'R', 'P'), 8},  {PUX_FOURCC('T', 'U', 'S', 'B'), 3},  {PUX_FOURCC('A', 'M', 'E', 'D'), 3},
+        {PUX_FOURCC('C', 'S', 'R', 'P'), 8},  {PUX_FOURCC('T', 'U', 'S', 'B'), 3},  {PUX_FOURCC('A', 'M', 'E', 'D'), 8},
     };
     for (const auto& [code, result] : rows) {
         EXPECT_EQ(dispose(nullptr, code), result) << std::hex << code;
     }
 }
 
-TEST_F(ExportDispose, CameraNameTableHasTwentyEightRowsNotYetFilled)
+TEST_F(ExportDispose, CameraNameTableReportsTwentyEightRows)
 {
     int32_t count = 0;
     EXPECT_EQ(dispose(&count, PUX_FOURCC('C', 'N', 'C', 'T')), 0);
     EXPECT_EQ(count, 28);
     puxCameraNameRef ref{};
-    EXPECT_EQ(dispose(&ref, PUX_FOURCC('C', 'N', 'R', 'F')), 31);
+    ref.index = 24;
+    std::memset(ref.name, 'x', sizeof ref.name);
+    EXPECT_EQ(dispose(&ref, PUX_FOURCC('C', 'N', 'R', 'F')), 0);
+    EXPECT_EQ(ref.type, 2);
+    EXPECT_EQ(ref.subtype, 4);
+    EXPECT_STREQ(ref.name, "ZNT700");
+    EXPECT_EQ(ref.name[31], 0) << "the name bytes are cleared";
+    ref.index = 28;
+    EXPECT_EQ(dispose(&ref, PUX_FOURCC('C', 'N', 'R', 'F')), 31) << "the table's last row is not reported";
+}
+
+TEST_F(ExportDispose, ModeNameQueryGoesToTheDriverObject)
+{
+    struct {
+        int32_t type = 2;
+        int32_t id = 8;
+        char name[32] = {};
+    } query;
+    EXPECT_EQ(dispose(&query, PUX_FOURCC('A', 'M', 'E', 'D')), 0);
+    EXPECT_STREQ(query.name, "puxc24_9Shot_col");
+    query.type = 20;
+    query.id = 1;
+    query.name[0] = 0;
+    EXPECT_EQ(dispose(&query, PUX_FOURCC('A', 'M', 'E', 'D')), 0);
+    EXPECT_EQ(query.name[0], 0) << "type 20 has no rows";
 }
 
 TEST_F(ExportDispose, TraceNameByIndexAndIndexByName)
