@@ -1,18 +1,51 @@
 #pragma once
 
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/api/TargetImageList.h"
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "platform/ambrel/Ambrel.h"
+#include "Toolkit/Common/TKCriticalSection.h"
+#include "Toolkit/Common/TKList.h"
+#include "Toolkit/Common/TKMessageQueue.h"
+#include "Toolkit/Common/TKThreadedMessageQueue.h"
+#include "Toolkit/Common/TKVirtualMemory.h"
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace vyk::lumbrix {
 
 // The library's object for one connected camera, created by the camera manager when the
-// camera is connected and deleted when it is closed.
+// camera is connected and deleted when it is closed. The driver library's threads report
+// frame statuses through the thunks; two worker queues run the frame processing and the
+// client callbacks.
 class CKamera {
 public:
+    static constexpr int kMaxFrameBuffers = 80;
+    static constexpr int kFramePairRows = 5;
+    static constexpr int kNoiseRecords = 8;
+    static constexpr int kRgbFilterTriples = 12;
+    static constexpr int kFlagBytes = 40;
+    static constexpr int kGainPairs = 20;
+    // How long StopWorkers waits for a running handler, as the toolkit waits for a thread.
+    static constexpr int kStopWaitMs = 5000;
+
+    // An entry of the status list: a frame status in client numbering and the image
+    // delivered with it, or null.
+    struct tFrameStatus {
+        std::int32_t status;
+        LUMX_IMAGE* image;
+    };
+    struct FrameRef {
+        void* buffer;
+        std::uint32_t size;
+    };
+    using NoiseRecord = std::array<std::int32_t, 8>;
+
     CKamera();
     // Calls Release, then destroys the members in reverse order.
     virtual ~CKamera();
@@ -20,7 +53,7 @@ public:
     CKamera& operator=(const CKamera&) = delete;
 
     // Virtual operations in their fixed order; callers call them by name.
-    virtual void OnDriverEvent(std::int32_t status, void* frame);
+    virtual void OnDriverEvent(std::int32_t status, AmbrFrameInfo* frame);
     virtual void OnFrameStatus(std::int32_t status, void* data);
     virtual void OnTransferEvent(std::int32_t message);
     virtual void OnWorkerMessage(std::int32_t message);
@@ -31,23 +64,51 @@ public:
     virtual std::int32_t ReportProgress(std::int32_t a, std::int32_t b);
     virtual void OnBlockDone(std::int32_t status, LUMX_IMAGE* image);
 
-    // Back to the unconnected state; returns 0.
+    // The driver-callback thunks: each takes the camera object as its user value; a null
+    // object, or a null guarding callback, calls nothing.
+    static void AcquisitionThunk(std::int32_t status, intptr_t object, AmbrFrameInfo* frame);
+    static void DataTransferThunk(std::int32_t status, intptr_t object, void* data);
+    static std::int32_t CallbackWorkerHandler(std::int32_t message, void* object);
+    static std::int32_t FrameWorkerHandler(std::int32_t message, void* object);
+    static void ReferenceThunk(std::int32_t status, LUMX_IMAGE* image, intptr_t object);
+    static std::int32_t ProgressThunk(std::int32_t a, std::int32_t b, intptr_t object);
+    static void ShotThunk(std::int32_t status, LUMX_IMAGE* image, intptr_t object);
+
+    // The attach step of a connection: starts both workers, raises the callback worker's
+    // priority halfway toward the highest (best effort), sets the 40 flag bytes and stores
+    // the camera id.
+    void Attach(std::uint32_t idLo, std::uint32_t idHi);
+    // Back to the unconnected state; returns 0. On one of the camera's own workers it does
+    // not wait for that worker. Threads blocked on the wake queues are released.
     std::int32_t Release();
-    bool IsCamera(std::uint32_t idLo, std::uint32_t idHi) const { return idLo == m_nIdLo && idHi == m_nIdHi; }
-    std::uint32_t IdLo() const { return m_nIdLo; }
-    std::uint32_t IdHi() const { return m_nIdHi; }
+    // Makes the worker handlers return at once and waits (at most kStopWaitMs) until neither
+    // worker is inside a handler; a worker calling it does not wait for itself.
+    void StopWorkers();
+    bool IsCamera(std::uint32_t idLo, std::uint32_t idHi) const;
+    std::uint32_t IdLo() const { return m_nIdLo.load(); }
+    std::uint32_t IdHi() const { return m_nIdHi.load(); }
 
     // Camera commands of LUMX_Dispatch; the command handler arrives with the connection code.
     std::int32_t Dispatch(std::int32_t command, void* data);
 
+    // Waits for one of the camera's own reference frames (slot 8) or for the shots of a
+    // multi-shot operation (slot 10). Returns the wake state: 0 after a completed reference
+    // frame, 1 after another wake-up, 2 when the camera was released.
+    // The waiter arms the wait before it starts the acquisitions that end it.
+    void ArmReferenceWait();
+    std::int32_t WaitReferenceFrame();
+    void BeginShots(std::int32_t total);
+    std::int32_t WaitShots();
+
     CBildverarbeitung& Processing() { return m_processing; }
+    TargetImageList& Targets() { return m_targets; }
+
+    // Callbacks that arm the thunks; set by the acquisition, transfer and multi-shot starts.
+    void SetImageCallback(LumxAcquisitionCallback callback, intptr_t user);
+    void SetDataCallback(LumxDataTransferCallback callback, intptr_t user);
+    void SetProgressCallback(LumxProgressCallback callback, intptr_t user);
 
     // Construction defaults that later parts read.
-    static constexpr int kNoiseRecords = 8;
-    static constexpr int kRgbFilterTriples = 12;
-    static constexpr int kFlagBytes = 40;
-    static constexpr int kGainPairs = 20;
-    using NoiseRecord = std::array<std::int32_t, 8>;
     const std::array<NoiseRecord, kNoiseRecords>& NoiseParameters() const { return m_noise; }
     const NoiseRecord& NoiseWorkingRecord() const { return m_noiseWorking; }
     const std::array<std::array<std::int32_t, 3>, kRgbFilterTriples>& RgbFilterTriples() const { return m_rgbFilter; }
@@ -58,24 +119,122 @@ public:
     std::int32_t FramesPerImage() const { return m_nFramesPerImage; }
     std::int32_t ColourCode() const { return m_nColourCode; }
     std::int32_t LastHalfImageId() const { return m_nLastHalfImageId; }
+    std::int32_t ShotsDone() const { return m_nShotsDone.load(); }
+    bool ShotAbort() const { return m_nShotAbort.load() != 0; }
+    bool WorkersStopped() const { return m_bWorkersStopped.load(); }
+
+protected:
+    // Hands a message to the frame worker (slot 4) or the callback worker (slot 3).
+    void PostToFrameWorker(std::uint32_t message) { m_wqFrame.Post(message); }
+    void PostToCallbackWorker(std::uint32_t message) { m_wqCallback.Post(message); }
+
+    // Ends both worker threads (keeping their handlers), except the calling one. A subclass
+    // whose operations the workers call does this in its own destructor.
+    void JoinWorkers();
+
+    // Marks a handler as running for StopWorkers; false when the workers are stopped.
+    class BusyScope {
+    public:
+        BusyScope(CKamera& camera, std::atomic<bool>& flag);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        CKamera& m_camera;
+        std::atomic<bool>& m_flag;
+    };
 
 private:
     void InitNoiseParameters();
     void InitRgbFilterParameters();
+    void RaiseCallbackPriority();
+    bool OnWorkerThread() const;
+    std::int32_t WaitOn(TKMessageQueue& queue, std::atomic<std::int32_t>& state);
+    // Wakes a thread waiting on the queue with state 2 (aborted).
+    static void WakeAborted(TKMessageQueue& queue, std::atomic<std::int32_t>& state);
 
+    TKMessageQueue m_queWake;
+    std::int32_t m_connectionBusy = 0;
+    LumxConnectionCallback m_pfnConnection = nullptr;
+    intptr_t m_pConnectionUser = 0;
+    std::int32_t m_commandBusy = 0;
+    LumxCompletionCallback m_pfnCompletion = nullptr;
+    intptr_t m_pCompletionUser = 0;
+    std::atomic<LumxAcquisitionCallback> m_pfnImageCallback{nullptr};
+    intptr_t m_pImageUser = 0;
+    std::atomic<std::int32_t> m_nFrameStatus{0};
+    std::array<FrameRef*, kFramePairRows> m_newestFrame{};
+    void* m_pLastFrameBuffer = nullptr;
+    std::int32_t m_nNewestRow = 0;
+    std::uint32_t m_nFramesCollected = 0;
+    std::unique_ptr<std::uint8_t[]> m_pPendingBlock;  // the 72-byte block of the pending step record
+    bool m_bPending = false;
+    TKCriticalSection m_csPending;
+    LUMX_IMAGE* m_pDeliveredImage = nullptr;
     CBildverarbeitung m_processing;
+    TKThreadedMessageQueue m_wqCallback;
+    TKThreadedMessageQueue m_wqFrame;
+    std::int32_t m_nSubFrameSetting = 0;
+    std::int32_t m_nSubFrames = 0;
+    std::array<TKVirtualMemory, kMaxFrameBuffers> m_frameBuffers;
+    std::array<AmbrFrameInfo, kMaxFrameBuffers> m_frameInfo{};
+    std::array<AmbrFrameInfo*, kMaxFrameBuffers> m_frameInfoPointers{};
+    std::array<std::array<FrameRef, kFramePairRows>, kFramePairRows> m_framePairs{};
+    std::int32_t m_nFrameBuffers = 0;
+    std::array<std::int32_t, kFramePairRows> m_slotStates{};
+    std::int32_t m_nNewestSlot = 0;
+    std::int32_t m_nDefaultBufferCount = 4;
+    TargetImageList m_targets;
+    std::atomic<std::uint32_t> m_nDeliveryCredit{0};
+    TKList<tFrameStatus> m_statusList;
+    TKCriticalSection m_csStatusList;
+    TKCriticalSection m_csFrameCount;
+    std::uint32_t m_nFramesReceived = 0;
+    std::int32_t m_nMultiFrameRow = 0;
     std::int32_t m_nFramesPerImage = 1;
-    std::int32_t m_nColourCode = 1;
-    std::int32_t m_nLastHalfImageId = -1;
-    std::uint32_t m_nIdLo = 0;
-    std::uint32_t m_nIdHi = 0;
+    std::int32_t m_nRequestedFramesPerImage = 1;
+    std::uint32_t m_nPost = 0;
+    TKCriticalSection m_csFramePairs;
+    TKCriticalSection m_csCallback;
+    TKCriticalSection m_csAcquisition;
+    std::atomic<std::uint32_t> m_nIdLo{0};
+    std::atomic<std::uint32_t> m_nIdHi{0};
+    std::atomic<std::int32_t> m_nWakeState{0};
+    std::atomic<LumxDataTransferCallback> m_pfnDataCallback{nullptr};
+    intptr_t m_pDataUser = 0;
+    std::atomic<LumxProgressCallback> m_pfnProgress{nullptr};
+    intptr_t m_pProgressUser = 0;
+    std::atomic<std::int32_t> m_nShotsTotal{0};
+    std::atomic<std::int32_t> m_nShotsDone{0};
+    TKMessageQueue m_queShotWake;
+    std::atomic<std::int32_t> m_nShotWakeState{0};
+    std::atomic<std::int32_t> m_nShotAbort{0};
     std::array<NoiseRecord, kNoiseRecords> m_noise{};
     NoiseRecord m_noiseWorking{};
     std::array<std::array<std::int32_t, 3>, kRgbFilterTriples> m_rgbFilter{};
+    std::int32_t m_nNoiseLevel = 0;
+    std::atomic<std::int32_t> m_nAcqState{0};
+    std::atomic<bool> m_bLive{false};
+    std::int32_t m_nAcqKind = 0;
+    std::int32_t m_nCameraType = 0;
+    std::atomic<bool> m_bCallbackBusy{false};
+    std::atomic<bool> m_bFrameBusy{false};
+    std::atomic<bool> m_bWorkersStopped{false};
+    std::int32_t m_nColourCode = 1;
+    std::int32_t m_nLastHalfImageId = -1;
     std::array<std::uint8_t, kFlagBytes> m_flags{};
     std::array<std::uint32_t, kGainPairs> m_gainPairs{};
     std::array<std::int32_t, kGainPairs> m_gainWords{};
+    bool m_bBuffersAllocated = false;
     std::array<std::int32_t, 99> m_pipelineState{};  // the 396-byte pipeline state record
+
+    // Worker threads recorded at attach, for StopWorkers and Release on a worker.
+    std::atomic<std::int32_t> m_callbackThread{0};
+    std::atomic<std::int32_t> m_frameThread{0};
+    std::atomic<bool> m_bReleased{false};  // waits on the wake queues end at once
+    std::mutex m_busyMutex;
+    std::condition_variable m_busyChanged;
 };
 
 }  // namespace vyk::lumbrix

@@ -2,6 +2,7 @@
 // pointers keep their sizes exactly, each pointer adds four bytes to the rest.
 
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/processing/StepRecord.h"
 
 #include <cstddef>
 
@@ -55,3 +56,8 @@ static_assert(offsetof(LumxScanAssembleParameters, ShotCount) == 60 + 8);
 
 static_assert(sizeof(LumxBlemishParameters) == 616);
 static_assert(offsetof(LumxBlemishParameters, ColumnParameter) == 96);
+
+// The pipeline's step record mirrors the processing record's first part.
+static_assert(sizeof(vyk::lumbrix::StepRecord) == 216 + 4 * 4);
+static_assert(offsetof(vyk::lumbrix::StepRecord, Unused) == offsetof(LumxProcessingParameters, Unused));
+static_assert(offsetof(vyk::lumbrix::StepRecord, ColorFactors) == offsetof(LumxProcessingParameters, ColorFactors));

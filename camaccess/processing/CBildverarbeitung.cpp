@@ -1,5 +1,7 @@
 #include "camaccess/processing/CBildverarbeitung.h"
 
+#include <algorithm>
+
 namespace vyk::lumbrix {
 
 namespace {
@@ -35,6 +37,19 @@ std::int32_t CBildverarbeitung::GetDataSizeOffline(std::int32_t width, std::int3
         kind == 0 ? ComputeFrameBufferSize(width, height, bytes) : ComputeRawFrameSize(width, height, bytes);
     *size = static_cast<std::int32_t>(value);
     return 0;
+}
+
+std::int32_t CBildverarbeitung::SetMultiShotMode(std::int32_t mode, std::int32_t, std::int32_t, std::int32_t,
+                                                 std::uint8_t)
+{
+    m_nMultiShotMode = mode;
+    return 0;
+}
+
+void CBildverarbeitung::TrackMinimumSize(std::int32_t width, std::int32_t height)
+{
+    m_nMinWidth = std::min(m_nMinWidth, width);
+    m_nMinHeight = std::min(m_nMinHeight, height);
 }
 
 std::int32_t CBildverarbeitung::BlemishListCommand(void*) { return 1; }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <climits>
 
 namespace vyk::lumbrix {
 
@@ -35,6 +36,36 @@ public:
     void SetMaxValue(std::int32_t value) { m_nMaxValue = value; }
     std::int32_t MaxValue() const { return m_nMaxValue; }
 
+    // Settings of the camera's frames, stored for the pipeline.
+    void SetDeliveryInterval(std::int32_t frames) { m_nDeliveryInterval = frames; }
+    void SetInterleaveFlag(bool flag) { m_bInterleave = flag; }
+    void SetPhaseEqualizeFlag(bool flag) { m_bPhaseEqualize = flag; }
+    void SetPhaseStatisticsFlag(bool flag) { m_bPhaseStatistics = flag; }
+    // Multi-shot handling of raw frames: mode 0 frees its memory; returns 0.
+    std::int32_t SetMultiShotMode(std::int32_t mode, std::int32_t rowLength, std::int32_t rows,
+                                  std::int32_t bytesPerSample, std::uint8_t flag);
+    void SetPhaseIndex(std::int32_t index) { m_nPhaseIndex = index; }
+    void SetFrameFlag(bool flag) { m_bFrameFlag = flag; }
+    // Keeps the smallest frame size seen.
+    void TrackMinimumSize(std::int32_t width, std::int32_t height);
+    void ClearScanResult() { m_nScanResult = 0; }
+    void SetScanParameters(std::int32_t mode, std::int32_t fx1, std::int32_t fy1, std::int32_t fx2, std::int32_t fy2)
+    {
+        m_scanParameters = {mode, fx1, fy1, fx2, fy2};
+    }
+    void ResetLowPassCount() { m_nLowPassCount = 0; }
+
+    std::int32_t DeliveryInterval() const { return m_nDeliveryInterval; }
+    bool InterleaveFlag() const { return m_bInterleave; }
+    bool PhaseEqualizeFlag() const { return m_bPhaseEqualize; }
+    bool PhaseStatisticsFlag() const { return m_bPhaseStatistics; }
+    std::int32_t MultiShotMode() const { return m_nMultiShotMode; }
+    std::int32_t PhaseIndex() const { return m_nPhaseIndex; }
+    bool FrameFlag() const { return m_bFrameFlag; }
+    std::int32_t MinimumWidth() const { return m_nMinWidth; }
+    std::int32_t MinimumHeight() const { return m_nMinHeight; }
+    const std::array<std::int32_t, 5>& ScanParameters() const { return m_scanParameters; }
+
     // Releases the processing library's interface objects; the stand-in holds none.
     void ReleaseInterfaces() {}
 
@@ -57,6 +88,18 @@ private:
     std::array<std::intptr_t, 4> m_channelTables{};
     std::int32_t m_nMaxValue = 0;
     std::int32_t m_nAwbResultPercent = 0;
+    std::int32_t m_nDeliveryInterval = 5;
+    bool m_bInterleave = true;
+    bool m_bPhaseEqualize = true;
+    bool m_bPhaseStatistics = false;
+    std::int32_t m_nMultiShotMode = 0;
+    std::int32_t m_nPhaseIndex = -1;
+    bool m_bFrameFlag = false;
+    std::int32_t m_nMinWidth = INT32_MAX;
+    std::int32_t m_nMinHeight = INT32_MAX;
+    std::int32_t m_nScanResult = 0;
+    std::array<std::int32_t, 5> m_scanParameters{};
+    std::int32_t m_nLowPassCount = 0;
     DibLuts m_luts;
 };
 
