@@ -337,6 +337,28 @@ TEST(CameraTypeBuilders, FailuresOfTheArguments)
     EXPECT_EQ(BuildCameraTypeInfo(2, 37, &r), 8);
 }
 
+TEST(CameraTypeRecord, ModeStepCopiesTheEnabledRowsTheFilterAccepts)
+{
+    InitCatalogueTables();
+    CameraTypeInfo r;
+    type_info::ResetForBuild(r);
+    type_info::AddModesFromTable(r, 0, type_info::ModeFilterAll);
+    EXPECT_EQ(modeIds(r), (Ids{0, 1, 2, 3, 5, 6, 7, 8, 13})) << "the disabled ids 4 and 12 are left out";
+    EXPECT_EQ(r.DefaultAcqProps, 3);
+
+    type_info::AddModesFromTable(r, 2, type_info::ModeFilterAll);
+    EXPECT_EQ(r.AcqProps[8].AcqModeId, 8);
+    EXPECT_STREQ(r.AcqProps[8].AcqModeName, "4080 x 3072 9x Scan");
+    EXPECT_EQ(r.AcqProps[13].DimX, 640u);
+
+    type_info::AddModesFromTable(r, 2, type_info::ModeFilterSingleOr9Shot);
+    EXPECT_EQ(r.CountOfAMs, 11u);
+    EXPECT_EQ(r.AcqProps[11].AcqModeId, 11) << "entries beyond the copied ones keep what they held";
+
+    type_info::AddModesFromTable(r, 20, type_info::ModeFilterAll);
+    EXPECT_EQ(r.CountOfAMs, 11u) << "type 20 has no rows of its own";
+}
+
 TEST(CameraTypeRecord, DefaultsAndModeLookup)
 {
     CameraTypeInfo r;
