@@ -83,15 +83,8 @@ void TKThreadedMessageQueue::Run()
     if (received != 0) {
         return;
     }
-    TKMessageHandler handler = nullptr;
-    void* userData = nullptr;
-    {
-        TKCriticalSectionAutoBlock pair(m_pairLock);
-        handler = m_handler;
-        userData = m_userData;
-    }
-    if (handler) {
-        handler(static_cast<int32_t>(message & ~TK_QUEUE_REPLY), userData);
+    if (message != TK_QUEUE_STOPPING || TakeNotice()) {
+        Deliver(message & ~TK_QUEUE_REPLY);
     }
     if (message & TK_QUEUE_REPLY) {
         ReplyOnce();
@@ -101,8 +94,54 @@ void TKThreadedMessageQueue::Run()
 int TKThreadedMessageQueue::RequestStop()
 {
     m_status.Set(3);
+    {
+        TKCriticalSectionAutoBlock pair(m_pairLock);
+        ++m_noticesQueued;
+    }
     Post(TK_QUEUE_STOPPING);
     return WaitStopped(kStopMs);
+}
+
+int TKThreadedMessageQueue::MarkStopped()
+{
+    bool owed = false;
+    {
+        TKCriticalSectionAutoBlock pair(m_pairLock);
+        owed = !m_noticeDelivered;
+        m_noticeDelivered = false;
+    }
+    if (owed) {
+        Deliver(TK_QUEUE_STOPPING);
+    }
+    return TKThread::MarkStopped();
+}
+
+bool TKThreadedMessageQueue::TakeNotice()
+{
+    TKCriticalSectionAutoBlock pair(m_pairLock);
+    if (m_noticesQueued == 0) {
+        return true;  // posted by a client: an ordinary message
+    }
+    --m_noticesQueued;
+    if (GetStatus() != 3 || m_noticeDelivered) {
+        return false;  // left over from an earlier stop
+    }
+    m_noticeDelivered = true;
+    return true;
+}
+
+void TKThreadedMessageQueue::Deliver(uint32_t message)
+{
+    TKMessageHandler handler = nullptr;
+    void* userData = nullptr;
+    {
+        TKCriticalSectionAutoBlock pair(m_pairLock);
+        handler = m_handler;
+        userData = m_userData;
+    }
+    if (handler) {
+        handler(static_cast<int32_t>(message), userData);
+    }
 }
 
 int TKThreadedMessageQueue::Receive(uint32_t* message)

@@ -35,6 +35,9 @@ public:
 
     void Run() override;
     int RequestStop() override;
+    // Hands the stop notice to a kept handler when the worker left its loop before taking it
+    // from the ring.
+    int MarkStopped() override;
 
     // Registers the pair (also while the worker runs) and starts the worker on first use: 0,
     // 1 for a null handler (nothing changes), or the failing step's result.
@@ -46,6 +49,10 @@ public:
 private:
     void ReplyOnce();
     void ReleaseSenders();
+    // Calls the registered handler (read as one pair) with no toolkit lock held.
+    void Deliver(uint32_t message);
+    // Whether a received stop notice goes to the handler: once per stop, never a stale one.
+    bool TakeNotice();
 
     int32_t m_started = 0;
     TKMessageHandler m_handler = nullptr;
@@ -58,4 +65,6 @@ private:
     std::atomic<uint32_t> m_senderRelease{0};  // grows when Stop releases the waiting senders
     std::atomic<int32_t> m_sendersWaiting{0};
     int32_t m_unclaimedReplies = 0;
+    int32_t m_noticesQueued = 0;    // stop notices posted and not yet taken from the ring
+    bool m_noticeDelivered = false;  // the handler has seen the current stop's notice
 };

@@ -1,11 +1,13 @@
 #include "ThreadTestSupport.h"
 
+#include "Toolkit/Common/TKThreadedMessageQueue.h"
 #include "platform/debug/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -53,6 +55,43 @@ TEST(ThreadSlow, AbandonsAThreadWhoseRunDoesNotReturn)
     thread.reset();
     releaser.join();
     unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+// A handler that does not return: Stop gives up after the 5 s stop request, answers 1 and
+// leaves the queue started; destruction then waits for the worker instead of freeing it.
+TEST(ThreadSlow, AbandonedQueueWorkerStaysStartedAndIsWaitedFor)
+{
+    struct Blocked {
+        std::promise<void> entered;
+        std::shared_future<void> gate;
+    };
+    std::promise<void> open;
+    Blocked blocked;
+    blocked.gate = open.get_future().share();
+    auto handler = [](int32_t message, void* data) -> int32_t {
+        auto* state = static_cast<Blocked*>(data);
+        if (message == 1) {
+            state->entered.set_value();
+            state->gate.wait_for(30s);
+        }
+        return 0;
+    };
+    auto queue = std::make_unique<TKThreadedMessageQueue>();
+    ASSERT_EQ(queue->Start(handler, &blocked), 0);
+    queue->Post(1);
+    blocked.entered.get_future().wait();
+
+    const auto start = Clock::now();
+    EXPECT_EQ(queue->Stop(true), 1);
+    EXPECT_GE(Clock::now() - start, 4900ms);
+    EXPECT_EQ(queue->Start(handler, &blocked), 0);  // still started: nothing is started again
+
+    std::thread opener([&open] {
+        std::this_thread::sleep_for(200ms);
+        open.set_value();
+    });
+    queue.reset();
+    opener.join();
 }
 
 }  // namespace

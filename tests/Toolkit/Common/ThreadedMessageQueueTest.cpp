@@ -126,7 +126,8 @@ int32_t holdOnFirst(int32_t message, void* data)
 }
 
 // The sender's message stays queued after the stop and reaches the next start; its reply goes
-// to nobody, so a later sender still waits for its own message.
+// to nobody, so a later sender still waits for its own message, and the stop notice left in
+// the ring is not handed on again.
 TEST(ThreadedMessageQueue, StopReleasesASenderStillWaiting)
 {
     std::promise<void> open;
@@ -154,7 +155,7 @@ TEST(ThreadedMessageQueue, StopReleasesASenderStillWaiting)
     Seen seen;
     ASSERT_EQ(queue.Start(record, &seen), 0);
     queue.PostAndWait(8);
-    EXPECT_EQ(seen.get(), (std::vector<int32_t>{7, kStopping, kStarted, 8}));
+    EXPECT_EQ(seen.get(), (std::vector<int32_t>{7, kStarted, 8}));
     EXPECT_EQ(queue.Stop(false), 0);
 }
 
