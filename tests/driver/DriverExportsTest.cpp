@@ -208,24 +208,24 @@ TEST(DriverExports, CameraTypeCatalogueWithoutACamera)
     Driver driver(builtDriver());
     ASSERT_TRUE(driver.loaded());
     uint32_t success = 0;
-    EXPECT_EQ(PUX(driver, puxInit2)(nullptr, 0, 0, &success), 2) << "the catalogue is initialised all the same";
+    EXPECT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, 0, &success), 2) << "the catalogue is initialised all the same";
     CameraTypeInfo info;
-    ASSERT_EQ(PUX(driver, puxGetCameraTypeInfo)(11, 0, &info), 0);
+    ASSERT_EQ(EXPORTED(driver, puxGetCameraTypeInfo)(11, 0, &info), 0);
     EXPECT_STREQ(info.TypeName, "Kelvora CQ2 USB c");
     EXPECT_EQ(info.CountOfAMs, 5u);
     EXPECT_STREQ(info.AcqProps[4].AcqModeName, " 640 x  480 VGA");
-    EXPECT_EQ(PUX(driver, puxGetCameraTypeInfo)(21, 0, &info), 8);
+    EXPECT_EQ(EXPORTED(driver, puxGetCameraTypeInfo)(21, 0, &info), 8);
     EXPECT_STREQ(info.TypeName, "unknown_type");
-    EXPECT_EQ(PUX(driver, puxGetCameraTypeInfo)(15, 0, nullptr), 8);
+    EXPECT_EQ(EXPORTED(driver, puxGetCameraTypeInfo)(15, 0, nullptr), 8);
 
     puxCameraNameRef ref{};
     ref.index = 21;
-    EXPECT_EQ(PUX(driver, puxGetCameraNameRef)(&ref), 0);
+    EXPECT_EQ(EXPORTED(driver, puxGetCameraNameRef)(&ref), 0);
     EXPECT_EQ(ref.type, 15);
     EXPECT_EQ(ref.subtype, 1);
     EXPECT_STREQ(ref.name, "Kelvora Bryndal core 4c");
-    EXPECT_EQ(PUX(driver, puxDispose)(0, 0, nullptr, PUX_FOURCC('A', 'M', 'E', 'D')), 8);
-    PUX(driver, puxExit)();
+    EXPECT_EQ(EXPORTED(driver, puxDispose)(0, 0, nullptr, PUX_FOURCC('A', 'M', 'E', 'D')), 8);
+    EXPORTED(driver, puxExit)();
 }
 
 TEST(DriverExports, ExitLineOfACameraExport)
