@@ -7,7 +7,8 @@
 namespace {
 
 // Sorted by id.
-constexpr std::array<std::pair<int, const char*>, 24> kStrings{{
+constexpr std::array<std::pair<int, const char*>, 25> kStrings{{
+    {IDS_FRAME_CREATION_FAILED, "Frame window creation failed => Cancel"},
     {IDS_ERR_EXCEPTION, "Exception detected"},
     {IDS_ERR_OPERATION_FAILED, "Operation failed"},
     {IDS_ERR_UNKNOWN, "Unknown error"},

@@ -32,3 +32,8 @@ enum ErrorStringId : int {
     IDS_ERR_INSTALLATION = 856,
     IDS_ERR_EXCEPTION = 657,
 };
+
+// String ids of the shell's own start-up texts.
+enum ShellStringId : int {
+    IDS_FRAME_CREATION_FAILED = 501,
+};

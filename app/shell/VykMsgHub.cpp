@@ -28,6 +28,13 @@ std::condition_variable& hubWake() {
 
 std::atomic<bool> g_shutDown{false};
 
+// Events are made on the posting thread and read on the receiver's. The queue orders the two;
+// this counter states the order in a form the race checker sees as well.
+std::atomic<unsigned> g_published{0};
+
+void publish() { g_published.fetch_add(1, std::memory_order_release); }
+void takeOver() { (void)g_published.load(std::memory_order_acquire); }
+
 void complete(SendCall& call, intptr_t result) {
     {
         std::lock_guard lock(hubMutex());
@@ -45,6 +52,7 @@ public:
         : QEvent(VykMsgHub::EventType()), msg_(msg), wParam_(wParam), lParam_(lParam), call_(std::move(call)) {}
     // An event dropped unhandled (its receiver died, the queue was cleared) ends its send.
     ~MsgEvent() override {
+        takeOver();
         if (call_)
             complete(*call_, 0);
     }
@@ -75,7 +83,9 @@ bool Post(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_t lP
     QObject* object = target.Object();
     if (!object)
         return false;
-    QCoreApplication::postEvent(object, new MsgEvent(msg, wParam, lParam, nullptr));
+    auto* event = new MsgEvent(msg, wParam, lParam, nullptr);
+    publish();
+    QCoreApplication::postEvent(object, event);
     return true;
 }
 
@@ -89,13 +99,16 @@ intptr_t Send(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_
     if (IsShutDown())
         return 0;
     auto call = std::make_shared<SendCall>();
-    QCoreApplication::postEvent(object, new MsgEvent(msg, wParam, lParam, call));
+    auto* event = new MsgEvent(msg, wParam, lParam, call);
+    publish();
+    QCoreApplication::postEvent(object, event);
     std::unique_lock lock(hubMutex());
     hubWake().wait(lock, [&] { return call->done || IsShutDown(); });
     return call->done ? call->result : 0;
 }
 
 bool Deliver(QEvent* event, VykMsgHandlerIF& handler) {
+    takeOver();
     if (event->type() != EventType())
         return false;
     static_cast<MsgEvent*>(event)->handle(handler);

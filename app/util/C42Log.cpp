@@ -66,6 +66,15 @@ bool C42Log::TryMark()
     return true;
 }
 
+std::string C42Log::GetFilePath()
+{
+    if (!Lock())
+        return {};
+    std::string path = path_;
+    Unlock();
+    return path;
+}
+
 bool C42Log::Lock()
 {
     std::unique_lock lock(guard_);

@@ -48,6 +48,9 @@ public:
 
     void SetTimePrefix(bool on) { timePrefix_.store(on); }
     bool IsOpened() const { return opened_.load(); }
+    bool IsActive() const { return active_.load(); }
+    // The log file's full path; empty before Open (or when the busy mark cannot be had).
+    std::string GetFilePath();
     int GetLogLevel() const { return level_.load(); }
     std::uint32_t GetDetailMask() const { return detailMask_.load(); }
 

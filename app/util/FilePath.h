@@ -22,6 +22,10 @@ public:
     const std::string& GetFullPath() const { return fullPath_; }
     std::string GetDirectory(int withSeparator) const;
     const std::string& GetName() const { return name_; }
+    // Name followed by the extension (with its dot).
+    std::string GetFileName() const { return name_ + extension_; }
+    // Takes all four parts of `other`.
+    void Copy(const FilePath& other) { *this = other; }
     std::string GetExtension(int withDot) const;
 
 private:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "camaccess/api/Lumbrix.h"
-#include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 
 #include <array>
@@ -50,8 +49,6 @@ public:
     CBildverarbeitung* GetBildverarbeitung();
     bool HasBildverarbeitung() const { return m_pBildverarbeitung != nullptr; }
     const LumxLinearity& Linearity() const { return m_linearity; }
-    // Image-processing parameters set without a camera.
-    BvParameterCache& ParameterCache() { return m_parameterCache; }
 
     std::int32_t UniversalMappingIndex() const { return m_nUniversalMappingIndex; }
     void SetUniversalMappingIndex(std::int32_t index) { m_nUniversalMappingIndex = index; }
@@ -70,7 +67,6 @@ private:
     int m_nCameras = 0;
     std::int32_t m_nOutputOption = kDefaultOutputOption;
     std::unique_ptr<CBildverarbeitung> m_pBildverarbeitung;
-    BvParameterCache m_parameterCache;
     LumxLinearity m_linearity{};
     std::int32_t m_nUniversalMappingIndex = 0;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+class VykCmdProcIF;
+
+// The camera controller. Stand-in until the camera-control issue: it records what the command
+// processor asks and answers with settable values; it loads no camera library.
+class VykCamCtrl {
+public:
+    explicit VykCamCtrl(VykCmdProcIF* cmdProc) : cmdProc_(cmdProc) {}
+
+    bool Init();
+    bool Exit();
+    bool IsCamReady() const { return camReady; }
+    bool IsLayerReady() const { return layerReady; }
+    int GetResMode() const { return resMode; }
+    void SetCamName(const std::string& name);
+    bool PrepareAcqMode(int mode);
+    VykCmdProcIF* GetCmdProc() const { return cmdProc_; }
+
+    bool initAnswer = true;
+    bool camReady = false;
+    bool layerReady = false;
+    int resMode = 0;
+
+private:
+    VykCmdProcIF* cmdProc_;
+};

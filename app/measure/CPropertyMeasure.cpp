@@ -1,0 +1,22 @@
+#include "app/measure/CPropertyMeasure.h"
+
+#include "app/shell/StandInRecord.h"
+
+void MeasureWindow::DestroyWindow() { RecordStandIn("MeasureWindow::DestroyWindow"); }
+
+void MeasureWindow::ToggleVisible() { RecordStandIn("MeasureWindow::ToggleVisible"); }
+
+bool CPropertyMeasure::IsMeasuring() { return measuringAnswer; }
+
+void CPropertyMeasure::DetachFromImage(bool keepOverlayFile) {
+    RecordStandIn(std::string("CPropertyMeasure::DetachFromImage(") + (keepOverlayFile ? "1" : "0") + ")");
+}
+
+void CPropertyMeasure::RemoveAllForms() { RecordStandIn("FormManager::RemoveAllForms"); }
+
+bool CPropertyMeasure::IsCalibLineActive() { return calibLineActive; }
+
+void CPropertyMeasure::CloseCalibLine() {
+    RecordStandIn("CPropertyMeasure::CloseCalibLine");
+    calibLineActive = false;
+}

@@ -1,0 +1,14 @@
+#include "app/pages/TextStampSet.h"
+
+#include "app/shell/StandInRecord.h"
+
+void TextStampSet::StoreToPreferences(VykPreferences&) { RecordStandIn("TextStampSet::StoreToPreferences"); }
+
+void TextStampSet::LoadFromPreferences(const VykPreferences&) { RecordStandIn("TextStampSet::LoadFromPreferences"); }
+
+void TextStampSet::Draw(QPainter*) { RecordStandIn("TextStampSet::Draw"); }
+
+int TextStampSet::BurnIntoImage(VykImg*, int) {
+    RecordStandIn("TextStampSet::BurnIntoImage");
+    return burnAnswer;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class QPainter;
+class VykImg;
+class VykPreferences;
+
+// The ten text stamps held by the command processor. Stand-in until the property-page issue:
+// it keeps the values and records the calls that need the preference record or drawing.
+class TextStampSet {
+public:
+    void StoreToPreferences(VykPreferences& preferences);
+    void LoadFromPreferences(const VykPreferences& preferences);
+    void Draw(QPainter* painter);
+    int BurnIntoImage(VykImg* image, int bitsPerChannel);
+
+    std::string texts[10];
+    bool on[10] = {};
+    int positions[10] = {};
+    unsigned color = 0;
+    int shown = 0;
+    int burnAnswer = 0;
+};

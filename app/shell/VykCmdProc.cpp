@@ -1,0 +1,393 @@
+#include "app/shell/VykCmdProc.h"
+
+#include "app/camera/CPuxCtrl.h"
+#include "app/resources/ProgramStrings.h"
+#include "app/camera/VykCamCtrl.h"
+#include "app/image/VykImgProc.h"
+#include "app/pages/CPropertyFunc.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/StandInRecord.h"
+#include "app/shell/CmdProcText.h"
+#include "app/util/C42Log.h"
+#include "app/util/StringLookup.h"
+#include "app/util/UserPrompt.h"
+#include "driver/api/pux.h"
+#include "platform/debug/DebugOutput.h"
+#include "platform/loader/SharedLibrary.h"
+
+#include <filesystem>
+#include <new>
+
+namespace {
+
+constexpr int kStopTimeoutMs = 500;
+constexpr int kExceptionDetected = IDS_ERR_EXCEPTION;
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+VykCmdProc::VykCmdProc() {
+    ResetBufferRing();
+    // The worker runs for the whole life of the object.
+    if (Start() == 0)
+        threadStarted_.store(true);
+}
+
+VykCmdProc::~VykCmdProc() noexcept {
+    if (threadStarted_.load()) {
+        stopRequest_.store(true);
+        workSignal_.Post(true);
+    }
+    uint32_t exitCode = 0;
+    if (Stop(&exitCode, kStopTimeoutMs) != 0) {
+        // The worker was abandoned by the stop; it may still be inside DoWork, so the members it
+        // uses must outlive it. (The logger may be gone at process exit: the debugger output tells.)
+        vyk::platform::debugOutput("~VykCmdProc(): the worker did not stop within 500 ms\n");
+        while (WaitStopped(1000) != 0)
+            vyk::platform::debugOutput("~VykCmdProc(): waits for the worker to leave\n");
+    }
+    camCtrl_.reset();
+    imgProc_.reset();
+}
+
+VykCmdProcIF* GetVykCmdProc() {
+    static VykCmdProc cmdProc;
+    return &cmdProc;
+}
+
+void VykCmdProc::Log(const std::string& text, int level, uint32_t detailBits) {
+    C42Log::GetInstance().Write(text, level, detailBits);
+}
+
+std::string VykCmdProc::ProgramFolder() {
+    if (programFolder_.empty())
+        programFolder_ = vyk::platform::programFolder().string() + "/";
+    return programFolder_;
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+bool VykCmdProc::Init() {
+    if (frame_)
+        frame_->ResetFrameTiming();
+    try {
+        imgProc_ = std::make_unique<VykImgProc>();
+        camCtrl_ = std::make_unique<VykCamCtrl>(this);
+    } catch (const std::bad_alloc&) {
+        ShowPrompt({FormatText("%s\n('VykCmdProc::Init()': new operator failed)", LoadAppString(kExceptionDetected)),
+                    PromptButtons::Ok, PromptIcon::Error});
+        return false;
+    }
+    Log("Init():                       CheckInstallation()...", LOG_DETAIL);
+    const bool ok = CheckInstallation();
+    if (ok) {
+        Log("Init():                       ...CheckInstallation(): ok.", LOG_DETAIL);
+        camCtrl_->Init();
+    } else {
+        Log("Init():                       ...CheckInstallation(): ## failed ##", LOG_DETAIL);
+    }
+    return ok;
+}
+
+bool VykCmdProc::CheckInstallation() {
+    const std::string folder = IsTwainMode() ? GetTwainFolder() : ProgramFolder();
+    if (folder.empty()) {
+        Log(FormatText("CheckInstallation():  ## Installation problem: '%s' is empty ##", folder), LOG_WARNING);
+        return false;
+    }
+    const auto notFound = [this](const std::string& path) {
+        Log(FormatText("CheckInstallation():          ## Installation problem: '%s' not found ##", path), LOG_WARNING);
+    };
+    const std::string measureDef = GetSubFolder() + "MeasureDef.xml";
+    if (!fileExists(measureDef))
+        Log(FormatText("CheckInstallation():          ## Installation problem: '%s' not found ##", measureDef) +
+                " => Measure calibrations will be reset to default (This is a warning only)",
+            LOG_WARNING);
+    int done = 0;
+    for (const char* name : {"Overlay.xsd", "MeasureDef.xsd"}) {
+        const std::string path = folder + name;
+        if (fileExists(path))
+            ++done;
+        else
+            notFound(path);
+    }
+    const bool ok = done == 2;
+    Log(FormatText("CheckInstallation():          nDone =%i (2) => bOk ='%s'", done, ok ? "true" : "false"), LOG_DETAIL);
+    return ok;
+}
+
+void VykCmdProc::Exit() {
+    Log("VykCmdProc:                   -- 'Exit()' called... --", LOG_DETAIL);
+    const bool twain = IsTwainMode();
+    const bool initialised = initialised_.load();
+    if (!twain)
+        StopLiveAndSuspend();
+    textStamps_.StoreToPreferences(preferences_);
+    if (CPropertyFunc* sheet = Sheet(); sheet && sheet->measurePage.IsMsgWindow())
+        sheet->measurePage.measureWindow.DestroyWindow();
+    if (CPropertyFunc* sheet = Sheet(); sheet && sheet->focusStackPage.sessionState > 0)
+        sheet->focusStackPage.AskSaveSession();
+    imgProc_.reset();
+
+    if (!initialised && !twain) {
+        Log("VykCmdProc:                   -- ...'Exit()' done (during initialisation) --", LOG_DETAIL);
+        return;
+    }
+    if (frame_ && !frame_->IsMinimized()) {
+        const QRect rect = frame_->WindowRect();
+        preferences_.windowRect[0] = rect.left();
+        preferences_.windowRect[1] = rect.top();
+        preferences_.windowRect[2] = rect.width();
+        preferences_.windowRect[3] = rect.height();
+    }
+    preferences_.overlayVisible = overlayVisible_;
+    if (imgWnd_.Exists() && !capturedImageShown_)
+        RecordStandIn("VykImgWnd::ComputeZoomCode");
+
+    // The last-used profile is written in every case; a named profile keeps its path.
+    int kind = profileKind_;
+    if (kind == 2 && std::filesystem::path(profilePath_).stem() == "myLast")
+        kind = 1;
+    if (kind == 0)
+        kind = 1;
+    const std::string namedPath = profilePath_;
+    profilePath_ = GetDataPath() + "myLast.vkp";
+    GetWhiteBalance(14, preferences_.whiteBalance);
+    if (!profilePath_.empty()) {
+        if (twain)
+            preferences_.twainValue = 1;
+        preferences_.Save(profilePath_);
+    }
+    if (kind == 2)
+        profilePath_ = namedPath;
+    WriteRegistryOptions();
+    if (camCtrl_) {
+        camCtrl_->Exit();
+        camCtrl_.reset();
+    }
+    camLayerReady_.store(false);
+    Log("VykCmdProc:                   -- ...'Exit()' done (ok) --", LOG_DETAIL);
+}
+
+bool VykCmdProc::BindWindows() {
+    if (frame_) {
+        imgWnd_ = frame_->ImageWindow();
+        detailWnd_ = frame_->DetailWindow();
+        naviWnd_ = frame_->NaviWindow();
+        frame_->SetControlPanelNormal();
+    }
+    return true;
+}
+
+bool VykCmdProc::ApplySettings() {
+    if (camCtrl_ && imgProc_ && imgWnd_.Exists() && frame_) {
+        if (IsCamReady())
+            ResetSettings(1);
+        ResetSettings(0x82);
+        RecordStandIn("VykImgProc::UpdateDisplayImage");
+        for (int kind : {1, 2, 14})
+            SetWhiteBalanceKind(kind);
+        SetTriggerMode(preferences_.triggerMode);
+        overlayVisible_ = preferences_.overlayVisible;
+        SetLogInfoShown(true);
+    }
+    initialised_.store(true);
+    return true;
+}
+
+void VykCmdProc::StopLiveAndSuspend() {
+    StopLive(true);
+    initialised_.store(false);
+}
+
+bool VykCmdProc::IsReady() { return initialised_.load() && connectionUpdate_.load() == 0; }
+
+bool VykCmdProc::AllowWorkSignal() {
+    workSignal_.Suppress(false);
+    return true;
+}
+
+bool VykCmdProc::IsStoppingLive() { return stoppingLive_.load(); }
+
+bool VykCmdProc::IsCamReady() {
+    return camCtrl_ && camCtrl_->IsCamReady() && camCtrl_->IsLayerReady() && connectionUpdate_.load() == 0;
+}
+
+void VykCmdProc::SetFluorMergeMethod(int method) {
+    if (method >= 1 && method <= 3)
+        fluorMergeMethod_ = method;
+}
+
+int VykCmdProc::GetFluorMergeMethod() { return fluorMergeMethod_; }
+
+// --- live buffer ring -----------------------------------------------------------------------
+
+void VykCmdProc::ResetBufferRing() {
+    currentImage_.store(&ring_[0].image);
+    shownIndex_.store(0);
+    fillIndex_.store(1);
+    processedIndex_.store(0);
+    freeCredits_.store(3);
+    for (RingBuffer& buffer : ring_)
+        buffer.state.store(kFree);
+}
+
+int VykCmdProc::GetFreeBufferCount() { return freeCredits_.load(); }
+
+int VykCmdProc::TakeBuffer() {
+    int credits = freeCredits_.load();
+    while (credits > 0)
+        if (freeCredits_.compare_exchange_weak(credits, credits - 1))
+            return 0;
+    return 1;
+}
+
+int VykCmdProc::ReleaseBuffer() {
+    int credits = freeCredits_.load();
+    while (credits <= 2)
+        if (freeCredits_.compare_exchange_weak(credits, credits + 1))
+            return 0;
+    return 1;
+}
+
+void VykCmdProc::RecycleBuffers() {
+    const int shown = shownIndex_.load();
+    RingBuffer& before = ring_[(shown + 2) % 3];
+    if (before.state.load() == kShown) {
+        before.state.store(kFree);
+        ReleaseBuffer();
+    }
+    ring_[shown].state.store(kFree);
+    ReleaseBuffer();
+}
+
+void VykCmdProc::HoldLiveUpdates() { holdLiveUpdates_.store(true); }
+
+void VykCmdProc::ReleaseLiveUpdates() { holdLiveUpdates_.store(false); }
+
+int VykCmdProc::PostWorkSignal(bool force) { return workSignal_.Post(force); }
+
+void VykCmdProc::SuppressWorkSignal() { workSignal_.Suppress(true); }
+
+void VykCmdProc::HandLiveImage(puxImg* image) {
+    pendingTarget_.store(currentImage_.load());
+    pendingDriverImage_.store(image);
+    workSignal_.Post(false);
+}
+
+// --- worker ---------------------------------------------------------------------------------
+
+void VykCmdProc::Run() { DoWork(); }
+
+void VykCmdProc::PostProcessed() { PostMsg(1, WM_IMG_PROCESSED, 1, 0); }
+
+void VykCmdProc::DoWork() {
+    if (stopRequest_.load())
+        return;
+    workerWaiting_.store(true);
+    workSignal_.Wait();
+    workerWaiting_.store(false);
+    // Counts the pass when it ends, whichever way it leaves.
+    struct PassCount {
+        std::atomic<int>& passes;
+        ~PassCount() { passes.fetch_add(1); }
+    } passCount{doWorkPasses_};
+    if (stopRequest_.load() || workSignal_.IsSuppressed())
+        return;
+
+    puxImg* driverImage = pendingDriverImage_.load();
+    if (currentImage_.load() == &captureBuffer_) {
+        if (!driverImage && !pendingLibraryImage_.load()) {
+            vyk::platform::debugOutput("E DoWork::kein Image-Pointer\n");
+            Log("VykCmdProc::DoWork\t\t\t\t***E DoWork::kein Image-Pointer", LOG_DETAIL, 6);
+            return;
+        }
+        RecordStandIn("VykCmdProc::ConvertCapture");
+        return;
+    }
+    VykImg* target = pendingTarget_.load();
+    if ((!driverImage && !pendingLibraryImage_.load()) || !target) {
+        vyk::platform::debugOutput("E all pointer are NULL\n");
+        return;
+    }
+    const auto clearPending = [this] {
+        pendingDriverImage_.store(nullptr);
+        pendingLibraryImage_.store(nullptr);
+        pendingTarget_.store(nullptr);
+    };
+
+    if (IsDetailShown()) {
+        if (driverImage && !pendingLibraryImage_.load()) {
+            if (imgProc_)
+                ProcessImg(driverImage, target);
+            else
+                vyk::platform::debugOutput("E C m_pImgProc is NULL\n");
+        }
+        ring_[fillIndex_.load()].state.store(kProcessed);
+        processedIndex_.store(fillIndex_.load());
+        clearPending();
+        PostProcessed();
+        return;
+    }
+
+    const int oldFill = fillIndex_.load();
+    const int next = (oldFill + 1) % 3;
+    RingBuffer& buffer = ring_[next];
+    if (buffer.state.load() != kFree) {
+        ReleaseBuffer();
+        return;
+    }
+    fillIndex_.store(next);
+    if (!driverImage) {
+        vyk::platform::debugOutput("E wrong image pointer\n");
+        buffer.state.store(kProcessed);
+        processedIndex_.store(oldFill);
+        PostProcessed();
+        return;
+    }
+    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+    const auto overwritten = [&] {
+        vyk::platform::debugOutput("E BufferOverwritten PuxSDK 2\n");
+        Log("VykCmdProc::DoWork\t\t\t\t***E BufferOverwritten PuxSDK 2", LOG_DETAIL, 0x1000);
+        buffer.state.store(kFree);
+        ReleaseBuffer();
+    };
+    if (!wrapper || wrapper->SetProcessingIndex(driverImage)) {
+        overwritten();
+        return;
+    }
+    if (imgProc_)
+        ProcessImg(driverImage, &buffer.image);
+    else
+        vyk::platform::debugOutput("E m_pImgProc is NULL\n");
+    if (wrapper->IsBufferOverwritten(driverImage)) {
+        overwritten();
+        return;
+    }
+    buffer.state.store(kProcessed);
+    processedIndex_.store(oldFill);
+    PostProcessed();
+}
+
+void VykCmdProc::ProcessImg(const puxImg* image, VykImg* target) {
+    std::lock_guard lock(imgProc_->GetLock());
+    target->frameNumber = image->frameNumber;
+    for (uint32_t& word : target->frameWords)
+        word = 0;
+    target->stdTicks = image->stdTicks;
+    target->addTicks = image->addTicks;
+    target->exposureTime = image->exposuretime;
+    Log(FormatText("ProcessImg():                 start... (nDepth=%i, nCol=%i)", 8, 3), LOG_DETAIL, 0x80);
+    // A colour mode turned by 90 degrees swaps width and height.
+    const bool turned = (GetColorMode() & 0xA0) != 0;
+    const int width = turned ? image->dimY : image->dimX;
+    const int height = turned ? image->dimX : image->dimY;
+    target->frameSkip = GetFrameSkip();
+    target->ResetBitmapState();
+    imgProc_->ConvertDriverImage(image, target, width, height);
+    Log("ProcessImg():                 ...done", LOG_DETAIL, 0x80);
+}

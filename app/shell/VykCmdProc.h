@@ -1,0 +1,575 @@
+#pragma once
+
+#include "app/pages/TextStampSet.h"
+#include "app/shell/VykCmdProcIF.h"
+#include "app/shell/VykFrameIF.h"
+#include "app/shell/VykMsgTarget.h"
+#include "app/shell/VykPreferences.h"
+#include "app/shell/WorkSignal.h"
+#include "app/image/VykImg.h"
+
+#include "Toolkit/Common/TKThread.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPropertyFunc;
+class VykImgProc;
+struct LUMX_IMAGE;
+
+// The command processor: owns the camera controller, the display image processor, the
+// preference record and the image buffers, and runs a worker thread that converts the pending
+// live or capture image while the GUI thread stays free. Live images travel through a ring of
+// three buffers, at most three in flight (the free-buffer credits).
+class VykCmdProc : public VykCmdProcIF, public TKThread {
+public:
+    // Ring buffer states.
+    enum BufferState : int { kFree = 0, kFilling = 1, kProcessed = 2, kShown = 3 };
+
+    VykCmdProc();
+    ~VykCmdProc() noexcept override;
+
+    // The main frame and the windows it holds (GUI thread, before Init).
+    void SetMainFrame(VykFrameIF* frame) { frame_ = frame; }
+    // The program folder used by the installation check; the program's own folder by default.
+    void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+    bool CheckInstallation();
+
+    // Hands a live driver image to the worker: the GUI thread's part of frame intake.
+    void HandLiveImage(puxImg* image);
+    int GetBufferState(int index) const { return ring_[index].state.load(); }
+    // Worker passes finished so far.
+    int GetDoWorkPasses() const { return doWorkPasses_.load(); }
+    void SetInitialised(bool on) { initialised_.store(on); }
+    bool IsInitialised() const { return initialised_.load(); }
+    std::string GetProfilePath() const { return profilePath_; }
+    // The work signal: frame intake and capture post it, stopping live suppresses it.
+    int PostWorkSignal(bool force);
+    void SuppressWorkSignal();
+
+    // Built in full here: lifecycle, ring, hub and the accessors of the interface.
+    bool Init() override;
+    void Exit() override;
+    bool BindWindows() override;
+    bool ApplySettings() override;
+    void StopLiveAndSuspend() override;
+    bool IsReady() override;
+    bool StartLive(bool restart) override;
+    bool AllowWorkSignal() override;
+    bool StopLive(bool wait) override;
+    bool IsStoppingLive() override;
+    bool IsCamReady() override;
+    bool IsLive() override;
+    int GetLiveState() override;
+    bool IsLoadedImageShown() override;
+    bool HasShownImage() override;
+    bool IsLiveStateChanged() override;
+    bool IsNaviRestorePending() override;
+    bool IsFocusStackActive() override;
+    int GetFocusStackState() override;
+    int GetFocusStackSource() override;
+    void RemoveCam(int source) override;
+    void NewCam(int source) override;
+    bool RefreshImg(int mode) override;
+    bool RefreshFocusImg() override;
+    bool CaptureStart(int mode) override;
+    bool StoreCapturedImg(VykImg* image) override;
+    void CaptureDone(int result) override;
+    bool GetCamImg(puxImg* image) override;
+    void FinishCapture() override;
+    bool SaveImageFile(VykImg* image) override;
+    bool SendToTwain() override;
+    void SetCaptureRes(int mode) override;
+    int GetCaptureRes() override;
+    void SetLiveRes(int mode) override;
+    int GetLiveRes() override;
+    int GetResMode() override;
+    QSize GetLiveSize() override;
+    VykImg* GetImg(int kind) override;
+    void RecycleBuffers() override;
+    int GetFreeBufferCount() override;
+    int TakeBuffer() override;
+    int ReleaseBuffer() override;
+    QObject* GetWnd(int id, bool evenWithoutWindow) override;
+    void RemoveAllForms() override;
+    bool EnableDetail(int mode) override;
+    bool EnableCrop(int mode) override;
+    void SetNavigationMode(bool overview, bool showInPanel) override;
+    bool RefreshNaviImg() override;
+    bool SetNaviImage(VykImg* image) override;
+    bool IsDetailShown() override;
+    bool IsNaviActive() override;
+    bool IsCamCtrlFlagSet(unsigned flags) override;
+    bool UpdateDetailRoi() override;
+    QRect GetViewRect(int kind) override;
+    bool IsDetailMagnified() override;
+    bool SetCamParam(int kind) override;
+    bool SetDisplayParam(int kind, double value) override;
+    void ToggleGreyDisplay(bool on) override;
+    bool AddGalleryEntry(const std::string& path) override;
+    int GetSavedFileCount() override;
+    std::string FindSavedPathByName(const std::string& name) override;
+    std::string GetSavedFileName(int index) override;
+    bool IsTwainMode() override;
+    bool SetCaptureFolder(const std::string& path, bool refresh) override;
+    std::string GetProjectFolder() override;
+    void SetProjectFolder(const std::string& text) override;
+    std::string GetStackFileRoot() override;
+    void SetStackFileRoot(const std::string& text) override;
+    std::string GetResultFileRoot() override;
+    void SetResultFileRoot(const std::string& text) override;
+    bool IsAutoSave() override;
+    std::string GetEvalToolPath() override;
+    std::string GetManualPath(int languageCode) override;
+    void SetEvalToolPath(const std::string& path) override;
+    void SetManualPath(const std::string& path) override;
+    bool ResetSettings(unsigned flags) override;
+    bool HasImageWindow() override;
+    void SetAutoSave(bool on) override;
+    void SetDisplayAfterCapture(bool on) override;
+    bool IsDisplayAfterCapture() override;
+    void SetOverlayMergeEnabled(bool on) override;
+    bool IsOverlayMergeEnabled() override;
+    void SetStoredFlag(bool on) override;
+    void SetCaptureDialogFlag(bool on) override;
+    bool GetCaptureDialogFlag() override;
+    void SetFluorSceneMode(bool on) override;
+    bool GetStoredFlag() override;
+    void SetColorAdjustApply(bool on) override;
+    void SetGammaApply(bool on) override;
+    void SetColorBalanceApply(bool on) override;
+    bool GetColorAdjustApply() override;
+    bool GetGammaApply() override;
+    bool IsSpecialColorMode() override;
+    void ResetWhiteBalance() override;
+    void ResetDisplayGain() override;
+    void CenterMainFrame() override;
+    bool IsCamBusy(int what) override;
+    bool IsCapturing() override;
+    bool IsFluorSceneMode() override;
+    bool IsTargetPageOpen() override;
+    bool IsFluorescenceMode() override;
+    void GetElapsedTime(int& minutes, int& seconds, int& milliseconds) override;
+    bool IsLogFileActive() override;
+    bool SetLog(int on) override;
+    void SetSaveFormatIndex(int index) override;
+    int GetSaveFormat() override;
+    int GetNextImageNumber(int kind, const std::string& folder) override;
+    void SetImagePath(const FilePath& path) override;
+    void GetImagePath(FilePath& out) override;
+    void SetImageFileName(const std::string& name) override;
+    std::string GetImageFileName() override;
+    void SetNextImageIndex(int index) override;
+    int GetNextImageIndex() override;
+    unsigned GetShadingFlags() override;
+    bool SetShadingFlags(unsigned flags) override;
+    InfoRecord GetVersionInfo(int kind) override;
+    std::string GetDataPath() override;
+    std::string GetPicturesPath() override;
+    std::string GetSubFolder() override;
+    bool GetResModeInfo(int modeKey, VykResModeInfo& out) override;
+    int GetLanguage(bool determine, void** module) override;
+    void SetLanguage(int bit, bool storeText) override;
+    int LanguageBitFromText(const std::string& text) override;
+    void* GetResourceModule() override;
+    void* GetSharedResourceModule() override;
+    bool SetPackSize(int mode) override;
+    bool SetPixClock(int mode) override;
+    int GetPackSize() override;
+    int GetPixClock() override;
+    void OnNewCam(intptr_t source) override;
+    void OnRemoveCam(intptr_t source) override;
+    void OnRemoveAllCams() override;
+    std::string GetNextCaptureFileName() override;
+    bool ResetCamera() override;
+    bool CaptureRefImage(int kind) override;
+    int AbortCapture() override;
+    void AbortRefImage() override;
+    void ApplyPendingExposure() override;
+    bool UpdateCamImg(VykImg* image) override;
+    bool UpdateCamImgCC(puxImg* image) override;
+    bool UpdateCamImgCC(LUMX_IMAGE* image) override;
+    bool UpdateCamImgAcq(puxImg* image) override;
+    bool UpdateCamImgAcq(LUMX_IMAGE* image) override;
+    void SetTriggerMode(int mode) override;
+    int GetTriggerMode() override;
+    void SetLogInfoShown(bool on) override;
+    void PostImgStatus(int kind, intptr_t value) override;
+    bool IsLogInfoShown() override;
+    bool IsMarginProcessed() override;
+    void SetMarginProcessed(bool on) override;
+    void BuildFilePath(bool open, int mode, FilePath& out) override;
+    VykStatusBar* GetStatusBar() override;
+    intptr_t PostMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) override;
+    intptr_t SendMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) override;
+    void OnImgForced(intptr_t wParam, intptr_t lParam) override;
+    void OnImgFailed(intptr_t wParam, intptr_t lParam) override;
+    void ShowLiveImg(bool live) override;
+    void ShowStatusText(const std::string& text) override;
+    void OnNextImg() override;
+    VykCamCtrl* GetCamCtrl() override;
+    void SetCamName(const std::string& name) override;
+    bool SetCooling(bool on) override;
+    int GetCoolingState() override;
+    void SetIntensityCorrection(bool on) override;
+    void SetIntensityThreshold(double threshold) override;
+    bool IsIntensityCorrectionOn() override;
+    double GetIntensityThreshold() override;
+    void SetUserCalibChoice(unsigned bits) override;
+    bool UpdateCalibData() override;
+    bool IsTriggerActive() override;
+    bool SetTriggerIn(int value) override;
+    int GetTriggerIn() override;
+    bool SetTriggerOut(int value) override;
+    int GetTriggerOut() override;
+    bool SetTriggerLevel(int mode, int level) override;
+    int GetTriggerLevel() override;
+    void SetCaptureOption(bool on) override;
+    bool GetCaptureOption(bool stored) override;
+    bool IsPendingMessage(unsigned msg) override;
+    void KillMessage(unsigned msg) override;
+    bool IsCalibLineActive() override;
+    void CloseCalibLine() override;
+    int ListFiles(int kind, std::vector<std::string>& out) override;
+    int FillCameraList(std::vector<std::string>& out) override;
+    void SetToolActive(bool on) override;
+    bool IsToolActive() override;
+    void SetFocusStackMode(bool on) override;
+    int GetOldDataMask(int kind) override;
+    bool MigrateOldData(int mask) override;
+    void SetMigrationState(int state) override;
+    int GetOldDataCount() override;
+    bool SelectCamera(int index) override;
+    bool LoadImageFile(const std::string& path) override;
+    bool ShowImage(VykImg* image, const std::string& name) override;
+    int GetGammaMode() override;
+    void SetGammaMode(int mode) override;
+    bool SetSaturation(double value) override;
+    int GetPuxSdkIndex() override;
+    void SetPuxSdkIndex(int index) override;
+    bool IsColorMatrixOn() override;
+    unsigned GetColorMatrixFlags() override;
+    bool SetColorMatrixMode(unsigned mode) override;
+    int GetColorPreset() override;
+    int GetStoredColorPreset() override;
+    void SetColorPreset(int preset) override;
+    bool SetWhiteBalanceKind(int kind) override;
+    bool GetWhiteBalance(int kind, double* factors) override;
+    bool StoreWhiteBalance(int kind) override;
+    bool StartAwbBright() override;
+    bool StartAwbDark() override;
+    bool IsAutoWhiteBalanceValid() override;
+    bool PerformAutoWhiteBalance(VykImg* image) override;
+    int callback_awbFromImage(int result, double* values) override;
+    void FinishAutoWhiteBalance(intptr_t success, intptr_t result) override;
+    void SetSaveAwbImages(bool on) override;
+    bool IsSaveAwbImages() override;
+    double GetGamma() override;
+    void GetColorBalance(double& red, double& green, double& blue) override;
+    bool SetColorBalance(double red, double green, double blue, unsigned flags) override;
+    double GetExposure() override;
+    bool SetExposure(double milliseconds) override;
+    double GetGain() override;
+    bool SetGain(double gain) override;
+    int GetGainMode() override;
+    bool IsSnapOnly() override;
+    void SetSnapOnly(bool on) override;
+    bool IsSlowMode() override;
+    bool SetExposureMode(int mode) override;
+    int GetExposureMode(bool stored) override;
+    double ClampExposure(double milliseconds) override;
+    bool IsOverexposureShown() override;
+    void ShowOverexposure(bool on) override;
+    void SetOverexposureMode(int mode) override;
+    int GetOverexposureMode() override;
+    void SetExposureScale(int scale) override;
+    int GetExposureScale() override;
+    void SetStoredWord(int value) override;
+    int GetStoredWord() override;
+    bool AutoExposure(VykImg* image) override;
+    void SetAutoExposureRoi(const QRect& roi) override;
+    void EnterAutoExposureRoiMode() override;
+    bool IsAutoExposureRunning() override;
+    QRect GetAutoExposureRoi() override;
+    void SetContinuousAutoExposure(bool on) override;
+    void SetRegionAutoExposure(bool on) override;
+    void SetImageRegionAutoExposure(bool on) override;
+    void StoreAutoExposureRect(const QRect& rect) override;
+    void SetAutoExposureLive(bool on) override;
+    void SetRegionAutoExposureGate(bool on) override;
+    void SetAutoExposureRoiMode(bool on) override;
+    unsigned GetAutoExposureFlags() override;
+    bool IsAutoExposureAllowed() override;
+    bool IsRegionAutoExposureOn() override;
+    bool IsImageRegionAutoExposureOn() override;
+    bool IsAutoExposureUnblocked() override;
+    bool IsRegionAutoExposureUnblocked() override;
+    bool IsImageRegionAutoExposureUnblocked() override;
+    int GetBrightness() override;
+    void SetBrightness(int value) override;
+    bool IsGalleryShown() override;
+    void ShowGallery(bool show) override;
+    void Reserved1() override;
+    unsigned GetCallbackFlags() override;
+    void SetCallbackFlags(unsigned flags) override;
+    int GetCallbackDelay() override;
+    void SetCallbackDelay(int milliseconds) override;
+    void SetFrameProblem(int code) override;
+    int TakeFrameProblem(int code) override;
+    int GetFrameProblem() override;
+    bool HasFrameProblem() override;
+    bool StartScanCalib(unsigned modes) override;
+    bool IsScanCalibCancelled() override;
+    void MarkScanCalibStep(unsigned mode, int result) override;
+    int GetScanPosDelay() override;
+    void SetScanPosDelay(int milliseconds) override;
+    void SetLogLevel(int level) override;
+    int GetLogLevel() override;
+    void ClearRecordStartFlag() override;
+    void SetFluorMergeMethod(int method) override;
+    int GetFluorMergeMethod() override;
+    bool OpenLog() override;
+    VykPreferences& GetPreferences() override;
+    bool ClampViewRect(QRectF& rect) override;
+    void SetViewRect(const QRectF& rect) override;
+    bool HasShadingData() override;
+    bool IsResModeSized() override;
+    void ClearNaviFlag() override;
+    QSize GetImageSize() override;
+    QPoint GetViewOrigin() override;
+    QSize GetViewSize() override;
+    void RedrawNavi() override;
+    void ScrollView(const QPoint& origin) override;
+    bool PrepareCaptureFile(int kind, std::string& name) override;
+    void SetCaptureFileName(const std::string& name) override;
+    void SetProfileFileName(const std::string& name) override;
+    void LoadRegistryNames() override;
+    void ReadRegistryOptions() override;
+    void WriteRegistryOptions() override;
+    void ResetRegistryOptions() override;
+    std::string GetProductName() override;
+    std::string GetProductVersion() override;
+    std::string GetVersionDetail() override;
+    std::string GetTitlePart() override;
+    std::string GetTitleText() override;
+    std::string GetTitleSuffix() override;
+    std::string GetTwainFolder() override;
+    int GetFrameSkip() override;
+    void Reserved2() override;
+    void StartPerfTimer() override;
+    double StopPerfTimer(int elapsed) override;
+    void SetSettingD(int type, double value) override;
+    void SetSetting(int type, int value) override;
+    int GetSetting(int index) override;
+    double GetSettingD(int type) override;
+    bool IsRecordRunning() override;
+    bool IsRecordWaiting() override;
+    unsigned GetRecordMode() override;
+    void SetRecordMode(unsigned flags) override;
+    int GetRecordImageCount() override;
+    bool StartRecord(unsigned flags) override;
+    bool UpdateRecordLive() override;
+    bool UpdateRecordInterval() override;
+    void RecordIntervalTick() override;
+    void StopRecord() override;
+    unsigned GetOptionalTabs(bool stored) override;
+    void SetOptionalTabs(unsigned flags, bool store) override;
+    void SetCaptureDoneChoice(int choice) override;
+    int GetCaptureDoneChoice() override;
+    bool SaveImage(VykImg* image, const std::string& path, int format) override;
+    void SetMergeState(bool merge, const std::string& name, void* formManager) override;
+    MergeState& GetMergeState() override;
+    CPropertyMeasure* GetMeasurePage() override;
+    unsigned GetColorMode() override;
+    void SetColorMode(unsigned mode) override;
+    bool HasActiveOverlay() override;
+    bool IsRecordStarting() override;
+    bool IsOverlayVisible() override;
+    void SetOverlayVisible(bool on) override;
+    bool EnableResources(void** sharedModule, void** languageModule, int mode) override;
+    unsigned GetLanguageConfig() override;
+    int GetProfileMode() override;
+    void SetProfileMode(int mode) override;
+    void UpdateZoomStatus() override;
+    VykLogFont GetFontHandle() override;
+    std::string GetRefFileName1(std::string* out) override;
+    bool SetRefFileName1(const std::string& name) override;
+    std::string GetRefFileName2() override;
+    bool SetRefFileName2(const std::string& name) override;
+    bool SaveRefImage(const std::string& name) override;
+    bool IsOverlayShown() override;
+    void RefreshNavigation() override;
+    int GetImageWndWidth() override;
+    bool LoadPreferences(const std::string& path) override;
+    bool IsBusy() override;
+    void SetRecordStopFlag(bool on) override;
+    double GetCaptureExposure() override;
+    bool UpdateConnection(int mode) override;
+    bool IsLoaderMode() override;
+    bool RetryConnection() override;
+    bool ConnectLoader() override;
+    void SetUpdateDialog(QObject* dialog) override;
+    int GetCaptureTimeout() override;
+    bool IsOverlayFlagSet() override;
+    void PostStatusInfo(int kind) override;
+    bool SetFocusStackCapture(int mode) override;
+    void SetLanguageId(uint16_t id) override;
+    uint16_t GetLanguageId() override;
+    void DrawTextStamps(QPainter* painter) override;
+    void SetStampFont(const VykLogFont& font) override;
+    VykLogFont GetStampLogFont() override;
+    void SetStampColor(uint32_t color) override;
+    uint32_t GetStampColor() override;
+    void SetStampText(int index, const std::string& text) override;
+    std::string GetStampText(int index) override;
+    void SetStampEnabled(int index, bool on) override;
+    bool GetStampEnabled(int index) override;
+    void SetStampPosition(int index, int position) override;
+    int GetStampPosition(int index) override;
+    void LoadStampsFromPreferences() override;
+    void RefreshStampCheck(int index) override;
+    void SetTimeLapsePage(QObject* page) override;
+    void ShowTextStamps(int shown) override;
+    int GetTextStamps() override;
+    void UpdateTextStampPage() override;
+    int BurnTextStamps(VykImg* image, int bitsPerChannel) override;
+    void StoreStampsToPreferences() override;
+    bool HasTextStamps() override;
+    void ZoomIn() override;
+    void ZoomOut() override;
+    void ToggleControlPanel() override;
+    bool IsControlPanelHidden() override;
+    void ClearFocusStackMode() override;
+    int GetFocusStackMode() override;
+    void SetBlindImageOn(bool on) override;
+    bool IsBlindImageOn() override;
+    void DrawStackCaption(QPainter* painter, int view) override;
+    void SetStatusTextColor(int index) override;
+    int GetFluorChannel() override;
+    void HoldLiveUpdates() override;
+    void ReleaseLiveUpdates() override;
+    int GetSkippedFrameCount() override;
+    void SetImageWndTool(bool on) override;
+    void SetMeasureDetachPending(bool on) override;
+
+protected:
+    void Run() override;
+
+private:
+    struct RingBuffer {
+        VykImg image;
+        std::atomic<int> state{kFree};
+    };
+
+    void DoWork();
+    void ResetBufferRing();
+    // Live conversion of the pending driver image into `target` (worker thread).
+    void ProcessImg(const puxImg* image, VykImg* target);
+    void PostProcessed();
+    void Log(const std::string& text, int level, uint32_t detailBits = 0xFFFFFFFF);
+    std::string ProgramFolder();
+    CPropertyFunc* Sheet() const;
+    VykMsgTarget PageTarget(int id) const;
+    VykMsgTarget ResolveTarget(int id) const;
+
+    // Owned objects.
+    std::unique_ptr<VykCamCtrl> camCtrl_;
+    std::unique_ptr<VykImgProc> imgProc_;
+    VykPreferences preferences_;
+    TextStampSet textStamps_;
+    WorkSignal workSignal_;
+
+    // Windows, not owned.
+    VykFrameIF* frame_ = nullptr;
+    VykMsgTarget imgWnd_;
+    VykMsgTarget detailWnd_;
+    VykMsgTarget naviWnd_;
+
+    // Live ring and further buffers.
+    std::array<RingBuffer, 3> ring_;
+    VykImg captureBuffer_;
+    VykImg buffer3_;
+    VykImg buffer6_;
+    std::atomic<VykImg*> currentImage_{nullptr};
+    std::atomic<int> shownIndex_{0};
+    std::atomic<int> fillIndex_{1};
+    std::atomic<int> processedIndex_{0};
+    std::atomic<int> freeCredits_{3};
+
+    // Worker control; the pending pointers are handed over before a post and read after it.
+    std::atomic<bool> stopRequest_{false};
+    std::atomic<bool> workerWaiting_{false};
+    std::atomic<bool> threadStarted_{false};
+    std::atomic<puxImg*> pendingDriverImage_{nullptr};
+    std::atomic<LUMX_IMAGE*> pendingLibraryImage_{nullptr};
+    std::atomic<VykImg*> pendingTarget_{nullptr};
+    std::atomic<int> doWorkPasses_{0};
+
+    // State flags.
+    std::atomic<bool> camLayerReady_{false};
+    std::atomic<bool> initialised_{false};
+    std::atomic<bool> stoppingLive_{false};
+    std::atomic<bool> capturing_{false};
+    std::atomic<bool> holdLiveUpdates_{false};
+    std::atomic<unsigned> connectionUpdate_{0};
+    std::atomic<int> startingLive_{0};
+    bool capturedImageShown_ = false;
+    bool naviRestorePending_ = false;
+    int triggerMode_ = 0;
+    int logLevel_ = 4;
+    int profileKind_ = 1;
+    std::string profilePath_;
+    uint16_t languageId_ = 0;
+    int languageBit_ = 1;
+    unsigned languageConfig_ = 0;
+    bool twainFlag_ = false;
+    int fluorMergeMethod_ = 0;
+    int exposureMode_ = 0;
+
+    // Settings 0..2: convert, update view, show.
+    int settings_[3] = {1, 1, 1};
+
+    // Options and small accessors of the interface.
+    bool overlayVisible_ = true;
+    bool overlayMergeEnabled_ = false;
+    bool fluorSceneMode_ = false;
+    bool logFileActive_ = true;
+    bool logInfoShown_ = false;
+    bool marginProcessed_ = true;
+    bool intensityCorrection_ = false;
+    double intensityThreshold_ = 0.0;
+    unsigned pendingMessage_ = 0xFFFF;
+    bool toolActive_ = false;
+    int textStampsShownSaved_ = 1;
+    std::atomic<unsigned> callbackFlags_{0};
+    std::atomic<int> callbackDelay_{0};
+    std::atomic<int> frameProblem_{0};
+    bool recordStartFlag_ = false;
+    bool recordStopFlag_ = false;
+    int captureDoneChoice_ = 0;
+    int focusStackMode_ = 0;
+    bool blindImageOn_ = false;
+    bool imageWndTool_ = false;
+    bool measureDetachPending_ = false;
+    std::string evalToolPath_;
+    std::map<int, std::string> manualPaths_;
+    std::string refFileName1_;
+    std::string refFileName2_;
+    std::vector<std::string> savedFiles_;
+    VykLogFont panelFont_;
+    MergeState mergeState_;
+    std::string productName_ = "VykApp";
+    std::string productVersion_;
+    std::string versionDetail_;
+    std::string titlePart_;
+    std::string titleText_;
+    std::string titleSuffix_;
+    std::string programFolder_;
+    std::string dataPath_;
+    std::string subFolder_;
+};

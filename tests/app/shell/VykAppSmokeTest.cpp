@@ -1,0 +1,99 @@
+#include "tests/support/TempFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path binFolder() { return fs::canonical("/proc/self/exe").parent_path(); }
+
+struct AppRun {
+    int exitCode = -1;
+    std::string trace;
+};
+
+// Starts vykapp from `folder` offscreen, unattended, with its folders in `home`.
+AppRun runVykApp(const fs::path& folder, const fs::path& home) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("VYK_SHARED_DATA", QString::fromStdString((home / "shared").string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VYK_DEBUG_OUTPUT", "1");
+    env.insert("VYK_CLOSE_AFTER_START", "1");
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString((folder / "vykapp").string()), {});
+    AppRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.trace = process.readAllStandardError().toStdString();
+    return run;
+}
+
+// Where each text first appears after the previous one; npos when the order breaks.
+bool inOrder(const std::string& trace, const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = trace.find(text, at);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "missing or out of order: " << text;
+            return false;
+        }
+        at += text.size();
+    }
+    return true;
+}
+
+TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly) {
+    vyk::test::TempFolder home;
+    const AppRun run = runVykApp(binFolder(), home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.trace;
+    EXPECT_TRUE(inOrder(run.trace, {
+                                       "stand-in: VykCmdProc::EnableResources(0)",
+                                       "stand-in: VykCmdProc::LoadPreferences()",
+                                       "stand-in: VykCmdProc::GetOldDataMask(0)",
+                                       "stand-in: SplashScreen::Show(10000)",
+                                       "stand-in: VykFrame::LoadFrame(228)",
+                                       "stand-in: VykCamCtrl::Init",
+                                       "stand-in: VykCtrlWnd::SetMode(normal)",
+                                       "stand-in: VykCmdProc::UpdateConnection(0)",
+                                       "stand-in: SplashScreen::Close",
+                                       "stand-in: VykFrame::ShowPage(1)",
+                                       "stand-in: VykStatusBar::FillProfileCombo",
+                                       "stand-in: VykCmdProc::SetLog(-1)",
+                                       "stand-in: VykImgWnd message 0x8023 (0, 0)",
+                                       "stand-in: VykPreferences::Save(",
+                                       "stand-in: VykCamCtrl::Exit",
+                                   }))
+        << run.trace;
+    EXPECT_EQ(run.trace.find("message box:"), std::string::npos) << run.trace;
+    EXPECT_EQ(run.trace.find("StartLiveView"), std::string::npos) << run.trace;
+}
+
+TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn) {
+    vyk::test::TempFolder home;
+    const fs::path program = home / "program";
+    fs::create_directories(program);
+    for (const char* file : {"vykapp", "libvykrc-data.so", "MeasureDef.xsd"})
+        fs::copy_file(binFolder() / file, program / file);
+    const AppRun run = runVykApp(program, home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.trace;
+    EXPECT_NE(run.trace.find("message box: Installation problem\n(=> '-- log not active --')\n"), std::string::npos)
+        << run.trace;
+    EXPECT_EQ(run.trace.find("stand-in: VykCamCtrl::Init"), std::string::npos);
+    EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "stand-in: VykFrame::ShowPage(1)"}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "tests/app/shell/CmdProcFixture.h"
+
+#include <fstream>
+
+namespace {
+
+using CmdProcLifecycleTest = CmdProcFixture;
+
+TEST_F(CmdProcLifecycleTest, CompleteInstallationInitialisesTheControllerAndWarnsOnlyAboutMeasureDefXml) {
+    putProgramFile("Overlay.xsd");
+    putProgramFile("MeasureDef.xsd");
+    EXPECT_TRUE(cmdProc->Init());
+    EXPECT_TRUE(recorded("VykCamCtrl::Init"));
+    ASSERT_NE(cmdProc->GetCamCtrl(), nullptr);
+    const std::string log = logText();
+    EXPECT_NE(log.find("CheckInstallation():          ## Installation problem: '" + (temp / "shared").string() +
+                       "/MeasureDef.xml' not found ## => Measure calibrations will be reset to default "
+                       "(This is a warning only)"),
+              std::string::npos);
+    EXPECT_EQ(log.find(".xsd' not found"), std::string::npos);
+    EXPECT_NE(log.find("CheckInstallation():          nDone =2 (2) => bOk ='true'"), std::string::npos);
+    EXPECT_NE(log.find("Init():                       ...CheckInstallation(): ok."), std::string::npos);
+}
+
+TEST_F(CmdProcLifecycleTest, MissingOverlaySchemaFailsTheCheckAndLeavesTheControllerUninitialised) {
+    putProgramFile("MeasureDef.xsd");
+    EXPECT_FALSE(cmdProc->Init());
+    EXPECT_FALSE(recorded("VykCamCtrl::Init"));
+    EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);  // created, not initialised
+    EXPECT_FALSE(cmdProc->IsCamReady());
+    const std::string log = logText();
+    EXPECT_NE(log.find("Overlay.xsd' not found ##"), std::string::npos);
+    EXPECT_NE(log.find("CheckInstallation():          nDone =1 (2) => bOk ='false'"), std::string::npos);
+    EXPECT_NE(log.find("Init():                       ...CheckInstallation(): ## failed ##"), std::string::npos);
+}
+
+TEST_F(CmdProcLifecycleTest, EmptyProgramFolderFailsTheCheck) {
+    frame.frameMode = 2;  // TWAIN mode: the data-source folder is not known yet
+    EXPECT_FALSE(cmdProc->CheckInstallation());
+    EXPECT_NE(logText().find("CheckInstallation():  ## Installation problem: '' is empty ##"), std::string::npos);
+}
+
+TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheController) {
+    putProgramFile("Overlay.xsd");
+    putProgramFile("MeasureDef.xsd");
+    cmdProc->Init();
+    ClearStandInCalls();
+    cmdProc->Exit();
+    EXPECT_NE(logText().find("VykCmdProc:                   -- ...'Exit()' done (during initialisation) --"),
+              std::string::npos);
+    for (const auto& call : StandInCalls())
+        EXPECT_EQ(call.find("VykPreferences::Save"), std::string::npos) << call;
+    EXPECT_FALSE(recorded("VykCamCtrl::Exit"));
+    EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);
+}
+
+TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryProfileKind) {
+    const std::string lastUsed = (temp / "data").string() + "/Vyk/VykApp/myLast.vkp";
+    const std::string named = (temp / "data").string() + "/Vyk/VykApp/abc.vkp";
+    struct Case {
+        const char* name;
+        int kind;
+        std::string profileName;
+        std::string pathAfter;
+    } cases[] = {
+        {"last-used", 1, "", lastUsed},
+        {"named myLast", 2, "myLast.vkp", lastUsed},
+        {"named abc", 2, "abc.vkp", named},
+        {"none", 0, "", lastUsed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cmdProc = std::make_unique<VykCmdProc>();
+        cmdProc->SetProgramFolder((temp / "program").string() + "/");
+        cmdProc->SetMainFrame(&frame);
+        cmdProc->Init();
+        cmdProc->ApplySettings();
+        cmdProc->SetProfileMode(c.kind);
+        if (!c.profileName.empty())
+            cmdProc->SetProfileFileName(c.profileName);
+        ClearStandInCalls();
+        cmdProc->Exit();
+        EXPECT_TRUE(recorded("VykPreferences::Save(" + lastUsed + ")"));
+        EXPECT_EQ(cmdProc->GetProfilePath(), c.pathAfter);
+        EXPECT_EQ(cmdProc->GetPreferences().windowRect[2], 640);
+        EXPECT_EQ(cmdProc->GetCamCtrl(), nullptr);
+    }
+    EXPECT_NE(logText().find("VykCmdProc:                   -- ...'Exit()' done (ok) --"), std::string::npos);
+}
+
+}  // namespace

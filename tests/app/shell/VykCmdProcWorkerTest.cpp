@@ -1,0 +1,141 @@
+#include "app/camera/CPuxCtrl.h"
+#include "app/shell/AppMessages.h"
+#include "driver/api/pux.h"
+#include "platform/debug/DebugOutput.h"
+#include "tests/app/shell/CmdProcFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CmdProcWorkerTest : public CmdProcFixture {
+protected:
+    void SetUp() override {
+        setenv("VYK_DEBUG_OUTPUT", "1", 1);
+        CmdProcFixture::SetUp();
+    }
+    void TearDown() override {
+        CmdProcFixture::TearDown();
+        CPuxCtrl::SetInstance(nullptr);
+    }
+
+    bool waitForPasses(int passes) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (cmdProc->GetDoWorkPasses() < passes && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        return cmdProc->GetDoWorkPasses() >= passes;
+    }
+
+    // Hands one driver image to the worker and waits until its pass has run.
+    void handImage(puxImg& image) {
+        const int passes = cmdProc->GetDoWorkPasses();
+        cmdProc->TakeBuffer();
+        cmdProc->HandLiveImage(&image);
+        ASSERT_TRUE(waitForPasses(passes + 1));
+    }
+
+    puxImg image{};
+};
+
+TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass) {
+    cmdProc->PostWorkSignal(false);
+    cmdProc->PostWorkSignal(false);
+    ASSERT_TRUE(waitForPasses(2));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(cmdProc->GetDoWorkPasses(), 2);
+}
+
+TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced) {
+    cmdProc->SuppressWorkSignal();
+    EXPECT_EQ(cmdProc->PostWorkSignal(false), 1);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(cmdProc->GetDoWorkPasses(), 0);
+    EXPECT_EQ(cmdProc->PostWorkSignal(true), 0);
+    EXPECT_TRUE(waitForPasses(1));
+    cmdProc->AllowWorkSignal();
+    cmdProc->PostWorkSignal(false);
+    EXPECT_TRUE(waitForPasses(2));
+}
+
+TEST_F(CmdProcWorkerTest, DestructionEndsTheIdleWorkerWithinItsTimeOut) {
+    const auto start = std::chrono::steady_clock::now();
+    cmdProc.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+TEST_F(CmdProcWorkerTest, CreditsCountDownToZeroAndBackToThree) {
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+    EXPECT_EQ(cmdProc->ReleaseBuffer(), 1);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+    EXPECT_EQ(cmdProc->TakeBuffer(), 0);
+    EXPECT_EQ(cmdProc->TakeBuffer(), 0);
+    EXPECT_EQ(cmdProc->TakeBuffer(), 0);
+    EXPECT_EQ(cmdProc->TakeBuffer(), 1);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 0);
+    EXPECT_EQ(cmdProc->ReleaseBuffer(), 0);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 1);
+}
+
+TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditReturned) {
+    struct Case {
+        const char* name;
+        bool wrapper, inDanger, overwritten;
+    } cases[] = {{"no driver wrapper", false, false, false},
+                 {"buffer in danger", true, true, false},
+                 {"overwritten during the conversion", true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cmdProc = std::make_unique<VykCmdProc>();
+        CPuxCtrl wrapper;
+        wrapper.inDanger = c.inDanger;
+        wrapper.overwritten = c.overwritten;
+        CPuxCtrl::SetInstance(c.wrapper ? &wrapper : nullptr);
+        cmdProc->Init();
+        vyk::platform::DebugOutputCapture debug;
+        handImage(image);
+        EXPECT_NE(debug.text().find("E BufferOverwritten PuxSDK 2\n"), std::string::npos);
+        EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kFree);
+        EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+        cmdProc.reset();
+        CPuxCtrl::SetInstance(nullptr);
+    }
+}
+
+TEST_F(CmdProcWorkerTest, ConvertedImagesFillTheRingAndAnImageForABusyBufferIsDropped) {
+    CPuxCtrl wrapper;
+    CPuxCtrl::SetInstance(&wrapper);
+    cmdProc->Init();
+    cmdProc->BindWindows();
+    image.frameNumber = 41;
+    image.stdTicks = 7;
+    image.exposuretime = 12000;
+    handImage(image);
+    EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
+    handImage(image);
+    EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kProcessed);
+    EXPECT_EQ(cmdProc->GetImg(2)->frameNumber, 41u);
+    EXPECT_EQ(cmdProc->GetImg(2)->exposureTime, 12000u);
+    handImage(image);
+    EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kProcessed);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 0);
+    // The next buffer (2) still waits to be shown: the image is dropped and its credit returned.
+    handImage(image);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 1);
+    EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
+    // Each converted image was announced to the image window.
+    ASSERT_TRUE(processEventsUntil([&] { return frame.imageWindow->count == 3; }));
+    EXPECT_EQ(frame.imageWindow->received[0].msg, WM_IMG_PROCESSED);
+    EXPECT_EQ(frame.imageWindow->received[0].wParam, 1);
+}
+
+TEST_F(CmdProcWorkerTest, RecyclingFreesTheShownBufferAndTheOneBefore) {
+    EXPECT_EQ(cmdProc->TakeBuffer(), 0);
+    cmdProc->RecycleBuffers();
+    EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kFree);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+}
+
+}  // namespace
