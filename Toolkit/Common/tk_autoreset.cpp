@@ -2,6 +2,7 @@
 
 #include "Toolkit/Common/tk_clock.h"
 #include "Toolkit/Common/tk_fault.h"
+#include "Toolkit/Common/tk_mutex.h"
 
 #include <cerrno>
 
@@ -17,12 +18,7 @@ int tk_autoreset_create(tk_autoreset* event)
     if (pthread_mutex_init(&event->mutex, nullptr) != 0) {
         return 1;
     }
-    pthread_condattr_t attr;
-    bool made = pthread_condattr_init(&attr) == 0;
-    if (made) {
-        made = pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 && pthread_cond_init(&event->cond, &attr) == 0;
-        pthread_condattr_destroy(&attr);
-    }
+    const bool made = tk_cond_init_monotonic(&event->cond) == 0;
     if (!made) {
         pthread_mutex_destroy(&event->mutex);
         return 1;

@@ -50,3 +50,14 @@ int tk_mutex_unlock(tk_mutex* mutex)
     }
     return 0;
 }
+
+int tk_cond_init_monotonic(pthread_cond_t* condition)
+{
+    pthread_condattr_t attr;
+    if (pthread_condattr_init(&attr) != 0) {
+        return 1;
+    }
+    const bool made = pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 && pthread_cond_init(condition, &attr) == 0;
+    pthread_condattr_destroy(&attr);
+    return made ? 0 : 1;
+}

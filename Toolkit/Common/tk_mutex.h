@@ -15,6 +15,8 @@ struct tk_mutex : tk_record {
 int tk_mutex_create(tk_mutex* mutex);
 // Initialises a system mutex that its owner may lock again: 0, or 1.
 int tk_mutex_init_recursive(pthread_mutex_t* mutex);
+// Initialises a condition variable whose timed waits run on CLOCK_MONOTONIC: 0, or 1.
+int tk_cond_init_monotonic(pthread_cond_t* condition);
 // 0, or 1 when it was not made or closing failed.
 int tk_mutex_destroy(tk_mutex* mutex);
 // Waits without limit: 0, or 1 on failure.

@@ -231,9 +231,10 @@ TEST(ThreadedMessageQueue, AReplacedPairIsNeverSeenTorn)
 constexpr int kWorkers = 4;
 constexpr int kRounds = 1000;
 
+// Plain counters: the semaphores alone must order the workers' writes before the reads.
 struct Stage {
     TKSemaphore done[kWorkers];
-    std::atomic<int> handled[kWorkers * kRounds];
+    int handled[kWorkers * kRounds] = {};
 };
 
 int32_t workTile(int32_t message, void* data)
@@ -242,7 +243,7 @@ int32_t workTile(int32_t message, void* data)
     if (!stage || message == kStarted || message == kStopping) {
         return 0;
     }
-    stage->handled[message].fetch_add(1);
+    ++stage->handled[message];
     stage->done[message % kWorkers].Post();
     return 0;
 }
@@ -250,9 +251,6 @@ int32_t workTile(int32_t message, void* data)
 TEST(ThreadedMessageQueue, PoolOfWorkersHandlesEveryTileOnce)
 {
     auto stage = std::make_unique<Stage>();
-    for (auto& count : stage->handled) {
-        count = 0;
-    }
     auto pool = std::make_unique<Queue[]>(kWorkers);
     for (int w = 0; w < kWorkers; ++w) {
         ASSERT_EQ(pool[w].Start(workTile, stage.get()), 0);
@@ -268,8 +266,8 @@ TEST(ThreadedMessageQueue, PoolOfWorkersHandlesEveryTileOnce)
     for (int w = 0; w < kWorkers; ++w) {
         EXPECT_EQ(pool[w].Stop(false), 0);
     }
-    for (const auto& count : stage->handled) {
-        EXPECT_EQ(count.load(), 1);
+    for (const int count : stage->handled) {
+        EXPECT_EQ(count, 1);
     }
 }
 
