@@ -1,5 +1,6 @@
 #include "app/shell/RcAccess.h"
 
+#include "app/resources/ProgramStrings.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/util/C42Log.h"
@@ -8,6 +9,7 @@
 #include "platform/loader/SharedLibrary.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -43,10 +45,20 @@ int findBlock(const vyk::platform::SharedLibrary& library, int id, const void*& 
 }  // namespace
 
 void LoadRcString(int id, const void* module, std::string& out) {
-    out.clear();
-    // The language libraries are not loaded yet: every module answers from the program's table.
+    // Until the language libraries are loaded every module answers from the program's table.
     (void)module;
-    out = LoadAppString(id);
+    const char* text = ProgramString(id);
+    out = text ? text : "";
+}
+
+void InstallRcStringLookup() {
+    SetStringLookup([](int id) -> std::optional<std::string> {
+        std::string text;
+        LoadRcString(id, nullptr, text);
+        if (text.empty())
+            return std::nullopt;
+        return text;
+    });
 }
 
 bool GetRcData(int id, std::unique_ptr<uint8_t[]>& buffer, uint32_t& length) {

@@ -14,6 +14,8 @@ class C42Log;
 // string leaves `out` empty. Until the language libraries are loaded the current resource
 // module is the program's own string table.
 void LoadRcString(int id, const void* module, std::string& out);
+// Makes LoadRcString the program-wide string lookup (LoadAppString).
+void InstallRcStringLookup();
 
 // Data block `id` of the data resource library, loaded (and freed again) for this call from
 // the program's folder, or the TWAIN data-source folder in TWAIN mode. On success the caller's

@@ -327,7 +327,9 @@ void VykCmdProc::DoWork() {
             else
                 vyk::platform::debugOutput("E C m_pImgProc is NULL\n");
         }
-        ring_[fillIndex_.load()].state.store(kProcessed);
+        for (RingBuffer& buffer : ring_)
+            if (&buffer.image == target)
+                buffer.state.store(kProcessed);
         processedIndex_.store(fillIndex_.load());
         clearPending();
         PostProcessed();

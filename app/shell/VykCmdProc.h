@@ -564,9 +564,9 @@ private:
     VykLogFont panelFont_;
     MergeState mergeState_;
     std::string productName_ = "VykApp";
-    std::string productVersion_;
+    std::string productVersion_ = "1.0.0.0";
     std::string versionDetail_;
-    std::string titlePart_;
+    std::string titlePart_ = "Microscope Capture";
     std::string titleText_;
     std::string titleSuffix_;
     std::string programFolder_;

@@ -1,4 +1,5 @@
 #include "app/shell/QtPrompt.h"
+#include "app/shell/RcAccess.h"
 #include "app/shell/VykApp.h"
 #include "app/shell/VykFrame.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     const char* closeAfterStart = std::getenv("VYK_CLOSE_AFTER_START");
     const bool unattended = closeAfterStart && std::strcmp(closeAfterStart, "1") == 0;
     InstallQtPrompt(unattended);
+    InstallRcStringLookup();
     if (!app.InitInstance())
         return app.ExitInstance(0);
     if (unattended)

@@ -1,5 +1,6 @@
 #include "app/shell/RcAccess.h"
 #include "app/util/C42Log.h"
+#include "app/util/StringLookup.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,6 +68,17 @@ TEST(RcAccessTest, DataLibraryIsLoadedOnlyFromAnAbsoluteFolderThatHoldsIt) {
         EXPECT_FALSE(GetRcTextFrom(folder, 3, 1, text)) << folder;
     }
     EXPECT_EQ(buffer, nullptr);
+}
+
+TEST(RcAccessTest, StringsComeFromTheProgramsTableThroughTheLookup) {
+    std::string text = "old";
+    LoadRcString(856, nullptr, text);
+    EXPECT_EQ(text, "Installation problem");
+    LoadRcString(999999, nullptr, text);
+    EXPECT_EQ(text, "");
+    InstallRcStringLookup();
+    EXPECT_EQ(LoadAppString(501), "Frame window creation failed => Cancel");
+    SetStringLookup({});
 }
 
 TEST(RcAccessTest, StringHelpersAndLogFileText) {
