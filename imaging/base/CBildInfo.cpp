@@ -1,6 +1,7 @@
 #include "imaging/base/CBildInfo.h"
 
 #include <cmath>
+#include <cstdint>
 
 CBildInfo::~CBildInfo() = default;
 
@@ -33,12 +34,13 @@ int CBildInfo::Update(const CBildInfo& other)
     }
     const double a = count;
     const double b = other.count;
-    const double n = a + b;
+    const int64_t total = int64_t{count} + other.count;
+    const double n = static_cast<double>(total);
     const double sum = n < 1 ? 0.0 : a * mean + b * other.mean;
     const double squares = n < 2 ? 0.0
                                  : deviation * deviation * (a - 1) + a * mean * mean +
                                        other.deviation * other.deviation * (b - 1) + b * other.mean * other.mean;
-    count = static_cast<int>(n);
+    count = static_cast<int>(total);
     if (n > 0)
         mean = sum / n;
     if (n > 1)

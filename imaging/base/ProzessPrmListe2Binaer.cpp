@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kHeaderWords = 64;
 constexpr int kVersionWord = 0;
 constexpr int kMinorWord = 1;
 constexpr int kTimeWord = 2;

@@ -54,7 +54,8 @@ TEST(Containers, CreateCopyAndFill)
     EXPECT_EQ(copy.data[1], 2.0);
     DMatrix assigned;
     assigned = m;
-    assigned = assigned;
+    const DMatrix& self = assigned;
+    assigned = self;
     EXPECT_EQ(assigned.data[1], 2.0);
 
     DVektor filled;

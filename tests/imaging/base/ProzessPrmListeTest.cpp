@@ -51,7 +51,8 @@ TEST(ProzessPrm, DeepCopiesAndCutNames)
     ProzessPrm copy(record);
     EXPECT_NE(copy.oPrm, record.oPrm);
     EXPECT_EQ(Keys(copy), (std::vector<int>{1, 2}));
-    copy = copy;
+    const ProzessPrm& self = copy;
+    copy = self;
     EXPECT_EQ(copy.Init(copy), 0);
     EXPECT_STREQ(copy.name, "Rec");
     EXPECT_EQ(copy.dPrm[0], 4.5);
