@@ -27,6 +27,12 @@ CKamera::CKamera()
     InitNoiseParameters();
     InitRgbFilterParameters();
     m_pipelineState[1] = -m_noise[0][7];
+    m_shotParameters.InitDefaults();
+}
+
+BvParameterCache* CKamera::ParameterCache(std::int32_t number)
+{
+    return number >= 0 && number < kParameterCaches ? &m_bvParameterCaches[static_cast<std::size_t>(number)] : nullptr;
 }
 
 CKamera::~CKamera()

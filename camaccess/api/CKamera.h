@@ -2,7 +2,9 @@
 
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/api/TargetImageList.h"
+#include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/CalibrationShotParams.h"
 #include "platform/ambrel/Ambrel.h"
 #include "Toolkit/Common/TKCriticalSection.h"
 #include "Toolkit/Common/TKList.h"
@@ -31,6 +33,7 @@ public:
     static constexpr int kRgbFilterTriples = 12;
     static constexpr int kFlagBytes = 40;
     static constexpr int kGainPairs = 20;
+    static constexpr int kParameterCaches = 40;
     // How long StopWorkers waits for a running handler, as the toolkit waits for a thread.
     static constexpr int kStopWaitMs = 5000;
 
@@ -122,6 +125,9 @@ public:
     std::int32_t ShotsDone() const { return m_nShotsDone.load(); }
     bool ShotAbort() const { return m_nShotAbort.load() != 0; }
     bool WorkersStopped() const { return m_bWorkersStopped.load(); }
+    const CalibrationShotParams& ShotParameters() const { return m_shotParameters; }
+    // Parameter cache 0..39, null for another number.
+    BvParameterCache* ParameterCache(std::int32_t number);
 
 protected:
     // Hands a message to the frame worker (slot 4) or the callback worker (slot 3).
@@ -210,6 +216,7 @@ private:
     TKMessageQueue m_queShotWake;
     std::atomic<std::int32_t> m_nShotWakeState{0};
     std::atomic<std::int32_t> m_nShotAbort{0};
+    CalibrationShotParams m_shotParameters;
     std::array<NoiseRecord, kNoiseRecords> m_noise{};
     NoiseRecord m_noiseWorking{};
     std::array<std::array<std::int32_t, 3>, kRgbFilterTriples> m_rgbFilter{};
@@ -233,6 +240,7 @@ private:
     std::atomic<std::int32_t> m_callbackThread{0};
     std::atomic<std::int32_t> m_frameThread{0};
     std::atomic<bool> m_bReleased{false};  // waits on the wake queues end at once
+    std::array<BvParameterCache, kParameterCaches> m_bvParameterCaches;
     std::mutex m_busyMutex;
     std::condition_variable m_busyChanged;
 };

@@ -23,7 +23,11 @@ CKameraManager& CKameraManager::Instance()
 CKameraManager::CKameraManager() = default;
 
 // Clients exit the library before unloading it; the cameras are theirs to close.
-CKameraManager::~CKameraManager() { m_nUniversalMappingIndex = 0; }
+CKameraManager::~CKameraManager()
+{
+    m_nUniversalMappingIndex = 0;
+    m_parameterCache.Free();
+}
 
 std::int32_t CKameraManager::Init(LumxEventCallback callback, intptr_t user)
 {

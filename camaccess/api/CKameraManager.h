@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 
 #include <array>
@@ -49,6 +50,8 @@ public:
     CBildverarbeitung* GetBildverarbeitung();
     bool HasBildverarbeitung() const { return m_pBildverarbeitung != nullptr; }
     const LumxLinearity& Linearity() const { return m_linearity; }
+    // Image-processing parameters set without a camera.
+    BvParameterCache& ParameterCache() { return m_parameterCache; }
 
     std::int32_t UniversalMappingIndex() const { return m_nUniversalMappingIndex; }
     void SetUniversalMappingIndex(std::int32_t index) { m_nUniversalMappingIndex = index; }
@@ -67,6 +70,7 @@ private:
     int m_nCameras = 0;
     std::int32_t m_nOutputOption = kDefaultOutputOption;
     std::unique_ptr<CBildverarbeitung> m_pBildverarbeitung;
+    BvParameterCache m_parameterCache;
     LumxLinearity m_linearity{};
     std::int32_t m_nUniversalMappingIndex = 0;
 };

@@ -1,3 +1,4 @@
+#include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/ImageRecords.h"
 #include "camaccess/processing/StepRecord.h"
@@ -107,6 +108,41 @@ TEST(CBildverarbeitung, SettingsStartAtTheirDefaults)
     EXPECT_EQ(context.MinimumHeight(), 400);
     EXPECT_EQ(context.BlemishListCommand(nullptr), 1);
     EXPECT_EQ(context.PiezoCalibrate(nullptr), 1);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
+
+namespace vyk::lumbrix {
+namespace {
+
+TEST(BvParameterCache, BlocksKeepTheirFirstSize)
+{
+    BvParameterCache cache;
+    const std::int32_t ints[] = {1, 2, 3};
+    const double reals[] = {0.5, 1.5};
+    ASSERT_EQ(cache.Set(5, ints, 3, reals, 2), 0);
+    ASSERT_EQ(cache.Set(9, nullptr, 2, nullptr, 0), 0);
+    const std::int32_t more[] = {7, 8, 9, 10};
+    ASSERT_EQ(cache.Set(5, more, 4, nullptr, 5), 0);  // limited to the stored sizes
+
+    std::int32_t outInts[4] = {};
+    double outReals[2] = {};
+    std::int32_t n = 0, m = 0;
+    ASSERT_EQ(cache.Get(5, outInts, &n, outReals, &m), 0);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(outInts[2], 9);
+    EXPECT_EQ(outInts[3], 0);
+    EXPECT_EQ(outReals[1], 1.5);
+    ASSERT_EQ(cache.GetSizes(9, &n, &m), 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(cache.Get(4, nullptr, &n, nullptr, &m), -1);
+    EXPECT_EQ(cache.GetSizes(4, &n, &m), -1);
+    EXPECT_EQ(cache.Set(6, nullptr, BvParameterCache::kMaxValues, nullptr, 0), 1) << "the pool would overflow";
+    cache.Free();
+    EXPECT_EQ(cache.GetSizes(5, &n, &m), -1);
 }
 
 }  // namespace
