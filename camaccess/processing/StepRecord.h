@@ -42,4 +42,28 @@ struct DibOutputStep {
 };
 DibOutputStep FindDibOutputStep(const StepRecord& record);
 
+// Short forms 100 to 103 as the only step become their full lists; 0, or 2 when a short form
+// is followed by another step.
+std::int32_t ExpandShortStepList(StepRecord& record, std::int32_t fieldCount);
+
+// Expands short forms, then puts a raw-factor step (2 for a field count of 1, else 1) with
+// factors 1.0 in front of a list that does not begin with a raw step (1 to 4, 28, 29); the
+// 20th code is dropped. 0, or the expansion's 2.
+std::int32_t PrepareStepRecord(StepRecord& record, std::int32_t fieldCount);
+
+// Counts the kinds of step up to the list's end and checks their order and data. Flags: 1 an
+// order or count violation, 2 missing data, 4 a step after a bitmap conversion.
+struct StepClasses {
+    std::int32_t flags = 0;
+    std::int32_t raw = 0;            // raw and defect steps
+    std::int32_t interpolation = 0;  // colour interpolation
+    std::int32_t colour = 0;         // steps on colour planes
+    std::int32_t dib = 0;            // bitmap conversions
+};
+StepClasses ClassifyStepList(const StepRecord& record, bool checkShading);
+
+// 0 when both lists give the same output; +2 when one gives three planes and the other one,
+// +4 when their bitmap conversions differ; 1 when either list is not acceptable.
+std::int32_t CompareStepLists(const StepRecord& first, const StepRecord& second);
+
 }  // namespace vyk::lumbrix

@@ -147,3 +147,73 @@ TEST(BvParameterCache, BlocksKeepTheirFirstSize)
 
 }  // namespace
 }  // namespace vyk::lumbrix
+
+namespace vyk::lumbrix {
+namespace {
+
+StepRecord steps(std::initializer_list<std::int32_t> codes)
+{
+    StepRecord record{};
+    std::copy(codes.begin(), codes.end(), record.Steps);
+    return record;
+}
+
+TEST(StepRecord, PrepareInsertsARawStep)
+{
+    StepRecord one = steps({7});
+    ASSERT_EQ(PrepareStepRecord(one, 0), 0);
+    EXPECT_EQ(one.Steps[0], 1);
+    EXPECT_EQ(one.Steps[1], 7);
+    EXPECT_EQ(one.Steps[2], 0);
+    EXPECT_EQ(one.BayerFactors[2], 1.0);
+
+    StepRecord two = steps({7});
+    ASSERT_EQ(PrepareStepRecord(two, 1), 0);
+    EXPECT_EQ(two.Steps[0], 2);
+
+    StepRecord full{};
+    std::fill_n(full.Steps, LUMX_MAX_STEPS, 10);
+    full.Steps[18] = 34;
+    ASSERT_EQ(PrepareStepRecord(full, 0), 0);
+    EXPECT_EQ(full.Steps[0], 1);
+    EXPECT_EQ(full.Steps[18], 10);
+    EXPECT_EQ(full.Steps[19], 0) << "the last code is dropped";
+
+    StepRecord raw = steps({3, 7});
+    ASSERT_EQ(PrepareStepRecord(raw, 0), 0);
+    EXPECT_EQ(raw.Steps[0], 3);
+
+    StepRecord shortForm = steps({103});
+    ASSERT_EQ(PrepareStepRecord(shortForm, 2), 0);
+    EXPECT_EQ(shortForm.Steps[0], 4);
+    EXPECT_EQ(shortForm.Steps[1], 5);
+    EXPECT_EQ(shortForm.Steps[2], 7);
+    StepRecord badShort = steps({100, 7});
+    EXPECT_EQ(PrepareStepRecord(badShort, 0), 2);
+}
+
+TEST(StepRecord, ClassifiesAndComparesLists)
+{
+    StepRecord good = steps({1, 7, 10, 34});
+    const StepClasses c = ClassifyStepList(good, true);
+    EXPECT_EQ(c.flags, 0);
+    EXPECT_EQ(c.raw, 1);
+    EXPECT_EQ(c.interpolation, 1);
+    EXPECT_EQ(c.colour, 1);
+    EXPECT_EQ(c.dib, 1);
+
+    EXPECT_EQ(ClassifyStepList(steps({7, 1}), false).flags, 1) << "a raw step after interpolation";
+    EXPECT_EQ(ClassifyStepList(steps({1, 1}), false).flags, 1) << "two raw steps";
+    EXPECT_EQ(ClassifyStepList(steps({3}), true).flags, 2) << "shading without data";
+    EXPECT_EQ(ClassifyStepList(steps({3}), false).flags, 0);
+    EXPECT_EQ(ClassifyStepList(steps({1, 34, 10}), false).flags, 4);
+    EXPECT_EQ(ClassifyStepList(steps({15}), false).flags, 2);
+
+    EXPECT_EQ(CompareStepLists(steps({1, 7}), steps({1})), 2);
+    EXPECT_EQ(CompareStepLists(steps({1, 7, 34}), steps({1, 7})), 4);
+    EXPECT_EQ(CompareStepLists(steps({1, 7}), steps({2, 8})), 0);
+    EXPECT_EQ(CompareStepLists(steps({3, 7}), steps({1, 7})), 1);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
