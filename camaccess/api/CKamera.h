@@ -5,6 +5,7 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/CalibrationShotParams.h"
+#include "camaccess/processing/ScanAssembler.h"
 #include "platform/ambrel/Ambrel.h"
 #include "Toolkit/Common/TKCriticalSection.h"
 #include "Toolkit/Common/TKList.h"
@@ -179,6 +180,7 @@ private:
     TKCriticalSection m_csPending;
     LUMX_IMAGE* m_pDeliveredImage = nullptr;
     CBildverarbeitung m_processing;
+    ScanAssembler m_scanAssembler;
     TKThreadedMessageQueue m_wqCallback;
     TKThreadedMessageQueue m_wqFrame;
     std::int32_t m_nSubFrameSetting = 0;

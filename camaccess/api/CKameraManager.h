@@ -3,6 +3,8 @@
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/ScanAssembler.h"
+#include "Toolkit/Common/TKCriticalSection.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,7 @@ class CKameraManager {
 public:
     static constexpr int kMaxCameras = 10;
     static constexpr std::int32_t kDefaultOutputOption = 0x101;
+    static constexpr int kScanAssemblySlots = 12;
 
     static CKameraManager& Instance();
     ~CKameraManager();
@@ -50,6 +53,9 @@ public:
     CBildverarbeitung* GetBildverarbeitung();
     bool HasBildverarbeitung() const { return m_pBildverarbeitung != nullptr; }
     const LumxLinearity& Linearity() const { return m_linearity; }
+    // The concurrent scan assemblies, each marked by its key; guarded by ScanAssemblyLock.
+    std::array<ScanAssembler, kScanAssemblySlots>& ScanAssemblers() { return m_scanAssemblers; }
+    TKCriticalSection& ScanAssemblyLock() { return m_csScanAssembly; }
     // Image-processing parameters set without a camera.
     BvParameterCache& ParameterCache() { return m_parameterCache; }
 
@@ -72,6 +78,8 @@ private:
     std::unique_ptr<CBildverarbeitung> m_pBildverarbeitung;
     BvParameterCache m_parameterCache;
     LumxLinearity m_linearity{};
+    std::array<ScanAssembler, kScanAssemblySlots> m_scanAssemblers;
+    TKCriticalSection m_csScanAssembly;
     std::int32_t m_nUniversalMappingIndex = 0;
 };
 

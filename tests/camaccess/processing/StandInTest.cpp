@@ -1,6 +1,7 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/ImageRecords.h"
+#include "camaccess/processing/ScanAssembler.h"
 #include "camaccess/processing/StepRecord.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,111 @@ TEST(StepRecord, ClassifiesAndComparesLists)
     EXPECT_EQ(CompareStepLists(steps({1, 7, 34}), steps({1, 7})), 4);
     EXPECT_EQ(CompareStepLists(steps({1, 7}), steps({2, 8})), 0);
     EXPECT_EQ(CompareStepLists(steps({3, 7}), steps({1, 7})), 1);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
+
+
+namespace vyk::lumbrix {
+namespace {
+
+TEST(ScanAssembler, SetupStatesAndGeometry)
+{
+    struct Case {
+        std::int32_t mask, mode, x, y, w, h;
+        std::int32_t state, width, height, channels;
+        ScanAssembler::Layout layout;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0, 100, 50, 0, 200, 100, 1, ScanAssembler::kMono},
+        {2, 2, 0, 0, 100, 50, 0, 300, 150, 1, ScanAssembler::kRaw},
+        {2, 1, 1, 1, 100, 50, 0, 100, 50, 3, ScanAssembler::kColour},  // cells of [0, 100) × [0, 50)
+        {2, 4, 3, 2, 9, 9, 0, 30, 24, 3, ScanAssembler::kColour},     // [2, 12) × [2, 10): 5 × 4 cells × 6
+        {2, 0, 0, 0, 100, 50, 1, 0, 0, 0, ScanAssembler::kColour},
+        {2, 5, 0, 0, 100, 50, 2, 0, 0, 0, ScanAssembler::kColour},
+        {2, 1, -1, 0, 100, 50, 3, 0, 0, 0, ScanAssembler::kColour},
+        {2, 1, 0, 0, 1, 50, 3, 0, 0, 0, ScanAssembler::kColour},
+        {2, 1, 0, 0, 100, 500, 3, 0, 0, 0, ScanAssembler::kColour},
+    };
+    for (const Case& c : cases) {
+        ScanAssembler assembler;
+        assembler.SetColorMask(c.mask);
+        EXPECT_EQ(assembler.Setup(c.mode, 200, 100, 12, c.x, c.y, c.w, c.h), c.state) << c.mode << " " << c.x;
+        std::int32_t width = 0, height = 0, channels = 0;
+        EXPECT_EQ(assembler.GetImageSize(&width, &height, &channels), c.state);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(channels, c.channels);
+        if (c.state == 0) {
+            EXPECT_EQ(assembler.GetLayout(), c.layout);
+        }
+    }
+}
+
+TEST(ScanAssembler, FitSizeEqualizerAndShots)
+{
+    ScanAssembler assembler;
+    assembler.SetColorMask(7);
+    ASSERT_EQ(assembler.Setup(1, 4, 4, 8, 1, 1, 2, 2), 0);
+    EXPECT_FALSE(assembler.SetupChanged(4, 4, 8));
+    EXPECT_TRUE(assembler.SetupChanged(4, 4, 12));
+    std::int32_t w = 3, h = 10;
+    EXPECT_EQ(assembler.FitSize(w, h), 1);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(assembler.SetEqualizer(1, 0.5), 1);
+    EXPECT_EQ(assembler.SetEqualizer(0, 0.5), 2);
+    EXPECT_EQ(assembler.SetEqualizer(0, 1.5), 0);
+
+    std::vector<std::uint16_t> target(16, 0), shot(16);
+    for (std::size_t i = 0; i < shot.size(); ++i) {
+        shot[i] = static_cast<std::uint16_t>(i);
+    }
+    EXPECT_EQ(assembler.BeginMono(target.data(), 3, 4), 1) << "target narrower than the result";
+    ASSERT_EQ(assembler.BeginMono(target.data(), 4, 4), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(assembler.IsComplete());
+        assembler.AddShot(shot.data());
+    }
+    EXPECT_TRUE(assembler.IsComplete());
+    std::int32_t added = 0, needed = 0;
+    assembler.GetProgress(&added, &needed);
+    EXPECT_EQ(added, 4);
+    EXPECT_EQ(needed, 4);
+    EXPECT_EQ(target[0], 5);  // the first shot's window at (1, 1)
+    EXPECT_EQ(target[4 + 1], 10);
+    assembler.SetKey(42);
+    assembler.Release();
+    EXPECT_EQ(assembler.Key(), 0);
+}
+
+TEST(ScanAssembler, SplitsTheStepListAroundTheAssembly)
+{
+    std::int32_t shading[2] = {1, 0};
+    StepRecord list = steps({3, 5, 7, 10, 12, 11, 34});
+    list.ShadingData = shading;
+    ScanAssembler colour;
+    colour.SetColorMask(2);
+    ASSERT_EQ(colour.Setup(1, 100, 100, 12, 0, 0, 100, 100), 0);
+    StepRecord raw{}, rest{};
+    EXPECT_EQ(colour.SplitStepList(list, raw, rest), 2) << "defect, step 12 and step 11 data are missing";
+    EXPECT_EQ(raw.Steps[0], 3);
+    EXPECT_EQ(raw.Steps[1], 0);
+    EXPECT_EQ(rest.Steps[0], 10) << "a colour assembly needs no interpolation";
+    EXPECT_EQ(rest.Steps[1], 0);
+    EXPECT_FALSE(colour.HasInterpolationStep(list));
+
+    ScanAssembler mosaic;
+    mosaic.SetColorMask(2);
+    ASSERT_EQ(mosaic.Setup(2, 100, 100, 12, 0, 0, 100, 100), 0);
+    StepRecord bare = steps({7});
+    EXPECT_EQ(mosaic.SplitStepList(bare, raw, rest), 0);
+    EXPECT_EQ(raw.Steps[0], 1);
+    EXPECT_EQ(raw.BayerFactors[0], 1.0);
+    EXPECT_EQ(rest.Steps[0], 7);
+    EXPECT_TRUE(mosaic.HasInterpolationStep(bare));
+    EXPECT_TRUE(InvalidScanWindow(10, 9, 2));
+    EXPECT_FALSE(InvalidScanWindow(10, 8, 2));
 }
 
 }  // namespace
