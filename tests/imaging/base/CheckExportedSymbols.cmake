@@ -1,5 +1,5 @@
 # Checks the dynamic symbol table of libgravimund.so: every name of MUST_EXPORT is defined
-# there, no name of MUST_HIDE is.
+# there, no name of MUST_HIDE is (internal code, and template statics of the standard library).
 set(MUST_EXPORT
   "CI2Matrix::Create(int, int)"
   "C3I2Matrizen::UpdateBuffers(int, int)"
