@@ -6,10 +6,22 @@ namespace {
 std::atomic<CPuxCtrl*> g_wrapper{nullptr};
 }
 
-CPuxCtrl* CPuxCtrl::GetInstance() { return g_wrapper.load(); }
+CPuxCtrl* CPuxCtrl::GetInstance()
+{
+    return g_wrapper.load();
+}
 
-void CPuxCtrl::SetInstance(CPuxCtrl* wrapper) { g_wrapper.store(wrapper); }
+void CPuxCtrl::SetInstance(CPuxCtrl* wrapper)
+{
+    g_wrapper.store(wrapper);
+}
 
-bool CPuxCtrl::SetProcessingIndex(const puxImg*) { return inDanger; }
+bool CPuxCtrl::SetProcessingIndex(const puxImg*)
+{
+    return inDanger;
+}
 
-bool CPuxCtrl::IsBufferOverwritten(const puxImg*) { return overwritten; }
+bool CPuxCtrl::IsBufferOverwritten(const puxImg*)
+{
+    return overwritten;
+}

@@ -2,7 +2,7 @@
 
 struct puxImg;
 
-// The driver-library wrapper. Stand-in until the camera-control issue: no wrapper exists
+// The driver-library wrapper. Stand-in until the real camera-control code is built: no wrapper exists
 // unless a test installs one, and its buffer checks answer settable values.
 class CPuxCtrl {
 public:

@@ -2,19 +2,25 @@
 
 #include "app/shell/StandInRecord.h"
 
-bool VykCamCtrl::Init() {
+bool VykCamCtrl::Init()
+{
     RecordStandIn("VykCamCtrl::Init");
     return initAnswer;
 }
 
-bool VykCamCtrl::Exit() {
+bool VykCamCtrl::Exit()
+{
     RecordStandIn("VykCamCtrl::Exit");
     return true;
 }
 
-void VykCamCtrl::SetCamName(const std::string& name) { RecordStandIn("VykCamCtrl::SetCamName(" + name + ")"); }
+void VykCamCtrl::SetCamName(const std::string& name)
+{
+    RecordStandIn("VykCamCtrl::SetCamName(" + name + ")");
+}
 
-bool VykCamCtrl::PrepareAcqMode(int mode) {
+bool VykCamCtrl::PrepareAcqMode(int mode)
+{
     RecordStandIn("VykCamCtrl::PrepareAcqMode(" + std::to_string(mode) + ")");
     return true;
 }

@@ -4,7 +4,7 @@
 
 class VykCmdProcIF;
 
-// The camera controller. Stand-in until the camera-control issue: it records what the command
+// The camera controller. Stand-in until the real camera-control code is built: it records what the command
 // processor asks and answers with settable values; it loads no camera library.
 class VykCamCtrl {
 public:

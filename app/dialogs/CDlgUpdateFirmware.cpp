@@ -2,7 +2,8 @@
 
 #include "app/shell/StandInRecord.h"
 
-int CDlgUpdateFirmware::DoModal() {
+int CDlgUpdateFirmware::DoModal()
+{
     RecordStandIn("CDlgUpdateFirmware::DoModal");
     return answer;
 }

@@ -2,7 +2,7 @@
 
 // What the scanner-calibration dialog shows: its flags word (bits 1, 2, 4, 8 per scan mode,
 // 0x100/0x200 status, 0x300 cancel), one result per mode, and the calibration state record
-// per shot mode (4, 9, 16, 36 shots). Stand-in until the dialog issue.
+// per shot mode (4, 9, 16, 36 shots). Stand-in until the real dialog code is built.
 struct ScanCalibState {
     struct ShotMode {
         int userDataAvailable = 0;

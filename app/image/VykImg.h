@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The application's image object. Stand-in until the image issue: only the frame information
+// The application's image object. Stand-in until the real image code is built: only the frame information
 // that the command processor's worker copies into a live buffer.
 class VykImg {
 public:

@@ -1,6 +1,7 @@
 #include "app/image/VykImgProc.h"
 
-bool VykImgProc::ConvertDriverImage(const puxImg*, VykImg*, int, int) {
+bool VykImgProc::ConvertDriverImage(const puxImg*, VykImg*, int, int)
+{
     conversions.fetch_add(1);
     return true;
 }

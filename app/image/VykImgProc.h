@@ -6,7 +6,7 @@
 class VykImg;
 struct puxImg;
 
-// The display image processor. Stand-in until the image issue: its lock serialises the
+// The display image processor. Stand-in until the real image code is built: its lock serialises the
 // conversions as the real one does, and a conversion is only counted, nothing is converted.
 class VykImgProc {
 public:

@@ -2,21 +2,38 @@
 
 #include "app/shell/StandInRecord.h"
 
-void MeasureWindow::DestroyWindow() { RecordStandIn("MeasureWindow::DestroyWindow"); }
+void MeasureWindow::DestroyWindow()
+{
+    RecordStandIn("MeasureWindow::DestroyWindow");
+}
 
-void MeasureWindow::ToggleVisible() { RecordStandIn("MeasureWindow::ToggleVisible"); }
+void MeasureWindow::ToggleVisible()
+{
+    RecordStandIn("MeasureWindow::ToggleVisible");
+}
 
-bool CPropertyMeasure::IsMeasuring() { return measuringAnswer; }
+bool CPropertyMeasure::IsMeasuring()
+{
+    return measuringAnswer;
+}
 
-void CPropertyMeasure::DetachFromImage(bool keepOverlayFile) {
+void CPropertyMeasure::DetachFromImage(bool keepOverlayFile)
+{
     RecordStandIn(std::string("CPropertyMeasure::DetachFromImage(") + (keepOverlayFile ? "1" : "0") + ")");
 }
 
-void CPropertyMeasure::RemoveAllForms() { RecordStandIn("FormManager::RemoveAllForms"); }
+void CPropertyMeasure::RemoveAllForms()
+{
+    RecordStandIn("FormManager::RemoveAllForms");
+}
 
-bool CPropertyMeasure::IsCalibLineActive() { return calibLineActive; }
+bool CPropertyMeasure::IsCalibLineActive()
+{
+    return calibLineActive;
+}
 
-void CPropertyMeasure::CloseCalibLine() {
+void CPropertyMeasure::CloseCalibLine()
+{
     RecordStandIn("CPropertyMeasure::CloseCalibLine");
     calibLineActive = false;
 }

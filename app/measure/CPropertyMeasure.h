@@ -9,7 +9,7 @@ public:
     void ToggleVisible();
 };
 
-// The measurement page. Stand-in until the measurement issue: a message target that records
+// The measurement page. Stand-in until the real measurement code is built: a message target that records
 // what the command processor asks of it and its form manager, with settable answers.
 class CPropertyMeasure : public StandInReceiver {
 public:

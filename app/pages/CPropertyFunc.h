@@ -5,7 +5,7 @@
 #include "app/shell/StandInReceiver.h"
 
 // The control panel's property sheet ("Image Control") with one object of each page.
-// Stand-in until the property-page issue.
+// Stand-in until the real property-page code is built.
 class CPropertyFunc : public StandInReceiver {
 public:
     CPropertyFunc() : StandInReceiver("CPropertyFunc", true) {}

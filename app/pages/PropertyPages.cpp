@@ -2,4 +2,7 @@
 
 #include "app/shell/StandInRecord.h"
 
-void CPropertyDeptaris::AskSaveSession() { RecordStandIn("CPropertyDeptaris::AskSaveSession"); }
+void CPropertyDeptaris::AskSaveSession()
+{
+    RecordStandIn("CPropertyDeptaris::AskSaveSession");
+}

@@ -2,7 +2,7 @@
 
 #include "app/shell/StandInReceiver.h"
 
-// The pages of the control panel's property sheet. Stand-ins until the property-page issue:
+// The pages of the control panel's property sheet. Stand-in until the real property-page code is built:
 // message targets that record what they receive, with the fields the command processor reads.
 
 class CPropertyCapture : public StandInReceiver {

@@ -2,13 +2,23 @@
 
 #include "app/shell/StandInRecord.h"
 
-void TextStampSet::StoreToPreferences(VykPreferences&) { RecordStandIn("TextStampSet::StoreToPreferences"); }
+void TextStampSet::StoreToPreferences(VykPreferences&)
+{
+    RecordStandIn("TextStampSet::StoreToPreferences");
+}
 
-void TextStampSet::LoadFromPreferences(const VykPreferences&) { RecordStandIn("TextStampSet::LoadFromPreferences"); }
+void TextStampSet::LoadFromPreferences(const VykPreferences&)
+{
+    RecordStandIn("TextStampSet::LoadFromPreferences");
+}
 
-void TextStampSet::Draw(QPainter*) { RecordStandIn("TextStampSet::Draw"); }
+void TextStampSet::Draw(QPainter*)
+{
+    RecordStandIn("TextStampSet::Draw");
+}
 
-int TextStampSet::BurnIntoImage(VykImg*, int) {
+int TextStampSet::BurnIntoImage(VykImg*, int)
+{
     RecordStandIn("TextStampSet::BurnIntoImage");
     return burnAnswer;
 }

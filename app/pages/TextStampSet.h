@@ -6,7 +6,7 @@ class QPainter;
 class VykImg;
 class VykPreferences;
 
-// The ten text stamps held by the command processor. Stand-in until the property-page issue:
+// The ten text stamps held by the command processor. Stand-in until the real property-page code is built:
 // it keeps the values and records the calls that need the preference record or drawing.
 class TextStampSet {
 public:

@@ -9,11 +9,15 @@ namespace {
 constexpr uint16_t kSubLangDefault = 1;
 constexpr uint16_t kEnglish = 9;
 
-uint16_t makeLangId(uint16_t primary) { return primary == 0 ? 0 : static_cast<uint16_t>((kSubLangDefault << 10) | primary); }
+uint16_t makeLangId(uint16_t primary)
+{
+    return primary == 0 ? 0 : static_cast<uint16_t>((kSubLangDefault << 10) | primary);
+}
 
-}  // namespace
+} // namespace
 
-uint16_t LangIdFromLocale(const char* locale) {
+uint16_t LangIdFromLocale(const char* locale)
+{
     if (!locale || !*locale || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
         std::strcmp(locale, "POSIX") == 0)
         return makeLangId(kEnglish);
@@ -28,7 +32,8 @@ uint16_t LangIdFromLocale(const char* locale) {
     return 0;
 }
 
-uint16_t UserDefaultLangId() {
+uint16_t UserDefaultLangId()
+{
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* value = std::getenv(name); value && *value)
             return LangIdFromLocale(value);

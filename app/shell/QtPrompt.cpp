@@ -10,44 +10,63 @@
 
 namespace {
 
-QMessageBox::Icon boxIcon(PromptIcon icon) {
+QMessageBox::Icon boxIcon(PromptIcon icon)
+{
     switch (icon) {
-    case PromptIcon::Error: return QMessageBox::Critical;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::Warning: return QMessageBox::Warning;
-    case PromptIcon::Information: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
-QMessageBox::StandardButtons boxButtons(PromptButtons buttons) {
+QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
+{
     switch (buttons) {
-    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
-int answerOf(int button) {
+int answerOf(int button)
+{
     switch (button) {
-    case QMessageBox::Ok: return kPromptOk;
-    case QMessageBox::Cancel: return kPromptCancel;
-    case QMessageBox::Yes: return kPromptYes;
-    case QMessageBox::No: return kPromptNo;
-    default: return kPromptCancel;
+    case QMessageBox::Ok:
+        return kPromptOk;
+    case QMessageBox::Cancel:
+        return kPromptCancel;
+    case QMessageBox::Yes:
+        return kPromptYes;
+    case QMessageBox::No:
+        return kPromptNo;
+    default:
+        return kPromptCancel;
     }
 }
 
-int showBox(const PromptRequest& request) {
+int showBox(const PromptRequest& request)
+{
     QMessageBox box(boxIcon(request.icon), QApplication::applicationName(), QString::fromStdString(request.text),
                     boxButtons(request.buttons));
     return answerOf(box.exec());
 }
 
-}  // namespace
+} // namespace
 
-void InstallQtPrompt(bool traceOnly) {
+void InstallQtPrompt(bool traceOnly)
+{
     SetPromptHandler([traceOnly](const PromptRequest& request) {
         vyk::platform::debugOutput("message box: " + request.text + "\n");
         QCoreApplication* app = QCoreApplication::instance();
@@ -56,11 +75,13 @@ void InstallQtPrompt(bool traceOnly) {
         if (QThread::currentThread() == app->thread())
             return showBox(request);
         if (!request.wait) {
-            QMetaObject::invokeMethod(app, [request] { showBox(request); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [request] { showBox(request); }, Qt::QueuedConnection);
             return int(kPromptOk);
         }
         int answer = kPromptNone;
-        QMetaObject::invokeMethod(app, [&] { answer = showBox(request); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [&] { answer = showBox(request); }, Qt::BlockingQueuedConnection);
         return answer;
     });
 }

@@ -19,21 +19,24 @@ constexpr uint32_t kDetailResource = 2;
 using FindBlock = int (*)(int32_t, const void**, uint32_t*);
 
 // The data library's folder: the TWAIN data-source folder in TWAIN mode, else the program's.
-std::filesystem::path dataLibraryFolder() {
+std::filesystem::path dataLibraryFolder()
+{
     VykCmdProcIF* cmdProc = GetVykCmdProc();
     if (cmdProc->IsTwainMode())
         return cmdProc->GetTwainFolder();
     return vyk::platform::programFolder();
 }
 
-vyk::platform::SharedLibrary loadDataLibrary(const std::filesystem::path& folder) {
+vyk::platform::SharedLibrary loadDataLibrary(const std::filesystem::path& folder)
+{
     if (folder.empty() || !folder.is_absolute())
         return {};
     return vyk::platform::SharedLibrary::openIn(folder, vyk::platform::linuxLibraryFileName(kDataLibrary));
 }
 
 // Block `id` of a loaded data library: 1 found, 0 missing or empty, -1 sized but without data.
-int findBlock(const vyk::platform::SharedLibrary& library, int id, const void*& data, uint32_t& size) {
+int findBlock(const vyk::platform::SharedLibrary& library, int id, const void*& data, uint32_t& size)
+{
     auto find = reinterpret_cast<FindBlock>(library.symbol("VykRcData_Find"));
     data = nullptr;
     size = 0;
@@ -42,16 +45,18 @@ int findBlock(const vyk::platform::SharedLibrary& library, int id, const void*& 
     return data ? 1 : -1;
 }
 
-}  // namespace
+} // namespace
 
-void LoadRcString(int id, const void* module, std::string& out) {
+void LoadRcString(int id, const void* module, std::string& out)
+{
     // Until the language libraries are loaded every module answers from the program's table.
     (void)module;
     const char* text = ProgramString(id);
     out = text ? text : "";
 }
 
-void InstallRcStringLookup() {
+void InstallRcStringLookup()
+{
     SetStringLookup([](int id) -> std::optional<std::string> {
         std::string text;
         LoadRcString(id, nullptr, text);
@@ -61,19 +66,23 @@ void InstallRcStringLookup() {
     });
 }
 
-bool GetRcData(int id, std::unique_ptr<uint8_t[]>& buffer, uint32_t& length) {
+bool GetRcData(int id, std::unique_ptr<uint8_t[]>& buffer, uint32_t& length)
+{
     return GetRcDataFrom(dataLibraryFolder(), id, buffer, length);
 }
 
-bool GetRcText(int index, int languageCode, std::string& out) {
+bool GetRcText(int index, int languageCode, std::string& out)
+{
     return GetRcTextFrom(dataLibraryFolder(), index, languageCode, out);
 }
 
-bool GetRcDataFrom(const std::filesystem::path& folder, int id, std::unique_ptr<uint8_t[]>& buffer, uint32_t& length) {
+bool GetRcDataFrom(const std::filesystem::path& folder, int id, std::unique_ptr<uint8_t[]>& buffer, uint32_t& length)
+{
     C42Log& log = C42Log::GetInstance();
     const vyk::platform::SharedLibrary library = loadDataLibrary(folder);
     if (!library) {
-        log.Write("GetRcData():                  ## could not load 'VykRc-Data.dll' ##", LOG_INFO, C42Log::kAllDetailBits);
+        log.Write("GetRcData():                  ## could not load 'VykRc-Data.dll' ##", LOG_INFO,
+                  C42Log::kAllDetailBits);
         return false;
     }
     const void* data = nullptr;
@@ -98,25 +107,44 @@ bool GetRcDataFrom(const std::filesystem::path& folder, int id, std::unique_ptr<
     return true;
 }
 
-int RcTextId(int index, int languageCode) {
+int RcTextId(int index, int languageCode)
+{
     if (index == 3)
         return 20001;
     int base = 0;
     switch (languageCode) {
-    case 2: base = 20080; break;
-    case 4: base = 20010; break;
-    case 8: base = 20030; break;
-    case 16: base = 20020; break;
-    case 32: base = 20040; break;
-    case 64: base = 20060; break;
-    case 128: base = 20050; break;
-    case 256: base = 20070; break;
-    default: return (index >= 0 && index <= 2) ? 20090 + index : 20090;
+    case 2:
+        base = 20080;
+        break;
+    case 4:
+        base = 20010;
+        break;
+    case 8:
+        base = 20030;
+        break;
+    case 16:
+        base = 20020;
+        break;
+    case 32:
+        base = 20040;
+        break;
+    case 64:
+        base = 20060;
+        break;
+    case 128:
+        base = 20050;
+        break;
+    case 256:
+        base = 20070;
+        break;
+    default:
+        return (index >= 0 && index <= 2) ? 20090 + index : 20090;
     }
     return (index >= 0 && index <= 2) ? base + index : 20001;
 }
 
-bool DecodeRcText(const void* data, std::size_t size, std::string& out) {
+bool DecodeRcText(const void* data, std::size_t size, std::string& out)
+{
     if (size % 2 != 0)
         return false;
     std::u16string text(size / 2, u'\0');
@@ -129,7 +157,8 @@ bool DecodeRcText(const void* data, std::size_t size, std::string& out) {
     return true;
 }
 
-bool GetRcTextFrom(const std::filesystem::path& folder, int index, int languageCode, std::string& out) {
+bool GetRcTextFrom(const std::filesystem::path& folder, int index, int languageCode, std::string& out)
+{
     C42Log& log = C42Log::GetInstance();
     const vyk::platform::SharedLibrary library = loadDataLibrary(folder);
     if (!library)
@@ -146,11 +175,18 @@ bool GetRcTextFrom(const std::filesystem::path& folder, int index, int languageC
     return DecodeRcText(data, size, out);
 }
 
-void StrConcat(const char* text, std::string& out, const std::string& base) { out = base + (text ? text : ""); }
+void StrConcat(const char* text, std::string& out, const std::string& base)
+{
+    out = base + (text ? text : "");
+}
 
-void StrCopy(const std::string& source, std::string& out) { out = source; }
+void StrCopy(const std::string& source, std::string& out)
+{
+    out = source;
+}
 
-bool LogFileInfoText(C42Log& logger, std::string& out) {
+bool LogFileInfoText(C42Log& logger, std::string& out)
+{
     if (!logger.IsOpened()) {
         out = "-- log not active --";
         return false;

@@ -4,18 +4,21 @@
 
 #include <string>
 
-SplashScreen& SplashScreen::GetInstance() {
+SplashScreen& SplashScreen::GetInstance()
+{
     static SplashScreen splash;
     return splash;
 }
 
-bool SplashScreen::Show(int timeoutMs) {
+bool SplashScreen::Show(int timeoutMs)
+{
     RecordStandIn("SplashScreen::Show(" + std::to_string(timeoutMs) + ")");
     shown_ = timeoutMs != 0;
     return shown_;
 }
 
-void SplashScreen::Close() {
+void SplashScreen::Close()
+{
     RecordStandIn("SplashScreen::Close");
     shown_ = false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The splash screen shown during start-up. Stand-in until the splash issue: it records what
+// The splash screen shown during start-up. Stand-in until the real splash code is built: it records what
 // start-up asks of it and shows nothing.
 class SplashScreen {
 public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// A window of a later issue that receives application messages: it keeps what it received
+// A window still to be built that receives application messages: it keeps what it received
 // and answers 0, as every message handler does. Its window exists only after CreateWindow
 // (a page of the property sheet is created when it is first shown).
 class StandInReceiver : public VykMsgReceiver<QObject> {

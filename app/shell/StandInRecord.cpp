@@ -11,14 +11,16 @@ struct Record {
     std::vector<std::string> calls;
 };
 
-Record& record() {
+Record& record()
+{
     static Record r;
     return r;
 }
 
-}  // namespace
+} // namespace
 
-void RecordStandIn(const std::string& call) {
+void RecordStandIn(const std::string& call)
+{
     {
         std::lock_guard lock(record().guard);
         record().calls.push_back(call);
@@ -26,12 +28,14 @@ void RecordStandIn(const std::string& call) {
     vyk::platform::debugOutput("stand-in: " + call + "\n");
 }
 
-std::vector<std::string> StandInCalls() {
+std::vector<std::string> StandInCalls()
+{
     std::lock_guard lock(record().guard);
     return record().calls;
 }
 
-void ClearStandInCalls() {
+void ClearStandInCalls()
+{
     std::lock_guard lock(record().guard);
     record().calls.clear();
 }

@@ -27,18 +27,20 @@ constexpr int kInstallationProblem = IDS_ERR_INSTALLATION;
 constexpr int kErrorInitFailed = 4;
 constexpr int kSeverityMessage = 8;
 
-void closeSplashIfShown() {
+void closeSplashIfShown()
+{
     if (SplashScreen::GetInstance().IsWindow())
         SplashScreen::GetInstance().Close();
 }
 
-}  // namespace
+} // namespace
 
 VykApp::VykApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 VykApp::~VykApp() = default;
 
-bool VykApp::InitInstance() {
+bool VykApp::InitInstance()
+{
     auto* cmdProc = dynamic_cast<VykCmdProc*>(GetVykCmdProc());
     cmdProc->SetLanguageId(UserDefaultLangId());
     if (!cmdProc->EnableResources(&sharedModule_, &languageModule_, 0))
@@ -109,7 +111,8 @@ bool VykApp::InitInstance() {
     return true;
 }
 
-int VykApp::ExitInstance(int exitCode) {
+int VykApp::ExitInstance(int exitCode)
+{
     // Nothing may wait for the GUI thread any longer.
     VykMsgHub::Shutdown();
     if (sharedModule_ || languageModule_)

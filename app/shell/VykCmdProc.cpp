@@ -1,13 +1,13 @@
 #include "app/shell/VykCmdProc.h"
 
 #include "app/camera/CPuxCtrl.h"
-#include "app/resources/ProgramStrings.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImgProc.h"
 #include "app/pages/CPropertyFunc.h"
+#include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/StandInRecord.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
@@ -23,21 +23,24 @@ namespace {
 constexpr int kStopTimeoutMs = 500;
 constexpr int kExceptionDetected = IDS_ERR_EXCEPTION;
 
-bool fileExists(const std::string& path) {
+bool fileExists(const std::string& path)
+{
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
 
-}  // namespace
+} // namespace
 
-VykCmdProc::VykCmdProc() {
+VykCmdProc::VykCmdProc()
+{
     ResetBufferRing();
     // The worker runs for the whole life of the object.
     if (Start() == 0)
         threadStarted_.store(true);
 }
 
-VykCmdProc::~VykCmdProc() noexcept {
+VykCmdProc::~VykCmdProc() noexcept
+{
     if (threadStarted_.load()) {
         stopRequest_.store(true);
         workSignal_.Post(true);
@@ -54,16 +57,19 @@ VykCmdProc::~VykCmdProc() noexcept {
     imgProc_.reset();
 }
 
-VykCmdProcIF* GetVykCmdProc() {
+VykCmdProcIF* GetVykCmdProc()
+{
     static VykCmdProc cmdProc;
     return &cmdProc;
 }
 
-void VykCmdProc::Log(const std::string& text, int level, uint32_t detailBits) {
+void VykCmdProc::Log(const std::string& text, int level, uint32_t detailBits)
+{
     C42Log::GetInstance().Write(text, level, detailBits);
 }
 
-std::string VykCmdProc::ProgramFolder() {
+std::string VykCmdProc::ProgramFolder()
+{
     if (programFolder_.empty())
         programFolder_ = vyk::platform::programFolder().string() + "/";
     return programFolder_;
@@ -71,7 +77,8 @@ std::string VykCmdProc::ProgramFolder() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 
-bool VykCmdProc::Init() {
+bool VykCmdProc::Init()
+{
     if (frame_)
         frame_->ResetFrameTiming();
     try {
@@ -93,7 +100,8 @@ bool VykCmdProc::Init() {
     return ok;
 }
 
-bool VykCmdProc::CheckInstallation() {
+bool VykCmdProc::CheckInstallation()
+{
     const std::string folder = IsTwainMode() ? GetTwainFolder() : ProgramFolder();
     if (folder.empty()) {
         Log(FormatText("CheckInstallation():  ## Installation problem: '%s' is empty ##", folder), LOG_WARNING);
@@ -116,11 +124,13 @@ bool VykCmdProc::CheckInstallation() {
             notFound(path);
     }
     const bool ok = done == 2;
-    Log(FormatText("CheckInstallation():          nDone =%i (2) => bOk ='%s'", done, ok ? "true" : "false"), LOG_DETAIL);
+    Log(FormatText("CheckInstallation():          nDone =%i (2) => bOk ='%s'", done, ok ? "true" : "false"),
+        LOG_DETAIL);
     return ok;
 }
 
-void VykCmdProc::Exit() {
+void VykCmdProc::Exit()
+{
     Log("VykCmdProc:                   -- 'Exit()' called... --", LOG_DETAIL);
     const bool twain = IsTwainMode();
     const bool initialised = initialised_.load();
@@ -173,7 +183,8 @@ void VykCmdProc::Exit() {
     Log("VykCmdProc:                   -- ...'Exit()' done (ok) --", LOG_DETAIL);
 }
 
-bool VykCmdProc::BindWindows() {
+bool VykCmdProc::BindWindows()
+{
     if (frame_) {
         imgWnd_ = frame_->ImageWindow();
         detailWnd_ = frame_->DetailWindow();
@@ -183,7 +194,8 @@ bool VykCmdProc::BindWindows() {
     return true;
 }
 
-bool VykCmdProc::ApplySettings() {
+bool VykCmdProc::ApplySettings()
+{
     if (camCtrl_ && imgProc_ && imgWnd_.Exists() && frame_) {
         if (IsCamReady())
             ResetSettings(1);
@@ -199,34 +211,48 @@ bool VykCmdProc::ApplySettings() {
     return true;
 }
 
-void VykCmdProc::StopLiveAndSuspend() {
+void VykCmdProc::StopLiveAndSuspend()
+{
     StopLive(true);
     initialised_.store(false);
 }
 
-bool VykCmdProc::IsReady() { return initialised_.load() && connectionUpdate_.load() == 0; }
+bool VykCmdProc::IsReady()
+{
+    return initialised_.load() && connectionUpdate_.load() == 0;
+}
 
-bool VykCmdProc::AllowWorkSignal() {
+bool VykCmdProc::AllowWorkSignal()
+{
     workSignal_.Suppress(false);
     return true;
 }
 
-bool VykCmdProc::IsStoppingLive() { return stoppingLive_.load(); }
+bool VykCmdProc::IsStoppingLive()
+{
+    return stoppingLive_.load();
+}
 
-bool VykCmdProc::IsCamReady() {
+bool VykCmdProc::IsCamReady()
+{
     return camCtrl_ && camCtrl_->IsCamReady() && camCtrl_->IsLayerReady() && connectionUpdate_.load() == 0;
 }
 
-void VykCmdProc::SetFluorMergeMethod(int method) {
+void VykCmdProc::SetFluorMergeMethod(int method)
+{
     if (method >= 1 && method <= 3)
         fluorMergeMethod_ = method;
 }
 
-int VykCmdProc::GetFluorMergeMethod() { return fluorMergeMethod_; }
+int VykCmdProc::GetFluorMergeMethod()
+{
+    return fluorMergeMethod_;
+}
 
 // --- live buffer ring -----------------------------------------------------------------------
 
-void VykCmdProc::ResetBufferRing() {
+void VykCmdProc::ResetBufferRing()
+{
     currentImage_.store(&ring_[0].image);
     shownIndex_.store(0);
     fillIndex_.store(1);
@@ -236,9 +262,13 @@ void VykCmdProc::ResetBufferRing() {
         buffer.state.store(kFree);
 }
 
-int VykCmdProc::GetFreeBufferCount() { return freeCredits_.load(); }
+int VykCmdProc::GetFreeBufferCount()
+{
+    return freeCredits_.load();
+}
 
-int VykCmdProc::TakeBuffer() {
+int VykCmdProc::TakeBuffer()
+{
     int credits = freeCredits_.load();
     while (credits > 0)
         if (freeCredits_.compare_exchange_weak(credits, credits - 1))
@@ -246,7 +276,8 @@ int VykCmdProc::TakeBuffer() {
     return 1;
 }
 
-int VykCmdProc::ReleaseBuffer() {
+int VykCmdProc::ReleaseBuffer()
+{
     int credits = freeCredits_.load();
     while (credits <= 2)
         if (freeCredits_.compare_exchange_weak(credits, credits + 1))
@@ -254,7 +285,8 @@ int VykCmdProc::ReleaseBuffer() {
     return 1;
 }
 
-void VykCmdProc::RecycleBuffers() {
+void VykCmdProc::RecycleBuffers()
+{
     const int shown = shownIndex_.load();
     RingBuffer& before = ring_[(shown + 2) % 3];
     if (before.state.load() == kShown) {
@@ -265,15 +297,28 @@ void VykCmdProc::RecycleBuffers() {
     ReleaseBuffer();
 }
 
-void VykCmdProc::HoldLiveUpdates() { holdLiveUpdates_.store(true); }
+void VykCmdProc::HoldLiveUpdates()
+{
+    holdLiveUpdates_.store(true);
+}
 
-void VykCmdProc::ReleaseLiveUpdates() { holdLiveUpdates_.store(false); }
+void VykCmdProc::ReleaseLiveUpdates()
+{
+    holdLiveUpdates_.store(false);
+}
 
-int VykCmdProc::PostWorkSignal(bool force) { return workSignal_.Post(force); }
+int VykCmdProc::PostWorkSignal(bool force)
+{
+    return workSignal_.Post(force);
+}
 
-void VykCmdProc::SuppressWorkSignal() { workSignal_.Suppress(true); }
+void VykCmdProc::SuppressWorkSignal()
+{
+    workSignal_.Suppress(true);
+}
 
-void VykCmdProc::HandLiveImage(puxImg* image) {
+void VykCmdProc::HandLiveImage(puxImg* image)
+{
     pendingTarget_.store(currentImage_.load());
     pendingDriverImage_.store(image);
     workSignal_.Post(false);
@@ -281,11 +326,18 @@ void VykCmdProc::HandLiveImage(puxImg* image) {
 
 // --- worker ---------------------------------------------------------------------------------
 
-void VykCmdProc::Run() { DoWork(); }
+void VykCmdProc::Run()
+{
+    DoWork();
+}
 
-void VykCmdProc::PostProcessed() { PostMsg(1, WM_IMG_PROCESSED, 1, 0); }
+void VykCmdProc::PostProcessed()
+{
+    PostMsg(1, WM_IMG_PROCESSED, 1, 0);
+}
 
-void VykCmdProc::DoWork() {
+void VykCmdProc::DoWork()
+{
     if (stopRequest_.load())
         return;
     workerWaiting_.store(true);
@@ -375,7 +427,8 @@ void VykCmdProc::DoWork() {
     PostProcessed();
 }
 
-void VykCmdProc::ProcessImg(const puxImg* image, VykImg* target) {
+void VykCmdProc::ProcessImg(const puxImg* image, VykImg* target)
+{
     std::lock_guard lock(imgProc_->GetLock());
     target->frameNumber = image->frameNumber;
     for (uint32_t& word : target->frameWords)

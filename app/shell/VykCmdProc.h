@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/image/VykImg.h"
 #include "app/pages/TextStampSet.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/shell/VykMsgTarget.h"
 #include "app/shell/VykPreferences.h"
 #include "app/shell/WorkSignal.h"
-#include "app/image/VykImg.h"
 
 #include "Toolkit/Common/TKThread.h"
 

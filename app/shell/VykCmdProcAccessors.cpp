@@ -6,96 +6,183 @@
 #include "app/util/C42Log.h"
 #include "app/util/FilePath.h"
 
-bool VykCmdProc::IsNaviRestorePending() { return naviRestorePending_ && !IsNaviActive(); }
+bool VykCmdProc::IsNaviRestorePending()
+{
+    return naviRestorePending_ && !IsNaviActive();
+}
 
-int VykCmdProc::GetResMode() { return camCtrl_ ? camCtrl_->GetResMode() : 0; }
+int VykCmdProc::GetResMode()
+{
+    return camCtrl_ ? camCtrl_->GetResMode() : 0;
+}
 
-VykImg* VykCmdProc::GetImg(int kind) {
+VykImg* VykCmdProc::GetImg(int kind)
+{
     switch (kind) {
-    case 2: return &ring_[shownIndex_.load()].image;
-    case 3: return &buffer3_;
-    case 5: return &captureBuffer_;
-    case 6: return &buffer6_;
+    case 2:
+        return &ring_[shownIndex_.load()].image;
+    case 3:
+        return &buffer3_;
+    case 5:
+        return &captureBuffer_;
+    case 6:
+        return &buffer6_;
     // Kind 4, the image window's own image, comes with the image window.
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
-void VykCmdProc::RemoveAllForms() {
+void VykCmdProc::RemoveAllForms()
+{
     if (CPropertyFunc* sheet = Sheet())
         sheet->measurePage.RemoveAllForms();
 }
 
-int VykCmdProc::GetSavedFileCount() { return static_cast<int>(savedFiles_.size()); }
+int VykCmdProc::GetSavedFileCount()
+{
+    return static_cast<int>(savedFiles_.size());
+}
 
-std::string VykCmdProc::GetEvalToolPath() { return evalToolPath_; }
+std::string VykCmdProc::GetEvalToolPath()
+{
+    return evalToolPath_;
+}
 
-std::string VykCmdProc::GetManualPath(int languageCode) {
+std::string VykCmdProc::GetManualPath(int languageCode)
+{
     const auto found = manualPaths_.find(languageCode == 0 ? GetLanguage(false, nullptr) : languageCode);
     return found == manualPaths_.end() ? std::string() : found->second;
 }
 
-void VykCmdProc::SetEvalToolPath(const std::string& path) { evalToolPath_ = path; }
+void VykCmdProc::SetEvalToolPath(const std::string& path)
+{
+    evalToolPath_ = path;
+}
 
-void VykCmdProc::SetManualPath(const std::string& path) { manualPaths_[GetLanguage(false, nullptr)] = path; }
+void VykCmdProc::SetManualPath(const std::string& path)
+{
+    manualPaths_[GetLanguage(false, nullptr)] = path;
+}
 
-void VykCmdProc::SetOverlayMergeEnabled(bool on) { overlayMergeEnabled_ = on; }
+void VykCmdProc::SetOverlayMergeEnabled(bool on)
+{
+    overlayMergeEnabled_ = on;
+}
 
-bool VykCmdProc::IsOverlayMergeEnabled() { return overlayMergeEnabled_; }
+bool VykCmdProc::IsOverlayMergeEnabled()
+{
+    return overlayMergeEnabled_;
+}
 
-void VykCmdProc::SetFluorSceneMode(bool on) { fluorSceneMode_ = on; }
+void VykCmdProc::SetFluorSceneMode(bool on)
+{
+    fluorSceneMode_ = on;
+}
 
-bool VykCmdProc::IsCapturing() { return capturing_.load(); }
+bool VykCmdProc::IsCapturing()
+{
+    return capturing_.load();
+}
 
-bool VykCmdProc::IsFluorSceneMode() { return fluorSceneMode_; }
+bool VykCmdProc::IsFluorSceneMode()
+{
+    return fluorSceneMode_;
+}
 
-bool VykCmdProc::IsLogFileActive() { return logFileActive_; }
+bool VykCmdProc::IsLogFileActive()
+{
+    return logFileActive_;
+}
 
 // Declared for frames that nothing in the program delivers this way.
-bool VykCmdProc::UpdateCamImg(VykImg*) { return false; }
+bool VykCmdProc::UpdateCamImg(VykImg*)
+{
+    return false;
+}
 
-bool VykCmdProc::UpdateCamImgCC(LUMX_IMAGE*) { return false; }
+bool VykCmdProc::UpdateCamImgCC(LUMX_IMAGE*)
+{
+    return false;
+}
 
-bool VykCmdProc::UpdateCamImgAcq(LUMX_IMAGE*) { return false; }
+bool VykCmdProc::UpdateCamImgAcq(LUMX_IMAGE*)
+{
+    return false;
+}
 
-void VykCmdProc::SetTriggerMode(int mode) {
+void VykCmdProc::SetTriggerMode(int mode)
+{
     triggerMode_ = mode;
     preferences_.triggerMode = mode;
 }
 
-int VykCmdProc::GetTriggerMode() { return triggerMode_; }
+int VykCmdProc::GetTriggerMode()
+{
+    return triggerMode_;
+}
 
-void VykCmdProc::SetLogInfoShown(bool on) { logInfoShown_ = on; }
+void VykCmdProc::SetLogInfoShown(bool on)
+{
+    logInfoShown_ = on;
+}
 
-bool VykCmdProc::IsLogInfoShown() { return logInfoShown_; }
+bool VykCmdProc::IsLogInfoShown()
+{
+    return logInfoShown_;
+}
 
-bool VykCmdProc::IsMarginProcessed() { return marginProcessed_; }
+bool VykCmdProc::IsMarginProcessed()
+{
+    return marginProcessed_;
+}
 
-void VykCmdProc::SetMarginProcessed(bool on) { marginProcessed_ = on; }
+void VykCmdProc::SetMarginProcessed(bool on)
+{
+    marginProcessed_ = on;
+}
 
-void VykCmdProc::BuildFilePath(bool open, int mode, FilePath& out) {
+void VykCmdProc::BuildFilePath(bool open, int mode, FilePath& out)
+{
     out.ClearAll();
     const std::string path = frame_ ? frame_->BuildFileNames(open, mode) : std::string();
     if (!path.empty())
         out.SetPath(path);
 }
 
-void VykCmdProc::SetCamName(const std::string& name) {
+void VykCmdProc::SetCamName(const std::string& name)
+{
     if (camCtrl_)
         camCtrl_->SetCamName(name);
 }
 
-void VykCmdProc::SetIntensityCorrection(bool on) { intensityCorrection_ = on; }
+void VykCmdProc::SetIntensityCorrection(bool on)
+{
+    intensityCorrection_ = on;
+}
 
-void VykCmdProc::SetIntensityThreshold(double threshold) { intensityThreshold_ = threshold; }
+void VykCmdProc::SetIntensityThreshold(double threshold)
+{
+    intensityThreshold_ = threshold;
+}
 
-bool VykCmdProc::IsIntensityCorrectionOn() { return intensityCorrection_; }
+bool VykCmdProc::IsIntensityCorrectionOn()
+{
+    return intensityCorrection_;
+}
 
-double VykCmdProc::GetIntensityThreshold() { return intensityThreshold_; }
+double VykCmdProc::GetIntensityThreshold()
+{
+    return intensityThreshold_;
+}
 
-bool VykCmdProc::IsPendingMessage(unsigned msg) { return pendingMessage_ == msg; }
+bool VykCmdProc::IsPendingMessage(unsigned msg)
+{
+    return pendingMessage_ == msg;
+}
 
-void VykCmdProc::KillMessage(unsigned msg) {
+void VykCmdProc::KillMessage(unsigned msg)
+{
     if (msg != pendingMessage_)
         return;
     pendingMessage_ = 0xFFFF;
@@ -103,21 +190,30 @@ void VykCmdProc::KillMessage(unsigned msg) {
                                 LOG_DETAIL, 0x20);
 }
 
-bool VykCmdProc::IsCalibLineActive() {
+bool VykCmdProc::IsCalibLineActive()
+{
     CPropertyFunc* sheet = Sheet();
     return sheet && sheet->measurePage.IsCalibLineActive();
 }
 
-void VykCmdProc::CloseCalibLine() {
+void VykCmdProc::CloseCalibLine()
+{
     if (CPropertyFunc* sheet = Sheet())
         sheet->measurePage.CloseCalibLine();
 }
 
-void VykCmdProc::SetToolActive(bool on) { toolActive_ = on; }
+void VykCmdProc::SetToolActive(bool on)
+{
+    toolActive_ = on;
+}
 
-bool VykCmdProc::IsToolActive() { return toolActive_; }
+bool VykCmdProc::IsToolActive()
+{
+    return toolActive_;
+}
 
-void VykCmdProc::SetFocusStackMode(bool on) {
+void VykCmdProc::SetFocusStackMode(bool on)
+{
     if (on) {
         textStampsShownSaved_ = GetTextStamps();
         ShowTextStamps(0);
@@ -127,36 +223,68 @@ void VykCmdProc::SetFocusStackMode(bool on) {
     }
 }
 
-int VykCmdProc::GetStoredColorPreset() { return preferences_.colorPreset; }
+int VykCmdProc::GetStoredColorPreset()
+{
+    return preferences_.colorPreset;
+}
 
-int VykCmdProc::GetExposureMode(bool stored) { return stored ? preferences_.exposureMode : exposureMode_; }
+int VykCmdProc::GetExposureMode(bool stored)
+{
+    return stored ? preferences_.exposureMode : exposureMode_;
+}
 
-bool VykCmdProc::IsGalleryShown() { return frame_ && frame_->IsGalleryShown(); }
+bool VykCmdProc::IsGalleryShown()
+{
+    return frame_ && frame_->IsGalleryShown();
+}
 
 void VykCmdProc::Reserved1() {}
 
-unsigned VykCmdProc::GetCallbackFlags() { return callbackFlags_.load(); }
+unsigned VykCmdProc::GetCallbackFlags()
+{
+    return callbackFlags_.load();
+}
 
-void VykCmdProc::SetCallbackFlags(unsigned flags) { callbackFlags_.store(flags); }
+void VykCmdProc::SetCallbackFlags(unsigned flags)
+{
+    callbackFlags_.store(flags);
+}
 
-int VykCmdProc::GetCallbackDelay() { return callbackDelay_.load(); }
+int VykCmdProc::GetCallbackDelay()
+{
+    return callbackDelay_.load();
+}
 
-void VykCmdProc::SetCallbackDelay(int milliseconds) { callbackDelay_.store(milliseconds < 0 ? 0 : milliseconds); }
+void VykCmdProc::SetCallbackDelay(int milliseconds)
+{
+    callbackDelay_.store(milliseconds < 0 ? 0 : milliseconds);
+}
 
-void VykCmdProc::SetFrameProblem(int code) { frameProblem_.store(code); }
+void VykCmdProc::SetFrameProblem(int code)
+{
+    frameProblem_.store(code);
+}
 
-int VykCmdProc::TakeFrameProblem(int code) {
+int VykCmdProc::TakeFrameProblem(int code)
+{
     int stored = code;
     if (frameProblem_.compare_exchange_strong(stored, 0))
         return code;
     return stored;
 }
 
-int VykCmdProc::GetFrameProblem() { return frameProblem_.load(); }
+int VykCmdProc::GetFrameProblem()
+{
+    return frameProblem_.load();
+}
 
-bool VykCmdProc::HasFrameProblem() { return frameProblem_.load() != 0; }
+bool VykCmdProc::HasFrameProblem()
+{
+    return frameProblem_.load() != 0;
+}
 
-void VykCmdProc::SetLogLevel(int level) {
+void VykCmdProc::SetLogLevel(int level)
+{
     if (IsTwainMode())
         level = 6;
     else if (level == -1)
@@ -167,65 +295,129 @@ void VykCmdProc::SetLogLevel(int level) {
     log.Write(FormatText("SetLogLevel():                set new log level: '%i'", level), LOG_EVER, 0xFFFFFFFF);
 }
 
-int VykCmdProc::GetLogLevel() { return IsTwainMode() ? 6 : logLevel_; }
+int VykCmdProc::GetLogLevel()
+{
+    return IsTwainMode() ? 6 : logLevel_;
+}
 
-void VykCmdProc::ClearRecordStartFlag() { recordStartFlag_ = false; }
+void VykCmdProc::ClearRecordStartFlag()
+{
+    recordStartFlag_ = false;
+}
 
-std::string VykCmdProc::GetProductName() { return productName_; }
+std::string VykCmdProc::GetProductName()
+{
+    return productName_;
+}
 
-std::string VykCmdProc::GetProductVersion() { return productVersion_; }
+std::string VykCmdProc::GetProductVersion()
+{
+    return productVersion_;
+}
 
-std::string VykCmdProc::GetVersionDetail() { return versionDetail_; }
+std::string VykCmdProc::GetVersionDetail()
+{
+    return versionDetail_;
+}
 
-std::string VykCmdProc::GetTitlePart() { return titlePart_; }
+std::string VykCmdProc::GetTitlePart()
+{
+    return titlePart_;
+}
 
-std::string VykCmdProc::GetTitleText() { return titleText_; }
+std::string VykCmdProc::GetTitleText()
+{
+    return titleText_;
+}
 
-std::string VykCmdProc::GetTitleSuffix() { return titleSuffix_; }
+std::string VykCmdProc::GetTitleSuffix()
+{
+    return titleSuffix_;
+}
 
 void VykCmdProc::Reserved2() {}
 
-void VykCmdProc::SetCaptureDoneChoice(int choice) { captureDoneChoice_ = choice; }
+void VykCmdProc::SetCaptureDoneChoice(int choice)
+{
+    captureDoneChoice_ = choice;
+}
 
-int VykCmdProc::GetCaptureDoneChoice() { return captureDoneChoice_; }
+int VykCmdProc::GetCaptureDoneChoice()
+{
+    return captureDoneChoice_;
+}
 
-bool VykCmdProc::IsRecordStarting() { return recordStartFlag_; }
+bool VykCmdProc::IsRecordStarting()
+{
+    return recordStartFlag_;
+}
 
-bool VykCmdProc::IsOverlayVisible() { return overlayVisible_; }
+bool VykCmdProc::IsOverlayVisible()
+{
+    return overlayVisible_;
+}
 
-void VykCmdProc::SetOverlayVisible(bool on) { overlayVisible_ = on; }
+void VykCmdProc::SetOverlayVisible(bool on)
+{
+    overlayVisible_ = on;
+}
 
-unsigned VykCmdProc::GetLanguageConfig() { return languageConfig_; }
+unsigned VykCmdProc::GetLanguageConfig()
+{
+    return languageConfig_;
+}
 
-VykLogFont VykCmdProc::GetFontHandle() { return panelFont_; }
+VykLogFont VykCmdProc::GetFontHandle()
+{
+    return panelFont_;
+}
 
-std::string VykCmdProc::GetRefFileName1(std::string* out) {
+std::string VykCmdProc::GetRefFileName1(std::string* out)
+{
     if (out)
         *out = refFileName1_;
     return refFileName1_;
 }
 
-bool VykCmdProc::SetRefFileName1(const std::string& name) {
+bool VykCmdProc::SetRefFileName1(const std::string& name)
+{
     refFileName1_ = name;
     return camCtrl_ && camCtrl_->PrepareAcqMode(1);
 }
 
-std::string VykCmdProc::GetRefFileName2() { return refFileName2_; }
+std::string VykCmdProc::GetRefFileName2()
+{
+    return refFileName2_;
+}
 
-bool VykCmdProc::SetRefFileName2(const std::string& name) {
+bool VykCmdProc::SetRefFileName2(const std::string& name)
+{
     refFileName2_ = name;
     return camCtrl_ && camCtrl_->PrepareAcqMode(2);
 }
 
-int VykCmdProc::GetImageWndWidth() { return frame_ ? frame_->ImageWindowImageWidth() : 0; }
+int VykCmdProc::GetImageWndWidth()
+{
+    return frame_ ? frame_->ImageWindowImageWidth() : 0;
+}
 
-bool VykCmdProc::IsBusy() { return startingLive_.load() > 0; }
+bool VykCmdProc::IsBusy()
+{
+    return startingLive_.load() > 0;
+}
 
-void VykCmdProc::SetRecordStopFlag(bool on) { recordStopFlag_ = on; }
+void VykCmdProc::SetRecordStopFlag(bool on)
+{
+    recordStopFlag_ = on;
+}
 
-bool VykCmdProc::IsLoaderMode() { return (connectionUpdate_.load() & 0x100) != 0; }
+bool VykCmdProc::IsLoaderMode()
+{
+    return (connectionUpdate_.load() & 0x100) != 0;
+}
 
-bool VykCmdProc::SetFocusStackCapture(int mode) {
+bool VykCmdProc::SetFocusStackCapture(int mode)
+{
     if (!IsDetailShown())
         return true;
     if (mode == 1) {
@@ -243,18 +435,42 @@ bool VykCmdProc::SetFocusStackCapture(int mode) {
     return false;
 }
 
-void VykCmdProc::SetLanguageId(uint16_t id) { languageId_ = id; }
+void VykCmdProc::SetLanguageId(uint16_t id)
+{
+    languageId_ = id;
+}
 
-uint16_t VykCmdProc::GetLanguageId() { return languageId_; }
+uint16_t VykCmdProc::GetLanguageId()
+{
+    return languageId_;
+}
 
-void VykCmdProc::ClearFocusStackMode() { focusStackMode_ = 0; }
+void VykCmdProc::ClearFocusStackMode()
+{
+    focusStackMode_ = 0;
+}
 
-int VykCmdProc::GetFocusStackMode() { return focusStackMode_; }
+int VykCmdProc::GetFocusStackMode()
+{
+    return focusStackMode_;
+}
 
-void VykCmdProc::SetBlindImageOn(bool on) { blindImageOn_ = on; }
+void VykCmdProc::SetBlindImageOn(bool on)
+{
+    blindImageOn_ = on;
+}
 
-bool VykCmdProc::IsBlindImageOn() { return blindImageOn_; }
+bool VykCmdProc::IsBlindImageOn()
+{
+    return blindImageOn_;
+}
 
-void VykCmdProc::SetImageWndTool(bool on) { imageWndTool_ = on; }
+void VykCmdProc::SetImageWndTool(bool on)
+{
+    imageWndTool_ = on;
+}
 
-void VykCmdProc::SetMeasureDetachPending(bool on) { measureDetachPending_ = on; }
+void VykCmdProc::SetMeasureDetachPending(bool on)
+{
+    measureDetachPending_ = on;
+}

@@ -1,7 +1,7 @@
-// Operations of the command processor that later issues build. Each answers neutrally (no
+// Operations of the command processor that are still to be built. Each answers neutrally (no
 // effect, 0, false, empty); those that start-up calls record themselves so that the order of
 // start-up can be checked. The folders come from the platform's folder service and the
-// language is only stored until the language issue determines it.
+// language is only stored until language determination is built.
 #include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/FilePath.h"
@@ -16,19 +16,27 @@ namespace {
 constexpr const char* kMakerFolder = "Vyk";
 constexpr const char* kProductFolder = "VykApp";
 
-std::string folderText(const std::filesystem::path& folder) { return folder.empty() ? std::string() : folder.string() + "/"; }
+std::string folderText(const std::filesystem::path& folder)
+{
+    return folder.empty() ? std::string() : folder.string() + "/";
+}
 
-}  // namespace
+} // namespace
 
-int VykCmdProc::GetSetting(int index) { return (index >= 0 && index <= 2) ? settings_[index] : -1; }
+int VykCmdProc::GetSetting(int index)
+{
+    return (index >= 0 && index <= 2) ? settings_[index] : -1;
+}
 
-bool VykCmdProc::IsTwainMode() {
+bool VykCmdProc::IsTwainMode()
+{
     if (frame_)
         return frame_->GetFrameMode() != 0 && frame_->GetFrameMode() != 1;
     return twainFlag_;
 }
 
-std::string VykCmdProc::GetDataPath() {
+std::string VykCmdProc::GetDataPath()
+{
     if (dataPath_.empty()) {
         std::error_code ec;
         dataPath_ = folderText(vyk::platform::userDataFolder(kMakerFolder, kProductFolder, ec));
@@ -36,7 +44,8 @@ std::string VykCmdProc::GetDataPath() {
     return dataPath_;
 }
 
-std::string VykCmdProc::GetSubFolder() {
+std::string VykCmdProc::GetSubFolder()
+{
     if (subFolder_.empty()) {
         std::error_code ec;
         subFolder_ = folderText(vyk::platform::sharedDataFolder(kMakerFolder, kProductFolder, ec));
@@ -44,340 +53,912 @@ std::string VykCmdProc::GetSubFolder() {
     return subFolder_;
 }
 
-int VykCmdProc::GetProfileMode() { return profileKind_; }
+int VykCmdProc::GetProfileMode()
+{
+    return profileKind_;
+}
 
-void VykCmdProc::SetProfileMode(int mode) { profileKind_ = mode; }
+void VykCmdProc::SetProfileMode(int mode)
+{
+    profileKind_ = mode;
+}
 
-void VykCmdProc::SetProfileFileName(const std::string& name) {
+void VykCmdProc::SetProfileFileName(const std::string& name)
+{
     std::filesystem::path path(profilePath_.empty() ? GetDataPath() + "myLast.vkp" : profilePath_);
     path.replace_filename(name);
     profilePath_ = path.string();
 }
 
-VykPreferences& VykCmdProc::GetPreferences() { return preferences_; }
+VykPreferences& VykCmdProc::GetPreferences()
+{
+    return preferences_;
+}
 
-VykCamCtrl* VykCmdProc::GetCamCtrl() { return camCtrl_.get(); }
+VykCamCtrl* VykCmdProc::GetCamCtrl()
+{
+    return camCtrl_.get();
+}
 
-MergeState& VykCmdProc::GetMergeState() { return mergeState_; }
+MergeState& VykCmdProc::GetMergeState()
+{
+    return mergeState_;
+}
 
-int VykCmdProc::GetLanguage(bool, void**) { return languageBit_; }
+int VykCmdProc::GetLanguage(bool, void**)
+{
+    return languageBit_;
+}
 
-void VykCmdProc::SetLanguage(int bit, bool) {
+void VykCmdProc::SetLanguage(int bit, bool)
+{
     switch (bit) {
-    case 1: case 2: case 4: case 8: case 16: case 32: case 64: case 128: case 256: languageBit_ = bit; break;
-    default: languageBit_ = 1; break;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 32:
+    case 64:
+    case 128:
+    case 256:
+        languageBit_ = bit;
+        break;
+    default:
+        languageBit_ = 1;
+        break;
     }
 }
 
-bool VykCmdProc::EnableResources(void**, void**, int mode) {
+bool VykCmdProc::EnableResources(void**, void**, int mode)
+{
     RecordStandIn("VykCmdProc::EnableResources(" + std::to_string(mode) + ")");
     return true;
 }
 
-bool VykCmdProc::LoadPreferences(const std::string& path) {
+bool VykCmdProc::LoadPreferences(const std::string& path)
+{
     RecordStandIn("VykCmdProc::LoadPreferences(" + path + ")");
     return true;
 }
 
-int VykCmdProc::GetOldDataMask(int kind) {
+int VykCmdProc::GetOldDataMask(int kind)
+{
     RecordStandIn("VykCmdProc::GetOldDataMask(" + std::to_string(kind) + ")");
     return 0;
 }
 
-bool VykCmdProc::MigrateOldData(int mask) {
+bool VykCmdProc::MigrateOldData(int mask)
+{
     RecordStandIn("VykCmdProc::MigrateOldData(" + std::to_string(mask) + ")");
     return true;
 }
 
-bool VykCmdProc::UpdateConnection(int mode) {
+bool VykCmdProc::UpdateConnection(int mode)
+{
     RecordStandIn("VykCmdProc::UpdateConnection(" + std::to_string(mode) + ")");
     return true;
 }
 
-bool VykCmdProc::SetLog(int on) {
+bool VykCmdProc::SetLog(int on)
+{
     RecordStandIn("VykCmdProc::SetLog(" + std::to_string(on) + ")");
     return true;
 }
 
-bool VykCmdProc::StartLive(bool /*restart*/) { return {}; }  // 11.104
-bool VykCmdProc::StopLive(bool /*wait*/) { return {}; }  // 11.104
-bool VykCmdProc::IsLive() { return {}; }  // 11.104
-int VykCmdProc::GetLiveState() { return {}; }  // 11.104
-bool VykCmdProc::IsLoadedImageShown() { return {}; }  // 11.104
-bool VykCmdProc::HasShownImage() { return {}; }  // 11.104
-bool VykCmdProc::IsLiveStateChanged() { return {}; }  // 11.104
-bool VykCmdProc::IsFocusStackActive() { return {}; }  // 11.104
-int VykCmdProc::GetFocusStackState() { return {}; }  // 11.104
-int VykCmdProc::GetFocusStackSource() { return {}; }  // 11.104
-void VykCmdProc::RemoveCam(int /*source*/) {}  // 11.150
-void VykCmdProc::NewCam(int /*source*/) {}  // 11.150
-bool VykCmdProc::RefreshImg(int /*mode*/) { return {}; }  // 11.160
-bool VykCmdProc::RefreshFocusImg() { return {}; }  // 11.160
-bool VykCmdProc::CaptureStart(int /*mode*/) { return {}; }  // 11.105
-bool VykCmdProc::StoreCapturedImg(VykImg* /*image*/) { return {}; }  // 11.105
-void VykCmdProc::CaptureDone(int /*result*/) {}  // 11.105
-bool VykCmdProc::GetCamImg(puxImg* /*image*/) { return {}; }  // 11.105
-void VykCmdProc::FinishCapture() {}  // 11.105
-bool VykCmdProc::SaveImageFile(VykImg* /*image*/) { return {}; }  // 11.105
-bool VykCmdProc::SendToTwain() { return {}; }  // 11.161
-void VykCmdProc::SetCaptureRes(int /*mode*/) {}  // 11.111
-int VykCmdProc::GetCaptureRes() { return {}; }  // 11.111
-void VykCmdProc::SetLiveRes(int /*mode*/) {}  // 11.111
-int VykCmdProc::GetLiveRes() { return {}; }  // 11.111
-QSize VykCmdProc::GetLiveSize() { return {}; }  // 11.111
-bool VykCmdProc::EnableDetail(int /*mode*/) { return {}; }  // 11.115
-bool VykCmdProc::EnableCrop(int /*mode*/) { return {}; }  // 11.115
-void VykCmdProc::SetNavigationMode(bool /*overview*/, bool /*showInPanel*/) {}  // 11.115
-bool VykCmdProc::RefreshNaviImg() { return {}; }  // 11.115
-bool VykCmdProc::SetNaviImage(VykImg* /*image*/) { return {}; }  // 11.115
-bool VykCmdProc::IsDetailShown() { return {}; }  // 11.115
-bool VykCmdProc::IsNaviActive() { return {}; }  // 11.115
-bool VykCmdProc::IsCamCtrlFlagSet(unsigned /*flags*/) { return {}; }  // 11.115
-bool VykCmdProc::UpdateDetailRoi() { return {}; }  // 11.115
-QRect VykCmdProc::GetViewRect(int /*kind*/) { return {}; }  // 11.115
-bool VykCmdProc::IsDetailMagnified() { return {}; }  // 11.115
-bool VykCmdProc::SetCamParam(int /*kind*/) { return {}; }  // 11.111
-bool VykCmdProc::SetDisplayParam(int /*kind*/, double /*value*/) { return {}; }  // 11.111
-void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {}  // 11.106
-bool VykCmdProc::AddGalleryEntry(const std::string& /*path*/) { return {}; }  // 11.161
-std::string VykCmdProc::FindSavedPathByName(const std::string& /*name*/) { return {}; }  // 11.161
-std::string VykCmdProc::GetSavedFileName(int /*index*/) { return {}; }  // 11.161
-bool VykCmdProc::SetCaptureFolder(const std::string& /*path*/, bool /*refresh*/) { return {}; }  // 11.113
-std::string VykCmdProc::GetProjectFolder() { return {}; }  // 11.161
-void VykCmdProc::SetProjectFolder(const std::string& /*text*/) {}  // 11.161
-std::string VykCmdProc::GetStackFileRoot() { return {}; }  // 11.161
-void VykCmdProc::SetStackFileRoot(const std::string& /*text*/) {}  // 11.161
-std::string VykCmdProc::GetResultFileRoot() { return {}; }  // 11.161
-void VykCmdProc::SetResultFileRoot(const std::string& /*text*/) {}  // 11.161
-bool VykCmdProc::IsAutoSave() { return {}; }  // 11.161
-bool VykCmdProc::ResetSettings(unsigned /*flags*/) { return {}; }  // 11.112
-bool VykCmdProc::HasImageWindow() { return {}; }  // 11.161
-void VykCmdProc::SetAutoSave(bool /*on*/) {}  // 11.161
-void VykCmdProc::SetDisplayAfterCapture(bool /*on*/) {}  // 11.161
-bool VykCmdProc::IsDisplayAfterCapture() { return {}; }  // 11.161
-void VykCmdProc::SetStoredFlag(bool /*on*/) {}  // 11.161
-void VykCmdProc::SetCaptureDialogFlag(bool /*on*/) {}  // 11.161
-bool VykCmdProc::GetCaptureDialogFlag() { return {}; }  // 11.161
-bool VykCmdProc::GetStoredFlag() { return {}; }  // 11.161
+bool VykCmdProc::StartLive(bool /*restart*/)
+{
+    return {};
+} // 11.104
+bool VykCmdProc::StopLive(bool /*wait*/)
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsLive()
+{
+    return {};
+} // 11.104
+int VykCmdProc::GetLiveState()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsLoadedImageShown()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::HasShownImage()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsLiveStateChanged()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsFocusStackActive()
+{
+    return {};
+} // 11.104
+int VykCmdProc::GetFocusStackState()
+{
+    return {};
+} // 11.104
+int VykCmdProc::GetFocusStackSource()
+{
+    return {};
+} // 11.104
+void VykCmdProc::RemoveCam(int /*source*/) {} // 11.150
+void VykCmdProc::NewCam(int /*source*/) {}    // 11.150
+bool VykCmdProc::RefreshImg(int /*mode*/)
+{
+    return {};
+} // 11.160
+bool VykCmdProc::RefreshFocusImg()
+{
+    return {};
+} // 11.160
+bool VykCmdProc::CaptureStart(int /*mode*/)
+{
+    return {};
+} // 11.105
+bool VykCmdProc::StoreCapturedImg(VykImg* /*image*/)
+{
+    return {};
+} // 11.105
+void VykCmdProc::CaptureDone(int /*result*/) {} // 11.105
+bool VykCmdProc::GetCamImg(puxImg* /*image*/)
+{
+    return {};
+} // 11.105
+void VykCmdProc::FinishCapture() {} // 11.105
+bool VykCmdProc::SaveImageFile(VykImg* /*image*/)
+{
+    return {};
+} // 11.105
+bool VykCmdProc::SendToTwain()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetCaptureRes(int /*mode*/) {} // 11.111
+int VykCmdProc::GetCaptureRes()
+{
+    return {};
+} // 11.111
+void VykCmdProc::SetLiveRes(int /*mode*/) {} // 11.111
+int VykCmdProc::GetLiveRes()
+{
+    return {};
+} // 11.111
+QSize VykCmdProc::GetLiveSize()
+{
+    return {};
+} // 11.111
+bool VykCmdProc::EnableDetail(int /*mode*/)
+{
+    return {};
+} // 11.115
+bool VykCmdProc::EnableCrop(int /*mode*/)
+{
+    return {};
+} // 11.115
+void VykCmdProc::SetNavigationMode(bool /*overview*/, bool /*showInPanel*/) {} // 11.115
+bool VykCmdProc::RefreshNaviImg()
+{
+    return {};
+} // 11.115
+bool VykCmdProc::SetNaviImage(VykImg* /*image*/)
+{
+    return {};
+} // 11.115
+bool VykCmdProc::IsDetailShown()
+{
+    return {};
+} // 11.115
+bool VykCmdProc::IsNaviActive()
+{
+    return {};
+} // 11.115
+bool VykCmdProc::IsCamCtrlFlagSet(unsigned /*flags*/)
+{
+    return {};
+} // 11.115
+bool VykCmdProc::UpdateDetailRoi()
+{
+    return {};
+} // 11.115
+QRect VykCmdProc::GetViewRect(int /*kind*/)
+{
+    return {};
+} // 11.115
+bool VykCmdProc::IsDetailMagnified()
+{
+    return {};
+} // 11.115
+bool VykCmdProc::SetCamParam(int /*kind*/)
+{
+    return {};
+} // 11.111
+bool VykCmdProc::SetDisplayParam(int /*kind*/, double /*value*/)
+{
+    return {};
+} // 11.111
+void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {} // 11.106
+bool VykCmdProc::AddGalleryEntry(const std::string& /*path*/)
+{
+    return {};
+} // 11.161
+std::string VykCmdProc::FindSavedPathByName(const std::string& /*name*/)
+{
+    return {};
+} // 11.161
+std::string VykCmdProc::GetSavedFileName(int /*index*/)
+{
+    return {};
+} // 11.161
+bool VykCmdProc::SetCaptureFolder(const std::string& /*path*/, bool /*refresh*/)
+{
+    return {};
+} // 11.113
+std::string VykCmdProc::GetProjectFolder()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetProjectFolder(const std::string& /*text*/) {} // 11.161
+std::string VykCmdProc::GetStackFileRoot()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetStackFileRoot(const std::string& /*text*/) {} // 11.161
+std::string VykCmdProc::GetResultFileRoot()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetResultFileRoot(const std::string& /*text*/) {} // 11.161
+bool VykCmdProc::IsAutoSave()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::ResetSettings(unsigned /*flags*/)
+{
+    return {};
+} // 11.112
+bool VykCmdProc::HasImageWindow()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetAutoSave(bool /*on*/) {}            // 11.161
+void VykCmdProc::SetDisplayAfterCapture(bool /*on*/) {} // 11.161
+bool VykCmdProc::IsDisplayAfterCapture()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetStoredFlag(bool /*on*/) {}        // 11.161
+void VykCmdProc::SetCaptureDialogFlag(bool /*on*/) {} // 11.161
+bool VykCmdProc::GetCaptureDialogFlag()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::GetStoredFlag()
+{
+    return {};
+} // 11.161
 void VykCmdProc::SetColorAdjustApply(bool /*on*/) {}  // 11.161
-void VykCmdProc::SetGammaApply(bool /*on*/) {}  // 11.161
-void VykCmdProc::SetColorBalanceApply(bool /*on*/) {}  // 11.161
-bool VykCmdProc::GetColorAdjustApply() { return {}; }  // 11.161
-bool VykCmdProc::GetGammaApply() { return {}; }  // 11.161
-bool VykCmdProc::IsSpecialColorMode() { return {}; }  // 11.161
-void VykCmdProc::ResetWhiteBalance() {}  // 11.111
+void VykCmdProc::SetGammaApply(bool /*on*/) {}        // 11.161
+void VykCmdProc::SetColorBalanceApply(bool /*on*/) {} // 11.161
+bool VykCmdProc::GetColorAdjustApply()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::GetGammaApply()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::IsSpecialColorMode()
+{
+    return {};
+} // 11.161
+void VykCmdProc::ResetWhiteBalance() {} // 11.111
 void VykCmdProc::ResetDisplayGain() {}  // 11.111
-void VykCmdProc::CenterMainFrame() {}  // 11.161
-bool VykCmdProc::IsCamBusy(int /*what*/) { return {}; }  // 11.161
-bool VykCmdProc::IsTargetPageOpen() { return {}; }  // 11.171
-bool VykCmdProc::IsFluorescenceMode() { return {}; }  // 11.171
-void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milliseconds*/) {}  // 11.161
-void VykCmdProc::SetSaveFormatIndex(int /*index*/) {}  // 11.111
-int VykCmdProc::GetSaveFormat() { return {}; }  // 11.111
-int VykCmdProc::GetNextImageNumber(int /*kind*/, const std::string& /*folder*/) { return {}; }  // 11.161
-void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}  // 11.161
-void VykCmdProc::GetImagePath(FilePath& /*out*/) {}  // 11.161
-void VykCmdProc::SetImageFileName(const std::string& /*name*/) {}  // 11.161
-std::string VykCmdProc::GetImageFileName() { return {}; }  // 11.161
-void VykCmdProc::SetNextImageIndex(int /*index*/) {}  // 11.161
-int VykCmdProc::GetNextImageIndex() { return {}; }  // 11.161
-unsigned VykCmdProc::GetShadingFlags() { return {}; }  // 11.111
-bool VykCmdProc::SetShadingFlags(unsigned /*flags*/) { return {}; }  // 11.111
-InfoRecord VykCmdProc::GetVersionInfo(int /*kind*/) { return {}; }  // 11.113
-std::string VykCmdProc::GetPicturesPath() { return {}; }  // 11.113
-bool VykCmdProc::GetResModeInfo(int /*modeKey*/, VykResModeInfo& /*out*/) { return {}; }  // 11.111
-int VykCmdProc::LanguageBitFromText(const std::string& /*text*/) { return {}; }  // 11.113
-void* VykCmdProc::GetResourceModule() { return {}; }  // 11.113
-void* VykCmdProc::GetSharedResourceModule() { return {}; }  // 11.113
-bool VykCmdProc::SetPackSize(int /*mode*/) { return {}; }  // 11.111
-bool VykCmdProc::SetPixClock(int /*mode*/) { return {}; }  // 11.111
-int VykCmdProc::GetPackSize() { return {}; }  // 11.111
-int VykCmdProc::GetPixClock() { return {}; }  // 11.111
-void VykCmdProc::OnNewCam(intptr_t /*source*/) {}  // 11.150
-void VykCmdProc::OnRemoveCam(intptr_t /*source*/) {}  // 11.150
-void VykCmdProc::OnRemoveAllCams() {}  // 11.150
-std::string VykCmdProc::GetNextCaptureFileName() { return {}; }  // 11.161
-bool VykCmdProc::ResetCamera() { return {}; }  // 11.150
-bool VykCmdProc::CaptureRefImage(int /*kind*/) { return {}; }  // 11.107
-int VykCmdProc::AbortCapture() { return {}; }  // 11.105
-void VykCmdProc::AbortRefImage() {}  // 11.107
-void VykCmdProc::ApplyPendingExposure() {}  // 11.107
-bool VykCmdProc::UpdateCamImgCC(puxImg* /*image*/) { return {}; }  // 11.104
-bool VykCmdProc::UpdateCamImgAcq(puxImg* /*image*/) { return {}; }  // 11.104
-void VykCmdProc::PostImgStatus(int /*kind*/, intptr_t /*value*/) {}  // 11.104
-VykStatusBar* VykCmdProc::GetStatusBar() { return {}; }  // 11.105
-void VykCmdProc::OnImgForced(intptr_t /*wParam*/, intptr_t /*lParam*/) {}  // 11.104
-void VykCmdProc::OnImgFailed(intptr_t /*wParam*/, intptr_t /*lParam*/) {}  // 11.104
-void VykCmdProc::ShowLiveImg(bool /*live*/) {}  // 11.104
-void VykCmdProc::ShowStatusText(const std::string& /*text*/) {}  // 11.104
-void VykCmdProc::OnNextImg() {}  // 11.104
-bool VykCmdProc::SetCooling(bool /*on*/) { return {}; }  // 11.171
-int VykCmdProc::GetCoolingState() { return {}; }  // 11.171
-void VykCmdProc::SetUserCalibChoice(unsigned /*bits*/) {}  // 11.171
-bool VykCmdProc::UpdateCalibData() { return {}; }  // 11.161
-bool VykCmdProc::IsTriggerActive() { return {}; }  // 11.161
-bool VykCmdProc::SetTriggerIn(int /*value*/) { return {}; }  // 11.161
-int VykCmdProc::GetTriggerIn() { return {}; }  // 11.161
-bool VykCmdProc::SetTriggerOut(int /*value*/) { return {}; }  // 11.161
-int VykCmdProc::GetTriggerOut() { return {}; }  // 11.161
-bool VykCmdProc::SetTriggerLevel(int /*mode*/, int /*level*/) { return {}; }  // 11.161
-int VykCmdProc::GetTriggerLevel() { return {}; }  // 11.161
-void VykCmdProc::SetCaptureOption(bool /*on*/) {}  // 11.161
-bool VykCmdProc::GetCaptureOption(bool /*stored*/) { return {}; }  // 11.161
-int VykCmdProc::ListFiles(int /*kind*/, std::vector<std::string>& /*out*/) { return {}; }  // 11.117
-int VykCmdProc::FillCameraList(std::vector<std::string>& /*out*/) { return {}; }  // 11.122
-void VykCmdProc::SetMigrationState(int /*state*/) {}  // 11.119
-int VykCmdProc::GetOldDataCount() { return {}; }  // 11.119
-bool VykCmdProc::SelectCamera(int /*index*/) { return {}; }  // 11.122
-bool VykCmdProc::LoadImageFile(const std::string& /*path*/) { return {}; }  // 11.150
-bool VykCmdProc::ShowImage(VykImg* /*image*/, const std::string& /*name*/) { return {}; }  // 11.150
-int VykCmdProc::GetGammaMode() { return {}; }  // 11.106
-void VykCmdProc::SetGammaMode(int /*mode*/) {}  // 11.106
-bool VykCmdProc::SetSaturation(double /*value*/) { return {}; }  // 11.106
-int VykCmdProc::GetPuxSdkIndex() { return {}; }  // 11.106
-void VykCmdProc::SetPuxSdkIndex(int /*index*/) {}  // 11.106
-bool VykCmdProc::IsColorMatrixOn() { return {}; }  // 11.106
-unsigned VykCmdProc::GetColorMatrixFlags() { return {}; }  // 11.106
-bool VykCmdProc::SetColorMatrixMode(unsigned /*mode*/) { return {}; }  // 11.106
-int VykCmdProc::GetColorPreset() { return {}; }  // 11.106
-void VykCmdProc::SetColorPreset(int /*preset*/) {}  // 11.106
-bool VykCmdProc::SetWhiteBalanceKind(int /*kind*/) { return {}; }  // 11.106
-bool VykCmdProc::GetWhiteBalance(int /*kind*/, double* /*factors*/) { return {}; }  // 11.106
-bool VykCmdProc::StoreWhiteBalance(int /*kind*/) { return {}; }  // 11.106
-bool VykCmdProc::StartAwbBright() { return {}; }  // 11.106
-bool VykCmdProc::StartAwbDark() { return {}; }  // 11.106
-bool VykCmdProc::IsAutoWhiteBalanceValid() { return {}; }  // 11.106
-bool VykCmdProc::PerformAutoWhiteBalance(VykImg* /*image*/) { return {}; }  // 11.106
-int VykCmdProc::callback_awbFromImage(int /*result*/, double* /*values*/) { return {}; }  // 11.106
-void VykCmdProc::FinishAutoWhiteBalance(intptr_t /*success*/, intptr_t /*result*/) {}  // 11.106
-void VykCmdProc::SetSaveAwbImages(bool /*on*/) {}  // 11.106
-bool VykCmdProc::IsSaveAwbImages() { return {}; }  // 11.106
-double VykCmdProc::GetGamma() { return {}; }  // 11.106
-void VykCmdProc::GetColorBalance(double& /*red*/, double& /*green*/, double& /*blue*/) {}  // 11.106
-bool VykCmdProc::SetColorBalance(double /*red*/, double /*green*/, double /*blue*/, unsigned /*flags*/) { return {}; }  // 11.111
-double VykCmdProc::GetExposure() { return {}; }  // 11.111
-bool VykCmdProc::SetExposure(double /*milliseconds*/) { return {}; }  // 11.111
-double VykCmdProc::GetGain() { return {}; }  // 11.111
-bool VykCmdProc::SetGain(double /*gain*/) { return {}; }  // 11.111
-int VykCmdProc::GetGainMode() { return {}; }  // 11.161
-bool VykCmdProc::IsSnapOnly() { return {}; }  // 11.161
-void VykCmdProc::SetSnapOnly(bool /*on*/) {}  // 11.161
-bool VykCmdProc::IsSlowMode() { return {}; }  // 11.161
-bool VykCmdProc::SetExposureMode(int /*mode*/) { return {}; }  // 11.111
-double VykCmdProc::ClampExposure(double /*milliseconds*/) { return {}; }  // 11.111
-bool VykCmdProc::IsOverexposureShown() { return {}; }  // 11.161
-void VykCmdProc::ShowOverexposure(bool /*on*/) {}  // 11.161
-void VykCmdProc::SetOverexposureMode(int /*mode*/) {}  // 11.161
-int VykCmdProc::GetOverexposureMode() { return {}; }  // 11.161
-void VykCmdProc::SetExposureScale(int /*scale*/) {}  // 11.161
-int VykCmdProc::GetExposureScale() { return {}; }  // 11.161
-void VykCmdProc::SetStoredWord(int /*value*/) {}  // 11.161
-int VykCmdProc::GetStoredWord() { return {}; }  // 11.161
-bool VykCmdProc::AutoExposure(VykImg* /*image*/) { return {}; }  // 11.110
-void VykCmdProc::SetAutoExposureRoi(const QRect& /*roi*/) {}  // 11.110
-void VykCmdProc::EnterAutoExposureRoiMode() {}  // 11.110
-bool VykCmdProc::IsAutoExposureRunning() { return {}; }  // 11.110
-QRect VykCmdProc::GetAutoExposureRoi() { return {}; }  // 11.110
-void VykCmdProc::SetContinuousAutoExposure(bool /*on*/) {}  // 11.104
-void VykCmdProc::SetRegionAutoExposure(bool /*on*/) {}  // 11.104
-void VykCmdProc::SetImageRegionAutoExposure(bool /*on*/) {}  // 11.104
-void VykCmdProc::StoreAutoExposureRect(const QRect& /*rect*/) {}  // 11.104
-void VykCmdProc::SetAutoExposureLive(bool /*on*/) {}  // 11.104
-void VykCmdProc::SetRegionAutoExposureGate(bool /*on*/) {}  // 11.104
-void VykCmdProc::SetAutoExposureRoiMode(bool /*on*/) {}  // 11.104
-unsigned VykCmdProc::GetAutoExposureFlags() { return {}; }  // 11.104
-bool VykCmdProc::IsAutoExposureAllowed() { return {}; }  // 11.104
-bool VykCmdProc::IsRegionAutoExposureOn() { return {}; }  // 11.104
-bool VykCmdProc::IsImageRegionAutoExposureOn() { return {}; }  // 11.104
-bool VykCmdProc::IsAutoExposureUnblocked() { return {}; }  // 11.104
-bool VykCmdProc::IsRegionAutoExposureUnblocked() { return {}; }  // 11.104
-bool VykCmdProc::IsImageRegionAutoExposureUnblocked() { return {}; }  // 11.104
-int VykCmdProc::GetBrightness() { return {}; }  // 11.104
-void VykCmdProc::SetBrightness(int /*value*/) {}  // 11.104
-void VykCmdProc::ShowGallery(bool /*show*/) {}  // 11.171
-bool VykCmdProc::StartScanCalib(unsigned /*modes*/) { return {}; }  // 11.107
-bool VykCmdProc::IsScanCalibCancelled() { return {}; }  // 11.107
-void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {}  // 11.107
-int VykCmdProc::GetScanPosDelay() { return {}; }  // 11.107
-void VykCmdProc::SetScanPosDelay(int /*milliseconds*/) {}  // 11.107
-bool VykCmdProc::OpenLog() { return {}; }  // 11.114
-bool VykCmdProc::ClampViewRect(QRectF& /*rect*/) { return {}; }  // 11.171
-void VykCmdProc::SetViewRect(const QRectF& /*rect*/) {}  // 11.171
-bool VykCmdProc::HasShadingData() { return {}; }  // 11.161
-bool VykCmdProc::IsResModeSized() { return {}; }  // 11.111
-void VykCmdProc::ClearNaviFlag() {}  // 11.171
-QSize VykCmdProc::GetImageSize() { return {}; }  // 11.171
-QPoint VykCmdProc::GetViewOrigin() { return {}; }  // 11.171
-QSize VykCmdProc::GetViewSize() { return {}; }  // 11.171
-void VykCmdProc::RedrawNavi() {}  // 11.171
-void VykCmdProc::ScrollView(const QPoint& /*origin*/) {}  // 11.171
-bool VykCmdProc::PrepareCaptureFile(int /*kind*/, std::string& /*name*/) { return {}; }  // 11.121
-void VykCmdProc::SetCaptureFileName(const std::string& /*name*/) {}  // 11.121
-void VykCmdProc::LoadRegistryNames() {}  // 11.170
-void VykCmdProc::ReadRegistryOptions() {}  // 11.170
-void VykCmdProc::WriteRegistryOptions() {}  // 11.170
-void VykCmdProc::ResetRegistryOptions() {}  // 11.170
-std::string VykCmdProc::GetTwainFolder() { return {}; }  // 11.170
-int VykCmdProc::GetFrameSkip() { return {}; }  // 11.160
-void VykCmdProc::StartPerfTimer() {}  // 11.161
-double VykCmdProc::StopPerfTimer(int /*elapsed*/) { return {}; }  // 11.161
-void VykCmdProc::SetSettingD(int /*type*/, double /*value*/) {}  // 11.171
-void VykCmdProc::SetSetting(int /*type*/, int /*value*/) {}  // 11.171
-double VykCmdProc::GetSettingD(int /*type*/) { return {}; }  // 11.171
-bool VykCmdProc::IsRecordRunning() { return {}; }  // 11.120
-bool VykCmdProc::IsRecordWaiting() { return {}; }  // 11.120
-unsigned VykCmdProc::GetRecordMode() { return {}; }  // 11.120
-void VykCmdProc::SetRecordMode(unsigned /*flags*/) {}  // 11.120
-int VykCmdProc::GetRecordImageCount() { return {}; }  // 11.120
-bool VykCmdProc::StartRecord(unsigned /*flags*/) { return {}; }  // 11.120
-bool VykCmdProc::UpdateRecordLive() { return {}; }  // 11.120
-bool VykCmdProc::UpdateRecordInterval() { return {}; }  // 11.120
-void VykCmdProc::RecordIntervalTick() {}  // 11.120
-void VykCmdProc::StopRecord() {}  // 11.120
-unsigned VykCmdProc::GetOptionalTabs(bool /*stored*/) { return {}; }  // 11.170
-void VykCmdProc::SetOptionalTabs(unsigned /*flags*/, bool /*store*/) {}  // 11.170
-bool VykCmdProc::SaveImage(VykImg* /*image*/, const std::string& /*path*/, int /*format*/) { return {}; }  // 11.121
-void VykCmdProc::SetMergeState(bool /*merge*/, const std::string& /*name*/, void* /*formManager*/) {}  // 11.121
-CPropertyMeasure* VykCmdProc::GetMeasurePage() { return {}; }  // 11.121
-unsigned VykCmdProc::GetColorMode() { return {}; }  // 11.171
-void VykCmdProc::SetColorMode(unsigned /*mode*/) {}  // 11.171
-bool VykCmdProc::HasActiveOverlay() { return {}; }  // 11.171
-void VykCmdProc::UpdateZoomStatus() {}  // 11.171
-bool VykCmdProc::SaveRefImage(const std::string& /*name*/) { return {}; }  // 11.171
-bool VykCmdProc::IsOverlayShown() { return {}; }  // 11.171
-void VykCmdProc::RefreshNavigation() {}  // 11.115
-double VykCmdProc::GetCaptureExposure() { return {}; }  // 11.105
-bool VykCmdProc::RetryConnection() { return {}; }  // 11.122
-bool VykCmdProc::ConnectLoader() { return {}; }  // 11.122
-void VykCmdProc::SetUpdateDialog(QObject* /*dialog*/) {}  // 11.122
-int VykCmdProc::GetCaptureTimeout() { return {}; }  // 11.105
-bool VykCmdProc::IsOverlayFlagSet() { return {}; }  // 11.171
-void VykCmdProc::PostStatusInfo(int /*kind*/) {}  // 11.171
-void VykCmdProc::DrawTextStamps(QPainter* /*painter*/) {}  // 11.171
-void VykCmdProc::SetStampFont(const VykLogFont& /*font*/) {}  // 11.171
-VykLogFont VykCmdProc::GetStampLogFont() { return {}; }  // 11.171
-void VykCmdProc::SetStampColor(uint32_t /*color*/) {}  // 11.171
-uint32_t VykCmdProc::GetStampColor() { return {}; }  // 11.171
-void VykCmdProc::SetStampText(int /*index*/, const std::string& /*text*/) {}  // 11.171
-std::string VykCmdProc::GetStampText(int /*index*/) { return {}; }  // 11.171
-void VykCmdProc::SetStampEnabled(int /*index*/, bool /*on*/) {}  // 11.171
-bool VykCmdProc::GetStampEnabled(int /*index*/) { return {}; }  // 11.171
-void VykCmdProc::SetStampPosition(int /*index*/, int /*position*/) {}  // 11.171
-int VykCmdProc::GetStampPosition(int /*index*/) { return {}; }  // 11.171
-void VykCmdProc::LoadStampsFromPreferences() {}  // 11.171
-void VykCmdProc::RefreshStampCheck(int /*index*/) {}  // 11.171
-void VykCmdProc::SetTimeLapsePage(QObject* /*page*/) {}  // 11.171
-void VykCmdProc::ShowTextStamps(int /*shown*/) {}  // 11.171
-int VykCmdProc::GetTextStamps() { return {}; }  // 11.171
-void VykCmdProc::UpdateTextStampPage() {}  // 11.171
-int VykCmdProc::BurnTextStamps(VykImg* /*image*/, int /*bitsPerChannel*/) { return {}; }  // 11.121
-void VykCmdProc::StoreStampsToPreferences() {}  // 11.171
-bool VykCmdProc::HasTextStamps() { return {}; }  // 11.171
-void VykCmdProc::ZoomIn() {}  // 11.171
-void VykCmdProc::ZoomOut() {}  // 11.171
-void VykCmdProc::ToggleControlPanel() {}  // 11.171
-bool VykCmdProc::IsControlPanelHidden() { return {}; }  // 11.171
-void VykCmdProc::DrawStackCaption(QPainter* /*painter*/, int /*view*/) {}  // 11.171
-void VykCmdProc::SetStatusTextColor(int /*index*/) {}  // 11.171
-int VykCmdProc::GetFluorChannel() { return {}; }  // 11.171
-int VykCmdProc::GetSkippedFrameCount() { return {}; }  // 11.104
+void VykCmdProc::CenterMainFrame() {}   // 11.161
+bool VykCmdProc::IsCamBusy(int /*what*/)
+{
+    return {};
+} // 11.161
+bool VykCmdProc::IsTargetPageOpen()
+{
+    return {};
+} // 11.171
+bool VykCmdProc::IsFluorescenceMode()
+{
+    return {};
+} // 11.171
+void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milliseconds*/) {} // 11.161
+void VykCmdProc::SetSaveFormatIndex(int /*index*/) {}                                         // 11.111
+int VykCmdProc::GetSaveFormat()
+{
+    return {};
+} // 11.111
+int VykCmdProc::GetNextImageNumber(int /*kind*/, const std::string& /*folder*/)
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}        // 11.161
+void VykCmdProc::GetImagePath(FilePath& /*out*/) {}               // 11.161
+void VykCmdProc::SetImageFileName(const std::string& /*name*/) {} // 11.161
+std::string VykCmdProc::GetImageFileName()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetNextImageIndex(int /*index*/) {} // 11.161
+int VykCmdProc::GetNextImageIndex()
+{
+    return {};
+} // 11.161
+unsigned VykCmdProc::GetShadingFlags()
+{
+    return {};
+} // 11.111
+bool VykCmdProc::SetShadingFlags(unsigned /*flags*/)
+{
+    return {};
+} // 11.111
+InfoRecord VykCmdProc::GetVersionInfo(int /*kind*/)
+{
+    return {};
+} // 11.113
+std::string VykCmdProc::GetPicturesPath()
+{
+    return {};
+} // 11.113
+bool VykCmdProc::GetResModeInfo(int /*modeKey*/, VykResModeInfo& /*out*/)
+{
+    return {};
+} // 11.111
+int VykCmdProc::LanguageBitFromText(const std::string& /*text*/)
+{
+    return {};
+} // 11.113
+void* VykCmdProc::GetResourceModule()
+{
+    return {};
+} // 11.113
+void* VykCmdProc::GetSharedResourceModule()
+{
+    return {};
+} // 11.113
+bool VykCmdProc::SetPackSize(int /*mode*/)
+{
+    return {};
+} // 11.111
+bool VykCmdProc::SetPixClock(int /*mode*/)
+{
+    return {};
+} // 11.111
+int VykCmdProc::GetPackSize()
+{
+    return {};
+} // 11.111
+int VykCmdProc::GetPixClock()
+{
+    return {};
+} // 11.111
+void VykCmdProc::OnNewCam(intptr_t /*source*/) {}    // 11.150
+void VykCmdProc::OnRemoveCam(intptr_t /*source*/) {} // 11.150
+void VykCmdProc::OnRemoveAllCams() {}                // 11.150
+std::string VykCmdProc::GetNextCaptureFileName()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::ResetCamera()
+{
+    return {};
+} // 11.150
+bool VykCmdProc::CaptureRefImage(int /*kind*/)
+{
+    return {};
+} // 11.107
+int VykCmdProc::AbortCapture()
+{
+    return {};
+} // 11.105
+void VykCmdProc::AbortRefImage() {}        // 11.107
+void VykCmdProc::ApplyPendingExposure() {} // 11.107
+bool VykCmdProc::UpdateCamImgCC(puxImg* /*image*/)
+{
+    return {};
+} // 11.104
+bool VykCmdProc::UpdateCamImgAcq(puxImg* /*image*/)
+{
+    return {};
+} // 11.104
+void VykCmdProc::PostImgStatus(int /*kind*/, intptr_t /*value*/) {} // 11.104
+VykStatusBar* VykCmdProc::GetStatusBar()
+{
+    return {};
+} // 11.105
+void VykCmdProc::OnImgForced(intptr_t /*wParam*/, intptr_t /*lParam*/) {} // 11.104
+void VykCmdProc::OnImgFailed(intptr_t /*wParam*/, intptr_t /*lParam*/) {} // 11.104
+void VykCmdProc::ShowLiveImg(bool /*live*/) {}                            // 11.104
+void VykCmdProc::ShowStatusText(const std::string& /*text*/) {}           // 11.104
+void VykCmdProc::OnNextImg() {}                                           // 11.104
+bool VykCmdProc::SetCooling(bool /*on*/)
+{
+    return {};
+} // 11.171
+int VykCmdProc::GetCoolingState()
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetUserCalibChoice(unsigned /*bits*/) {} // 11.171
+bool VykCmdProc::UpdateCalibData()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::IsTriggerActive()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::SetTriggerIn(int /*value*/)
+{
+    return {};
+} // 11.161
+int VykCmdProc::GetTriggerIn()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::SetTriggerOut(int /*value*/)
+{
+    return {};
+} // 11.161
+int VykCmdProc::GetTriggerOut()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::SetTriggerLevel(int /*mode*/, int /*level*/)
+{
+    return {};
+} // 11.161
+int VykCmdProc::GetTriggerLevel()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetCaptureOption(bool /*on*/) {} // 11.161
+bool VykCmdProc::GetCaptureOption(bool /*stored*/)
+{
+    return {};
+} // 11.161
+int VykCmdProc::ListFiles(int /*kind*/, std::vector<std::string>& /*out*/)
+{
+    return {};
+} // 11.117
+int VykCmdProc::FillCameraList(std::vector<std::string>& /*out*/)
+{
+    return {};
+} // 11.122
+void VykCmdProc::SetMigrationState(int /*state*/) {} // 11.119
+int VykCmdProc::GetOldDataCount()
+{
+    return {};
+} // 11.119
+bool VykCmdProc::SelectCamera(int /*index*/)
+{
+    return {};
+} // 11.122
+bool VykCmdProc::LoadImageFile(const std::string& /*path*/)
+{
+    return {};
+} // 11.150
+bool VykCmdProc::ShowImage(VykImg* /*image*/, const std::string& /*name*/)
+{
+    return {};
+} // 11.150
+int VykCmdProc::GetGammaMode()
+{
+    return {};
+} // 11.106
+void VykCmdProc::SetGammaMode(int /*mode*/) {} // 11.106
+bool VykCmdProc::SetSaturation(double /*value*/)
+{
+    return {};
+} // 11.106
+int VykCmdProc::GetPuxSdkIndex()
+{
+    return {};
+} // 11.106
+void VykCmdProc::SetPuxSdkIndex(int /*index*/) {} // 11.106
+bool VykCmdProc::IsColorMatrixOn()
+{
+    return {};
+} // 11.106
+unsigned VykCmdProc::GetColorMatrixFlags()
+{
+    return {};
+} // 11.106
+bool VykCmdProc::SetColorMatrixMode(unsigned /*mode*/)
+{
+    return {};
+} // 11.106
+int VykCmdProc::GetColorPreset()
+{
+    return {};
+} // 11.106
+void VykCmdProc::SetColorPreset(int /*preset*/) {} // 11.106
+bool VykCmdProc::SetWhiteBalanceKind(int /*kind*/)
+{
+    return {};
+} // 11.106
+bool VykCmdProc::GetWhiteBalance(int /*kind*/, double* /*factors*/)
+{
+    return {};
+} // 11.106
+bool VykCmdProc::StoreWhiteBalance(int /*kind*/)
+{
+    return {};
+} // 11.106
+bool VykCmdProc::StartAwbBright()
+{
+    return {};
+} // 11.106
+bool VykCmdProc::StartAwbDark()
+{
+    return {};
+} // 11.106
+bool VykCmdProc::IsAutoWhiteBalanceValid()
+{
+    return {};
+} // 11.106
+bool VykCmdProc::PerformAutoWhiteBalance(VykImg* /*image*/)
+{
+    return {};
+} // 11.106
+int VykCmdProc::callback_awbFromImage(int /*result*/, double* /*values*/)
+{
+    return {};
+} // 11.106
+void VykCmdProc::FinishAutoWhiteBalance(intptr_t /*success*/, intptr_t /*result*/) {} // 11.106
+void VykCmdProc::SetSaveAwbImages(bool /*on*/) {}                                     // 11.106
+bool VykCmdProc::IsSaveAwbImages()
+{
+    return {};
+} // 11.106
+double VykCmdProc::GetGamma()
+{
+    return {};
+} // 11.106
+void VykCmdProc::GetColorBalance(double& /*red*/, double& /*green*/, double& /*blue*/) {} // 11.106
+bool VykCmdProc::SetColorBalance(double /*red*/, double /*green*/, double /*blue*/, unsigned /*flags*/)
+{
+    return {};
+} // 11.111
+double VykCmdProc::GetExposure()
+{
+    return {};
+} // 11.111
+bool VykCmdProc::SetExposure(double /*milliseconds*/)
+{
+    return {};
+} // 11.111
+double VykCmdProc::GetGain()
+{
+    return {};
+} // 11.111
+bool VykCmdProc::SetGain(double /*gain*/)
+{
+    return {};
+} // 11.111
+int VykCmdProc::GetGainMode()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::IsSnapOnly()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetSnapOnly(bool /*on*/) {} // 11.161
+bool VykCmdProc::IsSlowMode()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::SetExposureMode(int /*mode*/)
+{
+    return {};
+} // 11.111
+double VykCmdProc::ClampExposure(double /*milliseconds*/)
+{
+    return {};
+} // 11.111
+bool VykCmdProc::IsOverexposureShown()
+{
+    return {};
+} // 11.161
+void VykCmdProc::ShowOverexposure(bool /*on*/) {}     // 11.161
+void VykCmdProc::SetOverexposureMode(int /*mode*/) {} // 11.161
+int VykCmdProc::GetOverexposureMode()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetExposureScale(int /*scale*/) {} // 11.161
+int VykCmdProc::GetExposureScale()
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetStoredWord(int /*value*/) {} // 11.161
+int VykCmdProc::GetStoredWord()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::AutoExposure(VykImg* /*image*/)
+{
+    return {};
+} // 11.110
+void VykCmdProc::SetAutoExposureRoi(const QRect& /*roi*/) {} // 11.110
+void VykCmdProc::EnterAutoExposureRoiMode() {}               // 11.110
+bool VykCmdProc::IsAutoExposureRunning()
+{
+    return {};
+} // 11.110
+QRect VykCmdProc::GetAutoExposureRoi()
+{
+    return {};
+} // 11.110
+void VykCmdProc::SetContinuousAutoExposure(bool /*on*/) {}       // 11.104
+void VykCmdProc::SetRegionAutoExposure(bool /*on*/) {}           // 11.104
+void VykCmdProc::SetImageRegionAutoExposure(bool /*on*/) {}      // 11.104
+void VykCmdProc::StoreAutoExposureRect(const QRect& /*rect*/) {} // 11.104
+void VykCmdProc::SetAutoExposureLive(bool /*on*/) {}             // 11.104
+void VykCmdProc::SetRegionAutoExposureGate(bool /*on*/) {}       // 11.104
+void VykCmdProc::SetAutoExposureRoiMode(bool /*on*/) {}          // 11.104
+unsigned VykCmdProc::GetAutoExposureFlags()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsAutoExposureAllowed()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsRegionAutoExposureOn()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsImageRegionAutoExposureOn()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsAutoExposureUnblocked()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsRegionAutoExposureUnblocked()
+{
+    return {};
+} // 11.104
+bool VykCmdProc::IsImageRegionAutoExposureUnblocked()
+{
+    return {};
+} // 11.104
+int VykCmdProc::GetBrightness()
+{
+    return {};
+} // 11.104
+void VykCmdProc::SetBrightness(int /*value*/) {} // 11.104
+void VykCmdProc::ShowGallery(bool /*show*/) {}   // 11.171
+bool VykCmdProc::StartScanCalib(unsigned /*modes*/)
+{
+    return {};
+} // 11.107
+bool VykCmdProc::IsScanCalibCancelled()
+{
+    return {};
+} // 11.107
+void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {} // 11.107
+int VykCmdProc::GetScanPosDelay()
+{
+    return {};
+} // 11.107
+void VykCmdProc::SetScanPosDelay(int /*milliseconds*/) {} // 11.107
+bool VykCmdProc::OpenLog()
+{
+    return {};
+} // 11.114
+bool VykCmdProc::ClampViewRect(QRectF& /*rect*/)
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetViewRect(const QRectF& /*rect*/) {} // 11.171
+bool VykCmdProc::HasShadingData()
+{
+    return {};
+} // 11.161
+bool VykCmdProc::IsResModeSized()
+{
+    return {};
+} // 11.111
+void VykCmdProc::ClearNaviFlag() {} // 11.171
+QSize VykCmdProc::GetImageSize()
+{
+    return {};
+} // 11.171
+QPoint VykCmdProc::GetViewOrigin()
+{
+    return {};
+} // 11.171
+QSize VykCmdProc::GetViewSize()
+{
+    return {};
+} // 11.171
+void VykCmdProc::RedrawNavi() {}                         // 11.171
+void VykCmdProc::ScrollView(const QPoint& /*origin*/) {} // 11.171
+bool VykCmdProc::PrepareCaptureFile(int /*kind*/, std::string& /*name*/)
+{
+    return {};
+} // 11.121
+void VykCmdProc::SetCaptureFileName(const std::string& /*name*/) {} // 11.121
+void VykCmdProc::LoadRegistryNames() {}                             // 11.170
+void VykCmdProc::ReadRegistryOptions() {}                           // 11.170
+void VykCmdProc::WriteRegistryOptions() {}                          // 11.170
+void VykCmdProc::ResetRegistryOptions() {}                          // 11.170
+std::string VykCmdProc::GetTwainFolder()
+{
+    return {};
+} // 11.170
+int VykCmdProc::GetFrameSkip()
+{
+    return {};
+} // 11.160
+void VykCmdProc::StartPerfTimer() {} // 11.161
+double VykCmdProc::StopPerfTimer(int /*elapsed*/)
+{
+    return {};
+} // 11.161
+void VykCmdProc::SetSettingD(int /*type*/, double /*value*/) {} // 11.171
+void VykCmdProc::SetSetting(int /*type*/, int /*value*/) {}     // 11.171
+double VykCmdProc::GetSettingD(int /*type*/)
+{
+    return {};
+} // 11.171
+bool VykCmdProc::IsRecordRunning()
+{
+    return {};
+} // 11.120
+bool VykCmdProc::IsRecordWaiting()
+{
+    return {};
+} // 11.120
+unsigned VykCmdProc::GetRecordMode()
+{
+    return {};
+} // 11.120
+void VykCmdProc::SetRecordMode(unsigned /*flags*/) {} // 11.120
+int VykCmdProc::GetRecordImageCount()
+{
+    return {};
+} // 11.120
+bool VykCmdProc::StartRecord(unsigned /*flags*/)
+{
+    return {};
+} // 11.120
+bool VykCmdProc::UpdateRecordLive()
+{
+    return {};
+} // 11.120
+bool VykCmdProc::UpdateRecordInterval()
+{
+    return {};
+} // 11.120
+void VykCmdProc::RecordIntervalTick() {} // 11.120
+void VykCmdProc::StopRecord() {}         // 11.120
+unsigned VykCmdProc::GetOptionalTabs(bool /*stored*/)
+{
+    return {};
+} // 11.170
+void VykCmdProc::SetOptionalTabs(unsigned /*flags*/, bool /*store*/) {} // 11.170
+bool VykCmdProc::SaveImage(VykImg* /*image*/, const std::string& /*path*/, int /*format*/)
+{
+    return {};
+} // 11.121
+void VykCmdProc::SetMergeState(bool /*merge*/, const std::string& /*name*/, void* /*formManager*/) {} // 11.121
+CPropertyMeasure* VykCmdProc::GetMeasurePage()
+{
+    return {};
+} // 11.121
+unsigned VykCmdProc::GetColorMode()
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetColorMode(unsigned /*mode*/) {} // 11.171
+bool VykCmdProc::HasActiveOverlay()
+{
+    return {};
+} // 11.171
+void VykCmdProc::UpdateZoomStatus() {} // 11.171
+bool VykCmdProc::SaveRefImage(const std::string& /*name*/)
+{
+    return {};
+} // 11.171
+bool VykCmdProc::IsOverlayShown()
+{
+    return {};
+} // 11.171
+void VykCmdProc::RefreshNavigation() {} // 11.115
+double VykCmdProc::GetCaptureExposure()
+{
+    return {};
+} // 11.105
+bool VykCmdProc::RetryConnection()
+{
+    return {};
+} // 11.122
+bool VykCmdProc::ConnectLoader()
+{
+    return {};
+} // 11.122
+void VykCmdProc::SetUpdateDialog(QObject* /*dialog*/) {} // 11.122
+int VykCmdProc::GetCaptureTimeout()
+{
+    return {};
+} // 11.105
+bool VykCmdProc::IsOverlayFlagSet()
+{
+    return {};
+} // 11.171
+void VykCmdProc::PostStatusInfo(int /*kind*/) {}             // 11.171
+void VykCmdProc::DrawTextStamps(QPainter* /*painter*/) {}    // 11.171
+void VykCmdProc::SetStampFont(const VykLogFont& /*font*/) {} // 11.171
+VykLogFont VykCmdProc::GetStampLogFont()
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetStampColor(uint32_t /*color*/) {} // 11.171
+uint32_t VykCmdProc::GetStampColor()
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetStampText(int /*index*/, const std::string& /*text*/) {} // 11.171
+std::string VykCmdProc::GetStampText(int /*index*/)
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetStampEnabled(int /*index*/, bool /*on*/) {} // 11.171
+bool VykCmdProc::GetStampEnabled(int /*index*/)
+{
+    return {};
+} // 11.171
+void VykCmdProc::SetStampPosition(int /*index*/, int /*position*/) {} // 11.171
+int VykCmdProc::GetStampPosition(int /*index*/)
+{
+    return {};
+} // 11.171
+void VykCmdProc::LoadStampsFromPreferences() {}         // 11.171
+void VykCmdProc::RefreshStampCheck(int /*index*/) {}    // 11.171
+void VykCmdProc::SetTimeLapsePage(QObject* /*page*/) {} // 11.171
+void VykCmdProc::ShowTextStamps(int /*shown*/) {}       // 11.171
+int VykCmdProc::GetTextStamps()
+{
+    return {};
+} // 11.171
+void VykCmdProc::UpdateTextStampPage() {} // 11.171
+int VykCmdProc::BurnTextStamps(VykImg* /*image*/, int /*bitsPerChannel*/)
+{
+    return {};
+} // 11.121
+void VykCmdProc::StoreStampsToPreferences() {} // 11.171
+bool VykCmdProc::HasTextStamps()
+{
+    return {};
+} // 11.171
+void VykCmdProc::ZoomIn() {}             // 11.171
+void VykCmdProc::ZoomOut() {}            // 11.171
+void VykCmdProc::ToggleControlPanel() {} // 11.171
+bool VykCmdProc::IsControlPanelHidden()
+{
+    return {};
+} // 11.171
+void VykCmdProc::DrawStackCaption(QPainter* /*painter*/, int /*view*/) {} // 11.171
+void VykCmdProc::SetStatusTextColor(int /*index*/) {}                     // 11.171
+int VykCmdProc::GetFluorChannel()
+{
+    return {};
+} // 11.171
+int VykCmdProc::GetSkippedFrameCount()
+{
+    return {};
+} // 11.104

@@ -9,57 +9,80 @@
 
 #include <QCloseEvent>
 
-intptr_t VykImgWndPlaceholder::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) {
-    RecordStandIn(FormatText("VykImgWnd message 0x%04x (%ld, %ld)", msg, static_cast<long>(wParam), static_cast<long>(lParam)));
+intptr_t VykImgWndPlaceholder::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
+{
+    RecordStandIn(
+        FormatText("VykImgWnd message 0x%04x (%ld, %ld)", msg, static_cast<long>(wParam), static_cast<long>(lParam)));
     return 0;
 }
 
-VykFrame::VykFrame() {
+VykFrame::VykFrame()
+{
     imageWindow_ = new VykImgWndPlaceholder(this);
     setCentralWidget(imageWindow_);
 }
 
-void VykFrame::MoveToSavedRect(const VykPreferences& preferences, QWidget* frame) {
+void VykFrame::MoveToSavedRect(const VykPreferences& preferences, QWidget* frame)
+{
     const int* rect = preferences.windowRect;
     frame->setGeometry(rect[0], rect[1], rect[2], rect[3]);
     frame->update();
 }
 
-bool VykFrame::LoadFrame(int resourceId) {
+bool VykFrame::LoadFrame(int resourceId)
+{
     RecordStandIn("VykFrame::LoadFrame(" + std::to_string(resourceId) + ")");
     return true;
 }
 
-int VykFrame::ShowPage(int page) {
+int VykFrame::ShowPage(int page)
+{
     RecordStandIn("VykFrame::ShowPage(" + std::to_string(page) + ")");
     currentPage_ = page;
     return currentPage_;
 }
 
-int VykFrame::StartLiveView() {
+int VykFrame::StartLiveView()
+{
     RecordStandIn("VykFrame::StartLiveView");
     return cmdProc_ && cmdProc_->StartLive(false) ? 1 : 0;
 }
 
-intptr_t VykFrame::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) {
-    RecordStandIn(FormatText("VykFrame message 0x%04x (%ld, %ld)", msg, static_cast<long>(wParam), static_cast<long>(lParam)));
+intptr_t VykFrame::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
+{
+    RecordStandIn(
+        FormatText("VykFrame message 0x%04x (%ld, %ld)", msg, static_cast<long>(wParam), static_cast<long>(lParam)));
     return 0;
 }
 
-VykMsgTarget VykFrame::FrameTarget() const { return VykMsgTarget(const_cast<VykFrame*>(this)); }
+VykMsgTarget VykFrame::FrameTarget() const
+{
+    return VykMsgTarget(const_cast<VykFrame*>(this));
+}
 
-VykMsgTarget VykFrame::ImageWindow() const { return VykMsgTarget(imageWindow_); }
+VykMsgTarget VykFrame::ImageWindow() const
+{
+    return VykMsgTarget(imageWindow_);
+}
 
-void VykFrame::ResetFrameTiming() { RecordStandIn("VykFrame::ResetFrameTiming"); }
+void VykFrame::ResetFrameTiming()
+{
+    RecordStandIn("VykFrame::ResetFrameTiming");
+}
 
-void VykFrame::SetControlPanelNormal() { RecordStandIn("VykCtrlWnd::SetMode(normal)"); }
+void VykFrame::SetControlPanelNormal()
+{
+    RecordStandIn("VykCtrlWnd::SetMode(normal)");
+}
 
-std::string VykFrame::BuildFileNames(bool, int) {
+std::string VykFrame::BuildFileNames(bool, int)
+{
     RecordStandIn("VykFrame::BuildFileNames");
     return {};
 }
 
-void VykFrame::closeEvent(QCloseEvent* event) {
+void VykFrame::closeEvent(QCloseEvent* event)
+{
     C42Log::GetInstance().Write("OnClose():                    *** CLOSE ***", LOG_INFO, 0xFFFFFFFF);
     if (frameMode_ == 4) {
         RecordStandIn("VykTwnCtrl::RequestClose");

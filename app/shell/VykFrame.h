@@ -9,7 +9,7 @@
 class VykCmdProcIF;
 class VykPreferences;
 
-// The image window's place in the frame (target 1). Stand-in until the image-window issue: it
+// The image window's place in the frame (target 1). Stand-in until the real image-window code is built: it
 // records the messages it receives.
 class VykImgWndPlaceholder : public VykMsgReceiver<QWidget> {
 public:
@@ -17,7 +17,7 @@ public:
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
 };
 
-// The main frame (target 0). Stand-in until the main-frame issue: a plain main window with the
+// The main frame (target 0). Stand-in until the real main-frame code is built: a plain main window with the
 // image-window placeholder; page opening, live start and the profile list are recorded. The
 // placement on the saved rectangle is the frame's own.
 class VykFrame : public VykMsgReceiver<QMainWindow>, public VykFrameIF {

@@ -2,4 +2,7 @@
 
 VykMsgHandlerIF::VykMsgHandlerIF() : window_(std::make_shared<std::atomic<bool>>(true)) {}
 
-VykMsgHandlerIF::~VykMsgHandlerIF() { SetMsgWindow(false); }
+VykMsgHandlerIF::~VykMsgHandlerIF()
+{
+    SetMsgWindow(false);
+}

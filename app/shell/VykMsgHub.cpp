@@ -16,12 +16,14 @@ struct SendCall {
     intptr_t result = 0;
 };
 
-std::mutex& hubMutex() {
+std::mutex& hubMutex()
+{
     static std::mutex m;
     return m;
 }
 
-std::condition_variable& hubWake() {
+std::condition_variable& hubWake()
+{
     static std::condition_variable cv;
     return cv;
 }
@@ -32,10 +34,17 @@ std::atomic<bool> g_shutDown{false};
 // this counter states the order in a form the race checker sees as well.
 std::atomic<unsigned> g_published{0};
 
-void publish() { g_published.fetch_add(1, std::memory_order_release); }
-void takeOver() { (void)g_published.load(std::memory_order_acquire); }
+void publish()
+{
+    g_published.fetch_add(1, std::memory_order_release);
+}
+void takeOver()
+{
+    (void)g_published.load(std::memory_order_acquire);
+}
 
-void complete(SendCall& call, intptr_t result) {
+void complete(SendCall& call, intptr_t result)
+{
     {
         std::lock_guard lock(hubMutex());
         if (call.done)
@@ -49,15 +58,18 @@ void complete(SendCall& call, intptr_t result) {
 class MsgEvent : public QEvent {
 public:
     MsgEvent(unsigned msg, intptr_t wParam, intptr_t lParam, std::shared_ptr<SendCall> call)
-        : QEvent(VykMsgHub::EventType()), msg_(msg), wParam_(wParam), lParam_(lParam), call_(std::move(call)) {}
+        : QEvent(VykMsgHub::EventType()), msg_(msg), wParam_(wParam), lParam_(lParam), call_(std::move(call))
+    {}
     // An event dropped unhandled (its receiver died, the queue was cleared) ends its send.
-    ~MsgEvent() override {
+    ~MsgEvent() override
+    {
         takeOver();
         if (call_)
             complete(*call_, 0);
     }
 
-    void handle(VykMsgHandlerIF& handler) {
+    void handle(VykMsgHandlerIF& handler)
+    {
         const intptr_t result = handler.OnAppMessage(msg_, wParam_, lParam_);
         if (call_)
             complete(*call_, result);
@@ -70,16 +82,18 @@ private:
     std::shared_ptr<SendCall> call_;
 };
 
-}  // namespace
+} // namespace
 
 namespace VykMsgHub {
 
-QEvent::Type EventType() {
+QEvent::Type EventType()
+{
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
-bool Post(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_t lParam) {
+bool Post(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_t lParam)
+{
     QObject* object = target.Object();
     if (!object)
         return false;
@@ -89,7 +103,8 @@ bool Post(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_t lP
     return true;
 }
 
-intptr_t Send(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_t lParam) {
+intptr_t Send(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_t lParam)
+{
     QObject* object = target.Object();
     VykMsgHandlerIF* handler = target.Handler();
     if (!object || !handler)
@@ -107,7 +122,8 @@ intptr_t Send(const VykMsgTarget& target, unsigned msg, intptr_t wParam, intptr_
     return call->done ? call->result : 0;
 }
 
-bool Deliver(QEvent* event, VykMsgHandlerIF& handler) {
+bool Deliver(QEvent* event, VykMsgHandlerIF& handler)
+{
     takeOver();
     if (event->type() != EventType())
         return false;
@@ -115,7 +131,8 @@ bool Deliver(QEvent* event, VykMsgHandlerIF& handler) {
     return true;
 }
 
-void Shutdown() {
+void Shutdown()
+{
     {
         std::lock_guard lock(hubMutex());
         g_shutDown.store(true);
@@ -123,8 +140,14 @@ void Shutdown() {
     hubWake().notify_all();
 }
 
-void Restart() { g_shutDown.store(false); }
+void Restart()
+{
+    g_shutDown.store(false);
+}
 
-bool IsShutDown() { return g_shutDown.load(); }
+bool IsShutDown()
+{
+    return g_shutDown.load();
+}
 
-}  // namespace VykMsgHub
+} // namespace VykMsgHub

@@ -30,11 +30,10 @@ void Shutdown();
 void Restart();
 bool IsShutDown();
 
-}  // namespace VykMsgHub
+} // namespace VykMsgHub
 
 // A Qt object class that receives application messages through OnAppMessage.
-template <class Base>
-class VykMsgReceiver : public Base, public VykMsgHandlerIF {
+template <class Base> class VykMsgReceiver : public Base, public VykMsgHandlerIF {
 public:
     using Base::Base;
     ~VykMsgReceiver() override { SetMsgWindow(false); }

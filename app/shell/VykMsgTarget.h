@@ -12,7 +12,8 @@ public:
     VykMsgTarget() = default;
     template <class Receiver>
     explicit VykMsgTarget(Receiver* receiver)
-        : object_(receiver), handler_(receiver), window_(receiver ? receiver->MsgWindowFlag() : nullptr) {}
+        : object_(receiver), handler_(receiver), window_(receiver ? receiver->MsgWindowFlag() : nullptr)
+    {}
 
     // The receiver object exists.
     bool Exists() const { return !object_.isNull(); }

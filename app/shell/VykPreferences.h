@@ -3,7 +3,7 @@
 #include <string>
 
 // The preference record: every user setting, written to disk only through the profile file.
-// Stand-in until the preferences issue brings the record and its file format: it holds the
+// Stand-in until the real preferences layer brings the record and its file format: it holds the
 // values the command processor stores at exit, and Save records the path it would write.
 class VykPreferences {
 public:

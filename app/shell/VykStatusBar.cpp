@@ -2,4 +2,7 @@
 
 #include "app/shell/StandInRecord.h"
 
-void VykStatusBar::FillProfileCombo() { RecordStandIn("VykStatusBar::FillProfileCombo"); }
+void VykStatusBar::FillProfileCombo()
+{
+    RecordStandIn("VykStatusBar::FillProfileCombo");
+}

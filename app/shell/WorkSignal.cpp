@@ -2,14 +2,16 @@
 
 namespace {
 
-uint32_t nextToken(uint32_t token) {
+uint32_t nextToken(uint32_t token)
+{
     token <<= 1;
     return token == 0 ? 1 : token;
 }
 
-}  // namespace
+} // namespace
 
-int WorkSignal::Post(bool force) {
+int WorkSignal::Post(bool force)
+{
     mutex_.Lock();
     int result = 1;
     if (!suppressed_.load() || force) {
@@ -20,7 +22,8 @@ int WorkSignal::Post(bool force) {
     return result;
 }
 
-void WorkSignal::Wait() {
+void WorkSignal::Wait()
+{
     for (;;) {
         int32_t value = 0;
         if (flag_.Wait(value) == 0) {

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     VykApp app(argc, argv);
     // Unattended runs (the smoke test) close the main window once start-up is done and answer
     // every message box without showing it.

@@ -14,44 +14,48 @@ struct Block {
 // Data block 1: a version word and four table entries.
 const unsigned char kData1[] = {0x01, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40};
 
-// A text block without its literal's terminating zero.
-#define VYK_TEXT(id, text) {id, u"\uFEFF" text u"$stop$\r\n", sizeof(u"\uFEFF" text u"$stop$\r\n") - sizeof(char16_t)}
+// A text block: the literal's bytes without its terminating zero.
+template <std::size_t N> constexpr Block textBlock(int32_t id, const char16_t (&text)[N])
+{
+    return {id, text, static_cast<uint32_t>((N - 1) * sizeof(char16_t))};
+}
 
 const Block kBlocks[] = {
     {1, kData1, sizeof(kData1)},
-    VYK_TEXT(20001, u"VykApp uses Qt, libxml2 and Little CMS. Thanks to their authors."),
-    VYK_TEXT(20010, u"Black shading information (FRA)."),
-    VYK_TEXT(20011, u"White shading information (FRA)."),
-    VYK_TEXT(20012, u"Fluorescence information (FRA)."),
-    VYK_TEXT(20020, u"Black shading information (ESP)."),
-    VYK_TEXT(20021, u"White shading information (ESP)."),
-    VYK_TEXT(20022, u"Fluorescence information (ESP)."),
-    VYK_TEXT(20030, u"Black shading information (ITA)."),
-    VYK_TEXT(20031, u"White shading information (ITA)."),
-    VYK_TEXT(20032, u"Fluorescence information (ITA)."),
-    VYK_TEXT(20040, u"Black shading information (CHS)."),
-    VYK_TEXT(20041, u"White shading information (CHS)."),
-    VYK_TEXT(20042, u"Fluorescence information (CHS)."),
-    VYK_TEXT(20050, u"Black shading information (JPN)."),
-    VYK_TEXT(20051, u"White shading information (JPN)."),
-    VYK_TEXT(20052, u"Fluorescence information (JPN)."),
-    VYK_TEXT(20060, u"Black shading information (CHT)."),
-    VYK_TEXT(20061, u"White shading information (CHT)."),
-    VYK_TEXT(20062, u"Fluorescence information (CHT)."),
-    VYK_TEXT(20070, u"Black shading information (POL)."),
-    VYK_TEXT(20071, u"White shading information (POL)."),
-    VYK_TEXT(20072, u"Fluorescence information (POL)."),
-    VYK_TEXT(20080, u"Black shading information (DEU)."),
-    VYK_TEXT(20081, u"White shading information (DEU)."),
-    VYK_TEXT(20082, u"Fluorescence information (DEU)."),
-    VYK_TEXT(20090, u"Black shading information (ENU)."),
-    VYK_TEXT(20091, u"White shading information (ENU)."),
-    VYK_TEXT(20092, u"Fluorescence information (ENU)."),
+    textBlock(20001, u"\uFEFFVykApp uses Qt, libxml2 and Little CMS. Thanks to their authors.$stop$\r\n"),
+    textBlock(20010, u"\uFEFFBlack shading information (FRA).$stop$\r\n"),
+    textBlock(20011, u"\uFEFFWhite shading information (FRA).$stop$\r\n"),
+    textBlock(20012, u"\uFEFFFluorescence information (FRA).$stop$\r\n"),
+    textBlock(20020, u"\uFEFFBlack shading information (ESP).$stop$\r\n"),
+    textBlock(20021, u"\uFEFFWhite shading information (ESP).$stop$\r\n"),
+    textBlock(20022, u"\uFEFFFluorescence information (ESP).$stop$\r\n"),
+    textBlock(20030, u"\uFEFFBlack shading information (ITA).$stop$\r\n"),
+    textBlock(20031, u"\uFEFFWhite shading information (ITA).$stop$\r\n"),
+    textBlock(20032, u"\uFEFFFluorescence information (ITA).$stop$\r\n"),
+    textBlock(20040, u"\uFEFFBlack shading information (CHS).$stop$\r\n"),
+    textBlock(20041, u"\uFEFFWhite shading information (CHS).$stop$\r\n"),
+    textBlock(20042, u"\uFEFFFluorescence information (CHS).$stop$\r\n"),
+    textBlock(20050, u"\uFEFFBlack shading information (JPN).$stop$\r\n"),
+    textBlock(20051, u"\uFEFFWhite shading information (JPN).$stop$\r\n"),
+    textBlock(20052, u"\uFEFFFluorescence information (JPN).$stop$\r\n"),
+    textBlock(20060, u"\uFEFFBlack shading information (CHT).$stop$\r\n"),
+    textBlock(20061, u"\uFEFFWhite shading information (CHT).$stop$\r\n"),
+    textBlock(20062, u"\uFEFFFluorescence information (CHT).$stop$\r\n"),
+    textBlock(20070, u"\uFEFFBlack shading information (POL).$stop$\r\n"),
+    textBlock(20071, u"\uFEFFWhite shading information (POL).$stop$\r\n"),
+    textBlock(20072, u"\uFEFFFluorescence information (POL).$stop$\r\n"),
+    textBlock(20080, u"\uFEFFBlack shading information (DEU).$stop$\r\n"),
+    textBlock(20081, u"\uFEFFWhite shading information (DEU).$stop$\r\n"),
+    textBlock(20082, u"\uFEFFFluorescence information (DEU).$stop$\r\n"),
+    textBlock(20090, u"\uFEFFBlack shading information (ENU).$stop$\r\n"),
+    textBlock(20091, u"\uFEFFWhite shading information (ENU).$stop$\r\n"),
+    textBlock(20092, u"\uFEFFFluorescence information (ENU).$stop$\r\n"),
 };
 
-}  // namespace
+} // namespace
 
-int VykRcData_Find(int32_t id, const void** data, uint32_t* size) {
+int VykRcData_Find(int32_t id, const void** data, uint32_t* size)
+{
     if (!data || !size)
         return 0;
     for (const Block& block : kBlocks) {

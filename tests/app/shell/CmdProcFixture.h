@@ -20,7 +20,8 @@
 // temporary folder and the logger writing there at LOG_DETAIL.
 class CmdProcFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         qtTestApp();
         ClearStandInCalls();
         std::filesystem::create_directories(temp / "program");
@@ -35,14 +36,16 @@ protected:
 
     void putProgramFile(const char* name) { std::ofstream(temp / "program" / name) << "<schema/>\n"; }
 
-    std::string logText() const {
+    std::string logText() const
+    {
         std::ifstream in(temp / "vyk.log", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
 
-    static bool recorded(const std::string& call) {
+    static bool recorded(const std::string& call)
+    {
         const auto calls = StandInCalls();
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }

@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 // Presses `button` (or the only one) on every message box that comes up and notes the thread it lives on.
 class BoxPresser {
 public:
-    explicit BoxPresser(QMessageBox::StandardButton button) {
+    explicit BoxPresser(QMessageBox::StandardButton button)
+    {
         QObject::connect(&timer_, &QTimer::timeout, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
@@ -40,14 +41,16 @@ private:
     QTimer timer_;
 };
 
-bool runUntil(const std::function<bool()>& done) {
+bool runUntil(const std::function<bool()>& done)
+{
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (!done() && std::chrono::steady_clock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
-TEST(QtPromptTest, ABoxAskedForOnAWorkerIsShownOnTheGuiThread) {
+TEST(QtPromptTest, ABoxAskedForOnAWorkerIsShownOnTheGuiThread)
+{
     int argc = 1;
     char name[] = "appwidgets_tests";
     char* argv[] = {name, nullptr};
@@ -72,4 +75,4 @@ TEST(QtPromptTest, ABoxAskedForOnAWorkerIsShownOnTheGuiThread) {
     SetPromptHandler({});
 }
 
-}  // namespace
+} // namespace

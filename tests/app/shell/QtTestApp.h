@@ -7,18 +7,20 @@
 #include <functional>
 
 // The one Qt application object of a test program, made on first use (tests run headless).
-inline QCoreApplication& qtTestApp() {
+inline QCoreApplication& qtTestApp()
+{
     static int argc = 1;
     static char name[] = "appshell_tests";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                 : new QCoreApplication(argc, argv);
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
 
 // Runs the GUI thread's event loop until `done` holds or the generous time-out passes.
 inline bool processEventsUntil(const std::function<bool()>& done,
-                               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                               std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
     qtTestApp();
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {

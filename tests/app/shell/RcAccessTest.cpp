@@ -13,16 +13,18 @@ namespace {
 // The data library is built beside the test program.
 const std::filesystem::path kBin = vyk::platform::programFolder();
 
-TEST(RcAccessTest, TextIdsFollowLanguageAndIndex) {
+TEST(RcAccessTest, TextIdsFollowLanguageAndIndex)
+{
     struct Case {
         int index, language, id;
-    } cases[] = {{1, 2, 20081}, {0, 4, 20010}, {2, 256, 20072}, {0, 1, 20090}, {2, 999, 20092},
-                 {3, 2, 20001}, {3, 999, 20001}, {5, 2, 20001}, {5, 999, 20090}, {-1, 128, 20001}};
+    } cases[] = {{1, 2, 20081}, {0, 4, 20010},   {2, 256, 20072}, {0, 1, 20090},   {2, 999, 20092},
+                 {3, 2, 20001}, {3, 999, 20001}, {5, 2, 20001},   {5, 999, 20090}, {-1, 128, 20001}};
     for (const Case& c : cases)
         EXPECT_EQ(RcTextId(c.index, c.language), c.id) << c.index << " " << c.language;
 }
 
-TEST(RcAccessTest, TextBlocksComeFromTheDataLibrary) {
+TEST(RcAccessTest, TextBlocksComeFromTheDataLibrary)
+{
     std::string text;
     ASSERT_TRUE(GetRcTextFrom(kBin, 1, 2, text));
     EXPECT_EQ(text, "White shading information (DEU).");
@@ -32,7 +34,8 @@ TEST(RcAccessTest, TextBlocksComeFromTheDataLibrary) {
     EXPECT_EQ(text, "Black shading information (ENU).");
 }
 
-TEST(RcAccessTest, TextBlockEndsAtItsMarkerAndMustBeWholeUtf16) {
+TEST(RcAccessTest, TextBlockEndsAtItsMarkerAndMustBeWholeUtf16)
+{
     const char16_t block[] = u"\uFEFFab$stop$cd";
     std::string text;
     ASSERT_TRUE(DecodeRcText(block, sizeof(block) - sizeof(char16_t), text));
@@ -45,7 +48,8 @@ TEST(RcAccessTest, TextBlockEndsAtItsMarkerAndMustBeWholeUtf16) {
     EXPECT_EQ(text, "kept");
 }
 
-TEST(RcAccessTest, DataBlockReplacesTheCallersBufferOnlyOnSuccess) {
+TEST(RcAccessTest, DataBlockReplacesTheCallersBufferOnlyOnSuccess)
+{
     auto buffer = std::make_unique<uint8_t[]>(2);
     uint8_t* old = buffer.get();
     uint32_t length = 2;
@@ -58,7 +62,8 @@ TEST(RcAccessTest, DataBlockReplacesTheCallersBufferOnlyOnSuccess) {
     EXPECT_EQ(buffer[4], 0x10);
 }
 
-TEST(RcAccessTest, DataLibraryIsLoadedOnlyFromAnAbsoluteFolderThatHoldsIt) {
+TEST(RcAccessTest, DataLibraryIsLoadedOnlyFromAnAbsoluteFolderThatHoldsIt)
+{
     vyk::test::TempFolder empty;
     std::unique_ptr<uint8_t[]> buffer;
     uint32_t length = 0;
@@ -70,7 +75,8 @@ TEST(RcAccessTest, DataLibraryIsLoadedOnlyFromAnAbsoluteFolderThatHoldsIt) {
     EXPECT_EQ(buffer, nullptr);
 }
 
-TEST(RcAccessTest, StringsComeFromTheProgramsTableThroughTheLookup) {
+TEST(RcAccessTest, StringsComeFromTheProgramsTableThroughTheLookup)
+{
     std::string text = "old";
     LoadRcString(856, nullptr, text);
     EXPECT_EQ(text, "Installation problem");
@@ -81,7 +87,8 @@ TEST(RcAccessTest, StringsComeFromTheProgramsTableThroughTheLookup) {
     SetStringLookup({});
 }
 
-TEST(RcAccessTest, StringHelpersAndLogFileText) {
+TEST(RcAccessTest, StringHelpersAndLogFileText)
+{
     std::string out;
     StrConcat("a.tif", out, "/pictures/");
     EXPECT_EQ(out, "/pictures/a.tif");
@@ -103,4 +110,4 @@ TEST(RcAccessTest, StringHelpersAndLogFileText) {
     EXPECT_EQ(out, path + "\n( -- log not active -- )");
 }
 
-}  // namespace
+} // namespace

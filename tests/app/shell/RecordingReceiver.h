@@ -17,7 +17,8 @@ public:
         intptr_t lParam;
     };
 
-    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override {
+    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override
+    {
         received.push_back({msg, wParam, lParam});
         count.fetch_add(1);
         return answer;

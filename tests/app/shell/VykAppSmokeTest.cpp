@@ -14,7 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path binFolder() { return fs::canonical("/proc/self/exe").parent_path(); }
+fs::path binFolder()
+{
+    return fs::canonical("/proc/self/exe").parent_path();
+}
 
 struct AppRun {
     int exitCode = -1;
@@ -22,7 +25,8 @@ struct AppRun {
 };
 
 // Starts vykapp from `folder` offscreen, unattended, with its folders in `home`.
-AppRun runVykApp(const fs::path& folder, const fs::path& home) {
+AppRun runVykApp(const fs::path& folder, const fs::path& home)
+{
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home.string()));
@@ -43,7 +47,8 @@ AppRun runVykApp(const fs::path& folder, const fs::path& home) {
 }
 
 // Where each text first appears after the previous one; npos when the order breaks.
-bool inOrder(const std::string& trace, const std::vector<std::string>& texts) {
+bool inOrder(const std::string& trace, const std::vector<std::string>& texts)
+{
     size_t at = 0;
     for (const std::string& text : texts) {
         at = trace.find(text, at);
@@ -56,33 +61,36 @@ bool inOrder(const std::string& trace, const std::vector<std::string>& texts) {
     return true;
 }
 
-TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly) {
+TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
+{
     vyk::test::TempFolder home;
     const AppRun run = runVykApp(binFolder(), home.path());
     ASSERT_EQ(run.exitCode, 0) << run.trace;
-    EXPECT_TRUE(inOrder(run.trace, {
-                                       "stand-in: VykCmdProc::EnableResources(0)",
-                                       "stand-in: VykCmdProc::LoadPreferences()",
-                                       "stand-in: VykCmdProc::GetOldDataMask(0)",
-                                       "stand-in: SplashScreen::Show(10000)",
-                                       "stand-in: VykFrame::LoadFrame(228)",
-                                       "stand-in: VykCamCtrl::Init",
-                                       "stand-in: VykCtrlWnd::SetMode(normal)",
-                                       "stand-in: VykCmdProc::UpdateConnection(0)",
-                                       "stand-in: SplashScreen::Close",
-                                       "stand-in: VykFrame::ShowPage(1)",
-                                       "stand-in: VykStatusBar::FillProfileCombo",
-                                       "stand-in: VykCmdProc::SetLog(-1)",
-                                       "stand-in: VykImgWnd message 0x8023 (0, 0)",
-                                       "stand-in: VykPreferences::Save(",
-                                       "stand-in: VykCamCtrl::Exit",
-                                   }))
+    EXPECT_TRUE(inOrder(run.trace,
+                        {
+                            "stand-in: VykCmdProc::EnableResources(0)",
+                            "stand-in: VykCmdProc::LoadPreferences()",
+                            "stand-in: VykCmdProc::GetOldDataMask(0)",
+                            "stand-in: SplashScreen::Show(10000)",
+                            "stand-in: VykFrame::LoadFrame(228)",
+                            "stand-in: VykCamCtrl::Init",
+                            "stand-in: VykCtrlWnd::SetMode(normal)",
+                            "stand-in: VykCmdProc::UpdateConnection(0)",
+                            "stand-in: SplashScreen::Close",
+                            "stand-in: VykFrame::ShowPage(1)",
+                            "stand-in: VykStatusBar::FillProfileCombo",
+                            "stand-in: VykCmdProc::SetLog(-1)",
+                            "stand-in: VykImgWnd message 0x8023 (0, 0)",
+                            "stand-in: VykPreferences::Save(",
+                            "stand-in: VykCamCtrl::Exit",
+                        }))
         << run.trace;
     EXPECT_EQ(run.trace.find("message box:"), std::string::npos) << run.trace;
     EXPECT_EQ(run.trace.find("StartLiveView"), std::string::npos) << run.trace;
 }
 
-TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn) {
+TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
+{
     vyk::test::TempFolder home;
     const fs::path program = home / "program";
     fs::create_directories(program);
@@ -96,4 +104,4 @@ TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn) {
     EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "stand-in: VykFrame::ShowPage(1)"}));
 }
 
-}  // namespace
+} // namespace

@@ -5,7 +5,8 @@ namespace {
 
 using CmdProcAccessorsTest = CmdProcFixture;
 
-TEST_F(CmdProcAccessorsTest, RangesOfStoredValues) {
+TEST_F(CmdProcAccessorsTest, RangesOfStoredValues)
+{
     EXPECT_EQ(cmdProc->GetFluorMergeMethod(), 0);
     for (int method : {0, 4, -1})
         cmdProc->SetFluorMergeMethod(method);
@@ -22,7 +23,8 @@ TEST_F(CmdProcAccessorsTest, RangesOfStoredValues) {
     EXPECT_EQ(cmdProc->GetSetting(3), -1);
 }
 
-TEST_F(CmdProcAccessorsTest, LogLevelIsStoredAppliedAndLogged) {
+TEST_F(CmdProcAccessorsTest, LogLevelIsStoredAppliedAndLogged)
+{
     cmdProc->SetLogLevel(5);
     EXPECT_EQ(cmdProc->GetLogLevel(), 5);
     EXPECT_EQ(C42Log::GetInstance().GetLogLevel(), 5);
@@ -35,7 +37,8 @@ TEST_F(CmdProcAccessorsTest, LogLevelIsStoredAppliedAndLogged) {
     C42Log::GetInstance().SetLogLevel(6);
 }
 
-TEST_F(CmdProcAccessorsTest, FrameProblemIsTakenOnlyWhenItMatches) {
+TEST_F(CmdProcAccessorsTest, FrameProblemIsTakenOnlyWhenItMatches)
+{
     cmdProc->SetFrameProblem(3);
     EXPECT_EQ(cmdProc->TakeFrameProblem(2), 3);
     EXPECT_TRUE(cmdProc->HasFrameProblem());
@@ -43,20 +46,23 @@ TEST_F(CmdProcAccessorsTest, FrameProblemIsTakenOnlyWhenItMatches) {
     EXPECT_FALSE(cmdProc->HasFrameProblem());
 }
 
-TEST_F(CmdProcAccessorsTest, PendingMessageIsKilledOnlyByItsOwnId) {
+TEST_F(CmdProcAccessorsTest, PendingMessageIsKilledOnlyByItsOwnId)
+{
     EXPECT_TRUE(cmdProc->IsPendingMessage(0xFFFF));
     cmdProc->KillMessage(0x8011);
     EXPECT_TRUE(cmdProc->IsPendingMessage(0xFFFF));
     EXPECT_EQ(logText().find("KillMessage()"), std::string::npos);
 }
 
-TEST_F(CmdProcAccessorsTest, FocusStackCaptureNeedsTheDetailWindow) {
+TEST_F(CmdProcAccessorsTest, FocusStackCaptureNeedsTheDetailWindow)
+{
     // Without a shown detail window nothing changes and the answer is true.
     EXPECT_TRUE(cmdProc->SetFocusStackCapture(1));
     EXPECT_EQ(cmdProc->GetFocusStackMode(), 0);
 }
 
-TEST_F(CmdProcAccessorsTest, BuildFilePathSplitsTheFramesAnswer) {
+TEST_F(CmdProcAccessorsTest, BuildFilePathSplitsTheFramesAnswer)
+{
     FilePath path;
     cmdProc->BuildFilePath(false, 0, path);
     EXPECT_EQ(path.GetName(), "image_0001");
@@ -67,4 +73,4 @@ TEST_F(CmdProcAccessorsTest, BuildFilePathSplitsTheFramesAnswer) {
     EXPECT_EQ(copy.GetDirectory(0), "/pictures");
 }
 
-}  // namespace
+} // namespace

@@ -7,19 +7,21 @@ namespace {
 
 using CmdProcHubTest = CmdProcFixture;
 
-TEST_F(CmdProcHubTest, TargetsWithoutAReceiverPostNothingAndAnswerAsSpecified) {
+TEST_F(CmdProcHubTest, TargetsWithoutAReceiverPostNothingAndAnswerZeroOrTheirId)
+{
     cmdProc->BindWindows();
     for (int target : {4, 6, 7, 9, 10, 11, 19, 42})
         EXPECT_EQ(cmdProc->PostMsg(target, WM_NEW_DATA, 0, 0), target) << target;
     // Pages before the property sheet exists.
     for (int target : {12, 15, 18})
         EXPECT_EQ(cmdProc->PostMsg(target, WM_NEW_DATA, 0, 0), target) << target;
-    EXPECT_EQ(cmdProc->PostMsg(8, WM_NEW_DATA, 0, 0), 0);  // no navigation window
+    EXPECT_EQ(cmdProc->PostMsg(8, WM_NEW_DATA, 0, 0), 0); // no navigation window
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.frame->count + frame.imageWindow->count + frame.controlView->count + frame.gallery->count, 0);
 }
 
-TEST_F(CmdProcHubTest, PostsReachTheirReceivers) {
+TEST_F(CmdProcHubTest, PostsReachTheirReceivers)
+{
     cmdProc->BindWindows();
     frame.sheet = std::make_unique<CPropertyFunc>();
     frame.sheet->exposurePage.CreateWindow();
@@ -28,7 +30,7 @@ TEST_F(CmdProcHubTest, PostsReachTheirReceivers) {
     EXPECT_EQ(cmdProc->PostMsg(2, WM_UPDATE_PREVIEW, 0, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(3, WM_PIC_SELECT, 0xFFFD, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(12, WM_NEW_DATA, 0, 0), 1);
-    EXPECT_EQ(cmdProc->PostMsg(15, WM_NEW_DATA, 0, 0), 15);  // its window is not created yet
+    EXPECT_EQ(cmdProc->PostMsg(15, WM_NEW_DATA, 0, 0), 15); // its window is not created yet
     ASSERT_TRUE(processEventsUntil([&] { return frame.frame->count == 1 && frame.gallery->count == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.imageWindow->received.at(0).msg, WM_RESTORE_ZOOM);
@@ -38,7 +40,8 @@ TEST_F(CmdProcHubTest, PostsReachTheirReceivers) {
     EXPECT_TRUE(frame.sheet->capturePage.received.empty());
 }
 
-TEST_F(CmdProcHubTest, HeldLiveUpdatesDropCameraEventsToTheMainFrameOnly) {
+TEST_F(CmdProcHubTest, HeldLiveUpdatesDropCameraEventsToTheMainFrameOnly)
+{
     cmdProc->HoldLiveUpdates();
     EXPECT_EQ(cmdProc->PostMsg(0, WM_NEW_CAMERA, 1, 0), 0);
     EXPECT_EQ(cmdProc->PostMsg(0, WM_REMOVE_CAMERA, 1, 0), 0);
@@ -51,28 +54,32 @@ TEST_F(CmdProcHubTest, HeldLiveUpdatesDropCameraEventsToTheMainFrameOnly) {
     ASSERT_TRUE(processEventsUntil([&] { return frame.frame->count == 2; }));
 }
 
-TEST_F(CmdProcHubTest, DestroyedImageWindowGetsNothing) {
+TEST_F(CmdProcHubTest, DestroyedImageWindowGetsNothing)
+{
     cmdProc->BindWindows();
     frame.imageWindow.reset();
     EXPECT_EQ(cmdProc->PostMsg(1, WM_IMG_PROCESSED, 1, 0), 0);
     EXPECT_EQ(cmdProc->SendMsg(1, WM_IMG_PROCESSED, 1, 0), 0);
-    frame.controlView->SetMsgWindow(false);  // the control view is served while its object exists
+    frame.controlView->SetMsgWindow(false); // the control view is served while its object exists
     EXPECT_EQ(cmdProc->PostMsg(2, WM_UPDATE_PREVIEW, 0, 0), 1);
     QCoreApplication::processEvents();
 }
 
-TEST_F(CmdProcHubTest, SendFromAWorkerAnswersTheGuiHandlersResult) {
+TEST_F(CmdProcHubTest, SendFromAWorkerAnswersTheGuiHandlersResult)
+{
     cmdProc->BindWindows();
     frame.imageWindow->answer = 23;
     auto result = std::async(std::launch::async, [&] { return cmdProc->SendMsg(1, WM_STACK_INFO, 0, 0); });
-    ASSERT_TRUE(processEventsUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(result.get(), 23);
     EXPECT_EQ(cmdProc->SendMsg(3, WM_PIC_SELECT, 0, 0), 3);
     EXPECT_EQ(cmdProc->SendMsg(7, WM_NEW_DATA, 0, 0), 7);
     EXPECT_EQ(frame.gallery->count, 0);
 }
 
-TEST_F(CmdProcHubTest, SendReachesSendOnlyPagesOnceTheyHaveAWindow) {
+TEST_F(CmdProcHubTest, SendReachesSendOnlyPagesOnceTheyHaveAWindow)
+{
     frame.sheet = std::make_unique<CPropertyFunc>();
     EXPECT_EQ(cmdProc->SendMsg(19, WM_NEW_DATA, 0, 0), 19);
     frame.sheet->textStampPage.CreateWindow();
@@ -80,11 +87,12 @@ TEST_F(CmdProcHubTest, SendReachesSendOnlyPagesOnceTheyHaveAWindow) {
     EXPECT_EQ(frame.sheet->textStampPage.received.size(), 1u);
 }
 
-TEST_F(CmdProcHubTest, GetWndGivesWindowsByIdAndPagesOnlyOnceCreated) {
+TEST_F(CmdProcHubTest, GetWndGivesWindowsByIdAndPagesOnlyOnceCreated)
+{
     cmdProc->BindWindows();
     EXPECT_EQ(cmdProc->GetWnd(0, false), frame.frame.get());
     EXPECT_EQ(cmdProc->GetWnd(1, false), frame.imageWindow.get());
-    EXPECT_EQ(cmdProc->GetWnd(3, false), nullptr);  // the splitter pane, not the gallery
+    EXPECT_EQ(cmdProc->GetWnd(3, false), nullptr); // the splitter pane, not the gallery
     for (int id : {4, 6, 8, 9, 11, 20})
         EXPECT_EQ(cmdProc->GetWnd(id, true), nullptr) << id;
     EXPECT_EQ(cmdProc->GetWnd(12, false), nullptr);
@@ -96,4 +104,4 @@ TEST_F(CmdProcHubTest, GetWndGivesWindowsByIdAndPagesOnlyOnceCreated) {
     EXPECT_EQ(cmdProc->GetWnd(12, false), &frame.sheet->exposurePage);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@ namespace {
 
 using CmdProcLifecycleTest = CmdProcFixture;
 
-TEST_F(CmdProcLifecycleTest, CompleteInstallationInitialisesTheControllerAndWarnsOnlyAboutMeasureDefXml) {
+TEST_F(CmdProcLifecycleTest, CompleteInstallationInitialisesTheControllerAndWarnsOnlyAboutMeasureDefXml)
+{
     putProgramFile("Overlay.xsd");
     putProgramFile("MeasureDef.xsd");
     EXPECT_TRUE(cmdProc->Init());
@@ -22,11 +23,12 @@ TEST_F(CmdProcLifecycleTest, CompleteInstallationInitialisesTheControllerAndWarn
     EXPECT_NE(log.find("Init():                       ...CheckInstallation(): ok."), std::string::npos);
 }
 
-TEST_F(CmdProcLifecycleTest, MissingOverlaySchemaFailsTheCheckAndLeavesTheControllerUninitialised) {
+TEST_F(CmdProcLifecycleTest, MissingOverlaySchemaFailsTheCheckAndLeavesTheControllerUninitialised)
+{
     putProgramFile("MeasureDef.xsd");
     EXPECT_FALSE(cmdProc->Init());
     EXPECT_FALSE(recorded("VykCamCtrl::Init"));
-    EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);  // created, not initialised
+    EXPECT_NE(cmdProc->GetCamCtrl(), nullptr); // created, not initialised
     EXPECT_FALSE(cmdProc->IsCamReady());
     const std::string log = logText();
     EXPECT_NE(log.find("Overlay.xsd' not found ##"), std::string::npos);
@@ -34,13 +36,15 @@ TEST_F(CmdProcLifecycleTest, MissingOverlaySchemaFailsTheCheckAndLeavesTheContro
     EXPECT_NE(log.find("Init():                       ...CheckInstallation(): ## failed ##"), std::string::npos);
 }
 
-TEST_F(CmdProcLifecycleTest, EmptyProgramFolderFailsTheCheck) {
-    frame.frameMode = 2;  // TWAIN mode: the data-source folder is not known yet
+TEST_F(CmdProcLifecycleTest, EmptyProgramFolderFailsTheCheck)
+{
+    frame.frameMode = 2; // TWAIN mode: the data-source folder is not known yet
     EXPECT_FALSE(cmdProc->CheckInstallation());
     EXPECT_NE(logText().find("CheckInstallation():  ## Installation problem: '' is empty ##"), std::string::npos);
 }
 
-TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheController) {
+TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheController)
+{
     putProgramFile("Overlay.xsd");
     putProgramFile("MeasureDef.xsd");
     cmdProc->Init();
@@ -54,7 +58,8 @@ TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheControll
     EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);
 }
 
-TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryProfileKind) {
+TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryProfileKind)
+{
     const std::string lastUsed = (temp / "data").string() + "/Vyk/VykApp/myLast.vkp";
     const std::string named = (temp / "data").string() + "/Vyk/VykApp/abc.vkp";
     struct Case {
@@ -88,4 +93,4 @@ TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryPro
     EXPECT_NE(logText().find("VykCmdProc:                   -- ...'Exit()' done (ok) --"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

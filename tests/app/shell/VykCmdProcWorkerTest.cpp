@@ -13,16 +13,19 @@ using namespace std::chrono_literals;
 
 class CmdProcWorkerTest : public CmdProcFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("VYK_DEBUG_OUTPUT", "1", 1);
         CmdProcFixture::SetUp();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         CmdProcFixture::TearDown();
         CPuxCtrl::SetInstance(nullptr);
     }
 
-    bool waitForPasses(int passes) {
+    bool waitForPasses(int passes)
+    {
         const auto end = std::chrono::steady_clock::now() + 10s;
         while (cmdProc->GetDoWorkPasses() < passes && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(1ms);
@@ -30,7 +33,8 @@ protected:
     }
 
     // Hands one driver image to the worker and waits until its pass has run.
-    void handImage(puxImg& image) {
+    void handImage(puxImg& image)
+    {
         const int passes = cmdProc->GetDoWorkPasses();
         cmdProc->TakeBuffer();
         cmdProc->HandLiveImage(&image);
@@ -40,7 +44,8 @@ protected:
     puxImg image{};
 };
 
-TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass) {
+TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass)
+{
     cmdProc->PostWorkSignal(false);
     cmdProc->PostWorkSignal(false);
     ASSERT_TRUE(waitForPasses(2));
@@ -48,7 +53,8 @@ TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass) {
     EXPECT_EQ(cmdProc->GetDoWorkPasses(), 2);
 }
 
-TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced) {
+TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced)
+{
     cmdProc->SuppressWorkSignal();
     EXPECT_EQ(cmdProc->PostWorkSignal(false), 1);
     std::this_thread::sleep_for(100ms);
@@ -60,13 +66,15 @@ TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced) {
     EXPECT_TRUE(waitForPasses(2));
 }
 
-TEST_F(CmdProcWorkerTest, DestructionEndsTheIdleWorkerWithinItsTimeOut) {
+TEST_F(CmdProcWorkerTest, DestructionEndsTheIdleWorkerWithinItsTimeOut)
+{
     const auto start = std::chrono::steady_clock::now();
     cmdProc.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
-TEST_F(CmdProcWorkerTest, CreditsCountDownToZeroAndBackToThree) {
+TEST_F(CmdProcWorkerTest, CreditsCountDownToZeroAndBackToThree)
+{
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
     EXPECT_EQ(cmdProc->ReleaseBuffer(), 1);
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
@@ -79,7 +87,8 @@ TEST_F(CmdProcWorkerTest, CreditsCountDownToZeroAndBackToThree) {
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 1);
 }
 
-TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditReturned) {
+TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditReturned)
+{
     struct Case {
         const char* name;
         bool wrapper, inDanger, overwritten;
@@ -104,7 +113,8 @@ TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditRe
     }
 }
 
-TEST_F(CmdProcWorkerTest, ConvertedImagesFillTheRingAndAnImageForABusyBufferIsDropped) {
+TEST_F(CmdProcWorkerTest, ConvertedImagesFillTheRingAndAnImageForABusyBufferIsDropped)
+{
     CPuxCtrl wrapper;
     CPuxCtrl::SetInstance(&wrapper);
     cmdProc->Init();
@@ -131,11 +141,12 @@ TEST_F(CmdProcWorkerTest, ConvertedImagesFillTheRingAndAnImageForABusyBufferIsDr
     EXPECT_EQ(frame.imageWindow->received[0].wParam, 1);
 }
 
-TEST_F(CmdProcWorkerTest, RecyclingFreesTheShownBufferAndTheOneBefore) {
+TEST_F(CmdProcWorkerTest, RecyclingFreesTheShownBufferAndTheOneBefore)
+{
     EXPECT_EQ(cmdProc->TakeBuffer(), 0);
     cmdProc->RecycleBuffers();
     EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kFree);
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
 }
 
-}  // namespace
+} // namespace
