@@ -5,6 +5,7 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/CalibrationShotParams.h"
+#include "camaccess/processing/ImageBuffers.h"
 #include "camaccess/processing/ScanAssembler.h"
 #include "platform/ambrel/Ambrel.h"
 #include "Toolkit/Common/TKCriticalSection.h"
@@ -35,6 +36,7 @@ public:
     static constexpr int kFlagBytes = 40;
     static constexpr int kGainPairs = 20;
     static constexpr int kParameterCaches = 40;
+    static constexpr int kShotImages = 36;
     // How long StopWorkers waits for a running handler, as the toolkit waits for a thread.
     static constexpr int kStopWaitMs = 5000;
 
@@ -211,13 +213,27 @@ private:
     std::atomic<std::int32_t> m_nWakeState{0};
     std::atomic<LumxDataTransferCallback> m_pfnDataCallback{nullptr};
     intptr_t m_pDataUser = 0;
+    LUMX_IMAGE m_scanResult{};
+    TKMemory m_scanMemory;
+    LUMX_IMAGE m_scanImage{};
+    TKMemory m_dibMemory;
+    LUMX_IMAGE m_dibImage{};
+    PlanarImageBuffer m_sparePlanes;
     std::atomic<LumxProgressCallback> m_pfnProgress{nullptr};
     intptr_t m_pProgressUser = 0;
+    LumxScanProgressCallback m_pfnScanProgress = nullptr;
+    intptr_t m_pScanProgressUser = 0;
+    std::array<RowTable, 4> m_binningRows;  // three colour planes and one mono plane
+    std::array<ImageBuffer, kShotImages> m_shotImages;
     std::atomic<std::int32_t> m_nShotsTotal{0};
     std::atomic<std::int32_t> m_nShotsDone{0};
     TKMessageQueue m_queShotWake;
     std::atomic<std::int32_t> m_nShotWakeState{0};
     std::atomic<std::int32_t> m_nShotAbort{0};
+    PlanarImageBuffer m_workImage;
+    PlanarImageBuffer m_decodedImage;
+    std::array<std::uint8_t, 64> m_sensorData{};
+    AmbrAcquisition m_driverAcquisition{};
     CalibrationShotParams m_shotParameters;
     std::array<NoiseRecord, kNoiseRecords> m_noise{};
     NoiseRecord m_noiseWorking{};

@@ -1,5 +1,6 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/ImageBuffers.h"
 #include "camaccess/processing/ImageRecords.h"
 #include "camaccess/processing/ScanAssembler.h"
 #include "camaccess/processing/StepRecord.h"
@@ -319,6 +320,44 @@ TEST(ScanAssembler, SplitsTheStepListAroundTheAssembly)
     EXPECT_TRUE(mosaic.HasInterpolationStep(bare));
     EXPECT_TRUE(InvalidScanWindow(10, 9, 2));
     EXPECT_FALSE(InvalidScanWindow(10, 8, 2));
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
+
+namespace vyk::lumbrix {
+namespace {
+
+TEST(ImageBuffers, AllocateByChannelCode)
+{
+    PlanarImageBuffer buffer;
+    ASSERT_EQ(buffer.Allocate(10, 4, 12, 3), 0);
+    EXPECT_EQ(buffer.Record().Channels, 3u);
+    EXPECT_NE(buffer.Record().Blue, nullptr);
+    EXPECT_EQ(buffer.Record().Plane, nullptr);
+    ASSERT_EQ(buffer.Allocate(10, 4, 8, LUMX_CHANNELS_DIB), 0);
+    EXPECT_EQ(buffer.Record().Channels, static_cast<std::uint32_t>(LUMX_CHANNELS_DIB));
+    EXPECT_EQ(buffer.Record().Red, nullptr);
+    EXPECT_NE(buffer.Record().Plane, nullptr);
+    ASSERT_EQ(buffer.AllocateMono(10, 4, 16), 0);
+    EXPECT_EQ(buffer.Record().Channels, 1u);
+    buffer.FreePlanes();
+}
+
+TEST(ImageBuffers, RowTableWithSpareRows)
+{
+    std::vector<std::uint16_t> plane(4 * 5);
+    RowTable table;
+    ASSERT_EQ(table.Attach(plane.data(), 4, 5, 2), 5);
+    EXPECT_EQ(table.Row(3), reinterpret_cast<std::uint8_t*>(plane.data() + 12));
+    ASSERT_EQ(table.AttachWithSpare(plane.data(), 4, 5, 2, 2), 5);
+    EXPECT_EQ(table.Row(0), reinterpret_cast<std::uint8_t*>(plane.data() + 8));
+    EXPECT_EQ(table.Row(2), reinterpret_cast<std::uint8_t*>(plane.data() + 16));
+    const std::uint8_t* spare = table.Row(3);
+    EXPECT_TRUE(spare < reinterpret_cast<std::uint8_t*>(plane.data()) ||
+                spare >= reinterpret_cast<std::uint8_t*>(plane.data() + plane.size()));
+    table.FreeRows();
+    EXPECT_EQ(table.Rows(), 0);
 }
 
 }  // namespace
