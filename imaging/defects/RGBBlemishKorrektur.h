@@ -1,0 +1,24 @@
+#pragma once
+// Stand-ins for the defect corrections of three colour planes, replaced by the defect-pixel
+// subsystem. All take parameter set 501.
+#include "imaging/defects/CorrectionStandIn.h"
+
+class RGBBlemishKorrektur000 : public gravimund::PlaneCorrectionStandIn {
+public:
+    RGBBlemishKorrektur000() : PlaneCorrectionStandIn("RGBBlemishKorrektur000") {}
+};
+
+class RGBBlemishKorrektur001 : public gravimund::PlaneCorrectionStandIn {
+public:
+    RGBBlemishKorrektur001() : PlaneCorrectionStandIn("RGBBlemishKorrektur001") {}
+};
+
+class RGBBlemishDSKorrektur000 : public gravimund::PlaneCorrectionStandIn {
+public:
+    RGBBlemishDSKorrektur000() : PlaneCorrectionStandIn("RGBBlemishDSKorrektur000") {}
+};
+
+class RGBBlemishDSKorrektur003 : public gravimund::PlaneCorrectionStandIn {
+public:
+    RGBBlemishDSKorrektur003() : PlaneCorrectionStandIn("RGBBlemishDSKorrektur003") {}
+};

@@ -1,0 +1,325 @@
+#pragma once
+// The raw-processing facade's implementation. It owns every algorithm object it drives, the
+// numbered parameter sets, the progress monitor, three step timing tables and its work planes.
+// Internal to the library: clients see ZaleqInterpolationsInterface. The members are public so
+// that the call frame and the tests reach the state the operations share.
+#include <memory>
+
+#include "imaging/base/AblaufUeberwachung.h"
+#include "imaging/base/CBereich.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/base/CTimeTable.h"
+#include "imaging/base/DaempfungsLut000.h"
+#include "imaging/base/WurzelLuts000.h"
+#include "imaging/defects/BlemishBlinkerSuche.h"
+#include "imaging/defects/BlemishClusterKorrektur.h"
+#include "imaging/defects/BlemishClusterSuche.h"
+#include "imaging/defects/BlemishDSKorrektur.h"
+#include "imaging/defects/BlemishKorrektur.h"
+#include "imaging/defects/BlemishNLPSuche1.h"
+#include "imaging/defects/BlemishSpaltenSuche.h"
+#include "imaging/defects/BlemishSuche.h"
+#include "imaging/defects/BlinkerKernParameter.h"
+#include "imaging/defects/CBlemishPixel.h"
+#include "imaging/defects/RGBBlemishKorrektur.h"
+#include "imaging/development/CKameraVerzeichnungskorrektur000.h"
+#include "imaging/development/CToneMapping.h"
+#include "imaging/development/RGBDynamikanpassung.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
+#include "imaging/facade/ZaleqParameterSatz.h"
+#include "imaging/filters/CNoisefilterSUSAN.h"
+#include "imaging/filters/CNoisefilterZALEQ.h"
+#include "imaging/filters/RGBMoireFilter.h"
+#include "imaging/filters/SigmaMoireFilter.h"
+
+class ZaleqInterpolationsInterface1 : public ZaleqInterpolationsInterface {
+public:
+    ZaleqInterpolationsInterface1();
+    ZaleqInterpolationsInterface1(const ZaleqInterpolationsInterface1&) = delete;
+    ZaleqInterpolationsInterface1& operator=(const ZaleqInterpolationsInterface1&) = delete;
+    ~ZaleqInterpolationsInterface1() override;
+
+    // Served: versions, work planes, time tables, border widths and progress counts.
+    virtual int GetVersion(int& major, int& minor, int& build, int& revision) override;
+    virtual int GetVersion(int& major, int& minor, int& build) override;
+    virtual int GetLastError() override;
+    virtual int GetMaxRand(int code) override;
+    virtual int GetInterpolationBeschreibung(int code, int line, int* count, char* text) override;
+    virtual CTimeTable* GetTimeTable(int code) override;
+    virtual CTimeTable* GetTimeTable2(int code) override;
+    virtual CTimeTable* GetTimeTable3(int code) override;
+    virtual int CreateBMFarbinterpolation(int number) override;
+    virtual int CreateBMFarbinterpolationD(int number) override;
+    virtual int CreateBMFarbinterpolationG(int number) override;
+    virtual int AllocArbeitsMatrizen(CBereich_Offset* region, CI2Matrix* image) override;
+    virtual int ClearArbeitsMatrizen() override;
+    virtual int AddTimeTable(CTimeTable* table) override;
+    virtual int SetArbeitsMatrixGroesse(int cols, int rows) override;
+    virtual int SetArbeitsMatrixBereich(CBereich_Offset* region) override;
+    virtual int SetArbeitsMatrizenGroesse(int cols, int rows) override;
+    virtual int SetArbeitsMatrizenBereich(CBereich_Offset* region) override;
+    virtual int LeereArbeitsMatrizen() override;
+    virtual int SetSendCounter(int code, int c1, int c2, int c3, int maximum) override;
+    virtual int GetSendCounter(int code, int* c1, int* c2, int* c3) override;
+    virtual int GetMaxSendCount(int code, CBereich_Offset* region, CI2Matrix* image) override;
+    virtual int GetMaxSendCountMitRand(int code, CBereich_Offset* region, CI2Matrix* image) override;
+
+    // Not served yet: each answers kNotServed.
+    virtual int SetZeigerParameter(int id, void** values) override;
+    virtual int SetParameter(int id, int* ints, double* doubles) override;
+    virtual int GetZeigerParameter(int id, void** values) override;
+    virtual int GetParameter(int id, int* ints, double* doubles) override;
+    virtual int GetParameterLen(int id, int* ints, int* doubles) override;
+    virtual int GetParameterName(int id, char* name) override;
+    virtual int GetDefaultParameterName(int id, char* name) override;
+    virtual int SetParameterName(int id, const char* name) override;
+    virtual int GetParameterIdFromName(int* id, const char* name) override;
+    virtual int ExportParameterSatz(int id, int number, ProzessPrmListe2* list) override;
+    virtual int ExportParameterSaetze(ProzessPrmListe2* list, int number) override;
+    virtual int ImportParameterSatz(int id, int number, ProzessPrmListe2* list) override;
+    virtual int ImportParameterSaetze(ProzessPrmListe2* list, int number) override;
+    virtual int EntferneParameterSatz(int id, int number, ProzessPrmListe2* list) override;
+    virtual int GetParameterSatzNummern(int id, int capacity, int* count, int* numbers, ProzessPrmListe2* list) override;
+    virtual int GetParameterIdListe(int capacity, int* count, int* ids) override;
+    virtual int BlemishSuchen(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishSucheTyp(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishSucheTyp2(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int ScanBlinkerSuche(int type, CBereich* region, CI2Matrix* image, CI2Matrix* marks) override;
+    virtual int ScanBlinkerSucheBereich(int type, CI2Matrix* image, CI2Matrix* marks) override;
+    virtual int BlinkerSuche(int type, CBereich* region, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlinkerSucheBereich(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlinkerSucheUndKorrektur(int type, CI2Matrix* image, CI2Matrix* output) override;
+    virtual int BlinkerSucheUndKorrekturPixel(int type, CI2Matrix* image) override;
+    virtual int ExtractBlinkerPixel(int type, CI2Matrix* image, CBlemishPixel2* list, int first, int second) override;
+    virtual int BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
+    virtual int BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
+    virtual int BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
+    virtual int BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
+    virtual int RauschBlinkerMarkieren(int type, CI2Matrix* image, CI2Matrix* image2, CI4Matrix* mask) override;
+    virtual int RauschBlinkerMarkieren2(int type, CI2Matrix* image, CI4Matrix* mask) override;
+    virtual int RauschBlinkerKorrigieren(int type, CI2Matrix* image, CI4Matrix* mask) override;
+    virtual int BlinkerSucheMehrfach(int type, int count, CI2Matrix** images, int* values, CBlemishPixel2* list) override;
+    virtual int BlemishSpaltenSuche(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishKorrektur(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishKorrekturTyp(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishKorrekturEinfach(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishSpaltenKorrektur(int type, int first, int count, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishSpaltenKorrektur2(int type, int first, int count, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int RGBBlemishKorrektur4Shot(int type, int value, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CBlemishPixel2* list) override;
+    virtual int RGBBlemishKorrektur(int type, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CBlemishPixel2* list) override;
+    virtual int InterpolateRoh(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CI2Matrix* extra1, CI2Matrix* extra2, CBereichsAbbildung* mapping) override;
+    virtual int Interpolate(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int BMBildEntwicklungRGB8(int code, CI2Matrix* mosaic, C3I1Matrix* output) override;
+    virtual int BMBildEntwicklung(int code, CI2Matrix* mosaic, C3I2Matrizen* output) override;
+    virtual int InterpolateMitZaehler(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green) override;
+    virtual int GetZellenGroesse(int code) override;
+    virtual int GetBMBildEntwicklungBeschreibung(int code, int line, int* count, char* text) override;
+    virtual int CreateHFBild000(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild001(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild002(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild005(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild007(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild006(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild007b(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild007c(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int CreateHFBild003(int unused, CBereich_Offset* region, int input, int output) override;
+    virtual int CreateHFBild008(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int HFInterpolateA12(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateA16(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateA4(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateA8(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateA10(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolate_10_4__1_1(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolate_10_2__1_1(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateB12(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateB16(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateB4(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateB8(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateD10(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolate_10_8__1_2(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolate_10_4__1_2(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int InterpolateBereich(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* grey) override;
+    virtual int BinningInterpolate(int code, int value, CI2Matrix* binned, CI2Matrix* planeA, CI2Matrix* planeB, CI2Matrix* planeC) override;
+    virtual int BinningInterpolateOhneUnterabtastung(int code, int value, CI2Matrix* binned, CI2Matrix* planeA, CI2Matrix* planeB, CI2Matrix* planeC) override;
+    virtual int BinningReconstruction(int code, int value, CI2Matrix* image1, CI2Matrix* image2) override;
+    virtual int BinningCreate(int code, CI2Matrix* source, CI2Matrix* target) override;
+    virtual int BinningThinning(int code, CI2Matrix* source, CI2Matrix* target) override;
+    virtual int SetRowDefect(CBlemishPixel2* list) override;
+    virtual int SiebMoireFilter(int code, CBereich_Offset* region, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int BPMoireFilter(int code, CBereich_Offset* region, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int SigmaMoireFilter(int code, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int FarbGlaettung(int code, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int KameraVerzeichnungskorrekturRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int KameraVerzeichnungskorrektur(int code, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int RauschFilterBayermask(int code, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int RauschFilterRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int RauschFilter(int code, CBereich_Offset* region, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int RauschFilterEinzel(int code, CI2Matrix* plane) override;
+    virtual int RauschFilter2(int code, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int SchaerfeFilterRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int SchaerfeFilter(int code, CBereich_Offset* region, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int ToneMappingRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int ToneMapping(int code, CBereich_Offset* region, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int ToneMappingEinzel(int code, CI2Matrix* plane) override;
+    virtual int ToneMapping2(int code, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
+    virtual int FarbRauschTiefwertFilter(int code, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third) override;
+    virtual int RGBDynamikanpassung(int code, int level, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int RGBDynamikanpassung2(int code, int* level, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int DesmearPur(int code, CI2Matrix* plane) override;
+    virtual int Desmear(int code, CI2Matrix* plane) override;
+    virtual int DesmearPurKodak(int code, CI2Matrix* plane) override;
+    virtual int DesmearKodak(int code, CI2Matrix* plane) override;
+    virtual int Destitch(int code, CI2Matrix* plane) override;
+    virtual int RGBAbtastung(int code, int bayerOffset, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int RGBAbtastung2(int code, int bayerOffset, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int GaussKastenGlaettung(int code, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int VorschauAbtastung(int code, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int BlemishSucheTyp3(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishKorrekturKern(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishKorrekturMitRand(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int BlemishKorrekturRand(int side, int type, CI2Matrix* image, CBlemishPixel2* list) override;
+    virtual int InterpolateEinfach(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int InterpolateMitRandspiegelung(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int InterpolateRandBereich(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int InterpolateGruenD018(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green) override;
+    virtual int InterpolateMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green) override;
+    virtual int InterpolateRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green) override;
+    virtual int HFInterpolateA(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateAMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateARand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateB(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateBMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateBRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateD(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateDMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateDRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual int HFInterpolateGrau(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* grey) override;
+    virtual int HFInterpolateGrauMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* grey) override;
+    virtual int HFInterpolateGrauRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* grey) override;
+    virtual int KantenGlaettung(int code, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn, CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
+    virtual int GetMaxSendCountBlemishSuche(int type, CI2Matrix* image, CBlemishPixel2* list) override;
+
+    // Defect search.
+    bool clusterSearch = true;
+    BlemishSuche2 blemishSuche2{10000};
+    BlemishSuche4 blemishSuche4{10000};
+    BlemishClusterSuche1 clusterSuche1;
+    std::unique_ptr<BlemishClusterSuche3> clusterSuche3;
+    std::unique_ptr<BlemishClusterSuche4> clusterSuche4;
+    std::unique_ptr<BlemishClusterSuche5> clusterSuche5;
+    BlemishNLPSuche1 nlpSuche1;
+    BlemishBlinkerSuche001 blinkerSuche001{16383};
+    BlemishBlinkerSuche002 blinkerSuche002{16383};
+    BlemishBlinkerSuche003 blinkerSuche003{16383};
+    BlemishBlinkerSuche005 blinkerSuche005{16383};
+    BlemishBlinkerSucheA001 blinkerSucheA001{16383};
+    BlemishBlinkerSucheA002 blinkerSucheA002{16383};
+    BlemishBlinkerSucheB001 blinkerSucheB001{16383};
+    std::unique_ptr<BlinkerKernParameter> blinkerKernParameter;
+    bool columnSearch = false;
+    std::unique_ptr<BlemishSpaltenSuche1> spaltenSuche1;
+    std::unique_ptr<BlemishSpaltenSuche2> spaltenSuche2;
+
+    // Defect correction.
+    BlemishKorrektur2 korrektur2;
+    BlemishKorrektur003 korrektur003;
+    BlemishKorrektur007 korrektur007;
+    BlemishClusterKorrektur3 clusterKorrektur3;
+    BlemishClusterGlaettung2 clusterGlaettung2;
+    BlemishDSKorrektur000 dsKorrektur000;
+    BlemishDSKorrektur004 dsKorrektur004;
+    RGBBlemishKorrektur000 rgbKorrektur000;
+    RGBBlemishKorrektur001 rgbKorrektur001;
+    RGBBlemishDSKorrektur000 rgbDSKorrektur000;
+    RGBBlemishDSKorrektur003 rgbDSKorrektur003;
+
+    // Demosaicing: the numbers of the current objects of the 000, D and G lines (-1 none) and
+    // the border mode of the tiled interpolation.
+    int number000 = -1;
+    int numberD = -1;
+    int numberG = -1;
+    int borderMode = 1;
+
+    // HighFrame geometry (the factor and two number pairs of the border regions) and border mode.
+    int hfGeometry[5] = {0, 0, 0, 0, 0};
+    int hfBorderMode = 1;
+
+    // Noise filters and the two switches of the colour interpolation.
+    CNoisefilterZALEQ noisefilterZaleq;
+    CNoisefilterSUSAN noisefilterSusan;
+    bool sieveMoire = false;
+    bool relativeMode = false;
+
+    // Moire filters.
+    RGBMoireFilter002 moireFilter002{16383};
+    RGBMoireFilter003 moireFilter003{16383};
+    RGBMoireFilter005 moireFilter005{16383};
+    RGBMoireFilter006 moireFilter006{16383};
+    RGBMoireFilter007 moireFilter007{16383};
+    SigmaMoireFilter003 sigmaMoireFilter003;
+    SigmaMoireFilter004 sigmaMoireFilter004;
+
+    // Dynamic range, tables and tone mapping.
+    std::unique_ptr<RGBDynamikanpassungIfc> dynamikanpassung;
+    int dynamikNumber = -1;
+    DaempfungsLut000 daempfungsLut;
+    WurzelLuts000 wurzelLuts;
+    std::unique_ptr<CToneMapping> toneMapping;
+
+    // The parameter sets, in this order.
+    ZaleqParameterSatz<> satz1;
+    ZaleqParameterSatz<30, 20> satz251;
+    ZaleqParameterSatz<> satz501;
+    ZaleqParameterSatz<> satz4001;
+    ZaleqParameterSatz<> satz7001;
+    ZaleqParameterSatz<> satz8001;
+    ZaleqParameterSatz<> satz2000;
+    ZaleqParameterSatz<> satz3001;
+    ZaleqParameterSatz<> satz5001;
+    ZaleqParameterSatz<> satz19001;
+    ZaleqParameterSatz<40, 30> satz6001;
+    ZaleqParameterSatz<> satz11001;
+    ZaleqParameterSatz<> satz12001;
+    ZaleqParameterSatz<> satz14001;
+    ZaleqParameterSatz<> satz13001;
+    ZaleqParameterSatz<> satz16001;
+    ZaleqParameterSatz<> satz17001;
+    ZaleqParameterSatz<> satz1999;
+    ZaleqParameterSatz<> satz18001;
+    ZaleqParameterSatz<> satz20001;
+    ZaleqParameterSatz<20, 20, 4> satz21001;
+
+    // Work area: plane 1 serves the binning operations, planes 2 to 4 hold copies of three input
+    // planes; the work region has the size of the last sizing.
+    CI2Matrix workPlane1;
+    CI2Matrix workPlane2;
+    CI2Matrix workPlane3;
+    CI2Matrix workPlane4;
+    CBereich_Offset workRegion;
+    CBlemishPixel2 defectMap{10000};
+    CKameraVerzeichnungskorrektur000 verzeichnungskorrektur;
+
+    // The collecting table (the algorithm objects' tables are appended to it), the step table
+    // (the facade's own entries) and the default table.
+    std::unique_ptr<CTimeTable> collectingTable;
+    std::unique_ptr<CTimeTable> stepTable;
+    std::unique_ptr<CTimeTable> defaultTable;
+
+    // Rows and columns of the last border tile; the nesting flags; the monitor.
+    int lastTileRows = 0;
+    int lastTileCols = 0;
+    bool interpolationRunning = false;
+    bool operationRunning = false;
+    AblaufUeberwachung monitor{0};
+
+private:
+    // Makes the object of a 000-, D- or G-line code current: the create operation's result, or
+    // the code it raised.
+    int CreateLineObject(int code);
+    // The table of a moire or sigma-moire filter code; null for any other code.
+    CTimeTable* FilterTimeTable(int code);
+    // The moire filter whose send counters a code presets and reads back; null for other codes.
+    RGBMoireFilter006* CountedFilter(int code);
+    // Sizes the given work planes to rows × columns, keeping a plane of that size; 0 or 2.
+    int SizeWorkPlanes(std::initializer_list<CI2Matrix*> planes, int cols, int rows);
+};

@@ -1,0 +1,140 @@
+// The operations whose algorithms are still to come answer "not served".
+#include "imaging/facade/ZaleqInterpolationsInterface1.h"
+
+#include "imaging/facade/ZaleqResults.h"
+
+using gravimund::kNotServed;
+
+int ZaleqInterpolationsInterface1::SetZeigerParameter(int, void**) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SetParameter(int, int*, double*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetZeigerParameter(int, void**) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetParameter(int, int*, double*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetParameterLen(int, int*, int*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetParameterName(int, char*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetDefaultParameterName(int, char*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SetParameterName(int, const char*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetParameterIdFromName(int*, const char*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ExportParameterSatz(int, int, ProzessPrmListe2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ExportParameterSaetze(ProzessPrmListe2*, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ImportParameterSatz(int, int, ProzessPrmListe2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ImportParameterSaetze(ProzessPrmListe2*, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::EntferneParameterSatz(int, int, ProzessPrmListe2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetParameterSatzNummern(int, int, int*, int*, ProzessPrmListe2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetParameterIdListe(int, int*, int*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSuchen(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSucheTyp(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSucheTyp2(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ScanBlinkerSuche(int, CBereich*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ScanBlinkerSucheBereich(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSuche(int, CBereich*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSucheBereich(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrektur(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrekturPixel(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ExtractBlinkerPixel(int, CI2Matrix*, CBlemishPixel2*, int, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSuche4Shot(int, CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSuche4Shot2(int, CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich2(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschBlinkerMarkieren(int, CI2Matrix*, CI2Matrix*, CI4Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschBlinkerMarkieren2(int, CI2Matrix*, CI4Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschBlinkerKorrigieren(int, CI2Matrix*, CI4Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlinkerSucheMehrfach(int, int, CI2Matrix**, int*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSpaltenSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishKorrektur(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishKorrekturTyp(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishKorrekturEinfach(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSpaltenKorrektur(int, int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSpaltenKorrektur2(int, int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RGBBlemishKorrektur4Shot(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RGBBlemishKorrektur(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateRoh(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBereichsAbbildung*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::Interpolate(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BMBildEntwicklungRGB8(int, CI2Matrix*, C3I1Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BMBildEntwicklung(int, CI2Matrix*, C3I2Matrizen*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateMitZaehler(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetZellenGroesse(int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetBMBildEntwicklungBeschreibung(int, int, int*, char*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild000(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild001(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild002(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild005(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild007(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild006(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild007b(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild007c(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild003(int, CBereich_Offset*, int, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild008(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateA12(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateA16(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateA4(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateA8(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateA10(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolate_10_2__1_1(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateB12(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateB16(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateB4(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateB8(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateD10(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateBereich(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BinningInterpolate(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BinningInterpolateOhneUnterabtastung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BinningReconstruction(int, int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BinningCreate(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BinningThinning(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SetRowDefect(CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SiebMoireFilter(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BPMoireFilter(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SigmaMoireFilter(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::FarbGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::KameraVerzeichnungskorrekturRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::KameraVerzeichnungskorrektur(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschFilterBayermask(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschFilterRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschFilter(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschFilterEinzel(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RauschFilter2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SchaerfeFilterRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::SchaerfeFilter(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ToneMappingRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ToneMapping(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ToneMappingEinzel(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::ToneMapping2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::FarbRauschTiefwertFilter(int, CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RGBDynamikanpassung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RGBDynamikanpassung2(int, int*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::DesmearPur(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::Desmear(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::DesmearPurKodak(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::DesmearKodak(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::Destitch(int, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RGBAbtastung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::RGBAbtastung2(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GaussKastenGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::VorschauAbtastung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishKorrekturKern(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishKorrekturMitRand(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::BlemishKorrekturRand(int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateEinfach(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateMitRandspiegelung(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateRandBereich(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateGruenD018(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::InterpolateRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateA(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateAMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateARand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateB(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateBMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateBRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateD(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateDMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateDRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateGrau(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateGrauMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::HFInterpolateGrauRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::KantenGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
+int ZaleqInterpolationsInterface1::GetMaxSendCountBlemishSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

@@ -1,0 +1,11 @@
+#pragma once
+// Result codes of the raw-processing facade, raised as an int inside it and returned by its
+// operations.
+namespace gravimund {
+
+inline constexpr int kAllocationFailed = 2;
+inline constexpr int kAborted = 5;
+inline constexpr int kNotServed = 7;
+inline constexpr int kBorderCopyFailed = 8;
+
+}  // namespace gravimund
