@@ -4,7 +4,9 @@
 #include "platform/debug/DebugOutput.h"
 #include "tests/app/shell/CmdProcFixture.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -51,6 +53,38 @@ TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass)
     ASSERT_TRUE(waitForPasses(2));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(cmdProc->GetDoWorkPasses(), 2);
+}
+
+// A driver wrapper that holds the worker inside its first pass until the test lets it go.
+class BlockingWrapper : public CPuxCtrl {
+public:
+    bool SetProcessingIndex(const puxImg*) override
+    {
+        if (!held.exchange(true)) {
+            entered.set_value();
+            release.get_future().wait();
+        }
+        return true;
+    }
+    std::atomic<bool> held{false};
+    std::promise<void> entered;
+    std::promise<void> release;
+};
+
+TEST_F(CmdProcWorkerTest, PostsWhileTheWorkerIsBusyAreKeptOnePassEach)
+{
+    BlockingWrapper wrapper;
+    CPuxCtrl::SetInstance(&wrapper);
+    cmdProc->Init();
+    cmdProc->TakeBuffer();
+    cmdProc->HandLiveImage(&image);
+    wrapper.entered.get_future().wait();
+    cmdProc->PostWorkSignal(false);
+    cmdProc->PostWorkSignal(false);
+    wrapper.release.set_value();
+    ASSERT_TRUE(waitForPasses(3));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(cmdProc->GetDoWorkPasses(), 3);
 }
 
 TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced)
