@@ -5,6 +5,7 @@
 // pipeline can take the bodies over in place.
 
 #include "camaccess/processing/DibLuts.h"
+#include "camaccess/processing/StepRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -74,6 +75,28 @@ public:
 
     DibLuts& Luts() { return m_luts; }
 
+    // The frame road, passed through until the pipeline lands. PrepareProcessing records the
+    // geometry of an acquisition; ProcessRawFrame copies a frame window's samples (rows of
+    // `width` samples) into the work image's plane 0, bounded by the work image;
+    // PrepareRawInput and ConvertInputFrame describe the raw data as the converted image;
+    // ProcessFrameSteps answers the result a test set (0 by default; 53 is "no image").
+    std::int32_t PrepareProcessing(const LUMX_IMAGE& raw, const StepRecord& steps, std::int32_t frameX,
+                                   std::int32_t frameY, std::int32_t binningMode, std::int32_t binningX,
+                                   std::int32_t binningY);
+    void ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
+                         LUMX_IMAGE& work) const;
+    void PrepareRawInput(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
+    void ConvertInputFrame(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
+    const LUMX_IMAGE& ConvertedInput() const { return m_converted; }
+    std::int32_t ProcessFrameSteps(LUMX_IMAGE& work);
+    void SetProcessFrameStepsResult(std::int32_t result) { m_nFrameStepsResult = result; }
+    // Binned window of step 46: recorded.
+    void CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical) { m_binnedWindow = {horizontal, vertical}; }
+    // RGB filter of assembled scan images: passes the image through.
+    std::int32_t FilterRgbPlanes(LUMX_IMAGE&, const std::array<std::int32_t, 3>&) { return 0; }
+    const LUMX_IMAGE& PreparedRaw() const { return m_preparedRaw; }
+    const StepRecord& PreparedSteps() const { return m_preparedSteps; }
+
     // Kind 0 the frame-buffer size, kind 1 the raw-frame size, with (bits + 7) / 8 bytes per
     // sample; 2 for other kinds.
     std::int32_t GetDataSizeOffline(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t kind,
@@ -100,6 +123,12 @@ private:
     std::int32_t m_nScanResult = 0;
     std::array<std::int32_t, 5> m_scanParameters{};
     std::int32_t m_nLowPassCount = 0;
+    LUMX_IMAGE m_preparedRaw{};
+    StepRecord m_preparedSteps{};
+    std::array<std::int32_t, 5> m_frameGeometry{};
+    LUMX_IMAGE m_converted{};
+    std::int32_t m_nFrameStepsResult = 0;
+    std::array<std::int32_t, 2> m_binnedWindow{};
     DibLuts m_luts;
 };
 

@@ -362,3 +362,32 @@ TEST(ImageBuffers, RowTableWithSpareRows)
 
 }  // namespace
 }  // namespace vyk::lumbrix
+
+namespace vyk::lumbrix {
+namespace {
+
+TEST(CBildverarbeitung, FrameRoadPassesThrough)
+{
+    CBildverarbeitung context;
+    std::vector<std::uint16_t> raw = {1, 2, 3, 4, 5, 6};  // 3 × 2 samples
+    std::vector<std::uint16_t> plane(4, 0);             // a 2 × 2 work image
+    LUMX_IMAGE work{};
+    SetMonoImageRecord(plane.data(), 2, 2, 12, work);
+    context.ProcessRawFrame(raw.data(), 3, 2, 12, work);
+    EXPECT_EQ(plane, (std::vector<std::uint16_t>{1, 2, 4, 5}));
+
+    EXPECT_EQ(context.ProcessFrameSteps(work), 0);
+    context.SetProcessFrameStepsResult(53);
+    EXPECT_EQ(context.ProcessFrameSteps(work), 53);
+
+    context.PrepareRawInput(raw.data(), 3, 2, 12);
+    EXPECT_EQ(context.ConvertedInput().Plane, raw.data());
+    EXPECT_EQ(context.ConvertedInput().Width, 3u);
+    StepRecord steps{};
+    steps.Steps[0] = 2;
+    EXPECT_EQ(context.PrepareProcessing(work, steps, 0, 0, 0, 1, 1), 0);
+    EXPECT_EQ(context.PreparedSteps().Steps[0], 2);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
