@@ -1,6 +1,8 @@
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraTypeBuilders.h"
 #include "driver/api/CameraTypeRecord.h"
+#include "driver/cameras/LumxBinding.h"
+#include "platform/loader/SharedLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,65 @@ TEST(CameraTypeBuilders, HandlePatternsOfTheFireWireTypes)
         BuildCameraTypeInfo(c.type, 0, &r);
         EXPECT_EQ(r.GuidPattern, c.pattern) << c.type;
     }
+}
+
+// The FireWire builders against the real camera access library: its own model table
+// describes each type's handle pattern without a connected camera.
+class FireWireBuilders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitCatalogueTables();
+        ASSERT_EQ(LoadCameraAccessLibrary(platform::programFolder().c_str(), nullptr, 0), int(kLumxNameCount));
+        LumxCameraInfo probe{};
+        if (LUMX_GetCameraInfo(0x00140000, 0x00044C00, &probe) != 0) {
+            GTEST_SKIP() << "this build of the camera access library has no camera-model table yet";
+        }
+    }
+    void TearDown() override { UnloadCameraAccessLibrary(); }
+};
+
+TEST_F(FireWireBuilders, EveryFireWireBuilder)
+{
+    for (const BuilderCase& c : kCases) {
+        if (isUsb(c.type)) {
+            continue;
+        }
+        CameraTypeInfo r;
+        ASSERT_EQ(BuildCameraTypeInfo(c.type, int32_t(c.subtype), &r), 0) << label(c);
+        expectIdentity(c, r);
+        expectModes(c, r);
+        LumxCameraInfo sensor{};
+        ASSERT_EQ(LUMX_GetCameraInfo(uint32_t(r.GuidPattern), uint32_t(r.GuidPattern >> 32), &sensor), 0) << label(c);
+        EXPECT_EQ(r.SensorX, sensor.SensorWidth) << label(c);
+        EXPECT_EQ(r.SensorY, sensor.SensorHeight) << label(c);
+        EXPECT_EQ(r.BitDepth, sensor.BitDepth) << label(c);
+        const bool colour = c.type != 18 && sensor.CameraClass != 0;
+        EXPECT_EQ(r.ColorMask, c.type == 18 ? 0 : int32_t(sensor.CameraClass)) << label(c);
+        expectFeatures(c, r, colour);
+        EXPECT_EQ(r.GuidMask, 0xFFFFFFFFFFFF0000ull) << label(c);
+        EXPECT_EQ(r.CompanyPattern, c.type == 19 ? 0x001C5D0000000000ull : 0x00044C0000000000ull) << label(c);
+        EXPECT_EQ(r.CountOfCCDOFs, c.type == 0 || c.type == 4 || c.type == 5 ? 1u : 2u) << label(c);
+    }
+}
+
+// The type-3 builders copy their modes before the sensor step, which then makes every entry a
+// monochrome one of 2 bytes per sample, with shading from entry 1 on.
+TEST_F(FireWireBuilders, SensorStepRewritesTheModesCopiedBeforeIt)
+{
+    CameraTypeInfo r;
+    ASSERT_EQ(BuildCameraTypeInfo(3, 0, &r), 0);
+    const AcqModeProps& raw = r.AcqProps[0];
+    EXPECT_EQ(raw.Channels, 1u);
+    EXPECT_EQ(raw.BlackShadingSupport, 0);
+    const AcqModeProps& lowRes = type_info::FindMode(r, 2);  // three channels in the table
+    EXPECT_EQ(lowRes.Channels, 1u);
+    EXPECT_EQ(lowRes.BlackShadingSupport, 1);
+    EXPECT_EQ(lowRes.WhiteShadingSupport, 1);
+    EXPECT_EQ(lowRes.options.mCount, 0);
+    EXPECT_EQ(lowRes.options.colMatrix[1], 255);
+    EXPECT_EQ(r.AcqProps[20].options.colMatrix[5], 255) << "every entry gets the pattern";
+    EXPECT_EQ(r.ColorCode, 0u);
 }
 
 TEST(CameraTypeBuilders, ModesBuiltBeforeInitHaveNoNames)
