@@ -95,3 +95,33 @@ TEST_F(ManagerDispatch, DataSizeOffline)
 
 }  // namespace
 }  // namespace vyk::lumbrix
+
+namespace vyk::lumbrix {
+namespace {
+
+TEST_F(ManagerDispatch, ExportFrameWithAConnectedCamera)
+{
+    auto camera = std::make_unique<CKamera>();
+    camera->Attach(0x140001, 0x44C00);
+    ASSERT_TRUE(manager.AddKamera(std::move(camera)));
+    ASSERT_EQ(LUMX_IsConnected(0x140001, 0x44C00), 0);
+    EXPECT_EQ(LUMX_IsConnected(0x140002, 0x44C00), LUMX_RES_CAMERA_DISCONNECTED);
+
+    LumxAcquisitionParameters acq{};
+    LumxProcessingParameters proc{};
+    LumxShadingParameters shading{};
+    LumxImageInfo info{};
+    EXPECT_EQ(LUMX_GetCameraImageInfo(0x140001, 0x44C00, nullptr, &proc, &info), LUMX_RES_ILLEGAL_PARAMETER);
+    EXPECT_EQ(LUMX_AcquireWhiteShading(0x140001, 0x44C00, nullptr, nullptr, nullptr), LUMX_RES_ILLEGAL_PARAMETER);
+    // With its records the frame finds the camera; the body is not there yet.
+    EXPECT_EQ(LUMX_GetCameraImageInfo(0x140001, 0x44C00, &acq, &proc, &info), LUMX_RES_FAILED);
+    EXPECT_EQ(LUMX_AcquireWhiteShading(0x140001, 0x44C00, &shading, nullptr, nullptr), LUMX_RES_FAILED);
+    EXPECT_EQ(LUMX_Dispatch(0x140001, 0x44C00, 50, nullptr), 2) << "the camera's command handler";
+
+    EXPECT_EQ(LUMX_CloseCamera(0x140001, 0x44C00), 0);
+    EXPECT_EQ(LUMX_IsConnected(0x140001, 0x44C00), LUMX_RES_CAMERA_DISCONNECTED);
+    EXPECT_EQ(LUMX_CloseCamera(0x140001, 0x44C00), 0) << "closing an unknown id";
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
