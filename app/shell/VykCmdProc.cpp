@@ -430,19 +430,16 @@ void VykCmdProc::DoWork()
 void VykCmdProc::ProcessImg(const puxImg* image, VykImg* target)
 {
     std::lock_guard lock(imgProc_->GetLock());
-    target->frameNumber = image->frameNumber;
-    for (uint32_t& word : target->frameWords)
+    target->frameWord = image->frameNumber;
+    for (int32_t& word : target->frameExtra)
         word = 0;
-    target->stdTicks = image->stdTicks;
-    target->addTicks = image->addTicks;
-    target->exposureTime = image->exposuretime;
+    target->exposure = {image->stdTicks, image->addTicks, image->exposuretime};
     Log(FormatText("ProcessImg():                 start... (nDepth=%i, nCol=%i)", 8, 3), LOG_DETAIL, 0x80);
     // A colour mode turned by 90 degrees swaps width and height.
     const bool turned = (GetColorMode() & 0xA0) != 0;
     const int width = turned ? image->dimY : image->dimX;
     const int height = turned ? image->dimX : image->dimY;
-    target->frameSkip = GetFrameSkip();
-    target->ResetBitmapState();
+    target->borderWidth = GetFrameSkip();
     imgProc_->ConvertDriverImage(image, target, width, height);
     Log("ProcessImg():                 ...done", LOG_DETAIL, 0x80);
 }

@@ -160,8 +160,8 @@ TEST_F(CmdProcWorkerTest, ConvertedImagesFillTheRingAndAnImageForABusyBufferIsDr
     EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
     handImage(image);
     EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kProcessed);
-    EXPECT_EQ(cmdProc->GetImg(2)->frameNumber, 41u);
-    EXPECT_EQ(cmdProc->GetImg(2)->exposureTime, 12000u);
+    EXPECT_EQ(cmdProc->GetImg(2)->frameWord, 41u);
+    EXPECT_EQ(cmdProc->GetImg(2)->exposure.exposureTime, 12000u);
     handImage(image);
     EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kProcessed);
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 0);
