@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the defect corrections of three colour planes, replaced by the defect-pixel
-// subsystem. All take parameter set 501.
+// subsystem. All take parameter set 501; 002 and the cluster correction are made for one call
+// and carry a setting that the four-shot correction fills.
 #include "imaging/defects/CorrectionStandIn.h"
 
 class RGBBlemishKorrektur000 : public gravimund::PlaneCorrectionStandIn {
@@ -21,4 +22,18 @@ public:
 class RGBBlemishDSKorrektur003 : public gravimund::PlaneCorrectionStandIn {
 public:
     RGBBlemishDSKorrektur003() : PlaneCorrectionStandIn("RGBBlemishDSKorrektur003") {}
+};
+
+class RGBBlemishKorrektur002 : public gravimund::PlaneCorrectionStandIn {
+public:
+    RGBBlemishKorrektur002() : PlaneCorrectionStandIn("RGBBlemishKorrektur002") {}
+
+    int fourShotSetting = 0;
+};
+
+class RGBBlemishClusterKorrektur000 : public gravimund::PlaneCorrectionStandIn {
+public:
+    RGBBlemishClusterKorrektur000() : PlaneCorrectionStandIn("RGBBlemishClusterKorrektur000") {}
+
+    int fourShotSetting = 0;
 };

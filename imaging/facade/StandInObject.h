@@ -19,6 +19,20 @@ public:
         : maxGrey(maxGrey), name_(name), timeTable_(table == Table::Own ? std::make_unique<CTimeTable>() : nullptr)
     {
     }
+    StandInObject(const StandInObject& other)
+        : maxGrey(other.maxGrey), name_(other.name_),
+          timeTable_(other.timeTable_ ? std::make_unique<CTimeTable>(*other.timeTable_) : nullptr)
+    {
+    }
+    StandInObject& operator=(const StandInObject& other)
+    {
+        if (this != &other) {
+            maxGrey = other.maxGrey;
+            name_ = other.name_;
+            timeTable_ = other.timeTable_ ? std::make_unique<CTimeTable>(*other.timeTable_) : nullptr;
+        }
+        return *this;
+    }
     virtual ~StandInObject() = default;
 
     CTimeTable* GetZeitTabelle() { return timeTable_.get(); }

@@ -1,0 +1,12 @@
+#pragma once
+// Stand-in for the colour-space transform facade, replaced by the colour subsystem: the factory makes an object that answers
+// its version, 1.2.0, and is deleted through its virtual destructor.
+#include "gravimund_export.h"
+
+class GRAVIMUND_API ZaleqFarbraumtransformationsInterface {
+public:
+    virtual ~ZaleqFarbraumtransformationsInterface();
+    virtual int GetVersion(int& major, int& minor, int& build) = 0;
+};
+
+GRAVIMUND_API ZaleqFarbraumtransformationsInterface* CreateZaleqFarbraumtransformationsInterface(int maxGrey);

@@ -1,0 +1,190 @@
+#pragma once
+// Stand-ins for the fixed development variants that the facade builds on its stack for one
+// call, replaced by the development subsystem. They take parameter set 21001 (its integers,
+// doubles and four pointer values), log their runs, leave the outputs as they are, keep their own
+// timing table and describe themselves with no lines.
+#include <cstdint>
+
+#include "imaging/facade/StandInObject.h"
+
+class C3I1Matrix;
+class C3I2Matrizen;
+class CI2Matrix;
+
+namespace gravimund {
+
+class DevelopmentStandIn : public StandInObject {
+public:
+    explicit DevelopmentStandIn(const char* name) : StandInObject(name, 16383, Table::Own) {}
+
+    int SetParameterDaten(int* ints, double* doubles)
+    {
+        Log("SetParameterDaten", {ints != nullptr, doubles != nullptr});
+        return 0;
+    }
+    int SetDaten(intptr_t* pointers)
+    {
+        Log("SetDaten", {pointers != nullptr});
+        return 0;
+    }
+    int GetBeschreibung(int line, int* count, char* text)
+    {
+        Log("GetBeschreibung", {line});
+        if (count != nullptr)
+            *count = 0;
+        if (text != nullptr)
+            text[0] = '\0';
+        return 0;
+    }
+};
+
+// The A family develops into three 16-bit planes or into 8-bit RGB.
+class DevelopmentAStandIn : public DevelopmentStandIn {
+public:
+    using DevelopmentStandIn::DevelopmentStandIn;
+
+    int Entwicklung(CI2Matrix* mosaic, C3I2Matrizen* output)
+    {
+        Log("Entwicklung", {mosaic != nullptr, output != nullptr});
+        return 0;
+    }
+    int EntwicklungRGB8(CI2Matrix* mosaic, C3I1Matrix* output)
+    {
+        Log("EntwicklungRGB8", {mosaic != nullptr, output != nullptr});
+        return 0;
+    }
+};
+
+// The B and C families develop into 8-bit RGB.
+class DevelopmentRGB8StandIn : public DevelopmentStandIn {
+public:
+    using DevelopmentStandIn::DevelopmentStandIn;
+
+    int Entwicklung(CI2Matrix* mosaic, C3I1Matrix* output)
+    {
+        Log("Entwicklung", {mosaic != nullptr, output != nullptr});
+        return 0;
+    }
+};
+
+}  // namespace gravimund
+
+class BMBildEntwicklungA001 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA001() : DevelopmentAStandIn("BMBildEntwicklungA001") {}
+};
+
+class BMBildEntwicklungA002 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA002() : DevelopmentAStandIn("BMBildEntwicklungA002") {}
+};
+
+class BMBildEntwicklungA003 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA003() : DevelopmentAStandIn("BMBildEntwicklungA003") {}
+};
+
+class BMBildEntwicklungA004 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA004() : DevelopmentAStandIn("BMBildEntwicklungA004") {}
+};
+
+class BMBildEntwicklungA005 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA005() : DevelopmentAStandIn("BMBildEntwicklungA005") {}
+};
+
+class BMBildEntwicklungA006 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA006() : DevelopmentAStandIn("BMBildEntwicklungA006") {}
+};
+
+class BMBildEntwicklungA007 : public gravimund::DevelopmentAStandIn {
+public:
+    BMBildEntwicklungA007() : DevelopmentAStandIn("BMBildEntwicklungA007") {}
+};
+
+class BMBildEntwicklungB001 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB001() : DevelopmentRGB8StandIn("BMBildEntwicklungB001") {}
+};
+
+class BMBildEntwicklungB002 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB002() : DevelopmentRGB8StandIn("BMBildEntwicklungB002") {}
+};
+
+class BMBildEntwicklungB003 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB003() : DevelopmentRGB8StandIn("BMBildEntwicklungB003") {}
+};
+
+class BMBildEntwicklungB004 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB004() : DevelopmentRGB8StandIn("BMBildEntwicklungB004") {}
+};
+
+class BMBildEntwicklungB005 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB005() : DevelopmentRGB8StandIn("BMBildEntwicklungB005") {}
+};
+
+class BMBildEntwicklungB006 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB006() : DevelopmentRGB8StandIn("BMBildEntwicklungB006") {}
+};
+
+class BMBildEntwicklungB007 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB007() : DevelopmentRGB8StandIn("BMBildEntwicklungB007") {}
+};
+
+class BMBildEntwicklungB008 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB008() : DevelopmentRGB8StandIn("BMBildEntwicklungB008") {}
+};
+
+class BMBildEntwicklungB009 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungB009() : DevelopmentRGB8StandIn("BMBildEntwicklungB009") {}
+};
+
+class BMBildEntwicklungC001 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC001() : DevelopmentRGB8StandIn("BMBildEntwicklungC001") {}
+};
+
+class BMBildEntwicklungC002 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC002() : DevelopmentRGB8StandIn("BMBildEntwicklungC002") {}
+};
+
+class BMBildEntwicklungC003 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC003() : DevelopmentRGB8StandIn("BMBildEntwicklungC003") {}
+};
+
+class BMBildEntwicklungC004 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC004() : DevelopmentRGB8StandIn("BMBildEntwicklungC004") {}
+};
+
+class BMBildEntwicklungC005 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC005() : DevelopmentRGB8StandIn("BMBildEntwicklungC005") {}
+};
+
+class BMBildEntwicklungC006 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC006() : DevelopmentRGB8StandIn("BMBildEntwicklungC006") {}
+};
+
+class BMBildEntwicklungC007 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC007() : DevelopmentRGB8StandIn("BMBildEntwicklungC007") {}
+};
+
+class BMBildEntwicklungC008 : public gravimund::DevelopmentRGB8StandIn {
+public:
+    BMBildEntwicklungC008() : DevelopmentRGB8StandIn("BMBildEntwicklungC008") {}
+};

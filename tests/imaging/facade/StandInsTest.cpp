@@ -1,0 +1,162 @@
+// The stand-ins that hold the places of the neighbouring classes: they answer the versions and
+// defaults that the facade and the version query rely on, and their calls can be read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/colour/ICCProfileFarbtransformationsInterface.h"
+#include "imaging/colour/ZaleqAWBInterface.h"
+#include "imaging/colour/ZaleqFarbmanagementInterface.h"
+#include "imaging/colour/ZaleqFarbraumtransformationsInterface.h"
+#include "imaging/colour/ZaleqFarbtransformationsInterface.h"
+#include "imaging/defects/Blemish4ShotBlinkerSuche000.h"
+#include "imaging/defects/BlemishOffsetKorrektur.h"
+#include "imaging/defects/BlinkerKern.h"
+#include "imaging/defects/SpaBlemish.h"
+#include "imaging/development/BMBildEntwicklung.h"
+#include "imaging/development/BildEntwicklungInterface.h"
+#include "imaging/development/HFCreate.h"
+#include "imaging/development/TRGGBBitmapDestitchHV.h"
+#include "imaging/facade/StandInLog.h"
+#include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "imaging/filters/ADProcessing001.h"
+#include "imaging/filters/BPMoireFilter.h"
+#include "imaging/filters/CCAMA_Interface.h"
+#include "imaging/filters/KantenGlaettung.h"
+#include "imaging/filters/Rauschfilter.h"
+#include "imaging/filters/SchaerfeFilter.h"
+#include "imaging/filters/ZaleqAntiMoireInterface.h"
+#include "imaging/scan/CCSC_Interface.h"
+#include "imaging/scan/CDualOutputCorrectionRR00.h"
+#include "imaging/scan/DualOutputCalibrationInterface.h"
+#include "imaging/scan/SiemensSternAnalyseInterface.h"
+#include "imaging/scan/ZaleqPiezoScanKalibrierungsInterface.h"
+
+namespace {
+
+using gravimund::StandInLog;
+
+template <class Facade>
+std::vector<int> VersionOf(Facade* made)
+{
+    std::unique_ptr<Facade> facade(made);
+    int v[3] = {-1, -1, -1};
+    EXPECT_EQ(facade->GetVersion(v[0], v[1], v[2]), 0);
+    return {v[0], v[1], v[2]};
+}
+
+TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
+{
+    using Version = std::vector<int>;
+    EXPECT_EQ(VersionOf(CreateZaleqFarbmanagementInterface(16383)), (Version{1, 9, 25}));
+    EXPECT_EQ(VersionOf(CreateZaleqFarbtransformationsInterface(16383)), (Version{1, 2, 0}));
+    EXPECT_EQ(VersionOf(CreateICCProfileFarbtransformationsInterface(16383)), (Version{1, 0, 2}));
+    EXPECT_EQ(VersionOf(CreateZaleqFarbraumtransformationsInterface(16383)), (Version{1, 2, 0}));
+    EXPECT_EQ(VersionOf(CreateZaleqAWBInterface()), (Version{1, 0, 6}));
+    EXPECT_EQ(VersionOf(CreateZaleqAntiMoireInterface(16383)), (Version{1, 1, 14}));
+    EXPECT_EQ(VersionOf(CreateZaleqPiezoScanKalibrierungsInterface(nullptr)), (Version{1, 16, 9}));
+    EXPECT_EQ(VersionOf(CreateSiemensSternAnalyseInterface(16383)), (Version{1, 1, 2}));
+    EXPECT_EQ(VersionOf(CreateBildEntwicklungInterface(16383)), (Version{1, 0, 0}));
+
+    std::unique_ptr<DualOutputCalibrationInterface> dual(CreateDualOutputCalibrationInterface(nullptr, 16383, 4000));
+    int d[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(dual->GetVersion(d[0], d[1], d[2], d[3]), 0);
+    EXPECT_EQ((Version{d[0], d[1], d[2], d[3]}), (Version{1, 1, 4, 1}));
+
+    std::unique_ptr<ZaleqAntiMoireInterface> antiMoire(CreateZaleqAntiMoireInterface(16383));
+    EXPECT_EQ(VersionOf(new CCAMA_Interface(antiMoire.get())), (Version{1, 1, 5}));
+    EXPECT_EQ(VersionOf(new CCSC_Interface(nullptr)), (Version{1, 14, 3}));
+}
+
+TEST(StandIns, TheSeamCorrectionReportsItsDefaultsAndTakesNewOnes)
+{
+    CDualOutputCorrectionRR01 correction;
+    int ints[3] = {};
+    double doubles[1] = {};
+    EXPECT_EQ(correction.GetParameter(ints, doubles), 1);
+    EXPECT_EQ(ints[0], 576);
+    EXPECT_EQ(ints[1], 40);
+    EXPECT_EQ(ints[2], 3);
+    EXPECT_DOUBLE_EQ(doubles[0], 2.6);
+
+    int other[3] = {100, 20, 1};
+    double factor[1] = {1.5};
+    correction.SetParameter(other, factor);
+    correction.GetParameter(ints, doubles);
+    EXPECT_EQ(ints[1], 20);
+    EXPECT_DOUBLE_EQ(doubles[0], 1.5);
+}
+
+TEST(StandIns, ParametersAreReportedAsZeroAtTheSetsPositionsOnly)
+{
+    int ints[41];
+    double doubles[7];
+    std::fill(std::begin(ints), std::end(ints), 9);
+    std::fill(std::begin(doubles), std::end(doubles), 9.0);
+    RauschfilterLM003D().GetParameter(ints, doubles);
+    EXPECT_EQ(ints[39], 0);
+    EXPECT_EQ(ints[40], 9);
+    EXPECT_EQ(doubles[5], 0.0);
+    EXPECT_EQ(doubles[6], 9.0);
+}
+
+TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
+{
+    StandInLog::Clear();
+    uint16_t pixels[4] = {1, 2, 3, 4};
+    TRGGBBitmapDestitchHV destitch(pixels, 2, 2);
+    EXPECT_EQ(destitch.Destitch(), 0);
+    SchaerfeFilter005 sharpening;
+    EXPECT_EQ(sharpening.Schaerfung(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    BMBildEntwicklungB003 development;
+    int lines = -1;
+    EXPECT_EQ(development.GetBeschreibung(0, &lines, nullptr), 0);
+    EXPECT_EQ(lines, 0);
+    BlemishOffsetKorrektur001 offsets(16383, 50);
+    offsets.RauschMarkierungDifferenz(nullptr, nullptr, nullptr);
+    EXPECT_EQ(ExtractBlinkerPixel(1, nullptr, nullptr, 2, 3), 0);
+
+    const std::vector<std::string> expected = {
+        "TRGGBBitmapDestitchHV::Destitch 1 2 2 2",
+        "SchaerfeFilter005::Schaerfung 0 0 0 0 0 0",
+        "BMBildEntwicklungB003::GetBeschreibung 0",
+        "BlemishOffsetKorrektur001::RauschMarkierungDifferenz 0 0 0 16383 50",
+        "ExtractBlinkerPixel 1 0 0 2 3",
+    };
+    EXPECT_EQ(StandInLog::Entries(), expected);
+    EXPECT_EQ(pixels[3], 4);
+}
+
+TEST(StandIns, DefectMapsCopyTheirSizeAndCounts)
+{
+    CBlemishPixel2 map(10000);
+    map.rows = 10;
+    map.pointCount = 3;
+    CBlemishPixel2 copy(5);
+    copy = map;
+    EXPECT_EQ(copy.rows, 10);
+    EXPECT_EQ(copy.pointCount, 3);
+    EXPECT_EQ(copy.Reset(), 1);
+    EXPECT_EQ(copy.pointCount, 0);
+    EXPECT_EQ(copy.rows, 10);
+}
+
+// Each thread keeps its own log, so facades on different threads share nothing through it.
+TEST(StandIns, TheLogIsKeptPerThread)
+{
+    StandInLog::Clear();
+    StandInLog::Record("main");
+    std::vector<std::string> other;
+    std::thread([&] {
+        StandInLog::Record("worker", {1});
+        other = StandInLog::Entries();
+    }).join();
+    EXPECT_EQ(other, std::vector<std::string>{"worker 1"});
+    EXPECT_EQ(StandInLog::Entries(), std::vector<std::string>{"main"});
+}
+
+}  // namespace
