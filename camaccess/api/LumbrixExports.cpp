@@ -39,7 +39,7 @@ Record copied(const Record& record)
 template <class... Records>
 std::optional<std::tuple<Records...>> copies(const Records*... records)
 {
-    if (((records == nullptr) || ...)) {
+    if ((!records || ...)) {
         return std::nullopt;
     }
     return std::tuple<Records...>(copied(*records)...);
