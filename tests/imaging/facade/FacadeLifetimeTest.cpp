@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "FacadeFixture.h"
 #include "imaging/facade/ZaleqResults.h"
@@ -91,6 +93,32 @@ TEST(FacadeLifetime, CreateAndDeleteLeavesNothingAllocated)
 {
     for (int i = 0; i < 3; ++i)
         delete CreateZaleqInterpolationsInterface(16383);
+}
+
+// Facades on different threads share nothing: each thread runs its own through the services.
+TEST(FacadeLifetime, FacadesOnDifferentThreadsRunSideBySide)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> counts(4, -1);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &counts] {
+            std::unique_ptr<ZaleqInterpolationsInterface> facade(CreateZaleqInterpolationsInterface(16383));
+            auto& implementation = dynamic_cast<ZaleqInterpolationsInterface1&>(*facade);
+            implementation.moireFilter006.standInSendCount = t;
+            CBereich_Offset region;
+            region.Init2(0, 0, 63, 63, 0);
+            CI2Matrix image;
+            image.Init(64, 64, nullptr);
+            for (int i = 0; i < 20; ++i) {
+                facade->AllocArbeitsMatrizen(&region, &image);
+                counts[t] = facade->GetMaxSendCountMitRand(4007, &region, &image);
+                facade->ClearArbeitsMatrizen();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counts, (std::vector<int>{0, 5, 10, 15}));
 }
 
 }  // namespace
