@@ -3,6 +3,7 @@
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraTypeBuilders.h"
 #include "driver/cameras/LumxBinding.h"
+#include "driver/cameras/TorfexBinding.h"
 #include "platform/debug/DebugOutput.h"
 
 #include <algorithm>
@@ -155,6 +156,7 @@ int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
     if (LUMX_Init(&OnLumxEvent, reinterpret_cast<intptr_t>(this)) != 0) {
         return puxErrArgument;
     }
+    StartUsbBackEnd();
     StoreClientCallback(pCB, userValue);
     return puxOK;
 }
@@ -175,6 +177,7 @@ int32_t PuxImpl::Init2(puxClientCallback pCB, intptr_t userValue, uint32_t optio
     }
     if (options & PUX_OPTION_USB) {
         usbConnectFlag_ = (options & PUX_OPTION_USB_NO_CONNECT_FLAG) == 0;
+        StartUsbBackEnd();
     }
     if (pSuccess) {
         *pSuccess = (fireWire ? PUX_OPTION_FIREWIRE : 0u) | (UsbUp() ? PUX_OPTION_USB : 0u);
@@ -188,7 +191,22 @@ void PuxImpl::Exit()
     LUMX_Exit();
     UnloadCameraAccessLibrary();
     fireWireUp_ = false;
+    UnloadUsbLibrary();
     usbUp_ = false;
+}
+
+bool PuxImpl::StartUsbBackEnd()
+{
+    // USB cameras are served only when every name of the library resolved; a library that
+    // lacks one is not called at all.
+    if (LoadUsbLibrary(nullptr, kDriverModuleName, 0) != int(kTorfexNameCount)) {
+        UnloadUsbLibrary();
+        return false;
+    }
+    const uint32_t one = 1;
+    usb::TorFEX_UpdateDllCfg(TORFEX_DLLCFG_CLIENT, &one);
+    usbUp_ = true;
+    return true;
 }
 
 int32_t PuxImpl::FindCameras(uint32_t* pNumber, uint64_t* guidList)

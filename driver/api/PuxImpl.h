@@ -139,6 +139,8 @@ public:
 
 private:
     void StoreClientCallback(puxClientCallback callback, intptr_t user);
+    // Loads the USB camera library; true (and the USB back end up) when all its names resolved.
+    bool StartUsbBackEnd();
     bool FireWireUp() const { return fireWireUp_.load(); }
     bool UsbUp() const { return usbUp_.load(); }
 

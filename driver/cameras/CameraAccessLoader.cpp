@@ -24,7 +24,7 @@ void moduleAnchor() {}
 
 }  // namespace
 
-std::string ComposeCameraAccessPath(std::string_view text)
+std::string ComposeCameraAccessPath(std::string_view text, std::string_view fileName)
 {
     std::string path(text);
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -33,15 +33,18 @@ std::string ComposeCameraAccessPath(std::string_view text)
         return {};
     }
     if (slash + 1 == path.size()) {
-        path += kCameraAccessFile;
-    } else if (!equalNoCase(std::string_view(path).substr(slash + 1), kCameraAccessFile)) {
+        path += fileName;
+    } else if (!equalNoCase(std::string_view(path).substr(slash + 1), fileName)) {
         path += '/';
-        path += kCameraAccessFile;
+        path += fileName;
     }
     return path.size() > PATH_MAX - 1 ? std::string() : path;
 }
 
-CameraAccessLoader::CameraAccessLoader(std::span<LumxRow> rows) : rows_(rows) {}
+CameraAccessLoader::CameraAccessLoader(std::span<LumxRow> rows, std::string_view fileName)
+    : rows_(rows), fileName_(fileName)
+{
+}
 
 CameraAccessLoader::~CameraAccessLoader() { Unload(); }
 
@@ -59,7 +62,7 @@ int CameraAccessLoader::Load(const char* path, const char* moduleName, bool fall
     } else {
         text = platform::programFolder().string();
     }
-    const std::string file = ComposeCameraAccessPath(text);
+    const std::string file = ComposeCameraAccessPath(text, fileName_);
     if (file.empty()) {
         return 0;
     }
@@ -67,7 +70,7 @@ int CameraAccessLoader::Load(const char* path, const char* moduleName, bool fall
     if (!library && fallback) {
         const std::filesystem::path folder = platform::programFolder();
         if (!folder.empty()) {
-            library = platform::SharedLibrary::openIn(folder, kCameraAccessFile);
+            library = platform::SharedLibrary::openIn(folder, fileName_);
         }
     }
     if (!library) {

@@ -10,24 +10,10 @@ namespace {
 
 constexpr int32_t kLumxApiVersion = 4;
 
-// One default entry per function signature: it does nothing and answers 1.
-template <class Function>
-struct DefaultEntry;
-
-template <class R, class... Args>
-struct DefaultEntry<R (*)(Args...)> {
-    static R Entry(Args...) { return R(1); }
-};
-
-// Only the type of each export is taken from its declaration: the driver never links the library.
-template <class Function>
-void (*defaultEntry())()
-{
-    return reinterpret_cast<void (*)()>(&DefaultEntry<Function>::Entry);
-}
-
+// Only the type of each export is taken from its declaration: the driver never links the
+// library. Every default entry answers 1.
 #define PUX_LUMX_TABLE_ROW(name) \
-    {"LUMX_" #name, defaultEntry<decltype(&::LUMX_##name)>(), defaultEntry<decltype(&::LUMX_##name)>()},
+    {"LUMX_" #name, defaultEntry<decltype(&::LUMX_##name), 1>(), defaultEntry<decltype(&::LUMX_##name), 1>()},
 LumxRow table[] = {PUX_LUMX_NAMES(PUX_LUMX_TABLE_ROW)};
 #undef PUX_LUMX_TABLE_ROW
 

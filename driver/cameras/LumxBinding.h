@@ -63,18 +63,6 @@ enum Row : size_t {
 // The rows of the table, in table order.
 std::span<LumxRow> Rows();
 
-template <size_t RowIndex, class Function>
-struct CallThrough;
-
-template <size_t RowIndex, class R, class... Args>
-struct CallThrough<RowIndex, R (*)(Args...)> {
-    static R Call(Args... args)
-    {
-        auto* entry = reinterpret_cast<R (*)(Args...)>(Rows()[RowIndex].entry.load(std::memory_order_acquire));
-        return entry(args...);
-    }
-};
-
 }  // namespace lumx
 
 inline constexpr size_t kLumxNameCount = lumx::kRowCount;
@@ -89,7 +77,7 @@ int32_t EnsureCameraAccessLibrary();
 
 // The call-through functions, typed as the camera access library declares its exports.
 #define PUX_LUMX_CALL_THROUGH(name) \
-    inline constexpr auto LUMX_##name = &lumx::CallThrough<lumx::name, decltype(&::LUMX_##name)>::Call;
+    inline constexpr auto LUMX_##name = &CallThrough<&lumx::Rows, lumx::name, decltype(&::LUMX_##name)>::Call;
 PUX_LUMX_CALLED(PUX_LUMX_CALL_THROUGH)
 #undef PUX_LUMX_CALL_THROUGH
 

@@ -1,12 +1,9 @@
 #include "platform/ambrel/SimConfig.h"
 
 #include "platform/settings/IniSettings.h"
+#include "platform/simulation/ConfigFile.h"
 
 #include <array>
-#include <charconv>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
 
 namespace vyk::ambrel {
@@ -42,16 +39,7 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 }  // namespace
 
-int functionByName(std::string_view name)
-{
-    for (std::size_t i = 0; i < kFunctionNames.size(); ++i) {
-        std::string_view candidate = kFunctionNames[i];
-        if (candidate.size() == name.size() && ::strncasecmp(candidate.data(), name.data(), name.size()) == 0) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
-}
+int functionByName(std::string_view name) { return simulation::functionNumber(kFunctionNames, name); }
 
 SimConfig SimConfig::defaults()
 {
@@ -85,38 +73,17 @@ SimConfig SimConfig::fromText(std::string_view iniText)
     }
 
     // "Ambr_Init = 13" scripts every call, "Ambr_Init.2 = 13" the second one.
-    for (const std::string& key : ini.keys("faults")) {
-        const std::string_view text = key;
-        const std::size_t dot = text.find('.');
-        int nth = 0;
-        if (dot != std::string_view::npos) {
-            const auto [end, ec] = std::from_chars(text.data() + dot + 1, text.data() + text.size(), nth);
-            if (ec != std::errc{} || end != text.data() + text.size() || nth < 1) {
-                continue;
-            }
-        }
-        const int function = functionByName(text.substr(0, dot));
-        if (function == 0) {
-            continue;
-        }
-        config.faults.push_back(Fault{function, nth, static_cast<std::int32_t>(ini.integer("faults", key, 1))});
+    for (const simulation::FaultKey& fault : simulation::faultKeys(ini, "faults", functionByName)) {
+        config.faults.push_back(
+            Fault{fault.function, fault.nth, static_cast<std::int32_t>(ini.integer("faults", fault.key, 1))});
     }
     return config;
 }
 
 SimConfig SimConfig::fromEnvironment()
 {
-    const char* file = std::getenv("VYK_SIM_CONFIG");
-    if (!file || !*file) {
-        return defaults();
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return defaults();
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromText(text.str());
+    const auto text = simulation::configurationText();
+    return text ? fromText(*text) : defaults();
 }
 
 }  // namespace vyk::ambrel

@@ -2,6 +2,7 @@
 #include "driver/api/TraceNames.h"
 #include "driver/api/pux.h"
 #include "platform/ambrel/AmbrelControl.h"
+#include "platform/torfex/TorfexControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/support/TempFolder.h"
 
@@ -161,12 +162,28 @@ TEST(DriverExports, InitialisesTheFireWireBackEndFromItsOwnFolder)
     ASSERT_TRUE(driver.loaded());
     uint32_t success = 0;
     EXPECT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, 0x80000003, &success), 0);
-    EXPECT_EQ(success, PUX_OPTION_FIREWIRE);
+    EXPECT_EQ(success, PUX_OPTION_FIREWIRE | PUX_OPTION_USB);
     uint32_t count = 16;
     uint64_t list[16] = {};
     EXPECT_EQ(EXPORTED(driver, puxFindCameras)(&count, list), 0);
     EXPORTED(driver, puxExit)();
     EXPECT_EQ(EXPORTED(driver, puxFindCameras)(&count, list), 48);
+}
+
+TEST(DriverExports, AUsbLibraryWithoutOneNameIsNeverCalled)
+{
+    test::TempFolder folder;
+    fs::copy_file(builtDriver(), folder / "libpuxorin.so");
+    fs::copy_file(platform::programFolder() / "libtorfex_missing_one.so", folder / "libtorfex.so");
+    Driver usb(folder / "libtorfex.so");
+    EXPORTED(usb, torfexsim_Reset)();
+    Driver driver(folder / "libpuxorin.so");
+    ASSERT_TRUE(driver.loaded());
+    uint32_t success = 0xFFFFFFFF;
+    EXPECT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, PUX_OPTION_USB, &success), 2);
+    EXPECT_EQ(success, 0u);
+    EXPECT_EQ(EXPORTED(usb, torfexsim_CallCount)(), 0);
+    EXPORTED(driver, puxExit)();
 }
 
 // What the client callback of the driver received, from the camera access library's thread.

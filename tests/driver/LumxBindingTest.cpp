@@ -197,7 +197,7 @@ TEST_F(DriverBinding, FireWireIsUpOnlyWhenTheLibraryInitialises)
     for (const auto& [initResult, expected] : rows) {
         setInitResult(initResult);
         uint32_t success = 0xFFFFFFFF;
-        EXPECT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE | PUX_OPTION_USB, &success), expected) << initResult;
+        EXPECT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), expected) << initResult;
         EXPECT_EQ(success, initResult == 0 ? PUX_OPTION_FIREWIRE : 0u) << initResult;
     }
     auto apiVersion = control<int32_t (*)()>("lumxTestApiVersion");
@@ -251,7 +251,7 @@ TEST_F(RealCameraAccess, InitialisesTheLibraryAndFindsTheSimulatedCamera)
 {
     uint32_t success = 0;
     ASSERT_EQ(PuxImpl::Instance()->Init2(nullptr, 0, PUX_OPTION_FIREWIRE | PUX_OPTION_USB, &success), 0);
-    EXPECT_EQ(success, PUX_OPTION_FIREWIRE);
+    EXPECT_EQ(success, PUX_OPTION_FIREWIRE | PUX_OPTION_USB);
     int32_t count = 8;
     uint64_t ids[8] = {uint64_t(0x00044C00) << 32};
     ASSERT_EQ(LUMX_FindCameras(0, 0xFFFFFF00, &count, ids), 0);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/torfex/TorfexControl.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vyk::torfex {
+
+// What the USB sections of the configuration file named by VYK_SIM_CONFIG set (the file the
+// FireWire simulator reads too): [torfex] with "nocameras" and "shortfall", one
+// [torfex.camera...] section per camera, and [torfex.faults] with "TorFEX_Name[.nth] =
+// last error". Without a file, or without camera sections: one colour camera.
+struct SimConfig {
+    struct Fault {
+        int function;
+        int nth;  // 0 every call
+        std::uint32_t lastError;
+    };
+
+    std::vector<TorFexSimCamera> cameras;
+    std::vector<Fault> faults;
+    std::uint32_t shortfall = 0;
+
+    static TorFexSimCamera defaultCamera();
+    static SimConfig defaults();
+    static SimConfig fromText(std::string_view iniText);
+    // The file named by VYK_SIM_CONFIG, or the defaults when it is unset or unreadable.
+    static SimConfig fromEnvironment();
+};
+
+}  // namespace vyk::torfex

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/ambrel/EventPump.h"
+#include "platform/torfex/CallRecord.h"
+#include "platform/torfex/SimConfig.h"
+#include "platform/torfex/torfex_api.h"
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace vyk::torfex {
+
+// The simulated USB library: the cameras plugged in, the client's notification target and the
+// thread that reports to it. One per process; the exported functions forward to it. A call
+// that fails answers 0 and leaves its reason for TorFEX_GetLastError; a call that succeeds
+// clears it.
+class Simulator {
+public:
+    static Simulator& instance();
+
+    // Records the call; a scripted fault replaces the work and answers R's zero.
+    template <class R, class Work>
+    R call(int function, int camera, std::initializer_list<std::intptr_t> args, Work&& work)
+    {
+        if (auto fault = record_.enter(function, camera, args)) {
+            lastError_.store(*fault);
+            return R{};
+        }
+        return work();
+    }
+
+    std::uint32_t lastError() const { return lastError_.load(); }
+    int32_t updateDllCfg(std::uint32_t id, const void* value);
+    int32_t version(char* text, std::uint32_t size, std::uint32_t* version, const char* name, std::uint32_t word);
+    int32_t setNotify(void* window, std::uint32_t arrival, std::uint32_t removal);
+    int32_t clearNotify();
+    int32_t cameraList(TorFexCameraEntry* list, std::uint32_t* capacity);
+    int32_t cameraListEx(TorFexCameraEntry* list, std::uint32_t capacity);
+    int32_t initCamera(int32_t camera);
+    int32_t freeCamera(std::uint8_t camera);
+    int32_t versionRecord(void* record, std::uint8_t camera);
+    int32_t statusRecord(void* record, std::uint8_t camera);
+    int32_t configRecord(void* record, std::uint8_t camera);
+    // Configuration values, the heart beat and feature records: kept per camera by id.
+    int32_t setValue(int kind, std::uint32_t id, std::uint64_t value, std::uint8_t camera);
+    int32_t getValue(int kind, std::uint32_t id, std::uint64_t* value, std::uint8_t camera);
+    int32_t functions(std::uint64_t* mask, std::uint8_t camera);
+    int32_t functionCaps(std::uint64_t id, void* buffer, std::uint32_t* size, std::uint8_t camera);
+    int32_t setRecord(int kind, std::uint64_t id, const void* record, std::uint32_t size, std::uint8_t camera);
+    int32_t getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera);
+    int32_t setCaptureMode(std::uint32_t mode, std::uint32_t count, std::uint8_t camera, int32_t* started);
+    int32_t captureMode(std::uint32_t* mode, std::uint32_t* count, std::uint8_t camera);
+    int32_t standardResCaps(std::uint32_t* mask, std::uint8_t camera);
+    int32_t setStandardRes(std::uint32_t resolution, std::uint8_t camera);
+    int32_t setExposure(std::uint32_t* microseconds, std::uint8_t camera);
+    int32_t exposure(std::uint32_t* microseconds, std::uint8_t camera);
+    int32_t fail(std::uint32_t error);
+    int32_t succeed(int32_t result = 1);
+
+    // Control interface.
+    void reset();
+    void setShortfall(std::uint32_t missing) { shortfall_.store(missing); }
+    int32_t addCamera(const TorFexSimCamera& camera);
+    int32_t unplugCamera(std::uint32_t unitId);
+    bool waitIdle(int timeoutMs) { return pump_.waitIdle(timeoutMs); }
+    bool isInitialised(std::uint8_t camera);
+    CallRecord& record() { return record_; }
+
+    // Kinds of what setValue/getValue and setRecord/getRecord keep.
+    enum Kind { kConfig32, kConfig64, kHeartBeat, kFunction, kFeature };
+
+private:
+    struct Camera {
+        TorFexSimCamera desc{};
+        bool initialised = false;
+        bool gone = false;  // unplugged: left out of the list, its index keeps its place
+        std::uint32_t captureMode = TORFEX_CAPTURE_STOP;
+        std::uint32_t captureCount = 0;
+        std::uint32_t exposureUs = 10000;
+        std::uint32_t standardRes = 0;
+        std::map<std::pair<int, std::uint64_t>, std::uint64_t> values;
+        std::map<std::pair<int, std::uint64_t>, std::vector<std::uint8_t>> records;
+    };
+
+    Simulator();
+    void apply(const SimConfig& config);
+    // The initialised camera of an index, or null after failing the call with the reason.
+    Camera* initialisedCamera(std::uint8_t camera);
+    // Runs work(camera) under the lock when the camera is initialised; else fails with 0.
+    template <class Work>
+    int32_t onCamera(std::uint8_t camera, Work&& work)
+    {
+        std::lock_guard lock(mutex_);
+        Camera* c = initialisedCamera(camera);
+        return c ? work(*c) : 0;
+    }
+    void notify(bool arrival, std::uint32_t unitId, std::size_t index);
+    std::size_t presentCount() const;
+    // Fills the entries of the cameras plugged in, at most capacity; answers how many.
+    std::size_t fillList(TorFexCameraEntry* list, std::size_t capacity) const;
+    static void fillEntry(const TorFexSimCamera& camera, TorFexCameraEntry& entry);
+
+    std::mutex mutex_;  // cameras and notification target; never held while a client is called
+    std::vector<Camera> cameras_;
+    std::atomic<std::uint32_t> lastError_{TORFEX_OK};
+    std::atomic<std::uint32_t> shortfall_{0};
+    std::map<std::uint32_t, std::uint32_t> dllConfig_;
+    TorFexNotifyTarget target_{};
+    std::uint32_t arrivalMessage_ = 0;
+    std::uint32_t removalMessage_ = 0;
+    CallRecord record_;
+    ambrel::EventPump pump_;
+};
+
+// The library's standard resolutions: bit k of the mask is resolution k.
+bool standardResolutionSize(std::uint32_t resolution, std::uint32_t& width, std::uint32_t& height);
+
+}  // namespace vyk::torfex

@@ -1,0 +1,219 @@
+#include "platform/torfex/TorfexControl.h"
+#include "platform/torfex/torfex_api.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+uint32_t read32(const uint8_t* at) { uint32_t v; std::memcpy(&v, at, 4); return v; }
+uint16_t read16(const uint8_t* at) { uint16_t v; std::memcpy(&v, at, 2); return v; }
+
+struct Notice {
+    void* context;
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+    uint64_t thread;
+};
+
+std::mutex g_noticeMutex;
+std::vector<Notice> g_notices;
+
+void post(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    std::lock_guard lock(g_noticeMutex);
+    g_notices.push_back({context, message, wParam, lParam, static_cast<uint64_t>(::pthread_self())});
+}
+
+std::vector<Notice> notices()
+{
+    std::lock_guard lock(g_noticeMutex);
+    return g_notices;
+}
+
+std::vector<TorFexCameraEntry> list()
+{
+    std::vector<TorFexCameraEntry> entries(static_cast<size_t>(TorFEX_GetCameraList(nullptr, nullptr)));
+    entries.resize(static_cast<size_t>(TorFEX_GetCameraListEx(entries.data(), static_cast<uint32_t>(entries.size()))));
+    return entries;
+}
+
+class TorfexSimulator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::unsetenv("VYK_SIM_CONFIG");
+        torfexsim_Reset();
+        std::lock_guard lock(g_noticeMutex);
+        g_notices.clear();
+    }
+    void TearDown() override
+    {
+        ::unsetenv("VYK_SIM_CONFIG");
+        torfexsim_Reset();
+    }
+};
+
+TEST_F(TorfexSimulator, PresentsOneColourCameraByDefault)
+{
+    const auto entries = list();
+    ASSERT_EQ(entries.size(), 1u);
+    const uint8_t* e = entries[0].bytes;
+    EXPECT_EQ(read32(e + TORFEX_ENTRY_UNIT_ID), 0x00012345u);
+    EXPECT_EQ(read16(e + TORFEX_ENTRY_PRODUCT_ID), 0xC001);
+    EXPECT_EQ(read16(e + 34), 0x0205) << "firmware 2.5, major in the high byte";
+    EXPECT_EQ(read32(e + TORFEX_ENTRY_PRODUCTION) & 0xFF, uint32_t('A'));
+}
+
+TEST_F(TorfexSimulator, ConfigurationFileSetsCamerasFaultsAndTheListShortfall)
+{
+    vyk::test::TempFolder folder;
+    const auto file = folder / "sim.ini";
+    std::ofstream(file) << "[torfex]\nshortfall = 1\n"
+                           "[torfex.camera1]\nunit = 0x111\nproduct = 0x4007\n"
+                           "[torfex.camera2]\nunit = 0x222\nproduct = 0xC008\nproduction = 0x071552\nstate = 0x02000000\n"
+                           "[torfex.faults]\nTorFEX_InitCamera.2 = 1295\n";
+    ::setenv("VYK_SIM_CONFIG", file.c_str(), 1);
+    torfexsim_Reset();
+    EXPECT_EQ(TorFEX_GetCameraList(nullptr, nullptr), 2);
+    const auto entries = list();
+    ASSERT_EQ(entries.size(), 1u) << "the list fills one entry fewer than it counts";
+    EXPECT_EQ(read32(entries[0].bytes + TORFEX_ENTRY_UNIT_ID), 0x111u);
+    torfexsim_SetListShortfall(0);
+    ASSERT_EQ(list().size(), 2u);
+    EXPECT_EQ(read32(list()[1].bytes + TORFEX_ENTRY_STATE_WORD), 0x02000000u);
+    EXPECT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    EXPECT_EQ(TorFEX_InitCamera(1, 0, 1, 0, 0), 0) << "the second call fails as configured";
+    EXPECT_EQ(TorFEX_GetLastError(1), 1295u);
+}
+
+TEST_F(TorfexSimulator, CameraCallsNeedAnInitialisedCamera)
+{
+    uint8_t record[TORFEX_VERSION_SIZE] = {};
+    EXPECT_EQ(TorFEX_GetCameraVersion(record, 0), 0);
+    EXPECT_EQ(TorFEX_GetLastError(0), uint32_t(TORFEX_ERR_NOT_INITIALISED));
+    EXPECT_EQ(TorFEX_InitCamera(5, 0, 1, 0, 0), 0);
+    EXPECT_EQ(TorFEX_GetLastError(5), uint32_t(TORFEX_ERR_NO_CAMERA));
+    ASSERT_EQ(TorFEX_InitCamera(int32_t(0x80000000), 0, 1, 0, 0), 1) << "the index is the low byte";
+    EXPECT_EQ(torfexsim_IsInitialised(0), 1);
+    EXPECT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 0);
+    EXPECT_EQ(TorFEX_GetLastError(0), uint32_t(TORFEX_ERR_CAMERA_IN_USE));
+    EXPECT_EQ(TorFEX_FreeCamera(0), 1);
+    EXPECT_EQ(torfexsim_IsInitialised(0), 0);
+}
+
+TEST_F(TorfexSimulator, RecordsCarryTheCameraFields)
+{
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    uint8_t version[TORFEX_VERSION_SIZE] = {};
+    ASSERT_EQ(TorFEX_GetCameraVersion(version, 0), 1);
+    EXPECT_EQ(read32(version + 4), 0x00012345u);
+    EXPECT_EQ(read16(version + 16), 0xC001);
+    EXPECT_EQ(version[31], 2);
+    EXPECT_EQ(version[30], 5);
+
+    uint8_t config[TORFEX_CONFIG_SIZE] = {};
+    EXPECT_EQ(TorFEX_GetCameraCfg(config, 0), 0) << "the record's size word must be 128";
+    config[0] = TORFEX_CONFIG_SIZE;
+    ASSERT_EQ(TorFEX_SetCameraCfgValue32(4, 77, 0), 1);
+    ASSERT_EQ(TorFEX_GetCameraCfg(config, 0), 1);
+    EXPECT_EQ(read32(config + 72), 77u);
+    EXPECT_EQ(read32(config + 40) & 0xFF, uint32_t('A'));
+
+    uint64_t mask = 0;
+    ASSERT_EQ(TorFEX_GetCameraFunctions(&mask, 0), 1);
+    uint32_t size = 0;
+    EXPECT_EQ(TorFEX_GetFunctionCaps(0x4, 0, nullptr, &size, 0), 1);
+    EXPECT_GT(size, 0u);
+    EXPECT_EQ(TorFEX_GetFunctionCaps(0x3, 0, nullptr, &size, 0), 0) << "an id is one bit";
+
+    const uint8_t gain[4] = {1, 2, 3, 4};
+    ASSERT_EQ(TorFEX_SetFunction(0x4, 0, gain, 4, nullptr, 0, nullptr, 0, 0), 1);
+    uint8_t back[8] = {};
+    uint32_t backSize = sizeof back;
+    ASSERT_EQ(TorFEX_GetFunction(0x4, 0, back, &backSize, nullptr, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(backSize, 4u);
+    EXPECT_EQ(std::memcmp(back, gain, 4), 0);
+
+    uint32_t exposure = 5;
+    ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
+    EXPECT_EQ(exposure, 10u) << "clamped to the shortest time";
+}
+
+TEST_F(TorfexSimulator, CaptureModesTakeTheirCounts)
+{
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    const struct {
+        uint32_t mode, count;
+        int32_t result;
+    } rows[] = {{0, 1, 1}, {0, 5, 1}, {0, 0, 0}, {1, 1, 1}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {3, 0, 0}};
+    for (const auto& row : rows) {
+        int32_t started = -1;
+        EXPECT_EQ(TorFEX_SetCaptureMode(row.mode, row.count, 0, 0, &started), row.result) << row.mode << "/" << row.count;
+    }
+}
+
+TEST_F(TorfexSimulator, FaultsAndTheCallRecord)
+{
+    ASSERT_EQ(torfexsim_SetFault("TorFEX_GetCameraList", 1, TORFEX_ERR_TIMEOUT), 0);
+    EXPECT_EQ(torfexsim_SetFault("TorFEX_NoSuchName", 0, 1), 1);
+    EXPECT_EQ(TorFEX_GetCameraList(nullptr, nullptr), 0);
+    EXPECT_EQ(TorFEX_GetLastError(0xFF), uint32_t(TORFEX_ERR_TIMEOUT));
+    EXPECT_EQ(TorFEX_GetCameraList(nullptr, nullptr), 1);
+    const uint32_t one = 1;
+    EXPECT_EQ(TorFEX_UpdateDllCfg(TORFEX_DLLCFG_CLIENT, &one), 1);
+
+    ASSERT_EQ(torfexsim_CallCount(), 4);
+    TorFexSimCall call{};
+    ASSERT_EQ(torfexsim_GetCall(3, &call), 0);
+    EXPECT_STREQ(torfexsim_FunctionName(call.Function), "TorFEX_UpdateDllCfg");
+    EXPECT_EQ(call.Camera, -1);
+    EXPECT_EQ(uint32_t(call.Args[0]), 0x8000000Fu);
+    EXPECT_EQ(call.Args[1], 1) << "the value the pointer holds";
+    EXPECT_EQ(torfexsim_CountCalls("TorFEX_GetCameraList"), 2);
+    EXPECT_EQ(torfexsim_GetCall(4, &call), 1);
+    EXPECT_TRUE(IsNoError(0));
+    EXPECT_TRUE(IsNoError(TORFEX_WARNING_FLAG | 5));
+    EXPECT_FALSE(IsNoError(TORFEX_ERR_ABORTED));
+}
+
+TEST_F(TorfexSimulator, ArrivalAndRemovalReachTheNotifyTargetOnItsOwnThread)
+{
+    int context = 0;
+    TorFexNotifyTarget target{&post, &context};
+    ASSERT_EQ(TorFEX_SetDeviceNotifyMsg(&target, 1524, 1525), 1);
+    TorFexSimCamera camera{};
+    camera.UnitId = 0xABC;
+    camera.ProductId = 0x8001;
+    ASSERT_EQ(torfexsim_AddCamera(&camera), 1);
+    EXPECT_EQ(torfexsim_AddCamera(&camera), -1) << "a unit id is plugged in once";
+    ASSERT_EQ(torfexsim_UnplugCamera(0xABC), 0);
+    ASSERT_EQ(torfexsim_WaitIdle(2000), 0);
+    const auto seen = notices();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].context, &context);
+    EXPECT_EQ(seen[0].message, 1524u);
+    EXPECT_EQ(seen[0].wParam, 0xABCu);
+    EXPECT_EQ(seen[0].lParam, 1);
+    EXPECT_EQ(seen[1].message, 1525u);
+    EXPECT_NE(seen[0].thread, static_cast<uint64_t>(::pthread_self()));
+    EXPECT_EQ(TorFEX_GetCameraList(nullptr, nullptr), 1) << "the unplugged camera left the list";
+    EXPECT_EQ(TorFEX_InitCamera(1, 0, 1, 0, 0), 0);
+    EXPECT_EQ(TorFEX_GetLastError(1), uint32_t(TORFEX_ERR_DEVICE_GONE));
+
+    ASSERT_EQ(TorFEX_ClearDeviceNotifyMsg(), 1);
+    camera.UnitId = 0xDEF;
+    torfexsim_AddCamera(&camera);
+    torfexsim_WaitIdle(200);
+    EXPECT_EQ(notices().size(), 2u) << "nothing after the target was cleared";
+}
+
+}  // namespace
