@@ -7,8 +7,10 @@
 namespace {
 
 // Sorted by id.
-constexpr std::array<std::pair<int, const char*>, 25> kStrings{{
+constexpr std::array<std::pair<int, const char*>, 28> kStrings{{
     {IDS_FRAME_CREATION_FAILED, "Frame window creation failed => Cancel"},
+    {IDS_PROFILE_NOT_LOADED, "Selected preference file could not be loaded."},
+    {IDS_PROFILE_SET_TO_DEFAULT, "Possibly incompatible version or file was removed.\n\n=> set to 'Default'."},
     {IDS_ERR_EXCEPTION, "Exception detected"},
     {IDS_ERR_OPERATION_FAILED, "Operation failed"},
     {IDS_ERR_UNKNOWN, "Unknown error"},
@@ -33,6 +35,7 @@ constexpr std::array<std::pair<int, const char*>, 25> kStrings{{
     {IDS_ERR_PARAMETER, "Parameter error"},
     {IDS_ERR_CAMERA_NOT_SUPPORTED, "Camera not supported"},
     {IDS_ERR_INSTALLATION, "Installation problem"},
+    {IDS_LOG_FILE_NAME, "VykApp.log"},
 }};
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

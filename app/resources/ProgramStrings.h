@@ -36,4 +36,7 @@ enum ErrorStringId : int {
 // String ids of the shell's own start-up texts.
 enum ShellStringId : int {
     IDS_FRAME_CREATION_FAILED = 501,
+    IDS_PROFILE_NOT_LOADED = 655,
+    IDS_PROFILE_SET_TO_DEFAULT = 656,
+    IDS_LOG_FILE_NAME = 908,
 };

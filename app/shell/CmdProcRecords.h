@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Small records that the command processor's interface hands out.
@@ -25,10 +26,23 @@ struct MergeState {
     std::string name;
 };
 
-// A font as the stamps and the control panel describe it.
+// A font as the stamps and the control panel describe it: the fields of the 92-byte font
+// record, in its order.
 struct VykLogFont {
     std::string faceName = "Arial";
     int height = 12;
+    int width = 0;
+    int escapement = 0;
+    int orientation = 0;
     int weight = 400;
-    bool italic = false;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    std::uint8_t charSet = 0;
+    std::uint8_t outPrecision = 0;
+    std::uint8_t clipPrecision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitchAndFamily = 0;
+
+    bool operator==(const VykLogFont&) const = default;
 };

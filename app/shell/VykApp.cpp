@@ -16,6 +16,8 @@
 #include "app/util/PerfTimer.h"
 #include "app/util/UserPrompt.h"
 
+#include <QScreen>
+
 #include <new>
 
 namespace {
@@ -41,6 +43,8 @@ VykApp::~VykApp() = default;
 
 bool VykApp::InitInstance()
 {
+    if (const QScreen* screen = primaryScreen())
+        VykPreferences::SetScreenDpi(static_cast<int>(screen->logicalDotsPerInchY()));
     auto* cmdProc = dynamic_cast<VykCmdProc*>(GetVykCmdProc());
     cmdProc->SetLanguageId(UserDefaultLangId());
     if (!cmdProc->EnableResources(&sharedModule_, &languageModule_, 0))

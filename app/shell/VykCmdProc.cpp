@@ -158,22 +158,7 @@ void VykCmdProc::Exit()
     if (imgWnd_.Exists() && !capturedImageShown_)
         RecordStandIn("VykImgWnd::ComputeZoomCode");
 
-    // The last-used profile is written in every case; a named profile keeps its path.
-    int kind = profileKind_;
-    if (kind == 2 && std::filesystem::path(profilePath_).stem() == "myLast")
-        kind = 1;
-    if (kind == 0)
-        kind = 1;
-    const std::string namedPath = profilePath_;
-    profilePath_ = GetDataPath() + "myLast.vkp";
-    GetWhiteBalance(14, preferences_.whiteBalance);
-    if (!profilePath_.empty()) {
-        if (twain)
-            preferences_.twainValue = 1;
-        preferences_.Save(profilePath_);
-    }
-    if (kind == 2)
-        profilePath_ = namedPath;
+    SaveProfileAtExit(twain);
     WriteRegistryOptions();
     if (camCtrl_) {
         camCtrl_->Exit();

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +48,13 @@ public:
     int GetDoWorkPasses() const { return doWorkPasses_.load(); }
     void SetInitialised(bool on) { initialised_.store(on); }
     bool IsInitialised() const { return initialised_.load(); }
-    std::string GetProfilePath() const { return profilePath_; }
+    std::string GetProfilePath() const { return preferences_.filePath; }
+    // The named profile's file name as the program options keep it (name and extension).
+    void SetStoredProfileName(std::string name) { profileFileName_ = std::move(name); }
+    const std::string& GetStoredProfileName() const { return profileFileName_; }
+    // Where ListFiles finds the active camera's current reference file of kind 2 or 3; the
+    // camera controller connects it.
+    void SetRefPathSource(std::function<std::string(int kind)> source) { refPathSource_ = std::move(source); }
     // The work signal: frame intake and capture post it, stopping live suppresses it.
     int PostWorkSignal(bool force);
     void SuppressWorkSignal();
@@ -474,6 +481,8 @@ private:
     void Log(const std::string& text, int level, uint32_t detailBits = 0xFFFFFFFF);
     std::string ProgramFolder();
     CPropertyFunc* Sheet() const;
+    // Exit's profile step: the last-used profile receives the settings.
+    void SaveProfileAtExit(bool twain);
     VykMsgTarget PageTarget(int id) const;
     VykMsgTarget ResolveTarget(int id) const;
 
@@ -522,8 +531,10 @@ private:
     bool naviRestorePending_ = false;
     int triggerMode_ = 0;
     int logLevel_ = 4;
-    int profileKind_ = 1;
-    std::string profilePath_;
+    int profileKind_ = 0;
+    std::string profileFileName_;
+    int savedSaveFormat_ = 0;
+    std::function<std::string(int)> refPathSource_;
     uint16_t languageId_ = 0;
     int languageBit_ = 1;
     unsigned languageConfig_ = 0;

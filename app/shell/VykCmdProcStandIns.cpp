@@ -63,13 +63,6 @@ void VykCmdProc::SetProfileMode(int mode)
     profileKind_ = mode;
 }
 
-void VykCmdProc::SetProfileFileName(const std::string& name)
-{
-    std::filesystem::path path(profilePath_.empty() ? GetDataPath() + "myLast.vkp" : profilePath_);
-    path.replace_filename(name);
-    profilePath_ = path.string();
-}
-
 VykPreferences& VykCmdProc::GetPreferences()
 {
     return preferences_;
@@ -116,12 +109,6 @@ bool VykCmdProc::EnableResources(void**, void**, int mode)
     return true;
 }
 
-bool VykCmdProc::LoadPreferences(const std::string& path)
-{
-    RecordStandIn("VykCmdProc::LoadPreferences(" + path + ")");
-    return true;
-}
-
 int VykCmdProc::GetOldDataMask(int kind)
 {
     RecordStandIn("VykCmdProc::GetOldDataMask(" + std::to_string(kind) + ")");
@@ -137,12 +124,6 @@ bool VykCmdProc::MigrateOldData(int mask)
 bool VykCmdProc::UpdateConnection(int mode)
 {
     RecordStandIn("VykCmdProc::UpdateConnection(" + std::to_string(mode) + ")");
-    return true;
-}
-
-bool VykCmdProc::SetLog(int on)
-{
-    RecordStandIn("VykCmdProc::SetLog(" + std::to_string(on) + ")");
     return true;
 }
 
@@ -526,10 +507,6 @@ bool VykCmdProc::GetCaptureOption(bool /*stored*/)
 {
     return {};
 } // 11.161
-int VykCmdProc::ListFiles(int /*kind*/, std::vector<std::string>& /*out*/)
-{
-    return {};
-} // 11.117
 int VykCmdProc::FillCameraList(std::vector<std::string>& /*out*/)
 {
     return {};
@@ -755,10 +732,6 @@ int VykCmdProc::GetScanPosDelay()
     return {};
 } // 11.107
 void VykCmdProc::SetScanPosDelay(int /*milliseconds*/) {} // 11.107
-bool VykCmdProc::OpenLog()
-{
-    return {};
-} // 11.114
 bool VykCmdProc::ClampViewRect(QRectF& /*rect*/)
 {
     return {};

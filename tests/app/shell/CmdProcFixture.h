@@ -27,6 +27,7 @@ protected:
         std::filesystem::create_directories(temp / "program");
         setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
         setenv("VYK_SHARED_DATA", (temp / "shared").c_str(), 1);
+        setenv("XDG_PICTURES_DIR", (temp / "pictures").c_str(), 1);
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
         cmdProc = std::make_unique<VykCmdProc>();
         cmdProc->SetProgramFolder((temp / "program").string() + "/");

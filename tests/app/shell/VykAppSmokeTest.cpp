@@ -33,6 +33,7 @@ AppRun runVykApp(const fs::path& folder, const fs::path& home)
     env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
     env.insert("VYK_SHARED_DATA", QString::fromStdString((home / "shared").string()));
+    env.insert("XDG_PICTURES_DIR", QString::fromStdString((home / "pictures").string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VYK_DEBUG_OUTPUT", "1");
     env.insert("VYK_CLOSE_AFTER_START", "1");
@@ -69,7 +70,7 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
     EXPECT_TRUE(inOrder(run.trace,
                         {
                             "stand-in: VykCmdProc::EnableResources(0)",
-                            "stand-in: VykCmdProc::LoadPreferences()",
+                            "VykCmdProc::LoadPreferences:Load()->failed!",
                             "stand-in: VykCmdProc::GetOldDataMask(0)",
                             "stand-in: SplashScreen::Show(10000)",
                             "stand-in: VykFrame::LoadFrame(228)",
@@ -79,14 +80,16 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
                             "stand-in: SplashScreen::Close",
                             "stand-in: VykFrame::ShowPage(1)",
                             "stand-in: VykStatusBar::FillProfileCombo",
-                            "stand-in: VykCmdProc::SetLog(-1)",
                             "stand-in: VykImgWnd message 0x8023 (0, 0)",
-                            "stand-in: VykPreferences::Save(",
                             "stand-in: VykCamCtrl::Exit",
                         }))
         << run.trace;
     EXPECT_EQ(run.trace.find("message box:"), std::string::npos) << run.trace;
     EXPECT_EQ(run.trace.find("StartLiveView"), std::string::npos) << run.trace;
+    // The first start has the default settings; the exit writes the last-used profile, and the
+    // logging option opened the log.
+    EXPECT_TRUE(fs::is_regular_file(home / "data/Vyk/VykApp/myLast.vkp"));
+    EXPECT_TRUE(fs::is_regular_file(home / "data/Vyk/VykApp/VykApp.log"));
 }
 
 TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)

@@ -52,8 +52,7 @@ TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheControll
     cmdProc->Exit();
     EXPECT_NE(logText().find("VykCmdProc:                   -- ...'Exit()' done (during initialisation) --"),
               std::string::npos);
-    for (const auto& call : StandInCalls())
-        EXPECT_EQ(call.find("VykPreferences::Save"), std::string::npos) << call;
+    EXPECT_FALSE(std::filesystem::exists(temp / "data/Vyk/VykApp/myLast.vkp"));
     EXPECT_FALSE(recorded("VykCamCtrl::Exit"));
     EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);
 }
@@ -81,11 +80,13 @@ TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryPro
         cmdProc->Init();
         cmdProc->ApplySettings();
         cmdProc->SetProfileMode(c.kind);
+        cmdProc->GetPreferences().filePath = lastUsed;
         if (!c.profileName.empty())
             cmdProc->SetProfileFileName(c.profileName);
-        ClearStandInCalls();
+        std::filesystem::remove(lastUsed);
         cmdProc->Exit();
-        EXPECT_TRUE(recorded("VykPreferences::Save(" + lastUsed + ")"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(lastUsed));
+        EXPECT_EQ(cmdProc->GetProfileMode(), c.kind == 2 && c.profileName == "abc.vkp" ? 2 : 1);
         EXPECT_EQ(cmdProc->GetProfilePath(), c.pathAfter);
         EXPECT_EQ(cmdProc->GetPreferences().windowRect[2], 640);
         EXPECT_EQ(cmdProc->GetCamCtrl(), nullptr);
