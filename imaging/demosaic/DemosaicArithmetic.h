@@ -1,0 +1,46 @@
+#pragma once
+// Arithmetic shared by the colour-tone line: sums are formed in 64 bits, so values that leave
+// 32 bits for extreme samples never overflow; where 32 bits suffice the results are the same.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "imaging/base/KehrwertTabelle.h"
+
+namespace gravimund::demosaic {
+
+// 1/sum from the reciprocal table while the sum lies inside it, else divided directly.
+inline float Reciprocal(const float* table, int64_t sum)
+{
+    return sum < kKehrwertTabelleLength ? table[sum] : 1.0f / static_cast<float>(sum);
+}
+
+// Truncation toward zero of a float or double that may lie beyond 32 bits; values beyond
+// 64 bits saturate instead of being undefined.
+template <class Real> int64_t Truncate(Real value)
+{
+    constexpr Real limit = static_cast<Real>(std::numeric_limits<int64_t>::max() / 2);
+    if (!(value > -limit))
+        return -static_cast<int64_t>(limit);
+    if (value > limit)
+        return static_cast<int64_t>(limit);
+    return static_cast<int64_t>(value);
+}
+
+inline int Clamp(int64_t value, int minimum, int maximum)
+{
+    return value < minimum ? minimum : value > maximum ? maximum : static_cast<int>(value);
+}
+
+// An int member that receives a value beyond 32 bits keeps the nearest representable one.
+inline int Saturate(int64_t value)
+{
+    return Clamp(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+inline int64_t Abs(int64_t value)
+{
+    return value < 0 ? -value : value;
+}
+
+} // namespace gravimund::demosaic
