@@ -16,6 +16,7 @@ ZaleqInterpolationsInterface1::ZaleqInterpolationsInterface1()
     blinkerKernParameter = std::make_unique<BlinkerKernParameter>(14);
     sigmaMoireFilter003.SetAblaufUeberwachung(&monitor);
     sigmaMoireFilter004.SetAblaufUeberwachung(&monitor);
+    FillParameterDefaults();
 }
 
 // The owned objects go first, then the planes' buffers, then the members in reverse order.

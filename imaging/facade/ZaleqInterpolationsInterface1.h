@@ -64,7 +64,7 @@ public:
     virtual int GetMaxSendCount(int code, CBereich_Offset* region, CI2Matrix* image) override;
     virtual int GetMaxSendCountMitRand(int code, CBereich_Offset* region, CI2Matrix* image) override;
 
-    // Not served yet: each answers kNotServed.
+    // Parameter sets, progress and pointer parameters.
     virtual int SetZeigerParameter(int id, void** values) override;
     virtual int SetParameter(int id, int* ints, double* doubles) override;
     virtual int GetZeigerParameter(int id, void** values) override;
@@ -81,6 +81,8 @@ public:
     virtual int EntferneParameterSatz(int id, int number, ProzessPrmListe2* list) override;
     virtual int GetParameterSatzNummern(int id, int capacity, int* count, int* numbers, ProzessPrmListe2* list) override;
     virtual int GetParameterIdListe(int capacity, int* count, int* ids) override;
+
+    // Not served yet: each answers kNotServed.
     virtual int BlemishSuchen(int type, CI2Matrix* image, CBlemishPixel2* list) override;
     virtual int BlemishSucheTyp(int type, CI2Matrix* image, CBlemishPixel2* list) override;
     virtual int BlemishSucheTyp2(int type, CI2Matrix* image, CBlemishPixel2* list) override;
@@ -313,6 +315,27 @@ public:
     AblaufUeberwachung monitor{0};
 
 private:
+    // The stored values of one set, by its own number (aliases resolved before).
+    struct SetStorage {
+        int* ints;
+        double* doubles;
+        bool* changed;
+        char* name;
+    };
+    SetStorage Storage(int setId);
+    // Fills every set with its defaults and default name; part of the construction.
+    void FillParameterDefaults();
+    // Hands a stored set on to the objects it configures.
+    void PassOn(int setId);
+    // The control ids that write or read single values: true when id is one of them.
+    bool SetControlValues(int id, int* ints);
+    bool GetControlValues(int id, int* ints, double* doubles);
+    // The progress settings, to the facade's monitor and to the objects that keep monitors of
+    // their own.
+    void SetProgressCallback(AblaufUeberwachung::CountMsg callback);
+    void SetProgressContextCallback(AblaufUeberwachung::CountMsgmC callback);
+    void SetCallbackInterval(int interval);
+    void SetProgressContext(int context);
     // Makes the object of a 000-, D- or G-line code current: the create operation's result, or
     // the code it raised.
     int CreateLineObject(int code);

@@ -5,22 +5,6 @@
 
 using gravimund::kNotServed;
 
-int ZaleqInterpolationsInterface1::SetZeigerParameter(int, void**) { return kNotServed; }
-int ZaleqInterpolationsInterface1::SetParameter(int, int*, double*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetZeigerParameter(int, void**) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetParameter(int, int*, double*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetParameterLen(int, int*, int*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetParameterName(int, char*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetDefaultParameterName(int, char*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::SetParameterName(int, const char*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetParameterIdFromName(int*, const char*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ExportParameterSatz(int, int, ProzessPrmListe2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ExportParameterSaetze(ProzessPrmListe2*, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ImportParameterSatz(int, int, ProzessPrmListe2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ImportParameterSaetze(ProzessPrmListe2*, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::EntferneParameterSatz(int, int, ProzessPrmListe2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetParameterSatzNummern(int, int, int*, int*, ProzessPrmListe2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetParameterIdListe(int, int*, int*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishSuchen(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishSucheTyp(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishSucheTyp2(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

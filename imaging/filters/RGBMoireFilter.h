@@ -1,8 +1,12 @@
 #pragma once
 // Stand-ins for the RGB moire corrections the facade holds, replaced by the filter subsystem.
 // Each is made with the maximum grey value, takes parameter set 4001 (eight integers) and keeps
-// its own timing table and the four send counters that the facade presets and reads back.
+// its own timing table, its own progress reporting and the four send counters that the facade
+// presets and reads back.
 // The progress count that GetMaxSendCount answers is standInSendCount, which tests choose.
+#include <cstdint>
+
+#include "imaging/base/AblaufUeberwachung.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/facade/StandInObject.h"
@@ -28,17 +32,30 @@ public:
                                     region->bayerOffset, redIn->rows, redIn->cols});
         return standInSendCount;
     }
-    virtual int SetCountMsg(void* callback)
+    // The callbacks are those of the facade's monitor, with the same function types, so that a
+    // callback is never called through another type. A null callback switches reporting off.
+    virtual int SetCountMsg(AblaufUeberwachung::CountMsg callback)
     {
         Log("SetCountMsg", {callback != nullptr});
+        countMsg = callback;
+        callbackKind = callback != nullptr ? 1 : 0;
         return 0;
     }
-    virtual int SetCountMsgmC(void* callback)
+    virtual int SetCountMsgmC(AblaufUeberwachung::CountMsgmC callback)
     {
         Log("SetCountMsgmC", {callback != nullptr});
+        countMsgmC = callback;
+        callbackKind = callback != nullptr ? 2 : 0;
         return 0;
     }
 
+    // Own progress reporting: the callback kind (0 none, 1, 2), the two callbacks, the interval
+    // in counts and the context value of kind 2.
+    int callbackKind = 0;
+    AblaufUeberwachung::CountMsg countMsg = nullptr;
+    AblaufUeberwachung::CountMsgmC countMsgmC = nullptr;
+    int callbackInterval = 1;
+    intptr_t userValue = 0;
     int sendCounter1 = 0;
     int sendCounter2 = 0;
     int sendCounter3 = 0;

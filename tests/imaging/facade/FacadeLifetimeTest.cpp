@@ -75,9 +75,6 @@ TEST_F(FacadeTest, ParameterSetsHaveTheirCapacities)
 // Every operation whose algorithm is still to come answers "not served"; a sample of them.
 TEST_F(FacadeTest, OperationsStillToComeAnswerNotServed)
 {
-    int ints[40] = {};
-    double doubles[30] = {};
-    EXPECT_EQ(facade.SetParameter(2000, ints, doubles), gravimund::kNotServed);
     EXPECT_EQ(facade.BlemishSuchen(3, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.Interpolate(2133, nullptr, nullptr, nullptr, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.KantenGlaettung(11006, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), gravimund::kNotServed);

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FacadeFixture.h"
+
+namespace {
+
+using gravimund::StandInLog;
+
+struct SetValues {
+    std::vector<int> ints;
+    std::vector<double> doubles;
+};
+
+class ParameterSetsTest : public FacadeTest {
+protected:
+    // The used values of a set as GetParameter answers them, at the lengths GetParameterLen
+    // answers.
+    SetValues Read(int id)
+    {
+        int intCount = -1;
+        int doubleCount = -1;
+        facade.GetParameterLen(id, &intCount, &doubleCount);
+        std::vector<int> ints(40, -7);
+        std::vector<double> doubles(20, -7.0);
+        EXPECT_EQ(facade.GetParameter(id, ints.data(), doubles.data()), 0);
+        ints.resize(intCount);
+        doubles.resize(doubleCount);
+        return {ints, doubles};
+    }
+    std::string Name(int id)
+    {
+        char name[259] = "unchanged";
+        EXPECT_EQ(facade.GetParameterName(id, name), 0);
+        return name;
+    }
+    std::string DefaultName(int id)
+    {
+        char name[259] = "unchanged";
+        EXPECT_EQ(facade.GetDefaultParameterName(id, name), 0);
+        return name;
+    }
+    bool Logged(const std::string& entry)
+    {
+        const auto& log = StandInLog::Entries();
+        return std::find(log.begin(), log.end(), entry) != log.end();
+    }
+};
+
+struct Defaults {
+    int id;
+    std::vector<int> ints;
+    std::vector<double> doubles;
+};
+
+TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
+{
+    const std::vector<int> zeros5(5, 0);
+    const Defaults table[] = {
+        {1999, {16383, 50}, {1.0, 1.0, 1.0}},
+        {2000, {0, 0, 2000, 100, 2, 1, 100, 1, 0}, {0.8}},
+        {3001, {1}, {}},
+        {5001, {5, 0, 1, 1, 1, 1}, {}},
+        {11001, {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 256, 256, 6, 6}, {}},
+        {12001, {}, {10.0, 10.0, 10.0, 0.5, 2.0, 0.0, 2.0, 0.5, 3.0}},
+        {13001, {7}, {100.0, 197.5, 42.0}},
+        {14001, {}, {0.125, 0.5, 0.2989, 0.5866, 0.1145}},
+        {18001, {2133, 6009, 11013, 7003, 14003, 12009, 259, 509, 19003, 17006, 20002, 262}, {}},
+        {20001, {3}, {0.4, 0.2}},
+        {19001, {0, 0, 0}, std::vector<double>(20, 0.0)},
+        {21001, {0, 0, 0}, std::vector<double>(12, 0.0)},
+        {4001, std::vector<int>(8, 0), {}},
+        {7001, {0, 0, 0, 0}, {}},
+        {501, {0, 0, 0, 0}, {0.0}},
+        // The stand-in searches report zeros; the two switches stand at int[2] and int[3].
+        {1, {0, 0, 0, 1, 0}, std::vector<double>(11, 0.0)},
+    };
+    for (const Defaults& expected : table) {
+        SCOPED_TRACE(expected.id);
+        const SetValues values = Read(expected.id);
+        EXPECT_EQ(values.ints, expected.ints);
+        EXPECT_EQ(values.doubles, expected.doubles);
+    }
+
+    const SetValues flickering = Read(251);
+    EXPECT_EQ(std::vector<int>(flickering.ints.begin() + 15, flickering.ints.end()),
+              (std::vector<int>{2, 8, 8, 0, 0, 0, 259, 509, 1000, 1}));
+    EXPECT_EQ(flickering.doubles, (std::vector<double>{0.5, 0.5, 0.5}));
+
+    // The unnamed sets answer the free lengths, so their values are read directly.
+    int ints[40] = {};
+    double doubles[20] = {};
+    facade.GetParameter(16001, ints, doubles);
+    EXPECT_EQ(std::vector<int>(ints, ints + 3), (std::vector<int>{576, 40, 3}));
+    EXPECT_EQ(doubles[0], 2.6);
+}
+
+// Set 5001 reports the binning object's own factor while the factory gave it 3; set 2000 int[8]
+// reads 0 while the tiled interpolation starts with border mode 1.
+TEST_F(ParameterSetsTest, KeepsTheTwoDefaultsThatDifferFromTheRunningValues)
+{
+    EXPECT_EQ(Read(5001).ints[0], 5);
+    EXPECT_EQ(Read(2000).ints[8], 0);
+    EXPECT_EQ(facade.borderMode, 1);
+}
+
+TEST_F(ParameterSetsTest, LengthsAreThoseOfTheSetsAndFortyAndTwentyForAnyOtherId)
+{
+    struct Length {
+        int id;
+        int ints;
+        int doubles;
+    };
+    const Length table[] = {
+        {1, 5, 11},   {2, 5, 11},     {10, 5, 11},     {251, 25, 3},   {254, 25, 3},  {501, 4, 1},
+        {509, 4, 1},  {1999, 2, 3},   {2000, 9, 1},    {3001, 1, 0},   {4001, 8, 0},  {5001, 6, 0},
+        {5003, 6, 0}, {6001, 40, 6},  {7001, 4, 0},    {11001, 14, 0}, {12001, 0, 9}, {13001, 1, 3},
+        {14001, 0, 5}, {18001, 12, 0}, {19001, 3, 20}, {20001, 1, 2},  {21001, 3, 12},
+        // Unnamed sets, control ids and ids of nothing.
+        {8001, 40, 20}, {16001, 40, 20}, {17001, 40, 20}, {502, 40, 20}, {1002, 40, 20}, {2133, 40, 20}, {-1, 40, 20},
+    };
+    for (const Length& expected : table) {
+        SCOPED_TRACE(expected.id);
+        int ints = -1;
+        int doubles = -1;
+        EXPECT_EQ(facade.GetParameterLen(expected.id, &ints, &doubles), 0);
+        EXPECT_EQ(ints, expected.ints);
+        EXPECT_EQ(doubles, expected.doubles);
+    }
+}
+
+TEST_F(ParameterSetsTest, TheUnnamedSetsStoreOnlyTheirUsedValues)
+{
+    int ints[40] = {11, 12, 13, 14};
+    double doubles[20] = {};
+    EXPECT_EQ(facade.SetParameter(8001, ints, doubles), 0);
+    int read[40];
+    std::fill(std::begin(read), std::end(read), -1);
+    facade.GetParameter(8001, read, doubles);
+    EXPECT_EQ(std::vector<int>(read, read + 3), (std::vector<int>{11, 12, -1}));
+    EXPECT_TRUE(Logged("SigmaMoireFilter003::SetParameter 11 1"));
+    EXPECT_TRUE(Logged("SigmaMoireFilter004::SetParameter 11 1"));
+}
+
+TEST_F(ParameterSetsTest, IdsOfNoSetChangeNothing)
+{
+    for (const int id : {502, 2133, 0, 99999}) {
+        SCOPED_TRACE(id);
+        int ints[40];
+        double doubles[20];
+        std::fill(std::begin(ints), std::end(ints), 4095);
+        std::fill(std::begin(doubles), std::end(doubles), 9.5);
+        EXPECT_EQ(facade.SetParameter(id, ints, doubles), 0);
+        EXPECT_EQ(facade.GetParameter(id, ints, doubles), 0);
+        EXPECT_EQ(ints[0], 4095);
+        EXPECT_EQ(doubles[0], 9.5);
+    }
+    EXPECT_EQ(Read(1999).ints[0], 16383);
+    EXPECT_FALSE(facade.satz1999.changed);
+    EXPECT_TRUE(StandInLog::Entries().empty());
+}
+
+TEST_F(ParameterSetsTest, NullArraysLeaveTheSetAlone)
+{
+    double doubles[20] = {};
+    EXPECT_EQ(facade.SetParameter(2000, nullptr, doubles), 0);
+    EXPECT_EQ(facade.GetParameter(2000, nullptr, doubles), 0);
+    EXPECT_EQ(facade.SetParameter(1002, nullptr, nullptr), 0);
+    EXPECT_EQ(facade.GetParameterLen(1, nullptr, nullptr), 0);
+    EXPECT_FALSE(facade.satz2000.changed);
+    // A set without integers takes a null integer array.
+    EXPECT_EQ(facade.SetParameter(12001, nullptr, doubles), 0);
+    EXPECT_TRUE(facade.satz12001.changed);
+}
+
+TEST_F(ParameterSetsTest, DefectSearchSetHandsItsSwitchesAndValuesToTheSearches)
+{
+    int ints[5] = {3, 4, 5, 0, 6};
+    double doubles[11] = {};
+    EXPECT_EQ(facade.SetParameter(1, ints, doubles), 0);
+    const SetValues values = Read(1);
+    EXPECT_EQ(values.ints, (std::vector<int>{3, 4, 1, 0, 6}));
+    EXPECT_TRUE(facade.columnSearch);
+    EXPECT_FALSE(facade.clusterSearch);
+    EXPECT_TRUE(facade.satz1.changed);
+    const std::vector<std::string> expected = {
+        "BlemishSuche2::SetParameter 3 1",       "BlemishSuche4::SetParameter 3 1",
+        "BlemishClusterSuche1::SetParameter 3 1", "BlemishClusterSuche3::SetParameter 3 1",
+        "BlemishClusterSuche4::SetParameter 3 1", "BlemishClusterSuche5::SetParameter 3 1",
+        "BlemishNLPSuche1::SetParameter 3 1",     "BlemishSpaltenSuche1::SetParameter 3 1",
+        "BlemishSpaltenSuche2::SetParameter 3 1",
+    };
+    EXPECT_EQ(StandInLog::Entries(), expected);
+
+    // An alias addresses the same set.
+    ints[0] = 9;
+    facade.SetParameter(7, ints, doubles);
+    EXPECT_EQ(Read(1).ints[0], 9);
+}
+
+TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
+{
+    struct Case {
+        int id;
+        std::vector<std::string> reached;
+    };
+    const Case table[] = {
+        {252, {"BlemishBlinkerSuche001::SetParameter 8 1", "BlemishBlinkerSuche002::SetParameter 8 1",
+               "BlemishBlinkerSuche003::SetParameter 8 1", "BlemishBlinkerSuche005::SetParameter 8 1",
+               "BlemishBlinkerSucheA001::SetParameter 8 1", "BlemishBlinkerSucheA002::SetParameter 8 1",
+               "BlemishBlinkerSucheB001::SetParameter 8 1"}},
+        {505, {"BlemishKorrektur2::SetParameter 8 1", "BlemishKorrektur003::SetParameter 8 1",
+               "BlemishKorrektur007::SetParameter 8 1", "BlemishDSKorrektur004::SetParameter 8 1",
+               "BlemishClusterKorrektur3::SetParameter 8 1", "BlemishClusterGlaettung2::SetParameter 8 1",
+               "RGBBlemishKorrektur000::SetParameter 8 1", "RGBBlemishKorrektur001::SetParameter 8 1",
+               "RGBBlemishDSKorrektur000::SetParameter 8 1", "RGBBlemishDSKorrektur003::SetParameter 8 1"}},
+        {4001, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
+                "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1",
+                "RGBMoireFilter007::SetParameter 8 1"}},
+        {4002, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
+                "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1"}},
+        {4008, {"RGBMoireFilter007::SetParameter 8 1"}},
+        // The noise filters take the maximum grey value, then their values of set 6001.
+        {6001, {"CNoisefilterZALEQ::SetParameter 16383 2 8 1 3", "CNoisefilterSUSAN::SetParameter 16383 9 4 10"}},
+        {2000, {}},
+        {5001, {}},
+        {18001, {}},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.id);
+        StandInLog::Clear();
+        int ints[40] = {8, 1, 9, 10};
+        double doubles[20] = {2.5, 3.5, 4.5};
+        EXPECT_EQ(facade.SetParameter(c.id, ints, doubles), 0);
+        EXPECT_EQ(StandInLog::Entries(), c.reached);
+    }
+}
+
+TEST_F(ParameterSetsTest, InterpolationAndHighFrameSetsSetTheirModesAndSwitches)
+{
+    int ints[9] = {1, 1, 2000, 100, 2, 1, 100, 1, 4};
+    double doubles[1] = {0.8};
+    facade.SetParameter(2000, ints, doubles);
+    EXPECT_EQ(facade.borderMode, 4);
+    EXPECT_TRUE(facade.sieveMoire);
+    EXPECT_TRUE(facade.relativeMode);
+    EXPECT_TRUE(facade.satz2000.changed);
+
+    int hf[1] = {0};
+    facade.SetParameter(3001, hf, nullptr);
+    EXPECT_EQ(facade.hfBorderMode, 0);
+}
+
+TEST_F(ParameterSetsTest, ControlIdsWriteAndReadSingleValues)
+{
+    int ints[40] = {4095};
+    double doubles[20] = {};
+    EXPECT_EQ(facade.SetParameter(2001, ints, doubles), 0);
+    EXPECT_EQ(Read(1999).ints, (std::vector<int>{4095, 50}));
+    EXPECT_TRUE(facade.satz1999.changed);
+    int one[4] = {};
+    facade.GetParameter(2001, one, nullptr);
+    EXPECT_EQ(one[0], 4095);
+
+    int switches[2] = {1, 0};
+    facade.SetParameter(1001, switches, nullptr);
+    EXPECT_TRUE(facade.sieveMoire);
+    EXPECT_FALSE(facade.relativeMode);
+    EXPECT_EQ(Read(2000).ints[0], 1);
+    facade.GetParameter(1001, one, nullptr);
+    EXPECT_EQ(one[0], 1);
+    EXPECT_EQ(one[1], 0);
+
+    // 2015, 2027 and 2031 only read set 2000.
+    int values[1] = {77};
+    double factor[1] = {7.5};
+    facade.SetParameter(2015, values, factor);
+    facade.SetParameter(2027, values, factor);
+    facade.GetParameter(2015, one, nullptr);
+    EXPECT_EQ(one[0], 2000);
+    facade.GetParameter(2031, one, nullptr);
+    EXPECT_EQ(one[0], 100);
+    facade.GetParameter(2027, nullptr, factor);
+    EXPECT_EQ(factor[0], 0.8);
+
+    int moire[4] = {5, 6, 7, 8};
+    facade.SetParameter(4008, moire, nullptr);
+    const SetValues set4001 = Read(4001);
+    EXPECT_EQ(set4001.ints, (std::vector<int>{0, 0, 0, 0, 5, 6, 7, 8}));
+    int back[4] = {};
+    facade.GetParameter(4008, back, nullptr);
+    EXPECT_EQ(std::vector<int>(back, back + 4), (std::vector<int>{5, 6, 7, 8}));
+}
+
+TEST_F(ParameterSetsTest, NamedSetsStartWithTheirDefaultNames)
+{
+    const std::pair<int, const char*> table[] = {
+        {1, "ID_BLEMISH_SUCHE_PRM"},          {251, "ID_BLEMISH_SUCHE_BLK_PRM"}, {501, "ID_BLEMISH_KORREKTUR_PRM"},
+        {1999, "ID_ZQI_ALLGEMEIN_PRM"},       {2000, "ID_BMINTERPOLATION_PRM"},  {3001, "ID_HFINTERPOLATION_PRM"},
+        {4001, "ID_SIEBMOIREFILTER_PRM"},     {5001, "ID_BINNING_INTERPOLATION_PRM"}, {6001, "ID_NOISEFILTER_PRM"},
+        {7001, "ID_BPMOIREFILTER_PRM"},       {11001, "ID_SCHAERFEFILTER_PRM"},  {12001, "ID_FARBENTSAETTIGUNG_PRM"},
+        {13001, "ID_ENTSCHMIERUNG_PRM"},      {14001, "ID_RGB_DYNAMIK_PRM"},     {18001, "ID_PROCESSING_PRM"},
+        {19001, "ID_VERZEICHNUNG_PRM"},       {20001, "ID_HDRI_PRM"},            {21001, "ID_BMINTERPOLATION_PLUS_PRM"},
+        {8001, "ID_UNBEKANNT_PRM"},           {16001, "ID_UNBEKANNT_PRM"},       {17001, "ID_UNBEKANNT_PRM"},
+        {1002, "ID_UNBEKANNT_PRM"},           {9, "ID_BLEMISH_SUCHE_PRM"},
+    };
+    for (const auto& [id, name] : table) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Name(id), name);
+        EXPECT_EQ(DefaultName(id), name);
+    }
+}
+
+TEST_F(ParameterSetsTest, RenamingKeepsTheDefaultNameForTheSearch)
+{
+    EXPECT_EQ(facade.SetParameterName(2000, "x"), 0);
+    EXPECT_EQ(Name(2000), "x");
+    EXPECT_EQ(DefaultName(2000), "ID_BMINTERPOLATION_PRM");
+    int id = 0;
+    EXPECT_EQ(facade.GetParameterIdFromName(&id, "x"), 0);
+    EXPECT_EQ(id, -1);
+    facade.GetParameterIdFromName(&id, "ID_BMINTERPOLATION_PRM");
+    EXPECT_EQ(id, 2000);
+    facade.GetParameterIdFromName(&id, "ID_BINNING_INTERPOLATION_PRM");
+    EXPECT_EQ(id, 5001);
+    facade.GetParameterIdFromName(&id, nullptr);
+    EXPECT_EQ(id, -1);
+
+    facade.SetParameterName(2000, nullptr);
+    EXPECT_EQ(Name(2000), "ID_BMINTERPOLATION_PRM");
+
+    // Sets without a name keep none.
+    facade.SetParameterName(8001, "x");
+    EXPECT_EQ(Name(8001), "ID_UNBEKANNT_PRM");
+    EXPECT_EQ(facade.satz8001.name[0], '\0');
+}
+
+TEST_F(ParameterSetsTest, ALongNameIsCutTo258Characters)
+{
+    const std::string longName(300, 'n');
+    facade.SetParameterName(6001, longName.c_str());
+    EXPECT_EQ(Name(6001), std::string(258, 'n'));
+}
+
+TEST_F(ParameterSetsTest, IdListReportsWhetherEveryIdFitted)
+{
+    struct Case {
+        int capacity;
+        int result;
+        int count;
+    };
+    for (const Case c : {Case{18, 1, 18}, Case{19, 0, 18}, Case{0, 1, 0}, Case{-3, 1, 0}, Case{5, 1, 5}}) {
+        SCOPED_TRACE(c.capacity);
+        std::vector<int> ids(20, -1);
+        int count = -1;
+        EXPECT_EQ(facade.GetParameterIdListe(c.capacity, &count, ids.data()), c.result);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(ids[c.count], -1);
+    }
+    std::vector<int> ids(19, -1);
+    int count = 0;
+    facade.GetParameterIdListe(19, &count, ids.data());
+    ids.resize(18);
+    EXPECT_EQ(ids, (std::vector<int>{1, 251, 501, 2000, 3001, 1999, 4001, 7001, 5001, 6001, 11001, 12001, 13001,
+                                     14001, 18001, 19001, 20001, 21001}));
+}
+
+}  // namespace
