@@ -19,4 +19,6 @@ struct FluorChannel {
     double m_dExposure = 0.0;
     std::int32_t m_nWavelength = 0;
     std::uint32_t m_crColor = kGrey;
+
+    bool operator==(const FluorChannel&) const = default;
 };

@@ -12,6 +12,8 @@ struct PrefTextStamp {
     std::int32_t position = 0;
     std::int32_t kind = 0;
     std::string text;
+
+    bool operator==(const PrefTextStamp&) const = default;
 };
 
 // One variant of the internal settings: three values, then two floating-point values.
@@ -19,6 +21,8 @@ struct PrefSettingsVariant {
     std::array<std::int32_t, 3> values = {50, 100, 100};
     double factor = 1.000001;
     double limit = 7.0;
+
+    bool operator==(const PrefSettingsVariant&) const = default;
 };
 
 // The stored settings with their defaults (apart from the capture folder and the stamp font's
@@ -155,6 +159,8 @@ struct VykPreferenceValues {
     bool marginProcessed = false;
     bool unreadFlag = false;
     bool internalOption = false;
+
+    bool operator==(const VykPreferenceValues&) const = default;
 };
 
 // Every user setting that outlives a run, stored as a ".vkp" profile file. Pages, dialogs and
