@@ -1,0 +1,42 @@
+#include "app/camera/LumxBinding.h"
+
+#include "app/camera/LibraryLoader.h"
+
+#include <iterator>
+
+namespace vyk::camera {
+
+namespace lumx {
+
+namespace {
+
+#define VYK_LUMX_ROW(name)                                                                                  \
+    {0, &BindVariable<pLUMX_##name, &DefaultEntry<decltype(&::LUMX_##name)>::Entry>,                        \
+     &VariableHoldsDefault<pLUMX_##name, &DefaultEntry<decltype(&::LUMX_##name)>::Entry>, "LUMX_" #name},
+BindingRow table[] = {VYK_LUMX_NAMES(VYK_LUMX_ROW)};
+#undef VYK_LUMX_ROW
+
+static_assert(std::size(table) == kLumxNameCount);
+
+}  // namespace
+
+std::span<BindingRow> Rows() { return table; }
+
+}  // namespace lumx
+
+namespace {
+
+// "LumbriX.dll" on this platform.
+LibraryLoader& loader()
+{
+    static LibraryLoader instance("liblumbrix.so", lumx::Rows());
+    return instance;
+}
+
+}  // namespace
+
+int LoadLumxLibrary(const char* folder) { return loader().Load(folder, false); }
+
+void UnloadLumxLibrary() { loader().Unload(); }
+
+}  // namespace vyk::camera
