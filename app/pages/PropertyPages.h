@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/CDlgScanCalib.h"
 #include "app/shell/StandInReceiver.h"
 
 // The pages of the control panel's property sheet. Stand-in until the real property-page code is built:
@@ -24,7 +25,7 @@ public:
 class CPropertyExtras : public StandInReceiver {
 public:
     CPropertyExtras() : StandInReceiver("CPropertyExtras") {}
-    StandInReceiver* scanCalibDialog = nullptr;
+    CDlgScanCalib* scanCalibDialog = nullptr;
 };
 
 // The fluorescence page holds its scene-capture dialog (target 6).

@@ -80,8 +80,8 @@ public:
     bool IsFocusStackActive() override;
     int GetFocusStackState() override;
     int GetFocusStackSource() override;
-    void RemoveCam(int source) override;
-    void NewCam(int source) override;
+    void RemoveCam(uint32_t idLo, uint32_t idHi) override;
+    void NewCam(uint32_t idLo, uint32_t idHi) override;
     bool RefreshImg(int mode) override;
     bool RefreshFocusImg() override;
     bool CaptureStart(int mode) override;

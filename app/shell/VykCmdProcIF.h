@@ -51,8 +51,8 @@ public:
     virtual bool IsFocusStackActive() = 0;
     virtual int GetFocusStackState() = 0;
     virtual int GetFocusStackSource() = 0;
-    virtual void RemoveCam(int source) = 0;
-    virtual void NewCam(int source) = 0;
+    virtual void RemoveCam(uint32_t idLo, uint32_t idHi) = 0;
+    virtual void NewCam(uint32_t idLo, uint32_t idHi) = 0;
     virtual bool RefreshImg(int mode) = 0;
     virtual bool RefreshFocusImg() = 0;
     virtual bool CaptureStart(int mode) = 0;

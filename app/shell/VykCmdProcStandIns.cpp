@@ -167,8 +167,8 @@ int VykCmdProc::GetFocusStackSource()
 {
     return {};
 } // 11.104
-void VykCmdProc::RemoveCam(int /*source*/) {} // 11.150
-void VykCmdProc::NewCam(int /*source*/) {}    // 11.150
+void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // 11.150
+void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // 11.150
 bool VykCmdProc::RefreshImg(int /*mode*/)
 {
     return {};

@@ -14,6 +14,18 @@ public:
     explicit VykMsgTarget(Receiver* receiver)
         : object_(receiver), handler_(receiver), window_(receiver ? receiver->MsgWindowFlag() : nullptr)
     {}
+    // The receiver behind a plain object pointer (a target handed over as a user value); no
+    // target when the object receives no application messages.
+    static VykMsgTarget Of(QObject* object)
+    {
+        VykMsgTarget target;
+        if (auto* handler = dynamic_cast<VykMsgHandlerIF*>(object)) {
+            target.object_ = object;
+            target.handler_ = handler;
+            target.window_ = handler->MsgWindowFlag();
+        }
+        return target;
+    }
 
     // The receiver object exists.
     bool Exists() const { return !object_.isNull(); }
