@@ -37,6 +37,28 @@ bool VariableHoldsDefault()
     return Variable.load(std::memory_order_relaxed) == Fallback;
 }
 
+// The row of a pointer variable and its default entry.
+template <auto& Variable, auto Fallback>
+constexpr BindingRow MakeRow(const char* name)
+{
+    return {0, &BindVariable<Variable, Fallback>, &VariableHoldsDefault<Variable, Fallback>, name};
+}
+
+// The default entry of a signature: ignores its arguments and answers `Value` (nothing for a
+// function without result).
+template <int Value, class Function>
+struct DefaultEntry;
+
+template <int Value, class R, class... Args>
+struct DefaultEntry<Value, R (*)(Args...)> {
+    static R Entry(Args...)
+    {
+        if constexpr (!std::is_void_v<R>) {
+            return R(Value);
+        }
+    }
+};
+
 // Calls through a pointer variable. Every thread calls without a lock; the variables are
 // written only while no camera thread runs (start-up and shut-down), so relaxed loads suffice.
 template <auto& Variable, class Function = typename std::remove_reference_t<decltype(Variable)>::value_type>

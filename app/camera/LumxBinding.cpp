@@ -10,9 +10,7 @@ namespace lumx {
 
 namespace {
 
-#define VYK_LUMX_ROW(name)                                                                                  \
-    {0, &BindVariable<pLUMX_##name, &DefaultEntry<decltype(&::LUMX_##name)>::Entry>,                        \
-     &VariableHoldsDefault<pLUMX_##name, &DefaultEntry<decltype(&::LUMX_##name)>::Entry>, "LUMX_" #name},
+#define VYK_LUMX_ROW(name) MakeRow<pLUMX_##name, kDefault<decltype(&::LUMX_##name)>>("LUMX_" #name),
 BindingRow table[] = {VYK_LUMX_NAMES(VYK_LUMX_ROW)};
 #undef VYK_LUMX_ROW
 

@@ -35,20 +35,14 @@
 
 namespace vyk::camera::lumx {
 
-// The default entry of a signature: ignores its arguments and answers the library's general
-// failure code.
+// Every default entry answers the library's general failure code.
 template <class Function>
-struct DefaultEntry;
-
-template <class R, class... Args>
-struct DefaultEntry<R (*)(Args...)> {
-    static R Entry(Args...) { return R(LUMX_RES_FAILED); }
-};
+inline constexpr Function kDefault = &DefaultEntry<LUMX_RES_FAILED, Function>::Entry;
 
 // The pointer variables (pLUMX_<name>), statically initialised to their default entries, and
 // the call-throughs LUMX_<name> that read them.
 #define VYK_LUMX_VARIABLE(name)                                                               \
-    inline std::atomic<decltype(&::LUMX_##name)> pLUMX_##name{&DefaultEntry<decltype(&::LUMX_##name)>::Entry}; \
+    inline std::atomic<decltype(&::LUMX_##name)> pLUMX_##name{kDefault<decltype(&::LUMX_##name)>}; \
     inline constexpr auto LUMX_##name = &CallThrough<pLUMX_##name>::Call;
 VYK_LUMX_NAMES(VYK_LUMX_VARIABLE)
 #undef VYK_LUMX_VARIABLE

@@ -10,9 +10,7 @@ namespace pux {
 
 namespace {
 
-#define VYK_PUX_ROW(name, value)                                                                         \
-    {0, &BindVariable<ppux##name, &DefaultEntry<value, decltype(&::pux##name)>::Entry>,                  \
-     &VariableHoldsDefault<ppux##name, &DefaultEntry<value, decltype(&::pux##name)>::Entry>, "pux" #name},
+#define VYK_PUX_ROW(name, value) MakeRow<ppux##name, kDefault<decltype(&::pux##name), value>>("pux" #name),
 BindingRow table[] = {VYK_PUX_NAMES(VYK_PUX_ROW)};
 #undef VYK_PUX_ROW
 

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
-#include <type_traits>
 
 // The names in table order with their default answers: 21 is the driver's unknown camera type,
 // 0 the conversions' and exposure calls' "nothing", 31 its general failure.
@@ -44,25 +43,13 @@
 
 namespace vyk::camera::pux {
 
-// The default entry of a signature: ignores its arguments and answers `Value` (nothing for a
-// function without result).
-template <int Value, class Function>
-struct DefaultEntry;
-
-template <int Value, class R, class... Args>
-struct DefaultEntry<Value, R (*)(Args...)> {
-    static R Entry(Args...)
-    {
-        if constexpr (!std::is_void_v<R>) {
-            return R(Value);
-        }
-    }
-};
+template <class Function, int Value>
+inline constexpr Function kDefault = &DefaultEntry<Value, Function>::Entry;
 
 // The pointer variables (p<name>), statically initialised to their default entries, and the
 // call-throughs <name> that read them.
 #define VYK_PUX_VARIABLE(name, value)                                                                          \
-    inline std::atomic<decltype(&::pux##name)> ppux##name{&DefaultEntry<value, decltype(&::pux##name)>::Entry}; \
+    inline std::atomic<decltype(&::pux##name)> ppux##name{kDefault<decltype(&::pux##name), value>}; \
     inline constexpr auto pux##name = &CallThrough<ppux##name>::Call;
 VYK_PUX_NAMES(VYK_PUX_VARIABLE)
 #undef VYK_PUX_VARIABLE
