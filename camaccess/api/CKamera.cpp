@@ -1,9 +1,16 @@
 #include "camaccess/api/CKamera.h"
 
+#include "camaccess/api/CameraCommand.h"
+#include "camaccess/api/CodeMaps.h"
+#include "camaccess/api/DriverBinding.h"
+#include "camaccess/processing/ImageRecords.h"
+
 #include "platform/debug/DebugOutput.h"
 #include "Toolkit/Common/tk_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace vyk::lumbrix {
@@ -245,7 +252,6 @@ void CKamera::OnBlockDone(std::int32_t status, LUMX_IMAGE*)
     }
 }
 
-std::int32_t CKamera::Dispatch(std::int32_t, void*) { return 2; }
 
 // ---- Waits -------------------------------------------------------------------------------
 
@@ -379,6 +385,347 @@ std::int32_t CKamera::Release()
         m_bBuffersAllocated = false;
     }
     return 0;
+}
+
+// ---- Geometry and camera reads ------------------------------------------------------------
+
+void CKamera::SetCameraClass(std::int32_t cameraClass) { m_cameraClass.fill(cameraClass); }
+
+void CKamera::SetGeometry(const Geometry& geometry)
+{
+    m_geometry = geometry;
+    SetCameraClass(geometry.cameraClass);
+    m_nCameraType = geometry.cameraType;
+    m_nColourCode = geometry.colourVariant;
+    const int bits = std::clamp(geometry.bitsPerSample, 0, 16);
+    m_processing.SetMaxValue((1 << bits) - 1);
+    const bool bayer = geometry.cameraClass >= 1 && geometry.cameraClass <= 4;
+    m_bEvenWindow = bayer || geometry.cameraType == 5;
+    m_bMarkedType = geometry.cameraType == 15 || geometry.cameraType == 17 || geometry.cameraType == 22 ||
+                    geometry.cameraType == 26;
+    m_displayTable.assign(std::size_t{1} << std::max(8, bits), 0);
+    if (geometry.cameraType != 20) {
+        return;
+    }
+    std::uint32_t words[2] = {};
+    const bool gainRead = ReadSensorValue(2, 0, words) == 0;
+    for (std::size_t i = 0; i < m_sensorGain.size(); ++i) {
+        CommandReply reply{};
+        if (SendCameraCommand(IdLo(), IdHi(), 83, 12, 0, static_cast<std::uint8_t>(13 + i), 1000, reply) == 0 &&
+            reply[0] == 83 && reply[1] == 0) {
+            m_sensorGain[i] = (ReadLe32(reply.data() + 4)) & 0x7FFFFF;
+        }
+    }
+    if (gainRead) {
+        for (int i = 0; i < kGainPairs; ++i) {
+            m_gainPairs[static_cast<std::size_t>(i)] = (words[0] & 0x3FF) * 0x10001u;
+            m_gainWords[static_cast<std::size_t>(i)] = static_cast<std::int32_t>((words[1] & 0xFFFF) * 0x10001u);
+        }
+    }
+}
+
+std::int32_t CKamera::ReadSensorValue(std::int32_t flags, std::int32_t index, std::uint32_t (&words)[2])
+{
+    std::int32_t selector = 0;
+    if (m_nCameraType == 18) {
+        selector = flags + 16 * index;
+    } else {
+        selector = flags == 1 ? 1 : flags == 2 ? 2 : flags == 4 ? 10 : 0;
+        if (index > 0) {
+            selector += 4;
+        }
+    }
+    CommandReply reply{};
+    if (SendCameraCommand(IdLo(), IdHi(), 82, 0, 0, static_cast<std::uint8_t>(selector), 1000, reply) != 0 ||
+        reply[0] != 82 || reply[1] != 0) {
+        return 1;
+    }
+    words[0] = ReadLe32(reply.data() + 4);
+    words[1] = ReadLe32(reply.data() + 8);
+    if (m_nCameraType == 1 && (words[0] & 0x100) != 0) {
+        words[0] = static_cast<std::uint32_t>(-static_cast<std::int32_t>(words[0] & 0xFF));
+    }
+    return 0;
+}
+
+// ---- Callbacks of the connection and of command lists ---------------------------------------
+
+void CKamera::SetConnectionCallback(LumxConnectionCallback callback, intptr_t user)
+{
+    m_pConnectionUser.store(user);
+    m_pfnConnection.store(callback);
+}
+
+std::int32_t CKamera::ConnectionThunk(std::int32_t event, intptr_t object, std::int32_t word)
+{
+    const std::int32_t mapped = MapTransferEvent(event);
+    CKamera* camera = cameraOf(object);
+    LumxConnectionCallback callback = camera ? camera->m_pfnConnection.load() : nullptr;
+    if (!callback) {
+        return mapped;
+    }
+    return callback(mapped, camera->m_pConnectionUser.load(), word);
+}
+
+void CKamera::SetCompletionCallback(LumxCompletionCallback callback, intptr_t user)
+{
+    m_pCompletionUser.store(user);
+    m_pfnCompletion.store(callback);
+}
+
+void CKamera::CompletionThunk(std::int32_t done, intptr_t object, std::int32_t word)
+{
+    CKamera* camera = cameraOf(object);
+    LumxCompletionCallback callback = camera ? camera->m_pfnCompletion.load() : nullptr;
+    if (callback) {
+        callback(done != 0 ? 1 : 0, camera->m_pCompletionUser.load(), word);
+    }
+}
+
+void CKamera::ClearTransferState()
+{
+    m_nAcqState.store(0);
+    m_bLive.store(false);
+}
+
+// ---- LUMX_Dispatch ----------------------------------------------------------------------
+
+std::uint8_t CKamera::FlagTable(int table, int index) const
+{
+    const std::array<const std::array<std::uint8_t, kFlagBytes>*, 4> tables = {&m_flags, &m_flagsB, &m_flagsC,
+                                                                                &m_flagsD};
+    return (*tables[static_cast<std::size_t>(table)])[static_cast<std::size_t>(index)];
+}
+
+std::uint16_t CKamera::Gain(int table, int index) const
+{
+    const auto word = static_cast<std::uint32_t>(table == 0 ? m_gainPairs[static_cast<std::size_t>(index / 2)]
+                                                            : static_cast<std::uint32_t>(
+                                                                  m_gainWords[static_cast<std::size_t>(index / 2)]));
+    return static_cast<std::uint16_t>(index % 2 == 0 ? word & 0xFFFF : word >> 16);
+}
+
+void CKamera::SetGain(int table, int index, std::uint16_t value)
+{
+    const auto i = static_cast<std::size_t>(index / 2);
+    std::uint32_t word = table == 0 ? m_gainPairs[i] : static_cast<std::uint32_t>(m_gainWords[i]);
+    word = index % 2 == 0 ? (word & 0xFFFF0000u) | value : (word & 0xFFFFu) | (std::uint32_t{value} << 16);
+    if (table == 0) {
+        m_gainPairs[i] = word;
+    } else {
+        m_gainWords[i] = static_cast<std::int32_t>(word);
+    }
+}
+
+namespace {
+
+bool inTable(std::int32_t index) { return index >= 0 && index < CKamera::kFlagBytes; }
+
+// Reads a frame-feature set, lets `change` alter the record, writes it back and programs
+// the camera; the first failing step's result.
+template <class Change>
+std::int32_t changeFeatureSet(FrameFeatureSet& features, std::int32_t index, Change&& change)
+{
+    FrameFeatureRecord record;
+    if (const std::int32_t result = features.ReadSet(index, &record); result != 0) {
+        return result;
+    }
+    change(record);
+    if (const std::int32_t result = features.WriteSet(index, &record); result != 0) {
+        return result;
+    }
+    return features.Commit();
+}
+
+}  // namespace
+
+std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
+{
+    auto* d = static_cast<std::int32_t*>(data);
+    // Commands that accept a null pointer.
+    switch (command) {
+    case 23:
+    case 24:
+    case 27:
+    case 31:
+    case 33:
+    case 61:
+        if (!d) {
+            return 0;
+        }
+        break;
+    case 51:
+        m_nPipelineState = 0;
+        if (!d) {
+            return 0;
+        }
+        break;
+    default:
+        if (!d && !(command >= 35 && command <= 50)) {
+            return 2;
+        }
+        if (!d) {
+            return 0;
+        }
+        break;
+    }
+    switch (command) {
+    case 1:
+        if (static_cast<std::uint32_t>(d[2]) > 16 || static_cast<std::uint32_t>(d[3]) > 16) {
+            return 2;
+        }
+        // The word table has one word per set, like the other tables of the frame set-up.
+        if (!inTable(d[0])) {
+            return 2;
+        }
+        m_wordTable[0] = static_cast<std::uint16_t>((d[3] << 6) | d[2]);
+        if (d[1] != 0) {
+            m_wordTable[static_cast<std::size_t>(d[0])] |= 0x8000;
+        }
+        return 0;
+    case 2:
+        // The firmware identification comes with the firmware upload.
+        return 1;
+    case 4:
+        d[0] = m_geometry.secondWidth;
+        d[1] = m_geometry.secondHeight;
+        return 0;
+    case 5:
+    case 12:
+    case 15:
+    case 32: {
+        if (!inTable(d[0])) {
+            return 2;
+        }
+        auto& table = command == 5 ? m_flagsB : command == 12 ? m_flagsC : command == 15 ? m_flagsD : m_flags;
+        table[static_cast<std::size_t>(d[0])] =
+            command == 15 ? static_cast<std::uint8_t>(d[1] & 0xFF) : static_cast<std::uint8_t>(d[1] != 0);
+        return 0;
+    }
+    case 6: {
+        const auto* slots = static_cast<const std::intptr_t*>(data);
+        m_linearity.Count1 = static_cast<std::uint32_t>(slots[0]);
+        m_linearity.Count2 = static_cast<std::uint32_t>(slots[1]);
+        m_linearity.Table = reinterpret_cast<void*>(slots[2]);
+        return 0;
+    }
+    case 7: {
+        FrameFeatureRecord record;
+        if (const std::int32_t result = m_frameFeatures.ReadSet(0, &record); result != 0) {
+            return result;
+        }
+        d[0] = static_cast<std::int32_t>(record.Word(252));
+        return 0;
+    }
+    case 8:
+        return changeFeatureSet(m_frameFeatures, 0,
+                                [&](FrameFeatureRecord& r) { r.SetWord(252, static_cast<std::uint32_t>(d[0])); });
+    case 10:
+    case 25: {
+        if (!inTable(d[0])) {
+            return 2;
+        }
+        const int table = command == 10 ? 0 : 1;
+        const auto value = static_cast<std::uint16_t>(d[1] & 0xFFFF);
+        SetGain(table, d[0], value);
+        return changeFeatureSet(m_frameFeatures, d[0],
+                                [&](FrameFeatureRecord& r) { r.SetWord(table == 0 ? 224 : 228, value); });
+    }
+    case 16:
+        std::memcpy(d, m_sensorData.data(), m_sensorData.size());
+        return 0;
+    case 19: {
+        const auto* slots = static_cast<const std::intptr_t*>(data);
+        m_pSeriesUser = slots[0];
+        m_pfnSeries = reinterpret_cast<LumxAcquisitionCallback>(slots[1]);
+        return 0;
+    }
+    case 20:
+        return MapDriverResult(ambr::InternConfig(IdLo(), IdHi(), d[0], d[1]));
+    case 21:
+    case 26:
+        if (!inTable(d[0])) {
+            return 2;
+        }
+        d[1] = Gain(command == 21 ? 0 : 1, d[0]);
+        return 0;
+    case 22:
+    case 28:
+        m_setupWords[command == 22 ? 0 : 1] = d[0];
+        return 0;
+    case 23:
+        // The frame road keeps five frame pairs per image at most.
+        if (d[0] < 1 || d[0] > 5) {
+            return 2;
+        }
+        m_nFramesPerImage = d[0];
+        m_nRequestedFramesPerImage = d[0];
+        m_processing.SetAverageCount(d[0]);
+        return 0;
+    case 24:
+        m_processing.SetDispatch24Flag(d[0] != 0);
+        return 0;
+    case 27:
+        m_processing.SetDispatch27Flag(d[0] != 0);
+        return 0;
+    case 29:
+        return changeFeatureSet(m_frameFeatures, 0,
+                                [&](FrameFeatureRecord& r) { r.SetWord(248, static_cast<std::uint32_t>(d[0])); });
+    case 30: {
+        m_frameFeatures.ForgetSets();
+        FrameFeatureRecord record;
+        if (const std::int32_t result = m_frameFeatures.ReadSet(0, &record); result != 0) {
+            return result;
+        }
+        d[0] = static_cast<std::int32_t>(record.Word(248));
+        return 0;
+    }
+    case 31:
+        m_bBuffersAllocated = d[0] != 0;
+        return 0;
+    case 33:
+        m_nRawTiffPassThrough = d[0];
+        return 0;
+    case 51:
+        std::memcpy(m_pipelineState.data(), d, sizeof(m_pipelineState));
+        m_nPipelineState = static_cast<std::int32_t>(FileNameNumber(
+            std::string_view(reinterpret_cast<const char*>(m_pipelineState.data()) + 268,
+                             strnlen(reinterpret_cast<const char*>(m_pipelineState.data()) + 268,
+                                     sizeof(m_pipelineState) - 268))));
+        return 0;
+    case 60:
+        m_nNoiseLevel = std::clamp(d[0], 0, 3);
+        return 0;
+    case 61:
+        d[0] = m_nNoiseLevel;
+        return 0;
+    default:
+        break;
+    }
+    if (command >= 35 && command <= 50) {
+        const bool read = command <= 42;
+        NoiseRecord& record = m_noise[static_cast<std::size_t>(command - (read ? 35 : 43))];
+        if (read) {
+            std::memcpy(d, record.data(), sizeof(record));
+        } else {
+            std::memcpy(record.data(), d, sizeof(record));
+        }
+        return 0;
+    }
+    if (command >= 52 && command <= 59) {
+        if (d[0] < 0 || d[0] > 2) {
+            return 2;
+        }
+        const bool read = command <= 55;
+        auto& triple = m_rgbFilter[static_cast<std::size_t>((command - (read ? 52 : 56)) * 3 + d[0])];
+        if (read) {
+            std::copy(triple.begin(), triple.end(), d);
+        } else {
+            std::copy(d, d + 3, triple.begin());
+        }
+        return 0;
+    }
+    return 2;
 }
 
 }  // namespace vyk::lumbrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camaccess/api/FrameFeatureSet.h"
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/api/TargetImageList.h"
 #include "camaccess/processing/BvParameterCache.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vyk::lumbrix {
 
@@ -94,8 +96,62 @@ public:
     std::uint32_t IdLo() const { return m_nIdLo.load(); }
     std::uint32_t IdHi() const { return m_nIdHi.load(); }
 
-    // Camera commands of LUMX_Dispatch; the command handler arrives with the connection code.
+    // The numbered settings and camera operations of LUMX_Dispatch; `data` points to 32-bit
+    // words (commands 6 and 19 to pointer-sized slots). A null pointer answers 2 for every
+    // command that reads it.
     std::int32_t Dispatch(std::int32_t command, void* data);
+
+    // What the connection learns of the camera from its model row.
+    struct Geometry {
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t secondWidth;
+        std::int32_t secondHeight;
+        std::int32_t rowBitDepth;
+        std::int32_t bitsPerSample;
+        std::int32_t cameraClass;
+        std::int32_t secondClass;
+        std::int32_t colourVariant;
+        std::int32_t cameraType;
+    };
+    // Stores the geometry and the settings that follow from it; a type-20 camera's gain data
+    // are read from the camera.
+    void SetGeometry(const Geometry& geometry);
+    const Geometry& GetGeometry() const { return m_geometry; }
+    // The camera class in its three copies.
+    void SetCameraClass(std::int32_t cameraClass);
+    std::int32_t CameraClass(int copy) const { return m_cameraClass[static_cast<std::size_t>(copy)]; }
+    bool NeedsEvenWindow() const { return m_bEvenWindow; }
+    bool IsMarkedType() const { return m_bMarkedType; }
+    std::size_t DisplayTableEntries() const { return m_displayTable.size(); }
+
+    // Sensor-value reading by command 82: the two reply words, or 1 when the command fails.
+    std::int32_t ReadSensorValue(std::int32_t flags, std::int32_t index, std::uint32_t (&words)[2]);
+
+    // The client's connection and command-list callbacks and the library's thunks that the
+    // driver library calls with the camera object as its user value.
+    void SetConnectionCallback(LumxConnectionCallback callback, intptr_t user);
+    static std::int32_t ConnectionThunk(std::int32_t event, intptr_t object, std::int32_t word);
+    void SetCompletionCallback(LumxCompletionCallback callback, intptr_t user);
+    static void CompletionThunk(std::int32_t done, intptr_t object, std::int32_t word);
+
+    FrameFeatureSet& Features() { return m_frameFeatures; }
+    // True on one of the camera's two worker threads (inside its callbacks).
+    bool OnOwnWorker() const { return OnWorkerThread(); }
+    bool AcquisitionRunning() const { return m_nAcqState.load() != 0; }
+    // The frame transfer was closed outside an acquisition.
+    void ClearTransferState();
+    bool PackedTransfer() const { return m_bPackedTransfer; }
+    void SetPackedTransfer(bool packed) { m_bPackedTransfer = packed; }
+
+    // Settings of LUMX_Dispatch read by the frame set-up and the tests.
+    std::uint8_t FlagTable(int table, int index) const;
+    std::uint16_t WordTable(int index) const { return m_wordTable[static_cast<std::size_t>(index)]; }
+    // First (0) or second (1) gain table, 40 16-bit values.
+    std::uint16_t Gain(int table, int index) const;
+    std::int32_t NoiseLevel() const { return m_nNoiseLevel; }
+    std::int32_t PipelineState() const { return m_nPipelineState; }
+    std::int32_t SetupWord(int i) const { return m_setupWords[static_cast<std::size_t>(i)]; }
 
     // Waits for one of the camera's own reference frames (slot 8) or for the shots of a
     // multi-shot operation (slot 10). Returns the wake state: 0 after a completed reference
@@ -165,11 +221,12 @@ private:
 
     TKMessageQueue m_queWake;
     std::int32_t m_connectionBusy = 0;
-    LumxConnectionCallback m_pfnConnection = nullptr;
-    intptr_t m_pConnectionUser = 0;
+    // Read on a driver thread while the client's thread sets them.
+    std::atomic<LumxConnectionCallback> m_pfnConnection{nullptr};
+    std::atomic<intptr_t> m_pConnectionUser{0};
     std::int32_t m_commandBusy = 0;
-    LumxCompletionCallback m_pfnCompletion = nullptr;
-    intptr_t m_pCompletionUser = 0;
+    std::atomic<LumxCompletionCallback> m_pfnCompletion{nullptr};
+    std::atomic<intptr_t> m_pCompletionUser{0};
     std::atomic<LumxAcquisitionCallback> m_pfnImageCallback{nullptr};
     intptr_t m_pImageUser = 0;
     std::atomic<std::int32_t> m_nFrameStatus{0};
@@ -253,6 +310,25 @@ private:
     std::array<std::int32_t, kGainPairs> m_gainWords{};
     bool m_bBuffersAllocated = false;
     std::array<std::int32_t, 99> m_pipelineState{};  // the 396-byte pipeline state record
+    std::int32_t m_nPipelineState = 0;
+    void SetGain(int table, int index, std::uint16_t value);
+    FrameFeatureSet m_frameFeatures;
+    Geometry m_geometry{};
+    std::array<std::uint32_t, 2> m_sensorGain{};  // 23-bit values of command 83
+    std::array<std::int32_t, 3> m_cameraClass{};
+    bool m_bEvenWindow = true;
+    bool m_bMarkedType = false;
+    std::vector<std::uint16_t> m_displayTable;
+    bool m_bPackedTransfer = false;
+    std::array<std::uint8_t, kFlagBytes> m_flagsB{};
+    std::array<std::uint8_t, kFlagBytes> m_flagsC{};
+    std::array<std::uint8_t, kFlagBytes> m_flagsD{};
+    std::array<std::uint16_t, kFlagBytes> m_wordTable{};
+    std::array<std::int32_t, 2> m_setupWords{};
+    std::int32_t m_nRawTiffPassThrough = 0;
+    LumxLinearity m_linearity{};
+    LumxAcquisitionCallback m_pfnSeries = nullptr;
+    intptr_t m_pSeriesUser = 0;
 
     // Worker threads recorded at attach, for StopWorkers and Release on a worker.
     std::atomic<std::int32_t> m_callbackThread{0};

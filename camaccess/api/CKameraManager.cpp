@@ -1,6 +1,7 @@
 #include "camaccess/api/CKameraManager.h"
 
 #include "camaccess/api/CKamera.h"
+#include "camaccess/api/CameraModels.h"
 #include "camaccess/api/CodeMaps.h"
 #include "camaccess/api/ConvertToDib.h"
 #include "camaccess/api/DriverBinding.h"
@@ -62,6 +63,10 @@ void CKameraManager::DriverEventCallback(std::int32_t type, intptr_t manager, st
 
 std::int32_t CKameraManager::Exit()
 {
+    // From inside a camera's callback the camera (and the thread) would be destroyed.
+    if (OnCameraWorker()) {
+        return 2;
+    }
     if (m_pBildverarbeitung) {
         m_pBildverarbeitung->ReleaseInterfaces();
     }
@@ -121,14 +126,25 @@ bool CKameraManager::AddKamera(std::unique_ptr<CKamera> camera)
     return true;
 }
 
-void CKameraManager::CloseKameraAt(int index)
+std::int32_t CKameraManager::CloseKameraAt(int index)
+{
+    if (index < 0 || index >= m_nCameras) {
+        return 0;
+    }
+    std::int32_t result = 0;
+    if (CKamera* camera = m_cameras[index]) {
+        result = MapDriverResult(ambr::DisconnectCamera(camera->IdLo(), camera->IdHi()));
+    }
+    RemoveKameraAt(index);
+    return result;
+}
+
+void CKameraManager::RemoveKameraAt(int index)
 {
     if (index < 0 || index >= m_nCameras) {
         return;
     }
-    CKamera* camera = m_cameras[index];
-    if (camera) {
-        ambr::DisconnectCamera(camera->IdLo(), camera->IdHi());
+    if (CKamera* camera = m_cameras[index]) {
         camera->Release();
         delete camera;
     }
@@ -136,6 +152,16 @@ void CKameraManager::CloseKameraAt(int index)
         m_cameras[i] = m_cameras[i + 1];
     }
     m_cameras[--m_nCameras] = nullptr;
+}
+
+bool CKameraManager::OnCameraWorker() const
+{
+    for (int i = 0; i < m_nCameras; ++i) {
+        if (m_cameras[i] && m_cameras[i]->OnOwnWorker()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CKameraManager::SetOutputOption(std::int32_t word, int index)
@@ -179,10 +205,17 @@ std::int32_t CKameraManager::Dispatch(std::uint32_t idLo, std::uint32_t idHi, st
         }
         m_linearity = *static_cast<const LumxLinearity*>(data);
         return 0;
-    case 9:
-        // The camera class comes from the camera-model table, which the connection code holds;
-        // until then every model is unknown.
-        return data ? 8 : 2;
+    case 9: {
+        if (!data) {
+            return 2;
+        }
+        const CameraModelRow* row = FindCameraModelRow(idLo, idHi, m_nUniversalMappingIndex);
+        if (!row) {
+            return 8;
+        }
+        *static_cast<std::int32_t*>(data) = CameraClassOf(row->classCode);
+        return 0;
+    }
     case 11: {
         if (!data) {
             return 2;

@@ -2,6 +2,7 @@
 
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/BvParameterCache.h"
+#include "camaccess/processing/CameraInfoBlock.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/ScanAssembler.h"
 #include "Toolkit/Common/TKCriticalSection.h"
@@ -35,6 +36,32 @@ public:
     std::int32_t Dispatch(std::uint32_t idLo, std::uint32_t idHi, std::int32_t command, void* data);
     std::int32_t FindCameras(std::uint32_t maskLo, std::uint32_t maskHi, std::int32_t* count, std::uint64_t* ids);
 
+    // Connection. An operation that would delete a camera object from one of that camera's
+    // own worker threads (inside its callbacks) answers 2 and changes nothing.
+    std::int32_t ConnectCamera(std::uint32_t idLo, std::uint32_t idHi, LumxConnectionCallback callback, intptr_t user);
+    std::int32_t OpenCamera(std::uint32_t idLo, std::uint32_t idHi, const void* bitstream, std::int32_t length,
+                            LumxConnectionCallback callback, intptr_t user);
+    std::int32_t ConnectLoader(std::uint32_t idLo, std::uint32_t idHi);
+    std::int32_t CloseCamera(std::uint32_t idLo, std::uint32_t idHi);
+    // Sets the camera object appended last up from its model row.
+    std::int32_t SetupCamera(std::uint32_t idLo, std::uint32_t idHi);
+    // The class a camera reports itself, for the three kinds that do; false when not answered.
+    bool GetColourClass(std::uint32_t idLo, std::uint32_t idHi, std::int32_t* cameraClass);
+    // Reads the information block of area 85 and fills what the record's selection asks for;
+    // 1 when it cannot be read or lacks its tag.
+    std::int32_t ReadCameraInfoBlock(std::uint32_t idLo, std::uint32_t idHi, CameraInfoRecord* record);
+    std::int32_t GetCameraInfo(std::uint32_t idLo, std::uint32_t idHi, LumxCameraInfo* info);
+    // Memory reads and writes of a connected camera; a write to area 85 asks the class again.
+    std::int32_t ReadDataFromCamera(std::uint32_t idLo, std::uint32_t idHi, std::uint32_t size, void* buffer,
+                                    std::int32_t area, std::int32_t subArea, std::uint64_t* position,
+                                    std::int32_t timeoutMs);
+    std::int32_t WriteDataToCamera(std::uint32_t idLo, std::uint32_t idHi, std::uint32_t size, void* buffer,
+                                   std::int32_t area, std::int32_t subArea, std::uint64_t* position,
+                                   std::int32_t timeoutMs);
+    std::int32_t SetTransferMode(std::uint32_t idLo, std::uint32_t idHi, std::int32_t mode);
+    // True on a worker thread of any camera object.
+    bool OnCameraWorker() const;
+
     // Index of the camera object of an id, negative when there is none.
     int FindKamera(std::uint32_t idLo, std::uint32_t idHi) const;
     CKamera* Kamera(std::uint32_t idLo, std::uint32_t idHi) const;
@@ -42,8 +69,10 @@ public:
     // Appends a camera object (owned from now on); false when the table is full.
     bool AddKamera(std::unique_ptr<CKamera> camera);
     // Closes the camera at a table index: driver disconnect, Release, delete; later entries
-    // move down.
-    void CloseKameraAt(int index);
+    // move down. Returns the disconnect's result through the driver map.
+    std::int32_t CloseKameraAt(int index);
+    // Removes the camera at a table index without a disconnect: Release, delete.
+    void RemoveKameraAt(int index);
 
     // index < 0: every camera, the manager's context and the stored word; 0..count-1 that
     // camera only.
@@ -68,6 +97,13 @@ public:
 
 private:
     CKameraManager();
+    // Connects as LUMX_ConnectCamera; *created tells whether a new object was appended.
+    std::int32_t Connect(std::uint32_t idLo, std::uint32_t idHi, LumxConnectionCallback callback, intptr_t user,
+                         bool* created);
+    // Closes the object of an id first; 2 on that camera's own worker, 9 with a full table.
+    std::int32_t MakeRoom(std::uint32_t idLo, std::uint32_t idHi);
+    CKamera* AppendAttached(std::uint32_t idLo, std::uint32_t idHi);
+    std::int32_t LoadFpga(std::uint32_t idLo, std::uint32_t idHi, const void* bitstream, std::int32_t length);
 
     std::mutex m_csEvent;  // the callback and its user value are replaced while events arrive
     LumxEventCallback m_pfnEvent = nullptr;

@@ -254,6 +254,24 @@ typedef struct LumxLinearity {
     void* Table;
 } LumxLinearity;
 
+// ---- Frame features ----------------------------------------------------------------------
+// An entry of LUMX_GetFeatureList.
+typedef struct LumxFeatureListEntry {
+    int32_t Id;
+    int32_t Minimum;
+    int32_t Maximum;
+    int32_t Mask;
+} LumxFeatureListEntry;
+
+// LUMX_GetAcqControl(Ex): Count is the capacity of Entries on the way in and the number of
+// signal entries written on the way out; each entry is seven 32-bit words (active, enabled,
+// signal number, type code, value and two further values).
+typedef struct LumxAcqControl {
+    int32_t Count;
+    int32_t Flag;
+    uint32_t** Entries;
+} LumxAcqControl;
+
 #pragma pack(pop)
 
 // ---- Callbacks ---------------------------------------------------------------------------

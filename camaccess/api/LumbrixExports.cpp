@@ -5,12 +5,19 @@
 // behind the frame.
 
 #include "camaccess/api/ApiVersion.h"
+#include "camaccess/api/CKamera.h"
 #include "camaccess/api/CKameraManager.h"
+#include "camaccess/api/CameraModels.h"
+#include "camaccess/api/CameraVersion.h"
+#include "camaccess/api/CodeMaps.h"
+#include "camaccess/api/DriverBinding.h"
 #include "camaccess/api/Lumbrix.h"
 
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -64,6 +71,42 @@ int32_t contextOperation(uint32_t idLo, uint32_t idHi)
 
 int32_t offlineOperation() { return contextOperation(0, 0); }
 
+// The targets of a universal board with their texts and, when `flags` is given, a flag word
+// per target.
+template <class Flag>
+int32_t universalMapping(uint32_t idLo, uint32_t idHi, int32_t* count, uint64_t* ids, char** makers, char** models,
+                         Flag&& flag, int32_t* flags)
+{
+    if (!count) {
+        return kIllegal;
+    }
+    *count = 0;
+    manager();
+    bool universal = false;
+    if (const int32_t result = vyk::lumbrix::IsUniversalCamera(idLo, idHi, &universal); result != 0 || !universal) {
+        return result;
+    }
+    const std::vector<vyk::lumbrix::UniversalTarget> targets = vyk::lumbrix::UniversalTargets(idLo, idHi);
+    if (!ids || !makers || !models) {
+        return kIllegal;
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const vyk::lumbrix::UniversalTarget& target = targets[i];
+        ids[i] = (uint64_t{target.idHi} << 32) | target.idLo;
+        if (makers[i]) {
+            std::strcpy(makers[i], target.maker);
+        }
+        if (models[i]) {
+            std::strcpy(models[i], target.model);
+        }
+        if (flags) {
+            flags[i] = flag(target);
+        }
+    }
+    *count = static_cast<int32_t>(targets.size());
+    return 0;
+}
+
 // The frame of the eight shading acquisitions: the shading record copied, the camera found.
 int32_t shadingAcquisition(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters)
 {
@@ -109,60 +152,68 @@ int32_t LUMX_FindCameras(uint32_t maskLo, uint32_t maskHi, int32_t* count, uint6
     return manager().FindCameras(maskLo, maskHi, count, ids);
 }
 
-int32_t LUMX_OpenCamera(uint32_t, uint32_t, const void*, int32_t, LumxConnectionCallback, intptr_t)
+int32_t LUMX_OpenCamera(uint32_t idLo, uint32_t idHi, const void* bitstream, int32_t length,
+                        LumxConnectionCallback callback, intptr_t user)
 {
-    manager();
-    return kNotBuilt;
+    return manager().OpenCamera(idLo, idHi, bitstream, length, callback, user);
 }
 
-int32_t LUMX_ConnectCamera(uint32_t, uint32_t, LumxConnectionCallback, intptr_t)
+int32_t LUMX_ConnectCamera(uint32_t idLo, uint32_t idHi, LumxConnectionCallback callback, intptr_t user)
 {
-    manager();
-    return kNotBuilt;
+    return manager().ConnectCamera(idLo, idHi, callback, user);
 }
 
-int32_t LUMX_ConnectLoader(uint32_t, uint32_t)
-{
-    manager();
-    return kNotBuilt;
-}
+int32_t LUMX_ConnectLoader(uint32_t idLo, uint32_t idHi) { return manager().ConnectLoader(idLo, idHi); }
 
-int32_t LUMX_CloseCamera(uint32_t idLo, uint32_t idHi)
-{
-    CKameraManager& m = manager();
-    m.CloseKameraAt(m.FindKamera(idLo, idHi));
-    return 0;
-}
+int32_t LUMX_CloseCamera(uint32_t idLo, uint32_t idHi) { return manager().CloseCamera(idLo, idHi); }
 
 int32_t LUMX_IsConnected(uint32_t idLo, uint32_t idHi) { return manager().Kamera(idLo, idHi) ? 0 : kNoCamera; }
 
-int32_t LUMX_GetCameraInfo(uint32_t, uint32_t, LumxCameraInfo*)
+int32_t LUMX_GetCameraInfo(uint32_t idLo, uint32_t idHi, LumxCameraInfo* info)
 {
-    manager();
-    return kNotBuilt;
+    if (!info) {
+        return kIllegal;
+    }
+    return manager().GetCameraInfo(idLo, idHi, info);
 }
 
-int32_t LUMX_GetCameraVersion(uint32_t idLo, uint32_t idHi, int32_t, LumxVersion*)
+int32_t LUMX_GetCameraVersion(uint32_t idLo, uint32_t idHi, int32_t kind, LumxVersion* version)
 {
-    return cameraOperation(idLo, idHi);
+    if (!version) {
+        return kIllegal;
+    }
+    if (!manager().Kamera(idLo, idHi)) {
+        return kNoCamera;
+    }
+    return vyk::lumbrix::ReadCameraVersion(idLo, idHi, kind, version);
 }
 
-int32_t LUMX_IsUniversalCamera(uint32_t, uint32_t, int32_t*)
+int32_t LUMX_IsUniversalCamera(uint32_t idLo, uint32_t idHi, int32_t* flag)
 {
+    if (!flag) {
+        return kIllegal;
+    }
     manager();
-    return kNotBuilt;
+    bool universal = false;
+    const int32_t result = vyk::lumbrix::IsUniversalCamera(idLo, idHi, &universal);
+    *flag = universal ? 1 : 0;
+    return result;
 }
 
-int32_t LUMX_GetUniversalMappingCameras(uint32_t, uint32_t, int32_t*, uint64_t*, char**, char**)
+int32_t LUMX_GetUniversalMappingCamerasEx(uint32_t idLo, uint32_t idHi, int32_t key, int32_t* count, uint64_t* ids,
+                                          char** makers, char** models, int32_t* flags)
 {
-    manager();
-    return kNotBuilt;
+    return universalMapping(idLo, idHi, count, ids, makers, models, [&](const vyk::lumbrix::UniversalTarget& target) {
+        return vyk::lumbrix::UniversalKeyMatches(key, target.vendor, target.modelCode) ? 1 : 0;
+    }, flags);
 }
 
-int32_t LUMX_GetUniversalMappingCamerasEx(uint32_t, uint32_t, int32_t, int32_t*, uint64_t*, char**, char**, int32_t*)
+int32_t LUMX_GetUniversalMappingCameras(uint32_t idLo, uint32_t idHi, int32_t* count, uint64_t* ids, char** makers,
+                                        char** models)
 {
-    manager();
-    return kNotBuilt;
+    return universalMapping(idLo, idHi, count, ids, makers, models, [](const vyk::lumbrix::UniversalTarget&) {
+        return 0;
+    }, nullptr);
 }
 
 int32_t LUMX_SetUniversalMappingIndex(int32_t index)
@@ -182,25 +233,37 @@ int32_t LUMX_GetUniversalMappingIndex(int32_t* index)
 
 // ---- Commands and data transfer ----------------------------------------------------------
 
-int32_t LUMX_OperateCommand(uint32_t, uint32_t, void*)
+int32_t LUMX_OperateCommand(uint32_t idLo, uint32_t idHi, void* commandBlock)
 {
+    if (!commandBlock) {
+        return kIllegal;
+    }
     manager();
-    return kNotBuilt;
+    return vyk::lumbrix::MapDriverResult(vyk::lumbrix::ambr::OperateCommand(idLo, idHi, commandBlock));
 }
 
-int32_t LUMX_SendCommands(uint32_t idLo, uint32_t idHi, int32_t, int32_t, LumxCompletionCallback, intptr_t)
+int32_t LUMX_SendCommands(uint32_t idLo, uint32_t idHi, int32_t a, int32_t b, LumxCompletionCallback callback,
+                          intptr_t user)
 {
-    return cameraOperation(idLo, idHi);
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    camera->SetCompletionCallback(callback, user);
+    return vyk::lumbrix::MapDriverResult(vyk::lumbrix::ambr::SendCommands(
+        idLo, idHi, a, b, &vyk::lumbrix::CKamera::CompletionThunk, reinterpret_cast<intptr_t>(camera)));
 }
 
-int32_t LUMX_WriteDataToCamera(uint32_t idLo, uint32_t idHi, uint32_t, void*, int32_t, int32_t, uint64_t*, int32_t)
+int32_t LUMX_WriteDataToCamera(uint32_t idLo, uint32_t idHi, uint32_t size, void* buffer, int32_t area,
+                               int32_t subArea, uint64_t* position, int32_t timeoutMs)
 {
-    return cameraOperation(idLo, idHi);
+    return manager().WriteDataToCamera(idLo, idHi, size, buffer, area, subArea, position, timeoutMs);
 }
 
-int32_t LUMX_ReadDataFromCamera(uint32_t idLo, uint32_t idHi, uint32_t, void*, int32_t, int32_t, uint64_t*, int32_t)
+int32_t LUMX_ReadDataFromCamera(uint32_t idLo, uint32_t idHi, uint32_t size, void* buffer, int32_t area,
+                                int32_t subArea, uint64_t* position, int32_t timeoutMs)
 {
-    return cameraOperation(idLo, idHi);
+    return manager().ReadDataFromCamera(idLo, idHi, size, buffer, area, subArea, position, timeoutMs);
 }
 
 int32_t LUMX_StartDataTransfer(uint32_t idLo, uint32_t idHi, void*, LumxDataTransferCallback, intptr_t)
@@ -208,18 +271,54 @@ int32_t LUMX_StartDataTransfer(uint32_t idLo, uint32_t idHi, void*, LumxDataTran
     return cameraOperation(idLo, idHi);
 }
 
-int32_t LUMX_GetDataSize(uint32_t idLo, uint32_t idHi, int32_t, int32_t*) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_GetDataSize(uint32_t idLo, uint32_t idHi, int32_t kind, int32_t* size)
+{
+    if (!size) {
+        return kIllegal;
+    }
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    // The sensor window; a type-20 camera transfers its full frame with the borders.
+    const vyk::lumbrix::CKamera::Geometry& g = camera->GetGeometry();
+    const bool fullFrame = g.cameraType == 20;
+    return camera->Processing().GetDataSizeOffline(fullFrame ? g.secondWidth : g.width,
+                                                   fullFrame ? g.secondHeight : g.height, g.bitsPerSample, kind,
+                                                   size);
+}
 
 int32_t LUMX_GetDataSizeOffline(int32_t width, int32_t height, int32_t bits, int32_t kind, int32_t* size)
 {
     return manager().GetBildverarbeitung()->GetDataSizeOffline(width, height, bits, kind, size);
 }
 
-int32_t LUMX_SetTransferMode(uint32_t idLo, uint32_t idHi, int32_t) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_SetTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode)
+{
+    return manager().SetTransferMode(idLo, idHi, mode);
+}
 
-int32_t LUMX_GetAcqControl(uint32_t idLo, uint32_t idHi, void*) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_GetAcqControlEx(uint32_t idLo, uint32_t idHi, int32_t index, void* record)
+{
+    if (!record) {
+        return kIllegal;
+    }
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    vyk::lumbrix::FrameFeatureRecord features;
+    const int32_t result = camera->Features().ReadSet(index, &features);
+    if (result == 0) {
+        camera->Features().ToAcqControl(features, *static_cast<LumxAcqControl*>(record));
+    }
+    return result;
+}
 
-int32_t LUMX_GetAcqControlEx(uint32_t idLo, uint32_t idHi, int32_t, void*) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_GetAcqControl(uint32_t idLo, uint32_t idHi, void* record)
+{
+    return LUMX_GetAcqControlEx(idLo, idHi, 0, record);
+}
 
 int32_t LUMX_CloseFrameTransfer(uint32_t idLo, uint32_t idHi) { return cameraOperation(idLo, idHi); }
 
@@ -244,9 +343,17 @@ int32_t LUMX_ReadFirmwareID(uint32_t, uint32_t, int32_t*)
 
 // ---- Frame features ----------------------------------------------------------------------
 
-int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void*, int32_t, int32_t*)
+int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void* list, int32_t capacity, int32_t* count)
 {
-    return cameraOperation(idLo, idHi);
+    if (!list || !count) {
+        return kIllegal;
+    }
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    camera->Features().GetFeatureList(static_cast<LumxFeatureListEntry*>(list), capacity, count);
+    return 0;
 }
 
 // ---- Acquisition -------------------------------------------------------------------------

@@ -55,6 +55,13 @@ public:
         m_scanParameters = {mode, fx1, fy1, fx2, fy2};
     }
     void ResetLowPassCount() { m_nLowPassCount = 0; }
+    // Frames averaged into one image, and the two switches of LUMX_Dispatch commands 24, 27.
+    void SetAverageCount(std::int32_t frames) { m_nAverageCount = frames; }
+    std::int32_t AverageCount() const { return m_nAverageCount; }
+    void SetDispatch24Flag(bool flag) { m_bDispatch24 = flag; }
+    bool Dispatch24Flag() const { return m_bDispatch24; }
+    void SetDispatch27Flag(bool flag) { m_bDispatch27 = flag; }
+    bool Dispatch27Flag() const { return m_bDispatch27; }
 
     std::int32_t DeliveryInterval() const { return m_nDeliveryInterval; }
     bool InterleaveFlag() const { return m_bInterleave; }
@@ -130,6 +137,9 @@ private:
     std::int32_t m_nFrameStepsResult = 0;
     std::array<std::int32_t, 2> m_binnedWindow{};
     DibLuts m_luts;
+    std::int32_t m_nAverageCount = 1;
+    bool m_bDispatch24 = false;
+    bool m_bDispatch27 = false;
 };
 
 }  // namespace vyk::lumbrix

@@ -78,6 +78,20 @@ typedef struct AmbrAcquisition {
     AmbrFrameTransferRequest Requests[AMBR_MAX_TRANSFER_REQUESTS];
 } AmbrAcquisition;
 
+// A camera command and where its reply goes. The reply starts with the command code echoed
+// in byte 0 and a status byte 1 that is 0 on success; a reply buffer holds AMBR_REPLY_BYTES.
+enum { AMBR_REPLY_BYTES = 64 };
+typedef struct AmbrCommandBlock {
+    uint8_t Code;
+    uint8_t SubCode;
+    uint8_t Parameter;  // for command 37 the memory area
+    uint8_t Selector;
+    uint8_t Parameters[28];
+    uint8_t* Reply;
+    uint32_t TimeoutMs;
+    uint32_t Zero;
+} AmbrCommandBlock;
+
 #pragma pack(pop)
 
 // Events: type 2 a camera arrived, 3 a camera left; a and b are the library's words.

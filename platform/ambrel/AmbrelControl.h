@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "ambrel_export.h"
+#include "platform/ambrel/Ambrel.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -84,6 +85,83 @@ AMBREL_API int32_t AmbrSim_CallCount(void);
 AMBREL_API int32_t AmbrSim_GetCall(int32_t index, AmbrSimCall* call);
 AMBREL_API void AmbrSim_ClearCalls(void);
 AMBREL_API int32_t AmbrSim_IsConnected(uint32_t idLo, uint32_t idHi);
+
+// ---- Camera state: FPGA, memory, command replies, frame features ------------------------
+// The calls below name a camera on the bus and answer 0, or 13 when there is none.
+
+// FPGA status 0 (empty), 1 (not loadable) or 2 (loaded). A write of a complete bitstream to
+// area 2 sets it to 2; `bytes` is that size (0: any write to area 2 completes it).
+AMBREL_API int32_t AmbrSim_SetFpgaStatus(uint32_t idLo, uint32_t idHi, int32_t status, uint32_t bytes);
+// Replaces the contents of a memory area; command 37 reports their size.
+AMBREL_API int32_t AmbrSim_SetMemory(uint32_t idLo, uint32_t idHi, int32_t area, int32_t subArea, const void* data,
+                                     uint32_t size);
+// Copies at most capacity bytes of an area; *size becomes the area's size.
+AMBREL_API int32_t AmbrSim_GetMemory(uint32_t idLo, uint32_t idHi, int32_t area, int32_t subArea, void* data,
+                                     uint32_t capacity, uint32_t* size);
+// The reply (at most AMBR_REPLY_BYTES) to a command code with a selector, -1 for every
+// selector; a null reply removes it. Commands without a reply echo their code with status 0.
+AMBREL_API int32_t AmbrSim_SetReply(uint32_t idLo, uint32_t idHi, int32_t code, int32_t selector, const void* reply,
+                                    int32_t size);
+
+typedef struct AmbrSimFeature {
+    int32_t Id;
+    int32_t Minimum;
+    int32_t Maximum;
+    int32_t Mask;
+    int32_t Value;  // every set starts with it
+} AmbrSimFeature;
+AMBREL_API int32_t AmbrSim_SetFeatures(uint32_t idLo, uint32_t idHi, int32_t count, const AmbrSimFeature* features);
+// The configuration words the query with selector 0x10000000 answers.
+AMBREL_API int32_t AmbrSim_SetConfigWords(uint32_t idLo, uint32_t idHi, int32_t count, const int32_t* words);
+// The value of a feature in a set; 5 for an unknown feature or set.
+AMBREL_API int32_t AmbrSim_GetFeatureValue(uint32_t idLo, uint32_t idHi, int32_t set, int32_t id, int32_t* value);
+// Pretends a frame transfer is open (mode >= 0) or closed (-1).
+AMBREL_API int32_t AmbrSim_SetFrameTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode);
+// Calls the connected camera's connection callback on the simulator's thread; its result is
+// kept for AmbrSim_LastConnectionResult once AmbrSim_WaitIdle has returned.
+AMBREL_API int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word);
+AMBREL_API int32_t AmbrSim_LastConnectionResult(void);
+
+// ---- Logs, cleared with the call record -------------------------------------------------
+
+// Every memory read and write with the arguments the call record leaves out.
+typedef struct AmbrSimTransfer {
+    int32_t Write;
+    uint32_t IdLo;
+    uint32_t IdHi;
+    uint32_t Size;
+    int32_t Area;
+    int32_t SubArea;
+    uint64_t Position;  // as passed, before the transfer
+    int32_t TimeoutMs;
+} AmbrSimTransfer;
+AMBREL_API int32_t AmbrSim_TransferCount(void);
+AMBREL_API int32_t AmbrSim_GetTransfer(int32_t index, AmbrSimTransfer* transfer);
+
+// Every command block as sent (the reply pointer left out).
+typedef struct AmbrSimCommand {
+    uint32_t IdLo;
+    uint32_t IdHi;
+    uint8_t Code;
+    uint8_t SubCode;
+    uint8_t Parameter;
+    uint8_t Selector;
+    uint8_t Parameters[28];
+    uint32_t TimeoutMs;
+} AmbrSimCommand;
+AMBREL_API int32_t AmbrSim_CommandCount(void);
+AMBREL_API int32_t AmbrSim_GetCommand(int32_t index, AmbrSimCommand* command);
+
+// Every feature list handed to Ambr_QueryFrame or Ambr_ConfigureFrameEx, as it came in.
+typedef struct AmbrSimFramePiece {
+    int32_t Function;  // AMBR_FN_QUERY_FRAME or AMBR_FN_CONFIGURE_FRAME_EX
+    uint32_t IdLo;
+    uint32_t IdHi;
+    int32_t Mode;      // the configuration word of Ambr_ConfigureFrameEx
+    AmbrFeatureList List;
+} AmbrSimFramePiece;
+AMBREL_API int32_t AmbrSim_FramePieceCount(void);
+AMBREL_API int32_t AmbrSim_GetFramePiece(int32_t index, AmbrSimFramePiece* piece);
 
 #ifdef __cplusplus
 }

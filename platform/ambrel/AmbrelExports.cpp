@@ -5,7 +5,10 @@
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/ambrel/Simulator.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 using vyk::ambrel::cameraId;
 using vyk::ambrel::Simulator;
@@ -76,7 +79,8 @@ int32_t Ambr_GetCameraVersion(uint32_t idLo, uint32_t idHi, AmbrVersion* version
 
 int32_t Ambr_Get1394DriverVersion(uint32_t idLo, uint32_t idHi, AmbrVersion* version)
 {
-    return unmodelled(AMBR_FN_GET_1394_DRIVER_VERSION, idLo, idHi, {arg(version)});
+    return sim().call(AMBR_FN_GET_1394_DRIVER_VERSION, idLo, idHi, {arg(version)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().busDriverVersion(cameraId(idLo, idHi), version); });
 }
 
 int32_t Ambr_DisconnectCamera(uint32_t idLo, uint32_t idHi)
@@ -87,7 +91,8 @@ int32_t Ambr_DisconnectCamera(uint32_t idLo, uint32_t idHi)
 
 int32_t Ambr_GetFPGAStatus(uint32_t idLo, uint32_t idHi, int32_t* status)
 {
-    return unmodelled(AMBR_FN_GET_FPGA_STATUS, idLo, idHi, {arg(status)});
+    return sim().call(AMBR_FN_GET_FPGA_STATUS, idLo, idHi, {arg(status)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().fpgaStatus(cameraId(idLo, idHi), status); });
 }
 
 int32_t Ambr_GetFPGALoadCapabilities(uint32_t idLo, uint32_t idHi, int32_t* capabilities)
@@ -97,29 +102,36 @@ int32_t Ambr_GetFPGALoadCapabilities(uint32_t idLo, uint32_t idHi, int32_t* capa
 
 int32_t Ambr_OperateCommand(uint32_t idLo, uint32_t idHi, void* commandBlock)
 {
-    return unmodelled(AMBR_FN_OPERATE_COMMAND, idLo, idHi, {arg(commandBlock)});
+    return sim().call(AMBR_FN_OPERATE_COMMAND, idLo, idHi, {arg(commandBlock)}, int32_t{AMBR_FAILED}, [&] {
+        return sim().operateCommand(cameraId(idLo, idHi), static_cast<AmbrCommandBlock*>(commandBlock));
+    });
 }
 
 int32_t Ambr_SendCommands(uint32_t idLo, uint32_t idHi, int32_t a, int32_t b, AmbrCompletionCallback callback,
                           intptr_t user)
 {
-    return unmodelled(AMBR_FN_SEND_COMMANDS, idLo, idHi, {a, b, fn(callback), user});
+    return sim().call(AMBR_FN_SEND_COMMANDS, idLo, idHi, {a, b, fn(callback), user}, int32_t{AMBR_FAILED},
+                      [&] { return sim().sendCommands(cameraId(idLo, idHi), a, callback, user); });
 }
 
 int32_t Ambr_WriteDataToCamera(uint32_t idLo, uint32_t idHi, uint32_t size, void* buffer, int32_t area,
                                int32_t subArea, uint64_t* position, int32_t timeoutMs)
 {
-    (void)position;
-    (void)timeoutMs;
-    return unmodelled(AMBR_FN_WRITE_DATA_TO_CAMERA, idLo, idHi, {intptr_t(size), arg(buffer), area, subArea});
+    return sim().call(AMBR_FN_WRITE_DATA_TO_CAMERA, idLo, idHi, {intptr_t(size), arg(buffer), area, subArea},
+                      int32_t{AMBR_FAILED}, [&] {
+                          return sim().transfer(true, cameraId(idLo, idHi), size, buffer, area, subArea, position,
+                                                timeoutMs);
+                      });
 }
 
 int32_t Ambr_ReadDataFromCamera(uint32_t idLo, uint32_t idHi, uint32_t size, void* buffer, int32_t area,
                                 int32_t subArea, uint64_t* position, int32_t timeoutMs)
 {
-    (void)position;
-    (void)timeoutMs;
-    return unmodelled(AMBR_FN_READ_DATA_FROM_CAMERA, idLo, idHi, {intptr_t(size), arg(buffer), area, subArea});
+    return sim().call(AMBR_FN_READ_DATA_FROM_CAMERA, idLo, idHi, {intptr_t(size), arg(buffer), area, subArea},
+                      int32_t{AMBR_FAILED}, [&] {
+                          return sim().transfer(false, cameraId(idLo, idHi), size, buffer, area, subArea, position,
+                                                timeoutMs);
+                      });
 }
 
 int32_t Ambr_ConfigureFrameInterim(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features)
@@ -134,12 +146,14 @@ int32_t Ambr_ConfigureFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* featu
 
 int32_t Ambr_ConfigureFrameEx(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features, int32_t mode)
 {
-    return unmodelled(AMBR_FN_CONFIGURE_FRAME_EX, idLo, idHi, {arg(features), mode});
+    return sim().call(AMBR_FN_CONFIGURE_FRAME_EX, idLo, idHi, {arg(features), mode}, int32_t{AMBR_FAILED},
+                      [&] { return sim().configureFrame(cameraId(idLo, idHi), features, mode); });
 }
 
 int32_t Ambr_QueryFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features)
 {
-    return unmodelled(AMBR_FN_QUERY_FRAME, idLo, idHi, {arg(features)});
+    return sim().call(AMBR_FN_QUERY_FRAME, idLo, idHi, {arg(features)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().queryFrame(cameraId(idLo, idHi), features); });
 }
 
 int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition)
@@ -149,7 +163,8 @@ int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrAcquisition* ac
 
 int32_t Ambr_CloseFrameTransfer(uint32_t idLo, uint32_t idHi)
 {
-    return unmodelled(AMBR_FN_CLOSE_FRAME_TRANSFER, idLo, idHi, {});
+    return sim().call(AMBR_FN_CLOSE_FRAME_TRANSFER, idLo, idHi, {}, int32_t{AMBR_FAILED},
+                      [&] { return sim().closeFrameTransfer(cameraId(idLo, idHi)); });
 }
 
 int32_t Ambr_StartAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition)
@@ -164,7 +179,8 @@ int32_t Ambr_AbortAcquisition(uint32_t idLo, uint32_t idHi)
 
 int32_t Ambr_InternConfig(uint32_t idLo, uint32_t idHi, int32_t key, int32_t value)
 {
-    return unmodelled(AMBR_FN_INTERN_CONFIG, idLo, idHi, {key, value});
+    return sim().call(AMBR_FN_INTERN_CONFIG, idLo, idHi, {key, value}, int32_t{AMBR_FAILED},
+                      [&] { return sim().internConfig(cameraId(idLo, idHi)); });
 }
 
 int32_t Ambr_GetFrameTransferMode(uint32_t idLo, uint32_t idHi)
@@ -244,8 +260,133 @@ int32_t AmbrSim_GetCall(int32_t index, AmbrSimCall* call)
     return 0;
 }
 
-void AmbrSim_ClearCalls(void) { sim().record().clearCalls(); }
+void AmbrSim_ClearCalls(void) { sim().clearLogs(); }
 
 int32_t AmbrSim_IsConnected(uint32_t idLo, uint32_t idHi) { return sim().isConnected(cameraId(idLo, idHi)) ? 1 : 0; }
+
+}  // extern "C"
+
+namespace {
+
+using vyk::ambrel::SimCamera;
+
+template <class Change>
+int32_t changeCamera(uint32_t idLo, uint32_t idHi, Change&& change)
+{
+    return sim().changeCamera(cameraId(idLo, idHi), std::forward<Change>(change)) ? 0 : AMBR_NO_CAMERA;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t AmbrSim_SetFpgaStatus(uint32_t idLo, uint32_t idHi, int32_t status, uint32_t bytes)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        camera.fpgaStatus = status;
+        camera.fpgaBytes = bytes;
+    });
+}
+
+int32_t AmbrSim_SetMemory(uint32_t idLo, uint32_t idHi, int32_t area, int32_t subArea, const void* data, uint32_t size)
+{
+    if (size > 0 && !data) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        camera.memory[{area, subArea}].assign(bytes, bytes + size);
+    });
+}
+
+int32_t AmbrSim_GetMemory(uint32_t idLo, uint32_t idHi, int32_t area, int32_t subArea, void* data, uint32_t capacity,
+                          uint32_t* size)
+{
+    if ((capacity > 0 && !data) || !size) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        const std::vector<uint8_t>& bytes = camera.memory[{area, subArea}];
+        *size = static_cast<uint32_t>(bytes.size());
+        std::memcpy(data, bytes.data(), std::min<std::size_t>(capacity, bytes.size()));
+    });
+}
+
+int32_t AmbrSim_SetReply(uint32_t idLo, uint32_t idHi, int32_t code, int32_t selector, const void* reply, int32_t size)
+{
+    if (size < 0 || size > AMBR_REPLY_BYTES) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        if (!reply) {
+            camera.replies.erase({code, selector});
+            return;
+        }
+        const auto* bytes = static_cast<const uint8_t*>(reply);
+        camera.replies[{code, selector}].assign(bytes, bytes + size);
+    });
+}
+
+int32_t AmbrSim_SetFeatures(uint32_t idLo, uint32_t idHi, int32_t count, const AmbrSimFeature* features)
+{
+    if (count < 0 || (count > 0 && !features)) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        std::vector<vyk::ambrel::SimFeature> table;
+        for (int32_t i = 0; i < count; ++i) {
+            const AmbrSimFeature& f = features[i];
+            table.push_back({f.Id, f.Minimum, f.Maximum, f.Mask, f.Value});
+        }
+        camera.setFeatures(std::move(table));
+    });
+}
+
+int32_t AmbrSim_SetConfigWords(uint32_t idLo, uint32_t idHi, int32_t count, const int32_t* words)
+{
+    if (count < 0 || (count > 0 && !words)) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.configWords.assign(words, words + count); });
+}
+
+int32_t AmbrSim_GetFeatureValue(uint32_t idLo, uint32_t idHi, int32_t set, int32_t id, int32_t* value)
+{
+    if (!value || set < 0 || set >= SimCamera::kFeatureSets) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    int32_t result = AMBR_ILLEGAL_PARAMETER;
+    const int32_t found = changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        for (std::size_t i = 0; i < camera.features.size(); ++i) {
+            if (camera.features[i].id == id) {
+                *value = camera.sets[static_cast<std::size_t>(set)][i];
+                result = AMBR_OK;
+            }
+        }
+    });
+    return found != 0 ? found : result;
+}
+
+int32_t AmbrSim_SetFrameTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.transferMode = mode < 0 ? -1 : mode; });
+}
+
+int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word)
+{
+    return sim().fireConnectionEvent(cameraId(idLo, idHi), event, word);
+}
+
+int32_t AmbrSim_LastConnectionResult(void) { return sim().lastConnectionResult(); }
+
+int32_t AmbrSim_TransferCount(void) { return sim().transfers.count(); }
+int32_t AmbrSim_GetTransfer(int32_t index, AmbrSimTransfer* transfer) { return sim().transfers.get(index, transfer) ? 0 : 1; }
+int32_t AmbrSim_CommandCount(void) { return sim().commands.count(); }
+int32_t AmbrSim_GetCommand(int32_t index, AmbrSimCommand* command) { return sim().commands.get(index, command) ? 0 : 1; }
+int32_t AmbrSim_FramePieceCount(void) { return sim().framePieces.count(); }
+int32_t AmbrSim_GetFramePiece(int32_t index, AmbrSimFramePiece* piece)
+{
+    return sim().framePieces.get(index, piece) ? 0 : 1;
+}
 
 }  // extern "C"

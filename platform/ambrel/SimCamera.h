@@ -2,7 +2,11 @@
 
 #include "platform/ambrel/Ambrel.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace vyk::ambrel {
 
@@ -18,8 +22,19 @@ inline std::uint64_t makeCameraId(std::uint32_t vendor, std::uint32_t model, std
     return cameraId(lo, hi);
 }
 
+// One frame feature of a camera: its id, range, field mask and the value every set starts with.
+struct SimFeature {
+    std::int32_t id;
+    std::int32_t minimum;
+    std::int32_t maximum;
+    std::int32_t mask;
+    std::int32_t value;
+};
+
 // One simulated camera on the bus.
 struct SimCamera {
+    static constexpr int kFeatureSets = 40;
+
     std::uint64_t id = 0;
     bool colour = true;
     bool connected = false;
@@ -27,6 +42,21 @@ struct SimCamera {
     AmbrConnectionCallback connectionCallback = nullptr;
     intptr_t connectionUser = 0;
     std::int32_t transferMode = -1;  // -1 while no frame transfer is open
+    std::int32_t fpgaStatus = 2;     // 0 empty, 1 not loadable, 2 loaded
+    std::uint32_t fpgaBytes = 0;     // size of a complete bitstream write, 0 any
+    // Memory areas by (area, sub-area); a read beyond the contents gives zeros.
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::uint8_t>> memory;
+    // Command replies by (code, selector); selector -1 answers every selector.
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::uint8_t>> replies;
+    std::vector<SimFeature> features;
+    std::vector<std::int32_t> configWords;
+    std::array<std::vector<std::int32_t>, kFeatureSets> sets;  // values in the order of `features`
+
+    // Replaces the feature table; every set starts with the features' values.
+    void setFeatures(std::vector<SimFeature> table);
 };
+
+// A plausible camera: version replies, an FPGA with both capabilities and a feature table.
+SimCamera makeDefaultCamera(std::uint64_t id, bool colour);
 
 }  // namespace vyk::ambrel

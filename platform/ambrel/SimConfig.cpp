@@ -24,13 +24,7 @@ constexpr std::array<const char*, AMBR_FN_COUNT> kFunctionNames = {
 constexpr std::uint32_t kDefaultVendor = 1100;
 constexpr std::uint32_t kDefaultModel = 20;
 
-SimCamera defaultCamera()
-{
-    SimCamera camera;
-    camera.id = makeCameraId(kDefaultVendor, kDefaultModel, 1);
-    camera.colour = true;
-    return camera;
-}
+SimCamera defaultCamera() { return makeDefaultCamera(makeCameraId(kDefaultVendor, kDefaultModel, 1), true); }
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -60,12 +54,14 @@ SimConfig SimConfig::fromText(std::string_view iniText)
         if (!startsWith(section, "camera")) {
             continue;
         }
-        SimCamera camera;
         const auto vendor = static_cast<std::uint32_t>(ini.integer(section, "vendor", kDefaultVendor));
         const auto model = static_cast<std::uint32_t>(ini.integer(section, "model", kDefaultModel));
         const auto unit = static_cast<std::uint32_t>(ini.integer(section, "unit", 1));
-        camera.id = makeCameraId(vendor, model, unit);
-        camera.colour = ini.integer(section, "colour", 1) != 0;
+        SimCamera camera = makeDefaultCamera(makeCameraId(vendor, model, unit), ini.integer(section, "colour", 1) != 0);
+        camera.fpgaStatus = static_cast<std::int32_t>(ini.integer(section, "fpga", camera.fpgaStatus));
+        if (ini.integer(section, "features", 1) == 0) {
+            camera.setFeatures({});
+        }
         config.cameras.push_back(camera);
     }
     if (config.cameras.empty() && !ini.integer("simulator", "nocameras", 0)) {

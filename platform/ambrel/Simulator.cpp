@@ -181,10 +181,18 @@ std::int32_t Simulator::frameTransferMode(std::uint64_t id)
     return camera ? camera->transferMode : -1;
 }
 
+void Simulator::clearLogs()
+{
+    record_.clearCalls();
+    transfers.clear();
+    commands.clear();
+    framePieces.clear();
+}
+
 void Simulator::reset()
 {
     exit();
-    record_.clearCalls();
+    clearLogs();
     record_.clearScripts();
     apply(SimConfig::fromEnvironment());
 }
@@ -196,10 +204,7 @@ std::int32_t Simulator::addCamera(std::uint64_t id, bool colour)
         if (find(id)) {
             return AMBR_FAILED;
         }
-        SimCamera camera;
-        camera.id = id;
-        camera.colour = colour;
-        cameras_.push_back(camera);
+        cameras_.push_back(makeDefaultCamera(id, colour));
     }
     postEvent(2, 0, 0, id);
     return AMBR_OK;
@@ -230,6 +235,250 @@ bool Simulator::isConnected(std::uint64_t id)
     std::lock_guard lock(mutex_);
     const SimCamera* camera = find(id);
     return camera && camera->connected;
+}
+
+std::int32_t Simulator::closeFrameTransfer(std::uint64_t id)
+{
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    camera->transferMode = -1;
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::busDriverVersion(std::uint64_t id, AmbrVersion* version)
+{
+    if (!version) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    if (!isConnected(id)) {
+        return AMBR_NO_CAMERA;
+    }
+    return getVersion(1, version);
+}
+
+std::int32_t Simulator::fpgaStatus(std::uint64_t id, std::int32_t* status)
+{
+    if (!status) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    *status = camera->fpgaStatus;
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::operateCommand(std::uint64_t id, AmbrCommandBlock* block)
+{
+    if (!block) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    AmbrSimCommand logged{};
+    logged.IdLo = idLow(id);
+    logged.IdHi = idHigh(id);
+    logged.Code = block->Code;
+    logged.SubCode = block->SubCode;
+    logged.Parameter = block->Parameter;
+    logged.Selector = block->Selector;
+    std::memcpy(logged.Parameters, block->Parameters, sizeof(logged.Parameters));
+    logged.TimeoutMs = block->TimeoutMs;
+    commands.add(logged);
+
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera) {
+        return AMBR_NO_CAMERA;
+    }
+    std::vector<std::uint8_t> reply(AMBR_REPLY_BYTES, 0);
+    reply[0] = block->Code;
+    if (block->Code == 37) {
+        // The size of a memory area in reply bytes 12 to 15.
+        std::uint32_t size = 0;
+        for (const auto& [key, bytes] : camera->memory) {
+            if (key.first == block->Parameter && key.second == 0) {
+                size = static_cast<std::uint32_t>(bytes.size());
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            reply[static_cast<std::size_t>(12 + i)] = static_cast<std::uint8_t>(size >> (8 * i));
+        }
+    }
+    auto scripted = camera->replies.find({block->Code, block->Selector});
+    if (scripted == camera->replies.end()) {
+        scripted = camera->replies.find({block->Code, -1});
+    }
+    if (scripted != camera->replies.end()) {
+        reply = scripted->second;
+        reply.resize(AMBR_REPLY_BYTES, 0);
+    }
+    if (block->Reply) {
+        std::memcpy(block->Reply, reply.data(), AMBR_REPLY_BYTES);
+    }
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::sendCommands(std::uint64_t id, std::int32_t a, AmbrCompletionCallback callback, intptr_t user)
+{
+    if (!isConnected(id)) {
+        return AMBR_NO_CAMERA;
+    }
+    if (callback) {
+        pump_.post(id, [=] { callback(1, user, a); });
+    }
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::transfer(bool write, std::uint64_t id, std::uint32_t size, void* buffer, std::int32_t area,
+                                 std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs)
+{
+    AmbrSimTransfer logged{write ? 1 : 0, idLow(id), idHigh(id), size, area, subArea, position ? *position : 0,
+                           timeoutMs};
+    transfers.add(logged);
+    if ((size > 0 && !buffer) || !position) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    std::vector<std::uint8_t>& bytes = camera->memory[{area, subArea}];
+    auto* data = static_cast<std::uint8_t*>(buffer);
+    if (write) {
+        // The area's data start at position 0; an FPGA write hands its byte count as position.
+        const std::size_t offset = area == 2 ? 0 : static_cast<std::size_t>(*position);
+        if (bytes.size() < offset + size) {
+            bytes.resize(offset + size);
+        }
+        std::memcpy(bytes.data() + offset, data, size);
+        if (area == 2 && subArea == 0 && (camera->fpgaBytes == 0 || size == camera->fpgaBytes)) {
+            camera->fpgaStatus = 2;
+        }
+    } else {
+        std::memset(data, 0, size);
+        const std::uint64_t start = *position;
+        if (start < bytes.size()) {
+            std::memcpy(data, bytes.data() + start, std::min<std::uint64_t>(size, bytes.size() - start));
+        }
+    }
+    return AMBR_OK;
+}
+
+namespace {
+
+// The index of a feature in a camera's table, -1 when it has none.
+int featureIndex(const SimCamera& camera, std::int32_t id)
+{
+    for (std::size_t i = 0; i < camera.features.size(); ++i) {
+        if (camera.features[i].id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::int32_t Simulator::queryFrame(std::uint64_t id, AmbrFeatureList* list)
+{
+    if (!list || list->Count < 0 || list->Count > AMBR_MAX_FEATURES) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    framePieces.add({AMBR_FN_QUERY_FRAME, idLow(id), idHigh(id), 0, *list});
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    switch (list->Selector) {
+    case 0x0B000000: {
+        const std::size_t n = std::min<std::size_t>(camera->features.size(), AMBR_MAX_FEATURES);
+        for (std::size_t i = 0; i < n; ++i) {
+            list->Pairs[i] = {camera->features[i].id, 0};
+        }
+        list->Count = static_cast<std::int32_t>(n);
+        return AMBR_OK;
+    }
+    case 0x10000000: {
+        const std::size_t n = std::min<std::size_t>(camera->configWords.size(), static_cast<std::size_t>(list->Count));
+        for (std::size_t i = 0; i < n; ++i) {
+            list->Pairs[i].Value = camera->configWords[i];
+        }
+        list->Count = static_cast<std::int32_t>(n);
+        return AMBR_OK;
+    }
+    default:
+        break;
+    }
+    for (std::int32_t i = 0; i < list->Count; ++i) {
+        const int index = featureIndex(*camera, list->Pairs[i].Id);
+        if (index < 0) {
+            return AMBR_ILLEGAL_PARAMETER;
+        }
+        const SimFeature& feature = camera->features[static_cast<std::size_t>(index)];
+        std::int32_t& value = list->Pairs[i].Value;
+        if (list->Selector == 0x01000000) {
+            value = feature.minimum;
+        } else if (list->Selector == 0x02000000) {
+            value = feature.maximum;
+        } else if (list->Selector == 0x03000000) {
+            value = feature.mask;
+        } else if (list->Selector >= 0 && list->Selector < SimCamera::kFeatureSets) {
+            value = camera->sets[static_cast<std::size_t>(list->Selector)][static_cast<std::size_t>(index)];
+        } else {
+            return AMBR_ILLEGAL_PARAMETER;
+        }
+    }
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::configureFrame(std::uint64_t id, AmbrFeatureList* list, std::int32_t mode)
+{
+    if (!list || list->Count < 0 || list->Count > AMBR_MAX_FEATURES) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    framePieces.add({AMBR_FN_CONFIGURE_FRAME_EX, idLow(id), idHigh(id), mode, *list});
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    if (list->Selector < 0 || list->Selector >= SimCamera::kFeatureSets) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    std::vector<std::int32_t>& set = camera->sets[static_cast<std::size_t>(list->Selector)];
+    for (std::int32_t i = 0; i < list->Count; ++i) {
+        const int index = featureIndex(*camera, list->Pairs[i].Id);
+        if (index < 0) {
+            return AMBR_ILLEGAL_PARAMETER;
+        }
+        set[static_cast<std::size_t>(index)] = list->Pairs[i].Value;
+    }
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::internConfig(std::uint64_t id) { return isConnected(id) ? AMBR_OK : AMBR_NO_CAMERA; }
+
+std::int32_t Simulator::fireConnectionEvent(std::uint64_t id, std::int32_t event, std::int32_t word)
+{
+    AmbrConnectionCallback callback = nullptr;
+    intptr_t user = 0;
+    {
+        std::lock_guard lock(mutex_);
+        SimCamera* camera = find(id);
+        if (!camera || !camera->connected || !camera->connectionCallback) {
+            return AMBR_NO_CAMERA;
+        }
+        callback = camera->connectionCallback;
+        user = camera->connectionUser;
+    }
+    return pump_.post(id, [=, this] { lastConnectionResult_.store(callback(event, user, word)); }) ? AMBR_OK
+                                                                                                   : AMBR_NOT_INITIALISED;
 }
 
 }  // namespace vyk::ambrel

@@ -49,6 +49,16 @@ public:
     std::int32_t connectLoader(std::uint64_t id);
     std::int32_t disconnectCamera(std::uint64_t id);
     std::int32_t frameTransferMode(std::uint64_t id);
+    std::int32_t closeFrameTransfer(std::uint64_t id);
+    std::int32_t busDriverVersion(std::uint64_t id, AmbrVersion* version);
+    std::int32_t fpgaStatus(std::uint64_t id, std::int32_t* status);
+    std::int32_t operateCommand(std::uint64_t id, AmbrCommandBlock* block);
+    std::int32_t sendCommands(std::uint64_t id, std::int32_t a, AmbrCompletionCallback callback, intptr_t user);
+    std::int32_t transfer(bool write, std::uint64_t id, std::uint32_t size, void* buffer, std::int32_t area,
+                          std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs);
+    std::int32_t queryFrame(std::uint64_t id, AmbrFeatureList* list);
+    std::int32_t configureFrame(std::uint64_t id, AmbrFeatureList* list, std::int32_t mode);
+    std::int32_t internConfig(std::uint64_t id);
 
     // Control interface.
     void reset();
@@ -59,6 +69,55 @@ public:
     bool waitIdle(int timeoutMs) { return pump_.waitIdle(timeoutMs); }
     bool isConnected(std::uint64_t id);
     CallRecord& record() { return record_; }
+    // Runs `change` on a camera of the bus under the lock; false when there is none.
+    template <class Change>
+    bool changeCamera(std::uint64_t id, Change&& change)
+    {
+        std::lock_guard lock(mutex_);
+        SimCamera* camera = find(id);
+        if (!camera) {
+            return false;
+        }
+        change(*camera);
+        return true;
+    }
+    std::int32_t fireConnectionEvent(std::uint64_t id, std::int32_t event, std::int32_t word);
+    std::int32_t lastConnectionResult() const { return lastConnectionResult_.load(); }
+
+    // Logs of transfers, commands and frame pieces; cleared with the call record.
+    template <class Entry>
+    struct Log {
+        mutable std::mutex mutex;
+        std::vector<Entry> entries;
+        void add(const Entry& entry)
+        {
+            std::lock_guard lock(mutex);
+            entries.push_back(entry);
+        }
+        bool get(int index, Entry* entry) const
+        {
+            std::lock_guard lock(mutex);
+            if (!entry || index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
+                return false;
+            }
+            *entry = entries[static_cast<std::size_t>(index)];
+            return true;
+        }
+        int count() const
+        {
+            std::lock_guard lock(mutex);
+            return static_cast<int>(entries.size());
+        }
+        void clear()
+        {
+            std::lock_guard lock(mutex);
+            entries.clear();
+        }
+    };
+    Log<AmbrSimTransfer> transfers;
+    Log<AmbrSimCommand> commands;
+    Log<AmbrSimFramePiece> framePieces;
+    void clearLogs();
 
 private:
     Simulator();
@@ -73,6 +132,7 @@ private:
     AmbrEventCallback eventCallback_ = nullptr;
     intptr_t eventUser_ = 0;
     bool initialised_ = false;
+    std::atomic<std::int32_t> lastConnectionResult_{0};
     CallRecord record_;
     EventPump pump_;
 };

@@ -116,9 +116,10 @@ TEST_F(ManagerDispatch, ExportFrameWithAConnectedCamera)
     // With its records the frame finds the camera; the body is not there yet.
     EXPECT_EQ(LUMX_GetCameraImageInfo(0x140001, 0x44C00, &acq, &proc, &info), LUMX_RES_FAILED);
     EXPECT_EQ(LUMX_AcquireWhiteShading(0x140001, 0x44C00, &shading, nullptr, nullptr), LUMX_RES_FAILED);
-    EXPECT_EQ(LUMX_Dispatch(0x140001, 0x44C00, 50, nullptr), 2) << "the camera's command handler";
+    EXPECT_EQ(LUMX_Dispatch(0x140001, 0x44C00, 99, nullptr), 2) << "the camera's command handler";
 
-    EXPECT_EQ(LUMX_CloseCamera(0x140001, 0x44C00), 0);
+    // Without a driver library the disconnect answers the missing library's result.
+    EXPECT_EQ(LUMX_CloseCamera(0x140001, 0x44C00), LUMX_RES_FAILED);
     EXPECT_EQ(LUMX_IsConnected(0x140001, 0x44C00), LUMX_RES_CAMERA_DISCONNECTED);
     EXPECT_EQ(LUMX_CloseCamera(0x140001, 0x44C00), 0) << "closing an unknown id";
 }

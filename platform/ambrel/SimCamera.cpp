@@ -1,0 +1,70 @@
+#include "platform/ambrel/SimCamera.h"
+
+#include <cstring>
+#include <string>
+
+namespace vyk::ambrel {
+
+namespace {
+
+std::vector<std::uint8_t> versionReply(int selector)
+{
+    std::vector<std::uint8_t> reply(AMBR_REPLY_BYTES, 0);
+    reply[0] = 11;
+    reply[2] = selector == 1 ? 0x82 : 0;  // the FPGA part: loadable, type 2
+    reply[3] = static_cast<std::uint8_t>(selector);
+    reply[4] = 1;
+    reply[5] = static_cast<std::uint8_t>(selector);
+    reply[8] = 5;
+    reply[9] = 3;
+    reply[10] = 2024 & 0xFF;
+    reply[11] = 2024 >> 8;
+    const std::string text = "Simulated part " + std::to_string(selector);
+    std::memcpy(reply.data() + 12, text.c_str(), text.size() + 1);
+    return reply;
+}
+
+// Frame features a plausible colour camera reports: readout, binning, gains, exposure,
+// signal lines and the sensor window.
+std::vector<SimFeature> defaultFeatures()
+{
+    return {{0, 0, 0xFFFF, 0xFFFF, 0},      {1, 0x1100, 0x4400, 0xFF00, 0x1100}, {2, 0, 0xFFFF, 0xFFFF, 0},
+            {3, 0, 0x0FFF, 0x0FFF, 0},      {4, 0, 3, 3, 0},                     {5, 0, 1023, 0xFFFF, 256},
+            {7, 0, 1023, 0xFFFF, 256},      {16, 0, 0x7FF, 0x7FF, 0},            {24, 0, 0x2F, 0x2F, 0},
+            {26, 0, 0xFFFF, 0xFFFF, 0},     {28, 0, 0xFFFF, 0xFFFF, 0},          {44, 1, 0xFFFF, 0xFFFF, 100},
+            {45, 0, 0xFFFF, 0xFFFF, 0},     {64, 0, 2080, 0xFFFF, 0},            {65, 0, 1542, 0xFFFF, 0},
+            {66, 0, 2080, 0xFFFF, 2080},    {67, 0, 1542, 0xFFFF, 1542}};
+}
+
+}  // namespace
+
+void SimCamera::setFeatures(std::vector<SimFeature> table)
+{
+    features = std::move(table);
+    for (std::vector<std::int32_t>& set : sets) {
+        set.clear();
+        for (const SimFeature& feature : features) {
+            set.push_back(feature.value);
+        }
+    }
+}
+
+SimCamera makeDefaultCamera(std::uint64_t id, bool colour)
+{
+    SimCamera camera;
+    camera.id = id;
+    camera.colour = colour;
+    std::vector<std::uint8_t> capability(AMBR_REPLY_BYTES, 0);
+    capability[0] = 10;
+    capability[2] = 4;
+    capability[4] = 3 << 3;
+    camera.replies[{10, -1}] = capability;
+    for (int selector = 0; selector <= 7; ++selector) {
+        camera.replies[{11, selector}] = versionReply(selector);
+    }
+    camera.configWords = {0, 1, 0};
+    camera.setFeatures(defaultFeatures());
+    return camera;
+}
+
+}  // namespace vyk::ambrel
