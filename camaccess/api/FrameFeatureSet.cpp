@@ -340,6 +340,9 @@ std::int32_t FrameFeatureSet::Init(std::uint32_t idLo, std::uint32_t idHi)
 
 std::int32_t FrameFeatureSet::LoadSet(std::int32_t index)
 {
+    if (m_nFeatures == 0) {
+        return 13;
+    }
     if (m_loaded[static_cast<std::size_t>(index)]) {
         return 0;
     }
@@ -373,9 +376,6 @@ std::int32_t FrameFeatureSet::ReadSet(std::int32_t index, FrameFeatureRecord* re
         return 2;
     }
     *record = {};
-    if (m_nFeatures == 0) {
-        return 13;
-    }
     if (const std::int32_t result = LoadSet(index); result != 0) {
         return result;
     }
@@ -437,9 +437,6 @@ std::int32_t FrameFeatureSet::WriteSet(std::int32_t index, const FrameFeatureRec
 {
     if (index < 0 || index >= kSets || !record) {
         return 2;
-    }
-    if (m_nFeatures == 0) {
-        return 13;
     }
     if (const std::int32_t result = LoadSet(index); result != 0) {
         return result;

@@ -71,6 +71,18 @@ int32_t contextOperation(uint32_t idLo, uint32_t idHi)
 
 int32_t offlineOperation() { return contextOperation(0, 0); }
 
+// An operation on one camera with a record: 2 for a null record, 9 without a camera object,
+// else what `body` answers for the camera.
+template <class Body>
+int32_t withCamera(uint32_t idLo, uint32_t idHi, const void* record, Body&& body)
+{
+    if (!record) {
+        return kIllegal;
+    }
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    return camera ? body(*camera) : kNoCamera;
+}
+
 // The targets of a universal board with their texts and, when `flags` is given, a flag word
 // per target.
 template <class Flag>
@@ -273,19 +285,14 @@ int32_t LUMX_StartDataTransfer(uint32_t idLo, uint32_t idHi, void*, LumxDataTran
 
 int32_t LUMX_GetDataSize(uint32_t idLo, uint32_t idHi, int32_t kind, int32_t* size)
 {
-    if (!size) {
-        return kIllegal;
-    }
-    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
-    if (!camera) {
-        return kNoCamera;
-    }
-    // The sensor window; a type-20 camera transfers its full frame with the borders.
-    const vyk::lumbrix::CKamera::Geometry& g = camera->GetGeometry();
-    const bool fullFrame = g.cameraType == 20;
-    return camera->Processing().GetDataSizeOffline(fullFrame ? g.secondWidth : g.width,
-                                                   fullFrame ? g.secondHeight : g.height, g.bitsPerSample, kind,
-                                                   size);
+    return withCamera(idLo, idHi, size, [&](vyk::lumbrix::CKamera& camera) {
+        // The sensor window; a type-20 camera transfers its full frame with the borders.
+        const vyk::lumbrix::CKamera::Geometry& g = camera.GetGeometry();
+        const bool fullFrame = g.cameraType == 20;
+        return camera.Processing().GetDataSizeOffline(fullFrame ? g.secondWidth : g.width,
+                                                      fullFrame ? g.secondHeight : g.height, g.bitsPerSample, kind,
+                                                      size);
+    });
 }
 
 int32_t LUMX_GetDataSizeOffline(int32_t width, int32_t height, int32_t bits, int32_t kind, int32_t* size)
@@ -300,19 +307,14 @@ int32_t LUMX_SetTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode)
 
 int32_t LUMX_GetAcqControlEx(uint32_t idLo, uint32_t idHi, int32_t index, void* record)
 {
-    if (!record) {
-        return kIllegal;
-    }
-    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
-    if (!camera) {
-        return kNoCamera;
-    }
-    vyk::lumbrix::FrameFeatureRecord features;
-    const int32_t result = camera->Features().ReadSet(index, &features);
-    if (result == 0) {
-        camera->Features().ToAcqControl(features, *static_cast<LumxAcqControl*>(record));
-    }
-    return result;
+    return withCamera(idLo, idHi, record, [&](vyk::lumbrix::CKamera& camera) {
+        vyk::lumbrix::FrameFeatureRecord features;
+        const int32_t result = camera.Features().ReadSet(index, &features);
+        if (result == 0) {
+            camera.Features().ToAcqControl(features, *static_cast<LumxAcqControl*>(record));
+        }
+        return result;
+    });
 }
 
 int32_t LUMX_GetAcqControl(uint32_t idLo, uint32_t idHi, void* record)
@@ -345,15 +347,10 @@ int32_t LUMX_ReadFirmwareID(uint32_t, uint32_t, int32_t*)
 
 int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void* list, int32_t capacity, int32_t* count)
 {
-    if (!list || !count) {
-        return kIllegal;
-    }
-    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
-    if (!camera) {
-        return kNoCamera;
-    }
-    camera->Features().GetFeatureList(static_cast<LumxFeatureListEntry*>(list), capacity, count);
-    return 0;
+    return withCamera(idLo, idHi, list && count ? list : nullptr, [&](vyk::lumbrix::CKamera& camera) {
+        camera.Features().GetFeatureList(static_cast<LumxFeatureListEntry*>(list), capacity, count);
+        return 0;
+    });
 }
 
 // ---- Acquisition -------------------------------------------------------------------------
