@@ -1,0 +1,140 @@
+// Demosaicing of a 2048 × 1536 mosaic of 14-bit samples made from a synthetic scene, single
+// thread, beside OpenCV's bilinear and edge-aware demosaicing of the same mosaic and its VNG of
+// the mosaic shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels
+// per second and the colour PSNR against the scene over the area our algorithms deliver.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/demosaic/BMFarbinterpolationD004.h"
+#include "imaging/demosaic/BMFarbinterpolationD008.h"
+#include "tests/imaging/demosaic/MosaicFixture.h"
+
+namespace {
+
+using namespace demosaic_test;
+
+constexpr int kRows = 1536;
+constexpr int kCols = 2048;
+constexpr int kMaximum = 16383;
+// Every algorithm is judged on the area the colour-tone line delivers: 28 pixels inside, two
+// columns to the right.
+constexpr int kInset = 28;
+
+// Zone plate in the middle band, colour bars above, colour ramps below: fine detail, hard colour
+// edges and smooth gradients in one frame.
+const RgbScene& Scene()
+{
+    static const RgbScene scene = [] {
+        RgbScene s(kRows, kCols);
+        const RgbScene zone = ZonePlate(kRows, kCols, kMaximum);
+        const RgbScene bars = ColourBars(kRows, kCols, kMaximum);
+        const RgbScene ramps = ColourRamps(kRows, kCols, kMaximum);
+        s.Fill([&](int r, int c, uint16_t& red, uint16_t& green, uint16_t& blue) {
+            const RgbScene& from = r < kRows / 3 ? bars : r < 2 * kRows / 3 ? zone : ramps;
+            red = from.red.at(r, c);
+            green = from.green.at(r, c);
+            blue = from.blue.at(r, c);
+        });
+        return s;
+    }();
+    return scene;
+}
+
+const Plane& BayerMosaic()
+{
+    static const Plane mosaic = Mosaic(Scene(), 0);
+    return mosaic;
+}
+
+double Psnr(const RgbPlanes& planes)
+{
+    return ColourPsnr(Scene(), planes, kInset, kInset + 2, kRows - 1 - kInset, kCols - 1 - kInset + 2, 0, 0, kMaximum);
+}
+
+void Report(benchmark::State& state, double psnr)
+{
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kRows) * kCols * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["PSNR_dB"] = psnr;
+}
+
+template <class Algorithm> void BM_ColourTone(benchmark::State& state)
+{
+    Plane mosaic = Mosaic(Scene(), 0);
+    CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
+    RgbPlanes planes(region);
+    Algorithm algorithm;
+    for (auto _ : state) {
+        const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                                 &planes.blue.matrix);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    Report(state, Psnr(planes));
+}
+BENCHMARK(BM_ColourTone<BMFarbinterpolationD004>)->Name("D004")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourTone<BMFarbinterpolationD008>)->Name("D008")->Unit(benchmark::kMillisecond);
+
+// OpenCV names its Bayer codes after a shifted pattern: the code for red at the top left is the
+// one that turns a mosaic with red sites at the maximum and all others 0 into pure red.
+int RedTopLeftCode(int bgrCode)
+{
+    cv::Mat probe(8, 8, CV_16UC1, cv::Scalar(0));
+    for (int r = 0; r < 8; r += 2)
+        for (int c = 0; c < 8; c += 2)
+            probe.at<uint16_t>(r, c) = kMaximum;
+    for (int code : {cv::COLOR_BayerBG2BGR, cv::COLOR_BayerGB2BGR, cv::COLOR_BayerRG2BGR, cv::COLOR_BayerGR2BGR}) {
+        cv::Mat bgr;
+        cv::demosaicing(probe, bgr, code);
+        const cv::Vec3w centre = bgr.at<cv::Vec3w>(4, 4);
+        if (centre[2] == kMaximum && centre[1] == 0 && centre[0] == 0)
+            return code + (bgrCode - cv::COLOR_BayerBG2BGR);
+    }
+    throw std::runtime_error("no Bayer code puts red at the top left");
+}
+
+// The peer's BGR output scaled back to 14 bits into planes of our layout.
+RgbPlanes FromBgr(const cv::Mat& bgr, int scale)
+{
+    RgbPlanes planes(kRows, kCols);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const int b = bgr.depth() == CV_8U ? bgr.at<cv::Vec3b>(r, c)[0] : bgr.at<cv::Vec3w>(r, c)[0];
+            const int g = bgr.depth() == CV_8U ? bgr.at<cv::Vec3b>(r, c)[1] : bgr.at<cv::Vec3w>(r, c)[1];
+            const int red = bgr.depth() == CV_8U ? bgr.at<cv::Vec3b>(r, c)[2] : bgr.at<cv::Vec3w>(r, c)[2];
+            planes.red.at(r, c) = uint16_t(red * scale);
+            planes.green.at(r, c) = uint16_t(g * scale);
+            planes.blue.at(r, c) = uint16_t(b * scale);
+        }
+    }
+    return planes;
+}
+
+void BM_OpenCv(benchmark::State& state, int bgrCode, bool eightBit)
+{
+    cv::setNumThreads(1);
+    const int code = RedTopLeftCode(bgrCode);
+    cv::Mat mosaic(kRows, kCols, CV_16UC1, const_cast<uint16_t*>(BayerMosaic().samples().data()));
+    // 14 bits shifted to 8: the peer then sees the same scene at its own depth.
+    cv::Mat input = mosaic;
+    if (eightBit)
+        mosaic.convertTo(input, CV_8U, 1.0 / 64.0);
+    cv::Mat bgr;
+    for (auto _ : state) {
+        cv::demosaicing(input, bgr, code);
+        benchmark::ClobberMemory();
+    }
+    Report(state, Psnr(FromBgr(bgr, eightBit ? 64 : 1)));
+}
+BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_bilinear, cv::COLOR_BayerBG2BGR, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_EA, cv::COLOR_BayerBG2BGR_EA, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_VNG_8bit, cv::COLOR_BayerBG2BGR_VNG, true)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
