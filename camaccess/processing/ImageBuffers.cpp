@@ -1,5 +1,9 @@
 #include "camaccess/processing/ImageBuffers.h"
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
 namespace vyk::lumbrix {
 
 namespace {
@@ -77,26 +81,102 @@ std::int32_t RowTable::Attach(void* base, std::int32_t width, std::int32_t rows,
     return AttachWithSpare(base, width, rows, bytesPerSample, 0);
 }
 
+std::size_t RowTable::Prepare(std::int32_t width, std::int32_t rows, std::int32_t bytesPerSample, std::int32_t spare)
+{
+    m_nWidth = width > 0 ? width : 0;
+    m_nBytesPerSample = bytesPerSample > 0 ? bytesPerSample : 0;
+    const std::size_t rowBytes = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nBytesPerSample);
+    m_rows.assign(static_cast<std::size_t>(rows), nullptr);
+    m_spare.assign(rowBytes * static_cast<std::size_t>(spare), 0);
+    for (std::int32_t k = 0; k < spare; ++k) {
+        m_rows[static_cast<std::size_t>(rows - spare + k)] = m_spare.data() + static_cast<std::size_t>(k) * rowBytes;
+    }
+    return rowBytes;
+}
+
 std::int32_t RowTable::AttachWithSpare(void* base, std::int32_t width, std::int32_t rows, std::int32_t bytesPerSample,
                                        std::int32_t spare)
 {
     rows = rows > 0 ? rows : 0;
-    spare = spare > 0 ? (spare < rows ? spare : rows) : 0;
-    const std::size_t rowBytes = static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(bytesPerSample);
+    spare = std::clamp(spare, 0, rows);
+    const std::size_t rowBytes = Prepare(width, rows, bytesPerSample, spare);
     auto* bytes = static_cast<std::uint8_t*>(base);
-    m_rows.assign(static_cast<std::size_t>(rows), nullptr);
-    m_spare.assign(rowBytes * static_cast<std::size_t>(spare), 0);
     for (std::int32_t i = 0; i < rows - spare; ++i) {
         m_rows[static_cast<std::size_t>(i)] = bytes + static_cast<std::size_t>(i + spare) * rowBytes;
-    }
-    for (std::int32_t k = 0; k < spare; ++k) {
-        m_rows[static_cast<std::size_t>(rows - spare + k)] = m_spare.data() + static_cast<std::size_t>(k) * rowBytes;
     }
     return rows;
 }
 
+std::int32_t RowTable::AttachShifted(std::uint8_t* const* source, std::int32_t width, std::int32_t rows,
+                                     std::int32_t bytesPerSample, std::int32_t n)
+{
+    rows = source && rows > 0 ? rows : 0;
+    if (n <= 1) {
+        Prepare(width, rows, bytesPerSample, 0);
+        std::copy_n(source, rows, m_rows.begin());
+        return rows;
+    }
+    n = std::min(n, rows);
+    const std::size_t rowBytes = Prepare(width, rows, bytesPerSample, n);
+    for (std::int32_t i = 0; i < rows - n; ++i) {
+        m_rows[static_cast<std::size_t>(i)] = source[i + n];
+    }
+    // Bottom up, so that each source row is read before the row n above it lands on it.
+    for (std::int32_t k = rows - 1; k >= 0; --k) {
+        std::memmove(m_rows[static_cast<std::size_t>(k)], source[k], rowBytes);
+    }
+    return rows;
+}
+
+namespace {
+
+template <typename Sample>
+void binBlocks(const RowTable& source, std::int32_t fx, std::int32_t fy, std::int32_t columns, std::int32_t rows,
+               const RowTable& target)
+{
+    const std::uint64_t count = static_cast<std::uint64_t>(fx) * static_cast<std::uint64_t>(fy);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(columns));
+    for (std::int32_t y = 0; y < rows; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::int32_t r = 0; r < fy; ++r) {
+            const auto* row = reinterpret_cast<const Sample*>(source.Row(fy * y + r));
+            for (std::int32_t x = 0; x < columns; ++x) {
+                const Sample* block = row + static_cast<std::size_t>(fx) * static_cast<std::size_t>(x);
+                sums[static_cast<std::size_t>(x)] += std::accumulate(block, block + fx, std::uint64_t{0});
+            }
+        }
+        // The whole block has been read before its first row (or an earlier one) is written.
+        auto* out = reinterpret_cast<Sample*>(target.Row(y));
+        for (std::int32_t x = 0; x < columns; ++x) {
+            out[x] = static_cast<Sample>((sums[static_cast<std::size_t>(x)] + count / 2) / count);
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t RowTable::BinRows(std::int32_t fx, std::int32_t fy, const RowTable& target) const
+{
+    fx = std::max(fx, 1);
+    fy = std::max(fy, 1);
+    const std::int32_t columns = m_nWidth / fx;
+    const std::int32_t rows = Rows() / fy;
+    if ((m_nBytesPerSample != 1 && m_nBytesPerSample != 2) || target.BytesPerSample() != m_nBytesPerSample ||
+        target.Width() < columns || target.Rows() < rows) {
+        return 2;
+    }
+    if (m_nBytesPerSample == 1) {
+        binBlocks<std::uint8_t>(*this, fx, fy, columns, rows, target);
+    } else {
+        binBlocks<std::uint16_t>(*this, fx, fy, columns, rows, target);
+    }
+    return 0;
+}
+
 void RowTable::FreeRows()
 {
+    m_nWidth = 0;
+    m_nBytesPerSample = 0;
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_spare.clear();

@@ -47,14 +47,32 @@ public:
     // Rows 0 .. rows − n − 1 point n rows further down; the last n rows into the spare memory.
     std::int32_t AttachWithSpare(void* base, std::int32_t width, std::int32_t rows, std::int32_t bytesPerSample,
                                  std::int32_t spare);
+    // Over a list of row pointers, arranged so that the table still reads the unchanged image
+    // while source rows 0 .. n − 1 may be overwritten: entry i takes source row i + n, the last
+    // n entries spare rows, and every source row is copied down into its entry, bottom row
+    // first. For n ≤ 1 the table takes the source pointers as they are.
+    std::int32_t AttachShifted(std::uint8_t* const* source, std::int32_t width, std::int32_t rows,
+                               std::int32_t bytesPerSample, std::int32_t n);
+    // Bins the table's image by fx × fy (factors below 1 count as 1) into the target's rows:
+    // target sample (x, y) is the rounded mean of the block at (fx · x, fy · y), for the
+    // width / fx × rows / fy whole blocks. The target may be this table (binning in place).
+    // 0, or 2 for samples other than 8 or 16 bits or a target that does not hold the result.
+    std::int32_t BinRows(std::int32_t fx, std::int32_t fy, const RowTable& target) const;
     void FreeRows();
 
     std::uint8_t* Row(std::int32_t i) const { return m_rows[static_cast<std::size_t>(i)]; }
     std::int32_t Rows() const { return static_cast<std::int32_t>(m_rows.size()); }
+    std::int32_t Width() const { return m_nWidth; }
+    std::int32_t BytesPerSample() const { return m_nBytesPerSample; }
 
 private:
+    // Sets the geometry and sizes the spare memory to n rows; returns the row bytes.
+    std::size_t Prepare(std::int32_t width, std::int32_t rows, std::int32_t bytesPerSample, std::int32_t spare);
+
     std::vector<std::uint8_t*> m_rows;
     std::vector<std::uint8_t> m_spare;
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nBytesPerSample = 0;
 };
 
 }  // namespace vyk::lumbrix

@@ -47,6 +47,7 @@ std::int32_t ScanAssembler::Setup(std::int32_t mode, std::int32_t width, std::in
         return m_nState = 1;
     }
     const std::int32_t n = kShotsPerSide[mode];
+    FreeWork();  // an assembly begun for the old geometry ends here
     m_nShotsPerSide = n;
     m_nState = 0;
     m_nSourceWidth = width;
@@ -72,6 +73,10 @@ std::int32_t ScanAssembler::Setup(std::int32_t mode, std::int32_t width, std::in
         const std::int32_t top = evenDown(y);
         const std::int32_t cellWidth = evenDown(x + w) - left;
         const std::int32_t cellHeight = evenDown(y + h) - top;
+        m_nX = left;
+        m_nY = top;
+        m_nW = cellWidth;
+        m_nH = cellHeight;
         m_nResultWidth = n * cellWidth / 2;
         m_nResultHeight = n * cellHeight / 2;
         m_nChannels = 3;
@@ -212,36 +217,110 @@ bool ScanAssembler::HasInterpolationStep(const StepRecord& list) const
     return false;
 }
 
-std::int32_t ScanAssembler::Begin(std::uint16_t* red, std::uint16_t* green, std::uint16_t* blue, std::int32_t width,
+namespace {
+
+// The planes 0 red, 1 green, 2 blue and 3 the second green that receive the four cell
+// positions, per Bayer layout.
+constexpr std::int32_t kQuadrantPlanes[4][4] = {{1, 0, 2, 3}, {0, 1, 3, 2}, {1, 2, 0, 3}, {2, 1, 3, 0}};
+
+bool covers(const RowTable& table, std::int32_t width, std::int32_t height)
+{
+    return table.BytesPerSample() == 2 && table.Width() >= width && table.Rows() >= height;
+}
+
+std::vector<std::uint16_t*> rowsOf(const RowTable& table, std::int32_t height)
+{
+    std::vector<std::uint16_t*> rows(static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<std::uint16_t*>(table.Row(y));
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::int32_t ScanAssembler::Begin(const RowTable& red, const RowTable& green, const RowTable& blue, std::int32_t width,
                                   std::int32_t height)
 {
-    if (!red || !green || !blue || m_nState != 0 || width < m_nResultWidth || height < m_nResultHeight) {
+    if (m_nState != 0 || GetLayout() != kColour || width < m_nResultWidth || height < m_nResultHeight ||
+        !covers(red, m_nResultWidth, m_nResultHeight) || !covers(green, m_nResultWidth, m_nResultHeight) ||
+        !covers(blue, m_nResultWidth, m_nResultHeight)) {
         return 1;
     }
-    m_target = red;
-    m_nTargetWidth = width;
+    const std::size_t samples = static_cast<std::size_t>(m_nResultWidth) * static_cast<std::size_t>(m_nResultHeight);
+    if (samples * 2 > UINT32_MAX || m_work.Resize(static_cast<std::uint32_t>(samples * 2)) != 0) {
+        return 1;
+    }
+    m_workRows.Attach(m_work.GetPtr(), m_nResultWidth, m_nResultHeight, 2);
+    const std::array<const RowTable*, 4> planes = {&red, &green, &blue, &m_workRows};
+    for (std::size_t q = 0; q < 4; ++q) {
+        m_quadrantRows[q] = rowsOf(*planes[static_cast<std::size_t>(kQuadrantPlanes[m_nLayoutIndex][q])], m_nResultHeight);
+    }
+    m_greenRows = rowsOf(green, m_nResultHeight);
+    std::fill_n(&m_stats[0][0], kMaxSlots * 4, 0.0);
     return 0;
 }
 
-std::int32_t ScanAssembler::BeginMono(std::uint16_t* plane, std::int32_t width, std::int32_t height)
+std::int32_t ScanAssembler::BeginMono(const RowTable& plane, std::int32_t width, std::int32_t height)
 {
-    if (!plane || m_nState != 0 || width < m_nResultWidth || height < m_nResultHeight) {
+    if (m_nState != 0 || GetLayout() == kColour || width < m_nResultWidth || height < m_nResultHeight ||
+        !covers(plane, m_nResultWidth, m_nResultHeight)) {
         return 1;
     }
-    m_target = plane;
-    m_nTargetWidth = width;
+    FreeWork();
+    m_singleRows = rowsOf(plane, m_nResultHeight);
+    std::fill_n(&m_stats[0][0], kMaxSlots * 4, 0.0);
     return 0;
+}
+
+ScanGrid ScanAssembler::Grid(const std::vector<std::uint16_t*>& rows) const
+{
+    return {rows.data(), m_nResultWidth, m_nResultHeight};
+}
+
+void ScanAssembler::SlotOffsets(std::int32_t p, std::int32_t& t, std::int32_t& u) const
+{
+    const std::int32_t n = m_nShotsPerSide;
+    if (GetLayout() == kRaw) {
+        t = 2 * (2 - p / 3);
+        u = 2 * (2 - p % 3);
+    } else {
+        t = n - 1 - p / n;
+        u = n - 1 - p % n;
+    }
+}
+
+void ScanAssembler::PlaceShot(const std::uint16_t* shot, std::int32_t t, std::int32_t u)
+{
+    const std::int32_t n = m_nShotsPerSide;
+    switch (GetLayout()) {
+    case kColour:
+        for (std::int32_t q = 0; q < 4; ++q) {
+            const std::int32_t xp = q & 1;
+            const std::int32_t yp = q >> 1;
+            PlaceShotSamples(Grid(m_quadrantRows[static_cast<std::size_t>(q)]), t + yp * n / 2, u + xp * n / 2, n, shot,
+                             m_nSourceWidth, m_nX + xp, m_nY + yp, 2, m_nW / 2, m_nH / 2);
+        }
+        break;
+    case kMono:
+        PlaceShotSamples(Grid(m_singleRows), t, u, n, shot, m_nSourceWidth, m_nX, m_nY, 1, m_nW, m_nH);
+        break;
+    case kRaw:
+        PlaceShotSamples(Grid(m_singleRows), t, u, 3, shot, m_nSourceWidth, m_nX, m_nY, 1, m_nW, m_nH);
+        break;
+    }
 }
 
 void ScanAssembler::AddShot(const std::uint16_t* shot)
 {
-    if (m_nShotsAdded == 0 && shot && m_target) {
-        // The first shot's window stands as the result until the kernels place every shot.
-        const std::int32_t rows = std::min(m_nH, m_nResultHeight);
-        const std::int32_t columns = std::min(m_nW, m_nResultWidth);
-        for (std::int32_t r = 0; r < rows; ++r) {
-            std::copy_n(shot + static_cast<std::size_t>(m_nY + r) * m_nSourceWidth + m_nX, columns,
-                        m_target + static_cast<std::size_t>(r) * m_nTargetWidth);
+    const std::int32_t n = m_nShotsPerSide;
+    if (shot && Started() && m_nShotsAdded < n * n) {
+        const std::int32_t p = ScanShotPosition(n, m_nShotsAdded, m_nStartIndex);
+        std::int32_t t = 0, u = 0;
+        SlotOffsets(p, t, u);
+        PlaceShot(shot, t, u);
+        if (m_nEqualizerMode != 0) {
+            ScanChannelMeans(shot, m_nSourceWidth, m_nSourceHeight, m_stats[n * n - 1 - p]);
         }
     }
     ++m_nShotsAdded;
@@ -253,10 +332,152 @@ void ScanAssembler::GetProgress(std::int32_t* added, std::int32_t* needed) const
     *needed = m_nShotsPerSide * m_nShotsPerSide;
 }
 
+bool ScanAssembler::EqualizerOutOfRange() const
+{
+    return m_nEqualizerMode != 0 &&
+           ScanSpreadExceeds(m_stats, m_nShotsPerSide * m_nShotsPerSide, m_dEqualizerLimit);
+}
+
+void ScanAssembler::Finish()
+{
+    if (!Started()) {
+        return;
+    }
+    const bool gains = m_nEqualizerMode == 1 || EqualizerOutOfRange();
+    switch (GetLayout()) {
+    case kColour:
+        EqualizeColour(gains);
+        for (std::int32_t y = 0; y < m_nResultHeight; ++y) {
+            std::uint16_t* green = m_greenRows[static_cast<std::size_t>(y)];
+            const auto* work = reinterpret_cast<const std::uint16_t*>(m_workRows.Row(y));
+            for (std::int32_t x = 0; x < m_nResultWidth; ++x) {
+                green[x] = static_cast<std::uint16_t>((std::uint32_t{green[x]} + work[x]) >> 1);
+            }
+        }
+        break;
+    case kMono:
+        if (gains) {
+            EqualizeMono();
+        }
+        break;
+    case kRaw:
+        EqualizeRaw(gains);
+        break;
+    }
+}
+
+namespace {
+
+// Per slot and channel: the common target of the channel with the largest relative spread
+// divided by the slot's mean, so that the brightest slot of that channel keeps its level.
+void computeScanGains(const double (*stats)[4], std::int32_t slots, double (*gains)[4])
+{
+    double means[4] = {};
+    double ratio = -1.0;
+    for (int c = 0; c < 4; ++c) {
+        double sum = 0.0;
+        double largest = 0.0;
+        for (std::int32_t s = 0; s < slots; ++s) {
+            sum += stats[s][c];
+            largest = std::max(largest, stats[s][c]);
+        }
+        means[c] = sum / slots;
+        ratio = std::max(ratio, means[c] > 0.0 ? largest / means[c] : 0.0);
+    }
+    for (std::int32_t s = 0; s < slots; ++s) {
+        for (int c = 0; c < 4; ++c) {
+            gains[s][c] = ratio * means[c] / stats[s][c];
+        }
+    }
+}
+
+}  // namespace
+
+void ScanAssembler::EqualizeColour(bool gains)
+{
+    const std::int32_t n = m_nShotsPerSide;
+    const std::int32_t half = n / 2;
+    if (gains) {
+        double slotGains[kMaxSlots][4];
+        computeScanGains(m_stats, n * n, slotGains);
+        std::vector<std::uint16_t> table;
+        for (std::int32_t t = 0; t < n; ++t) {
+            for (std::int32_t u = 0; u < n; ++u) {
+                for (std::int32_t c = 0; c < 4; ++c) {
+                    BuildGainTable(slotGains[t * n + u][c], m_nBits, table);
+                    ApplyGainTable(Grid(m_quadrantRows[static_cast<std::size_t>(c)]), t + (c >> 1) * half,
+                                   u + (c & 1) * half, n, table);
+                }
+            }
+        }
+    }
+    // The half-cell shift leaves the first columns of the odd-column planes and the first rows
+    // of the odd-row planes unwritten.
+    for (std::int32_t i = 0; i < half; ++i) {
+        CopyGridColumn(Grid(m_quadrantRows[1]), i, half);
+        CopyGridColumn(Grid(m_quadrantRows[3]), i, half);
+    }
+    for (std::int32_t k = 0; k < half; ++k) {
+        CopyGridRow(Grid(m_quadrantRows[2]), k, half);
+        CopyGridRow(Grid(m_quadrantRows[3]), k, half);
+    }
+}
+
+void ScanAssembler::EqualizeMono()
+{
+    const std::int32_t n = m_nShotsPerSide;
+    double totals[kMaxSlots];
+    double largest = 0.0;
+    for (std::int32_t s = 0; s < n * n; ++s) {
+        totals[s] = m_stats[s][0] + m_stats[s][1] + m_stats[s][2] + m_stats[s][3];
+        largest = std::max(largest, totals[s]);
+    }
+    std::vector<std::uint16_t> table;
+    for (std::int32_t t = 0; t < n; ++t) {
+        for (std::int32_t u = 0; u < n; ++u) {
+            BuildGainTable(largest / totals[t * n + u], m_nBits, table);
+            ApplyGainTable(Grid(m_singleRows), t, u, n, table);
+        }
+    }
+}
+
+void ScanAssembler::EqualizeRaw(bool gains)
+{
+    const ScanGrid grid = Grid(m_singleRows);
+    if (gains) {
+        double slotGains[kMaxSlots][4];
+        computeScanGains(m_stats, 9, slotGains);
+        std::vector<std::uint16_t> table;
+        for (std::int32_t t = 0; t <= 4; t += 2) {
+            for (std::int32_t u = 0; u <= 4; u += 2) {
+                for (std::int32_t c = 0; c < 4; ++c) {
+                    BuildGainTable(slotGains[(t / 2) * 3 + u / 2][c], m_nBits, table);
+                    ApplyGainTable(grid, t + 3 * (c >> 1), u + 3 * (c & 1), 6, table);
+                }
+            }
+        }
+    }
+    // Row 1 and column 1 lie before the first placed samples of their parity.
+    CopyGridColumn(grid, 1, 3);
+    CopyGridRow(grid, 1, 3);
+    grid.rows[1][1] = grid.rows[3][3];
+}
+
+void ScanAssembler::FreeWork()
+{
+    // The assembly ends with its work plane: no row may point into it any more.
+    for (auto& rows : m_quadrantRows) {
+        rows.clear();
+    }
+    m_greenRows.clear();
+    m_singleRows.clear();
+    m_work.Free();
+    m_workRows.FreeRows();
+}
+
 void ScanAssembler::Release()
 {
     FreeWork();
-    m_target = nullptr;
     m_key = 0;
 }
 

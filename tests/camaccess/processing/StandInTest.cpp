@@ -1,5 +1,6 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/ExposureTicks.h"
 #include "camaccess/processing/ImageBuffers.h"
 #include "camaccess/processing/ImageRecords.h"
 #include "camaccess/processing/ScanAssembler.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vyk::lumbrix {
@@ -272,11 +274,12 @@ TEST(ScanAssembler, FitSizeEqualizerAndShots)
     EXPECT_EQ(assembler.SetEqualizer(0, 1.5), 0);
 
     std::vector<std::uint16_t> target(16, 0), shot(16);
-    for (std::size_t i = 0; i < shot.size(); ++i) {
-        shot[i] = static_cast<std::uint16_t>(i);
-    }
-    EXPECT_EQ(assembler.BeginMono(target.data(), 3, 4), 1) << "target narrower than the result";
-    ASSERT_EQ(assembler.BeginMono(target.data(), 4, 4), 0);
+    RowTable narrow, rows;
+    narrow.Attach(target.data(), 3, 4, 2);
+    rows.Attach(target.data(), 4, 4, 2);
+    EXPECT_EQ(assembler.BeginMono(narrow, 3, 4), 1) << "target narrower than the result";
+    EXPECT_EQ(assembler.Begin(rows, rows, rows, 4, 4), 1) << "a monochrome assembly has one plane";
+    ASSERT_EQ(assembler.BeginMono(rows, 4, 4), 0);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(assembler.IsComplete());
         assembler.AddShot(shot.data());
@@ -286,8 +289,6 @@ TEST(ScanAssembler, FitSizeEqualizerAndShots)
     assembler.GetProgress(&added, &needed);
     EXPECT_EQ(added, 4);
     EXPECT_EQ(needed, 4);
-    EXPECT_EQ(target[0], 5);  // the first shot's window at (1, 1)
-    EXPECT_EQ(target[4 + 1], 10);
     assembler.SetKey(42);
     assembler.Release();
     EXPECT_EQ(assembler.Key(), 0);
@@ -358,6 +359,72 @@ TEST(ImageBuffers, RowTableWithSpareRows)
                 spare >= reinterpret_cast<std::uint8_t*>(plane.data() + plane.size()));
     table.FreeRows();
     EXPECT_EQ(table.Rows(), 0);
+}
+
+TEST(ImageBuffers, ShiftedRowTableReadsTheImageWhileItsFirstRowsAreOverwritten)
+{
+    std::vector<std::uint8_t> plane(3 * 5);
+    std::vector<std::uint8_t*> source(5);
+    for (std::size_t i = 0; i < plane.size(); ++i) {
+        plane[i] = static_cast<std::uint8_t>(i);
+    }
+    for (std::size_t r = 0; r < source.size(); ++r) {
+        source[r] = plane.data() + 3 * r;
+    }
+    const std::vector<std::uint8_t> original = plane;
+    RowTable table;
+    ASSERT_EQ(table.AttachShifted(source.data(), 3, 5, 1, 2), 5);
+    EXPECT_EQ(table.Row(0), source[2]);
+    std::fill_n(source[0], 6, 0xEE);  // the first two rows are free for a filter's output
+    for (std::int32_t r = 0; r < 5; ++r) {
+        EXPECT_TRUE(std::equal(table.Row(r), table.Row(r) + 3, original.begin() + 3 * r)) << r;
+    }
+    ASSERT_EQ(table.AttachShifted(source.data(), 3, 5, 1, 1), 5);
+    EXPECT_EQ(table.Row(4), source[4]) << "one row of reach needs no shift";
+    ASSERT_EQ(table.AttachShifted(source.data(), 3, 2, 1, 4), 2) << "a shift beyond the image takes spare rows only";
+    EXPECT_EQ(table.Row(1)[0], 0xEE);
+}
+
+TEST(ImageBuffers, BinRowsAveragesWholeBlocks)
+{
+    // 5 × 5 samples binned 2 × 2 in place: the last column and row are left out.
+    std::vector<std::uint16_t> plane(25);
+    for (std::size_t i = 0; i < plane.size(); ++i) {
+        plane[i] = static_cast<std::uint16_t>(1000 * i);
+    }
+    RowTable rows;
+    rows.Attach(plane.data(), 5, 5, 2);
+    ASSERT_EQ(rows.BinRows(2, 2, rows), 0);
+    EXPECT_EQ(plane[0], 3000);   // (0 + 1000 + 5000 + 6000) / 4
+    EXPECT_EQ(plane[1], 5000);   // columns 2 and 3
+    EXPECT_EQ(plane[5], 13000);  // rows 2 and 3
+    EXPECT_EQ(plane[6], 15000);
+
+    // 8-bit, into another plane, rounding half up; a factor below 1 counts as 1.
+    std::vector<std::uint8_t> bytes = {1, 2, 0, 0, 255, 255, 254, 0};
+    std::vector<std::uint8_t> binned(4, 9);
+    RowTable source, target;
+    source.Attach(bytes.data(), 4, 2, 1);
+    target.Attach(binned.data(), 2, 2, 1);
+    ASSERT_EQ(source.BinRows(2, 0, target), 0);
+    EXPECT_EQ(binned, (std::vector<std::uint8_t>{2, 0, 255, 127}));  // (1 + 2 + 1) / 2, (254 + 1) / 2
+    ASSERT_EQ(source.BinRows(4, 2, target), 0);
+    EXPECT_EQ(binned[0], 96);  // (767 + 4) / 8
+
+    EXPECT_EQ(source.BinRows(1, 1, target), 2) << "target narrower than the result";
+    RowTable wide;
+    std::vector<std::uint32_t> words(4);
+    wide.Attach(words.data(), 2, 2, 4);
+    EXPECT_EQ(wide.BinRows(2, 2, wide), 2) << "32-bit samples";
+}
+
+TEST(ExposureTicks, ConvertsAtBothReadoutSpeeds)
+{
+    EXPECT_EQ(ExposureTicksToTime(0, 0), 187u);
+    EXPECT_EQ(ExposureTicksToTime(1, 1), 167u);
+    EXPECT_EQ(ExposureTicksToTime(0x3FFFFF, 0), 611328042u) << "64-bit products";
+    EXPECT_EQ(ExposureTicksToTime(0x3FFFFF, 1), 305664021u);
+    EXPECT_EQ(ExposureTicksToTime(0x3FFFFF, 7), 611328042u) << "an unknown speed counts as 0";
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "camaccess/processing/ScanKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vyk::lumbrix {
+
+std::int32_t ScanShotPosition(std::int32_t n, std::int32_t k, std::int32_t order)
+{
+    const std::int32_t r = k / n;
+    const std::int32_t c = k % n;
+    const std::int32_t last = n - 1;
+    std::int32_t row = r;
+    std::int32_t column = c;
+    switch (order) {
+    case 1: row = last - r; column = last - c; break;
+    case 2: column = last - c; break;
+    case 3: row = last - r; break;
+    case 4: row = c; column = r; break;
+    case 5: row = last - c; column = last - r; break;
+    case 6: row = c; column = last - r; break;
+    case 7: row = last - c; column = r; break;
+    default: break;
+    }
+    return row * n + column;
+}
+
+void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_t height, double means[4])
+{
+    long double totals[4] = {};
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint16_t* row = shot + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::uint64_t sums[2] = {};
+        for (std::int32_t x = 0; x < width; ++x) {
+            sums[x & 1] += row[x];
+        }
+        totals[(y & 1) * 2] += static_cast<long double>(sums[0]);
+        totals[(y & 1) * 2 + 1] += static_cast<long double>(sums[1]);
+    }
+    const long double area = static_cast<long double>(width) * static_cast<long double>(height);
+    for (int c = 0; c < 4; ++c) {
+        means[c] = area > 0 ? static_cast<double>(totals[c] * 4.0L / area) : 0.0;
+    }
+}
+
+bool ScanSpreadExceeds(const double (*stats)[4], std::int32_t slots, double limit)
+{
+    if (slots <= 0) {
+        return false;
+    }
+    limit = limit < 0.0 ? 0.0 : (limit > 1.0 ? 1.0 : limit);
+    double largest = stats[0][0];
+    double smallest = stats[0][0];
+    for (std::int32_t s = 0; s < slots; ++s) {
+        for (int c = 0; c < 4; ++c) {
+            largest = std::max(largest, stats[s][c]);
+            smallest = std::min(smallest, stats[s][c]);
+        }
+    }
+    return largest - smallest > limit * largest;
+}
+
+void PlaceShotSamples(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t step,
+                      const std::uint16_t* shot, std::int32_t shotWidth, std::int32_t x0, std::int32_t y0,
+                      std::int32_t sourceStep, std::int32_t columns, std::int32_t rows)
+{
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const std::int32_t y = top + step * j;
+        if (y >= grid.height) {
+            break;
+        }
+        const std::uint16_t* source =
+            shot + static_cast<std::size_t>(y0 + sourceStep * j) * static_cast<std::size_t>(shotWidth) + x0;
+        std::uint16_t* target = grid.rows[y];
+        for (std::int32_t i = 0, x = left; i < columns && x < grid.width; ++i, x += step) {
+            target[x] = source[static_cast<std::size_t>(sourceStep) * static_cast<std::size_t>(i)];
+        }
+    }
+}
+
+void BuildGainTable(double gain, std::int32_t bits, std::vector<std::uint16_t>& table)
+{
+    bits = std::clamp(bits, 1, 16);
+    const std::int32_t top = (1 << bits) - 1;
+    table.assign(65536, static_cast<std::uint16_t>(top));
+    for (std::int32_t v = 0; v <= top; ++v) {
+        const double product = v * gain;
+        // A gain from an empty channel is infinite: 0 × it is not a number and stays 0.
+        const double limited = product > 0.0 ? std::min(product, static_cast<double>(top)) : 0.0;
+        table[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(limited);
+    }
+}
+
+void ApplyGainTable(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t step,
+                    const std::vector<std::uint16_t>& table)
+{
+    for (std::int32_t y = top; y < grid.height; y += step) {
+        std::uint16_t* row = grid.rows[y];
+        for (std::int32_t x = left; x < grid.width; x += step) {
+            row[x] = table[row[x]];
+        }
+    }
+}
+
+void CopyGridColumn(const ScanGrid& grid, std::int32_t to, std::int32_t from)
+{
+    for (std::int32_t y = 0; y < grid.height; ++y) {
+        grid.rows[y][to] = grid.rows[y][from];
+    }
+}
+
+void CopyGridRow(const ScanGrid& grid, std::int32_t to, std::int32_t from)
+{
+    std::copy_n(grid.rows[from], grid.width, grid.rows[to]);
+}
+
+}  // namespace vyk::lumbrix

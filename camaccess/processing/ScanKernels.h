@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vyk::lumbrix {
+
+// A 16-bit plane seen through its row pointers, cut to the assembled area.
+struct ScanGrid {
+    std::uint16_t* const* rows;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+// Grid position (row × n + column) of the k-th shot added under shot order 0..7; any other
+// order counts as 0.
+std::int32_t ScanShotPosition(std::int32_t n, std::int32_t k, std::int32_t order);
+
+// Channel means of a whole shot: channel c holds the samples of column parity c & 1 and row
+// parity c >> 1, each mean taken as the channel sum × 4 / (width × height).
+void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_t height, double means[4]);
+
+// True when the largest and smallest of `slots` × 4 channel means differ by more than the
+// limit (clamped to 0..1) times the largest.
+bool ScanSpreadExceeds(const double (*stats)[4], std::int32_t slots, double limit);
+
+// Grid sample (top + step · j, left + step · i) ← shot sample (x0 + sourceStep · i,
+// y0 + sourceStep · j) for i < columns, j < rows, as far as the grid reaches.
+void PlaceShotSamples(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t step,
+                      const std::uint16_t* shot, std::int32_t shotWidth, std::int32_t x0, std::int32_t y0,
+                      std::int32_t sourceStep, std::int32_t columns, std::int32_t rows);
+
+// 65536 entries: v below 2^bits maps to v × gain limited to 0 .. 2^bits − 1 (truncated), the
+// entries above to 2^bits − 1.
+void BuildGainTable(double gain, std::int32_t bits, std::vector<std::uint16_t>& table);
+
+// Every grid sample at (top + step · k, left + step · j) is replaced through the table.
+void ApplyGainTable(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t step,
+                    const std::vector<std::uint16_t>& table);
+
+// Column `to` ← column `from` over all rows; row `to` ← row `from`.
+void CopyGridColumn(const ScanGrid& grid, std::int32_t to, std::int32_t from);
+void CopyGridRow(const ScanGrid& grid, std::int32_t to, std::int32_t from);
+
+}  // namespace vyk::lumbrix
