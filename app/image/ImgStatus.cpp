@@ -4,11 +4,12 @@
 
 namespace {
 
-constexpr std::array<ImgStatusEntry, 6> kStatusTable{{
+constexpr std::array<ImgStatusEntry, 7> kStatusTable{{
     {ImgStatus::kOk, " -- ok -- ", -1},
     {ImgStatus::kIncomplete, " ## image data not complete ## ", -1},
     {ImgStatus::kNoMemory, " ## not enough memory ## ", -1},
     {ImgStatus::kFailed, " ## operation failed ## ", -1},
+    {ImgStatus::kInvalidMode, " ## invalid mode ## ", -1},
     {ImgStatus::kInternal, " ## internal error ## ", -1},
     {ImgStatus::kNoMessage, " ## no message found ## ", -1},
 }};

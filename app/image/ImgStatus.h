@@ -16,6 +16,7 @@ public:
         kIncomplete = 1,
         kNoMemory = 2,
         kFailed = 3,
+        kInvalidMode = 4,
         kInternal = 5,
         kNoMessage = -1,
     };

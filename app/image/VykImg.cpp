@@ -151,6 +151,20 @@ void VykImg::SetFormat(const ImgInfo& info)
     }
 }
 
+std::uint8_t* VykImg::GetColourRow(int channel, int row) const
+{
+    switch (channel) {
+    case 0:
+        return s_.red.Row(row);
+    case 1:
+        return s_.green.Row(row);
+    case 2:
+        return s_.blue.Row(row);
+    default:
+        return nullptr;
+    }
+}
+
 std::uint16_t* VykImg::GetRow16Plane0(int row) const
 {
     return reinterpret_cast<std::uint16_t*>(s_.red.Row(row));
@@ -476,20 +490,23 @@ bool VykImg::EnsureBitmap()
 
 void VykImg::InitBitmapInfo()
 {
-    BitmapInfoHeader* header = s_.dibHeader;
-    if (header == nullptr) {
+    if (s_.dibHeader != nullptr) {
+        FitBitmapInfo24(*s_.dibHeader, s_.width, s_.height);
+    }
+}
+
+void VykImg::FitBitmapInfo24(BitmapInfoHeader& header, int width, int height)
+{
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    if (header.biBitCount == 24 && static_cast<std::int64_t>(header.biWidth) * header.biHeight == pixels) {
         return;
     }
-    const std::int64_t pixels = static_cast<std::int64_t>(s_.width) * s_.height;
-    if (header->biBitCount == 24 && static_cast<std::int64_t>(header->biWidth) * header->biHeight == pixels) {
-        return;
-    }
-    *header = BitmapInfoHeader{};
-    header->biSize = 40;
-    header->biWidth = s_.width;
-    header->biHeight = s_.height;
-    header->biPlanes = 1;
-    header->biBitCount = 24;
+    header = BitmapInfoHeader{};
+    header.biSize = 40;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
 }
 
 void VykImg::FreeGrey()

@@ -14,6 +14,9 @@
 #include <vector>
 
 struct puxImg;
+struct TiffInfo;
+class ImgByteSink;
+class ImgByteSource;
 
 struct ImgRect {
     int left = 0;
@@ -73,6 +76,8 @@ public:
     std::uint8_t* GetRedPlane() const { return s_.red.data.get(); }
     std::uint8_t* GetGreenPlane() const { return s_.green.data.get(); }
     std::uint8_t* GetBluePlane() const { return s_.blue.data.get(); }
+    // Row `row` of colour plane 0 (red), 1 (green) or 2 (blue).
+    std::uint8_t* GetColourRow(int channel, int row) const;
     std::uint16_t* GetRow16Plane0(int row) const;
     std::uint16_t* GetRow16Plane1(int row) const;
     std::uint16_t* GetRow16Plane2(int row) const;
@@ -127,6 +132,23 @@ public:
     ImgRect ClampRect(ImgRect rect, int mode) const;
     bool MakeEdgeImage(int mode, VykImg* target = nullptr);
     bool LoadBitmapResource(int id, const void* module = nullptr);
+    // The DIB holds 3-byte pixels for every pixel of the current size.
+    bool DibFitsImage() const;
+
+    // Image files. The format follows the extension, ".BMP", ".TIF" or ".JPG" in any case;
+    // `parameter` is the TIFF mode or the JPEG quality.
+    bool Write(const std::string& path, int parameter);
+    bool Read(const std::string& path);
+    bool WriteBmp(ImgByteSink& file);
+    bool ReadBmp(ImgByteSource& file);
+    // Modes: 0 the colour planes (8-bit samples from the DIB without them), 1 the DIB, 2 the
+    // grey plane as R = G = B.
+    bool WriteTiff(ImgByteSink& file, int mode);
+    bool ReadTiff(ImgByteSource& file);
+    bool WriteJpeg(ImgByteSink& file, int quality);
+    bool ReadJpeg(ImgByteSource& file);
+    bool PackTiffRecord(TiffInfo& record, int mode);
+    bool UnpackTiffRecord(const TiffInfo& record);
     bool FromDriverImage(const puxImg* record, int mode, int orientation);
 
     // Marks the image in use; waits up to `budgetMs` in 4 ms steps for another user to finish.
@@ -207,13 +229,15 @@ private:
     bool HasSize() const { return s_.width > 0 && s_.height > 0; }
     // width x height x bytes, or false when it does not fit the 32-bit sizes.
     bool PlaneSize(std::uint32_t& bytes) const;
-    // The DIB holds 3-byte pixels for every pixel of the current size.
-    bool DibFitsImage() const;
     bool AllocColourPlanes();
     void FreeColourPlanes();
     void FillDibFromPlanes(int shift);
     bool CopyPalette(const VykImg& other);
     bool CopyBuffers(const VykImg& other);
+    // A 24-bit header for width x height, unless the header already is one of that size.
+    static void FitBitmapInfo24(BitmapInfoHeader& header, int width, int height);
+    // Takes the header, colour table and rows of a BMP file into a new DIB block.
+    bool ReadBmpBlock(ImgByteSource& file, const BitmapInfoHeader& header, std::uint32_t offBits, bool topDown);
 
     Storage s_;
     mutable std::mutex lock_;

@@ -30,10 +30,12 @@ TEST(VykImgTest, EmptyAfterConstruction)
 TEST(VykImgTest, StatusTexts)
 {
     ImgStatus status;
-    EXPECT_EQ(ImgStatus::Table().size(), 6u);
+    EXPECT_EQ(ImgStatus::Table().size(), 7u);
     status.Set(ImgStatus::kFailed);
     EXPECT_STREQ(status.GetText(), " ## operation failed ## ");
-    status.Set(4);
+    status.Set(ImgStatus::kInvalidMode);
+    EXPECT_STREQ(status.GetText(), " ## invalid mode ## ");
+    status.Set(6);
     EXPECT_STREQ(status.GetText(), " ## no message found ## ");
     status.Reset();
     EXPECT_EQ(status.GetCode(), 0);
