@@ -110,6 +110,17 @@ TEST_F(Binding, LibraryLackingOneNameResolvesTheOthers)
     EXPECT_EQ(missing, 1);
 }
 
+TEST_F(Binding, DriverLackingOneNameResolvesTheOthers)
+{
+    EXPECT_EQ(LoadPuxLibrary((programFolder() + "/lacking").c_str()), kPuxNameCount - 1);
+    double balance[3] = {};
+    int32_t normalise = 0;
+    EXPECT_EQ(pux::puxGetColorBalance(1, 2, balance, &normalise), 31);
+    EXPECT_EQ(pux::puxGetCameraType(1, 2), 21);
+    EXPECT_EQ(pux::Rows()[kPuxNameCount - 1].loaded, 1);
+    EXPECT_TRUE(pux::Rows()[kPuxNameCount - 1].holdsDefault());
+}
+
 TEST_F(Binding, SecondDriverLoadOnlyCounts)
 {
     const std::string folder = programFolder() + "/";
