@@ -2,6 +2,7 @@
 
 #include "camaccess/api/FrameFeatureSet.h"
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/api/PendingRestart.h"
 #include "camaccess/api/TargetImageList.h"
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace vyk::lumbrix {
+
+class SyntheticCamera;
 
 // The library's object for one connected camera, created by the camera manager when the
 // camera is connected and deleted when it is closed. The driver library's threads report
@@ -185,6 +188,10 @@ public:
     bool ShotAbort() const { return m_nShotAbort.load() != 0; }
     bool WorkersStopped() const { return m_bWorkersStopped.load(); }
     const CalibrationShotParams& ShotParameters() const { return m_shotParameters; }
+    const PendingRestart& PendingRestartRequest() const { return m_pendingRestart; }
+    // The synthetic camera when this object serves it, else null.
+    SyntheticCamera* ServedSyntheticCamera() const { return m_pSyntheticCamera; }
+    void ServeSyntheticCamera(SyntheticCamera* camera) { m_pSyntheticCamera = camera; }
     // Parameter cache 0..39, null for another number.
     BvParameterCache* ParameterCache(std::int32_t number);
 
@@ -290,6 +297,7 @@ private:
     PlanarImageBuffer m_workImage;
     PlanarImageBuffer m_decodedImage;
     std::array<std::uint8_t, 64> m_sensorData{};
+    PendingRestart m_pendingRestart;
     AmbrAcquisition m_driverAcquisition{};
     CalibrationShotParams m_shotParameters;
     std::array<NoiseRecord, kNoiseRecords> m_noise{};
@@ -326,6 +334,7 @@ private:
     std::array<std::uint16_t, kFlagBytes> m_wordTable{};
     std::array<std::int32_t, 2> m_setupWords{};
     std::int32_t m_nRawTiffPassThrough = 0;
+    SyntheticCamera* m_pSyntheticCamera = nullptr;  // owned by the manager
     LumxLinearity m_linearity{};
     LumxAcquisitionCallback m_pfnSeries = nullptr;
     intptr_t m_pSeriesUser = 0;

@@ -108,6 +108,11 @@ TEST(CKamera, ConstructionDefaults)
     EXPECT_EQ(camera.ShotParameters().shotIndexes[5], 7);
     EXPECT_NE(camera.ParameterCache(39), nullptr);
     EXPECT_EQ(camera.ParameterCache(40), nullptr);
+    const PendingRestart& restart = camera.PendingRestartRequest();
+    EXPECT_FALSE(restart.queued);
+    ASSERT_EQ(restart.acquisition.SequenceEntries, restart.entryPointers.data());
+    EXPECT_EQ(restart.entryPointers[20], restart.entries[20].data()) << "its own 21 entries";
+    EXPECT_EQ(camera.ServedSyntheticCamera(), nullptr);
 }
 
 TEST(CKamera, ThunksCallNothingWithoutObjectOrGuard)
