@@ -146,9 +146,12 @@ protected:
     {
         ASSERT_EQ(LoadLumxLibrary(nullptr), kLumxNameCount);
         ASSERT_EQ(LoadPuxLibrary(nullptr), kPuxNameCount);
+        lumx::LUMX_SetApiVersion(0);
+        ASSERT_EQ(lumx::LUMX_Init(nullptr, 0), 0);
     }
     void TearDown() override
     {
+        lumx::LUMX_Exit();
         UnloadLumxLibrary();
         ResetPuxTable();
         FreePuxLibrary();
