@@ -19,13 +19,17 @@ constexpr const char* kSwitchOff = "SetLog():                     switch 'off'";
 
 bool VykCmdProc::OpenLog()
 {
+    // Without the data folder the name alone would land in the current folder.
+    const std::string folder = GetDataPath();
+    if (folder.empty())
+        return false;
     std::string fileName;
     LoadRcString(IDS_LOG_FILE_NAME, GetSharedResourceModule(), fileName);
     const InfoRecord version = GetVersionInfo(0);
     const std::string versionLine =
         FormatText(kVersionLine, version.major, version.minor, version.third, version.day, version.month, version.year);
     C42Log& log = C42Log::GetInstance();
-    if (!log.Open(GetDataPath() + fileName, kLogTitle, versionLine, kOpenLevel))
+    if (!log.Open(folder + fileName, kLogTitle, versionLine, kOpenLevel))
         return false;
     logLevel_ = LOG_ERROR;
     log.SetLogLevel(LOG_ERROR);
