@@ -23,9 +23,14 @@ CKameraManager& CKameraManager::Instance()
 
 CKameraManager::CKameraManager() = default;
 
-// Clients exit the library before unloading it; the cameras are theirs to close.
+// Clients exit the library before unloading it. Camera objects they left behind (a failed
+// connection keeps its object) still run their workers: those end here, before the library's
+// code goes, without calls into a driver library that may be gone already.
 CKameraManager::~CKameraManager()
 {
+    for (int i = m_nCameras - 1; i >= 0; --i) {
+        RemoveKameraAt(i);
+    }
     m_nUniversalMappingIndex = 0;
     m_parameterCache.Free();
 }

@@ -213,3 +213,121 @@ TEST_F(AmbrelSimulator, VersionSelectors)
 }
 
 }  // namespace
+
+namespace {
+
+class ConnectedCamera : public AmbrelSimulator {
+protected:
+    void SetUp() override
+    {
+        AmbrelSimulator::SetUp();
+        ASSERT_EQ(Ambr_Init(recordEvent, 0), AMBR_OK);
+        ASSERT_EQ(Ambr_ConnectCamera(kDefaultLo, kDefaultHi, nullptr, 0), AMBR_OK);
+    }
+};
+
+TEST_F(ConnectedCamera, FpgaWriteCompletesTheBitstreamAndMemoryReadsBack)
+{
+    int32_t status = -1;
+    ASSERT_EQ(AmbrSim_SetFpgaStatus(kDefaultLo, kDefaultHi, 0, 8), 0);
+    ASSERT_EQ(Ambr_GetFPGAStatus(kDefaultLo, kDefaultHi, &status), AMBR_OK);
+    EXPECT_EQ(status, 0);
+    std::vector<uint8_t> data(8, 0x11);
+    uint64_t position = 4;
+    ASSERT_EQ(Ambr_WriteDataToCamera(kDefaultLo, kDefaultHi, 4, data.data(), 2, 0, &position, 100), AMBR_OK);
+    ASSERT_EQ(Ambr_GetFPGAStatus(kDefaultLo, kDefaultHi, &status), AMBR_OK);
+    EXPECT_EQ(status, 0) << "a partial bitstream";
+    position = 8;
+    ASSERT_EQ(Ambr_WriteDataToCamera(kDefaultLo, kDefaultHi, 8, data.data(), 2, 0, &position, 100), AMBR_OK);
+    ASSERT_EQ(Ambr_GetFPGAStatus(kDefaultLo, kDefaultHi, &status), AMBR_OK);
+    EXPECT_EQ(status, 2);
+
+    const uint8_t block[] = {1, 2, 3, 4, 5, 6};
+    ASSERT_EQ(AmbrSim_SetMemory(kDefaultLo, kDefaultHi, 85, 0, block, sizeof(block)), 0);
+    uint8_t back[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    position = 2;
+    ASSERT_EQ(Ambr_ReadDataFromCamera(kDefaultLo, kDefaultHi, 8, back, 85, 0, &position, 100), AMBR_OK);
+    EXPECT_EQ(back[0], 3);
+    EXPECT_EQ(back[3], 6);
+    EXPECT_EQ(back[4], 0) << "beyond the contents";
+    AmbrSimTransfer transfer{};
+    ASSERT_EQ(AmbrSim_GetTransfer(AmbrSim_TransferCount() - 1, &transfer), 0);
+    EXPECT_EQ(transfer.Write, 0);
+    EXPECT_EQ(transfer.Area, 85);
+    EXPECT_EQ(transfer.Position, 2u);
+    EXPECT_EQ(transfer.TimeoutMs, 100);
+
+    AmbrCommandBlock command{};
+    uint8_t reply[AMBR_REPLY_BYTES] = {};
+    command.Code = 37;
+    command.Parameter = 85;
+    command.Reply = reply;
+    ASSERT_EQ(Ambr_OperateCommand(kDefaultLo, kDefaultHi, &command), AMBR_OK);
+    EXPECT_EQ(reply[0], 37);
+    EXPECT_EQ(reply[12], sizeof(block)) << "the area's size";
+    EXPECT_EQ(Ambr_ReadDataFromCamera(kDefaultLo, kDefaultHi, 8, back, 85, 0, nullptr, 100), AMBR_ILLEGAL_PARAMETER);
+}
+
+TEST_F(ConnectedCamera, FrameFeaturesAnswerQueriesAndKeepConfiguredSets)
+{
+    const AmbrSimFeature table[] = {{1, 0x1100, 0x4400, 0xFF00, 0x1100}, {44, 1, 0xFFFF, 0xFFFF, 100}};
+    ASSERT_EQ(AmbrSim_SetFeatures(kDefaultLo, kDefaultHi, 2, table), 0);
+    AmbrFeatureList list{};
+    list.Count = 60;
+    list.Selector = 0x0B000000;
+    ASSERT_EQ(Ambr_QueryFrame(kDefaultLo, kDefaultHi, &list), AMBR_OK);
+    ASSERT_EQ(list.Count, 2);
+    EXPECT_EQ(list.Pairs[1].Id, 44);
+    list.Selector = 0x02000000;
+    ASSERT_EQ(Ambr_QueryFrame(kDefaultLo, kDefaultHi, &list), AMBR_OK);
+    EXPECT_EQ(list.Pairs[0].Value, 0x4400);
+
+    AmbrFeatureList change{};
+    change.Count = 1;
+    change.Selector = 7;
+    change.Pairs[0] = {44, 250};
+    ASSERT_EQ(Ambr_ConfigureFrameEx(kDefaultLo, kDefaultHi, &change, 1), AMBR_OK);
+    list.Count = 2;
+    list.Selector = 7;
+    ASSERT_EQ(Ambr_QueryFrame(kDefaultLo, kDefaultHi, &list), AMBR_OK);
+    EXPECT_EQ(list.Pairs[1].Value, 250);
+    list.Selector = 6;
+    ASSERT_EQ(Ambr_QueryFrame(kDefaultLo, kDefaultHi, &list), AMBR_OK);
+    EXPECT_EQ(list.Pairs[1].Value, 100) << "other sets keep their values";
+    change.Pairs[0] = {99, 1};
+    EXPECT_EQ(Ambr_ConfigureFrameEx(kDefaultLo, kDefaultHi, &change, 1), AMBR_ILLEGAL_PARAMETER);
+    change.Selector = 40;
+    EXPECT_EQ(Ambr_ConfigureFrameEx(kDefaultLo, kDefaultHi, &change, 1), AMBR_ILLEGAL_PARAMETER);
+
+    AmbrSimFramePiece piece{};
+    ASSERT_EQ(AmbrSim_GetFramePiece(AmbrSim_FramePieceCount() - 1, &piece), 0);
+    EXPECT_EQ(piece.Function, AMBR_FN_CONFIGURE_FRAME_EX);
+    EXPECT_EQ(piece.Mode, 1);
+    EXPECT_EQ(piece.List.Selector, 40);
+}
+
+std::atomic<uint64_t> g_completionThread{0};
+std::atomic<int32_t> g_completionWord{0};
+
+void onCompletion(int32_t, intptr_t, int32_t word)
+{
+    g_completionWord.store(word);
+    g_completionThread.store(static_cast<uint64_t>(::pthread_self()));
+}
+
+TEST_F(ConnectedCamera, CommandListsCompleteOnTheSimulatorThread)
+{
+    ASSERT_EQ(Ambr_SendCommands(kDefaultLo, kDefaultHi, 3, 4, onCompletion, 0), AMBR_OK);
+    ASSERT_EQ(AmbrSim_WaitIdle(5000), 0);
+    EXPECT_EQ(g_completionWord.load(), 3);
+    EXPECT_NE(g_completionThread.load(), static_cast<uint64_t>(::pthread_self()));
+    EXPECT_EQ(Ambr_SendCommands(1, 2, 3, 4, onCompletion, 0), AMBR_NO_CAMERA);
+    EXPECT_EQ(Ambr_InternConfig(kDefaultLo, kDefaultHi, 2, 5), AMBR_OK);
+    EXPECT_EQ(Ambr_CloseFrameTransfer(kDefaultLo, kDefaultHi), AMBR_OK);
+    ASSERT_EQ(AmbrSim_SetFrameTransferMode(kDefaultLo, kDefaultHi, 2), 0);
+    EXPECT_EQ(Ambr_GetFrameTransferMode(kDefaultLo, kDefaultHi), 2);
+    EXPECT_EQ(Ambr_CloseFrameTransfer(kDefaultLo, kDefaultHi), AMBR_OK);
+    EXPECT_EQ(Ambr_GetFrameTransferMode(kDefaultLo, kDefaultHi), -1);
+}
+
+}  // namespace
