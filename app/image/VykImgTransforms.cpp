@@ -89,7 +89,7 @@ int ReductionShift(std::uint32_t bits)
 
 bool VykImg::DibFitsImage() const
 {
-    return GetDataFlags() == 7 && HasSize() && s_.dibSize == Size{s_.width, s_.height}
+    return GetDataFlags() == 7 && HasSize() && s_.dibSize == Size{s_.width, s_.height} && s_.dibBytesPerPixel == 3
            && s_.dibRowBytes >= 3u * static_cast<std::uint32_t>(s_.width) && s_.dibRows.size() == static_cast<std::size_t>(s_.height);
 }
 
