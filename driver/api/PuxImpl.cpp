@@ -1,4 +1,5 @@
 #include "driver/api/PuxImpl.h"
+#include "driver/api/SharedTraceMemory.h"
 
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraTypeBuilders.h"
@@ -100,12 +101,15 @@ void PuxImpl::ReadTraceMasks()
 {
     sharedExitMask_.clear();
     sharedEntryMask_.clear();
+    if (const std::optional<TraceControlRecord> shared = ReadSharedTraceRecord()) {
+        sharedExitMask_.assign(shared->exitMask);
+        sharedEntryMask_.assign(shared->entryMask);
+    }
 }
 
-int32_t PuxImpl::WriteSharedTraceRecord(const TraceControlRecord*)
+int32_t PuxImpl::WriteSharedTraceRecord(const TraceControlRecord* record)
 {
-    // No shared trace memory is mapped.
-    return puxErrArgument;
+    return record && WriteSharedTraceRecordWords(*record) ? puxOK : puxErrArgument;
 }
 
 void PuxImpl::ReportModules(uint32_t) {}
