@@ -16,6 +16,12 @@
 namespace vyk::camera {
 namespace {
 
+// The simulator reads its cameras when it is first loaded.
+const bool simulatorConfigured = [] {
+    setenv("VYK_SIM_CONFIG", VYK_CAMERA_TEST_DATA "/cameras.ini", 1);
+    return true;
+}();
+
 // A camera id as the simulated FireWire library makes it: vendor, 24-bit model code, unit.
 uint64_t cameraId(uint32_t model, uint32_t unit = 1)
 {
@@ -168,10 +174,41 @@ TEST_F(LibraryIdentification, FixedCodesAndUnknownDriverTypes)
     // The driver does not know this camera (21): type 0.
     EXPECT_TRUE(GetCamType(services, type, cameraId(0x123456)));
     EXPECT_EQ(type, 0);
-    // No connected camera answers: the coarse type stays.
-    EXPECT_TRUE(GetCamType(services, type, cameraId(24)));
+    // No camera on the bus answers: the coarse type stays.
+    EXPECT_TRUE(GetCamType(services, type, cameraId(24, 9)));
     EXPECT_EQ(type, 5);
     EXPECT_EQ(services.reads, 1);
+}
+
+// The scanner cameras of the simulator configuration, each subtype letter written into the
+// camera's data block first.
+TEST_F(LibraryIdentification, SubtypeLetterOfTheDataBlock)
+{
+    ASSERT_TRUE(simulatorConfigured);
+    struct Row {
+        uint64_t id;
+        char letter;
+        int type;
+    };
+    const Row rows[] = {{cameraId(24, 2), 'F', 9}, {cameraId(24, 2), 'M', 5}, {cameraId(24, 2), 'c', 8},
+                        {cameraId(23, 3), 'n', 10}, {cameraId(23, 3), 'F', 6}};
+    for (const auto& [scanner, letter, expected] : rows) {
+        const auto lo = static_cast<uint32_t>(scanner);
+        const auto hi = static_cast<uint32_t>(scanner >> 32);
+        ASSERT_EQ(lumx::LUMX_ConnectCamera(lo, hi, nullptr, 0), 0);
+        char block[4] = {letter, 0, 0, 0};
+        uint64_t position = 26;
+        ASSERT_EQ(lumx::LUMX_WriteDataToCamera(lo, hi, sizeof(block), block, 85, 0, &position, 3000), 0);
+        ASSERT_EQ(lumx::LUMX_CloseCamera(lo, hi), 0);
+
+        LibraryServices services;
+        int type = -1;
+        EXPECT_TRUE(GetCamType(services, type, scanner));
+        EXPECT_EQ(type, expected) << letter;
+        EXPECT_EQ(services.reads, 1);
+        // The camera was connected for the read only.
+        EXPECT_NE(lumx::LUMX_IsConnected(lo, hi), 0) << letter;
+    }
 }
 
 }  // namespace
