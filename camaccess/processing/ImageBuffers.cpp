@@ -130,26 +130,65 @@ std::int32_t RowTable::AttachShifted(std::uint8_t* const* source, std::int32_t w
 
 namespace {
 
-template <typename Sample>
+// The means of one output row from its column sums: (block sum + count / 2) / count. A square
+// factor given when compiled (kFactor) turns the division into a multiplication.
+template <typename Sample, typename Sum, std::int32_t kFactor = 0>
+void finishRow(const std::vector<Sum>& sums, std::int32_t fx, Sum count, Sample* out, std::size_t columns)
+{
+    if constexpr (kFactor > 0) {
+        fx = kFactor;
+        count = kFactor * kFactor;
+    }
+    for (std::size_t x = 0; x < columns; ++x) {
+        const Sum* block = sums.data() + static_cast<std::size_t>(fx) * x;
+        Sum sum = count / 2;
+        for (std::int32_t i = 0; i < fx; ++i) {
+            sum += block[i];
+        }
+        out[x] = static_cast<Sample>(sum / count);
+    }
+}
+
+// Column sums over the block rows first (one pass per row, which the compiler vectorises),
+// then the means of fx neighbouring columns.
+template <typename Sample, typename Sum>
 void binBlocks(const RowTable& source, std::int32_t fx, std::int32_t fy, std::int32_t columns, std::int32_t rows,
                const RowTable& target)
 {
-    const std::uint64_t count = static_cast<std::uint64_t>(fx) * static_cast<std::uint64_t>(fy);
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(columns));
+    const std::size_t used = static_cast<std::size_t>(columns) * static_cast<std::size_t>(fx);
+    const auto outputs = static_cast<std::size_t>(columns);
+    const Sum count = static_cast<Sum>(fx) * static_cast<Sum>(fy);
+    const std::int32_t square = fx == fy ? fx : 0;
+    std::vector<Sum> sums(used);
     for (std::int32_t y = 0; y < rows; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
         for (std::int32_t r = 0; r < fy; ++r) {
             const auto* row = reinterpret_cast<const Sample*>(source.Row(fy * y + r));
-            for (std::int32_t x = 0; x < columns; ++x) {
-                const Sample* block = row + static_cast<std::size_t>(fx) * static_cast<std::size_t>(x);
-                sums[static_cast<std::size_t>(x)] += std::accumulate(block, block + fx, std::uint64_t{0});
+            for (std::size_t x = 0; x < used; ++x) {
+                sums[x] += row[x];
             }
         }
-        // The whole block has been read before its first row (or an earlier one) is written.
+        // The whole block row has been read before its first row (or an earlier one) is written.
         auto* out = reinterpret_cast<Sample*>(target.Row(y));
-        for (std::int32_t x = 0; x < columns; ++x) {
-            out[x] = static_cast<Sample>((sums[static_cast<std::size_t>(x)] + count / 2) / count);
+        switch (square) {
+        case 2: finishRow<Sample, Sum, 2>(sums, fx, count, out, outputs); break;
+        case 3: finishRow<Sample, Sum, 3>(sums, fx, count, out, outputs); break;
+        case 4: finishRow<Sample, Sum, 4>(sums, fx, count, out, outputs); break;
+        case 6: finishRow<Sample, Sum, 6>(sums, fx, count, out, outputs); break;
+        default: finishRow(sums, fx, count, out, outputs); break;
         }
+    }
+}
+
+template <typename Sample>
+void binBlocks(const RowTable& source, std::int32_t fx, std::int32_t fy, std::int32_t columns, std::int32_t rows,
+               const RowTable& target)
+{
+    // 32-bit sums hold blocks of up to 65536 16-bit samples with the rounding half.
+    if (static_cast<std::uint64_t>(fx) * static_cast<std::uint64_t>(fy) <= 65536) {
+        binBlocks<Sample, std::uint32_t>(source, fx, fy, columns, rows, target);
+    } else {
+        binBlocks<Sample, std::uint64_t>(source, fx, fy, columns, rows, target);
     }
 }
 

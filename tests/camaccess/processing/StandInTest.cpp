@@ -399,6 +399,17 @@ TEST(ImageBuffers, BinRowsAveragesWholeBlocks)
     EXPECT_EQ(plane[1], 5000);   // columns 2 and 3
     EXPECT_EQ(plane[5], 13000);  // rows 2 and 3
     EXPECT_EQ(plane[6], 15000);
+    // 7 × 7 samples y · 7 + x by 3 × 3: each block's mean is its centre.
+    std::vector<std::uint16_t> ramp(49);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<std::uint16_t>(i);
+    }
+    rows.Attach(ramp.data(), 7, 7, 2);
+    ASSERT_EQ(rows.BinRows(3, 3, rows), 0);
+    EXPECT_EQ(ramp[0], 8);
+    EXPECT_EQ(ramp[1], 11);
+    EXPECT_EQ(ramp[7], 29);
+    EXPECT_EQ(ramp[8], 32);
 
     // 8-bit, into another plane, rounding half up; a factor below 1 counts as 1.
     std::vector<std::uint8_t> bytes = {1, 2, 0, 0, 255, 255, 254, 0};
