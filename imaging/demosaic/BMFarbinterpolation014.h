@@ -1,0 +1,89 @@
+#pragma once
+// Curvature demosaicing: green at red and blue pixels estimated along the row and along the
+// column by a local least-squares colour ratio, blended by the curvature of each estimate field,
+// isolated colour-difference peaks corrected, then red and blue by colour differences against
+// the finished green. The two estimates live in the red and blue output planes until the last
+// pass replaces them; two curvature planes are allocated per run. Five passes of border 2.
+#include "imaging/demosaic/BMFarbinterpolation000.h"
+
+class GRAVIMUND_API BMFarbinterpolation014 : public BMFarbinterpolation000 {
+public:
+    static constexpr int kPeakThreshold = 2000;
+
+    BMFarbinterpolation014();
+    ~BMFarbinterpolation014() override;
+
+    int Interpolate(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
+                    CI2Matrix* blue) override;
+    // Base geometry, strides, the curvature planes (2 when one cannot be allocated), the
+    // estimate-plane references and the peak threshold 2000.
+    int ParameterInitUndCheck() override;
+    // Frees the curvature planes; the base result.
+    int ParameterExit() override;
+    // ints[2] is the peak threshold; the next run sets it back to 2000. Return 1.
+    int SetParameter(int* ints, double* doubles) override;
+    int GetParameter(int* ints, double* doubles) override;
+
+    // Walk of passes 1 to 3: the output planes, both estimate planes and both curvature planes.
+    virtual int InitPointerBereich1();
+    virtual int UpdatePointerUndWerteZeilenanfang1();
+    virtual int UpdatePointerBayerzelle1();
+    virtual int UpdatePointerZeilenende1();
+    // Walk of pass 4: mosaic and green plane; a row ends two cells early.
+    virtual int InitPointerBereich2();
+    virtual int UpdatePointerUndWerteZeilenanfang2();
+    virtual int UpdatePointerBayerzelle2();
+    virtual int UpdatePointerZeilenende2();
+    // Walk of pass 5: mosaic and the three output planes.
+    virtual int InitPointerBereich4();
+    virtual int UpdatePointerUndWerteZeilenanfang4();
+    virtual int UpdatePointerBayerzelle4();
+    virtual int UpdatePointerZeilenende4();
+    // Per-cell steps; each returns 1.
+    virtual int EinsZuEinsFarbuebernahme();
+    virtual int BayermaskenFarbuebernahme1();
+    virtual int BayermaskenFarbuebernahme4();
+    virtual int GruenAufBlauInterpolation();
+    virtual int GruenAufRotInterpolation();
+    virtual int GruenAufHellgruenKruemmung();
+    virtual int GruenAufDunkelgruenKruemmung();
+    virtual int GruenKrmMinAufBayermaske();
+    virtual int EckenMittelungAufBayermaske();
+    virtual int RotAufHellgruenInterpolation();
+    virtual int RotAufDunkelgruenInterpolation();
+    virtual int RotAufBlauInterpolation();
+    virtual int BlauAufHellgruenInterpolation();
+    virtual int BlauAufDunkelgruenInterpolation();
+    virtual int BlauAufRotInterpolation();
+    // Green at the red or blue sample p along stride s; stores result and error, returns the result.
+    virtual int KruemmungsInterpolation(uint16_t* p, int s);
+    // p[-s] + p[+s] - 2 p[0] + 16384.
+    virtual int Kruemmung_1d(uint16_t* p, int s);
+    // Maximum minus minimum of p[-n s] ... p[+n s].
+    virtual int Differenz_1d(uint16_t* p, int s, int n);
+    // Colour at green position g / mosaic position m from the neighbours at -/+ sg and -/+ sm,
+    // in 0 ... 16383.
+    virtual int FarbKorrelation3(uint16_t* g, uint16_t* m, int sg, int sm);
+    // |p[-s] + p[+s] - 2 p[0]|.
+    virtual int Kruemmung1_1d(uint16_t* p, int s);
+    // Mean of Kruemmung1_1d along s at the four direct neighbours of p (w the plane's columns).
+    virtual int Kruemmung2_1d(uint16_t* p, int s, int w);
+    // Replaces the green g[0] at the red or blue mosaic sample m when its colour difference
+    // stands above or below all four same-colour neighbours' by more than the threshold.
+    virtual int PikKorrektur(uint16_t* m, uint16_t* g);
+
+    int mosaicColsMinus1 = 0;
+    int mosaicColsPlus1 = 0;
+    int targetColsMinus1 = 0;
+    int targetColsPlus1 = 0;
+    CI2Matrix verticalCurvature;
+    CI2Matrix horizontalCurvature;
+    // Estimate planes of passes 1 to 3: row-wise (red output), column-wise (blue output), then
+    // the horizontal and the vertical curvature plane.
+    CI2Matrix* workPlane[4] = {};
+    CellPointers workCell[4];
+    int lastResult = 0;
+    int lastError = 0;
+    int peakThreshold = kPeakThreshold;
+
+};
