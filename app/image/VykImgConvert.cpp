@@ -37,6 +37,26 @@ unsigned ScaledSample(unsigned value, int factor, unsigned maximum)
     return static_cast<unsigned>(std::clamp<std::int64_t>(scaled, 0, maximum));
 }
 
+template <typename Sample>
+void ScaleRow(const std::uint8_t* in, std::uint8_t* out, int width, int factor, unsigned maximum)
+{
+    for (int x = 0; x < width; ++x) {
+        Sample value;
+        std::memcpy(&value, in + sizeof(Sample) * static_cast<std::size_t>(x), sizeof(Sample));
+        value = static_cast<Sample>(ScaledSample(value, factor, maximum));
+        std::memcpy(out + sizeof(Sample) * static_cast<std::size_t>(x), &value, sizeof(Sample));
+    }
+}
+
+// out[j] = in[columns[j]] for samples of width Sample.
+template <typename Sample>
+void PickRow(const std::uint8_t* in, std::uint8_t* out, const std::vector<int>& columns)
+{
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        std::memcpy(out + sizeof(Sample) * j, in + sizeof(Sample) * static_cast<std::size_t>(columns[j]), sizeof(Sample));
+    }
+}
+
 bool HasSampleWidth(const VykImg& image)
 {
     return image.GetBytesPerSample() == 1 || image.GetBytesPerSample() == 2;
@@ -231,8 +251,10 @@ bool VykImgConvert::Scale(VykImg& target, int factor, const VykImg& source)
             if (in == nullptr || out == nullptr) {
                 return;
             }
-            for (int x = 0; x < width; ++x) {
-                StoreSample(out, x, bytes, ScaledSample(LoadSample(in, x, bytes), factor, maximum));
+            if (bytes == 1) {
+                ScaleRow<std::uint8_t>(in, out, width, factor, maximum);
+            } else {
+                ScaleRow<std::uint16_t>(in, out, width, factor, maximum);
             }
         }
     };
@@ -394,12 +416,18 @@ bool VykImgConvert::Resize(VykImg& image, int width, int height)
         }
         const std::int64_t sourceWidth = image.GetWidth();
         const std::int64_t sourceHeight = image.GetHeight();
+        std::vector<int> columns(static_cast<std::size_t>(width));
+        for (int j = 0; j < width; ++j) {
+            columns[static_cast<std::size_t>(j)] = static_cast<int>(j * sourceWidth / width);
+        }
         for (int c = 0; c < 3; ++c) {
             for (int i = 0; i < height; ++i) {
                 const std::uint8_t* in = image.GetColourRow(c, static_cast<int>(i * sourceHeight / height));
                 std::uint8_t* out = resized.GetColourRow(c, i);
-                for (int j = 0; j < width; ++j) {
-                    StoreSample(out, j, bytes, LoadSample(in, static_cast<int>(j * sourceWidth / width), bytes));
+                if (bytes == 1) {
+                    PickRow<std::uint8_t>(in, out, columns);
+                } else {
+                    PickRow<std::uint16_t>(in, out, columns);
                 }
             }
         }
