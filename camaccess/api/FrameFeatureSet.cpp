@@ -577,6 +577,184 @@ std::int32_t FrameFeatureSet::ApplySignal(const std::uint32_t (&e)[7], FrameFeat
 
 namespace {
 
+bool dualReadoutMode(std::int32_t mode)
+{
+    return (mode >= 257 && mode <= 259) || mode == 273 || mode == 274 || (mode >= 290 && mode <= 295) ||
+           mode == 308 || (mode >= 310 && mode <= 313) || mode == 320 || mode == 321;
+}
+
+}  // namespace
+
+void FrameFeatureSet::Fill(const LumxAcquisitionParameters& acq, const FillInputs& in, FrameFeatureRecord& r) const
+{
+    const auto put = [&](std::size_t offset, std::int64_t value) { r.SetWord(offset, static_cast<std::uint32_t>(value)); };
+    const std::int32_t mode = acq.AcquisMode;
+
+    // 1. Readout halving, caller words, cleared flags.
+    put(160, m_bHalveVertical ? 1 : 0);
+    for (std::size_t i = 0; i < in.words80.size(); ++i) {
+        put(80 + 4 * i, in.words80[i]);
+    }
+    put(984, in.word984);
+    for (std::size_t offset : {0u, 72u, 76u, 100u, 112u, 128u, 132u, 136u}) {
+        put(offset, 0);
+    }
+    put(280, in.word280);
+    put(288, 1000);
+    put(44, in.word44);
+
+    // 2. Alternative frame and dual readout.
+    if (acq.AltFrame != 0 && Mask(73) != 0 && Mask(75) != 0) {
+        put(0, 1);
+    }
+    if (Mask(69) != 0 && Mask(71) != 0) {
+        if (dualReadoutMode(mode)) {
+            put(100, 1);
+        }
+        if (mode == 277 || mode == 278) {
+            put(128, 1);
+        }
+    }
+    if (r.Word(100) == 0) {
+        put(116, in.word116);
+    }
+    if (mode == 275 || mode == 276) {
+        put(100, 0);
+        put(160, 0);
+        put(112, 2);
+    }
+
+    // 3. Sub-mode and trigger.
+    if (in.subMode >= 0 && in.subMode <= 3) {
+        put(284, in.subMode);
+    } else if (in.subMode == 4) {
+        put(132, 1);
+    } else if (in.subMode == 5) {
+        put(136, 1);
+    }
+    if (in.forcedTrigger) {
+        put(280, 3);
+    }
+
+    // 4. The window in the feature group that the readout uses.
+    std::int64_t left = in.x;
+    std::int64_t top = in.y;
+    std::int64_t right = std::int64_t{in.x} + in.width;
+    std::int64_t bottom = std::int64_t{in.y} + in.height;
+    std::size_t window = 176;
+    if (r.Word(0) != 0) {
+        window = 208;
+    } else if (r.Word(100) != 0 || r.Word(128) != 0) {
+        window = 192;
+        put(160, 0);
+    } else {
+        top /= r.Word(160) + 1;
+        bottom /= r.Word(160) + 1;
+    }
+    if (mode == 311 || mode == 312) {
+        top /= 5;
+        bottom /= 5;
+    }
+    put(window, left);
+    put(window + 4, top);
+    put(window + 8, right);
+    put(window + 12, bottom);
+
+    // 5. Readout words, exposure and gains.
+    put(108, 1);
+    put(104, r.Word(160) == 1 ? 0 : 1);
+    put(164, r.Word(160) == 1 ? 2 : 1);
+    put(12, acq.AcquisExtra);
+    put(24, in.subMode == 1 && in.secondExtra == 0 ? 0 : in.word24);
+    put(40, in.secondExtra);
+    put(224, in.gain1);
+    put(228, in.gain2);
+    put(36, in.exposure);
+
+    // 6. Transfer format.
+    if (acq.Reduc8Bit == 16) {
+        put(16, 2);
+        put(20, 1);
+        put(4, 0);
+    } else if (acq.Reduc8Bit == 0) {
+        put(16, 0);
+    } else if (in.cameraType == 9) {
+        put(16, 1);
+        put(20, 1);
+    } else {
+        put(16, 2);
+        put(20, 0);
+        put(4, acq.Reduc8Bit == 4 ? 2 : acq.Reduc8Bit - 1);
+    }
+    put(28, acq.SoftwareGain != 0 ? 1 : 0);
+    if (mode == 289) {
+        put(16, 2);
+        put(20, 0);
+        put(28, 1);
+    }
+
+    // 7. Binning and sub-sampling.
+    std::int32_t binX = in.modeBinX;
+    std::int32_t binY = in.modeBinY;
+    if (mode == 0 && (acq.BinningMode == 1 || acq.BinningMode == 2)) {
+        binX = acq.BinningMode == 1 ? 1 : acq.BinningX;
+        binY = acq.BinningY;
+        put(48, 1);
+        put(52, 0);
+    } else {
+        put(48, in.modeWord48);
+        put(52, in.modeWord52);
+    }
+    put(56, in.modeFactor != 0 ? 1 : 0);
+    put(60, in.modeFactor != 0 ? in.modeFactor - 1 : 0);
+    put(64, binX);
+    put(68, binY);
+    for (std::size_t offset : {304u, 308u, 312u, 320u}) {
+        put(offset, 0);
+    }
+    put(300, 1);
+    put(316, 1);
+    if (acq.BinningMode == 2) {
+        const std::int32_t subX = acq.SubSampX == 0 ? 1 : std::min(acq.SubSampX, acq.BinningX);
+        put(300, subX);
+        put(304, acq.BinningX - subX);
+        if (in.cameraType == 18 || in.cameraType == 19 || in.cameraType == 21) {
+            const std::int32_t subY = acq.SubSampY == 0 ? 1 : std::min(acq.SubSampY, acq.BinningY);
+            put(316, subY);
+            put(320, acq.BinningY - subY);
+        } else {
+            put(316, acq.BinningY == 0 ? 1 : acq.BinningY);
+        }
+    }
+    for (std::size_t offset : {140u, 144u, 148u, 156u, 124u, 324u, 328u}) {
+        put(offset, 0);
+    }
+    put(152, 1);
+
+    // 8. The acquisition's frame-sequence entries as signals.
+    if (m_nSignals > 0) {
+        const int entries = std::clamp(acq.SequenceCount, 0, FrameFeatureRecord::kMaxSignals);
+        for (int i = 0; acq.SequenceEntries && i < entries; ++i) {
+            if (const auto* entry = static_cast<const std::uint32_t (*)[7]>(acq.SequenceEntries[i])) {
+                ApplySignal(*entry, r);
+            }
+        }
+        const std::uint32_t active = r.Word(FrameFeatureRecord::kActiveWord);
+        put(FrameFeatureRecord::kActiveWord, acq.SequenceWord == 1 ? active | 0x80000000u : active & 0x7FFFFFFFu);
+    }
+
+    // 9. Ticks and the set's flags.
+    put(168, acq.stdTicks);
+    put(172, acq.addTicks);
+    put(972, 0);
+    put(968, (in.setFlags >> 15) & 1);
+    put(976, in.setFlags & 0xF);
+    put(980, (in.setFlags >> 6) & 0xF);
+    put(8, 0);
+}
+
+namespace {
+
 // Whether `value` fits the field `field` of a mask, between the minimum's and the
 // maximum's bits of that field.
 bool fitsField(std::uint32_t value, std::uint32_t field, std::uint32_t mask, std::uint32_t minimum,

@@ -27,6 +27,27 @@ public:
     void ToAcqControl(const FrameFeatureRecord& record, LumxAcqControl& control) const;
     // 1 when the entry's type does not go with the record's entry of the same signal.
     std::int32_t ApplySignal(const std::uint32_t (&entry)[7], FrameFeatureRecord& record) const;
+    // What Fill takes besides the acquisition record: values the frame set-up computed.
+    struct FillInputs {
+        std::int32_t cameraType;
+        std::int32_t exposure;
+        std::int32_t firstExtra;
+        std::int32_t secondExtra;
+        std::int32_t x, y, width, height;  // frame window
+        std::uint32_t setFlags;            // the set's flag word
+        std::int32_t gain1, gain2;
+        std::int32_t word44;
+        bool forcedTrigger;
+        std::int32_t subMode;
+        std::array<std::int32_t, 5> words80;  // bytes 80 to 96
+        std::int32_t word984, word280, word24, word116;
+        // Binning of the acquisition mode (from the frame set-up): horizontal and vertical
+        // factors, the words of bytes 48 and 52 and the mode's factor (0 none).
+        std::int32_t modeBinX, modeBinY, modeWord48, modeWord52, modeFactor;
+    };
+    // A record for a frame of an acquisition; fields not named keep their values.
+    void Fill(const LumxAcquisitionParameters& acquisition, const FillInputs& in, FrameFeatureRecord& record) const;
+
     // Marks every set as not read from the camera.
     void ForgetSets() { m_loaded.fill(false); }
 

@@ -295,6 +295,10 @@ LUMX_API int32_t LUMX_Dispatch(uint32_t idLo, uint32_t idHi, int32_t command, vo
 
 // ---- Discovery, connection, camera information -------------------------------------------
 LUMX_API int32_t LUMX_FindCameras(uint32_t maskLo, uint32_t maskHi, int32_t* count, uint64_t* ids);
+// LUMX_ConnectCamera, LUMX_OpenCamera and LUMX_ConnectLoader of an id that has a camera
+// object close that object first; these and LUMX_CloseCamera answer 2 and change nothing
+// when called from inside one of that camera's callbacks (its own threads), and LUMX_Exit
+// answers 2 without doing anything inside any camera's callback.
 LUMX_API int32_t LUMX_OpenCamera(uint32_t idLo, uint32_t idHi, const void* bitstream, int32_t length,
                                  LumxConnectionCallback callback, intptr_t user);
 LUMX_API int32_t LUMX_ConnectCamera(uint32_t idLo, uint32_t idHi, LumxConnectionCallback callback, intptr_t user);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -595,6 +596,41 @@ TEST_F(CameraConnection, CommandsAndMemory)
     EXPECT_EQ(info.CameraClass, 0u);
     EXPECT_EQ(LUMX_ReadDataFromCamera(makeId(1, 1, 1).lo, makeId(1, 1, 1).hi, 4, back, 85, 0, &position, 1000),
               LUMX_RES_CAMERA_DISCONNECTED);
+}
+
+// A camera whose frame worker calls the exports that would delete it.
+class SelfClosingCamera : public CKamera {
+public:
+    ~SelfClosingCamera() override
+    {
+        Release();
+        JoinWorkers();
+    }
+    void Post() { PostToFrameWorker(1); }
+    void OnWorkerMessage(std::int32_t) override
+    {
+        const uint32_t lo = IdLo();
+        const uint32_t hi = IdHi();
+        results.set_value({LUMX_CloseCamera(lo, hi), LUMX_ConnectCamera(lo, hi, nullptr, 0),
+                           LUMX_OpenCamera(lo, hi, nullptr, 0, nullptr, 0), LUMX_ConnectLoader(lo, hi), LUMX_Exit()});
+    }
+    std::promise<std::array<int32_t, 5>> results;
+};
+
+TEST_F(CameraConnection, ExportsThatWouldDeleteTheirOwnCameraRefuseOnItsWorker)
+{
+    auto owned = std::make_unique<SelfClosingCamera>();
+    SelfClosingCamera* camera = owned.get();
+    camera->Attach(mono.lo, mono.hi);
+    ASSERT_TRUE(manager.AddKamera(std::move(owned)));
+    auto results = camera->results.get_future();
+    camera->Post();
+    ASSERT_EQ(results.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(results.get(), (std::array<int32_t, 5>{2, 2, 2, 2, 2}));
+    EXPECT_EQ(manager.KameraCount(), 1) << "nothing changed";
+    // The driver never connected this object: its disconnect answers 13, mapped to 9.
+    EXPECT_EQ(LUMX_CloseCamera(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
+    EXPECT_EQ(manager.KameraCount(), 0);
 }
 
 }  // namespace

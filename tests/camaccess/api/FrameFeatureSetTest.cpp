@@ -253,6 +253,80 @@ TEST_F(FrameFeatures, BinningChecksOfFeatureOne)
     EXPECT_EQ(set.CanBin4(2, 1, 2, 1), 8) << "(2 - 1) << 4 leaves feature 77's range";
 }
 
+TEST_F(FrameFeatures, FillFromAnAcquisitionRecord)
+{
+    FrameFeatureSet& set = open({{16, 0, 0x7FF, 0x7FF, 0},
+                                 {69, 0, 0xFFFF, 0xFFFF, 0},
+                                 {71, 0, 0xFFFF, 0xFFFF, 0},
+                                 {28, 0, 0xFFFF, 0xFFFF, 0},
+                                 {80, 0x1, 0xFFFF, 0xFFFF, 0}});
+    ASSERT_TRUE(set.CanHalveVertically());
+    FrameFeatureRecord record;
+    ASSERT_EQ(set.ReadSet(0, &record), 0);
+
+    std::array<uint32_t, 7> entry = {1, 1, 0, 1, 0x42, 0, 0};
+    std::array<void*, 1> sequence = {entry.data()};
+    LumxAcquisitionParameters acq{};
+    acq.AcquisMode = 0;
+    acq.BinningMode = 2;
+    acq.BinningX = 3;
+    acq.BinningY = 2;
+    acq.SubSampX = 5;
+    acq.Reduc8Bit = 4;
+    acq.stdTicks = 1234;
+    acq.SequenceCount = 1;
+    acq.SequenceEntries = sequence.data();
+    acq.SequenceWord = 1;
+    FrameFeatureSet::FillInputs in{};
+    in.cameraType = 10;
+    in.x = 10;
+    in.y = 20;
+    in.width = 100;
+    in.height = 200;
+    in.subMode = 4;
+    in.word116 = 9;
+    in.setFlags = 0x8000 | (5 << 6) | 3;
+    set.Fill(acq, in, record);
+
+    const struct {
+        std::size_t offset;
+        uint32_t value;
+        const char* why;
+    } expected[] = {
+        {160, 1u, "the camera halves the vertical readout"},
+        {176, 10u, ""},
+        {180, 10u, "vertical values halved"},
+        {184, 110u, ""},
+        {188, 110u, ""},
+        {104, 0u, ""},
+        {164, 2u, ""},
+        {116, 9u, ""},
+        {132, 1u, "sub-mode 4"},
+        {4, 2u, "Reduc8Bit 4"},
+        {64, 3u, ""},
+        {68, 2u, ""},
+        {300, 3u, "SubSampX limited to BinningX"},
+        {304, 0u, ""},
+        {316, 2u, ""},
+        {168, 1234u, ""},
+        {968, 1u, ""},
+        {976, 3u, ""},
+        {980, 5u, ""},
+        {288, 1000u, ""},
+        {240, 0x42u, "signal 0 routed by the zero routing word"},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(record.Word(e.offset), e.value) << "byte " << e.offset << " " << e.why;
+    }
+    EXPECT_EQ(record.Word(FrameFeatureRecord::kActiveWord), 0x80000001u);
+
+    acq.AcquisMode = 257;
+    set.Fill(acq, in, record);
+    EXPECT_EQ(record.Word(100), 1u) << "dual readout";
+    EXPECT_EQ(record.Word(160), 0u);
+    EXPECT_EQ(record.Word(196), 20u) << "the dual-readout window, not halved";
+}
+
 TEST(FrameFeatureTiming, TypeTwentyQuantisation)
 {
     std::int64_t value = 0;
