@@ -162,6 +162,7 @@ int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
     }
     StartUsbBackEnd();
     StoreClientCallback(pCB, userValue);
+    InitialSearch();
     return puxOK;
 }
 
@@ -187,11 +188,13 @@ int32_t PuxImpl::Init2(puxClientCallback pCB, intptr_t userValue, uint32_t optio
         *pSuccess = (fireWire ? PUX_OPTION_FIREWIRE : 0u) | (UsbUp() ? PUX_OPTION_USB : 0u);
     }
     StoreClientCallback(pCB, userValue);
+    InitialSearch();
     return fireWire || UsbUp() ? puxOK : puxErrMissing;
 }
 
 void PuxImpl::Exit()
 {
+    registry_.Clear();
     LUMX_Exit();
     UnloadCameraAccessLibrary();
     fireWireUp_ = false;
@@ -213,40 +216,14 @@ bool PuxImpl::StartUsbBackEnd()
     return true;
 }
 
-int32_t PuxImpl::FindCameras(uint32_t* pNumber, uint64_t* guidList)
-{
-    if (!pNumber || !guidList) {
-        return puxErrArgument;
-    }
-    if (!FireWireUp() && !UsbUp()) {
-        return puxErrNotInitialised;
-    }
-    *pNumber = 0;
-    return puxOK;
-}
-
-int32_t PuxImpl::FindCamerasEx(uint64_t, uint32_t* pNumber, uint64_t* guidList)
-{
-    return FindCameras(pNumber, guidList);
-}
-
-int32_t PuxImpl::GetCameraType(CameraGuid) { return 21; }
-
-int32_t PuxImpl::OpenCamera(CameraGuid) { return puxErrUnknownType; }
-int32_t PuxImpl::CloseCamera(CameraGuid) { return puxErrNoCamera; }
-int32_t PuxImpl::IsOpen(CameraGuid) { return 0; }
 
 int32_t PuxImpl::GetVersion(int32_t, puxVersion* pVer) { return pVer ? puxErrMissing : puxErrArgument; }
-int32_t PuxImpl::GetInfo(CameraGuid, puxInfo* info) { return info ? puxErrNoCamera : puxErrArgument; }
-int32_t PuxImpl::GetSerialNumberString(CameraGuid, char* text) { return text ? puxErrNoCamera : puxErrArgument; }
-int32_t PuxImpl::GetCameraInfo(CameraGuid, puxCamInfo*) { return puxErrNoCamera; }
 
 int32_t PuxImpl::GetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo* pCTS)
 {
     return BuildCameraTypeInfo(type, subtype, pCTS);
 }
 
-int32_t PuxImpl::GetCameraTypeSummary(CameraGuid, CameraTypeInfo*) { return puxErrNoCamera; }
 int32_t PuxImpl::GetAcquisitionInfo(CameraGuid, const puxAcquisParams*, puxImgInfo*) { return puxErrNoCamera; }
 int32_t PuxImpl::IsAcquisitionModeSupported(CameraGuid, int32_t) { return puxErrNoCamera; }
 int32_t PuxImpl::Acquire(CameraGuid, const puxAcquisParams*, puxImg**, uint32_t) { return puxErrNoCamera; }
@@ -401,8 +378,6 @@ int32_t PuxImpl::ConfigureBehavior(CameraGuid guid, uint32_t behaviorFlags)
     return guid == 0 ? puxOK : puxErrNoCamera;
 }
 
-bool PuxImpl::IsCameraConnected(CameraGuid) { return false; }
-int32_t PuxImpl::GetRegistryInfo(RegistryInfoRecord*) { return puxErrNoCamera; }
 int32_t PuxImpl::SetColorBalance(CameraGuid, const double*, int32_t) { return puxErrNoCamera; }
 int32_t PuxImpl::GetColorBalance(CameraGuid, double*, int32_t*) { return puxErrNoCamera; }
 

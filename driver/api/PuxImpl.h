@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driver/api/CameraRegistry.h"
 #include "driver/api/PuxIF.h"
 #include "driver/api/TraceMask.h"
 
@@ -131,6 +132,10 @@ public:
     int32_t GetRegistryInfo(RegistryInfoRecord* record) override;
     int32_t SetColorBalance(CameraGuid guid, const double* colbal, int32_t bnorm) override;
     int32_t GetColorBalance(CameraGuid guid, double* colbal, int32_t* bnorm) override;
+    // The camera type of a GUID: the camera's own when it has an object, else by its GUID
+    // (and, for the information-block types, by its registry record).
+    int32_t ClassifyCamera(CameraGuid guid);
+    CameraRegistry& Registry() { return registry_; }
     // The client callback and its user value, read as one pair.
     std::pair<puxClientCallback, intptr_t> ClientCallback() const;
     // Camera events of the camera access library, on its event thread: handed on to the client.
@@ -141,6 +146,12 @@ private:
     void StoreClientCallback(puxClientCallback callback, intptr_t user);
     // Loads the USB camera library; true (and the USB back end up) when all its names resolved.
     bool StartUsbBackEnd();
+    // The search of puxInit and puxInit2, into the list of 16; its result is not used.
+    void InitialSearch();
+    int32_t TypeByRecord(CameraGuid guid, int32_t type);
+    int32_t OpenUsbCamera(CameraGuid guid, int32_t type);
+    int32_t OpenFireWireCamera(CameraGuid guid, int32_t type);
+    bool ReadOpenCameraSerial(CameraGuid guid, puxInfo& out);
     bool FireWireUp() const { return fireWireUp_.load(); }
     bool UsbUp() const { return usbUp_.load(); }
 
@@ -161,6 +172,15 @@ private:
     TraceControlRecord startTraceRecord_{};
     std::atomic<bool> refreshSearch_{false};
     std::array<char, 128> traceWindowTitle_{};
+    CameraRegistry registry_{this};
+    // Opening and closing run one at a time; camera calls and searches go on meanwhile.
+    std::mutex openMutex_;
+    // What the searches leave behind: the list of the initial search, the last search's
+    // records and the serial bytes of the last camera asked for its information.
+    std::mutex searchMutex_;
+    std::array<uint64_t, 16> initialList_{};
+    std::array<RegistryInfoRecord, 32> searchRecords_{};
+    std::array<uint8_t, 6> lastSerial_{};
 };
 
 }  // namespace vyk::driver

@@ -136,7 +136,7 @@ TEST(DriverExports, BeforeInitNothingIsUp)
     EXPECT_EQ(EXPORTED(driver, puxGetBlackRefLength)(0x00140000, 0x00044C00, &length), 0u);
     EXPECT_EQ(EXPORTED(driver, puxIsAcquisitionModeSupported)(0x00140000, 0x00044C00, 0), 3);
     EXPECT_EQ(EXPORTED(driver, puxLiveStatus)(0x00140000, 0x00044C00), 0);
-    EXPECT_EQ(EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00), 17);
+    EXPECT_EQ(EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00), 48) << "no FireWire back end";
     int32_t rows = 0;
     EXPECT_EQ(EXPORTED(driver, puxDispose)(0, 0, &rows, PUX_FOURCC('C', 'N', 'C', 'T')), 0);
     EXPECT_EQ(rows, 28);

@@ -1,0 +1,156 @@
+#pragma once
+
+// The abstract camera object of the driver. The registry creates one per camera; the driver
+// object forwards nearly every camera export to one of its virtual operations, or to one of
+// the feature objects it hands out. Every body here is the default a family keeps unless its
+// cameras can do more.
+
+#include "driver/api/PuxIF.h"
+#include "driver/api/pux.h"
+#include "driver/cameras/FeatureInterfaces.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace vyk::driver {
+
+class CamBase {
+public:
+    // A camera of a GUID (low and high half) and a model index (0-24, 25 for none).
+    CamBase(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex);
+    CamBase(const CamBase&) = delete;
+    CamBase& operator=(const CamBase&) = delete;
+
+    virtual ~CamBase();
+    virtual int32_t OnTimer();
+    virtual int32_t Dispose(void* pV, uint32_t code);
+    virtual int32_t ConfigureBehavior(uint32_t behaviorFlags);
+    virtual int32_t GetType();
+    virtual int32_t GetSubtype();
+    virtual int32_t GetModelIndex();
+    virtual int32_t IsOpen();
+    virtual int32_t GetCameraInfo(puxCamInfo* out);
+    virtual int32_t GetAcquisitionInfo(const puxAcquisParams* pPars, puxImgInfo* pImgInfo);
+    virtual int32_t IsAcquisitionModeSupported(int32_t amode);
+    virtual bool SupportsShading(int32_t modeId);
+    virtual int32_t Grab(const puxAcquisParams* pPars, puxImg* pImg);
+    virtual int32_t Acquire(const puxAcquisParams* pPars, puxImg** imgList, uint32_t listSize);
+    virtual int32_t ModifyLiveAcquisParams(const puxAcquisParams* pPars, int32_t changeCode);
+    virtual int32_t AbortAcquisition();
+    virtual int32_t CloseImageTransfer();
+    virtual int32_t FreeInternalMemory(int32_t parts);
+    virtual int32_t SetImageWhiteBalance(double red, double green, double blue);
+    virtual int32_t SetWhiteBalance(double red, double green, double blue);
+    virtual int32_t GetCurrentWhiteBalance(double* pRed, double* pGreen, double* pBlue);
+    virtual int32_t SetExposureTime(uint32_t microSeconds);
+    virtual int32_t SetExposureTime2(uint32_t microSeconds, uint32_t keepBrightness);
+    virtual uint32_t GetExposureTime();
+    virtual int32_t SetPeltier(uint32_t value, uint32_t bOn);
+    virtual int32_t ActivatePeltier(uint32_t bActive);
+    virtual int32_t IsLiveSupported(int32_t mode);
+    virtual int32_t GetFirmwareVersionFromCamera(puxVersion* out);
+    virtual uint32_t MSecToTicks(uint32_t msec, int32_t am, int32_t speed);
+    virtual uint32_t TicksToMSec(uint32_t ticks, int32_t am, int32_t speed);
+    virtual Tt MSecToTt(uint32_t msec, int32_t am, int32_t speed);
+    virtual uint32_t TtToMSec(Tt tt, int32_t am, int32_t speed);
+    virtual uint32_t TtToMicroSeconds(Tt tt, int32_t am, int32_t speed);
+    virtual Tt MicroSecondsToTt(uint32_t microSeconds, int32_t am, int32_t speed, int32_t binningCorrection);
+    virtual Tt NanoSecondsToTt(uint64_t nanoSeconds, int32_t am, int32_t speed, int32_t binningCorrection);
+    virtual uint64_t TtToNanoSeconds(Tt tt, int32_t am, int32_t speed);
+    virtual uint32_t MicroSecondsToTicks(uint32_t microSeconds, int32_t am, int32_t speed);
+    virtual uint32_t TicksToMicroSeconds(uint32_t ticks, int32_t am, int32_t speed);
+    virtual int32_t GetMeasuredValue(uint32_t which, uint32_t index, double* pValue);
+    virtual int32_t SetWhiteBalanceFromRect(const puxRect* pRect);
+    virtual uint32_t MSecToTicks4CQ4(uint32_t msec, int32_t mode, int32_t speed, uint32_t lineParam);
+    virtual uint32_t TicksToMSec4CQ4(uint32_t ticks, int32_t mode, int32_t speed, uint32_t lineParam);
+    virtual ScanIF* GetScanIF();
+    virtual EqualizerIF* GetEqualizerIF();
+    virtual ShadingIF* GetShadingIF();
+    virtual GainIF* GetGainIF();
+    virtual LutIF* GetLutIF();
+    virtual TriggerIF* GetTriggerIF();
+    virtual ColorMatrixIF* GetColorMatrixIF();
+    virtual GammaIF* GetGammaIF();
+    virtual ExposureExIF* GetExposureExIF();
+    virtual AutoExposureIF* GetAutoExposureIF();
+    virtual FocusIF* GetFocusIF();
+    virtual MeasureIF* GetMeasureIF();
+    virtual LUMXofflineIF* GetLUMXofflineIF();
+    virtual int32_t UpdateFirmwareUsb(const void* packet, uint32_t packetSize, uint32_t* pRequest,
+                                      puxProgressProc progressProc, intptr_t progressUser);
+    virtual void SetNotificationCallback(puxProgressProc callback, intptr_t user);
+    virtual int32_t GetFirmwareVersionFromCamera2(puxVersion* pVer, uint32_t* pMask);
+    virtual int32_t GetFirmwareVersionFromData2(puxVersion* pVer, uint32_t* pMask);
+    virtual int32_t Connect(int32_t index);
+    virtual int32_t Open();
+    virtual int32_t Close();
+    virtual int32_t AWBCalibrationBright(double* awbValues);
+    virtual int32_t AWBCalibrationDark(double* awbValues);
+    virtual int32_t SetAWBCalibration(const double* awbBright, const double* awbDark);
+    virtual int32_t StartAWB(uint32_t maxSteps, puxAwbCB pCB, void* pContext);
+    virtual int32_t GetDefaultColorMatrix(double* out);
+    virtual int32_t GetAcquisParams(puxAcquisParams* pAP);
+    virtual int32_t LiveStatus();
+    virtual int32_t OnAwbResult(int32_t code, const double* values, uint32_t quality, uint32_t step);
+    virtual int32_t SetAwbDirection(int32_t code);
+    virtual int32_t MeasureAwbFromImage(const puxImg* image, uint32_t step);
+    virtual int32_t AbortAwbStep(int32_t status);
+    virtual int32_t OnAwbGrabComplete(int32_t status, puxImg* image, uint32_t step);
+    virtual int32_t StartMessageWorker();
+    virtual int32_t StopMessageWorker();
+    virtual int32_t OnMessage(uint32_t code);
+    virtual void* GetMessageQueue(uint32_t code);
+
+    // The CameraTypeInfo of the camera's own type for puxGetCameraTypeSummary.
+    int32_t GetTypeSummary(CameraTypeInfo* out);
+    // -1 while the serial text is unknown, else the number of its sixth and seventh characters.
+    int32_t GetSerialRevision() const;
+
+    // What the registry gives a camera it creates.
+    void SetType(int32_t type) { type_.store(type); }
+    void SetRegistryInfo(int32_t type, int32_t modelIndex, int32_t subtype, int32_t firmwareMajor,
+                         int32_t firmwareMinor, const char (&productionText)[32]);
+    void SetOwner(PuxIF* owner) { owner_.store(owner); }
+    PuxIF* Owner() const { return owner_.load(); }
+    CameraGuid Guid() const { return makeGuid(guidLow_, guidHigh_); }
+    // Set by the driver object when it opens a FireWire camera, before Open; cleared by Close.
+    void SetOpened(bool opened) { opened_.store(opened); }
+    bool Opened() const { return opened_.load(); }
+    int32_t RegistrySubtype() const { return registrySubtype_; }
+
+protected:
+    std::atomic<int32_t> type_{21};
+    int32_t modelIndex_;
+    uint32_t guidLow_;
+    uint32_t guidHigh_;
+    std::atomic<PuxIF*> owner_{nullptr};
+    uint32_t behaviour_ = 0;
+    int32_t registrySubtype_ = 0;
+    CameraTypeInfo typeInfo_{};
+    puxCamInfo camInfo_{};
+    puxVersion firmwareVersion_{};
+    std::array<char, 32> serialText_{};
+    std::atomic<bool> opened_{false};
+    std::atomic<bool> grabPending_{false};
+    int32_t acquisitionState_ = 0;
+    puxAcquisParams acquisParams_{};
+    std::array<double, 9> colorMatrix_{};
+
+private:
+    ScanIF scan_;
+    EqualizerIF equalizer_;
+    ShadingIF shading_;
+    GainIF gain_;
+    LutIF lut_;
+    TriggerIF trigger_;
+    ColorMatrixIF colorMatrixIF_;
+    GammaIF gamma_;
+    ExposureExIF exposureEx_;
+    AutoExposureIF autoExposure_;
+    FocusIF focus_;
+    MeasureIF measure_;
+    LUMXofflineIF lumxOffline_;
+};
+
+}  // namespace vyk::driver

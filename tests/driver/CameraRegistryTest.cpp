@@ -1,0 +1,319 @@
+// Classification, production texts and the registry's scenarios over the simulated USB library.
+#include "driver/api/CameraClassify.h"
+#include "driver/api/CameraRegistry.h"
+#include "driver/api/PuxImpl.h"
+#include "driver/resources/FpgaImages.h"
+#include "platform/loader/SharedLibrary.h"
+#include "platform/torfex/TorfexControl.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vyk::driver {
+namespace {
+
+TEST(CameraClassify, TypesFromGuidsAndProductIds)
+{
+    const struct {
+        uint32_t low, high;
+        int32_t type, search;
+    } guids[] = {
+        {0x00290000, 0x00044C00, 4, 4},   {0x00100000, 0x00044C00, 17, 17}, {0x00300000, 0x00044C00, 18, 18},
+        {0x00140001, 0x00044C00, 0, 0},   {0x00170000, 0x00044C00, 3, 3},   {0x00050000, 0x00044C00, 21, 21},
+        {0x12345678, 12, 12, 12},         {0, 5, 21, 21},                   {0, 21, 21, 21},
+        {0x00010000, 0x001C5D00, 21, 19}, {0x00020000, 0x001C5D00, 21, 21},
+    };
+    for (const auto& g : guids) {
+        EXPECT_EQ(CameraTypeFromGuid(g.low, g.high), g.type) << std::hex << g.high << ":" << g.low;
+        EXPECT_EQ(ClassifySearchGuid(g.low, g.high), g.search) << std::hex << g.high << ":" << g.low;
+    }
+    const std::pair<uint16_t, int32_t> products[] = {{0xC001, 6},  {0x8001, 7},  {0x4007, 8},  {0x0007, 9},
+                                                     {0x4000, 10}, {0x4001, 11}, {0x0001, 12}, {0xC005, 13},
+                                                     {0x8005, 14}, {0xC009, 15}, {0xC008, 16}, {0x1234, 21}};
+    for (const auto& [product, type] : products) {
+        EXPECT_EQ(UsbTypeFromProductId(product), type) << std::hex << product;
+    }
+}
+
+TEST(CameraClassify, ProductionTexts)
+{
+    const std::array<uint8_t, 12> block = {0, 0, 0, 0, 0, 12, 3, 4, 0x01, 0x02, 0, 0};
+    EXPECT_STREQ(FireWireProductionText(block).data(), "1203-04-0258");
+    const std::array<uint8_t, 12> negative = {0, 0, 0, 0, 0, 1, 2, 3, 0xFF, 0xFE, 0, 0};
+    EXPECT_STREQ(FireWireProductionText(negative).data(), "0102-03--0002") << "bytes 8-9 are a signed number";
+    EXPECT_STREQ(UsbProductionText((7u << 16) | (21u << 8) | 'R', 0xABC12345).data(), "0721-82-12345");
+    const auto cut = UsbProductionText(0x00FFFFFF, 0xFFFFF);
+    EXPECT_STREQ(cut.data(), "255255-255-FFFF") << "at most 15 characters";
+}
+
+TEST(CameraClassify, FpgaImagesAndTheirIndexes)
+{
+    EXPECT_EQ(FpgaIndexForCamera(2, 0x00188000), 4) << "bit 15 of the low half";
+    EXPECT_EQ(FpgaIndexForCamera(2, 0x00180000), 2);
+    EXPECT_EQ(FpgaIndexForCamera(19, 0), 4);
+    EXPECT_EQ(FpgaIndexForCamera(5, 0), 5);
+    EXPECT_EQ(FpgaIndexForCamera(18, 0), 17);
+    EXPECT_EQ(FpgaIndexForCamera(21, 0), -1);
+    const auto bare = FpgaImage(0);
+    ASSERT_GE(bare.size(), 12u);
+    EXPECT_EQ(FpgaImageSkip(bare), 0u);
+    const uint8_t sync[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x55, 0x99, 0xAA, 0x66};
+    EXPECT_EQ(std::memcmp(bare.data() + 4, sync, sizeof sync), 0);
+    const auto headed = FpgaImage(4);
+    ASSERT_EQ(FpgaImageSkip(headed), 256u);
+    EXPECT_EQ(std::memcmp(headed.data() + 260, sync, sizeof sync), 0);
+    EXPECT_TRUE(FpgaImage(6).empty());
+    EXPECT_TRUE(FpgaImage(-1).empty());
+}
+
+// A USB camera whose connection and opening are scripted: it counts what the registry asks.
+class ScriptedCamera : public CamBase {
+public:
+    using CamBase::CamBase;
+    static inline std::atomic<int> connects{0};
+    static inline std::atomic<int> closes{0};
+    static inline std::atomic<int> alive{0};
+
+    ~ScriptedCamera() override { --alive; }
+    int32_t Connect(int32_t) override
+    {
+        ++connects;
+        SetOpened(true);
+        return 0;
+    }
+    int32_t Open() override { return 0; }
+    int32_t Close() override
+    {
+        ++closes;
+        SetOpened(false);
+        return 0;
+    }
+    int32_t IsOpen() override { return Opened() ? 1 : 0; }
+    int32_t GetCameraInfo(puxCamInfo* out) override
+    {
+        // Long enough for a close on another thread to overlap the call.
+        std::this_thread::yield();
+        return out ? 0 : 8;
+    }
+};
+
+struct UsbCameraSpec {
+    uint32_t unit;
+    uint16_t product;
+    uint32_t production;
+};
+
+class UsbRegistry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptedCamera::connects = 0;
+        ScriptedCamera::closes = 0;
+        pux().Registry().SetFactory([](uint32_t low, uint32_t high, int32_t model) {
+            ++ScriptedCamera::alive;
+            return std::make_shared<ScriptedCamera>(low, high, model);
+        });
+    }
+    void TearDown() override
+    {
+        pux().Exit();
+        pux().Registry().SetFactory(nullptr);
+        ::unsetenv("VYK_SIM_CONFIG");
+        sim<decltype(&::torfexsim_Reset)>("torfexsim_Reset")();
+    }
+
+    static PuxImpl& pux() { return *PuxImpl::Instance(); }
+
+    template <class F>
+    F sim(const char* name)
+    {
+        if (!simulator_.isLoaded()) {
+            simulator_ = platform::SharedLibrary::open(platform::programFolder() / "libtorfex.so");
+        }
+        return reinterpret_cast<F>(simulator_.symbol(name));
+    }
+
+    // The simulator with exactly these cameras, then the USB back end up.
+    void start(std::initializer_list<UsbCameraSpec> cameras, uint32_t shortfall = 0)
+    {
+        std::string text = "[torfex]\nnocameras = 1\nshortfall = " + std::to_string(shortfall) + "\n";
+        int n = 0;
+        for (const UsbCameraSpec& c : cameras) {
+            text += "[torfex.camera" + std::to_string(++n) + "]\nunit = " + std::to_string(c.unit) +
+                    "\nproduct = " + std::to_string(c.product) + "\nproduction = " + std::to_string(c.production) +
+                    "\nfirmwaremajor = 3\nfirmwareminor = 7\n";
+        }
+        std::ofstream(config_ / "sim.ini") << text;
+        ::setenv("VYK_SIM_CONFIG", (config_ / "sim.ini").c_str(), 1);
+        sim<decltype(&::torfexsim_Reset)>("torfexsim_Reset")();
+        uint32_t success = 0;
+        ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_USB, &success), 0);
+        ASSERT_EQ(success, PUX_OPTION_USB);
+    }
+
+    std::vector<uint64_t> find(uint32_t capacity = 32)
+    {
+        std::vector<uint64_t> list(32);
+        uint32_t count = capacity;
+        EXPECT_EQ(pux().FindCameras(&count, list.data()), 0);
+        list.resize(count);
+        return list;
+    }
+
+    test::TempFolder config_;
+    platform::SharedLibrary simulator_;
+};
+
+TEST_F(UsbRegistry, SearchesListUsbCamerasByUnitAndType)
+{
+    start({{0x1111, 0x4007, 0}, {0x2222, 0xC008, 0}});
+    EXPECT_EQ(find(), (std::vector<uint64_t>{makeGuid(0x1111, 8), makeGuid(0x2222, 16)}));
+    EXPECT_TRUE(find(0).empty()) << "capacity 0 lists nothing but answers 0";
+    EXPECT_EQ(find(1).size(), 1u);
+
+    uint64_t list[4] = {0};
+    uint32_t count = 4;
+    ASSERT_EQ(pux().FindCamerasEx(~uint64_t{0}, &count, list), 0);
+    EXPECT_EQ(count, 0u) << "with pattern 0 only a GUID 0 would match";
+    list[0] = makeGuid(0x2222, 16);
+    count = 4;
+    ASSERT_EQ(pux().FindCamerasEx(~uint64_t{0}, &count, list), 0);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(list[0], makeGuid(0x2222, 16));
+    EXPECT_TRUE(pux().IsCameraConnected(makeGuid(0x1111, 8)));
+    EXPECT_FALSE(pux().IsCameraConnected(makeGuid(0x3333, 8)));
+    EXPECT_EQ(pux().GetCameraType(makeGuid(0x1111, 12)), 12);
+    EXPECT_EQ(pux().GetCameraType(makeGuid(0x1111, 99)), 21);
+}
+
+TEST_F(UsbRegistry, FourCamerasOpenAndAFifthFindsTheRegistryFull)
+{
+    start({{1, 0xC001, 0}, {2, 0x8001, 0}, {3, 0x4007, 0}, {4, 0x4001, 0}, {5, 0xC005, 0}});
+    const auto guids = find();
+    ASSERT_EQ(guids.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(pux().OpenCamera(guids[i]), 0) << i;
+    }
+    EXPECT_EQ(pux().OpenCamera(guids[4]), 26);
+    EXPECT_EQ(pux().OpenCamera(guids[0]), 0) << "an open camera";
+    EXPECT_EQ(ScriptedCamera::connects.load(), 4) << "opening it again connects nothing";
+    EXPECT_EQ(pux().IsOpen(guids[1]), 1);
+    EXPECT_EQ(pux().CloseCamera(guids[4]), 3) << "not registered";
+    EXPECT_EQ(pux().CloseCamera(guids[1]), 0);
+    EXPECT_EQ(pux().IsOpen(guids[1]), 0);
+    EXPECT_EQ(ScriptedCamera::closes.load(), 1);
+    EXPECT_EQ(pux().OpenCamera(guids[4]), 0) << "a slot is free again";
+    EXPECT_EQ(pux().OpenCamera(makeGuid(0x99, 6)), 17) << "no list entry";
+}
+
+TEST_F(UsbRegistry, ExitClosesOpenCamerasBeforeDeletingThem)
+{
+    start({{1, 0xC001, 0}, {2, 0x8001, 0}});
+    const auto guids = find();
+    ASSERT_EQ(pux().OpenCamera(guids[0]), 0);
+    ASSERT_EQ(pux().OpenCamera(guids[1]), 0);
+    ScriptedCamera::alive = 2;
+    pux().Exit();
+    EXPECT_EQ(ScriptedCamera::closes.load(), 2);
+    EXPECT_EQ(ScriptedCamera::alive.load(), 0);
+    EXPECT_EQ(pux().Registry().Count(), 0);
+}
+
+TEST_F(UsbRegistry, InformationOfAnOpenMonochromeCamera)
+{
+    start({{0xABC12345, 0x8001, (7u << 16) | (21u << 8) | 'R'}});
+    const auto guids = find();
+    ASSERT_EQ(guids.size(), 1u);
+    ASSERT_EQ(pux().OpenCamera(guids[0]), 0);
+    puxInfo info;
+    std::memset(&info, 0xEE, sizeof info);
+    ASSERT_EQ(pux().GetInfo(guids[0], &info), 0);
+    EXPECT_EQ(int32_t(info.isColor), 0) << "type 7 is monochrome";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.serial), 5), "12345");
+    EXPECT_EQ(info.serial[5], 0xEE) << "byte 9 is not written";
+    EXPECT_EQ(int(info.firmwareYear), 1970);
+    EXPECT_EQ(info.firmwareMajor, 3);
+    EXPECT_EQ(info.firmwareMinor, 7);
+    EXPECT_EQ(int32_t(info.serialWord), -1);
+    EXPECT_EQ(pux().GetInfo(guids[0], nullptr), 8);
+
+    char text[32];
+    std::memset(text, 'x', sizeof text);
+    ASSERT_EQ(pux().GetSerialNumberString(guids[0], text), 0);
+    EXPECT_STREQ(text, "0721-82-12345");
+    RegistryInfoRecord record{};
+    record.guidLow = guidLow(guids[0]);
+    record.guidHigh = guidHigh(guids[0]);
+    ASSERT_EQ(pux().GetRegistryInfo(&record), 0);
+    EXPECT_EQ(record.type, 7);
+    EXPECT_EQ(record.modelIndex, 12);
+    EXPECT_EQ(record.subtype, 1) << "variant letter R";
+    RegistryInfoRecord none{};
+    EXPECT_EQ(pux().GetRegistryInfo(&none), 3);
+}
+
+TEST_F(UsbRegistry, InformationOfACameraWithoutObject)
+{
+    start({{0x00ABCDEF, 0xC001, 0}});
+    const auto guids = find();
+    puxInfo info{};
+    ASSERT_EQ(pux().GetInfo(guids[0], &info), 0);
+    EXPECT_EQ(int32_t(info.isColor), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.serial), 5), "BCDEF");
+    EXPECT_EQ(pux().GetInfo(makeGuid(0x5, 6), &info), 3) << "not connected";
+    CameraTypeInfo summary{};
+    EXPECT_EQ(pux().GetCameraTypeSummary(makeGuid(0x5, 99), &summary), 3);
+}
+
+TEST_F(UsbRegistry, AListThatFillsFewerEntriesThanItCountsKeepsThoseFilled)
+{
+    start({{1, 0xC001, 0}, {2, 0x8001, 0}, {3, 0x4007, 0}}, 1);
+    EXPECT_EQ(pux().Registry().RefreshUsbList(), 2);
+    EXPECT_EQ(pux().Registry().UsbList().size(), 2u);
+    EXPECT_EQ(find().size(), 2u);
+    EXPECT_EQ(pux().Registry().CheckUsbList(), 0);
+    EXPECT_EQ(pux().Registry().FindUsbEntry(makeGuid(3, 8)), -1);
+    EXPECT_EQ(pux().Registry().FindUsbEntry(makeGuid(2, 300)), -1) << "a high half of 256 or more";
+}
+
+TEST_F(UsbRegistry, OpenCloseAndCallsOnOneCameraFromThreeThreads)
+{
+    start({{1, 0xC001, 0}});
+    const auto guids = find();
+    ASSERT_EQ(guids.size(), 1u);
+    const CameraGuid guid = guids[0];
+    std::atomic<bool> stop{false};
+    auto cycle = [&] {
+        while (!stop) {
+            pux().OpenCamera(guid);
+            pux().CloseCamera(guid);
+        }
+    };
+    std::thread a(cycle);
+    std::thread b(cycle);
+    std::thread c([&] {
+        puxCamInfo info{};
+        while (!stop) {
+            const int32_t result = pux().GetCameraInfo(guid, &info);
+            EXPECT_TRUE(result == 0 || result == 3) << result;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    stop = true;
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_LE(pux().Registry().Count(), 1);
+}
+
+}  // namespace
+}  // namespace vyk::driver
