@@ -53,6 +53,19 @@ bool ModelOfVariant(uint8_t letter, int32_t& modelIndex, int32_t& subtype)
     return false;
 }
 
+// What the registry reads of an information block: keys 1, 2, 3, 4, 5 and 7.
+lumbrix::CameraInfoRecord InfoBlockRequest()
+{
+    lumbrix::CameraInfoRecord request{};
+    request.selection = 95;
+    return request;
+}
+
+uint32_t ModelCodeOf(const RegistryInfoRecord& record)
+{
+    return ((record.guidHigh << 16) & 0xFFFFFF) | (record.guidLow >> 16);
+}
+
 bool ReadVersion(CameraGuid guid, puxVersion& out)
 {
     static_assert(sizeof(LumxVersion) == sizeof(puxVersion));
@@ -291,8 +304,15 @@ void CameraRegistry::BuildFireWireInfo(RegistryInfoRecord& record, bool refresh,
     case 5: record.modelIndex = 10; break;
     case 17:
     case 18: {
-        std::array<uint8_t, 256> block{};
-        complete = ReadCameraInfoBlock(record.guidLow, record.guidHigh, block) == 0;
+        lumbrix::CameraInfoRecord info = InfoBlockRequest();
+        complete = ReadCameraInfoBlock(record.guidLow, record.guidHigh, info) == 0;
+        if (complete) {
+            // The text is terminated within the record's 32 bytes.
+            std::memcpy(record.productionText, info.key4Text, sizeof(record.productionText) - 1);
+            if (ModelCodeOf(record) == 16) {
+                record.type = info.monoFlag == 1 ? 18 : 17;
+            }
+        }
         record.modelIndex = record.type == 17 ? 22 : 23;
         break;
     }
@@ -346,8 +366,8 @@ int32_t CameraRegistry::ModelIndexForGuid(CameraGuid guid, puxVersion* version)
     }
     case 17:
     case 18: {
-        std::array<uint8_t, 256> block{};
-        modelIndex = ReadCameraInfoBlock(low, high, block) == 0 ? (type == 17 ? 22 : 23) : kUnknownModelIndex;
+        lumbrix::CameraInfoRecord info = InfoBlockRequest();
+        modelIndex = ReadCameraInfoBlock(low, high, info) != 0 ? kUnknownModelIndex : info.monoFlag == 1 ? 23 : 22;
         break;
     }
     default:

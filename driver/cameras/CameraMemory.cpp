@@ -56,15 +56,14 @@ bool ReadCameraSerialBlock(CameraGuid guid, puxInfo& out, std::array<uint8_t, 12
     return true;
 }
 
-int32_t ReadCameraInfoBlock(uint32_t low, uint32_t high, std::array<uint8_t, 256>& block)
+int32_t ReadCameraInfoBlock(uint32_t low, uint32_t high, lumbrix::CameraInfoRecord& record)
 {
+    std::array<uint8_t, lumbrix::kCameraInfoBlockBytes> block{};
     uint64_t status = 0;
     if (LUMX_ReadDataFromCamera(low, high, block.size(), block.data(), kInfoArea, 0, &status, kTimeoutMs) != 0) {
         return 1;
     }
-    // The block's parser belongs to the camera access library's processing code; until the
-    // driver links it, a block read counts as one without its mark.
-    return 1;
+    return lumbrix::ParseCameraInfoBlock(block, record);
 }
 
 }  // namespace vyk::driver

@@ -4,6 +4,7 @@
 // letter, the 12-byte serial block and the 256-byte information block.
 
 #include "driver/api/PuxIF.h"
+#include "camaccess/processing/CameraInfoBlock.h"
 #include "driver/api/pux.h"
 
 #include <array>
@@ -34,7 +35,8 @@ uint8_t ReadCameraMemoryByte(uint32_t low, uint32_t high);
 // word 18 the block's first word); false when the read fails.
 bool ReadCameraSerialBlock(CameraGuid guid, puxInfo& out, std::array<uint8_t, 12>& block);
 
-// The camera information block; 0, or 1 when it cannot be read or parsed.
-int32_t ReadCameraInfoBlock(uint32_t low, uint32_t high, std::array<uint8_t, 256>& block);
+// The camera information block, parsed by the camera access library's own parser for the
+// record's selection; 0, or 1 when the block cannot be read or lacks its mark.
+int32_t ReadCameraInfoBlock(uint32_t low, uint32_t high, lumbrix::CameraInfoRecord& record);
 
 }  // namespace vyk::driver

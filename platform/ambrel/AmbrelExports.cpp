@@ -308,7 +308,9 @@ int32_t AmbrSim_GetMemory(uint32_t idLo, uint32_t idHi, int32_t area, int32_t su
     return changeCamera(idLo, idHi, [&](SimCamera& camera) {
         const std::vector<uint8_t>& bytes = camera.memory[{area, subArea}];
         *size = static_cast<uint32_t>(bytes.size());
-        std::memcpy(data, bytes.data(), std::min<std::size_t>(capacity, bytes.size()));
+        if (!bytes.empty() && capacity > 0) {
+            std::memcpy(data, bytes.data(), std::min<std::size_t>(capacity, bytes.size()));
+        }
     });
 }
 

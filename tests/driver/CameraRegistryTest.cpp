@@ -4,11 +4,13 @@
 #include "driver/api/PuxImpl.h"
 #include "driver/resources/FpgaImages.h"
 #include "platform/loader/SharedLibrary.h"
+#include "platform/ambrel/AmbrelControl.h"
 #include "platform/torfex/TorfexControl.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -313,6 +315,86 @@ TEST_F(UsbRegistry, OpenCloseAndCallsOnOneCameraFromThreeThreads)
     b.join();
     c.join();
     EXPECT_LE(pux().Registry().Count(), 1);
+}
+
+// A FireWire camera of type 2 on the simulated bus, behind the real camera access library.
+class FireWireRegistry : public UsbRegistry {
+protected:
+    template <class F>
+    F ambrel(const char* name)
+    {
+        if (!ambrel_.isLoaded()) {
+            ambrel_ = platform::SharedLibrary::open(platform::programFolder() / "libambrel.so");
+        }
+        return reinterpret_cast<F>(ambrel_.symbol(name));
+    }
+    void TearDown() override
+    {
+        UsbRegistry::TearDown();
+        ambrel<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")();
+    }
+    int uploads()
+    {
+        int count = 0;
+        const int n = ambrel<decltype(&::AmbrSim_TransferCount)>("AmbrSim_TransferCount")();
+        for (int i = 0; i < n; ++i) {
+            AmbrSimTransfer transfer{};
+            ambrel<decltype(&::AmbrSim_GetTransfer)>("AmbrSim_GetTransfer")(i, &transfer);
+            count += transfer.Write && transfer.Area == 2 ? 1 : 0;
+        }
+        return count;
+    }
+    platform::SharedLibrary ambrel_;
+};
+
+TEST_F(FireWireRegistry, ATypeTwoCameraWithBitFifteenOpensWithImageFour)
+{
+    constexpr uint32_t lo = (24u << 16) | 0x8001u;
+    constexpr uint32_t hi = 0x00044C00;
+    const CameraGuid guid = makeGuid(lo, hi);
+    ambrel<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")();
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_AddCamera)>("AmbrSim_AddCamera")(lo, hi, 1), 0);
+    // The driver reads the serial block from position 16 of area 85 and the variant letter from
+    // position 26, which is byte 10 of the serial block.
+    uint8_t area85[32] = {};
+    const uint8_t block[12] = {1, 0, 0, 0, 0x11, 12, 3, 4, 0x01, 0x02, 'm', 0};
+    std::memcpy(area85 + 16, block, sizeof block);
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(lo, hi, 85, 0, area85, sizeof area85), 0);
+    uint32_t success = 0;
+    ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+    ASSERT_EQ(success, PUX_OPTION_FIREWIRE);
+    const auto guids = find();
+    ASSERT_NE(std::find(guids.begin(), guids.end(), guid), guids.end());
+
+    puxInfo info{};
+    EXPECT_EQ(pux().GetInfo(guid, &info), 3) << "connected, not opened";
+    EXPECT_EQ(std::memcmp(info.serial, block + 4, 6), 0);
+    EXPECT_EQ(int32_t(info.isColor), 1);
+    EXPECT_EQ(int32_t(info.serialWord), 1) << "the block's first word";
+
+    char text[16] = {};
+    ASSERT_EQ(pux().GetSerialNumberString(guid, text), 0);
+    EXPECT_STREQ(text, "1203-04-0258");
+    RegistryInfoRecord record{};
+    record.guidLow = lo;
+    record.guidHigh = hi;
+    ASSERT_EQ(pux().GetRegistryInfo(&record), 0);
+    EXPECT_EQ(record.modelIndex, 3) << "variant letter m";
+    EXPECT_EQ(record.subtype, 1);
+
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_SetFpgaStatus)>("AmbrSim_SetFpgaStatus")(lo, hi, 0, 0), 0) << "no FPGA yet";
+    ASSERT_EQ(pux().OpenCamera(guid), 0);
+    EXPECT_EQ(uploads(), 1);
+    uint8_t fpga[64] = {};
+    uint32_t size = 0;
+    ambrel<decltype(&::AmbrSim_GetMemory)>("AmbrSim_GetMemory")(lo, hi, 2, 0, fpga, sizeof fpga, &size);
+    const auto image = FpgaImage(4);
+    ASSERT_EQ(size, image.size() - 260);
+    EXPECT_EQ(std::memcmp(fpga, image.data() + 260, sizeof fpga), 0) << "image 4 was uploaded";
+    EXPECT_EQ(pux().OpenCamera(guid), 0);
+    EXPECT_EQ(uploads(), 1) << "an open camera uploads nothing";
+    EXPECT_EQ(pux().CloseCamera(guid), 0);
+    EXPECT_EQ(pux().CloseCamera(guid), 3);
 }
 
 }  // namespace
