@@ -1,6 +1,6 @@
 // Demosaicing of a 2048 × 1536 mosaic of 14-bit samples made from a synthetic scene, single
-// thread, beside OpenCV's bilinear and edge-aware demosaicing of the same mosaic and its VNG of
-// the mosaic shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels
+// thread: the colour-tone and the 000 line beside OpenCV's bilinear and edge-aware demosaicing
+// of the same mosaic and its VNG of the mosaic shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels
 // per second and the colour PSNR against the scene over the area our algorithms deliver.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/demosaic/BMFarbinterpolation014.h"
+#include "imaging/demosaic/BMFarbinterpolation017.h"
+#include "imaging/demosaic/BMFarbinterpolation041.h"
+#include "imaging/demosaic/BMFarbinterpolation042.h"
+#include "imaging/demosaic/BMFarbinterpolation043.h"
 #include "imaging/demosaic/BMFarbinterpolationD004.h"
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
@@ -63,7 +68,7 @@ void Report(benchmark::State& state, double psnr)
     state.counters["PSNR_dB"] = psnr;
 }
 
-template <class Algorithm> void BM_ColourTone(benchmark::State& state)
+template <class Algorithm> void BM_Demosaic(benchmark::State& state)
 {
     Plane mosaic = Mosaic(Scene(), 0);
     CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
@@ -77,8 +82,13 @@ template <class Algorithm> void BM_ColourTone(benchmark::State& state)
     }
     Report(state, Psnr(planes));
 }
-BENCHMARK(BM_ColourTone<BMFarbinterpolationD004>)->Name("D004")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColourTone<BMFarbinterpolationD008>)->Name("D008")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD004>)->Name("D004")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD008>)->Name("D008")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation042>)->Name("V042")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation043>)->Name("V043")->Unit(benchmark::kMillisecond);
 
 // OpenCV names its Bayer codes after a shifted pattern: the code for red at the top left is the
 // one that turns a mosaic with red sites at the maximum and all others 0 into pure red.
