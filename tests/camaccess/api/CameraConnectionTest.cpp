@@ -598,6 +598,66 @@ TEST_F(CameraConnection, CommandsAndMemory)
               LUMX_RES_CAMERA_DISCONNECTED);
 }
 
+TEST_F(CameraConnection, CamerasThatReportTheirClassThemselves)
+{
+    // Model code 16 keeps a tagged information block; key 5 'M' marks the mono variant.
+    const Id cooled = makeId(1100, 16, 4);
+    ASSERT_EQ(AmbrSim_AddCamera(cooled.lo, cooled.hi, 1), 0);
+    std::vector<uint8_t> block(256, 0);
+    putLe32(block, 0, 0x01020304);
+    putLe32(block, 12, 1);
+    putLe32(block, 16, 5);
+    putLe32(block, 20, 1);
+    block[24] = 'M';
+    ASSERT_EQ(AmbrSim_SetMemory(cooled.lo, cooled.hi, 85, 0, block.data(), 256), 0);
+    ASSERT_EQ(LUMX_ConnectCamera(cooled.lo, cooled.hi, nullptr, 0), 0);
+    EXPECT_EQ(manager.Kamera(cooled.lo, cooled.hi)->CameraClass(0), 0);
+    EXPECT_EQ(manager.Kamera(cooled.lo, cooled.hi)->GetGeometry().bitsPerSample, 14);
+    block[24] = 'C';
+    ASSERT_EQ(AmbrSim_SetMemory(cooled.lo, cooled.hi, 85, 0, block.data(), 256), 0);
+    LumxCameraInfo info{};
+    ASSERT_EQ(LUMX_GetCameraInfo(cooled.lo, cooled.hi, &info), 0);
+    EXPECT_EQ(info.CameraClass, 1u);
+    block[0] = 0;
+    ASSERT_EQ(AmbrSim_SetMemory(cooled.lo, cooled.hi, 85, 0, block.data(), 256), 0);
+    ASSERT_EQ(LUMX_GetCameraInfo(cooled.lo, cooled.hi, &info), 0);
+    EXPECT_EQ(info.CameraClass, 1u) << "an unreadable block leaves the row's class";
+}
+
+TEST_F(CameraConnection, TypeTwentyReadsItsGainsAtConnection)
+{
+    const Id colour = makeId(1100, 44, 4);
+    ASSERT_EQ(AmbrSim_AddCamera(colour.lo, colour.hi, 1), 0);
+    std::array<uint8_t, 12> sensor{82, 0};
+    sensor[4] = 0x34;
+    sensor[5] = 0x12;  // first word 0x1234: gain 0x234
+    sensor[8] = 0x78;
+    sensor[9] = 0x56;  // second word 0x5678
+    ASSERT_EQ(AmbrSim_SetReply(colour.lo, colour.hi, 82, 2, sensor.data(), 12), 0);
+    ASSERT_EQ(LUMX_ConnectCamera(colour.lo, colour.hi, nullptr, 0), 0);
+    CKamera* camera = manager.Kamera(colour.lo, colour.hi);
+    EXPECT_EQ(camera->GainPair(19), 0x02340234u);
+    EXPECT_EQ(camera->GainWord(0), 0x56785678);
+    const CKamera::Geometry& g = camera->GetGeometry();
+    EXPECT_EQ(g.cameraType, 20);
+    EXPECT_EQ(g.secondClass, 2);
+    EXPECT_EQ(g.colourVariant, 5);
+    int32_t size = 0;
+    ASSERT_EQ(LUMX_GetDataSize(colour.lo, colour.hi, 0, &size), 0);
+    EXPECT_EQ(size, (2 * 3120 * 2330 + 611) / 4 * 4) << "the full frame of the second geometry";
+    std::vector<AmbrSimCommand> gains;
+    for (int i = 0; i < AmbrSim_CommandCount(); ++i) {
+        AmbrSimCommand command{};
+        if (AmbrSim_GetCommand(i, &command) == 0 && command.Code == 83) {
+            gains.push_back(command);
+        }
+    }
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_EQ(gains[0].SubCode, 12);
+    EXPECT_EQ(gains[0].Selector, 13);
+    EXPECT_EQ(gains[1].Selector, 14);
+}
+
 // A camera whose frame worker calls the exports that would delete it.
 class SelfClosingCamera : public CKamera {
 public:
