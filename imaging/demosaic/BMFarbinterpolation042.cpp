@@ -10,8 +10,8 @@ int BMFarbinterpolation042::BayermaskenInterpolation()
 
     // The cell up and to the left from the provisional colours: blue at the red positions, red
     // at the blue positions.
-    const auto blueDiff = [&](int k) { return bp[k] - gp[k]; };
-    const auto redDiff = [&](int k) { return rp[k] - gp[k]; };
+    const auto blueDiff = [bp = bp, gp = gp](int k) { return bp[k] - gp[k]; };
+    const auto redDiff = [rp = rp, gp = gp](int k) { return rp[k] - gp[k]; };
     store(bp[-w2 - 1], gp[-w2 - 1] + (blueDiff(-w2) + blueDiff(-w2 - 2)) / 2);
     store(bp[-w - 2], gp[-w - 2] + (blueDiff(-w2 - 2) + blueDiff(-2)) / 2);
     store(bp[-w - 1], gp[-w - 1] + (blueDiff(0) + blueDiff(-2) + blueDiff(-w2) + blueDiff(-w2 - 2)) / 4);

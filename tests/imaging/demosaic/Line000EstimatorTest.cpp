@@ -125,6 +125,33 @@ TEST(Curvature, CurvatureMeasures)
     EXPECT_EQ(algorithm.Kruemmung2_1d(plane + 12, 1, 5), (8 + 8 + 4 + 0) / 4);
 }
 
+// Blend of the row estimate H and the column estimate V by the curvatures h and v at one pixel.
+TEST(Curvature, BlendWeightsTheSmootherDirection)
+{
+    struct Case {
+        uint16_t rowEstimate, columnEstimate, h, v;
+        int maximum, expected;
+    };
+    const Case cases[] = {
+        {1000, 2001, 0, 0, 16383, 1500},      // both curvatures 0: the mean
+        {1000, 2000, 3, 1, 16383, 1750},      // (1000·1 + 2000·3) / 4
+        {1000, 2000, 0, 5, 16383, 1000},      // no row curvature: the row estimate
+        {9000, 9000, 1, 1, 4000, 4000},       // limited to the maximum
+        {0, 0, 2, 2, 16383, 1},               // and to the minimum
+    };
+    for (const Case& c : cases) {
+        BMFarbinterpolation014 algorithm;
+        algorithm.maximum = c.maximum;
+        uint16_t values[4] = {c.rowEstimate, c.columnEstimate, c.h, c.v};
+        uint16_t out = 0;
+        for (int i = 0; i < 4; ++i)
+            algorithm.workCell[i].tl = algorithm.workCell[i].br = &values[i];
+        algorithm.targetCell[1].tl = algorithm.targetCell[1].br = &out;
+        algorithm.EckenMittelungAufBayermaske();
+        EXPECT_EQ(out, c.expected) << c.rowEstimate << " " << c.h << " " << c.v;
+    }
+}
+
 TEST(Curvature, HotRedPixelTakesRedMinusTheMeanNeighbourDifference)
 {
     Plane mosaic(40, 40, 1000);
