@@ -24,18 +24,6 @@ constexpr unsigned kSet7 = kOutputGroups;
 
 constexpr int kNameLength = CTimeTable::kNameLength;
 
-// Frees the work planes however the run ends, an abort by the monitor included.
-class WorkPlaneRelease {
-public:
-    explicit WorkPlaneRelease(BMFarbinterpolationD001& run) : run_(run) {}
-    WorkPlaneRelease(const WorkPlaneRelease&) = delete;
-    WorkPlaneRelease& operator=(const WorkPlaneRelease&) = delete;
-    ~WorkPlaneRelease() { run_.ParameterExit(); }
-
-private:
-    BMFarbinterpolationD001& run_;
-};
-
 void PlaceWorkGroup(BMFarbinterpolationD001::WorkGroup& group, CI2Matrix* plane, int row, int col, int stride)
 {
     group.row = plane->data + static_cast<std::ptrdiff_t>(row) * stride + col;
@@ -64,8 +52,8 @@ void BMFarbinterpolationD001::FreeWorkPlanes()
     workC.Clear();
 }
 
-int BMFarbinterpolationD001::Interpolate(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,
-                                         CI2Matrix* newGreen, CI2Matrix* newBlue)
+int BMFarbinterpolationD001::BeginRun(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,
+                                      CI2Matrix* newGreen, CI2Matrix* newBlue)
 {
     region = newRegion;
     mosaic = newMosaic;
@@ -78,22 +66,48 @@ int BMFarbinterpolationD001::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
         ParameterExit();
         return init;
     }
-    const WorkPlaneRelease release(*this);
     timeTable->Reset();
     timeTable->AddEintrag(entryCounter++, "ParameterInitUndCheck");
     step = 0;
     if (monitor != nullptr)
         monitor->SetSendCountIntervall(sendInterval[0]);
+    return 0;
+}
 
+int BMFarbinterpolationD001::Interpolate(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,
+                                         CI2Matrix* newGreen, CI2Matrix* newBlue)
+{
+    const int init = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue);
+    if (init != 0)
+        return init;
+    const WorkPlaneRelease release(*this);
     RunGreenSteps("GruenAufBlauInterpolation...", "GruenWichtungAufRot...", true);
     ChangeTopologieBMtoGruen();
-    ++areaCol;
-    ++planeAreaCol;
+    MoveFirstColumn();
     RunGreenSteps("2. IP GruenAufBlauInterpolation...", "2. IP GruenWichtungAufRot...", false);
     ChangeTopologieBMtoGruenBack();
+    MoveFirstColumn();
+    RunFinalSteps();
+    return 0;
+}
+
+void BMFarbinterpolationD001::RunFinalSteps()
+{
+    RunSecondToneSteps();
+    for (int pass = 0; pass < smoothingPasses; ++pass)
+        RunSmoothingPass();
+    RunToneStep("FarbtonInterpolation...");
+    RunColourStep();
+}
+
+void BMFarbinterpolationD001::MoveFirstColumn()
+{
     ++areaCol;
     ++planeAreaCol;
+}
 
+void BMFarbinterpolationD001::RunSecondToneSteps()
+{
     VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
                [this] {
                    RotWertAnpassungAnGruenRichtung();
@@ -114,32 +128,37 @@ int BMFarbinterpolationD001::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
                },
                [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
     EndStep(name);
+}
 
-    for (int pass = 0; pass < smoothingPasses; ++pass) {
-        VisitCells([this] { InitPointerBereich6(); }, [this] { UpdatePointerUndWerteZeilenanfang6(); },
-                   [this] {
-                       *groupB.p00 = static_cast<uint16_t>(FarbtonGlaettung(redGroup.p00, greenGroup.p00));
-                       *groupB.p11 = static_cast<uint16_t>(FarbtonGlaettung(redGroup.p11, greenGroup.p11));
-                       *groupC.p00 = static_cast<uint16_t>(FarbtonGlaettung(blueGroup.p00, greenGroup.p00));
-                       *groupC.p11 = static_cast<uint16_t>(FarbtonGlaettung(blueGroup.p11, greenGroup.p11));
-                   },
-                   [this] { UpdatePointerBayerzelle6(); }, [this] { UpdatePointerZeilenende6(); });
-        EndStep("FarbtonGlaettung...");
+void BMFarbinterpolationD001::RunSmoothingPass()
+{
+    VisitCells([this] { InitPointerBereich6(); }, [this] { UpdatePointerUndWerteZeilenanfang6(); },
+               [this] {
+                   *groupB.p00 = static_cast<uint16_t>(FarbtonGlaettung(redGroup.p00, greenGroup.p00));
+                   *groupB.p11 = static_cast<uint16_t>(FarbtonGlaettung(redGroup.p11, greenGroup.p11));
+                   *groupC.p00 = static_cast<uint16_t>(FarbtonGlaettung(blueGroup.p00, greenGroup.p00));
+                   *groupC.p11 = static_cast<uint16_t>(FarbtonGlaettung(blueGroup.p11, greenGroup.p11));
+               },
+               [this] { UpdatePointerBayerzelle6(); }, [this] { UpdatePointerZeilenende6(); });
+    EndStep("FarbtonGlaettung...");
 
-        smoothingCount = 0;
-        VisitCells([this] { InitPointerBereich6_1(); }, [this] { UpdatePointerUndWerteZeilenanfang6(); },
-                   [this] {
-                       FarbtonGlaettung1(groupB.p00, redGroup.p00);
-                       FarbtonGlaettung1(groupC.p00, blueGroup.p00);
-                       FarbtonGlaettung1(groupB.p11, redGroup.p11);
-                       FarbtonGlaettung1(groupC.p11, blueGroup.p11);
-                   },
-                   [this] { UpdatePointerBayerzelle6(); }, [this] { UpdatePointerZeilenende6(); });
-        // The entry reports how many values the finished step applied.
-        std::snprintf(name, sizeof name, "FarbtonGlaettung1... Anz %d ", smoothingCount);
-        EndStep(name);
-    }
+    smoothingCount = 0;
+    VisitCells([this] { InitPointerBereich6_1(); }, [this] { UpdatePointerUndWerteZeilenanfang6(); },
+               [this] {
+                   FarbtonGlaettung1(groupB.p00, redGroup.p00);
+                   FarbtonGlaettung1(groupC.p00, blueGroup.p00);
+                   FarbtonGlaettung1(groupB.p11, redGroup.p11);
+                   FarbtonGlaettung1(groupC.p11, blueGroup.p11);
+               },
+               [this] { UpdatePointerBayerzelle6(); }, [this] { UpdatePointerZeilenende6(); });
+    // The entry reports how many values the finished step applied.
+    char name[kNameLength];
+    std::snprintf(name, sizeof name, "FarbtonGlaettung1... Anz %d ", smoothingCount);
+    EndStep(name);
+}
 
+void BMFarbinterpolationD001::RunToneStep(const char* name)
+{
     VisitCells([this] { InitPointerBereich7(); }, [this] { UpdatePointerUndWerteZeilenanfang7(); },
                [this] {
                    FarbtonInterpolation(redGroup.p01, greenGroup.p01);
@@ -148,8 +167,11 @@ int BMFarbinterpolationD001::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
                    FarbtonInterpolation(blueGroup.p10, greenGroup.p10);
                },
                [this] { UpdatePointerBayerzelle7(); }, [this] { UpdatePointerZeilenende7(); });
-    EndStep("FarbtonInterpolation...");
+    EndStep(name);
+}
 
+void BMFarbinterpolationD001::RunColourStep()
+{
     VisitCells([this] { InitPointerBereich8(); }, [this] { UpdatePointerUndWerteZeilenanfang8(); },
                [this] {
                    FarbBerechnung(redGroup.p00, greenGroup.p00, blueGroup.p00);
@@ -159,7 +181,6 @@ int BMFarbinterpolationD001::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
                },
                [this] { UpdatePointerBayerzelle8(); }, [this] { UpdatePointerZeilenende8(); });
     EndStep("FarbBerechnung...");
-    return 0;
 }
 
 void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* weightName, bool copyGreens)

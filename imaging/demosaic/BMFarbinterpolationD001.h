@@ -174,6 +174,38 @@ public:
     const float* reciprocal;
 
 protected:
+    // Frees the work planes however the run ends, an abort by the monitor included.
+    class WorkPlaneRelease {
+    public:
+        explicit WorkPlaneRelease(BMFarbinterpolationD001& run) : run_(run) {}
+        WorkPlaneRelease(const WorkPlaneRelease&) = delete;
+        WorkPlaneRelease& operator=(const WorkPlaneRelease&) = delete;
+        ~WorkPlaneRelease() { run_.ParameterExit(); }
+
+    private:
+        BMFarbinterpolationD001& run_;
+    };
+
+    // Stores the planes, checks them and opens the time table with step 0: 0, or the code of
+    // ParameterInitUndCheck (the work planes then already freed).
+    int BeginRun(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
+    // Steps 0, 1 and 2 (and 3, 4, 5 on the green plane); copyGreens says whether the measured
+    // greens go into the green plane.
+    void RunGreenSteps(const char* greenName, const char* weightName, bool copyGreens);
+    // The working area's first column one to the right, in mosaic and plane coordinates.
+    void MoveFirstColumn();
+    // The colour adaptation along the green and the second tone form.
+    void RunSecondToneSteps();
+    // One pass of the tone smoothing: peaks into B and C, then applied.
+    void RunSmoothingPass();
+    // The tone at the green positions, then red and blue from tone and green.
+    void RunToneStep(const char* name);
+    void RunColourStep();
+    // From the second tone form to the end: tones, smoothing passes, tone at green, colour.
+    void RunFinalSteps();
+    // The directional green of the curvature interpolation along offset d, before clamping.
+    int64_t CurvatureEstimate(const uint16_t* p, int d) const;
+
     // The groups of a set, D000's and the work planes'.
     void PlaceSet(unsigned groups);
     void StartSetRow(unsigned groups);
@@ -190,9 +222,6 @@ private:
     // Green (and in the second form also the two tones) at a site from its two variants.
     void WeighGreen(Slot horizontal, Slot vertical, uint16_t* green);
     void WeighGreenAndTone(Slot horizontal, Slot vertical, uint16_t* green, uint16_t* red, uint16_t* blue);
-    // Steps 0, 1 and 2 (and 3, 4, 5 on the green plane); copyGreens says whether the measured
-    // greens go into the green plane.
-    void RunGreenSteps(const char* greenName, const char* weightName, bool copyGreens);
     int DirectionalGreen(const uint16_t* p, int d) const;
     void FreeWorkPlanes();
 };

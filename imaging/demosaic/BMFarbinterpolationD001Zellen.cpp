@@ -39,7 +39,7 @@ void BlendTones(int redH, int redV, int blueH, int blueV, uint16_t* red, uint16_
 
 } // namespace
 
-int BMFarbinterpolationD001::DirectionalGreen(const uint16_t* p, int d) const
+int64_t BMFarbinterpolationD001::CurvatureEstimate(const uint16_t* p, int d) const
 {
     // Every sample is raised by 128 so that dark samples keep a usable ratio.
     const int64_t c = int64_t{p[0]} + 128;
@@ -61,11 +61,16 @@ int BMFarbinterpolationD001::DirectionalGreen(const uint16_t* p, int d) const
         denominator = 2 * fit;
     }
     if (denominator == 0)
-        return Clamp((int64_t{p[-d]} + p[d]) / 2, minimum, maximum);
+        return (int64_t{p[-d]} + p[d]) / 2;
     // The sums are exact; each is rounded to single precision, the quotient is formed in double.
     const double value = static_cast<double>(c) * static_cast<double>(static_cast<float>(numerator)) /
                          static_cast<double>(static_cast<float>(denominator));
-    return Clamp(Truncate(value) - 128, minimum, maximum);
+    return Truncate(value) - 128;
+}
+
+int BMFarbinterpolationD001::DirectionalGreen(const uint16_t* p, int d) const
+{
+    return Clamp(CurvatureEstimate(p, d), minimum, maximum);
 }
 
 int BMFarbinterpolationD001::GruenAufBlauInterpolation()

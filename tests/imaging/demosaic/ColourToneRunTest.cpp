@@ -9,6 +9,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD001.h"
 #include "imaging/demosaic/BMFarbinterpolationD004.h"
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
+#include "imaging/demosaic/BMFarbinterpolationD012.h"
 #include "imaging/demosaic/WorkPlaneAllocation.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -24,20 +25,16 @@ std::unique_ptr<BMFarbinterpolationD001> Make(int number)
         return std::make_unique<BMFarbinterpolationD004>();
     case 8:
         return std::make_unique<BMFarbinterpolationD008>();
+    case 12:
+        return std::make_unique<BMFarbinterpolationD012>();
     default:
         return std::make_unique<BMFarbinterpolationD001>();
     }
 }
 
-int Demosaic(BMFarbinterpolationD000& algorithm, CBereich_Offset region, Plane& mosaic, RgbPlanes& planes)
-{
-    return algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
-                                 &planes.blue.matrix);
-}
-
 class EveryVariant : public testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8),
-                         [](const auto& info) { return "D00" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12),
+                         [](const auto& info) { return (info.param < 10 ? "D00" : "D0") + std::to_string(info.param); });
 
 TEST(ColourToneParameters, BorderFollowsTheSmoothingPasses)
 {

@@ -9,6 +9,7 @@
 
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/demosaic/BMFarbinterpolationD000.h"
 
 namespace demosaic_test {
 
@@ -197,6 +198,13 @@ inline double ColourPsnr(const RgbScene& scene, const RgbPlanes& planes, int fir
     if (count == 0 || squares == 0.0)
         return INFINITY;
     return 10.0 * std::log10(double(maximum) * maximum / (squares / double(count)));
+}
+
+// One run of a member of the colour-tone line on the mosaic into the planes.
+inline int Demosaic(BMFarbinterpolationD000& algorithm, CBereich_Offset region, Plane& mosaic, RgbPlanes& planes)
+{
+    return algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                 &planes.blue.matrix);
 }
 
 } // namespace demosaic_test
