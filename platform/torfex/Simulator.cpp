@@ -1,6 +1,8 @@
 #include "platform/torfex/Simulator.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +70,194 @@ Simulator& Simulator::instance()
 }
 
 Simulator::Simulator() { apply(SimConfig::fromEnvironment()); }
+
+Simulator::~Simulator()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopProducer_ = true;
+    }
+    produceWake_.notify_all();
+    if (producer_.joinable()) {
+        producer_.join();
+    }
+}
+
+namespace {
+
+std::uint64_t nowMicroseconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// Bytes per pixel of the twelve pixel types (MONO8..16, BAYER8..16, RGB24, RGB48).
+std::uint32_t bytesPerPixel(std::uint32_t pixelType)
+{
+    if (pixelType == 0 || pixelType == 5) {
+        return 1;
+    }
+    if (pixelType == 10) {
+        return 3;
+    }
+    return pixelType == 11 ? 6 : 2;
+}
+
+constexpr std::size_t kQueuedFrames = 4;
+constexpr std::uint32_t kDefaultWaitMs = 5000;
+
+}  // namespace
+
+void Simulator::startProducer()
+{
+    if (!producer_.joinable()) {
+        producer_ = std::thread([this] { produceFrames(); });
+    }
+}
+
+std::vector<std::uint8_t> Simulator::makeFrame(Camera& camera, std::uint64_t nowUs)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    standardResolutionSize(camera.standardRes, width, height);
+    const std::uint32_t bpp = bytesPerPixel(camera.pixelType);
+    std::vector<std::uint8_t> frame(TORFEX_IMAGE_HEADER_SIZE + std::size_t{width} * height * bpp);
+    std::uint8_t* header = frame.data();
+    put32(header + 0, ++camera.frameNumber);
+    put32(header + 4, camera.exposureUs);
+    put32(header + 8, camera.pixelType);
+    put32(header + 12, static_cast<std::uint32_t>(nowUs));
+    put32(header + 16, static_cast<std::uint32_t>(nowUs >> 32));
+    put32(header + 24, width);
+    put32(header + 28, height);
+    // A ramp that moves with the frame number, brighter with a longer exposure.
+    const auto level = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, camera.exposureUs / 200));
+    for (std::size_t i = TORFEX_IMAGE_HEADER_SIZE; i < frame.size(); ++i) {
+        frame[i] = static_cast<std::uint8_t>(level + i + camera.frameNumber);
+    }
+    return frame;
+}
+
+void Simulator::produceFrames()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopProducer_) {
+        const std::uint64_t now = nowMicroseconds();
+        std::uint64_t next = now + 100'000;
+        for (Camera& camera : cameras_) {
+            const bool capturing = camera.initialised && !camera.gone && camera.captureMode != TORFEX_CAPTURE_STOP &&
+                                   (camera.captureMode == TORFEX_CAPTURE_CONTINUOUS || camera.framesLeft > 0);
+            if (!capturing) {
+                continue;
+            }
+            if (camera.nextFrameUs <= now && camera.frames.size() < kQueuedFrames) {
+                camera.frames.push_back(makeFrame(camera, now));
+                camera.nextFrameUs = now + std::max<std::uint32_t>(camera.exposureUs, 1000);
+                if (camera.captureMode == TORFEX_CAPTURE_SEQUENCE) {
+                    --camera.framesLeft;
+                }
+                frameReady_.notify_all();
+            }
+            next = std::min(next, std::max(camera.nextFrameUs, now + 1000));
+        }
+        produceWake_.wait_for(lock, std::chrono::microseconds(next - now));
+    }
+}
+
+int32_t Simulator::getImage(void** buffer, void** header, std::uint32_t size, std::uint8_t camera,
+                            std::uint32_t timeoutMs)
+{
+    if (!buffer || !header) {
+        return fail(TORFEX_ERR_BAD_PARAMETER);
+    }
+    std::unique_lock lock(mutex_);
+    if (!initialisedCamera(camera)) {
+        return 0;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs ? timeoutMs : kDefaultWaitMs);
+    // The camera entry is looked up again after each wait: the list may grow meanwhile.
+    const auto ready = [&] {
+        if (camera >= cameras_.size()) {
+            return true;  // the simulator was reset meanwhile
+        }
+        const Camera& c = cameras_[camera];
+        return !c.frames.empty() || c.aborted || !c.initialised || c.gone;
+    };
+    if (!frameReady_.wait_until(lock, deadline, ready)) {
+        return fail(TORFEX_ERR_TIMEOUT);
+    }
+    if (camera >= cameras_.size()) {
+        return fail(TORFEX_ERR_NO_CAMERA);
+    }
+    Camera& c = cameras_[camera];
+    if (c.aborted) {
+        c.aborted = false;
+        return fail(TORFEX_ERR_ABORTED);
+    }
+    if (c.gone || !c.initialised) {
+        return fail(TORFEX_ERR_DEVICE_GONE);
+    }
+    std::vector<std::uint8_t> frame = std::move(c.frames.front());
+    c.frames.erase(c.frames.begin());
+    const int spoil = std::exchange(c.spoil, 0);
+    const std::size_t pixels = frame.size() - TORFEX_IMAGE_HEADER_SIZE;
+    std::vector<std::uint8_t> head(frame.begin(), frame.begin() + TORFEX_IMAGE_HEADER_SIZE);
+    if (*buffer) {
+        if (size < pixels) {
+            return fail(TORFEX_ERR_BUFFER_TOO_SMALL);
+        }
+        std::memcpy(*buffer, frame.data() + TORFEX_IMAGE_HEADER_SIZE, pixels);
+    } else if (spoil == 2) {
+        *buffer = nullptr;
+    } else {
+        std::vector<std::uint8_t> pixelsCopy(frame.begin() + TORFEX_IMAGE_HEADER_SIZE, frame.end());
+        *buffer = pixelsCopy.data();
+        lent_[*buffer] = std::move(pixelsCopy);
+    }
+    if (spoil == 1) {
+        *header = nullptr;
+    } else {
+        *header = head.data();
+        lent_[*header] = std::move(head);
+    }
+    return succeed();
+}
+
+int32_t Simulator::releaseImage(void* buffer, void* header)
+{
+    std::lock_guard lock(mutex_);
+    bool ok = true;
+    for (void* lent : {buffer, header}) {
+        if (lent && lent_.erase(lent) == 0) {
+            ++badReleases_;  // released twice, or never lent
+            ok = false;
+        }
+    }
+    return ok ? succeed() : fail(TORFEX_ERR_BAD_PARAMETER);
+}
+
+int32_t Simulator::abortGetImage(std::uint8_t camera)
+{
+    return onCamera(camera, [&](Camera& c) {
+        c.aborted = true;
+        frameReady_.notify_all();
+        return succeed();
+    });
+}
+
+int Simulator::lentCount()
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(lent_.size());
+}
+
+void Simulator::spoilNextFrame(std::uint8_t camera, int what)
+{
+    std::lock_guard lock(mutex_);
+    if (camera < cameras_.size()) {
+        cameras_[camera].spoil = what;
+    }
+}
 
 void Simulator::apply(const SimConfig& config)
 {
@@ -374,6 +564,9 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
     return onCamera(camera, [&](Camera& c) {
         const auto* bytes = static_cast<const std::uint8_t*>(record);
         c.records[{kind, id}].assign(bytes, bytes + size);
+        if (kind == kFeature && id == fn_TorFEX_GetPixelType && size >= 1 && bytes[0] < 12) {
+            c.pixelType = bytes[0];  // the frames that follow come in this pixel type
+        }
         return succeed();
     });
 }
@@ -407,6 +600,12 @@ int32_t Simulator::setCaptureMode(std::uint32_t mode, std::uint32_t count, std::
     return onCamera(camera, [&](Camera& c) {
         c.captureMode = mode;
         c.captureCount = count;
+        c.framesLeft = mode == TORFEX_CAPTURE_SEQUENCE ? count : 0;
+        c.frames.clear();
+        c.aborted = false;
+        c.nextFrameUs = nowMicroseconds() + c.exposureUs;
+        startProducer();
+        produceWake_.notify_all();
         if (started) {
             *started = mode != TORFEX_CAPTURE_STOP ? 1 : 0;
         }
@@ -480,7 +679,9 @@ void Simulator::reset()
     {
         std::lock_guard lock(mutex_);
         dllConfig_.clear();
+        lent_.clear();
     }
+    badReleases_.store(0);
     lastError_.store(TORFEX_OK);
     apply(SimConfig::fromEnvironment());
 }

@@ -6,10 +6,12 @@
 #include "platform/torfex/torfex_api.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vyk::torfex {
@@ -58,6 +60,10 @@ public:
     int32_t setStandardRes(std::uint32_t resolution, std::uint8_t camera);
     int32_t setExposure(std::uint32_t* microseconds, std::uint8_t camera);
     int32_t exposure(std::uint32_t* microseconds, std::uint8_t camera);
+    // A frame of a capturing camera: lent (buffer and header) or copied into the caller's buffer.
+    int32_t getImage(void** buffer, void** header, std::uint32_t size, std::uint8_t camera, std::uint32_t timeoutMs);
+    int32_t releaseImage(void* buffer, void* header);
+    int32_t abortGetImage(std::uint8_t camera);
     int32_t fail(std::uint32_t error);
     int32_t succeed(int32_t result = 1);
 
@@ -68,6 +74,10 @@ public:
     int32_t unplugCamera(std::uint32_t unitId);
     bool waitIdle(int timeoutMs) { return pump_.waitIdle(timeoutMs); }
     bool isInitialised(std::uint8_t camera);
+    int lentCount();
+    int badReleases() { return badReleases_.load(); }
+    // The next frame of the camera comes without header (what 1) or without buffer (2).
+    void spoilNextFrame(std::uint8_t camera, int what);
     CallRecord& record() { return record_; }
 
     // Kinds of what setValue/getValue and setRecord/getRecord keep.
@@ -78,6 +88,13 @@ private:
         TorFexSimCamera desc{};
         bool initialised = false;
         bool gone = false;  // unplugged: left out of the list, its index keeps its place
+        std::uint32_t framesLeft = 0;   // of a sequence; continuous capture ignores it
+        std::uint64_t nextFrameUs = 0;  // when the producer makes the next frame
+        std::uint32_t frameNumber = 0;
+        std::uint32_t pixelType = 0;
+        int spoil = 0;
+        bool aborted = false;
+        std::vector<std::vector<std::uint8_t>> frames;  // made, not yet fetched
         std::uint32_t captureMode = TORFEX_CAPTURE_STOP;
         std::uint32_t captureCount = 0;
         std::uint32_t exposureUs = 10000;
@@ -87,6 +104,11 @@ private:
     };
 
     Simulator();
+    ~Simulator();
+    // The frame thread: makes the frames of every capturing camera at its exposure.
+    void produceFrames();
+    void startProducer();
+    std::vector<std::uint8_t> makeFrame(Camera& camera, std::uint64_t nowUs);
     void apply(const SimConfig& config);
     // The initialised camera of an index, or null after failing the call with the reason.
     Camera* initialisedCamera(std::uint8_t camera);
@@ -114,6 +136,12 @@ private:
     std::uint32_t removalMessage_ = 0;
     CallRecord record_;
     ambrel::EventPump pump_;
+    std::condition_variable frameReady_;  // with mutex_
+    std::condition_variable produceWake_;  // with mutex_
+    std::thread producer_;
+    bool stopProducer_ = false;
+    std::map<const void*, std::vector<std::uint8_t>> lent_;
+    std::atomic<int> badReleases_{0};
 };
 
 // The library's standard resolutions: bit k of the mask is resolution k.

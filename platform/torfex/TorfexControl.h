@@ -64,6 +64,12 @@ TORFEX_API int32_t torfexsim_UnplugCamera(uint32_t unitId);
 TORFEX_API int32_t torfexsim_WaitIdle(int32_t timeoutMs);
 // 1 when a client initialised the camera of that list index.
 TORFEX_API int32_t torfexsim_IsInitialised(uint8_t camera);
+// Buffers and headers lent by TorFEX_GetImage and not given back yet.
+TORFEX_API int32_t torfexsim_LentCount(void);
+// Releases of something not lent (released twice, or never lent) since the reset.
+TORFEX_API int32_t torfexsim_BadReleases(void);
+// The camera's next frame comes without header (what 1) or, when lent, without buffer (2).
+TORFEX_API void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what);
 
 #ifdef __cplusplus
 }

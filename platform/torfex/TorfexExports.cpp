@@ -247,18 +247,18 @@ int32_t TorFEX_GetImage(void** buffer, void** header, uint32_t size, uint8_t cam
                         uint32_t reserved)
 {
     return sim().call<int32_t>(fn::fn_TorFEX_GetImage, camera, {arg(buffer), arg(header), size, timeoutMs, reserved},
-                               [] { return sim().fail(TORFEX_ERR_NOT_SUPPORTED); });
+                               [&] { return sim().getImage(buffer, header, size, camera, timeoutMs); });
 }
 
 int32_t TorFEX_ReleaseImage(void* buffer, void* header, uint8_t camera)
 {
     return sim().call<int32_t>(fn::fn_TorFEX_ReleaseImage, camera, {arg(buffer), arg(header)},
-                               [] { return sim().fail(TORFEX_ERR_BAD_PARAMETER); });
+                               [&] { return sim().releaseImage(buffer, header); });
 }
 
 int32_t TorFEX_AbortGetImage(uint8_t camera)
 {
-    return sim().call<int32_t>(fn::fn_TorFEX_AbortGetImage, camera, {}, [] { return sim().succeed(); });
+    return sim().call<int32_t>(fn::fn_TorFEX_AbortGetImage, camera, {}, [&] { return sim().abortGetImage(camera); });
 }
 
 int32_t TorFEX_GetStandardResCaps(uint32_t* mask, uint8_t camera)
@@ -437,5 +437,11 @@ int32_t torfexsim_UnplugCamera(uint32_t unitId) { return sim().unplugCamera(unit
 int32_t torfexsim_WaitIdle(int32_t timeoutMs) { return sim().waitIdle(timeoutMs) ? 0 : 1; }
 
 int32_t torfexsim_IsInitialised(uint8_t camera) { return sim().isInitialised(camera) ? 1 : 0; }
+
+int32_t torfexsim_LentCount(void) { return sim().lentCount(); }
+
+int32_t torfexsim_BadReleases(void) { return sim().badReleases(); }
+
+void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what) { sim().spoilNextFrame(camera, what); }
 
 }  // extern "C"

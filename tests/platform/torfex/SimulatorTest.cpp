@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -214,6 +216,77 @@ TEST_F(TorfexSimulator, ArrivalAndRemovalReachTheNotifyTargetOnItsOwnThread)
     torfexsim_AddCamera(&camera);
     torfexsim_WaitIdle(200);
     EXPECT_EQ(notices().size(), 2u) << "nothing after the target was cleared";
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t headerWord(const void* header, size_t offset)
+{
+    uint32_t v;
+    std::memcpy(&v, static_cast<const uint8_t*>(header) + offset, 4);
+    return v;
+}
+
+TEST_F(TorfexSimulator, FramesComeAtTheExposureAndLentBuffersGoBack)
+{
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    ASSERT_EQ(TorFEX_SetStandardRes(4, 0), 1);  // 320 x 240
+    uint32_t exposure = 2000;
+    ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
+    void* buffer = nullptr;
+    void* header = nullptr;
+    EXPECT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 50, 0), 0) << "no capture: the wait times out";
+    EXPECT_EQ(TorFEX_GetLastError(0), uint32_t(TORFEX_ERR_TIMEOUT));
+
+    int32_t started = 0;
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_SEQUENCE, 2, 0, 0, &started), 1);
+    ASSERT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 2000, 0), 1);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(headerWord(header, 24), 320u);
+    EXPECT_EQ(headerWord(header, 28), 240u);
+    const uint64_t first = uint64_t(headerWord(header, 16)) << 32 | headerWord(header, 12);
+    EXPECT_EQ(torfexsim_LentCount(), 2);
+    EXPECT_EQ(TorFEX_ReleaseImage(buffer, header, 0), 1);
+    EXPECT_EQ(TorFEX_ReleaseImage(buffer, header, 0), 0) << "released twice";
+    EXPECT_EQ(torfexsim_BadReleases(), 2);
+
+    std::vector<uint8_t> own(320 * 240);
+    void* into = own.data();
+    ASSERT_EQ(TorFEX_GetImage(&into, &header, uint32_t(own.size()), 0, 2000, 0), 1) << "the caller's buffer";
+    const uint64_t second = uint64_t(headerWord(header, 16)) << 32 | headerWord(header, 12);
+    EXPECT_GE(second - first, 2000u) << "one exposure apart";
+    EXPECT_EQ(TorFEX_ReleaseImage(nullptr, header, 0), 1);
+    EXPECT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 100, 0), 0) << "a sequence of two is over";
+    EXPECT_EQ(torfexsim_LentCount(), 0);
+}
+
+TEST_F(TorfexSimulator, AnAbortEndsTheWaitAndSpoiltFramesLackTheirParts)
+{
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    uint32_t exposure = 60'000'000;
+    ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 1, 0, 0, nullptr), 1);
+    std::thread aborter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TorFEX_AbortGetImage(0);
+    });
+    void* buffer = nullptr;
+    void* header = nullptr;
+    EXPECT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 10000, 0), 0);
+    EXPECT_EQ(TorFEX_GetLastError(0), uint32_t(TORFEX_ERR_ABORTED));
+    aborter.join();
+
+    exposure = 1000;
+    ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 1, 0, 0, nullptr), 1);
+    torfexsim_SpoilNextFrame(0, 1);
+    ASSERT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 2000, 0), 1);
+    EXPECT_EQ(header, nullptr) << "a frame without header";
+    EXPECT_EQ(TorFEX_ReleaseImage(buffer, nullptr, 0), 1);
+    TorFEX_SetCaptureMode(TORFEX_CAPTURE_STOP, 0, 0, 0, nullptr);
 }
 
 }  // namespace
