@@ -6,7 +6,8 @@
 // description.
 //
 // The walk's row pointers point at the first sample of a plane row, so the end pointer is at
-// most one past the plane; cell pointers add the working column.
+// most one past the plane; cell pointers add the working column and are not moved past a row's
+// last cell.
 #include <cstdint>
 
 #include "gravimund_export.h"
@@ -166,6 +167,9 @@ protected:
             rowStart();
             while (mosaicCell < mosaicRowEnd) {
                 steps();
+                // Past the row's last cell the bottom-right pointers would leave the plane.
+                if (mosaicRowEnd - mosaicCell <= 2)
+                    break;
                 nextCell();
             }
             if (progress)

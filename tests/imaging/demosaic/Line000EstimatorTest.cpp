@@ -239,6 +239,26 @@ TEST(BayerMask, EqualSecondDifferencesTakeTheVerticalGreens)
     }
 }
 
+// Greens of red rows 0, of blue rows 3 and 5 in alternate columns: at the red rows' greens both
+// second differences are 0; the provisional greens at the blue pixels above and below sum
+// to 4, those at the red pixels left and right to 3, so the vertical pair gives 2, the
+// horizontal one 1.
+TEST(BayerMask, DiagonalVariantsTakeTheVerticalPairOnEqualDifferences)
+{
+    Plane mosaic(40, 40);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c)
+            mosaic.at(r, c) = FilterColour(0, r, c) != Colour::Green ? 1000 : r % 2 == 0 ? 0 : c % 4 == 0 ? 3 : 5;
+    const CBereich_Offset region = Region(0, 0, 39, 39, 0);
+    for (const int number : {41, 42}) {
+        RgbPlanes planes(region);
+        ASSERT_EQ(RunLine000(*MakeLine000(number), region, mosaic, planes), 0);
+        for (int r = 8; r < 32; r += 2)
+            for (int c = 9; c < 32; c += 2)
+                ASSERT_EQ(planes.green.at(r, c), 2) << number << " " << r << " " << c;
+    }
+}
+
 TEST(BayerMask, GreensAtGreenPixelsKeptOrReEstimated)
 {
     Plane mosaic = Mosaic(ZonePlate(48, 48, 16383), 0);
