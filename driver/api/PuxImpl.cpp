@@ -87,14 +87,42 @@ int32_t PuxImpl::SetTraceMasks(const TraceControlRecord* record)
     if (!record) {
         return puxErrArgument;
     }
-    std::lock_guard lock(traceMutex_);
+    std::unique_lock lock(traceMutex_);
     currentTraceRecord_ = *record;
     if (record->tag != PUX_TRACE_TAG) {
         return puxErrArgument;
     }
     processExitMask_.assign(record->exitMask);
     processEntryMask_.assign(record->entryMask);
+    if (notification_.Exists()) {
+        const TraceControlRecord sent = currentTraceRecord_;
+        const std::string title = traceWindowTitle_.data();
+        lock.unlock();
+        notification_.SendTraceRecord(sent, title);
+    }
     return puxOK;
+}
+
+void PuxImpl::SetTraceWindowTitle(std::string_view title)
+{
+    std::lock_guard lock(traceMutex_);
+    const size_t count = std::min(title.size(), traceWindowTitle_.size() - 1);
+    std::memcpy(traceWindowTitle_.data(), title.data(), count);
+    traceWindowTitle_[count] = '\0';
+}
+
+void PuxImpl::SendTraceMasks()
+{
+    std::unique_lock lock(traceMutex_);
+    startTraceRecord_ = emptyTraceRecord();
+    for (unsigned i = 0; i < 4; ++i) {
+        startTraceRecord_.exitMask[i] = processExitMask_.word(i) | sharedExitMask_.word(i);
+        startTraceRecord_.entryMask[i] = processEntryMask_.word(i) | sharedEntryMask_.word(i);
+    }
+    const TraceControlRecord sent = startTraceRecord_;
+    const std::string title = traceWindowTitle_.data();
+    lock.unlock();
+    notification_.SendTraceRecord(sent, title);
 }
 
 void PuxImpl::ReadTraceMasks()
@@ -161,6 +189,7 @@ int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
         return puxErrArgument;
     }
     StartUsbBackEnd();
+    notification_.Start();
     StoreClientCallback(pCB, userValue);
     InitialSearch();
     return puxOK;
@@ -188,12 +217,16 @@ int32_t PuxImpl::Init2(puxClientCallback pCB, intptr_t userValue, uint32_t optio
         *pSuccess = (fireWire ? PUX_OPTION_FIREWIRE : 0u) | (UsbUp() ? PUX_OPTION_USB : 0u);
     }
     StoreClientCallback(pCB, userValue);
+    if (fireWire || UsbUp()) {
+        notification_.Start();
+    }
     InitialSearch();
     return fireWire || UsbUp() ? puxOK : puxErrMissing;
 }
 
 void PuxImpl::Exit()
 {
+    notification_.Close();
     registry_.Clear();
     LUMX_Exit();
     UnloadCameraAccessLibrary();

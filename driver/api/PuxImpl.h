@@ -1,12 +1,15 @@
 #pragma once
 
 #include "driver/api/CameraRegistry.h"
+#include "driver/api/NotificationWindow.h"
 #include "driver/api/PuxIF.h"
 #include "driver/api/TraceMask.h"
 
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace vyk::driver {
@@ -136,6 +139,11 @@ public:
     // (and, for the information-block types, by its registry record).
     int32_t ClassifyCamera(CameraGuid guid);
     CameraRegistry& Registry() { return registry_; }
+    // Makes a name the trace tool's sent as the target of trace records.
+    void SetTraceWindowTitle(std::string_view title);
+    // Sends the switches in force (process OR shared) to the trace tool, once the notification
+    // thread runs.
+    void SendTraceMasks();
     // The client callback and its user value, read as one pair.
     std::pair<puxClientCallback, intptr_t> ClientCallback() const;
     // Camera events of the camera access library, on its event thread: handed on to the client.
@@ -181,6 +189,8 @@ private:
     std::array<uint64_t, 16> initialList_{};
     std::array<RegistryInfoRecord, 32> searchRecords_{};
     std::array<uint8_t, 6> lastSerial_{};
+    // Last: its thread uses the members above until it has ended.
+    NotificationWindow notification_{*this};
 };
 
 }  // namespace vyk::driver

@@ -16,6 +16,7 @@ public:
         assert(index < 128);
         return (words_[index / 32].load(std::memory_order_relaxed) >> (index % 32)) & 1u;
     }
+    uint32_t word(unsigned i) const { return words_[i].load(std::memory_order_relaxed); }
     void assign(const uint32_t (&words)[4])
     {
         for (unsigned i = 0; i < 4; ++i) {
