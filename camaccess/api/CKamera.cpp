@@ -395,6 +395,7 @@ void CKamera::SetGeometry(const Geometry& geometry)
 {
     m_geometry = geometry;
     SetCameraClass(geometry.cameraClass);
+    m_nCurrentColourCode = geometry.cameraClass;
     m_nCameraType = geometry.cameraType;
     m_nColourCode = geometry.colourVariant;
     const int bits = std::clamp(geometry.bitsPerSample, 0, 16);

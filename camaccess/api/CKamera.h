@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camaccess/api/FrameFeatureSet.h"
+#include "camaccess/api/ImageGeometry.h"
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/api/PendingRestart.h"
 #include "camaccess/api/TargetImageList.h"
@@ -139,6 +140,17 @@ public:
     static void CompletionThunk(std::int32_t done, intptr_t object, std::int32_t word);
 
     FrameFeatureSet& Features() { return m_frameFeatures; }
+
+    // What an acquisition with these records delivers (LUMX_GetCameraImageInfo); works on
+    // copies and keeps only the current sub-sampling factors.
+    std::int32_t GetImageInfo(const LumxAcquisitionParameters& acquisition, const LumxProcessingParameters& processing,
+                              LumxImageInfo* info);
+    // Aligns a working copy of the window to the binning (also used by the start).
+    void AlignWindow(const LumxAcquisitionParameters& acquisition, Window& window, std::int32_t binning);
+    std::int32_t CurrentColourCode() const { return m_nCurrentColourCode; }
+    void SetCurrentColourCode(std::int32_t code) { m_nCurrentColourCode = code; }
+    std::int32_t SubSampX() const { return m_nSubSampX; }
+    std::int32_t SubSampY() const { return m_nSubSampY; }
     // True on one of the camera's two worker threads (inside its callbacks).
     bool OnOwnWorker() const { return OnWorkerThread(); }
     bool AcquisitionRunning() const { return m_nAcqState.load() != 0; }
@@ -322,6 +334,9 @@ private:
     void SetGain(int table, int index, std::uint16_t value);
     FrameFeatureSet m_frameFeatures;
     Geometry m_geometry{};
+    std::int32_t m_nCurrentColourCode = 0;
+    std::int32_t m_nSubSampX = 1;
+    std::int32_t m_nSubSampY = 1;
     std::array<std::uint32_t, 2> m_sensorGain{};  // 23-bit values of command 83
     std::array<std::int32_t, 3> m_cameraClass{};
     bool m_bEvenWindow = true;

@@ -356,12 +356,17 @@ int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void* list, int32_t ca
 // ---- Acquisition -------------------------------------------------------------------------
 
 int32_t LUMX_GetCameraImageInfo(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
-                                const LumxProcessingParameters* processing, LumxImageInfo*)
+                                const LumxProcessingParameters* processing, LumxImageInfo* info)
 {
-    if (!copies(acquisition, processing)) {
+    auto records = copies(acquisition, processing);
+    if (!records) {
         return kIllegal;
     }
-    return cameraOperation(idLo, idHi);
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return camera->GetImageInfo(std::get<0>(*records), std::get<1>(*records), info);
 }
 
 int32_t LUMX_GetCameraImageInfoScan(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
