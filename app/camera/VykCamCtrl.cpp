@@ -24,3 +24,8 @@ bool VykCamCtrl::PrepareAcqMode(int mode)
     RecordStandIn("VykCamCtrl::PrepareAcqMode(" + std::to_string(mode) + ")");
     return true;
 }
+
+void VykCamCtrl::SetAcqParams(const uint32_t*, const void*)
+{
+    RecordStandIn("VykCamCtrl::SetAcqParams");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class VykCmdProcIF;
@@ -18,11 +19,17 @@ public:
     void SetCamName(const std::string& name);
     bool PrepareAcqMode(int mode);
     VykCmdProcIF* GetCmdProc() const { return cmdProc_; }
+    bool IsUsbCam() const { return usbCam; }
+    int GetShadingFlags() const { return shadingFlags; }
+    // The driver's acquisition information (five words) and the mode record of the current mode.
+    void SetAcqParams(const uint32_t* info, const void* modeRecord);
 
     bool initAnswer = true;
     bool camReady = false;
     bool layerReady = false;
     int resMode = 0;
+    bool usbCam = false;
+    int shadingFlags = 0;
 
 private:
     VykCmdProcIF* cmdProc_;

@@ -55,6 +55,15 @@ TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass)
     EXPECT_EQ(cmdProc->GetDoWorkPasses(), 2);
 }
 
+// A driver wrapper whose buffer checks give set answers.
+class SettableWrapper : public CPuxCtrl {
+public:
+    bool SetProcessingIndex(const puxImg*) override { return inDanger; }
+    bool IsBufferOverwritten(const puxImg*) override { return overwritten; }
+    bool inDanger = false;
+    bool overwritten = false;
+};
+
 // A driver wrapper that holds the worker inside its first pass until the test lets it go.
 class BlockingWrapper : public CPuxCtrl {
 public:
@@ -132,7 +141,7 @@ TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cmdProc = std::make_unique<VykCmdProc>();
-        CPuxCtrl wrapper;
+        SettableWrapper wrapper;
         wrapper.inDanger = c.inDanger;
         wrapper.overwritten = c.overwritten;
         CPuxCtrl::SetInstance(c.wrapper ? &wrapper : nullptr);

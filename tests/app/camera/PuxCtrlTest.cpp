@@ -1,0 +1,378 @@
+// The driver wrapper: ring indexes, image records, the acquisition record, the live queue and the
+// callbacks without a driver (the binding's defaults answer), then against the real driver
+// library with its simulated FireWire and USB cameras.
+#include "app/camera/CPuxCtrl.h"
+#include "app/camera/PuxBinding.h"
+#include "app/camera/VykCamCB.h"
+#include "app/camera/VykCamCtrl.h"
+#include "app/shell/VykCmdProc.h"
+#include "platform/debug/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const bool debugOutputOn = [] {
+    setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    return true;
+}();
+
+// A command processor that records what the driver callbacks hand it.
+class RecordingCmdProc : public VykCmdProc {
+public:
+    using VykCmdProc::UpdateCamImgAcq;
+    using VykCmdProc::UpdateCamImgCC;
+    bool UpdateCamImgCC(puxImg* image) override { return record(live, image); }
+    bool UpdateCamImgAcq(puxImg* image) override { return record(single, image); }
+    intptr_t PostMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) override
+    {
+        const std::lock_guard lock(mutex);
+        posts.push_back({target, msg, wParam, lParam});
+        return 1;
+    }
+    int callback_awbFromImage(int result, double*) override
+    {
+        const std::lock_guard lock(mutex);
+        awb.push_back(result);
+        return 0;
+    }
+
+    struct Post {
+        int target;
+        unsigned msg;
+        intptr_t wParam, lParam;
+        bool operator==(const Post&) const = default;
+    };
+    struct Seen {
+        const puxImg* image;
+        uint32_t frameNumber, completionTick;
+    };
+    bool WaitLive(size_t count)
+    {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return live.size() >= count; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Seen> live, single;
+    std::vector<Post> posts;
+    std::vector<int> awb;
+
+private:
+    bool record(std::vector<Seen>& list, const puxImg* image)
+    {
+        const std::lock_guard lock(mutex);
+        list.push_back({image, image->frameNumber, image->completionTick});
+        arrived.notify_all();
+        return true;
+    }
+};
+
+struct WrapperTest : ::testing::Test {
+    RecordingCmdProc cmdProc;
+    VykCamCtrl owner{&cmdProc};
+    CPuxCtrl wrapper;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(debugOutputOn);
+        wrapper.SetOwner(&owner);
+    }
+
+    // Seven live records of a small grey image, and the ring set up for them.
+    void MakeLiveRing()
+    {
+        wrapper.SetRunqMode(1);
+        ASSERT_TRUE(wrapper.CreateImages({1, 16, 8, 8, 0, 0}));
+        wrapper.Acquire(0, 7);  // no driver: the ring is set up, the call fails
+    }
+    const puxImg* Record(int index) { return &wrapper.Image(index); }
+};
+
+TEST_F(WrapperTest, RingDistanceTellsOverwrittenBuffers)
+{
+    MakeLiveRing();
+    struct Case {
+        int completion, processing;
+        bool overwritten;
+    } cases[] = {{2, 4, true}, {6, 1, true}, {4, 1, false}, {3, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.completion) + " " + std::to_string(c.processing));
+        MakeLiveRing();
+        wrapper.SetCompletionIndex(Record(c.completion));
+        EXPECT_EQ(wrapper.SetProcessingIndex(Record(c.processing)), c.overwritten);
+        EXPECT_EQ(wrapper.IsBufferOverwritten(Record(c.processing)), c.overwritten);
+    }
+}
+
+TEST_F(WrapperTest, CompletionOntoTheProcessingBufferSetsTheFlag)
+{
+    MakeLiveRing();
+    wrapper.SetCompletionIndex(Record(0));
+    ASSERT_FALSE(wrapper.SetProcessingIndex(Record(4)));
+    wrapper.SetCompletionIndex(Record(3));
+    wrapper.SetCompletionIndex(Record(4));  // onto the buffer being processed
+    EXPECT_TRUE(wrapper.IsBufferOverwritten(Record(4)));
+    // Far enough ahead again, a new processing index clears the flag.
+    wrapper.SetCompletionIndex(Record(5));
+    EXPECT_FALSE(wrapper.SetProcessingIndex(Record(2)));
+    EXPECT_FALSE(wrapper.IsBufferOverwritten(Record(2)));
+}
+
+TEST_F(WrapperTest, ForeignImagesWriteTheirFatalLines)
+{
+    MakeLiveRing();
+    puxImg foreign{};
+    vyk::platform::DebugOutputCapture debug;
+    wrapper.SetCompletionIndex(&foreign);
+    EXPECT_TRUE(wrapper.SetProcessingIndex(&foreign));
+    EXPECT_FALSE(wrapper.IsBufferOverwritten(&foreign));
+    EXPECT_FALSE(wrapper.IsBufferIndexValid(&foreign));
+    EXPECT_NE(debug.text().find("FATAL: SetCompletionIndex: cbIdx=7, BufCnt=7,\n"), std::string::npos);
+    EXPECT_NE(debug.text().find("FATAL: SetProcessingIndex: ProcIdx=7, BufCnt=7,\n"), std::string::npos);
+    EXPECT_NE(debug.text().find("FATAL: IsBufferOverwritten: cbIdx=6, ProcIdx=7, BufCnt=7,\n"), std::string::npos);
+    EXPECT_TRUE(wrapper.IsBufferOverwritten(Record(0)));
+}
+
+TEST_F(WrapperTest, FewerThanTwoBuffersAreNeverOverwritten)
+{
+    wrapper.SetRunqMode(0);
+    ASSERT_TRUE(wrapper.CreateImages({1, 16, 8, 8, 0, 0}));
+    wrapper.Acquire(0, 7);
+    const puxImg* snap = wrapper.GetLiveBuffers();
+    EXPECT_EQ(snap, Record(7));
+    EXPECT_FALSE(wrapper.SetProcessingIndex(snap));
+    EXPECT_FALSE(wrapper.IsBufferOverwritten(snap));
+}
+
+TEST_F(WrapperTest, ImageRecords)
+{
+    wrapper.SetRunqMode(1);
+    ASSERT_TRUE(wrapper.CreateImages({3, 101, 10, 12, 0, 0}));
+    EXPECT_FALSE(wrapper.IsSnapshotMode());
+    for (int i = 0; i < CPuxCtrl::kLiveCount; ++i) {
+        const puxImg& image = wrapper.Image(i);
+        EXPECT_EQ(image.Version, 0x56303033u);
+        EXPECT_EQ(image.Bytes, sizeof(puxImg));
+        EXPECT_EQ(image.bitmask, 4095u);
+        EXPECT_EQ(image.channelBytes, 10u * 102 * 2);
+        // The records are packed: their pointers are read into aligned locals.
+        auto* red = static_cast<uint8_t*>(image.pRed);
+        void* green = image.pGreen;
+        auto* blue = static_cast<uint8_t*>(image.pBlue);
+        void* grey = image.pBw;
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(green, red + image.channelBytes);
+        EXPECT_EQ(blue, red + 2 * image.channelBytes);
+        EXPECT_EQ(grey, nullptr);
+        EXPECT_EQ(blue[image.channelBytes - 1], 0);
+        EXPECT_EQ(CPuxCtrl::LowestHighestBit(image), 12);
+    }
+    void* snapshotPlane = wrapper.Image(7).pRed;
+    EXPECT_EQ(snapshotPlane, nullptr);
+
+    struct Case {
+        int channels, width, bits;
+        uint32_t planeBytes, mask;
+    } cases[] = {{1, 5, 8, 4 * 8, 255},  {1, 5, 10, 4 * 8 * 2, 1023}, {1, 8, 14, 4 * 8 * 2, 0x3FFF},
+                 {0x20444942, 5, 8, 4 * 16, 255}, {3, 5, 8, 4 * 6, 255}};
+    wrapper.SetRunqMode(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        ASSERT_TRUE(wrapper.CreateImages({c.channels, c.width, 4, c.bits, 0, 0}));
+        EXPECT_TRUE(wrapper.IsSnapshotMode());
+        EXPECT_EQ(wrapper.Image(7).channelBytes, c.planeBytes);
+        EXPECT_EQ(wrapper.Image(7).bitmask, c.mask);
+    }
+    EXPECT_FALSE(wrapper.CreateImages({1, 8, 4, 16, 0, 0}));
+    snapshotPlane = wrapper.Image(7).pBw;
+    EXPECT_EQ(snapshotPlane, nullptr);
+    EXPECT_FALSE(wrapper.CreateImages({2, 8, 4, 8, 0, 0}));
+    wrapper.SetRunqMode(1);
+    EXPECT_FALSE(wrapper.CreateImages({3, 8, 4, 16, 0, 0}));
+    void* livePlane = wrapper.Image(0).pRed;
+    EXPECT_EQ(livePlane, nullptr);
+}
+
+TEST_F(WrapperTest, LowestHighestBit)
+{
+    puxImg image{};
+    for (auto [mask, bits] : {std::pair{0u, 0}, {1u, 1}, {0xFFu, 8}, {0xFF0u, 8}, {0x3FFFu, 14}, {0x80000001u, 32}}) {
+        image.bitmask = mask;
+        EXPECT_EQ(CPuxCtrl::LowestHighestBit(image), bits) << mask;
+    }
+}
+
+TEST_F(WrapperTest, AcquisitionRecord)
+{
+    EXPECT_EQ(wrapper.SetAcqParams({true, false}, {1, 100, 100, 8, 2, 0}, 1, 5, 10), 2004);
+    EXPECT_EQ(wrapper.GetLastError(true), 8);
+    for (CPuxImageInfo bad : {CPuxImageInfo{1, 100, 100, 8, 0, 2}, CPuxImageInfo{1, 102, 100, 8, 0, 0},
+                              CPuxImageInfo{1, 100, 99, 8, 0, 0}})
+        EXPECT_EQ(wrapper.SetAcqParams({true, false}, bad, 1, 5, 10), 2004);
+    EXPECT_EQ(wrapper.SetAcqParams({true, false}, {1, 100, 100, 8, 0, 0}, 0, 5, 10), 2004);
+    EXPECT_EQ(wrapper.SetAcqParams({true, false}, {1, 100, 100, 8, 0, 0}, 136, 5, 10), 2004);
+    EXPECT_EQ(wrapper.SetAcqParams({true, false}, {1, 100, 100, 8, 0, 0}, 2, 2, 10), 2004);
+
+    owner.shadingFlags = 2;
+    owner.usbCam = false;
+    wrapper.SetColorMode(3);
+    wrapper.SetColorMode(4);
+    ASSERT_EQ(wrapper.SetAcqParams({false, true}, {3, 640, 480, 12, 8, 4}, 3, 5, 777), 0);
+    const puxAcquisParams& acq = wrapper.AcqParams();
+    EXPECT_EQ(acq.Version, 0x56303033u);
+    EXPECT_EQ(acq.Bytes, sizeof(puxAcquisParams));
+    EXPECT_EQ(acq.runas, 0);
+    EXPECT_EQ(acq.mode, 3);
+    EXPECT_EQ(acq.rcsensorBounds[0], 8);
+    EXPECT_EQ(acq.rcsensorBounds[1], 4);
+    EXPECT_EQ(acq.rcsensorBounds[2], 648);
+    EXPECT_EQ(acq.rcsensorBounds[3], 484);
+    EXPECT_EQ(acq.buseblackref, 0);
+    EXPECT_EQ(acq.busewhiteref, 1);
+    EXPECT_EQ(acq.bwhitebalance, 1);
+    EXPECT_EQ(acq.correctColors, 3);
+    EXPECT_EQ(acq.ciCode, 1);
+    EXPECT_EQ(acq.ccdtransferCode, 1);
+    EXPECT_EQ(acq.stdTicks, 777u);
+    const puxCompletionProc completion = acq.complProc;
+    const puxProgressProc progress = acq.progressProc;
+    EXPECT_EQ(completion, &VykCamCB::callback_pux_image);
+    const intptr_t completionUser = acq.completionUser;
+    EXPECT_EQ(completionUser, reinterpret_cast<intptr_t>(&wrapper));
+    EXPECT_EQ(progress, nullptr);
+
+    owner.usbCam = true;
+    owner.shadingFlags = 1;
+    ASSERT_EQ(wrapper.SetAcqParams({true, true}, {3, 640, 480, 12, 0, 0}, 49, 5, 1), 0);
+    EXPECT_EQ(acq.runas, 1);
+    EXPECT_EQ(acq.mode, 0);
+    EXPECT_EQ(acq.buseblackref, 1);
+    EXPECT_EQ(acq.busewhiteref, 0);
+    EXPECT_EQ(acq.ciCode, 0);
+    EXPECT_EQ(acq.ccdtransferCode, 219);
+    ASSERT_EQ(wrapper.SetAcqParams({true, false}, {3, 640, 480, 12, 0, 0}, 49, 5, 1), 0);
+    EXPECT_EQ(acq.ccdtransferCode, 0);
+}
+
+TEST_F(WrapperTest, GammaToDriver)
+{
+    owner.usbCam = false;
+    EXPECT_NEAR(wrapper.GammaToDriver(0.75), 0.31232, 1e-12);
+    EXPECT_NEAR(wrapper.GammaToDriver(0.0), 5.0, 1e-12);
+    EXPECT_NEAR(wrapper.GammaToDriver(1.0 / 3.0), 1.0, 1e-12);
+    EXPECT_NEAR(wrapper.GammaToDriver(1.0), 0.2, 1e-12);
+    EXPECT_NEAR(wrapper.GammaToDriver(0.5), 0.42464, 1e-12);
+    owner.usbCam = true;
+    EXPECT_NEAR(wrapper.GammaToDriver(0.75), 0.356, 1e-12);
+    EXPECT_NEAR(wrapper.GammaToDriver(0.5), 0.512, 1e-12);
+}
+
+TEST_F(WrapperTest, ArgumentChecksAndDriverFailures)
+{
+    int count = 8;
+    uint64_t ids[8];
+    EXPECT_EQ(wrapper.FindCameras(nullptr, ids, false), 2003);
+    EXPECT_EQ(wrapper.FindCameras(&count, nullptr, false), 2003);
+    EXPECT_EQ(wrapper.FindCameras(&count, ids, true), 2001);
+    EXPECT_EQ(wrapper.FindCameras(&count, ids, false), 1031);  // no driver loaded
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(wrapper.GetLastError(false), 31);
+
+    for (auto factors : {std::array{1.5, 0.0, 0.0}, std::array{0.0, -1.01, 0.0}, std::array{0.0, 0.0, 1e300}})
+        EXPECT_EQ(wrapper.SetColorBalance(1, factors[0], factors[1], factors[2]), 2003);
+    EXPECT_EQ(wrapper.GetLastError(true), 31);  // untouched: no driver call
+    EXPECT_EQ(wrapper.SetColorBalance(1, 1.0, -1.0, 0.0), 1031);
+
+    double ms = 12.5;
+    EXPECT_EQ(wrapper.SetExposureTime(1, &ms, false), 1003);
+    EXPECT_EQ(ms, 12.5);
+    int32_t skip1 = 5, skip2 = 6;
+    EXPECT_EQ(wrapper.GetFrameSkip(1, &skip1, &skip2), 1031);
+    EXPECT_EQ(skip1, 5);
+    EXPECT_EQ(wrapper.SetFrameSkip(1, 1, 2), 1031);
+    double gain = 0;
+    EXPECT_EQ(wrapper.GetMaxGain(1, &gain), 2002);
+    EXPECT_EQ(gain, 1.0);
+    EXPECT_EQ(wrapper.RestoreBlackRef(1, 0, &gain), 2003);
+    EXPECT_EQ(wrapper.SetWhiteTable(1, 4, nullptr), 2003);
+    uint32_t words[5];
+    EXPECT_EQ(wrapper.GetFirmwareVersions(1, 0x10, words, 5), 2009);
+    EXPECT_EQ(wrapper.GetFirmwareVersions(1, 0x20, words, 5), 2008);
+    EXPECT_EQ(wrapper.GetFirmwareVersions(1, 0x10, words, 3), 2003);  // 31 accepted for type 3, no part
+    EXPECT_EQ(wrapper.GetLastError(true), 2001);
+    EXPECT_EQ(wrapper.GetCameraType(1), 0);  // the binding's unknown type 21
+    EXPECT_EQ(wrapper.GetLastError(true), 1024);
+    AcqModeProps props;
+    EXPECT_EQ(wrapper.GetImgInfo(1, 3, &props), 2001);
+}
+
+TEST_F(WrapperTest, RunModeAndLastError)
+{
+    EXPECT_EQ(wrapper.GetRunqMode(), 0);
+    for (auto [mode, kept] : {std::pair{5, 5}, {1, 1}, {2, 1}, {4, 1}, {0, 0}}) {
+        wrapper.SetRunqMode(mode);
+        EXPECT_EQ(wrapper.GetRunqMode(), kept) << mode;
+    }
+    EXPECT_EQ(wrapper.GetFoundCount(0), 0);
+}
+
+TEST_F(WrapperTest, LiveQueue)
+{
+    MakeLiveRing();
+    vyk::platform::DebugOutputCapture debug;
+    // Stopped and nothing pending: the queue restarts and takes the image.
+    EXPECT_TRUE(wrapper.IsQueueStopped());
+    EXPECT_TRUE(wrapper.IsQueueStopped());
+    EXPECT_TRUE(wrapper.HandleLiveImageFromQueue(Record(0)));
+    wrapper.AbortAcquisition(0);
+    EXPECT_FALSE(wrapper.HandleLiveImageFromQueue(Record(1)));
+    EXPECT_NE(debug.text().find("CPuxCtrl::HandleLiveImageFromQueue: ##### SKIP image: stopped=1, pending=0,\n"),
+              std::string::npos);
+    EXPECT_FALSE(wrapper.HandleLiveImageFromQueue(Record(1)));
+    EXPECT_NE(debug.text().find("# case ALPHA in HandleLiveImageFromQueue()\n"), std::string::npos);
+    EXPECT_TRUE(wrapper.IsQueueStopped());
+    puxImg foreign{};
+    EXPECT_FALSE(wrapper.HandleLiveImageFromQueue(&foreign));
+}
+
+TEST_F(WrapperTest, Callbacks)
+{
+    MakeLiveRing();
+    const auto user = reinterpret_cast<intptr_t>(&wrapper);
+    VykCamCB::callback_pux(2, user, 4, 5);
+    VykCamCB::callback_pux(3, user, 6, 7);
+    VykCamCB::callback_pux(1, user, 8, 9);
+    VykCamCB::callback_pux(3, 0, 0, 0);
+    const std::vector<RecordingCmdProc::Post> posts{{0, 0x8009, 1, 0}, {0, 0x800A, 1, 0}};
+    EXPECT_EQ(cmdProc.posts, posts);
+
+    puxImg* image = const_cast<puxImg*>(Record(2));
+    for (int status : {1, 2, 4, -1})
+        EXPECT_EQ(VykCamCB::callback_pux_image(status, image, user), 1);
+    vyk::platform::DebugOutputCapture debug;
+    EXPECT_EQ(VykCamCB::callback_pux_image(0, nullptr, user), 1);
+    EXPECT_EQ(debug.text(), "  Puxorin-cb: pImg=NULL,\n");
+    // Not initialised: the run mode reads -1 and the image goes nowhere.
+    EXPECT_EQ(VykCamCB::callback_pux_image(0, image, user), 1);
+    EXPECT_TRUE(cmdProc.live.empty() && cmdProc.single.empty());
+
+    double values[6] = {};
+    const std::pair<int32_t, int> awb[] = {{0, 0}, {'-', 52}, {'.', 51}, {'x', 1}};
+    for (auto [result, code] : awb)
+        EXPECT_EQ(VykCamCB::callback_pux_progress(1, 15, values, 0, result, &wrapper), code == 51 || code == 52 ? 0 : 1);
+    EXPECT_EQ(cmdProc.awb, (std::vector<int>{0, 52, 51, 1}));
+    EXPECT_EQ(wrapper.AwbCalibrationBright(1, values), 1031);
+    EXPECT_EQ(cmdProc.awb.back(), 1);
+}
+
+}  // namespace
