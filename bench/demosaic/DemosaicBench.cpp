@@ -18,6 +18,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD004.h"
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
 #include "imaging/demosaic/BMFarbinterpolationD012.h"
+#include "imaging/demosaic/BMFarbinterpolationD013.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace {
@@ -86,6 +87,7 @@ template <class Algorithm> void BM_Demosaic(benchmark::State& state)
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD004>)->Name("D004")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD008>)->Name("D008")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD012>)->Name("D012")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD013>)->Name("D013")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kMillisecond);

@@ -118,9 +118,10 @@ public:
 protected:
     // Runs the cells of one step: places the set's groups, then visits every cell of the area
     // row by row, calls cell() per cell, moves the groups and reports each row of cells to the
-    // monitor.
+    // monitor (unless reportRows is false: the caller then reports the step as a whole).
     template <class Init, class RowStart, class Cell, class NextCell, class NextRow>
-    void VisitCells(Init init, RowStart rowStart, Cell cell, NextCell nextCell, NextRow nextRow)
+    void VisitCells(Init init, RowStart rowStart, Cell cell, NextCell nextCell, NextRow nextRow,
+                    bool reportRows = true)
     {
         init();
         if (monitor != nullptr)
@@ -135,7 +136,7 @@ protected:
             }
             if (i + 1 < rows)
                 nextRow();
-            if (monitor != nullptr)
+            if (reportRows && monitor != nullptr)
                 monitor->UpdatePixelCounter(planeAreaCols);
         }
     }

@@ -206,6 +206,17 @@ protected:
     // The directional green of the curvature interpolation along offset d, before clamping.
     int64_t CurvatureEstimate(const uint16_t* p, int d) const;
 
+    using Slot = uint16_t* WorkGroup::*;
+    // First form: the tones of one variant slot from the measured colour and the other colour's
+    // estimate, red into B and blue into C (0 for a sum of 0 or less).
+    void WriteFirstFormTones(Slot slot, int64_t measured, int64_t estimate, bool redSite);
+    // Second form: the red and blue tone of one variant, every value raised by the offset.
+    void SecondFormTone(int64_t adapted, int64_t estimate, int64_t greenValue, bool redSite, int& redTone,
+                        int& blueTone) const;
+
+    // Applies a flagged smoothing value w(0) to p(0) along its diagonal.
+    void ApplySmoothing(const uint16_t* w, uint16_t* p) const;
+
     // The groups of a set, D000's and the work planes'.
     void PlaceSet(unsigned groups);
     void StartSetRow(unsigned groups);
@@ -213,7 +224,6 @@ protected:
     void AdvanceSetRow(unsigned groups);
 
 private:
-    using Slot = uint16_t* WorkGroup::*;
     void FirstFormTones(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite);
     void SecondFormTones(const uint16_t* green, Slot horizontal, Slot vertical, bool redSite, int& redH, int& redV,
                          int& blueH, int& blueV);

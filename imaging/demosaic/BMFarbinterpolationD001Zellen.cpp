@@ -92,14 +92,16 @@ int BMFarbinterpolationD001::GruenAufRotInterpolation()
 // sites, each variant guided by its own directional green in A; red tones into B, blue into C.
 void BMFarbinterpolationD001::FirstFormTones(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite)
 {
-    const int64_t measured = site[0];
-    for (Slot slot : {horizontal, vertical}) {
-        const int64_t estimate = FarbKorrelation3m2(groupA.*slot, site);
-        const int64_t sum = *(groupA.*slot) + measured + estimate;
-        const int64_t redValue = redSite ? measured : estimate, blueValue = redSite ? estimate : measured;
-        *(groupB.*slot) = Sample(sum > 0 ? toneScale * redValue / sum : 0);
-        *(groupC.*slot) = Sample(sum > 0 ? toneScale * blueValue / sum : 0);
-    }
+    for (Slot slot : {horizontal, vertical})
+        WriteFirstFormTones(slot, site[0], FarbKorrelation3m2(groupA.*slot, site), redSite);
+}
+
+void BMFarbinterpolationD001::WriteFirstFormTones(Slot slot, int64_t measured, int64_t estimate, bool redSite)
+{
+    const int64_t sum = *(groupA.*slot) + measured + estimate;
+    const int64_t redValue = redSite ? measured : estimate, blueValue = redSite ? estimate : measured;
+    *(groupB.*slot) = Sample(sum > 0 ? toneScale * redValue / sum : 0);
+    *(groupC.*slot) = Sample(sum > 0 ? toneScale * blueValue / sum : 0);
 }
 
 int BMFarbinterpolationD001::FarbtonAufRotBerechnung()
@@ -119,13 +121,18 @@ int BMFarbinterpolationD001::FarbtonAufBlauBerechnung()
 void BMFarbinterpolationD001::SecondFormTones(const uint16_t* green, Slot horizontal, Slot vertical, bool redSite,
                                               int& redH, int& redV, int& blueH, int& blueV)
 {
-    for (auto [slot, redTone, blueTone] : {std::tuple{horizontal, &redH, &blueH}, {vertical, &redV, &blueV}}) {
-        const int64_t adapted = *(groupB.*slot), estimate = FarbKorrelation3m2Neu(green, groupB.*slot);
-        const int64_t redValue = redSite ? adapted : estimate, blueValue = redSite ? estimate : adapted;
-        const int64_t sum = (redValue + toneOffset) + (int64_t{*green} + toneOffset) + (blueValue + toneOffset);
-        *redTone = static_cast<int>(toneScale * (redValue + toneOffset) / sum);
-        *blueTone = static_cast<int>(toneScale * (blueValue + toneOffset) / sum);
-    }
+    for (auto [slot, redTone, blueTone] : {std::tuple{horizontal, &redH, &blueH}, {vertical, &redV, &blueV}})
+        SecondFormTone(*(groupB.*slot), FarbKorrelation3m2Neu(green, groupB.*slot), *green, redSite, *redTone,
+                       *blueTone);
+}
+
+void BMFarbinterpolationD001::SecondFormTone(int64_t adapted, int64_t estimate, int64_t greenValue, bool redSite,
+                                             int& redTone, int& blueTone) const
+{
+    const int64_t redValue = redSite ? adapted : estimate, blueValue = redSite ? estimate : adapted;
+    const int64_t sum = (redValue + toneOffset) + (greenValue + toneOffset) + (blueValue + toneOffset);
+    redTone = static_cast<int>(toneScale * (redValue + toneOffset) / sum);
+    blueTone = static_cast<int>(toneScale * (blueValue + toneOffset) / sum);
 }
 
 int BMFarbinterpolationD001::FarbtonAufRotBerechnungNeu()
@@ -423,6 +430,13 @@ int BMFarbinterpolationD001::FarbtonGlaettung1(const uint16_t* w, uint16_t* p)
     if (value == 0)
         return 1;
     ++smoothingCount;
+    ApplySmoothing(w, p);
+    return 1;
+}
+
+void BMFarbinterpolationD001::ApplySmoothing(const uint16_t* w, uint16_t* p) const
+{
+    int value = w[0];
     int offset = planeDiagMinus;
     if (value >= 0x8000) {
         value -= 0x8000;
@@ -433,7 +447,6 @@ int BMFarbinterpolationD001::FarbtonGlaettung1(const uint16_t* w, uint16_t* p)
         *p = Sample((int64_t{*p} + 3 * int64_t{value}) / 4);
     else
         *p = Sample(value);
-    return 1;
 }
 
 int BMFarbinterpolationD001::PikDetektion(const uint16_t* p, int d)

@@ -22,14 +22,16 @@ int BMFarbinterpolationD012::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
         return init;
     const WorkPlaneRelease release(*this);
     stepCount = 8 + 2 * smoothingPasses;
-    RunFirstEstimate();
-    VisitCells([this] { InitPointerBereich1_1(); }, [this] { UpdatePointerUndWerteZeilenanfang1_1(); },
-               [this] { RefineGreenCell(); }, [this] { UpdatePointerBayerzelle1_1(); },
-               [this] { UpdatePointerZeilenende1_1(); });
-    EndStep("GruenAufBlauInterpolation1...");
-    LeaveScratchMosaic();
+    RunRefinedGreen();
     RunFinalSteps();
     return 0;
+}
+
+void BMFarbinterpolationD012::RunRefinedGreen()
+{
+    RunFirstEstimate();
+    RunRefinementStep();
+    LeaveScratchMosaic();
 }
 
 void BMFarbinterpolationD012::RunFirstEstimate()
@@ -37,6 +39,14 @@ void BMFarbinterpolationD012::RunFirstEstimate()
     RunGreenSteps("GruenAufBlauInterpolation...", "GruenWichtungAufRot...", true);
     ChangeTopologieBMtoGruen();
     MoveFirstColumn();
+}
+
+void BMFarbinterpolationD012::RunRefinementStep()
+{
+    VisitCells([this] { InitPointerBereich1_1(); }, [this] { UpdatePointerUndWerteZeilenanfang1_1(); },
+               [this] { RefineGreenCell(); }, [this] { UpdatePointerBayerzelle1_1(); },
+               [this] { UpdatePointerZeilenende1_1(); });
+    EndStep("GruenAufBlauInterpolation1...");
 }
 
 void BMFarbinterpolationD012::RefineGreenCell()

@@ -33,8 +33,12 @@ public:
     int curvatureReliability = 0;
 
 protected:
+    // The first estimate, the refinement step and back to the mosaic.
+    void RunRefinedGreen();
     // Steps up to the first green estimate, the topology change and the first column move.
     void RunFirstEstimate();
+    // The single refinement step on set 1_1.
+    void RunRefinementStep();
     // The refinement step's cells on the current set: G1 copied at (0,1) and (1,0), the
     // reliability mix at (1,1) and (0,0).
     void RefineGreenCell();

@@ -10,6 +10,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD004.h"
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
 #include "imaging/demosaic/BMFarbinterpolationD012.h"
+#include "imaging/demosaic/BMFarbinterpolationD013.h"
 #include "imaging/demosaic/WorkPlaneAllocation.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -27,13 +28,15 @@ std::unique_ptr<BMFarbinterpolationD001> Make(int number)
         return std::make_unique<BMFarbinterpolationD008>();
     case 12:
         return std::make_unique<BMFarbinterpolationD012>();
+    case 13:
+        return std::make_unique<BMFarbinterpolationD013>();
     default:
         return std::make_unique<BMFarbinterpolationD001>();
     }
 }
 
 class EveryVariant : public testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12),
+INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12, 13),
                          [](const auto& info) { return (info.param < 10 ? "D00" : "D0") + std::to_string(info.param); });
 
 TEST(ColourToneParameters, BorderFollowsTheSmoothingPasses)
@@ -131,7 +134,8 @@ TEST(ColourToneGeometry, RegionBeyondTheMosaicKeepsItsParity)
     EXPECT_EQ(algorithm.planeAreaCol, 5);
 }
 
-TEST(ColourToneProgress, PredictedMessagesMatchTheRun)
+
+TEST_P(EveryVariant, PredictedMessagesMatchTheRun)
 {
     const RgbScene scene = ZonePlate(200, 240, 16383);
     Plane mosaic = Mosaic(scene, 1);
@@ -139,10 +143,10 @@ TEST(ColourToneProgress, PredictedMessagesMatchTheRun)
     RgbPlanes planes(region);
     AblaufUeberwachung monitor(5);
     monitor.maxCount = 1 << 30;
-    BMFarbinterpolationD004 algorithm;
-    algorithm.SetAblaufUeberwachung(&monitor);
-    const int predicted = algorithm.GetMaxSendCount(&region, &mosaic.matrix);
-    ASSERT_EQ(Demosaic(algorithm, region, mosaic, planes), 0);
+    auto algorithm = Make(GetParam());
+    algorithm->SetAblaufUeberwachung(&monitor);
+    const int predicted = algorithm->GetMaxSendCount(&region, &mosaic.matrix);
+    ASSERT_EQ(Demosaic(*algorithm, region, mosaic, planes), 0);
     EXPECT_GE(predicted, monitor.count);
     EXPECT_LE(predicted, monitor.count + 2);
     EXPECT_GT(monitor.count, 5);
@@ -283,7 +287,7 @@ TEST(ColourToneFaults, FailedAllocationLeavesPlanesAndTableAlone)
     }
 }
 
-TEST(ColourToneFaults, AbortLeavesWithTheMonitorsCodeAndFreesTheWorkPlanes)
+TEST_P(EveryVariant, AbortLeavesWithTheMonitorsCodeAndFreesTheWorkPlanes)
 {
     Plane mosaic = Mosaic(ZonePlate(160, 160, 16383), 0);
     const CBereich_Offset region = Region(0, 0, 159, 159, 0);
@@ -291,19 +295,19 @@ TEST(ColourToneFaults, AbortLeavesWithTheMonitorsCodeAndFreesTheWorkPlanes)
     AblaufUeberwachung monitor(5);
     monitor.callbackInterval = 1;
     monitor.SetCountMsg([](int count, int) { return count >= 2 ? 1 : 0; });
-    BMFarbinterpolationD004 algorithm;
-    algorithm.SetAblaufUeberwachung(&monitor);
+    auto algorithm = Make(GetParam());
+    algorithm->SetAblaufUeberwachung(&monitor);
     int code = 0;
     try {
-        Demosaic(algorithm, region, mosaic, planes);
+        Demosaic(*algorithm, region, mosaic, planes);
     } catch (int raised) {
         code = raised;
     }
     EXPECT_EQ(code, 5);
-    EXPECT_LT(algorithm.step, 14);
-    EXPECT_EQ(algorithm.workA.data, nullptr);
-    EXPECT_EQ(algorithm.workB.data, nullptr);
-    EXPECT_EQ(algorithm.workC.data, nullptr);
+    EXPECT_LT(algorithm->step, algorithm->stepCount);
+    EXPECT_EQ(algorithm->workA.data, nullptr);
+    EXPECT_EQ(algorithm->workB.data, nullptr);
+    EXPECT_EQ(algorithm->workC.data, nullptr);
 }
 
 // Guides of 1 beside samples of 16383 make correlations extrapolate far beyond any sample; the
