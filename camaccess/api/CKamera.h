@@ -145,6 +145,9 @@ public:
     // copies and keeps only the current sub-sampling factors.
     std::int32_t GetImageInfo(const LumxAcquisitionParameters& acquisition, const LumxProcessingParameters& processing,
                               LumxImageInfo* info);
+    // The scan variant: sets the camera's assembler up; ImageCount as well.
+    std::int32_t GetImageInfoScan(const LumxScanParameters& scan, const LumxProcessingParameters& processing,
+                                  LumxImageInfo* info);
     // Aligns a working copy of the window to the binning (also used by the start).
     void AlignWindow(const LumxAcquisitionParameters& acquisition, Window& window, std::int32_t binning);
     std::int32_t CurrentColourCode() const { return m_nCurrentColourCode; }

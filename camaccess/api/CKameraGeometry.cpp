@@ -307,4 +307,64 @@ std::int32_t CKamera::GetImageInfo(const LumxAcquisitionParameters& acq, const L
     return result;
 }
 
+std::int32_t CKamera::GetImageInfoScan(const LumxScanParameters& scan, const LumxProcessingParameters& processing,
+                                       LumxImageInfo* info)
+{
+    StepRecord steps{};
+    CopyProcessingParameters(&processing, &steps);
+    const bool dib = hasDibStep(steps);
+    if (scan.Reduc8Bit == 4 && dib) {
+        return 2;
+    }
+    m_nSubSampX = 1;
+    m_nSubSampY = 1;
+    const bool colour = (m_cameraClass[0] >= 1 && m_cameraClass[0] <= 4) || m_nCameraType == 5;
+    Window win{steps.WindowX, steps.WindowY, steps.WindowWidth, steps.WindowHeight};
+    if (steps.Binning > 1 || colour) {
+        win = {EvenDown(win.x), EvenDown(win.y), EvenDown(win.width), EvenDown(win.height)};
+    }
+    const Geometry& g = m_geometry;
+    m_scanAssembler.SetColorMask(m_nCurrentColourCode);
+    if (InvalidScanWindow(g.width, win.x, win.width) || InvalidScanWindow(g.height, win.y, win.height) ||
+        m_scanAssembler.Setup(scan.ScanMode, g.width, g.height, g.bitsPerSample, win.x, win.y, win.width,
+                              win.height) != 0) {
+        return 2;
+    }
+    std::int32_t result = 0;
+    const std::int32_t bits = g.rowBitDepth;
+    info->BitsPerSample = bits;
+    info->BytesPerSample = (bits + 7) / 8;
+    if (scan.Assemble == 0) {
+        const std::int32_t side = m_scanAssembler.GetShotsPerSide();
+        info->ImageCount = side * side;
+        info->Width = win.width;
+        info->Height = win.height;
+        info->Channels = 1;
+        if (dib) {
+            result = 2;
+        }
+    } else {
+        info->ImageCount = 1;
+        m_scanAssembler.GetImageSize(&info->Width, &info->Height, &info->Channels);
+        if (m_scanAssembler.HasInterpolationStep(steps)) {
+            info->Channels = 3;
+            if (steps.Binning > 1) {
+                const std::int32_t b = EvenUp(steps.Binning);
+                info->Width = (info->Width - 2) / b + 1;
+                info->Height = (info->Height - 2) / b + 1;
+            }
+        }
+        if (dib) {
+            info->Channels = LUMX_CHANNELS_DIB;
+            info->BitsPerSample = 8;
+            info->BytesPerSample = 1;
+        }
+    }
+    if (scan.Reduc8Bit == 4) {
+        info->BytesPerSample = 1;
+        info->BitsPerSample = 8;
+    }
+    return result;
+}
+
 }  // namespace vyk::lumbrix

@@ -71,6 +71,24 @@ int32_t contextOperation(uint32_t idLo, uint32_t idHi)
 
 int32_t offlineOperation() { return contextOperation(0, 0); }
 
+// The geometry of an acquisition or scan, computed on the copies of the records.
+template <class Record>
+int32_t cameraGeometry(uint32_t idLo, uint32_t idHi, const Record* record, const LumxProcessingParameters* processing,
+                       LumxImageInfo* info,
+                       int32_t (vyk::lumbrix::CKamera::*operation)(const Record&, const LumxProcessingParameters&,
+                                                                   LumxImageInfo*))
+{
+    auto records = copies(record, processing);
+    if (!records) {
+        return kIllegal;
+    }
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return (camera->*operation)(std::get<0>(*records), std::get<1>(*records), info);
+}
+
 // An operation on one camera with a record: 2 for a null record, 9 without a camera object,
 // else what `body` answers for the camera.
 template <class Body>
@@ -358,24 +376,13 @@ int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void* list, int32_t ca
 int32_t LUMX_GetCameraImageInfo(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
                                 const LumxProcessingParameters* processing, LumxImageInfo* info)
 {
-    auto records = copies(acquisition, processing);
-    if (!records) {
-        return kIllegal;
-    }
-    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
-    if (!camera) {
-        return kNoCamera;
-    }
-    return camera->GetImageInfo(std::get<0>(*records), std::get<1>(*records), info);
+    return cameraGeometry(idLo, idHi, acquisition, processing, info, &vyk::lumbrix::CKamera::GetImageInfo);
 }
 
 int32_t LUMX_GetCameraImageInfoScan(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
-                                    const LumxProcessingParameters* processing, LumxImageInfo*)
+                                    const LumxProcessingParameters* processing, LumxImageInfo* info)
 {
-    if (!copies(scan, processing)) {
-        return kIllegal;
-    }
-    return cameraOperation(idLo, idHi);
+    return cameraGeometry(idLo, idHi, scan, processing, info, &vyk::lumbrix::CKamera::GetImageInfoScan);
 }
 
 int32_t LUMX_StartImageAcquisition(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,

@@ -150,6 +150,44 @@ TEST_F(ImageGeometry, LineModesAndClippedWindows)
     EXPECT_EQ(info.Width, 3072) << "clipped to the sensor, not refused";
 }
 
+TEST_F(ImageGeometry, ScansAnswerTheirShotsOrTheAssembledImage)
+{
+    const Id id = connect(1100, 17);
+    LumxScanParameters scan{};
+    scan.ScanMode = 1;
+    LumxProcessingParameters proc = processing({1}, 1, 0, 1001, 800);
+    LumxImageInfo info{};
+    ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 0);
+    EXPECT_EQ(info.ImageCount, 4);
+    EXPECT_EQ(info.Width, 1000) << "a colour camera's window is made even";
+    EXPECT_EQ(info.Height, 800);
+    EXPECT_EQ(info.Channels, 1);
+    EXPECT_EQ(info.BitsPerSample, 12);
+
+    scan.Assemble = 1;
+    proc = processing({1, 7}, 0, 0, 1000, 800);
+    ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 0);
+    EXPECT_EQ(info.ImageCount, 1);
+    EXPECT_EQ(info.Channels, 3);
+
+    LumxProcessingParameters dib = processing({1, 7, 512}, 0, 0, 1000, 800);
+    ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &dib, &info), 0);
+    EXPECT_EQ(info.Channels, static_cast<int32_t>(LUMX_CHANNELS_DIB));
+    scan.Assemble = 0;
+    EXPECT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &dib, &info), 2);
+    EXPECT_EQ(info.ImageCount, 4) << "the record stays written";
+
+    LumxAcquisitionParameters acq{};
+    ASSERT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &dib, &info), 0);
+    EXPECT_EQ(info.Channels, 3) << "the plain geometry marks only step 34";
+
+    scan.ScanMode = 0;
+    EXPECT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 2);
+    scan.ScanMode = 1;
+    proc = processing({1}, -2, 0, 1000, 800);
+    EXPECT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 2);
+}
+
 TEST(ImageGeometryRounding, EvenKeepsTwentyFourBits)
 {
     EXPECT_EQ(EvenDown(7), 6);
