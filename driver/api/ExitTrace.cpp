@@ -1,63 +1,47 @@
 #include "driver/api/ExitTrace.h"
 
+#include "driver/api/TraceLine.h"
 #include "driver/api/TraceNames.h"
-#include "platform/debug/DebugOutput.h"
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace vyk::driver {
 
-namespace {
-
-// Each line goes out whole; a line cut at the buffer's end only loses diagnostic text.
-__attribute__((format(printf, 1, 2))) void line(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    platform::debugOutput(text);
-}
-
-}  // namespace
-
 void TraceCameraExit(unsigned index, CameraGuid guid, int32_t result)
 {
-    line("%s(%016" PRIX64 ") : %" PRId32 "\n", TraceName(index), guid, result);
+    TraceLine("%s(%016" PRIX64 ") : %" PRId32 "\n", TraceName(index), guid, result);
 }
 
-void TraceValueExit(unsigned index, int32_t result) { line("%s(): %" PRId32 "\n", TraceName(index), result); }
+void TraceValueExit(unsigned index, int32_t result) { TraceLine("%s(): %" PRId32 "\n", TraceName(index), result); }
 
-void TraceInitExit(int32_t result) { line("%s():%" PRId32 "\n", TraceName(kInit), result); }
+void TraceInitExit(int32_t result) { TraceLine("%s():%" PRId32 "\n", TraceName(kInit), result); }
 
 void TraceInit2Exit(int32_t result, const uint32_t* pSuccess)
 {
     TraceValueExit(kInit2, result);
     if (pSuccess) {
-        line("*pSuccess=%8.8" PRIX32 "\n---\n", *pSuccess);
+        TraceLine("*pSuccess=%8.8" PRIX32 "\n---\n", *pSuccess);
     }
 }
 
-void TraceVoidExit(unsigned index) { line("%s(): void\n", TraceName(index)); }
+void TraceVoidExit(unsigned index) { TraceLine("%s(): void\n", TraceName(index)); }
 
-void TraceNameRefExit(int32_t result) { line("%s : %" PRId32 "\n", TraceName(kGetCameraNameRef), result); }
+void TraceNameRefExit(int32_t result) { TraceLine("%s : %" PRId32 "\n", TraceName(kGetCameraNameRef), result); }
 
 void TraceTtExit(unsigned index, CameraGuid guid, uint64_t pair)
 {
-    line("%s(%016" PRIX64 ") : ticks: %" PRIu32 "(%" PRIu32 ")\n", TraceName(index), guid, uint32_t(pair),
+    TraceLine("%s(%016" PRIX64 ") : ticks: %" PRIu32 "(%" PRIu32 ")\n", TraceName(index), guid, uint32_t(pair),
          uint32_t(pair >> 32));
 }
 
 void TraceFindCamerasExit(int32_t result, std::span<const uint64_t> found)
 {
-    line("%s : %" PRId32 "   %d camera(s) found : \n", TraceName(kFindCameras), result, int(found.size()));
+    TraceLine("%s : %" PRId32 "   %d camera(s) found : \n", TraceName(kFindCameras), result, int(found.size()));
     for (uint64_t guid : found) {
-        line("%016" PRIX64 "\n", guid);
+        TraceLine("%016" PRIX64 "\n", guid);
     }
 }
 
@@ -67,9 +51,9 @@ void TraceFindCamerasExExit(int32_t result, const uint32_t* pNumber, std::span<c
         TraceValueExit(kFindCamerasEx, result);
         return;
     }
-    line("%s(): %" PRIu32 " cameras found : %" PRId32 "\n", TraceName(kFindCamerasEx), *pNumber, result);
+    TraceLine("%s(): %" PRIu32 " cameras found : %" PRId32 "\n", TraceName(kFindCamerasEx), *pNumber, result);
     for (uint64_t guid : found) {
-        line("%016" PRIX64, guid);
+        TraceLine("%016" PRIX64, guid);
     }
 }
 
@@ -78,7 +62,7 @@ void TraceSerialNumberExit(CameraGuid guid, int32_t result, const char* text)
     TraceCameraExit(kGetSerialNumberString, guid, result);
     // Only a filled answer is known to be terminated.
     if (text && result == puxOK) {
-        line("%.15s \n", text);
+        TraceLine("%.15s \n", text);
     }
 }
 
@@ -96,7 +80,7 @@ void TraceWhiteBalanceExit(CameraGuid guid, int32_t result, const double* red, c
     put("pRed", red, ", ");
     put("pGreen", green, ", ");
     put("pBlue", blue, "\n");
-    platform::debugOutput(text);
+    TraceLine("%s", text);
 }
 
 }  // namespace vyk::driver

@@ -1,5 +1,6 @@
 // The flat exports: each runs one operation of the driver object and writes its exit line
 // when its trace switch is on.
+#include "driver/api/EntryTrace.h"
 #include "driver/api/ExitTrace.h"
 #include "driver/api/ExportDispose.h"
 #include "driver/api/PuxImpl.h"
@@ -113,6 +114,9 @@ int32_t puxInit(puxClientCallback pCB, intptr_t UserValue)
     if (!pux) {
         return kNoDriver;
     }
+    if (pux->TraceEnter(kInit)) {
+        TraceInitEntry(pCB, UserValue);
+    }
     const int32_t result = pux->Init(pCB, UserValue);
     if (pux->TraceExit(kInit)) {
         TraceInitExit(result);
@@ -126,6 +130,9 @@ void puxExit(void)
     PuxImpl* pux = PuxImpl::Instance();
     if (!pux) {
         return;
+    }
+    if (pux->TraceEnter(kExit)) {
+        TraceExitEntry();
     }
     pux->Exit();
     if (pux->TraceExit(kExit)) {
@@ -322,6 +329,9 @@ int32_t puxGetCurrentWhiteBalance(uint32_t camLow, uint32_t camHigh, double* pRe
 
 int32_t puxDispose(uint32_t camLow, uint32_t camHigh, void* pV, uint32_t code)
 {
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kDispose)) {
+        TraceDisposeEntry(makeGuid(camLow, camHigh), pV, code);
+    }
     return camera(kDispose, camLow, camHigh, kNoDriver,
                   [&](PuxIF& p, CameraGuid g) { return AnswerDispose(p, g, pV, code); });
 }
@@ -625,6 +635,9 @@ int32_t puxInit2(puxClientCallback pCB, intptr_t UserValue, uint32_t options, ui
     PuxImpl* pux = PuxImpl::Instance();
     if (!pux) {
         return kNoDriver;
+    }
+    if (pux->TraceEnter(kInit2)) {
+        TraceInit2Entry(pCB, UserValue, options, pSuccess);
     }
     const int32_t result = pux->Init2(pCB, UserValue, options, pSuccess);
     if (pux->TraceExit(kInit2)) {

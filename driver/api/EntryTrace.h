@@ -1,0 +1,23 @@
+#pragma once
+
+#include "driver/api/PuxIF.h"
+
+#include <cstdint>
+
+namespace vyk::driver {
+
+// The argument dumps of the exports, written to the debugger output before the operation runs.
+// Callers test the export's entry switch first. Pointers print as 16 hexadecimal digits.
+
+// "camGUID=...\n---\n" and the closing line of 32 hyphens, shared by the dumps.
+void TraceHandleLine(CameraGuid guid);
+void TraceClosingLine();
+
+void TraceInitEntry(puxClientCallback pCB, intptr_t userValue);
+void TraceInit2Entry(puxClientCallback pCB, intptr_t userValue, uint32_t options, const uint32_t* pSuccess);
+void TraceExitEntry();
+// The code prints as a word and as its four characters from the most significant byte down,
+// each outside '0'-'z' shown as '-'.
+void TraceDisposeEntry(CameraGuid guid, const void* pV, uint32_t code);
+
+}  // namespace vyk::driver
