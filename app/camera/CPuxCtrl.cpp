@@ -475,6 +475,21 @@ int CPuxCtrl::GetFirmwareVersions(uint64_t id, int selector, uint32_t* words, in
     return 0;
 }
 
+int CPuxCtrl::GetAcquisitionInfo(uint64_t id, uint32_t* words)
+{
+    puxImgInfo info{};
+    const int result = Driver(pux::puxGetAcquisitionInfo(IdLow(id), IdHigh(id), &acq_, &info));
+    if (result != 0)
+        return result;
+    const uint32_t copied[5] = {info.DimX, info.DimY, info.BitDeepth, info.PlaneBytes, info.Channels};
+    if (words)
+        std::copy(std::begin(copied), std::end(copied), words);
+    GetImgInfo(id, acq_.mode, &acqProps_);
+    if (owner_)
+        owner_->SetAcqParams(copied, &acqProps_);
+    return 0;
+}
+
 int CPuxCtrl::GetImgInfo(uint64_t id, int modeKey, AcqModeProps* record)
 {
     auto summary = std::make_unique<CameraTypeInfo>();
@@ -610,6 +625,36 @@ int CPuxCtrl::GetBlackRef(uint64_t id, puxProgressProc progress, intptr_t user)
 int CPuxCtrl::GetWhiteRef(uint64_t id, int32_t exposureTicks, puxProgressProc progress, intptr_t user)
 {
     return Driver(pux::puxGetWhiteRef(IdLow(id), IdHigh(id), exposureTicks, progress, user));
+}
+
+int CPuxCtrl::SaveReference(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data, LengthQuery query,
+                            SaveCall save)
+{
+    if (!length || !data || *length != 0 || *data)
+        return kPuxBadArgument;
+    uint32_t size = 0;
+    const int result = Driver(static_cast<int32_t>(query(IdLow(id), IdHigh(id), &size)));
+    if (result != 0)
+        return result;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size ? size : 1]());
+    if (!buffer)
+        return kPuxNoMemory;
+    const int saved = Driver(save(IdLow(id), IdHigh(id), buffer.get()));
+    if (saved != 0)
+        return saved;
+    *length = size;
+    *data = std::move(buffer);
+    return 0;
+}
+
+int CPuxCtrl::SaveBlackRef(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data)
+{
+    return SaveReference(id, length, data, pux::puxGetBlackRefLength, pux::puxSaveBlackRef);
+}
+
+int CPuxCtrl::GetWhiteTable(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data)
+{
+    return SaveReference(id, length, data, pux::puxGetWhiteRefLength, pux::puxGetWhiteTable);
 }
 
 int CPuxCtrl::RestoreBlackRef(uint64_t id, uint32_t length, const void* data)

@@ -69,6 +69,7 @@ public:
     int GetCameraTypeRaw(uint64_t id) override;
     int GetCameraType(uint64_t id) override;
     int GetFirmwareVersions(uint64_t id, int selector, uint32_t* words, int camType) override;
+    int GetAcquisitionInfo(uint64_t id, uint32_t* words) override;
     int GetImgInfo(uint64_t id, int modeKey, AcqModeProps* record) override;
     puxImg* GetLiveBuffers() override;
     void SetRunqMode(int mode) override;
@@ -78,6 +79,8 @@ public:
     bool CreateImages(const CPuxImageInfo& info) override;
     int GetBlackRef(uint64_t id, puxProgressProc progress, intptr_t user) override;
     int GetWhiteRef(uint64_t id, int32_t exposureTicks, puxProgressProc progress, intptr_t user) override;
+    int SaveBlackRef(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data) override;
+    int GetWhiteTable(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data) override;
     int RestoreBlackRef(uint64_t id, uint32_t length, const void* data) override;
     int SetWhiteTable(uint64_t id, uint32_t length, const void* data) override;
     int ActivateTriggerIn(uint64_t id, int32_t settings) override;
@@ -110,6 +113,10 @@ private:
     int Distance(int from, int to) const;
     bool MakeImage(int index, const CPuxImageInfo& info);
     void FreeImage(int index);
+    using LengthQuery = uint32_t (*)(uint32_t, uint32_t, uint32_t*);
+    using SaveCall = int32_t (*)(uint32_t, uint32_t, void*);
+    int SaveReference(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data, LengthQuery query,
+                      SaveCall save);
 
     std::atomic<int> completion_{6};
     std::atomic<int> processing_{6};

@@ -6,6 +6,7 @@
 #include "driver/api/pux.h"
 
 #include <cstdint>
+#include <memory>
 
 // What an acquisition delivers and where: sample layout and the sensor region.
 struct CPuxImageInfo {
@@ -70,6 +71,7 @@ public:
     virtual int GetCameraTypeRaw(uint64_t id) = 0;
     virtual int GetCameraType(uint64_t id) = 0;
     virtual int GetFirmwareVersions(uint64_t id, int selector, uint32_t* words, int camType) = 0;
+    virtual int GetAcquisitionInfo(uint64_t id, uint32_t* words) = 0;
     virtual int GetImgInfo(uint64_t id, int modeKey, AcqModeProps* record) = 0;
     virtual puxImg* GetLiveBuffers() = 0;
     virtual void SetRunqMode(int mode) = 0;
@@ -79,6 +81,8 @@ public:
     virtual bool CreateImages(const CPuxImageInfo& info) = 0;
     virtual int GetBlackRef(uint64_t id, puxProgressProc progress, intptr_t user) = 0;
     virtual int GetWhiteRef(uint64_t id, int32_t exposureTicks, puxProgressProc progress, intptr_t user) = 0;
+    virtual int SaveBlackRef(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data) = 0;
+    virtual int GetWhiteTable(uint64_t id, uint32_t* length, std::unique_ptr<uint8_t[]>* data) = 0;
     virtual int RestoreBlackRef(uint64_t id, uint32_t length, const void* data) = 0;
     virtual int SetWhiteTable(uint64_t id, uint32_t length, const void* data) = 0;
     virtual int ActivateTriggerIn(uint64_t id, int32_t settings) = 0;

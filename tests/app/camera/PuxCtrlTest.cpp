@@ -3,10 +3,13 @@
 // library with its simulated FireWire and USB cameras.
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/PuxBinding.h"
+#include "app/camera/PuxModeTable.h"
 #include "app/camera/VykCamCB.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/shell/VykCmdProc.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/loader/SharedLibrary.h"
+#include "platform/torfex/TorfexControl.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +376,160 @@ TEST_F(WrapperTest, Callbacks)
     EXPECT_EQ(cmdProc.awb, (std::vector<int>{0, 52, 51, 1}));
     EXPECT_EQ(wrapper.AwbCalibrationBright(1, values), 1031);
     EXPECT_EQ(cmdProc.awb.back(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The real driver library with the simulators' default cameras: one colour FireWire camera
+// (vendor 1100, model 20, unit 1) and one colour USB camera (unit 0x00012345).
+constexpr uint64_t kFireWireId = (uint64_t{1100u << 8} << 32) | ((20u << 16) | 1u);
+constexpr uint32_t kUsbUnit = 0x00012345u;
+
+struct DriverTest : WrapperTest {
+    void SetUp() override
+    {
+        WrapperTest::SetUp();
+        unsetenv("VYK_SIM_CONFIG");
+        ASSERT_EQ(vyk::camera::LoadPuxLibrary(nullptr), vyk::camera::kPuxNameCount);
+        ASSERT_TRUE(wrapper.Init());
+    }
+    void TearDown() override
+    {
+        wrapper.Exit();
+        vyk::camera::ResetPuxTable();
+        vyk::camera::FreePuxLibrary();
+    }
+    uint64_t UsbId()
+    {
+        int count = 8;
+        uint64_t ids[8] = {};
+        EXPECT_EQ(wrapper.FindCameras(&count, ids, false), 0);
+        for (int i = 0; i < count; ++i)
+            if (ids[i] != kFireWireId)
+                return ids[i];
+        return 0;
+    }
+};
+
+TEST_F(DriverTest, InitFindsBothCameras)
+{
+    EXPECT_TRUE(wrapper.IsInitialized());
+    int count = 8;
+    uint64_t ids[8] = {};
+    ASSERT_EQ(wrapper.FindCameras(&count, ids, false), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_TRUE(ids[0] == kFireWireId || ids[1] == kFireWireId);
+    EXPECT_EQ(wrapper.GetFoundCount(0), 2);
+    EXPECT_EQ(wrapper.GetFoundCount(2), 2);
+    EXPECT_EQ(wrapper.GetFoundCount(1), 0);
+    uint64_t one[2] = {0, 0};
+    count = 1;
+    ASSERT_EQ(wrapper.FindCameras(&count, one, false), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(one[0], ids[0]);
+    EXPECT_EQ(one[1], 0u);
+    wrapper.Exit();
+    EXPECT_FALSE(wrapper.IsInitialized());
+    EXPECT_EQ(wrapper.GetFoundCount(0), 0);
+}
+
+TEST_F(DriverTest, AnUnknownCameraFailsItsExposureAndFrameSkip)
+{
+    double ms = 20.0;
+    EXPECT_EQ(wrapper.SetExposureTime(0x1234, &ms, false), 1003);
+    EXPECT_EQ(ms, 20.0);
+    int32_t v1 = 7, v2 = 8;
+    EXPECT_GT(wrapper.GetFrameSkip(0x1234, &v1, &v2), 1000);
+    EXPECT_EQ(v1, 7);
+    EXPECT_GT(wrapper.SetFrameSkip(0x1234, 1, 1), 1000);
+}
+
+// Live through the wrapper from one simulated camera, to its abort.
+void RunLive(DriverTest& test, uint64_t id)
+{
+    CPuxCtrl& wrapper = test.wrapper;
+    RecordingCmdProc& cmdProc = test.cmdProc;
+    auto summary = std::make_unique<CameraTypeInfo>();
+    const int opened = wrapper.OpenCamera(id, summary.get());
+    if (opened == 1018)
+        GTEST_SKIP() << "the driver has no acquisition for this camera class yet";
+    ASSERT_EQ(opened, 0);
+    const int camType = wrapper.GetCameraType(id);
+    ASSERT_NE(camType, 0);
+    // The first application mode whose driver mode the camera offers.
+    int appMode = 0;
+    for (int mode = 1; mode <= vyk::camera::kAppModeCount && !appMode; ++mode)
+        for (uint32_t i = 0; i < summary->CountOfAMs && i < 26; ++i)
+            if (summary->AcqProps[i].AcqModeId == vyk::camera::DriverModeCode(mode, camType))
+                appMode = mode;
+    ASSERT_NE(appMode, 0);
+    const CPuxImageInfo region{3, static_cast<int>(summary->SensorX) & ~3, static_cast<int>(summary->SensorY) & ~1,
+                               static_cast<int>(summary->BitDepth), 0, 0};
+    ASSERT_EQ(wrapper.SetAcqParams({true, false}, region, appMode, camType, 1000), 0);
+    uint32_t info[5] = {};
+    ASSERT_EQ(wrapper.GetAcquisitionInfo(id, info), 0);
+    ASSERT_TRUE(wrapper.CreateImages({static_cast<int>(info[4]), static_cast<int>(info[0]), static_cast<int>(info[1]),
+                                      static_cast<int>(info[2]), 0, 0}));
+    ASSERT_EQ(wrapper.Acquire(id, CPuxCtrl::kLiveCount), 0);
+    EXPECT_TRUE(cmdProc.WaitLive(3));
+    EXPECT_TRUE(wrapper.IsQueueStopped());
+    wrapper.AbortAcquisition(id);
+    EXPECT_EQ(wrapper.GetLastError(false), 0);
+    {
+        const std::lock_guard lock(cmdProc.mutex);
+        ASSERT_GE(cmdProc.live.size(), 3u);
+        for (size_t i = 1; i < cmdProc.live.size(); ++i) {
+            EXPECT_EQ(cmdProc.live[i].frameNumber, cmdProc.live[i - 1].frameNumber + 1);
+            EXPECT_GE(cmdProc.live[i].completionTick, cmdProc.live[i - 1].completionTick);
+            EXPECT_TRUE(wrapper.IsBufferIndexValid(cmdProc.live[i].image));
+        }
+        EXPECT_TRUE(cmdProc.single.empty());
+    }
+    vyk::platform::DebugOutputCapture debug;
+    EXPECT_FALSE(wrapper.HandleLiveImageFromQueue(wrapper.GetLiveBuffers()));
+    EXPECT_NE(debug.text().find("##### SKIP image: stopped=1, pending=0,\n"), std::string::npos);
+    EXPECT_EQ(wrapper.CloseCamera(id), 0);
+}
+
+TEST_F(DriverTest, LiveFromTheUsbCamera)
+{
+    const uint64_t id = UsbId();
+    ASSERT_NE(id, 0u);
+    owner.usbCam = true;
+    RunLive(*this, id);
+}
+
+TEST_F(DriverTest, LiveFromTheFireWireCamera)
+{
+    ASSERT_NE(UsbId(), 0u);
+    RunLive(*this, kFireWireId);
+}
+
+TEST_F(DriverTest, UnplugAndPlugInOfTheUsbCameraArePosted)
+{
+    ASSERT_NE(UsbId(), 0u);
+    const vyk::platform::SharedLibrary simulator =
+        vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libtorfex.so");
+    ASSERT_TRUE(simulator.isLoaded());
+    auto unplug = reinterpret_cast<decltype(&torfexsim_UnplugCamera)>(simulator.symbol("torfexsim_UnplugCamera"));
+    auto add = reinterpret_cast<decltype(&torfexsim_AddCamera)>(simulator.symbol("torfexsim_AddCamera"));
+    auto waitIdle = reinterpret_cast<decltype(&torfexsim_WaitIdle)>(simulator.symbol("torfexsim_WaitIdle"));
+    ASSERT_TRUE(unplug && add && waitIdle);
+    ASSERT_EQ(unplug(kUsbUnit), 0);
+    EXPECT_EQ(waitIdle(5000), 0);
+    TorFexSimCamera camera{};
+    camera.UnitId = kUsbUnit;
+    camera.ProductId = 0xC001;
+    camera.FirmwareMajor = 2;
+    camera.FirmwareMinor = 5;
+    camera.Production = 0x000715 | 'A';
+    EXPECT_GE(add(&camera), 0);
+    EXPECT_EQ(waitIdle(5000), 0);
+    const std::lock_guard lock(cmdProc.mutex);
+    const std::vector<RecordingCmdProc::Post> posts{{0, 0x800A, 1, 0}, {0, 0x8009, 1, 0}};
+    EXPECT_EQ(cmdProc.posts, posts);
 }
 
 }  // namespace
