@@ -1,3 +1,4 @@
+#include "driver/api/CallbackTrace.h"
 #include "driver/api/EntryTrace.h"
 #include "platform/debug/DebugOutput.h"
 
@@ -42,6 +43,29 @@ TEST_F(EntryTrace, InitDumps)
     capture_.clear();
     TraceExitEntry();
     EXPECT_EQ(capture_.text(), "puxExit()\n--------------------------------\n");
+}
+
+TEST_F(EntryTrace, CallbackTraces)
+{
+    TraceCompletionEntry(0, nullptr);
+    TraceCompletionExit(-3, 1);
+    EXPECT_EQ(capture_.text(), "puxCompletionProc(status,pImg,User)\nstatus=0\npImg    = 0000000000000000\n"
+                               "puxCompletionProc(-3,...) : 1\n");
+    capture_.clear();
+    puxImg image{};
+    image.channels = 0x20444942;
+    image.reserved[4] = 9;
+    TraceImageRecord(&image);
+    const std::string text = capture_.text();
+    EXPECT_NE(text.find("channels=541346114 (  DIB )\n"), std::string::npos);
+    EXPECT_NE(text.find("reserved[4]=9\n---\n"), std::string::npos);
+    capture_.clear();
+    const double values[3] = {1, 0.5, 2};
+    TraceAwbEntry(2, 10, values, 80, 0, nullptr);
+    TraceExposureCallbackBefore(7, 8);
+    EXPECT_EQ(capture_.text(), "puxAwbCB(step,maxsteps,awbValues[3],quality,result, pContext)\nstep=2,maxsteps=10\n"
+                               "awbValues:  1.000, 0.500, 2.000\nquality=80,result=0,pContext=0000000000000000\n"
+                               "--------------------------------\n(*pExpCallback)(7,8)\n");
 }
 
 }  // namespace
