@@ -19,6 +19,9 @@
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
 #include "imaging/demosaic/BMFarbinterpolationD012.h"
 #include "imaging/demosaic/BMFarbinterpolationD013.h"
+#include "imaging/demosaic/BMFarbinterpolationD015.h"
+#include "imaging/demosaic/BMFarbinterpolationD016.h"
+#include "imaging/demosaic/BMFarbinterpolationD017.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace {
@@ -88,6 +91,9 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolationD004>)->Name("D004")->Unit(benchmark::k
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD008>)->Name("D008")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD012>)->Name("D012")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD013>)->Name("D013")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD015>)->Name("D015")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD016>)->Name("D016")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD017>)->Name("D017")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kMillisecond);

@@ -30,6 +30,7 @@ int BMFarbinterpolationD012::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
 void BMFarbinterpolationD012::RunRefinedGreen()
 {
     RunFirstEstimate();
+    MoveFirstColumn();
     RunRefinementStep();
     LeaveScratchMosaic();
 }
@@ -38,7 +39,6 @@ void BMFarbinterpolationD012::RunFirstEstimate()
 {
     RunGreenSteps("GruenAufBlauInterpolation...", "GruenWichtungAufRot...", true);
     ChangeTopologieBMtoGruen();
-    MoveFirstColumn();
 }
 
 void BMFarbinterpolationD012::RunRefinementStep()

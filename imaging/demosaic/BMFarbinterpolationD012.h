@@ -35,7 +35,7 @@ public:
 protected:
     // The first estimate, the refinement step and back to the mosaic.
     void RunRefinedGreen();
-    // Steps up to the first green estimate, the topology change and the first column move.
+    // Steps up to the first green estimate and the topology change.
     void RunFirstEstimate();
     // The single refinement step on set 1_1.
     void RunRefinementStep();

@@ -244,58 +244,63 @@ int BMFarbinterpolationD013::FarbKorrelation4_1(const uint16_t* p, const uint16_
 }
 
 // The two diagonals' estimates, each weighed by the other's reliability.
-int64_t BMFarbinterpolationD013::CombineDiagonals(int64_t e1, int64_t r1, int64_t e2, int64_t r2) const
+int64_t BMFarbinterpolationD013::CombineDiagonals(int64_t e1, int64_t r1, int64_t e2, int64_t r2, bool halved) const
 {
+    if (halved) {
+        const int64_t w1 = r1 / 2, w2 = r2 / 2;
+        return w1 + w2 >= 1 ? (e2 * w1 + e1 * w2) / (w1 + w2) : (e1 + e2) / 2;
+    }
     if (r1 + r2 >= 1)
         return Truncate(static_cast<float>(e2 * r1 + e1 * r2) * Reciprocal(reciprocal, r1 + r2));
     return (e1 + e2) / 2;
 }
 
-void BMFarbinterpolationD013::PairedFirstForm(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite)
+void BMFarbinterpolationD013::PairedFirstForm(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite,
+                                              bool halved)
 {
     FarbKorrelation4_0(site, groupA.*horizontal, groupA.*vertical, mosaicDiagMinus, planeDiagMinus);
     const int eH1 = pairedResult[0], eV1 = pairedResult[1], rH1 = pairedReliability[0], rV1 = pairedReliability[1];
     FarbKorrelation4_0(site, groupA.*horizontal, groupA.*vertical, mosaicDiagPlus, planeDiagPlus);
-    WriteFirstFormTones(horizontal, site[0], CombineDiagonals(eH1, rH1, pairedResult[0], pairedReliability[0]),
+    WriteFirstFormTones(horizontal, site[0], CombineDiagonals(eH1, rH1, pairedResult[0], pairedReliability[0], halved),
                         redSite);
-    WriteFirstFormTones(vertical, site[0], CombineDiagonals(eV1, rV1, pairedResult[1], pairedReliability[1]),
+    WriteFirstFormTones(vertical, site[0], CombineDiagonals(eV1, rV1, pairedResult[1], pairedReliability[1], halved),
                         redSite);
 }
 
 int BMFarbinterpolationD013::FarbtonAufRotBerechnung()
 {
-    PairedFirstForm(mosaicCell, &WorkGroup::p00, &WorkGroup::p01, true);
+    PairedFirstForm(mosaicCell, &WorkGroup::p00, &WorkGroup::p01, true, false);
     return 1;
 }
 
 int BMFarbinterpolationD013::FarbtonAufBlauBerechnung()
 {
-    PairedFirstForm(mosaicCell + mosaicCols + 1, &WorkGroup::p11, &WorkGroup::p12, false);
+    PairedFirstForm(mosaicCell + mosaicCols + 1, &WorkGroup::p11, &WorkGroup::p12, false, false);
     return 1;
 }
 
 void BMFarbinterpolationD013::PairedSecondForm(const uint16_t* greenSite, Slot horizontal, Slot vertical,
-                                               bool redSite, int& redH, int& redV, int& blueH, int& blueV)
+                                               bool redSite, bool halved, int& redH, int& redV, int& blueH, int& blueV)
 {
     FarbKorrelation4_1(groupB.*horizontal, groupB.*vertical, greenSite, planeDiagMinus);
     const int eH1 = pairedResult[0], eV1 = pairedResult[1], rH1 = pairedReliability[0], rV1 = pairedReliability[1];
     FarbKorrelation4_1(groupB.*horizontal, groupB.*vertical, greenSite, planeDiagPlus);
-    SecondFormTone(*(groupB.*horizontal), CombineDiagonals(eH1, rH1, pairedResult[0], pairedReliability[0]),
+    SecondFormTone(*(groupB.*horizontal), CombineDiagonals(eH1, rH1, pairedResult[0], pairedReliability[0], halved),
                    *greenSite, redSite, redH, blueH);
-    SecondFormTone(*(groupB.*vertical), CombineDiagonals(eV1, rV1, pairedResult[1], pairedReliability[1]), *greenSite,
+    SecondFormTone(*(groupB.*vertical), CombineDiagonals(eV1, rV1, pairedResult[1], pairedReliability[1], halved), *greenSite,
                    redSite, redV, blueV);
 }
 
 int BMFarbinterpolationD013::FarbtonAufRotBerechnungNeu()
 {
-    PairedSecondForm(greenGroup.p00, &WorkGroup::p00, &WorkGroup::p01, true, redSiteRedH, redSiteRedV, redSiteBlueH,
+    PairedSecondForm(greenGroup.p00, &WorkGroup::p00, &WorkGroup::p01, true, false, redSiteRedH, redSiteRedV, redSiteBlueH,
                      redSiteBlueV);
     return 1;
 }
 
 int BMFarbinterpolationD013::FarbtonAufBlauBerechnungNeu()
 {
-    PairedSecondForm(greenGroup.p11, &WorkGroup::p11, &WorkGroup::p12, false, blueSiteRedH, blueSiteRedV,
+    PairedSecondForm(greenGroup.p11, &WorkGroup::p11, &WorkGroup::p12, false, false, blueSiteRedH, blueSiteRedV,
                      blueSiteBlueH, blueSiteBlueV);
     return 1;
 }

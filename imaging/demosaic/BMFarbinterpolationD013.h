@@ -73,15 +73,18 @@ protected:
     // green positions, colour.
     void RunMaskedSteps();
 
+    // The paired tone forms; halved combines the two diagonals by integer division with halved
+    // reliabilities as weights instead of through the reciprocal table.
+    void PairedFirstForm(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite, bool halved);
+    void PairedSecondForm(const uint16_t* green, Slot horizontal, Slot vertical, bool redSite, bool halved, int& redH,
+                          int& redV, int& blueH, int& blueV);
+
 private:
+    int64_t CombineDiagonals(int64_t e1, int64_t r1, int64_t e2, int64_t r2, bool halved) const;
     void RunMaskedSmoothingPass();
     void ReportStep();
     void PlaceMasks();
     // Result and reliability of one paired correlation: guide c between or outside lo and hi,
     // values e (at lo's side) and d (at hi's side).
     void Pair(int index, int64_t c, int64_t lo, int64_t hi, int64_t e, int64_t d);
-    int64_t CombineDiagonals(int64_t e1, int64_t r1, int64_t e2, int64_t r2) const;
-    void PairedFirstForm(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite);
-    void PairedSecondForm(const uint16_t* green, Slot horizontal, Slot vertical, bool redSite, int& redH, int& redV,
-                          int& blueH, int& blueV);
 };

@@ -11,6 +11,9 @@
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
 #include "imaging/demosaic/BMFarbinterpolationD012.h"
 #include "imaging/demosaic/BMFarbinterpolationD013.h"
+#include "imaging/demosaic/BMFarbinterpolationD015.h"
+#include "imaging/demosaic/BMFarbinterpolationD016.h"
+#include "imaging/demosaic/BMFarbinterpolationD017.h"
 #include "imaging/demosaic/WorkPlaneAllocation.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -30,13 +33,19 @@ std::unique_ptr<BMFarbinterpolationD001> Make(int number)
         return std::make_unique<BMFarbinterpolationD012>();
     case 13:
         return std::make_unique<BMFarbinterpolationD013>();
+    case 15:
+        return std::make_unique<BMFarbinterpolationD015>();
+    case 16:
+        return std::make_unique<BMFarbinterpolationD016>();
+    case 17:
+        return std::make_unique<BMFarbinterpolationD017>();
     default:
         return std::make_unique<BMFarbinterpolationD001>();
     }
 }
 
 class EveryVariant : public testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12, 13),
+INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12, 13, 15, 16, 17),
                          [](const auto& info) { return (info.param < 10 ? "D00" : "D0") + std::to_string(info.param); });
 
 TEST(ColourToneParameters, BorderFollowsTheSmoothingPasses)
@@ -148,7 +157,8 @@ TEST_P(EveryVariant, PredictedMessagesMatchTheRun)
     const int predicted = algorithm->GetMaxSendCount(&region, &mosaic.matrix);
     ASSERT_EQ(Demosaic(*algorithm, region, mosaic, planes), 0);
     EXPECT_GE(predicted, monitor.count);
-    EXPECT_LE(predicted, monitor.count + 2);
+    // The iterated members predict one step more than they run.
+    EXPECT_LE(predicted, monitor.count + (GetParam() == 16 || GetParam() == 17 ? 4 : 2));
     EXPECT_GT(monitor.count, 5);
 }
 
@@ -163,14 +173,17 @@ TEST_P(EveryVariant, FlatMosaicKeepsItsValue)
         auto algorithm = Make(GetParam());
         ASSERT_EQ(Demosaic(*algorithm, region, mosaic, planes), 0);
         // Aligned area: rows 2..69, columns 2..77 of the mosaic, (1, 1) in plane coordinates.
+        // The single-precision curvature can truncate a flat green one below.
+        const int below = GetParam() == 15 || GetParam() == 17 ? 1 : 0;
         int checked = 0;
         for (int r = 1 + 28; r < 1 + 68 - 28; ++r) {
             for (int c = 1 + 28 + 2; c < 1 + 76 - 28 + 2; ++c) {
-                ASSERT_EQ(planes.green.at(r, c), v) << r << " " << c;
+                ASSERT_LE(planes.green.at(r, c), v) << r << " " << c;
+                ASSERT_GE(planes.green.at(r, c) + below, v) << r << " " << c;
                 ASSERT_LE(planes.red.at(r, c), v);
-                ASSERT_GE(planes.red.at(r, c) + 2, v);
+                ASSERT_GE(planes.red.at(r, c) + 2 + below, v);
                 ASSERT_LE(planes.blue.at(r, c), v);
-                ASSERT_GE(planes.blue.at(r, c) + 2, v);
+                ASSERT_GE(planes.blue.at(r, c) + 2 + below, v);
                 ++checked;
             }
         }

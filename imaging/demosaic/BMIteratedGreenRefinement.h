@@ -1,0 +1,98 @@
+#pragma once
+// The green refinement of the colour-tone line repeated a configurable number of times, for the
+// members that add it to what they inherit (variants 16 and 17). Each pass moves the cell
+// topology one column further, so the passes alternately rebuild the green at the measured-green
+// positions and at the red and blue positions, each time from the values of the other kind. The
+// blue plane is scratch for two or more passes; the last pass always writes the green plane.
+//
+// Fewer than one pass would leave the green plane as the caller passed it in and the later
+// steps would read that; such a count runs one pass.
+#include <algorithm>
+
+#include "imaging/base/CI2Matrix.h"
+
+template <class Base> class BMIteratedGreenRefinement : public Base {
+public:
+    static constexpr int kMaxRefinementPasses = 6;
+
+    int Interpolate(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed, CI2Matrix* newGreen,
+                    CI2Matrix* newBlue) override
+    {
+        const int init = this->BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue);
+        if (init != 0)
+            return init;
+        const typename Base::WorkPlaneRelease release(*this);
+        const int passes = PassesRun();
+        this->stepCount = 7 + passes + 2 * this->smoothingPasses;
+        this->RunFirstEstimate();
+        CI2Matrix* source = this->red;
+        CI2Matrix* target = passes % 2 != 0 ? this->green : this->blue;
+        for (int pass = 0; pass < passes; ++pass) {
+            this->MoveFirstColumn();
+            this->VisitCells([this, source, target] { InitPointerBereich1_1(source, target); },
+                             [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); },
+                             [this] { this->RefineGreenCell(); }, [this] { this->UpdatePointerBayerzelle1_1(); },
+                             [this] { this->UpdatePointerZeilenende1_1(); });
+            this->EndStep("GruenAufBlauInterpolation1...");
+            source = target;
+            target = target == this->green ? this->blue : this->green;
+        }
+        // The total move is even.
+        if (passes % 2 != 0)
+            this->MoveFirstColumn();
+        this->ChangeTopologieBMtoGruenBack();
+        this->RunMaskedSteps();
+        return 0;
+    }
+
+    int GetMaxRand() override
+    {
+        CountSteps();
+        return this->BorderSum();
+    }
+
+    // One step more than a run performs.
+    int GetMaxSendCount(CBereich_Offset* newRegion, CI2Matrix* newMosaic) override
+    {
+        CountSteps();
+        return this->BMFarbinterpolationD000::GetMaxSendCount(newRegion, newMosaic);
+    }
+
+    // Integer element 7: the refinement passes (at most 6); then elements 4 to 6 as the base.
+    int SetParameter(int* ints, double* doubles) override
+    {
+        if (ints != nullptr)
+            refinementPasses = std::min(ints[7], kMaxRefinementPasses);
+        return Base::SetParameter(ints, doubles);
+    }
+
+    int GetParameter(int* ints, double* doubles) override
+    {
+        Base::GetParameter(ints, doubles);
+        if (ints != nullptr)
+            ints[7] = refinementPasses;
+        return 1;
+    }
+
+    // The step's shrink; source becomes the mosaic, the green plane's cell pointers go to target.
+    virtual int InitPointerBereich1_1(CI2Matrix* source, CI2Matrix* target)
+    {
+        this->mosaic = source;
+        this->PlaceArea(Base::kMosaicGroup | Base::kGreenGroup);
+        if (this->cellRows > 0)
+            this->PlaceGroup(this->greenGroup, target, this->planeAreaRow, this->planeAreaCol);
+        return 1;
+    }
+    using Base::InitPointerBereich1_1;
+
+    int refinementPasses = 1;
+
+private:
+    int PassesRun() const { return std::clamp(refinementPasses, 1, kMaxRefinementPasses); }
+
+    void CountSteps()
+    {
+        this->smoothingPasses = std::min(this->smoothingPasses, int{Base::kMaxSmoothingPasses});
+        this->stepCount = PassesRun() + 2 * this->smoothingPasses + 8;
+    }
+};
