@@ -39,6 +39,7 @@ public:
     {
         const std::lock_guard lock(mutex);
         posts.push_back({target, msg, wParam, lParam});
+        arrived.notify_all();
         return 1;
     }
     int callback_awbFromImage(int result, double*) override
@@ -58,11 +59,9 @@ public:
         const puxImg* image;
         uint32_t frameNumber, completionTick;
     };
-    bool WaitLive(size_t count)
-    {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return live.size() >= count; });
-    }
+    bool WaitLive(size_t count) { return Wait(live, count); }
+    // The driver hands camera events on from a thread of its own.
+    bool WaitPosts(size_t count) { return Wait(posts, count); }
 
     std::mutex mutex;
     std::condition_variable arrived;
@@ -71,6 +70,12 @@ public:
     std::vector<int> awb;
 
 private:
+    template <class List>
+    bool Wait(const List& list, size_t count)
+    {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return list.size() >= count; });
+    }
     bool record(std::vector<Seen>& list, const puxImg* image)
     {
         const std::lock_guard lock(mutex);
@@ -507,6 +512,33 @@ TEST_F(DriverTest, LiveFromTheFireWireCamera)
     RunLive(*this, kFireWireId);
 }
 
+// The image callback on a driver-like thread against the worker's checks and the live queue.
+TEST_F(DriverTest, CallbackThreadAndWorkerShareTheRing)
+{
+    owner.usbCam = true;
+    MakeLiveRing();
+    constexpr int kImages = 300;
+    std::thread driver([this] {
+        for (int i = 0; i < kImages; ++i) {
+            wrapper.IsQueueStopped();
+            VykCamCB::callback_pux_image(i % 2 ? 0 : 3, const_cast<puxImg*>(Record(i % CPuxCtrl::kLiveCount)),
+                                         reinterpret_cast<intptr_t>(&wrapper));
+        }
+    });
+    for (int i = 0; i < kImages; ++i) {
+        const puxImg* image = Record((i + 3) % CPuxCtrl::kLiveCount);
+        if (!wrapper.SetProcessingIndex(image))
+            wrapper.IsBufferOverwritten(image);
+        wrapper.HandleLiveImageFromQueue(image);
+    }
+    driver.join();
+    wrapper.AbortAcquisition(0);
+    const std::lock_guard lock(cmdProc.mutex);
+    ASSERT_EQ(cmdProc.live.size(), static_cast<size_t>(kImages));
+    for (size_t i = 1; i < cmdProc.live.size(); ++i)
+        EXPECT_EQ(cmdProc.live[i].frameNumber, cmdProc.live[i - 1].frameNumber + 1);
+}
+
 TEST_F(DriverTest, UnplugAndPlugInOfTheUsbCameraArePosted)
 {
     ASSERT_NE(UsbId(), 0u);
@@ -519,6 +551,7 @@ TEST_F(DriverTest, UnplugAndPlugInOfTheUsbCameraArePosted)
     ASSERT_TRUE(unplug && add && waitIdle);
     ASSERT_EQ(unplug(kUsbUnit), 0);
     EXPECT_EQ(waitIdle(5000), 0);
+    EXPECT_TRUE(cmdProc.WaitPosts(1));
     TorFexSimCamera camera{};
     camera.UnitId = kUsbUnit;
     camera.ProductId = 0xC001;
@@ -527,9 +560,27 @@ TEST_F(DriverTest, UnplugAndPlugInOfTheUsbCameraArePosted)
     camera.Production = 0x000715 | 'A';
     EXPECT_GE(add(&camera), 0);
     EXPECT_EQ(waitIdle(5000), 0);
+    EXPECT_TRUE(cmdProc.WaitPosts(2));
     const std::lock_guard lock(cmdProc.mutex);
     const std::vector<RecordingCmdProc::Post> posts{{0, 0x800A, 1, 0}, {0, 0x8009, 1, 0}};
     EXPECT_EQ(cmdProc.posts, posts);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WrapperSingleton, MadeOnceOnFirstCreate)
+{
+    CPuxCtrl::SetInstance(nullptr);
+    EXPECT_EQ(CPuxCtrl::GetInstance(), nullptr);
+    CPuxCtrl* wrapper = CPuxCtrl::Create();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(CPuxCtrl::GetInstance(), wrapper);
+    EXPECT_EQ(CPuxCtrl::Create(), wrapper);
+    EXPECT_FALSE(wrapper->IsInitialized());
+    EXPECT_EQ(wrapper->AcqParams().Version, 0x56303033u);
+    EXPECT_EQ(wrapper->AcqParams().Bytes, sizeof(puxAcquisParams));
 }
 
 }  // namespace
