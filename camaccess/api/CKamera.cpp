@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace vyk::lumbrix {
 
@@ -727,6 +728,64 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
         return 0;
     }
     return 2;
+}
+
+// ---- Stop ----------------------------------------------------------------------------------
+
+namespace {
+
+// Holds a toolkit lock for a scope.
+class SectionScope {
+public:
+    explicit SectionScope(TKCriticalSection& section) : m_section(section) { m_section.Enter(); }
+    ~SectionScope() { m_section.Leave(); }
+    SectionScope(const SectionScope&) = delete;
+    SectionScope& operator=(const SectionScope&) = delete;
+
+private:
+    TKCriticalSection& m_section;
+};
+
+}  // namespace
+
+std::int32_t CKamera::StopAcquisition()
+{
+    m_pendingRestart.queued = false;
+    if (m_nAcqState.load() != 0 || m_bLive.load()) {
+        // These cameras finish their current frame before they take an abort.
+        const int settleMs = m_nCameraType == 11 ? 2000 : (m_nCameraType == 14 || m_nCameraType == 15) ? 1000 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    }
+    const std::int32_t result = MapDriverResult(ambr::AbortAcquisition(IdLo(), IdHi()));
+    m_nAcqState.store(0);
+    m_bLive.store(false);
+    StopWorkers();
+    m_targets.RemoveAll();
+    m_nDeliveryCredit.store(1);
+    {
+        SectionScope lock(m_csStatusList);
+        m_statusList.RemoveAll();
+    }
+    {
+        SectionScope lock(m_csFramePairs);
+        m_newestFrame.fill(nullptr);
+        m_pLastFrameBuffer = nullptr;
+        m_nNewestRow = 0;
+        m_nFramesCollected = 0;
+    }
+    m_nLastHalfImageId = -1;
+    WakeAborted(m_queWake, m_nWakeState);
+    if (m_nShotWakeState.load() == 1) {
+        m_nShotAbort.store(1);
+    }
+    WakeAborted(m_queShotWake, m_nShotWakeState);
+    return result;
+}
+
+std::int32_t CKamera::AbortAcquisition()
+{
+    SectionScope lock(m_csAcquisition);
+    return StopAcquisition();
 }
 
 }  // namespace vyk::lumbrix

@@ -141,6 +141,13 @@ public:
 
     FrameFeatureSet& Features() { return m_frameFeatures; }
 
+    // Ends an acquisition: pending restart cancelled, driver abort, state cleared, workers
+    // stopped, lists emptied, waiters released. Returns the abort's result, mapped.
+    std::int32_t StopAcquisition();
+    // LUMX_AbortAcquisition: the stop under the acquisition lock.
+    std::int32_t AbortAcquisition();
+    std::uint32_t DeliveryCredit() const { return m_nDeliveryCredit.load(); }
+
     // What an acquisition with these records delivers (LUMX_GetCameraImageInfo); works on
     // copies and keeps only the current sub-sampling factors.
     std::int32_t GetImageInfo(const LumxAcquisitionParameters& acquisition, const LumxProcessingParameters& processing,

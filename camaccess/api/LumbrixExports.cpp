@@ -405,7 +405,11 @@ int32_t LUMX_StartImageAcquisitionScan(uint32_t idLo, uint32_t idHi, const LumxS
     return cameraOperation(idLo, idHi);
 }
 
-int32_t LUMX_AbortAcquisition(uint32_t idLo, uint32_t idHi) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_AbortAcquisition(uint32_t idLo, uint32_t idHi)
+{
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    return camera ? camera->AbortAcquisition() : kNoCamera;
+}
 
 int32_t LUMX_ContinueOnline(uint32_t idLo, uint32_t idHi, LUMX_IMAGE**, int32_t) { return cameraOperation(idLo, idHi); }
 

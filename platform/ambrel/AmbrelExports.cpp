@@ -174,13 +174,14 @@ int32_t Ambr_StartAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acq
 
 int32_t Ambr_AbortAcquisition(uint32_t idLo, uint32_t idHi)
 {
-    return unmodelled(AMBR_FN_ABORT_ACQUISITION, idLo, idHi, {});
+    return sim().call(AMBR_FN_ABORT_ACQUISITION, idLo, idHi, {}, int32_t{AMBR_FAILED},
+                      [&] { return sim().acceptIfConnected(cameraId(idLo, idHi)); });
 }
 
 int32_t Ambr_InternConfig(uint32_t idLo, uint32_t idHi, int32_t key, int32_t value)
 {
     return sim().call(AMBR_FN_INTERN_CONFIG, idLo, idHi, {key, value}, int32_t{AMBR_FAILED},
-                      [&] { return sim().internConfig(cameraId(idLo, idHi)); });
+                      [&] { return sim().acceptIfConnected(cameraId(idLo, idHi)); });
 }
 
 int32_t Ambr_GetFrameTransferMode(uint32_t idLo, uint32_t idHi)

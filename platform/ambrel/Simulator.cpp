@@ -462,7 +462,7 @@ std::int32_t Simulator::configureFrame(std::uint64_t id, AmbrFeatureList* list, 
     return AMBR_OK;
 }
 
-std::int32_t Simulator::internConfig(std::uint64_t id) { return isConnected(id) ? AMBR_OK : AMBR_NO_CAMERA; }
+std::int32_t Simulator::acceptIfConnected(std::uint64_t id) { return isConnected(id) ? AMBR_OK : AMBR_NO_CAMERA; }
 
 std::int32_t Simulator::fireConnectionEvent(std::uint64_t id, std::int32_t event, std::int32_t word)
 {

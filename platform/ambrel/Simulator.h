@@ -58,7 +58,8 @@ public:
                           std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs);
     std::int32_t queryFrame(std::uint64_t id, AmbrFeatureList* list);
     std::int32_t configureFrame(std::uint64_t id, AmbrFeatureList* list, std::int32_t mode);
-    std::int32_t internConfig(std::uint64_t id);
+    // What a connected camera takes without further effect yet (settings, aborts).
+    std::int32_t acceptIfConnected(std::uint64_t id);
 
     // Control interface.
     void reset();

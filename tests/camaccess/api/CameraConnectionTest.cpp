@@ -658,6 +658,22 @@ TEST_F(CameraConnection, TypeTwentyReadsItsGainsAtConnection)
     EXPECT_EQ(gains[1].Selector, 14);
 }
 
+TEST_F(CameraConnection, AbortReleasesWaitersAndMapsTheDriverResult)
+{
+    EXPECT_EQ(LUMX_AbortAcquisition(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
+    ASSERT_EQ(LUMX_ConnectCamera(mono.lo, mono.hi, nullptr, 0), 0);
+    CKamera* camera = manager.Kamera(mono.lo, mono.hi);
+    camera->ArmReferenceWait();
+    auto waited = std::async(std::launch::async, [camera] { return camera->WaitReferenceFrame(); });
+    EXPECT_EQ(LUMX_AbortAcquisition(mono.lo, mono.hi), 0);
+    ASSERT_EQ(waited.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(waited.get(), 2) << "woken as aborted";
+    EXPECT_EQ(camera->DeliveryCredit(), 1u);
+    EXPECT_EQ(callsOf(AMBR_FN_ABORT_ACQUISITION).size(), 1u);
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_ABORT_ACQUISITION, 0, 13), 0);
+    EXPECT_EQ(LUMX_AbortAcquisition(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
+}
+
 // A camera whose frame worker calls the exports that would delete it.
 class SelfClosingCamera : public CKamera {
 public:
