@@ -1,5 +1,6 @@
 #include "driver/api/EntryTrace.h"
 
+#include "driver/api/CallbackTrace.h"
 #include "driver/api/TraceLine.h"
 
 #include <cinttypes>
@@ -29,6 +30,67 @@ void traceCallbackAndUser(puxClientCallback pCB, intptr_t userValue)
 void TraceHandleLine(CameraGuid guid) { TraceLine("camGUID=%016" PRIX64 "\n---\n", guid); }
 
 void TraceClosingLine() { TraceLine("--------------------------------\n"); }
+
+void TraceAcquisParamsRecord(const puxAcquisParams* pPars)
+{
+    TraceLine("pPars=%016" PRIXPTR "\n", address(pPars));
+    if (!pPars) {
+        return;
+    }
+    TraceLine("Version=%08" PRIX32 "\n", pPars->Version);
+    TraceLine("Bytes=%" PRIu32 "\n", pPars->Bytes);
+    TraceLine("runas=%" PRId32 "\n", pPars->runas);
+    TraceLine("mode=%" PRId32 "\n", pPars->mode);
+    TraceLine("rcsensorBounds=(%" PRId32 ",%" PRId32 ",%" PRId32 ",%" PRId32 ")\n", pPars->rcsensorBounds[0],
+              pPars->rcsensorBounds[1], pPars->rcsensorBounds[2], pPars->rcsensorBounds[3]);
+    TraceLine("buseblackref=%d\n", int(pPars->buseblackref));
+    TraceLine("busewhiteref=%d\n", int(pPars->busewhiteref));
+    TraceLine("bwhitebalance=%d\n", int(pPars->bwhitebalance));
+    TraceLine("correctColors=%d\n", int(pPars->correctColors));
+    TraceLine("ciCode=%" PRId32 "\n", pPars->ciCode);
+    TraceLine("ccdtransferCode=%" PRId32 "\n", pPars->ccdtransferCode);
+    TraceLine("notifymask=%" PRIu32 "\n", pPars->notifymask);
+    TraceLine("stdTicks=%" PRIu32 "\n", pPars->stdTicks);
+    TraceLine("addTicks=%" PRIu32 "\n", pPars->addTicks);
+    TraceLine("complProc=%016" PRIXPTR "\n", reinterpret_cast<uintptr_t>(pPars->complProc));
+    TraceLine("completionUser=%" PRIuPTR " (%016" PRIXPTR ")\n", uintptr_t(pPars->completionUser),
+              uintptr_t(pPars->completionUser));
+    TraceLine("progressProc=%016" PRIXPTR "\n", reinterpret_cast<uintptr_t>(pPars->progressProc));
+    TraceLine("progressUser=%" PRIuPTR " (%016" PRIXPTR ")\n", uintptr_t(pPars->progressUser),
+              uintptr_t(pPars->progressUser));
+    TraceLine("frequencyCode=%" PRIu32, pPars->frequencyCode);
+    TraceLine("---\n");
+}
+
+void TraceAcquireEntry(CameraGuid guid, const puxAcquisParams* pPars, puxImg* const* imgList, uint32_t listSize)
+{
+    TraceLine("puxAcquire(camGUID,pPars,imgList[],listSize);\n");
+    TraceHandleLine(guid);
+    TraceAcquisParamsRecord(pPars);
+    for (uint32_t i = 0; imgList && i < listSize; ++i) {
+        TraceLine("imgList[%" PRIu32 "] : ", i);
+        TraceImageRecord(imgList[i]);
+    }
+    TraceLine("listSize=%" PRIu32 "\n---\n", listSize);
+    TraceClosingLine();
+}
+
+void TraceGrabEntry(CameraGuid guid, const puxAcquisParams* pPars, const puxImg* pImg)
+{
+    TraceLine("puxGrab(camGUID,pPars,pImg);\n");
+    TraceHandleLine(guid);
+    TraceAcquisParamsRecord(pPars);
+    TraceImageRecord(pImg);
+    TraceClosingLine();
+}
+
+void TraceModifyLiveEntry(CameraGuid guid, const puxAcquisParams* pPars)
+{
+    TraceLine("puxModifyLiveAcquisParams(camGUID,pPars);\n");
+    TraceHandleLine(guid);
+    TraceAcquisParamsRecord(pPars);
+    TraceClosingLine();
+}
 
 void TraceInitEntry(puxClientCallback pCB, intptr_t userValue)
 {

@@ -13,6 +13,12 @@ namespace vyk::driver {
 void TraceHandleLine(CameraGuid guid);
 void TraceClosingLine();
 
+// The record dump of acquisition parameters: its pointer line, and for a record its fields.
+void TraceAcquisParamsRecord(const puxAcquisParams* pPars);
+
+void TraceAcquireEntry(CameraGuid guid, const puxAcquisParams* pPars, puxImg* const* imgList, uint32_t listSize);
+void TraceGrabEntry(CameraGuid guid, const puxAcquisParams* pPars, const puxImg* pImg);
+void TraceModifyLiveEntry(CameraGuid guid, const puxAcquisParams* pPars);
 void TraceInitEntry(puxClientCallback pCB, intptr_t userValue);
 void TraceInit2Entry(puxClientCallback pCB, intptr_t userValue, uint32_t options, const uint32_t* pSuccess);
 void TraceExitEntry();

@@ -211,17 +211,26 @@ int32_t puxIsAcquisitionModeSupported(uint32_t camLow, uint32_t camHigh, int32_t
 int32_t puxAcquire(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg** imgList,
                    uint32_t listSize)
 {
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kAcquire)) {
+        TraceAcquireEntry(makeGuid(camLow, camHigh), pPars, imgList, listSize);
+    }
     return camera(kAcquire, camLow, camHigh, kNoDriver,
                   [&](PuxIF& p, CameraGuid g) { return p.Acquire(g, pPars, imgList, listSize); });
 }
 
 int32_t puxGrab(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg* pImg)
 {
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kGrab)) {
+        TraceGrabEntry(makeGuid(camLow, camHigh), pPars, pImg);
+    }
     return camera(kGrab, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.Grab(g, pPars, pImg); });
 }
 
 int32_t puxModifyLiveAcquisParams(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars)
 {
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kModifyLiveAcquisParams)) {
+        TraceModifyLiveEntry(makeGuid(camLow, camHigh), pPars);
+    }
     return camera(kModifyLiveAcquisParams, camLow, camHigh, kNoDriver,
                   [&](PuxIF& p, CameraGuid g) { return p.ModifyLiveAcquisParams(g, pPars); });
 }

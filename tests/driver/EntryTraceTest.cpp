@@ -45,6 +45,26 @@ TEST_F(EntryTrace, InitDumps)
     EXPECT_EQ(capture_.text(), "puxExit()\n--------------------------------\n");
 }
 
+TEST_F(EntryTrace, AcquireListsItsImagesOnly)
+{
+    puxAcquisParams params{};
+    params.mode = 4;
+    params.frequencyCode = 2;
+    TraceAcquireEntry(1, &params, nullptr, 0);
+    std::string text = capture_.text();
+    EXPECT_EQ(text.find("imgList[0]"), std::string::npos);
+    EXPECT_NE(text.find("mode=4\n"), std::string::npos);
+    EXPECT_NE(text.find("frequencyCode=2---\nlistSize=0\n---\n--------------------------------\n"), std::string::npos);
+    capture_.clear();
+    puxImg first{};
+    puxImg second{};
+    puxImg* list[2] = {&first, &second};
+    TraceAcquireEntry(1, nullptr, list, 2);
+    text = capture_.text();
+    EXPECT_NE(text.find("pPars=0000000000000000\nimgList[0] : pImg    = "), std::string::npos);
+    EXPECT_NE(text.find("imgList[1] : pImg    = "), std::string::npos);
+}
+
 TEST_F(EntryTrace, CallbackTraces)
 {
     TraceCompletionEntry(0, nullptr);
