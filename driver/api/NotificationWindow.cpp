@@ -49,12 +49,15 @@ bool NotificationWindow::Start()
     {
         std::lock_guard lock(queueMutex_);
         queue_.clear();
+        registered_ = false;
     }
     running_.store(true);
     if (tk_thread_create(&thread_, ThreadProc, this) != 0) {
         running_.store(false);
         return false;
     }
+    std::unique_lock lock(queueMutex_);
+    ready_.wait_for(lock, std::chrono::milliseconds(kCloseWaitMs), [&] { return registered_; });
     return true;
 }
 
@@ -101,6 +104,11 @@ void NotificationWindow::RunLoop()
     socketOpen_.store(listener != nullptr);
     usb::TorFEX_SetDeviceNotifyMsg(&target_, kDeviceArrivalMessage, kDeviceRemovalMessage);
     owner_.SendTraceMasks();
+    {
+        std::lock_guard lock(queueMutex_);
+        registered_ = true;
+    }
+    ready_.notify_all();
     bool closing = false;
     while (!closing) {
         const std::array<int, 2> descriptors = {wake_.descriptor(), listener ? listener->descriptor() : -1};

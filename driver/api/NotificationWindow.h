@@ -7,6 +7,7 @@
 #include "platform/torfex/torfex_api.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -33,7 +34,8 @@ public:
     NotificationWindow(const NotificationWindow&) = delete;
     NotificationWindow& operator=(const NotificationWindow&) = delete;
 
-    // Starts the thread unless it runs; false while a thread of an earlier start still lives.
+    // Starts the thread unless it runs, and waits (at most 5000 ms) until its loop has
+    // registered with the USB library; false while a thread of an earlier start still lives.
     bool Start();
     // Ends the loop. Waits at most 5000 ms for the thread, then leaves it to end on its own
     // (logged); on the notification thread itself (inside the client callback) returns at once.
@@ -67,6 +69,8 @@ private:
     tk_thread thread_;
     std::atomic<bool> running_{false};  // from Start until the loop has ended
     std::atomic<bool> socketOpen_{false};
+    std::condition_variable ready_;  // the loop has registered (under queueMutex_)
+    bool registered_ = false;
 };
 
 }  // namespace vyk::driver
