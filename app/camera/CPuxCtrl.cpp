@@ -174,7 +174,7 @@ int CPuxCtrl::FindCameras(int* count, uint64_t* ids, bool busy)
     for (int i = 0; i < copied; ++i)
         ids[i] = ids_[i];
     *count = std::max(copied, 0);
-    return 0;
+    return *count;
 }
 
 int CPuxCtrl::OpenCamera(uint64_t id, CameraTypeInfo* summary)

@@ -41,6 +41,7 @@ public:
     virtual bool IsInitialized() = 0;
     virtual bool Init() = 0;
     virtual void Exit() = 0;
+    // Answers the number of ids copied (at most *count, which receives it too), or an error code.
     virtual int FindCameras(int* count, uint64_t* ids, bool busy) = 0;
     virtual int OpenCamera(uint64_t id, CameraTypeInfo* summary) = 0;
     virtual int CloseCamera(uint64_t id) = 0;

@@ -410,7 +410,7 @@ struct DriverTest : WrapperTest {
     {
         int count = 8;
         uint64_t ids[8] = {};
-        EXPECT_EQ(wrapper.FindCameras(&count, ids, false), 0);
+        EXPECT_EQ(wrapper.FindCameras(&count, ids, false), count);
         for (int i = 0; i < count; ++i)
             if (ids[i] != kFireWireId)
                 return ids[i];
@@ -423,7 +423,7 @@ TEST_F(DriverTest, InitFindsBothCameras)
     EXPECT_TRUE(wrapper.IsInitialized());
     int count = 8;
     uint64_t ids[8] = {};
-    ASSERT_EQ(wrapper.FindCameras(&count, ids, false), 0);
+    ASSERT_EQ(wrapper.FindCameras(&count, ids, false), 2);
     ASSERT_EQ(count, 2);
     EXPECT_TRUE(ids[0] == kFireWireId || ids[1] == kFireWireId);
     EXPECT_EQ(wrapper.GetFoundCount(0), 2);
@@ -431,7 +431,7 @@ TEST_F(DriverTest, InitFindsBothCameras)
     EXPECT_EQ(wrapper.GetFoundCount(1), 0);
     uint64_t one[2] = {0, 0};
     count = 1;
-    ASSERT_EQ(wrapper.FindCameras(&count, one, false), 0);
+    ASSERT_EQ(wrapper.FindCameras(&count, one, false), 1);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(one[0], ids[0]);
     EXPECT_EQ(one[1], 0u);
