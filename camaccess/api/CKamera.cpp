@@ -788,4 +788,34 @@ std::int32_t CKamera::AbortAcquisition()
     return StopAcquisition();
 }
 
+std::int32_t CKamera::CloseFrameTransfer()
+{
+    constexpr int kAttempts = 3;
+    std::int32_t result = 0;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        result = ambr::CloseFrameTransfer(IdLo(), IdHi());
+        if (result == 0) {
+            m_nAcqState.store(0);
+            m_bLive.store(false);
+            m_bTransferOpen = false;
+            if (!m_bKeepBuffers) {
+                for (auto buffer = m_frameBuffers.rbegin(); buffer != m_frameBuffers.rend(); ++buffer) {
+                    buffer->Free();
+                }
+            }
+            break;
+        }
+        {
+            SectionScope lock(m_csAcquisition);
+            StopAcquisition();
+        }
+        if (attempt < kAttempts) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    m_nAcqKind = 0;
+    m_nTransferShots = 0;
+    return MapDriverResult(result);
+}
+
 }  // namespace vyk::lumbrix

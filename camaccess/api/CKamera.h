@@ -146,6 +146,10 @@ public:
     std::int32_t StopAcquisition();
     // LUMX_AbortAcquisition: the stop under the acquisition lock.
     std::int32_t AbortAcquisition();
+    // Closes the driver's frame transfer, at most three attempts with the stop operation and
+    // a pause of 100 ms after a failed one; the last attempt's result, mapped.
+    std::int32_t CloseFrameTransfer();
+    bool FrameTransferOpen() const { return m_bTransferOpen; }
     std::uint32_t DeliveryCredit() const { return m_nDeliveryCredit.load(); }
 
     // What an acquisition with these records delivers (LUMX_GetCameraImageInfo); works on
@@ -328,7 +332,10 @@ private:
     std::int32_t m_nNoiseLevel = 0;
     std::atomic<std::int32_t> m_nAcqState{0};
     std::atomic<bool> m_bLive{false};
-    std::int32_t m_nAcqKind = 0;
+    std::int32_t m_nAcqKind = 0;  // frame transfer: 0 none, 1 plain frames, 2 data, 3 and 4 scans
+    bool m_bTransferOpen = false;
+    std::int32_t m_nTransferShots = 0;
+    bool m_bKeepBuffers = false;  // frame buffers keep their memory across a close
     std::int32_t m_nCameraType = 0;
     std::atomic<bool> m_bCallbackBusy{false};
     std::atomic<bool> m_bFrameBusy{false};

@@ -340,7 +340,11 @@ int32_t LUMX_GetAcqControl(uint32_t idLo, uint32_t idHi, void* record)
     return LUMX_GetAcqControlEx(idLo, idHi, 0, record);
 }
 
-int32_t LUMX_CloseFrameTransfer(uint32_t idLo, uint32_t idHi) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_CloseFrameTransfer(uint32_t idLo, uint32_t idHi)
+{
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    return camera ? camera->CloseFrameTransfer() : kNoCamera;
+}
 
 // ---- Firmware and FPGA upload ------------------------------------------------------------
 

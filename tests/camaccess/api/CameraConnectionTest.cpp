@@ -674,6 +674,32 @@ TEST_F(CameraConnection, AbortReleasesWaitersAndMapsTheDriverResult)
     EXPECT_EQ(LUMX_AbortAcquisition(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
 }
 
+TEST_F(CameraConnection, FrameTransferCloseTriesThreeTimes)
+{
+    EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
+    ASSERT_EQ(LUMX_ConnectCamera(mono.lo, mono.hi, nullptr, 0), 0);
+    ASSERT_EQ(AmbrSim_SetFrameTransferMode(mono.lo, mono.hi, 0), 0);
+    EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), 0);
+    EXPECT_EQ(callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
+    EXPECT_TRUE(callsOf(AMBR_FN_ABORT_ACQUISITION).empty());
+
+    AmbrSim_ClearCalls();
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CLOSE_FRAME_TRANSFER, 0, 16), 0);
+    EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), 11) << "driver 16 through the driver map";
+    const std::vector<AmbrSimCall> closes = callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER);
+    const std::vector<AmbrSimCall> aborts = callsOf(AMBR_FN_ABORT_ACQUISITION);
+    ASSERT_EQ(closes.size(), 3u);
+    ASSERT_EQ(aborts.size(), 3u) << "the stop after every failed attempt";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_LT(closes[i].Order, aborts[i].Order);
+    }
+
+    AmbrSim_ClearCalls();
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CLOSE_FRAME_TRANSFER, 2, 0), 0);
+    EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), 0) << "the second attempt succeeds";
+    EXPECT_EQ(callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 2u);
+}
+
 // A camera whose frame worker calls the exports that would delete it.
 class SelfClosingCamera : public CKamera {
 public:
