@@ -2,6 +2,7 @@
 // callbacks without a driver (the binding's defaults answer), then against the real driver
 // library with its simulated FireWire and USB cameras.
 #include "app/camera/CPuxCtrl.h"
+#include "app/camera/CamLibRecords.h"
 #include "app/camera/PuxBinding.h"
 #include "app/camera/PuxModeTable.h"
 #include "app/camera/VykCamCB.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -510,6 +512,23 @@ TEST_F(DriverTest, LiveFromTheFireWireCamera)
 {
     ASSERT_NE(UsbId(), 0u);
     RunLive(*this, kFireWireId);
+}
+
+TEST_F(DriverTest, ModeRecordsOfTheCamera)
+{
+    ASSERT_NE(UsbId(), 0u);
+    auto summary = std::make_unique<CameraTypeInfo>();
+    ASSERT_EQ(vyk::camera::pux::puxGetCameraTypeSummary(vyk::camera::IdLow(kFireWireId),
+                                                        vyk::camera::IdHigh(kFireWireId), summary.get()),
+              0);
+    ASSERT_GT(summary->CountOfAMs, 0u);
+    const int key = summary->AcqProps[0].AcqModeId;
+    AcqModeProps props{};
+    ASSERT_EQ(wrapper.GetImgInfo(kFireWireId, key, &props), 0);
+    EXPECT_EQ(props.AcqModeId, key);
+    EXPECT_EQ(std::memcmp(&props, &summary->AcqProps[0], sizeof props), 0);
+    EXPECT_EQ(wrapper.GetImgInfo(kFireWireId, 9999, &props), 2001);
+    EXPECT_EQ(props.AcqModeId, 0);
 }
 
 // The image callback on a driver-like thread against the worker's checks and the live queue.
