@@ -11,7 +11,7 @@ namespace lumx {
 namespace {
 
 #define VYK_LUMX_ROW(name) MakeRow<pLUMX_##name, kDefault<decltype(&::LUMX_##name)>>("LUMX_" #name),
-BindingRow table[] = {VYK_LUMX_NAMES(VYK_LUMX_ROW)};
+BindingRow table[] = {LUMX_EXPORT_NAMES(VYK_LUMX_ROW)};
 #undef VYK_LUMX_ROW
 
 static_assert(std::size(table) == kLumxNameCount);

@@ -14,7 +14,7 @@ constexpr int32_t kLumxApiVersion = 4;
 // library. Every default entry answers 1.
 #define PUX_LUMX_TABLE_ROW(name) \
     {"LUMX_" #name, defaultEntry<decltype(&::LUMX_##name), 1>(), defaultEntry<decltype(&::LUMX_##name), 1>()},
-LumxRow table[] = {PUX_LUMX_NAMES(PUX_LUMX_TABLE_ROW)};
+LumxRow table[] = {LUMX_EXPORT_NAMES(PUX_LUMX_TABLE_ROW)};
 #undef PUX_LUMX_TABLE_ROW
 
 static_assert(std::size(table) == 82);
