@@ -31,6 +31,14 @@ void TraceHandleLine(CameraGuid guid) { TraceLine("camGUID=%016" PRIX64 "\n---\n
 
 void TraceClosingLine() { TraceLine("--------------------------------\n"); }
 
+void TracePointerEntry(const char* header, CameraGuid guid, const char* name, const void* pointer)
+{
+    TraceLine("%s", header);
+    TraceHandleLine(guid);
+    TraceLine("%s=%016" PRIXPTR "\n", name, address(pointer));
+    TraceClosingLine();
+}
+
 void TraceAcquisParamsRecord(const puxAcquisParams* pPars)
 {
     TraceLine("pPars=%016" PRIXPTR "\n", address(pPars));

@@ -13,6 +13,10 @@ namespace vyk::driver {
 void TraceHandleLine(CameraGuid guid);
 void TraceClosingLine();
 
+// The dump of an export whose one argument beside the camera is a pointer: the header, the
+// handle line, "name=<pointer>" and the closing line.
+void TracePointerEntry(const char* header, CameraGuid guid, const char* name, const void* pointer);
+
 // The record dump of acquisition parameters: its pointer line, and for a record its fields.
 void TraceAcquisParamsRecord(const puxAcquisParams* pPars);
 

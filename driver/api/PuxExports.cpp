@@ -5,6 +5,7 @@
 #include "driver/api/ExportDispose.h"
 #include "driver/api/PuxImpl.h"
 #include "driver/api/TraceNames.h"
+#include "driver/api/TypeInfoTrace.h"
 #include "driver/api/pux.h"
 
 #include <algorithm>
@@ -187,13 +188,24 @@ int32_t puxGetCameraInfo(uint32_t camLow, uint32_t camHigh, puxCamInfo* pCamInfo
 
 int32_t puxGetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo* pCTS)
 {
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kGetCameraTypeInfo)) {
+        TraceGetCameraTypeInfoEntry(type, subtype, pCTS);
+    }
     return value(kGetCameraTypeInfo, [&](PuxIF& p) { return p.GetCameraTypeInfo(type, subtype, pCTS); });
 }
 
 int32_t puxGetCameraTypeSummary(uint32_t camLow, uint32_t camHigh, CameraTypeInfo* pCTS)
 {
-    return camera(kGetCameraTypeSummary, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetCameraTypeSummary(g, pCTS); });
+    PuxImpl* pux = PuxImpl::Instance();
+    if (pux && pux->TraceEnter(kGetCameraTypeSummary)) {
+        TracePointerEntry("puxGetCameraTypeSummary(camGUID,pCTS)\n", makeGuid(camLow, camHigh), "pCTS", pCTS);
+    }
+    const int32_t result = camera(kGetCameraTypeSummary, camLow, camHigh, kNoDriver,
+                                  [&](PuxIF& p, CameraGuid g) { return p.GetCameraTypeSummary(g, pCTS); });
+    if (pux && pux->TraceExit(kGetCameraTypeSummary)) {
+        TraceCameraTypeInfoRecord(pCTS);
+    }
+    return result;
 }
 
 int32_t puxGetAcquisitionInfo(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImgInfo* pImgInfo)

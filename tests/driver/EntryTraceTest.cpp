@@ -1,10 +1,13 @@
 #include "driver/api/CallbackTrace.h"
 #include "driver/api/EntryTrace.h"
+#include "driver/api/TypeInfoTrace.h"
 #include "platform/debug/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace vyk::driver {
 namespace {
@@ -86,6 +89,69 @@ TEST_F(EntryTrace, CallbackTraces)
     EXPECT_EQ(capture_.text(), "puxAwbCB(step,maxsteps,awbValues[3],quality,result, pContext)\nstep=2,maxsteps=10\n"
                                "awbValues:  1.000, 0.500, 2.000\nquality=80,result=0,pContext=0000000000000000\n"
                                "--------------------------------\n(*pExpCallback)(7,8)\n");
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(EntryTrace, CameraTypeInfoDumpsEachModeAndEveryFeature)
+{
+    // On the heap alone, so the address sanitizer sees a read past the unterminated name.
+    auto info = std::make_unique<CameraTypeInfo>();
+    std::memset(info->TypeName, 'T', sizeof info->TypeName);
+    info->type = 0;
+    info->ColorMask = 1;
+    info->CountOfAMs = 3;
+    const int32_t ids[] = {12, 13, 99};
+    for (int i = 0; i < 3; ++i) {
+        info->AcqProps[i].AcqModeId = ids[i];
+        std::memcpy(info->AcqProps[i].options.Version, "o1", 2);
+        info->AcqProps[i].options.mCount = 2;
+        info->AcqProps[i].options.colMatrix[2] = '#';
+    }
+    info->AcqProps[1].FixRes = 1;
+    info->AcqProps[1].width = 640;
+    info->SupportedFeatures[puxFeatBrightnessOptimization] = 1;
+    TraceGetCameraTypeInfoEntry(0, 2, info.get());
+    const std::string text = capture_.text();
+    EXPECT_EQ(text.rfind("puxGetCameraTypeInfo(type,subtype,pCTS);\ntype=0\nsubtype=2\n", 0), 0u);
+    EXPECT_NE(text.find("\nTypeName=" + std::string(32, 'T') + "\nGuidMask="), std::string::npos);
+    EXPECT_NE(text.find("ColorMask=1 (puxMaskGRBG)\n"), std::string::npos);
+    EXPECT_NE(text.find("CountOfAMs= 3\nAcqProps[0]:--------------------\nAcqModeId=12 (puxShot1F_hd1280x720)\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("AcqModeId=99 ()\n"), std::string::npos);
+    EXPECT_EQ(occurrences(text, ":--------------------\n"), 3u);
+    EXPECT_NE(text.find("FixRes : NO\nAcqOptions: Version=o1\ntCount=0\nmCount=2\ncolMatrix[0]=0\n"
+                        "colMatrix[1]=0\ncolMatrix[2]=#\niCount=0\n--------------------------------\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("FixRes : YES\nleft=0\ntop=0\nwidth=640\n"), std::string::npos);
+    EXPECT_EQ(occurrences(text, "SupportedFeatures["), 29u);
+    EXPECT_NE(text.find("SupportedFeatures[puxFeatColorInterpolation    ]: NO\n"), std::string::npos);
+    EXPECT_NE(text.find("SupportedFeatures[puxFeatBrightnessOptimization]: YES\n"), std::string::npos);
+    EXPECT_NE(text.find("SupportedFeatures[puxFeatScanSharpFilter       ]: NO\nGainRange[0]= 0.00\n"
+                        "GainRange[1]= 0.00\n--------------------------------\n"),
+              std::string::npos);
+    EXPECT_EQ(text.size() - text.rfind("GainRange[1]"), std::string("GainRange[1]= 0.00\n").size() + 33);
+}
+
+TEST_F(EntryTrace, CameraTypeInfoCountsAreHeldToTheRecord)
+{
+    auto info = std::make_unique<CameraTypeInfo>();
+    info->CountOfAMs = 1000;
+    info->AcqProps[0].options.tCount = 200;
+    TraceCameraTypeInfoRecord(info.get());
+    const std::string text = capture_.text();
+    EXPECT_EQ(occurrences(text, ":--------------------\n"), 26u);
+    EXPECT_EQ(occurrences(text, "ccdTrans["), 6u);
+    capture_.clear();
+    TraceCameraTypeInfoRecord(nullptr);
+    EXPECT_EQ(capture_.text(), "--------------------------------\n");
 }
 
 }  // namespace
