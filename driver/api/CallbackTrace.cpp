@@ -80,6 +80,8 @@ void TraceAwbExit(int32_t step, int32_t result)
     TraceLine("puxCompletionProc(step=%" PRId32 ",...) : %" PRId32 "\n", step, result);
 }
 
+void TraceAwbStartFailed(int32_t result) { TraceLine("StartAWBCalibration: %" PRId32 "\n", result); }
+
 void TraceExposureCallbackBefore(uint32_t first, uint32_t second)
 {
     TraceLine("(*pExpCallback)(%" PRIu32 ",%" PRIu32 ")\n", first, second);

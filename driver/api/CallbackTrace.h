@@ -18,6 +18,8 @@ void TraceCompletionExit(int32_t status, int32_t result);
 void TraceAwbEntry(uint32_t step, uint32_t maxSteps, const double* awbValues, uint32_t quality, int32_t result,
                    const void* pContext);
 void TraceAwbExit(int32_t step, int32_t result);
+// Index 126 exit: the white-balance calibration could not start its grab.
+void TraceAwbStartFailed(int32_t result);
 // Index 124, before and after the exposure-control callback.
 void TraceExposureCallbackBefore(uint32_t first, uint32_t second);
 void TraceExposureCallbackAfter(uint32_t first, uint32_t second);

@@ -1,6 +1,7 @@
 #include "driver/api/EntryTrace.h"
 
 #include "driver/api/CallbackTrace.h"
+#include "driver/api/RecordTrace.h"
 #include "driver/api/TraceLine.h"
 
 #include <cinttypes>
@@ -68,6 +69,39 @@ void TraceAcquisParamsRecord(const puxAcquisParams* pPars)
               uintptr_t(pPars->progressUser));
     TraceLine("frequencyCode=%" PRIu32, pPars->frequencyCode);
     TraceLine("---\n");
+}
+
+void TraceHandleEntry(const char* header, CameraGuid guid)
+{
+    TraceLine("%s", header);
+    TraceHandleLine(guid);
+    TraceClosingLine();
+}
+
+void TraceAcquisitionInfoEntry(CameraGuid guid, const puxAcquisParams* pPars, const puxImgInfo* pImgInfo)
+{
+    TraceLine("puxGetAcquisitionInfo(camGUID,pPars,pImgInfo);\n");
+    TraceHandleLine(guid);
+    TraceAcquisParamsRecord(pPars);
+    TraceLine("pImgInfo=%016" PRIXPTR "\n", address(pImgInfo));
+    TraceClosingLine();
+}
+
+void TraceSetScannerPositionsEntry(CameraGuid guid, const puxScannerPositions* pSP)
+{
+    TraceLine("puxSetScannerPositions(camGUID,pSP);\n");
+    TraceHandleLine(guid);
+    TraceLine("pSP=%016" PRIXPTR "\n", address(pSP));
+    TraceScannerPositionsRecord(pSP);
+}
+
+void TraceCameraNameRefEntry(const puxCameraNameRef* pCNR)
+{
+    TraceLine("puxGetCameraNameRef(pCNR);\n");
+    TraceLine("pCNR=%016" PRIXPTR "\n", address(pCNR));
+    if (pCNR) {
+        TraceCameraNameRefRecord(*pCNR);
+    }
 }
 
 void TraceAcquireEntry(CameraGuid guid, const puxAcquisParams* pPars, puxImg* const* imgList, uint32_t listSize)

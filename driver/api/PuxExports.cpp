@@ -4,6 +4,7 @@
 #include "driver/api/ExitTrace.h"
 #include "driver/api/ExportDispose.h"
 #include "driver/api/PuxImpl.h"
+#include "driver/api/RecordTrace.h"
 #include "driver/api/TraceNames.h"
 #include "driver/api/TypeInfoTrace.h"
 #include "driver/api/pux.h"
@@ -35,6 +36,25 @@ R camera(unsigned index, uint32_t low, uint32_t high, R unavailable, Op op)
         TraceCameraExit(index, guid, int32_t(result));
     }
     return result;
+}
+
+// A camera export with an entry dump: entry(GUID) runs first when the entry switch is on.
+template <class R, class Entry, class Op>
+R entered(unsigned index, uint32_t low, uint32_t high, R unavailable, Entry entry, Op op)
+{
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(index)) {
+        entry(makeGuid(low, high));
+    }
+    return camera(index, low, high, unavailable, op);
+}
+
+// Runs dump after an export when its exit switch is on.
+template <class Dump>
+void afterExit(unsigned index, Dump dump)
+{
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceExit(index)) {
+        dump();
+    }
 }
 
 // A time conversion that answers a Tt pair: "name(GUID) : ticks: std(add)" on exit.
@@ -210,8 +230,12 @@ int32_t puxGetCameraTypeSummary(uint32_t camLow, uint32_t camHigh, CameraTypeInf
 
 int32_t puxGetAcquisitionInfo(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImgInfo* pImgInfo)
 {
-    return camera(kGetAcquisitionInfo, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetAcquisitionInfo(g, pPars, pImgInfo); });
+    const int32_t result = entered(
+        kGetAcquisitionInfo, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceAcquisitionInfoEntry(g, pPars, pImgInfo); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetAcquisitionInfo(g, pPars, pImgInfo); });
+    afterExit(kGetAcquisitionInfo, [&] { TraceImageInfoRecord(pImgInfo); });
+    return result;
 }
 
 int32_t puxIsAcquisitionModeSupported(uint32_t camLow, uint32_t camHigh, int32_t amode)
@@ -454,20 +478,28 @@ int32_t puxSetDIBLuts(uint32_t camLow, uint32_t camHigh, const uint8_t* pLutBW, 
 
 int32_t puxSetScannerPositions(uint32_t camLow, uint32_t camHigh, const puxScannerPositions* pSP)
 {
-    return camera(kSetScannerPositions, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetScannerPositions(g, pSP); });
+    return entered(
+        kSetScannerPositions, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceSetScannerPositionsEntry(g, pSP); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetScannerPositions(g, pSP); });
 }
 
 int32_t puxGetScannerPositions(uint32_t camLow, uint32_t camHigh, puxScannerPositions* pSP)
 {
-    return camera(kGetScannerPositions, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetScannerPositions(g, pSP); });
+    const int32_t result = entered(
+        kGetScannerPositions, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TracePointerEntry("puxGetScannerPositions(camGUID,pSP);\n", g, "pSP", pSP); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetScannerPositions(g, pSP); });
+    afterExit(kGetScannerPositions, [&] { TraceScannerPositionsRecord(pSP); });
+    return result;
 }
 
 int32_t puxResetScannerPositions(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kResetScannerPositions, camLow, camHigh, kNoDriver,
-                  [](PuxIF& p, CameraGuid g) { return p.ResetScannerPositions(g); });
+    return entered(
+        kResetScannerPositions, camLow, camHigh, kNoDriver,
+        [](CameraGuid g) { TraceHandleEntry("puxResetScannerPositions(camGUID,pSP);\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.ResetScannerPositions(g); });
 }
 
 int32_t puxCalibrateScanner(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pAcqPars, void* pCalibSet,
@@ -724,8 +756,14 @@ int32_t puxGetCameraNameRef(puxCameraNameRef* pCNR)
     if (!pux) {
         return kNoDriver;
     }
+    if (pux->TraceEnter(kGetCameraNameRef)) {
+        TraceCameraNameRefEntry(pCNR);
+    }
     const int32_t result = puxDispose(0, 0, pCNR, PUX_FOURCC('C', 'N', 'R', 'F'));
     if (pux->TraceExit(kGetCameraNameRef)) {
+        if (pCNR) {
+            TraceCameraNameRefRecord(*pCNR);
+        }
         TraceNameRefExit(result);
     }
     return result;

@@ -1,5 +1,6 @@
 #include "driver/api/CallbackTrace.h"
 #include "driver/api/EntryTrace.h"
+#include "driver/api/RecordTrace.h"
 #include "driver/api/TypeInfoTrace.h"
 #include "platform/debug/DebugOutput.h"
 
@@ -152,6 +153,60 @@ TEST_F(EntryTrace, CameraTypeInfoCountsAreHeldToTheRecord)
     capture_.clear();
     TraceCameraTypeInfoRecord(nullptr);
     EXPECT_EQ(capture_.text(), "--------------------------------\n");
+}
+
+TEST_F(EntryTrace, ImageInfoEndsWithThirtyHyphens)
+{
+    const puxImgInfo info{1280, 720, 12, 1843200, 3};
+    TraceImageInfoRecord(&info);
+    EXPECT_EQ(capture_.text().substr(capture_.text().find('\n') + 1),
+              "DimX=1280\nDimY=720\nBitDeepth=12\nPlaneBytes=1843200\nChannels=3\n---\n"
+              "------------------------------\n");
+    capture_.clear();
+    TraceImageInfoRecord(nullptr);
+    EXPECT_EQ(capture_.text(), "pImgInfo=0000000000000000\n------------------------------\n");
+}
+
+TEST_F(EntryTrace, ScannerPositionsListEveryLayout)
+{
+    puxScannerPositions positions{};
+    positions.flag9 = 1;
+    positions.pos9[8] = {200, 7};
+    positions.pos36[35] = {1, 255};
+    TraceSetScannerPositionsEntry(5, &positions);
+    const std::string text = capture_.text();
+    EXPECT_EQ(text.rfind("puxSetScannerPositions(camGUID,pSP);\ncamGUID=0000000000000005\n---\npSP=", 0), 0u);
+    EXPECT_NE(text.find("\nflag4=0\npos4[0]: x=0, y=0\n"), std::string::npos);
+    EXPECT_NE(text.find("flag9=1\n"), std::string::npos);
+    EXPECT_NE(text.find("pos9[8]: x=200, y=7\nflag16=0\n"), std::string::npos);
+    EXPECT_NE(text.find("pos36[35]: x=1, y=255\n--------------------------------\n"), std::string::npos);
+    EXPECT_EQ(occurrences(text, ": x="), 4u + 9u + 16u + 36u);
+    capture_.clear();
+    TraceScannerPositionsRecord(nullptr);
+    EXPECT_EQ(capture_.text(), "--------------------------------\n");
+}
+
+TEST_F(EntryTrace, CameraNameReferenceIsCutAtItsField)
+{
+    auto ref = std::make_unique<puxCameraNameRef>();
+    *ref = {3, 14, 1, {}};
+    std::memset(ref->name, 'N', sizeof ref->name);
+    TraceCameraNameRefEntry(ref.get());
+    const std::string text = capture_.text();
+    EXPECT_EQ(text.rfind("puxGetCameraNameRef(pCNR);\npCNR=", 0), 0u);
+    EXPECT_NE(text.find("\nindex=3, type=14, subtype=1\n" + std::string(32, 'N') + "\n"), std::string::npos);
+    capture_.clear();
+    TraceCameraNameRefEntry(nullptr);
+    EXPECT_EQ(capture_.text(), "puxGetCameraNameRef(pCNR);\npCNR=0000000000000000\n");
+}
+
+TEST_F(EntryTrace, PlainEntries)
+{
+    TraceHandleEntry("puxResetScannerPositions(camGUID,pSP);\n", 0x10);
+    TraceAwbStartFailed(-7);
+    EXPECT_EQ(capture_.text(), "puxResetScannerPositions(camGUID,pSP);\ncamGUID=0000000000000010\n---\n"
+                               "--------------------------------\n"
+                               "StartAWBCalibration: -7\n");
 }
 
 }  // namespace
