@@ -205,9 +205,9 @@ std::int32_t QueryFrame(std::uint32_t idLo, std::uint32_t idHi, AmbrFeatureList*
 {
     return g_QueryFrame.fn(idLo, idHi, features);
 }
-std::int32_t OpenFrameTransfer(std::uint32_t idLo, std::uint32_t idHi, AmbrAcquisition* acquisition)
+std::int32_t OpenFrameTransfer(std::uint32_t idLo, std::uint32_t idHi, AmbrFrameTransferRequest* request)
 {
-    return g_OpenFrameTransfer.fn(idLo, idHi, acquisition);
+    return g_OpenFrameTransfer.fn(idLo, idHi, request);
 }
 std::int32_t CloseFrameTransfer(std::uint32_t idLo, std::uint32_t idHi) { return g_CloseFrameTransfer.fn(idLo, idHi); }
 std::int32_t StartAcquisition(std::uint32_t idLo, std::uint32_t idHi, AmbrAcquisition* acquisition)

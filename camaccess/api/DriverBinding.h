@@ -40,7 +40,7 @@ std::int32_t ReadDataFromCamera(std::uint32_t idLo, std::uint32_t idHi, std::uin
                                 std::int32_t area, std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs);
 std::int32_t ConfigureFrameEx(std::uint32_t idLo, std::uint32_t idHi, AmbrFeatureList* features, std::int32_t mode);
 std::int32_t QueryFrame(std::uint32_t idLo, std::uint32_t idHi, AmbrFeatureList* features);
-std::int32_t OpenFrameTransfer(std::uint32_t idLo, std::uint32_t idHi, AmbrAcquisition* acquisition);
+std::int32_t OpenFrameTransfer(std::uint32_t idLo, std::uint32_t idHi, AmbrFrameTransferRequest* request);
 std::int32_t CloseFrameTransfer(std::uint32_t idLo, std::uint32_t idHi);
 std::int32_t StartAcquisition(std::uint32_t idLo, std::uint32_t idHi, AmbrAcquisition* acquisition);
 std::int32_t AbortAcquisition(std::uint32_t idLo, std::uint32_t idHi);

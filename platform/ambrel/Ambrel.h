@@ -58,15 +58,20 @@ enum {
 
 typedef void (*AmbrFrameCallback)(int32_t status, intptr_t user, AmbrFrameInfo* frame);
 
-// One entry of the frame-transfer request: which frame-feature set a frame of the sequence
-// uses; the second word belongs to the library.
-enum { AMBR_MAX_TRANSFER_REQUESTS = 5 };
-typedef struct AmbrFrameTransferRequest {
+// The frame-transfer request: Count entries, one per frame-feature set a frame can use; the
+// second word of an entry belongs to the library, which also fills in the frame size.
+enum { AMBR_MAX_TRANSFER_ENTRIES = 40 };
+typedef struct AmbrFrameTransferEntry {
     int32_t SetIndex;
     int32_t DriverWord;
+    uint32_t FrameSize;  // bytes of one frame of this set
+} AmbrFrameTransferEntry;
+typedef struct AmbrFrameTransferRequest {
+    int32_t Count;
+    AmbrFrameTransferEntry Entries[AMBR_MAX_TRANSFER_ENTRIES];
 } AmbrFrameTransferRequest;
 
-// What an acquisition or frame-transfer start hands to the library.
+// What an acquisition start hands to the library.
 typedef struct AmbrAcquisition {
     int32_t BufferCount;
     AmbrFrameInfo** Frames;  // BufferCount registered buffers
@@ -74,8 +79,7 @@ typedef struct AmbrAcquisition {
     int32_t Flags;
     AmbrFrameCallback Callback;
     intptr_t User;
-    int32_t Zero;
-    AmbrFrameTransferRequest Requests[AMBR_MAX_TRANSFER_REQUESTS];
+    int32_t Sequence[AMBR_MAX_TRANSFER_ENTRIES];  // frame-feature set index of each frame in turn
 } AmbrAcquisition;
 
 // A camera command and where its reply goes. The reply starts with the command code echoed
@@ -134,7 +138,7 @@ AMBREL_API int32_t Ambr_ConfigureFrameInterim(uint32_t idLo, uint32_t idHi, Ambr
 AMBREL_API int32_t Ambr_ConfigureFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features);
 AMBREL_API int32_t Ambr_ConfigureFrameEx(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features, int32_t mode);
 AMBREL_API int32_t Ambr_QueryFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features);
-AMBREL_API int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition);
+AMBREL_API int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrFrameTransferRequest* request);
 AMBREL_API int32_t Ambr_CloseFrameTransfer(uint32_t idLo, uint32_t idHi);
 AMBREL_API int32_t Ambr_StartAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition);
 AMBREL_API int32_t Ambr_AbortAcquisition(uint32_t idLo, uint32_t idHi);

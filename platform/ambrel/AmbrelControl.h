@@ -117,6 +117,8 @@ AMBREL_API int32_t AmbrSim_SetConfigWords(uint32_t idLo, uint32_t idHi, int32_t 
 AMBREL_API int32_t AmbrSim_GetFeatureValue(uint32_t idLo, uint32_t idHi, int32_t set, int32_t id, int32_t* value);
 // Pretends a frame transfer is open (mode >= 0) or closed (-1).
 AMBREL_API int32_t AmbrSim_SetFrameTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode);
+// The frame size in bytes that Ambr_OpenFrameTransfer reports for every entry.
+AMBREL_API int32_t AmbrSim_SetFrameSize(uint32_t idLo, uint32_t idHi, uint32_t bytes);
 // Calls the connected camera's connection callback on the simulator's thread; its result is
 // kept for AmbrSim_LastConnectionResult once AmbrSim_WaitIdle has returned.
 AMBREL_API int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word);

@@ -156,9 +156,10 @@ int32_t Ambr_QueryFrame(uint32_t idLo, uint32_t idHi, AmbrFeatureList* features)
                       [&] { return sim().queryFrame(cameraId(idLo, idHi), features); });
 }
 
-int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition)
+int32_t Ambr_OpenFrameTransfer(uint32_t idLo, uint32_t idHi, AmbrFrameTransferRequest* request)
 {
-    return unmodelled(AMBR_FN_OPEN_FRAME_TRANSFER, idLo, idHi, {arg(acquisition)});
+    return sim().call(AMBR_FN_OPEN_FRAME_TRANSFER, idLo, idHi, {arg(request)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().openFrameTransfer(cameraId(idLo, idHi), request); });
 }
 
 int32_t Ambr_CloseFrameTransfer(uint32_t idLo, uint32_t idHi)
@@ -373,6 +374,11 @@ int32_t AmbrSim_GetFeatureValue(uint32_t idLo, uint32_t idHi, int32_t set, int32
 int32_t AmbrSim_SetFrameTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode)
 {
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.transferMode = mode < 0 ? -1 : mode; });
+}
+
+int32_t AmbrSim_SetFrameSize(uint32_t idLo, uint32_t idHi, uint32_t bytes)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frameBytes = bytes; });
 }
 
 int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word)

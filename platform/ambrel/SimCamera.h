@@ -42,6 +42,7 @@ struct SimCamera {
     AmbrConnectionCallback connectionCallback = nullptr;
     intptr_t connectionUser = 0;
     std::int32_t transferMode = -1;  // -1 while no frame transfer is open
+    std::uint32_t frameBytes = 1388u * 1040u * 2u;  // what an opened frame transfer reports per frame
     std::int32_t fpgaStatus = 2;     // 0 empty, 1 not loadable, 2 loaded
     std::uint32_t fpgaBytes = 0;     // size of a complete bitstream write, 0 any
     // Memory areas by (area, sub-area); a read beyond the contents gives zeros.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace vyk::ambrel {
 
@@ -235,6 +236,31 @@ bool Simulator::isConnected(std::uint64_t id)
     std::lock_guard lock(mutex_);
     const SimCamera* camera = find(id);
     return camera && camera->connected;
+}
+
+std::int32_t Simulator::openFrameTransfer(std::uint64_t id, AmbrFrameTransferRequest* request)
+{
+    if (!request || request->Count < 1 || request->Count > AMBR_MAX_TRANSFER_ENTRIES) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    const std::span entries(request->Entries, static_cast<std::size_t>(request->Count));
+    if (std::ranges::any_of(entries, [](const AmbrFrameTransferEntry& entry) {
+            return entry.SetIndex < 0 || entry.SetIndex >= SimCamera::kFeatureSets;
+        })) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    for (AmbrFrameTransferEntry& entry : entries) {
+        entry.FrameSize = camera->frameBytes;
+    }
+    if (camera->transferMode < 0) {
+        camera->transferMode = 0;
+    }
+    return AMBR_OK;
 }
 
 std::int32_t Simulator::closeFrameTransfer(std::uint64_t id)

@@ -49,6 +49,7 @@ public:
     std::int32_t connectLoader(std::uint64_t id);
     std::int32_t disconnectCamera(std::uint64_t id);
     std::int32_t frameTransferMode(std::uint64_t id);
+    std::int32_t openFrameTransfer(std::uint64_t id, AmbrFrameTransferRequest* request);
     std::int32_t closeFrameTransfer(std::uint64_t id);
     std::int32_t busDriverVersion(std::uint64_t id, AmbrVersion* version);
     std::int32_t fpgaStatus(std::uint64_t id, std::int32_t* status);

@@ -331,3 +331,37 @@ TEST_F(ConnectedCamera, CommandListsCompleteOnTheSimulatorThread)
 }
 
 }  // namespace
+
+TEST_F(ConnectedCamera, FrameTransferOpenReportsTheFrameSizeOfEveryEntry)
+{
+    ASSERT_EQ(AmbrSim_SetFrameSize(kDefaultLo, kDefaultHi, 4000104u), 0);
+    AmbrFrameTransferRequest request{};
+    request.Count = 3;
+    for (int32_t i = 0; i < request.Count; ++i) {
+        request.Entries[i].SetIndex = i;
+    }
+    request.Entries[3].FrameSize = 7;  // beyond Count: left alone
+    ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
+    for (int32_t i = 0; i < request.Count; ++i) {
+        EXPECT_EQ(request.Entries[i].FrameSize, 4000104u) << i;
+    }
+    EXPECT_EQ(request.Entries[3].FrameSize, 7u);
+    EXPECT_EQ(Ambr_GetFrameTransferMode(kDefaultLo, kDefaultHi), 0) << "open";
+
+    AmbrSimCall call{};
+    ASSERT_EQ(AmbrSim_GetCall(AmbrSim_CallCount() - 2, &call), 0);
+    EXPECT_EQ(call.Function, AMBR_FN_OPEN_FRAME_TRANSFER);
+    EXPECT_EQ(call.Args[0], reinterpret_cast<intptr_t>(&request));
+
+    AmbrFrameTransferRequest bad = request;
+    bad.Count = 0;
+    EXPECT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &bad), AMBR_ILLEGAL_PARAMETER);
+    bad.Count = AMBR_MAX_TRANSFER_ENTRIES + 1;
+    EXPECT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &bad), AMBR_ILLEGAL_PARAMETER);
+    bad = request;
+    bad.Entries[1].SetIndex = 40;
+    EXPECT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &bad), AMBR_ILLEGAL_PARAMETER);
+    EXPECT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, nullptr), AMBR_ILLEGAL_PARAMETER);
+    EXPECT_EQ(Ambr_OpenFrameTransfer(1, 2, &request), AMBR_NO_CAMERA);
+    EXPECT_EQ(AmbrSim_SetFrameSize(1, 2, 1u), AMBR_NO_CAMERA);
+}
