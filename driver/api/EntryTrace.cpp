@@ -5,6 +5,8 @@
 #include "driver/api/TraceLine.h"
 
 #include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
 
 namespace vyk::driver {
 
@@ -75,6 +77,19 @@ void TraceHandleEntry(const char* header, CameraGuid guid)
 {
     TraceLine("%s", header);
     TraceHandleLine(guid);
+    TraceClosingLine();
+}
+
+void TraceValueEntry(const char* header, CameraGuid guid, const char* format, ...)
+{
+    TraceLine("%s", header);
+    TraceHandleLine(guid);
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    TraceLine("%s", text);
     TraceClosingLine();
 }
 

@@ -10,6 +10,7 @@
 #include "driver/api/pux.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <span>
 
 using namespace vyk::driver;
@@ -126,7 +127,10 @@ int32_t puxFindCamerasEx(uint32_t maskLow, uint32_t maskHigh, uint32_t* pNumber,
 
 int32_t puxGetCameraType(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kGetCameraType, camLow, camHigh, kNoValue, [](PuxIF& p, CameraGuid g) { return p.GetCameraType(g); });
+    return entered(
+        kGetCameraType, camLow, camHigh, kNoValue,
+        [](CameraGuid g) { TraceHandleEntry("puxGetCameraType(camGUID)\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.GetCameraType(g); });
 }
 
 int32_t puxInit(puxClientCallback pCB, intptr_t UserValue)
@@ -163,17 +167,26 @@ void puxExit(void)
 
 int32_t puxOpenCamera(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kOpenCamera, camLow, camHigh, kNoDriver, [](PuxIF& p, CameraGuid g) { return p.OpenCamera(g); });
+    return entered(
+        kOpenCamera, camLow, camHigh, kNoDriver,
+        [](CameraGuid g) { TraceHandleEntry("puxOpenCamera(camGUID)\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.OpenCamera(g); });
 }
 
 int32_t puxCloseCamera(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kCloseCamera, camLow, camHigh, kNoDriver, [](PuxIF& p, CameraGuid g) { return p.CloseCamera(g); });
+    return entered(
+        kCloseCamera, camLow, camHigh, kNoDriver,
+        [](CameraGuid g) { TraceHandleEntry("puxCloseCamera(camGUID);\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.CloseCamera(g); });
 }
 
 int32_t puxIsOpen(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kIsOpen, camLow, camHigh, kNoValue, [](PuxIF& p, CameraGuid g) { return p.IsOpen(g); });
+    return entered(
+        kIsOpen, camLow, camHigh, kNoValue,
+        [](CameraGuid g) { TraceHandleEntry("puxIsOpen(camGUID)\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.IsOpen(g); });
 }
 
 int32_t puxGetVersion(int32_t comp, puxVersion* pVer)
@@ -183,7 +196,10 @@ int32_t puxGetVersion(int32_t comp, puxVersion* pVer)
 
 int32_t puxGetInfo(uint32_t camLow, uint32_t camHigh, puxInfo* ppuxInfo)
 {
-    return camera(kGetInfo, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.GetInfo(g, ppuxInfo); });
+    return entered(
+        kGetInfo, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TracePointerEntry("puxGetInfo(camGUID,ppuxInfo)\n", g, "ppuxInfo", ppuxInfo); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetInfo(g, ppuxInfo); });
 }
 
 int32_t puxGetSerialNumberString(uint32_t camLow, uint32_t camHigh, char* szString)
@@ -193,6 +209,9 @@ int32_t puxGetSerialNumberString(uint32_t camLow, uint32_t camHigh, char* szStri
         return kNoDriver;
     }
     const CameraGuid guid = makeGuid(camLow, camHigh);
+    if (pux->TraceEnter(kGetSerialNumberString)) {
+        TracePointerEntry("puxGetSerialNumberString(camGUID,szString)\n", guid, "szString", szString);
+    }
     const int32_t result = pux->GetSerialNumberString(guid, szString);
     if (pux->TraceExit(kGetSerialNumberString)) {
         TraceSerialNumberExit(guid, result, szString);
@@ -240,8 +259,12 @@ int32_t puxGetAcquisitionInfo(uint32_t camLow, uint32_t camHigh, const puxAcquis
 
 int32_t puxIsAcquisitionModeSupported(uint32_t camLow, uint32_t camHigh, int32_t amode)
 {
-    return camera(kIsAcquisitionModeSupported, camLow, camHigh, kNoValue,
-                  [&](PuxIF& p, CameraGuid g) { return p.IsAcquisitionModeSupported(g, amode); });
+    return entered(
+        kIsAcquisitionModeSupported, camLow, camHigh, kNoValue,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxIsAcquisitionModeSupported(camGUID,amode)\n", g, "amode=%" PRId32 "\n", amode);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.IsAcquisitionModeSupported(g, amode); });
 }
 
 int32_t puxAcquire(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg** imgList,
@@ -273,20 +296,29 @@ int32_t puxModifyLiveAcquisParams(uint32_t camLow, uint32_t camHigh, const puxAc
 
 int32_t puxAbortAcquisition(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kAbortAcquisition, camLow, camHigh, kNoDriver,
-                  [](PuxIF& p, CameraGuid g) { return p.AbortAcquisition(g); });
+    return entered(
+        kAbortAcquisition, camLow, camHigh, kNoDriver,
+        [](CameraGuid g) { TraceHandleEntry("puxAbortAcquisition(camGUID);\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.AbortAcquisition(g); });
 }
 
 int32_t puxCloseImageTransfer(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kCloseImageTransfer, camLow, camHigh, kNoDriver,
-                  [](PuxIF& p, CameraGuid g) { return p.CloseImageTransfer(g); });
+    return entered(
+        kCloseImageTransfer, camLow, camHigh, kNoDriver,
+        [](CameraGuid g) { TraceHandleEntry("puxCloseImageTransfer(camGUID);\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.CloseImageTransfer(g); });
 }
 
 int32_t puxFreeInternalMemory(uint32_t camLow, uint32_t camHigh, int32_t parts)
 {
-    return camera(kFreeInternalMemory, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.FreeInternalMemory(g, parts); });
+    return entered(
+        kFreeInternalMemory, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxFreeInternalMemory(camGUID,parts);\n", g, "parts= %" PRId32 " (%08" PRIX32 ")\n", parts,
+                            uint32_t(parts));
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.FreeInternalMemory(g, parts); });
 }
 
 int32_t puxGetBlackRef(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser)
@@ -305,19 +337,26 @@ int32_t puxGetBlackRefEx(uint32_t camLow, uint32_t camHigh, puxProgressProc prog
 
 uint32_t puxGetBlackRefLength(uint32_t camLow, uint32_t camHigh, uint32_t* pLength)
 {
-    return camera(kGetBlackRefLength, camLow, camHigh, uint32_t(kNoValue),
-                  [&](PuxIF& p, CameraGuid g) { return p.GetBlackRefLength(g, pLength); });
+    return entered(
+        kGetBlackRefLength, camLow, camHigh, uint32_t(kNoValue),
+        [&](CameraGuid g) { TracePointerEntry("puxGetBlackRefLength(camGUID,pLength);\n", g, "pLength", pLength); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetBlackRefLength(g, pLength); });
 }
 
 int32_t puxSaveBlackRef(uint32_t camLow, uint32_t camHigh, void* ref)
 {
-    return camera(kSaveBlackRef, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.SaveBlackRef(g, ref); });
+    return entered(
+        kSaveBlackRef, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TracePointerEntry("puxSaveBlackRef(camGUID,ref);\n", g, "ref", ref); },
+        [&](PuxIF& p, CameraGuid g) { return p.SaveBlackRef(g, ref); });
 }
 
 int32_t puxRestoreBlackRef(uint32_t camLow, uint32_t camHigh, const void* ref)
 {
-    return camera(kRestoreBlackRef, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.RestoreBlackRef(g, ref); });
+    return entered(
+        kRestoreBlackRef, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TracePointerEntry("puxRestoreBlackRef(camGUID,ref);\n", g, "ref", ref); },
+        [&](PuxIF& p, CameraGuid g) { return p.RestoreBlackRef(g, ref); });
 }
 
 int32_t puxGetWhiteRef(uint32_t camLow, uint32_t camHigh, int32_t exposureTicks, puxProgressProc progressProc,
@@ -330,14 +369,18 @@ int32_t puxGetWhiteRef(uint32_t camLow, uint32_t camHigh, int32_t exposureTicks,
 
 uint32_t puxGetWhiteRefLength(uint32_t camLow, uint32_t camHigh, uint32_t* pLength)
 {
-    return camera(kGetWhiteRefLength, camLow, camHigh, uint32_t(kNoValue),
-                  [&](PuxIF& p, CameraGuid g) { return p.GetWhiteRefLength(g, pLength); });
+    return entered(
+        kGetWhiteRefLength, camLow, camHigh, uint32_t(kNoValue),
+        [&](CameraGuid g) { TracePointerEntry("puxGetWhiteRefLength(camGUID,pLength);\n", g, "pLength", pLength); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetWhiteRefLength(g, pLength); });
 }
 
 int32_t puxGetWhiteTable(uint32_t camLow, uint32_t camHigh, void* pTable)
 {
-    return camera(kGetWhiteTable, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetWhiteTable(g, pTable); });
+    return entered(
+        kGetWhiteTable, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TracePointerEntry("puxGetWhiteRefTable(camGUID,pTable);\n", g, "pTable", pTable); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetWhiteTable(g, pTable); });
 }
 
 int32_t puxSetWhiteTable(uint32_t camLow, uint32_t camHigh, const void* table)
@@ -389,8 +432,12 @@ int32_t puxSetPeltier(uint32_t camLow, uint32_t camHigh, uint32_t value, uint32_
 
 int32_t puxActivatePeltier(uint32_t camLow, uint32_t camHigh, uint32_t bActive)
 {
-    return camera(kActivatePeltier, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ActivatePeltier(g, bActive); });
+    return entered(
+        kActivatePeltier, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxActivatePeltier(camGUID,bActive);\n", g, "bOn=%" PRIu32 "\n", bActive);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.ActivatePeltier(g, bActive); });
 }
 
 uint32_t puxMSecToTicks(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_t am, int32_t speed)
@@ -452,8 +499,13 @@ uint32_t puxTicksToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t Tick
 
 int32_t puxSetExposureTime(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds)
 {
-    return camera(kSetExposureTime, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetExposureTime(g, MicroSeconds); });
+    return entered(
+        kSetExposureTime, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxSetExposureTime(camGUID,MicroSeconds);\n", g, "(MicroSeconds=%" PRId32 "\n",
+                            int32_t(MicroSeconds));
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.SetExposureTime(g, MicroSeconds); });
 }
 
 int32_t puxSetExposureTime2(uint32_t camLow, uint32_t camHigh, uint32_t Microseconds, uint32_t keepBrightness)
@@ -464,8 +516,10 @@ int32_t puxSetExposureTime2(uint32_t camLow, uint32_t camHigh, uint32_t Microsec
 
 uint32_t puxGetExposureTime(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kGetExposureTime, camLow, camHigh, uint32_t(kNoValue),
-                  [](PuxIF& p, CameraGuid g) { return p.GetExposureTime(g); });
+    return entered(
+        kGetExposureTime, camLow, camHigh, uint32_t(kNoValue),
+        [](CameraGuid g) { TraceHandleEntry("puxGetExposureTime(camGUID);\n", g); },
+        [](PuxIF& p, CameraGuid g) { return p.GetExposureTime(g); });
 }
 
 int32_t puxSetDIBLuts(uint32_t camLow, uint32_t camHigh, const uint8_t* pLutBW, const uint8_t* pLutRed,
@@ -539,8 +593,12 @@ int32_t puxGetTriggerOut(uint32_t camLow, uint32_t camHigh, puxTriggerOut* pTOut
 
 int32_t puxActivateTriggerIn(uint32_t camLow, uint32_t camHigh, int32_t active)
 {
-    return camera(kActivateTriggerIn, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ActivateTriggerIn(g, active); });
+    return entered(
+        kActivateTriggerIn, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxActivateTriggerIn(camGUID, active);\n", g, "active=%" PRId32 "\n", active);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.ActivateTriggerIn(g, active); });
 }
 
 int32_t puxSetGain(uint32_t camLow, uint32_t camHigh, double gain)
@@ -728,14 +786,22 @@ int32_t puxGetColorMatrix(uint32_t camLow, uint32_t camHigh, double* colmat)
 
 int32_t puxAWBCalibrationBright(uint32_t camLow, uint32_t camHigh, double* awbValues)
 {
-    return camera(kAWBCalibrationBright, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.AWBCalibrationBright(g, awbValues); });
+    return entered(
+        kAWBCalibrationBright, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TracePointerEntry("puxAWBCalibrationBright(camGUID,awbValues[3]);\n", g, "awbValues", awbValues);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.AWBCalibrationBright(g, awbValues); });
 }
 
 int32_t puxAWBCalibrationDark(uint32_t camLow, uint32_t camHigh, double* awbValues)
 {
-    return camera(kAWBCalibrationDark, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.AWBCalibrationDark(g, awbValues); });
+    return entered(
+        kAWBCalibrationDark, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TracePointerEntry("puxAWBCalibrationDark(camGUID,awbValues[3]);\n", g, "awbValues", awbValues);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.AWBCalibrationDark(g, awbValues); });
 }
 
 int32_t puxSetAWBCalibration(uint32_t camLow, uint32_t camHigh, const double* awbBright, const double* awbDark)

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -269,6 +270,44 @@ TEST(DriverExports, ExitLineOfACameraExport)
         EXPECT_EQ(getCameraInfo(0x00140000, 0x00044C00, &info), 3);
         EXPECT_EQ(capture.text(), "puxGetCameraInfo(00044C0000140000) : 3\n");
     }
+    ::unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+TEST(DriverExports, EntryAndRecordDumpsAroundTheExports)
+{
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    uint32_t success = 0;
+    EXPORTED(driver, puxInit2)(nullptr, 0, 0, &success);
+    auto bit = [](uint32_t* mask, unsigned index) { mask[index / 32] |= 1u << (index % 32); };
+    TraceControlRecord record{};
+    record.size = sizeof record;
+    record.tag = PUX_TRACE_TAG;
+    bit(record.entryMask, kOpenCamera);
+    bit(record.entryMask, kGetCameraNameRef);
+    bit(record.exitMask, kGetCameraNameRef);
+    ASSERT_EQ(EXPORTED(driver, puxDispose)(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+    puxCameraNameRef ref{};
+    ref.index = 21;
+    std::string text;
+    {
+        StderrCapture capture;
+        EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00);
+        EXPECT_EQ(EXPORTED(driver, puxGetCameraNameRef)(&ref), 0);
+        text = capture.text();
+    }
+    EXPECT_EQ(text, "puxOpenCamera(camGUID)\ncamGUID=00044C0000140000\n---\n--------------------------------\n"
+                    "puxGetCameraNameRef(pCNR);\npCNR=" +
+                        [&] {
+                            char pointer[17];
+                            std::snprintf(pointer, sizeof pointer, "%016" PRIXPTR, reinterpret_cast<uintptr_t>(&ref));
+                            return std::string(pointer);
+                        }() +
+                        "\nindex=21, type=0, subtype=0\n\n"
+                        "index=21, type=15, subtype=1\nKelvora Bryndal core 4c\n"
+                        "puxGetCameraNameRef : 0\n");
+    EXPORTED(driver, puxExit)();
     ::unsetenv("VYK_DEBUG_OUTPUT");
 }
 
