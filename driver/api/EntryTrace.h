@@ -18,7 +18,8 @@ void TraceClosingLine();
 void TracePointerEntry(const char* header, CameraGuid guid, const char* name, const void* pointer);
 // The header, the handle line and the closing line.
 void TraceHandleEntry(const char* header, CameraGuid guid);
-// The header, the handle line, one line of the export's values and the closing line.
+// The header, the handle line, the export's value lines (at most 127 characters together) and
+// the closing line.
 __attribute__((format(printf, 3, 4))) void TraceValueEntry(const char* header, CameraGuid guid, const char* format, ...);
 
 // The record dump of acquisition parameters: its pointer line, and for a record its fields.

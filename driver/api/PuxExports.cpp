@@ -21,6 +21,12 @@ namespace {
 constexpr int32_t kNoDriver = puxErrNotInitialised;
 constexpr int32_t kNoValue = 0;
 
+template <class Pointer>
+uintptr_t address(Pointer pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
 uint64_t pairWord(Tt tt) { return (uint64_t(tt.addTicks) << 32) | tt.stdTicks; }
 
 // An export that acts on one camera: "name(GUID) : result" on exit.
@@ -323,14 +329,28 @@ int32_t puxFreeInternalMemory(uint32_t camLow, uint32_t camHigh, int32_t parts)
 
 int32_t puxGetBlackRef(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser)
 {
-    return camera(kGetBlackRef, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetBlackRef(g, progressProc, progressUser); });
+    return entered(
+        kGetBlackRef, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxGetBlackRef(camGUID,progressProc,progressUser);\n", g,
+                            "progressProc=%016" PRIXPTR "\nprogressUser= %" PRIu32 " (%08" PRIX32 ")\n",
+                            address(progressProc), uint32_t(progressUser), uint32_t(progressUser));
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.GetBlackRef(g, progressProc, progressUser); });
 }
 
 int32_t puxGetBlackRefEx(uint32_t camLow, uint32_t camHigh, puxProgressProc progressProc, intptr_t progressUser,
                          uint32_t exposureTime)
 {
-    return camera(kGetBlackRefEx, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
+    return entered(
+        kGetBlackRefEx, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxGetBlackRefEx(camGUID,progressProc,progressUser,exposureTime);\n", g,
+                            "progressProc=%016" PRIXPTR "\nprogressUser= %" PRIu32 " (%08" PRIX32 ")\n"
+                            "exposureTime= %" PRIu32 " ms\n",
+                            address(progressProc), uint32_t(progressUser), uint32_t(progressUser), exposureTime);
+        },
+        [&](PuxIF& p, CameraGuid g) {
         return p.GetBlackRefEx(g, progressProc, progressUser, exposureTime);
     });
 }
@@ -362,7 +382,15 @@ int32_t puxRestoreBlackRef(uint32_t camLow, uint32_t camHigh, const void* ref)
 int32_t puxGetWhiteRef(uint32_t camLow, uint32_t camHigh, int32_t exposureTicks, puxProgressProc progressProc,
                        intptr_t progressUser)
 {
-    return camera(kGetWhiteRef, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
+    return entered(
+        kGetWhiteRef, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxGetWhiteRef(camGUID,exposureTicks,progressProc,progressUser);\n", g,
+                            "exposureTicks=%" PRId32 "\nprogressProc==%016" PRIXPTR "\n"
+                            "progressUser=%" PRIuPTR " (%016" PRIXPTR ")\n",
+                            exposureTicks, address(progressProc), uintptr_t(progressUser), uintptr_t(progressUser));
+        },
+        [&](PuxIF& p, CameraGuid g) {
         return p.GetWhiteRef(g, exposureTicks, progressProc, progressUser);
     });
 }
@@ -391,14 +419,26 @@ int32_t puxSetWhiteTable(uint32_t camLow, uint32_t camHigh, const void* table)
 
 int32_t puxSetImageWhiteBalance(uint32_t camLow, uint32_t camHigh, double Red, double Green, double Blue)
 {
-    return camera(kSetImageWhiteBalance, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetImageWhiteBalance(g, Red, Green, Blue); });
+    return entered(
+        kSetImageWhiteBalance, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxSetImageWhiteBalance(camGUID,Red,Green,Blue);\n", g,
+                            "Red=%5.2f, Green=%5.2f, Blue=%5.2f\n",
+                            Red, Green, Blue);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.SetImageWhiteBalance(g, Red, Green, Blue); });
 }
 
 int32_t puxSetWhiteBalance(uint32_t camLow, uint32_t camHigh, double Red, double Green, double Blue)
 {
-    return camera(kSetWhiteBalance, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalance(g, Red, Green, Blue); });
+    return entered(
+        kSetWhiteBalance, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxSetWhiteBalance(camGUID,Red,Green,Blue);\n", g,
+                            "Red=%5.2f, Green=%5.2f, Blue=%5.2f\n",
+                            Red, Green, Blue);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalance(g, Red, Green, Blue); });
 }
 
 int32_t puxGetCurrentWhiteBalance(uint32_t camLow, uint32_t camHigh, double* pRed, double* pGreen, double* pBlue)
@@ -426,8 +466,14 @@ int32_t puxDispose(uint32_t camLow, uint32_t camHigh, void* pV, uint32_t code)
 
 int32_t puxSetPeltier(uint32_t camLow, uint32_t camHigh, uint32_t value, uint32_t bOn)
 {
-    return camera(kSetPeltier, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetPeltier(g, value, bOn); });
+    return entered(
+        kSetPeltier, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxSetPeltier(camGUID,value, bOn);\n", g,
+                            "value=%d\nbOn=%" PRIu32 "\n",
+                            int(value & 0xFF), bOn);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.SetPeltier(g, value, bOn); });
 }
 
 int32_t puxActivatePeltier(uint32_t camLow, uint32_t camHigh, uint32_t bActive)
@@ -442,14 +488,26 @@ int32_t puxActivatePeltier(uint32_t camLow, uint32_t camHigh, uint32_t bActive)
 
 uint32_t puxMSecToTicks(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_t am, int32_t speed)
 {
-    return camera(kMSecToTicks, camLow, camHigh, uint32_t(kNoValue),
-                  [&](PuxIF& p, CameraGuid g) { return p.MSecToTicks(g, msec, am, speed); });
+    return entered(
+        kMSecToTicks, camLow, camHigh, uint32_t(kNoValue),
+        [&](CameraGuid g) {
+            TraceValueEntry("puxMSecToTicks(camGUID,msec,am,speed);\n", g,
+                            "msec=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
+                            int32_t(msec), am, speed);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.MSecToTicks(g, msec, am, speed); });
 }
 
 uint32_t puxTicksToMSec(uint32_t camLow, uint32_t camHigh, uint32_t ticks, int32_t am, int32_t speed)
 {
-    return camera(kTicksToMSec, camLow, camHigh, uint32_t(kNoValue),
-                  [&](PuxIF& p, CameraGuid g) { return p.TicksToMSec(g, ticks, am, speed); });
+    return entered(
+        kTicksToMSec, camLow, camHigh, uint32_t(kNoValue),
+        [&](CameraGuid g) {
+            TraceValueEntry("puxTicksToMSec(camGUID,ticks,am,speed);\n", g,
+                            "ticks=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
+                            int32_t(ticks), am, speed);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.TicksToMSec(g, ticks, am, speed); });
 }
 
 // The six Tt conversions need no open camera: they convert by the type of the GUID. The
@@ -487,14 +545,26 @@ uint64_t puxTtToNanoSeconds(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_
 
 uint32_t puxMicroSecondsToTicks(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds, int32_t am, int32_t speed)
 {
-    return camera(kMicroSecondsToTicks, camLow, camHigh, uint32_t(kNoValue),
-                  [&](PuxIF& p, CameraGuid g) { return p.MicroSecondsToTicks(g, MicroSeconds, am, speed); });
+    return entered(
+        kMicroSecondsToTicks, camLow, camHigh, uint32_t(kNoValue),
+        [&](CameraGuid g) {
+            TraceValueEntry("puxMicroSecondsToTicks(camGUID,MicroSeconds,am,speed);\n", g,
+                            "(MicroSeconds=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
+                            int32_t(MicroSeconds), am, speed);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.MicroSecondsToTicks(g, MicroSeconds, am, speed); });
 }
 
 uint32_t puxTicksToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t Ticks, int32_t am, int32_t speed)
 {
-    return camera(kTicksToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
-                  [&](PuxIF& p, CameraGuid g) { return p.TicksToMicroSeconds(g, Ticks, am, speed); });
+    return entered(
+        kTicksToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
+        [&](CameraGuid g) {
+            TraceValueEntry("puxTicksToMicroSeconds(camGUID,Ticks,am,speed);\n", g,
+                            "(Ticks=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
+                            int32_t(Ticks), am, speed);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.TicksToMicroSeconds(g, Ticks, am, speed); });
 }
 
 int32_t puxSetExposureTime(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds)
@@ -510,8 +580,14 @@ int32_t puxSetExposureTime(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeco
 
 int32_t puxSetExposureTime2(uint32_t camLow, uint32_t camHigh, uint32_t Microseconds, uint32_t keepBrightness)
 {
-    return camera(kSetExposureTime2, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetExposureTime2(g, Microseconds, keepBrightness); });
+    return entered(
+        kSetExposureTime2, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxSetExposureTime2(camGUID,Microseconds,keepBrightness);\n", g,
+                            "Microseconds=%" PRIu32 "\n---\nkeepBrightness=%" PRIu32 "\n---\n",
+                            Microseconds, keepBrightness);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.SetExposureTime2(g, Microseconds, keepBrightness); });
 }
 
 uint32_t puxGetExposureTime(uint32_t camLow, uint32_t camHigh)
@@ -812,8 +888,14 @@ int32_t puxSetAWBCalibration(uint32_t camLow, uint32_t camHigh, const double* aw
 
 int32_t puxStartAWB(uint32_t camLow, uint32_t camHigh, uint32_t maxSteps, puxAwbCB pCB, void* pContext)
 {
-    return camera(kStartAWB, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.StartAWB(g, maxSteps, pCB, pContext); });
+    return entered(
+        kStartAWB, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceValueEntry("puxStartAWB(camGUID,maxSteps,pCB, pContext);\n", g,
+                            "maxSteps=%" PRId32 "\npCB=%016" PRIXPTR "\npContext=%016" PRIXPTR "\n",
+                            int32_t(maxSteps), address(pCB), address(pContext));
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.StartAWB(g, maxSteps, pCB, pContext); });
 }
 
 int32_t puxGetCameraNameRef(puxCameraNameRef* pCNR)

@@ -287,6 +287,7 @@ TEST(DriverExports, EntryAndRecordDumpsAroundTheExports)
     bit(record.entryMask, kOpenCamera);
     bit(record.entryMask, kGetCameraNameRef);
     bit(record.exitMask, kGetCameraNameRef);
+    bit(record.entryMask, kSetPeltier);
     ASSERT_EQ(EXPORTED(driver, puxDispose)(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
     puxCameraNameRef ref{};
     ref.index = 21;
@@ -294,10 +295,13 @@ TEST(DriverExports, EntryAndRecordDumpsAroundTheExports)
     {
         StderrCapture capture;
         EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00);
+        EXPORTED(driver, puxSetPeltier)(0x00140000, 0x00044C00, 0x1FF, 1);
         EXPECT_EQ(EXPORTED(driver, puxGetCameraNameRef)(&ref), 0);
         text = capture.text();
     }
     EXPECT_EQ(text, "puxOpenCamera(camGUID)\ncamGUID=00044C0000140000\n---\n--------------------------------\n"
+                    "puxSetPeltier(camGUID,value, bOn);\ncamGUID=00044C0000140000\n---\nvalue=255\nbOn=1\n"
+                    "--------------------------------\n"
                     "puxGetCameraNameRef(pCNR);\npCNR=" +
                         [&] {
                             char pointer[17];
