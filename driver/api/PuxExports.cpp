@@ -27,6 +27,21 @@ uintptr_t address(Pointer pointer)
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
+// The entry dump of the exports that take three colour factors.
+auto balanceEntry(const char* header, double red, double green, double blue)
+{
+    return [=](CameraGuid g) { TraceValueEntry(header, g, "Red=%5.2f, Green=%5.2f, Blue=%5.2f\n", red, green, blue); };
+}
+
+// The entry dump of the time conversions: "<label><value>", the mode and the speed.
+auto conversionEntry(const char* header, const char* label, uint32_t time, int32_t am, int32_t speed)
+{
+    return [=](CameraGuid g) {
+        TraceValueEntry(header, g, "%s%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n", label, int32_t(time), am,
+                        speed);
+    };
+}
+
 uint64_t pairWord(Tt tt) { return (uint64_t(tt.addTicks) << 32) | tt.stdTicks; }
 
 // An export that acts on one camera: "name(GUID) : result" on exit.
@@ -421,11 +436,7 @@ int32_t puxSetImageWhiteBalance(uint32_t camLow, uint32_t camHigh, double Red, d
 {
     return entered(
         kSetImageWhiteBalance, camLow, camHigh, kNoDriver,
-        [&](CameraGuid g) {
-            TraceValueEntry("puxSetImageWhiteBalance(camGUID,Red,Green,Blue);\n", g,
-                            "Red=%5.2f, Green=%5.2f, Blue=%5.2f\n",
-                            Red, Green, Blue);
-        },
+        balanceEntry("puxSetImageWhiteBalance(camGUID,Red,Green,Blue);\n", Red, Green, Blue),
         [&](PuxIF& p, CameraGuid g) { return p.SetImageWhiteBalance(g, Red, Green, Blue); });
 }
 
@@ -433,11 +444,7 @@ int32_t puxSetWhiteBalance(uint32_t camLow, uint32_t camHigh, double Red, double
 {
     return entered(
         kSetWhiteBalance, camLow, camHigh, kNoDriver,
-        [&](CameraGuid g) {
-            TraceValueEntry("puxSetWhiteBalance(camGUID,Red,Green,Blue);\n", g,
-                            "Red=%5.2f, Green=%5.2f, Blue=%5.2f\n",
-                            Red, Green, Blue);
-        },
+        balanceEntry("puxSetWhiteBalance(camGUID,Red,Green,Blue);\n", Red, Green, Blue),
         [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalance(g, Red, Green, Blue); });
 }
 
@@ -490,11 +497,7 @@ uint32_t puxMSecToTicks(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_
 {
     return entered(
         kMSecToTicks, camLow, camHigh, uint32_t(kNoValue),
-        [&](CameraGuid g) {
-            TraceValueEntry("puxMSecToTicks(camGUID,msec,am,speed);\n", g,
-                            "msec=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
-                            int32_t(msec), am, speed);
-        },
+        conversionEntry("puxMSecToTicks(camGUID,msec,am,speed);\n", "msec=", msec, am, speed),
         [&](PuxIF& p, CameraGuid g) { return p.MSecToTicks(g, msec, am, speed); });
 }
 
@@ -502,11 +505,7 @@ uint32_t puxTicksToMSec(uint32_t camLow, uint32_t camHigh, uint32_t ticks, int32
 {
     return entered(
         kTicksToMSec, camLow, camHigh, uint32_t(kNoValue),
-        [&](CameraGuid g) {
-            TraceValueEntry("puxTicksToMSec(camGUID,ticks,am,speed);\n", g,
-                            "ticks=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
-                            int32_t(ticks), am, speed);
-        },
+        conversionEntry("puxTicksToMSec(camGUID,ticks,am,speed);\n", "ticks=", ticks, am, speed),
         [&](PuxIF& p, CameraGuid g) { return p.TicksToMSec(g, ticks, am, speed); });
 }
 
@@ -547,11 +546,8 @@ uint32_t puxMicroSecondsToTicks(uint32_t camLow, uint32_t camHigh, uint32_t Micr
 {
     return entered(
         kMicroSecondsToTicks, camLow, camHigh, uint32_t(kNoValue),
-        [&](CameraGuid g) {
-            TraceValueEntry("puxMicroSecondsToTicks(camGUID,MicroSeconds,am,speed);\n", g,
-                            "(MicroSeconds=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
-                            int32_t(MicroSeconds), am, speed);
-        },
+        conversionEntry("puxMicroSecondsToTicks(camGUID,MicroSeconds,am,speed);\n", "(MicroSeconds=", MicroSeconds, am,
+                        speed),
         [&](PuxIF& p, CameraGuid g) { return p.MicroSecondsToTicks(g, MicroSeconds, am, speed); });
 }
 
@@ -559,11 +555,7 @@ uint32_t puxTicksToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t Tick
 {
     return entered(
         kTicksToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
-        [&](CameraGuid g) {
-            TraceValueEntry("puxTicksToMicroSeconds(camGUID,Ticks,am,speed);\n", g,
-                            "(Ticks=%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
-                            int32_t(Ticks), am, speed);
-        },
+        conversionEntry("puxTicksToMicroSeconds(camGUID,Ticks,am,speed);\n", "(Ticks=", Ticks, am, speed),
         [&](PuxIF& p, CameraGuid g) { return p.TicksToMicroSeconds(g, Ticks, am, speed); });
 }
 
