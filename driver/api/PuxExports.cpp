@@ -455,6 +455,11 @@ int32_t puxGetCurrentWhiteBalance(uint32_t camLow, uint32_t camHigh, double* pRe
         return kNoDriver;
     }
     const CameraGuid guid = makeGuid(camLow, camHigh);
+    if (pux->TraceEnter(kGetCurrentWhiteBalance)) {
+        TraceValueEntry("puxGetCurrentWhiteBalance(camGUID,pRed,pGreen,pBlue);\n", guid,
+                        "pRed=%016" PRIXPTR ", pGreen=%016" PRIXPTR ", pBlue=%016" PRIXPTR "\n", address(pRed),
+                        address(pGreen), address(pBlue));
+    }
     const int32_t result = pux->GetCurrentWhiteBalance(guid, pRed, pGreen, pBlue);
     if (pux->TraceExit(kGetCurrentWhiteBalance)) {
         TraceWhiteBalanceExit(guid, result, pRed, pGreen, pBlue);

@@ -288,6 +288,7 @@ TEST(DriverExports, EntryAndRecordDumpsAroundTheExports)
     bit(record.entryMask, kGetCameraNameRef);
     bit(record.exitMask, kGetCameraNameRef);
     bit(record.entryMask, kSetPeltier);
+    bit(record.entryMask, kGetCurrentWhiteBalance);
     ASSERT_EQ(EXPORTED(driver, puxDispose)(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
     puxCameraNameRef ref{};
     ref.index = 21;
@@ -296,11 +297,15 @@ TEST(DriverExports, EntryAndRecordDumpsAroundTheExports)
         StderrCapture capture;
         EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00);
         EXPORTED(driver, puxSetPeltier)(0x00140000, 0x00044C00, 0x1FF, 1);
+        EXPORTED(driver, puxGetCurrentWhiteBalance)(0x00140000, 0x00044C00, nullptr, nullptr, nullptr);
         EXPECT_EQ(EXPORTED(driver, puxGetCameraNameRef)(&ref), 0);
         text = capture.text();
     }
     EXPECT_EQ(text, "puxOpenCamera(camGUID)\ncamGUID=00044C0000140000\n---\n--------------------------------\n"
                     "puxSetPeltier(camGUID,value, bOn);\ncamGUID=00044C0000140000\n---\nvalue=255\nbOn=1\n"
+                    "--------------------------------\n"
+                    "puxGetCurrentWhiteBalance(camGUID,pRed,pGreen,pBlue);\ncamGUID=00044C0000140000\n---\n"
+                    "pRed=0000000000000000, pGreen=0000000000000000, pBlue=0000000000000000\n"
                     "--------------------------------\n"
                     "puxGetCameraNameRef(pCNR);\npCNR=" +
                         [&] {
