@@ -11,13 +11,11 @@ namespace {
 
 constexpr int32_t kDibChannels = 0x20444942;
 
-uintptr_t address(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
-
 }  // namespace
 
 void TraceImageRecord(const puxImg* pImg)
 {
-    TraceLine("pImg    = %016" PRIXPTR "\n", address(pImg));
+    TraceLine("pImg    = %016" PRIXPTR "\n", TraceAddress(pImg));
     if (!pImg) {
         return;
     }
@@ -25,10 +23,10 @@ void TraceImageRecord(const puxImg* pImg)
     TraceLine("Bytes=%" PRIu32 "\n", pImg->Bytes);
     TraceLine("dimX=%" PRId32 "\n", pImg->dimX);
     TraceLine("dimY=%" PRId32 "\n", pImg->dimY);
-    TraceLine("pBw   = %016" PRIXPTR "\n", address(pImg->pBw));
-    TraceLine("pRed  = %016" PRIXPTR "\n", address(pImg->pRed));
-    TraceLine("pGreen= %016" PRIXPTR "\n", address(pImg->pGreen));
-    TraceLine("pBlue = %016" PRIXPTR "\n", address(pImg->pBlue));
+    TraceLine("pBw   = %016" PRIXPTR "\n", TraceAddress(pImg->pBw));
+    TraceLine("pRed  = %016" PRIXPTR "\n", TraceAddress(pImg->pRed));
+    TraceLine("pGreen= %016" PRIXPTR "\n", TraceAddress(pImg->pGreen));
+    TraceLine("pBlue = %016" PRIXPTR "\n", TraceAddress(pImg->pBlue));
     TraceLine("stdTicks=%" PRIu32 "\n", pImg->stdTicks);
     if (pImg->channels == kDibChannels) {
         TraceLine("channels=%" PRId32 " ( %s )\n", pImg->channels, " DIB");
@@ -71,7 +69,7 @@ void TraceAwbEntry(uint32_t step, uint32_t maxSteps, const double* awbValues, ui
     const double none[3] = {0, 0, 0};
     const double* values = awbValues ? awbValues : none;
     TraceLine("awbValues: %6.3f,%6.3f,%6.3f\n", values[0], values[1], values[2]);
-    TraceLine("quality=%" PRIu32 ",result=%" PRId32 ",pContext=%016" PRIXPTR "\n", quality, result, address(pContext));
+    TraceLine("quality=%" PRIu32 ",result=%" PRId32 ",pContext=%016" PRIXPTR "\n", quality, result, TraceAddress(pContext));
     TraceClosingLine();
 }
 

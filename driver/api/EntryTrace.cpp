@@ -12,10 +12,6 @@ namespace vyk::driver {
 
 namespace {
 
-uintptr_t address(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
-
-uintptr_t address(puxClientCallback callback) { return reinterpret_cast<uintptr_t>(callback); }
-
 char codeCharacter(uint32_t code, int shift)
 {
     const char c = static_cast<char>((code >> shift) & 0xFF);
@@ -24,8 +20,17 @@ char codeCharacter(uint32_t code, int shift)
 
 void traceCallbackAndUser(puxClientCallback pCB, intptr_t userValue)
 {
-    TraceLine("pCB=%016" PRIXPTR "\n", address(pCB));
-    TraceLine("UserValue=%" PRIdPTR " ( %16.16" PRIXPTR " )\n", userValue, static_cast<uintptr_t>(userValue));
+    TracePointerLine("pCB", TraceAddress(pCB));
+    TraceUserValueLine(userValue);
+}
+
+void traceValues(const char* header, CameraGuid guid, const char* format, va_list args)
+{
+    TraceLine("%s", header);
+    TraceHandleLine(guid);
+    char text[128];
+    std::vsnprintf(text, sizeof text, format, args);
+    TraceLine("%s", text);
 }
 
 }  // namespace
@@ -34,17 +39,34 @@ void TraceHandleLine(CameraGuid guid) { TraceLine("camGUID=%016" PRIX64 "\n---\n
 
 void TraceClosingLine() { TraceLine("--------------------------------\n"); }
 
-void TracePointerEntry(const char* header, CameraGuid guid, const char* name, const void* pointer)
+void TracePointerLine(const char* name, uintptr_t address) { TraceLine("%s=%016" PRIXPTR "\n", name, address); }
+
+void TraceUserLine(const char* label, intptr_t user)
+{
+    TraceLine("%s%" PRIuPTR " (%016" PRIXPTR ")\n", label, uintptr_t(user), uintptr_t(user));
+}
+
+void TraceUserValueLine(intptr_t user)
+{
+    TraceLine("UserValue=%" PRIdPTR " ( %16.16" PRIXPTR " )\n", user, uintptr_t(user));
+}
+
+void TracePointerHeader(const char* header, CameraGuid guid, const char* name, uintptr_t address)
 {
     TraceLine("%s", header);
     TraceHandleLine(guid);
-    TraceLine("%s=%016" PRIXPTR "\n", name, address(pointer));
+    TracePointerLine(name, address);
+}
+
+void TracePointerEntry(const char* header, CameraGuid guid, const char* name, const void* pointer)
+{
+    TracePointerHeader(header, guid, name, TraceAddress(pointer));
     TraceClosingLine();
 }
 
 void TraceAcquisParamsRecord(const puxAcquisParams* pPars)
 {
-    TraceLine("pPars=%016" PRIXPTR "\n", address(pPars));
+    TracePointerLine("pPars", TraceAddress(pPars));
     if (!pPars) {
         return;
     }
@@ -63,12 +85,10 @@ void TraceAcquisParamsRecord(const puxAcquisParams* pPars)
     TraceLine("notifymask=%" PRIu32 "\n", pPars->notifymask);
     TraceLine("stdTicks=%" PRIu32 "\n", pPars->stdTicks);
     TraceLine("addTicks=%" PRIu32 "\n", pPars->addTicks);
-    TraceLine("complProc=%016" PRIXPTR "\n", reinterpret_cast<uintptr_t>(pPars->complProc));
-    TraceLine("completionUser=%" PRIuPTR " (%016" PRIXPTR ")\n", uintptr_t(pPars->completionUser),
-              uintptr_t(pPars->completionUser));
-    TraceLine("progressProc=%016" PRIXPTR "\n", reinterpret_cast<uintptr_t>(pPars->progressProc));
-    TraceLine("progressUser=%" PRIuPTR " (%016" PRIXPTR ")\n", uintptr_t(pPars->progressUser),
-              uintptr_t(pPars->progressUser));
+    TracePointerLine("complProc", TraceAddress(pPars->complProc));
+    TraceUserLine("completionUser=", pPars->completionUser);
+    TracePointerLine("progressProc", TraceAddress(pPars->progressProc));
+    TraceUserLine("progressUser=", pPars->progressUser);
     TraceLine("frequencyCode=%" PRIu32, pPars->frequencyCode);
     TraceLine("---\n");
 }
@@ -82,15 +102,19 @@ void TraceHandleEntry(const char* header, CameraGuid guid)
 
 void TraceValueEntry(const char* header, CameraGuid guid, const char* format, ...)
 {
-    TraceLine("%s", header);
-    TraceHandleLine(guid);
-    char text[128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    traceValues(header, guid, format, args);
     va_end(args);
-    TraceLine("%s", text);
     TraceClosingLine();
+}
+
+void TraceOpenValueEntry(const char* header, CameraGuid guid, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    traceValues(header, guid, format, args);
+    va_end(args);
 }
 
 void TraceAcquisitionInfoEntry(CameraGuid guid, const puxAcquisParams* pPars, const puxImgInfo* pImgInfo)
@@ -98,7 +122,7 @@ void TraceAcquisitionInfoEntry(CameraGuid guid, const puxAcquisParams* pPars, co
     TraceLine("puxGetAcquisitionInfo(camGUID,pPars,pImgInfo);\n");
     TraceHandleLine(guid);
     TraceAcquisParamsRecord(pPars);
-    TraceLine("pImgInfo=%016" PRIXPTR "\n", address(pImgInfo));
+    TracePointerLine("pImgInfo", TraceAddress(pImgInfo));
     TraceClosingLine();
 }
 
@@ -106,14 +130,14 @@ void TraceSetScannerPositionsEntry(CameraGuid guid, const puxScannerPositions* p
 {
     TraceLine("puxSetScannerPositions(camGUID,pSP);\n");
     TraceHandleLine(guid);
-    TraceLine("pSP=%016" PRIXPTR "\n", address(pSP));
+    TracePointerLine("pSP", TraceAddress(pSP));
     TraceScannerPositionsRecord(pSP);
 }
 
 void TraceCameraNameRefEntry(const puxCameraNameRef* pCNR)
 {
     TraceLine("puxGetCameraNameRef(pCNR);\n");
-    TraceLine("pCNR=%016" PRIXPTR "\n", address(pCNR));
+    TracePointerLine("pCNR", TraceAddress(pCNR));
     if (pCNR) {
         TraceCameraNameRefRecord(*pCNR);
     }
@@ -161,7 +185,7 @@ void TraceInit2Entry(puxClientCallback pCB, intptr_t userValue, uint32_t options
     TraceLine("puxInit2(pCB,UserValue,options,pSuccess);\n");
     traceCallbackAndUser(pCB, userValue);
     TraceLine("options=%8.8" PRIX32 "\n", options);
-    TraceLine("pSuccess=%016" PRIXPTR "\n", address(pSuccess));
+    TracePointerLine("pSuccess", TraceAddress(pSuccess));
     TraceClosingLine();
 }
 
@@ -171,11 +195,56 @@ void TraceExitEntry()
     TraceClosingLine();
 }
 
+void TraceFindCamerasEntry(const uint32_t* pNumber, const uint64_t* GUID_List)
+{
+    TraceLine("puxFindCameras(pNumber,GUID_List);\n");
+    TraceLine("pNumber=%016" PRIXPTR "(*pNumber=%" PRIu32 ")\n", TraceAddress(pNumber), pNumber ? *pNumber : 0);
+    TracePointerLine("GUID_List", TraceAddress(GUID_List));
+    TraceClosingLine();
+}
+
+void TraceFindCamerasExEntry(uint64_t mask, const uint32_t* pNumber, const uint64_t* GUID_List)
+{
+    TraceLine("puxFindCamerasEx(Mask,pNumber,GUID_List);\n");
+    TraceLine("%016" PRIX64 "\n", mask);
+    TraceLine("%016" PRIXPTR "(%" PRIu32 ")\n", TraceAddress(pNumber), pNumber ? *pNumber : 0);
+    TracePointerLine("GUID_List", TraceAddress(GUID_List));
+    TraceLine("GUID_List[0]=%016" PRIX64 "\n", GUID_List ? GUID_List[0] : 0);
+}
+
+void TraceGetVersionEntry(int32_t comp, const puxVersion* pVer)
+{
+    TraceLine("puxGetVersion(comp,pVer)\n");
+    TraceLine("comp=%" PRId32 "\n", comp);
+    TracePointerLine("pVer", TraceAddress(pVer));
+    TraceClosingLine();
+}
+
+void TraceGetAcquisParamsEntry(CameraGuid guid, const puxAcquisParams* pAP)
+{
+    TraceLine("puxAcquisParams(pAP);\n");
+    TracePointerLine("pAP", TraceAddress(pAP));
+    TraceHandleLine(guid);
+    TraceAcquisParamsRecord(pAP);
+}
+
+void TraceCalibrateScannerEntry(CameraGuid guid, const puxAcquisParams* pAcqPars, const void* pCalibSet,
+                                puxScanCalibProc pCB, intptr_t user)
+{
+    TraceLine("puxCalibrateScanner(camGUID,pAcqPars,pCalibSet,pCB,User);\n");
+    TraceHandleLine(guid);
+    TracePointerLine("pAcqPars", TraceAddress(pAcqPars));
+    TraceAcquisParamsRecord(pAcqPars);
+    TracePointerLine("pCalibSet", TraceAddress(pCalibSet));
+    TracePointerLine("pCB", TraceAddress(pCB));
+    TraceUserLine("User=", user);
+}
+
 void TraceDisposeEntry(CameraGuid guid, const void* pV, uint32_t code)
 {
     TraceLine("puxDispose(camGUID,pV,code);\n");
     TraceHandleLine(guid);
-    TraceLine("pV=%016" PRIXPTR "\n", address(pV));
+    TracePointerLine("pV", TraceAddress(pV));
     const char characters[5] = {codeCharacter(code, 24), codeCharacter(code, 16), codeCharacter(code, 8),
                                 codeCharacter(code, 0), '\0'};
     TraceLine("code=%8.8" PRIX32 "  ('%s')\n", code, characters);

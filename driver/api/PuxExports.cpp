@@ -5,12 +5,15 @@
 #include "driver/api/ExportDispose.h"
 #include "driver/api/PuxImpl.h"
 #include "driver/api/RecordTrace.h"
+#include "driver/api/SettingTrace.h"
+#include "driver/api/TraceLine.h"
 #include "driver/api/TraceNames.h"
 #include "driver/api/TypeInfoTrace.h"
 #include "driver/api/pux.h"
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 #include <span>
 
 using namespace vyk::driver;
@@ -20,12 +23,6 @@ namespace {
 // What an export answers when the driver object could not be built.
 constexpr int32_t kNoDriver = puxErrNotInitialised;
 constexpr int32_t kNoValue = 0;
-
-template <class Pointer>
-uintptr_t address(Pointer pointer)
-{
-    return reinterpret_cast<uintptr_t>(pointer);
-}
 
 // The entry dump of the exports that take three colour factors.
 auto balanceEntry(const char* header, double red, double green, double blue)
@@ -39,6 +36,32 @@ auto conversionEntry(const char* header, const char* label, uint32_t time, int32
     return [=](CameraGuid g) {
         TraceValueEntry(header, g, "%s%" PRId32 "\nam=%" PRId32 "\nspeed=%" PRId32 "\n", label, int32_t(time), am,
                         speed);
+    };
+}
+
+// The entry dump of the conversions of a Tt pair.
+auto ttEntry(const char* header, uint32_t stdTicks, uint32_t addTicks, int32_t am, int32_t speed)
+{
+    return [=](CameraGuid g) {
+        TraceValueEntry(header, g, "(Tt.stdTicks,Tt.addTicks)=(%" PRId32 ",%" PRId32 ")\nam=%" PRId32 "\nspeed=%" PRId32 "\n",
+                        int32_t(stdTicks), int32_t(addTicks), am, speed);
+    };
+}
+
+// The entry dump of the conversions to a Tt pair that correct for binning. A 32-bit time
+// prints signed, as the other conversions print theirs; the 64-bit nanoseconds unsigned.
+template <class Time>
+auto binnedEntry(const char* header, const char* label, Time time, int32_t am, int32_t speed, int32_t binning)
+{
+    return [=](CameraGuid g) {
+        char text[24];
+        if constexpr (sizeof(Time) == sizeof(uint64_t)) {
+            std::snprintf(text, sizeof text, "%" PRIu64, uint64_t(time));
+        } else {
+            std::snprintf(text, sizeof text, "%" PRId32, int32_t(time));
+        }
+        TraceValueEntry(header, g, "%s%s\nam=%" PRId32 "\nspeed=%" PRId32 "\nBinningCorrection=%" PRId32 "\n", label,
+                        text, am, speed, binning);
     };
 }
 
@@ -60,13 +83,20 @@ R camera(unsigned index, uint32_t low, uint32_t high, R unavailable, Op op)
     return result;
 }
 
+// Runs dump before an export when its entry switch is on.
+template <class Dump>
+void beforeEntry(unsigned index, Dump dump)
+{
+    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(index)) {
+        dump();
+    }
+}
+
 // A camera export with an entry dump: entry(GUID) runs first when the entry switch is on.
 template <class R, class Entry, class Op>
 R entered(unsigned index, uint32_t low, uint32_t high, R unavailable, Entry entry, Op op)
 {
-    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(index)) {
-        entry(makeGuid(low, high));
-    }
+    beforeEntry(index, [&] { entry(makeGuid(low, high)); });
     return camera(index, low, high, unavailable, op);
 }
 
@@ -79,10 +109,12 @@ void afterExit(unsigned index, Dump dump)
     }
 }
 
-// A time conversion that answers a Tt pair: "name(GUID) : ticks: std(add)" on exit.
-template <class Op>
-uint64_t pair(unsigned index, uint32_t low, uint32_t high, Op op)
+// A time conversion that answers a Tt pair: entry(GUID) first when the entry switch is on,
+// "name(GUID) : ticks: std(add)" on exit.
+template <class Entry, class Op>
+uint64_t pair(unsigned index, uint32_t low, uint32_t high, Entry entry, Op op)
 {
+    beforeEntry(index, [&] { entry(makeGuid(low, high)); });
     PuxImpl* pux = PuxImpl::Instance();
     if (!pux) {
         return 0;
@@ -125,6 +157,9 @@ int32_t puxFindCameras(uint32_t* pNumber, uint64_t* GUID_List)
     if (!pux) {
         return kNoDriver;
     }
+    if (pux->TraceEnter(kFindCameras)) {
+        TraceFindCamerasEntry(pNumber, GUID_List);
+    }
     const int32_t result = pux->FindCameras(pNumber, GUID_List);
     if (pux->TraceExit(kFindCameras)) {
         TraceFindCamerasExit(result, result == puxOK ? listed(pNumber, GUID_List) : std::span<const uint64_t>());
@@ -138,7 +173,11 @@ int32_t puxFindCamerasEx(uint32_t maskLow, uint32_t maskHigh, uint32_t* pNumber,
     if (!pux) {
         return kNoDriver;
     }
-    const int32_t result = pux->FindCamerasEx(makeGuid(maskLow, maskHigh), pNumber, GUID_List);
+    const uint64_t mask = makeGuid(maskLow, maskHigh);
+    if (pux->TraceEnter(kFindCamerasEx)) {
+        TraceFindCamerasExEntry(mask, pNumber, GUID_List);
+    }
+    const int32_t result = pux->FindCamerasEx(mask, pNumber, GUID_List);
     if (pux->TraceExit(kFindCamerasEx)) {
         TraceFindCamerasExExit(result, pNumber,
                                result == puxOK ? listed(pNumber, GUID_List) : std::span<const uint64_t>());
@@ -212,6 +251,7 @@ int32_t puxIsOpen(uint32_t camLow, uint32_t camHigh)
 
 int32_t puxGetVersion(int32_t comp, puxVersion* pVer)
 {
+    beforeEntry(kGetVersion, [&] { TraceGetVersionEntry(comp, pVer); });
     return value(kGetVersion, [&](PuxIF& p) { return p.GetVersion(comp, pVer); });
 }
 
@@ -242,15 +282,14 @@ int32_t puxGetSerialNumberString(uint32_t camLow, uint32_t camHigh, char* szStri
 
 int32_t puxGetCameraInfo(uint32_t camLow, uint32_t camHigh, puxCamInfo* pCamInfo)
 {
-    return camera(kGetCameraInfo, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetCameraInfo(g, pCamInfo); });
+    return entered(
+        kGetCameraInfo, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceCameraInfoEntry(g, pCamInfo); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetCameraInfo(g, pCamInfo); });
 }
 
 int32_t puxGetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo* pCTS)
 {
-    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kGetCameraTypeInfo)) {
-        TraceGetCameraTypeInfoEntry(type, subtype, pCTS);
-    }
+    beforeEntry(kGetCameraTypeInfo, [&] { TraceGetCameraTypeInfoEntry(type, subtype, pCTS); });
     return value(kGetCameraTypeInfo, [&](PuxIF& p) { return p.GetCameraTypeInfo(type, subtype, pCTS); });
 }
 
@@ -291,28 +330,23 @@ int32_t puxIsAcquisitionModeSupported(uint32_t camLow, uint32_t camHigh, int32_t
 int32_t puxAcquire(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg** imgList,
                    uint32_t listSize)
 {
-    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kAcquire)) {
-        TraceAcquireEntry(makeGuid(camLow, camHigh), pPars, imgList, listSize);
-    }
-    return camera(kAcquire, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.Acquire(g, pPars, imgList, listSize); });
+    return entered(
+        kAcquire, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceAcquireEntry(g, pPars, imgList, listSize); },
+        [&](PuxIF& p, CameraGuid g) { return p.Acquire(g, pPars, imgList, listSize); });
 }
 
 int32_t puxGrab(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars, puxImg* pImg)
 {
-    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kGrab)) {
-        TraceGrabEntry(makeGuid(camLow, camHigh), pPars, pImg);
-    }
-    return camera(kGrab, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.Grab(g, pPars, pImg); });
+    return entered(
+        kGrab, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceGrabEntry(g, pPars, pImg); },
+        [&](PuxIF& p, CameraGuid g) { return p.Grab(g, pPars, pImg); });
 }
 
 int32_t puxModifyLiveAcquisParams(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pPars)
 {
-    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kModifyLiveAcquisParams)) {
-        TraceModifyLiveEntry(makeGuid(camLow, camHigh), pPars);
-    }
-    return camera(kModifyLiveAcquisParams, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ModifyLiveAcquisParams(g, pPars); });
+    return entered(
+        kModifyLiveAcquisParams, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceModifyLiveEntry(g, pPars); },
+        [&](PuxIF& p, CameraGuid g) { return p.ModifyLiveAcquisParams(g, pPars); });
 }
 
 int32_t puxAbortAcquisition(uint32_t camLow, uint32_t camHigh)
@@ -349,7 +383,7 @@ int32_t puxGetBlackRef(uint32_t camLow, uint32_t camHigh, puxProgressProc progre
         [&](CameraGuid g) {
             TraceValueEntry("puxGetBlackRef(camGUID,progressProc,progressUser);\n", g,
                             "progressProc=%016" PRIXPTR "\nprogressUser= %" PRIu32 " (%08" PRIX32 ")\n",
-                            address(progressProc), uint32_t(progressUser), uint32_t(progressUser));
+                            TraceAddress(progressProc), uint32_t(progressUser), uint32_t(progressUser));
         },
         [&](PuxIF& p, CameraGuid g) { return p.GetBlackRef(g, progressProc, progressUser); });
 }
@@ -363,7 +397,7 @@ int32_t puxGetBlackRefEx(uint32_t camLow, uint32_t camHigh, puxProgressProc prog
             TraceValueEntry("puxGetBlackRefEx(camGUID,progressProc,progressUser,exposureTime);\n", g,
                             "progressProc=%016" PRIXPTR "\nprogressUser= %" PRIu32 " (%08" PRIX32 ")\n"
                             "exposureTime= %" PRIu32 " ms\n",
-                            address(progressProc), uint32_t(progressUser), uint32_t(progressUser), exposureTime);
+                            TraceAddress(progressProc), uint32_t(progressUser), uint32_t(progressUser), exposureTime);
         },
         [&](PuxIF& p, CameraGuid g) {
         return p.GetBlackRefEx(g, progressProc, progressUser, exposureTime);
@@ -403,7 +437,7 @@ int32_t puxGetWhiteRef(uint32_t camLow, uint32_t camHigh, int32_t exposureTicks,
             TraceValueEntry("puxGetWhiteRef(camGUID,exposureTicks,progressProc,progressUser);\n", g,
                             "exposureTicks=%" PRId32 "\nprogressProc==%016" PRIXPTR "\n"
                             "progressUser=%" PRIuPTR " (%016" PRIXPTR ")\n",
-                            exposureTicks, address(progressProc), uintptr_t(progressUser), uintptr_t(progressUser));
+                            exposureTicks, TraceAddress(progressProc), uintptr_t(progressUser), uintptr_t(progressUser));
         },
         [&](PuxIF& p, CameraGuid g) {
         return p.GetWhiteRef(g, exposureTicks, progressProc, progressUser);
@@ -457,8 +491,8 @@ int32_t puxGetCurrentWhiteBalance(uint32_t camLow, uint32_t camHigh, double* pRe
     const CameraGuid guid = makeGuid(camLow, camHigh);
     if (pux->TraceEnter(kGetCurrentWhiteBalance)) {
         TraceValueEntry("puxGetCurrentWhiteBalance(camGUID,pRed,pGreen,pBlue);\n", guid,
-                        "pRed=%016" PRIXPTR ", pGreen=%016" PRIXPTR ", pBlue=%016" PRIXPTR "\n", address(pRed),
-                        address(pGreen), address(pBlue));
+                        "pRed=%016" PRIXPTR ", pGreen=%016" PRIXPTR ", pBlue=%016" PRIXPTR "\n", TraceAddress(pRed),
+                        TraceAddress(pGreen), TraceAddress(pBlue));
     }
     const int32_t result = pux->GetCurrentWhiteBalance(guid, pRed, pGreen, pBlue);
     if (pux->TraceExit(kGetCurrentWhiteBalance)) {
@@ -469,11 +503,9 @@ int32_t puxGetCurrentWhiteBalance(uint32_t camLow, uint32_t camHigh, double* pRe
 
 int32_t puxDispose(uint32_t camLow, uint32_t camHigh, void* pV, uint32_t code)
 {
-    if (PuxImpl* pux = PuxImpl::Instance(); pux && pux->TraceEnter(kDispose)) {
-        TraceDisposeEntry(makeGuid(camLow, camHigh), pV, code);
-    }
-    return camera(kDispose, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return AnswerDispose(p, g, pV, code); });
+    return entered(
+        kDispose, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceDisposeEntry(g, pV, code); },
+        [&](PuxIF& p, CameraGuid g) { return AnswerDispose(p, g, pV, code); });
 }
 
 int32_t puxSetPeltier(uint32_t camLow, uint32_t camHigh, uint32_t value, uint32_t bOn)
@@ -516,35 +548,53 @@ uint32_t puxTicksToMSec(uint32_t camLow, uint32_t camHigh, uint32_t ticks, int32
 
 // The six Tt conversions need no open camera: they convert by the type of the GUID. The
 // timing model is not built yet, so every type converts to nothing, as a camera-less GUID.
-uint64_t puxMSecToTt(uint32_t camLow, uint32_t camHigh, uint32_t, int32_t, int32_t)
+uint64_t puxMSecToTt(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_t am, int32_t speed)
 {
-    return pair(kMSecToTt, camLow, camHigh, [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+    return pair(kMSecToTt, camLow, camHigh,
+                conversionEntry("puxMSecToTt(camGUID,msec,am,speed);\n", "msec=", msec, am, speed),
+                [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
 }
 
-uint32_t puxTtToMSec(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_t, int32_t, int32_t)
+uint32_t puxTtToMSec(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint32_t addTicks, int32_t am,
+                     int32_t speed)
 {
-    return camera(kTtToMSec, camLow, camHigh, uint32_t(kNoValue), [](PuxIF&, CameraGuid) { return uint32_t(0); });
+    return entered(kTtToMSec, camLow, camHigh, uint32_t(kNoValue),
+                   ttEntry("puxTtToMSec(camGUID,Tt,am,speed);\n", stdTicks, addTicks, am, speed),
+                   [](PuxIF&, CameraGuid) { return uint32_t(0); });
 }
 
-uint32_t puxTtToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_t, int32_t, int32_t)
+uint32_t puxTtToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint32_t addTicks, int32_t am,
+                             int32_t speed)
 {
-    return camera(kTtToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
-                  [](PuxIF&, CameraGuid) { return uint32_t(0); });
+    return entered(kTtToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
+                   ttEntry("puxTtToMicroSeconds(camGUID,Tt,am,speed);\n", stdTicks, addTicks, am, speed),
+                   [](PuxIF&, CameraGuid) { return uint32_t(0); });
 }
 
-uint64_t puxMicroSecondsToTt(uint32_t camLow, uint32_t camHigh, uint32_t, int32_t, int32_t, int32_t)
+uint64_t puxMicroSecondsToTt(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds, int32_t am, int32_t speed,
+                             int32_t BinningCorrection)
 {
-    return pair(kMicroSecondsToTt, camLow, camHigh, [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+    return pair(kMicroSecondsToTt, camLow, camHigh,
+                binnedEntry("puxMicroSecondsToTt(camGUID,MicroSeconds,am,speed,BinningCorrection)\n", "(MicroSeconds=",
+                            MicroSeconds, am, speed, BinningCorrection),
+                [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
 }
 
-uint64_t puxNanoSecondsToTt(uint32_t camLow, uint32_t camHigh, uint64_t, int32_t, int32_t, int32_t)
+uint64_t puxNanoSecondsToTt(uint32_t camLow, uint32_t camHigh, uint64_t NanoSeconds, int32_t am, int32_t speed,
+                            int32_t BinningCorrection)
 {
-    return pair(kNanoSecondsToTt, camLow, camHigh, [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+    return pair(kNanoSecondsToTt, camLow, camHigh,
+                binnedEntry("puxNanoSecondsToTt(camGUID,NanoSeconds,am,speed,BinningCorrection);\n", "NanoSeconds=",
+                            NanoSeconds, am, speed, BinningCorrection),
+                [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
 }
 
-uint64_t puxTtToNanoSeconds(uint32_t camLow, uint32_t camHigh, uint32_t, uint32_t, int32_t, int32_t)
+uint64_t puxTtToNanoSeconds(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint32_t addTicks, int32_t am,
+                            int32_t speed)
 {
-    return camera(kTtToNanoSeconds, camLow, camHigh, uint64_t(kNoValue), [](PuxIF&, CameraGuid) { return uint64_t(0); });
+    return entered(kTtToNanoSeconds, camLow, camHigh, uint64_t(kNoValue),
+                   ttEntry("puxTtToNanoSeconds(camGUID,Tt,am,speed);\n", stdTicks, addTicks, am, speed),
+                   [](PuxIF&, CameraGuid) { return uint64_t(0); });
 }
 
 uint32_t puxMicroSecondsToTicks(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds, int32_t am, int32_t speed)
@@ -598,9 +648,10 @@ uint32_t puxGetExposureTime(uint32_t camLow, uint32_t camHigh)
 int32_t puxSetDIBLuts(uint32_t camLow, uint32_t camHigh, const uint8_t* pLutBW, const uint8_t* pLutRed,
                       const uint8_t* pLutGreen, const uint8_t* pLutBlue, int32_t LutLength)
 {
-    return camera(kSetDIBLuts, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) {
-        return p.SetDIBLuts(g, pLutBW, pLutRed, pLutGreen, pLutBlue, LutLength);
-    });
+    return entered(
+        kSetDIBLuts, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceDibLutsEntry(g, pLutBW, pLutRed, pLutGreen, pLutBlue, LutLength); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetDIBLuts(g, pLutBW, pLutRed, pLutGreen, pLutBlue, LutLength); });
 }
 
 int32_t puxSetScannerPositions(uint32_t camLow, uint32_t camHigh, const puxScannerPositions* pSP)
@@ -632,13 +683,17 @@ int32_t puxResetScannerPositions(uint32_t camLow, uint32_t camHigh)
 int32_t puxCalibrateScanner(uint32_t camLow, uint32_t camHigh, const puxAcquisParams* pAcqPars, void* pCalibSet,
                             puxScanCalibProc pCB, intptr_t User)
 {
-    return camera(kCalibrateScanner, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.CalibrateScanner(g, pAcqPars, pCalibSet, pCB, User); });
+    return entered(
+        kCalibrateScanner, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceCalibrateScannerEntry(g, pAcqPars, pCalibSet, pCB, User); },
+        [&](PuxIF& p, CameraGuid g) { return p.CalibrateScanner(g, pAcqPars, pCalibSet, pCB, User); });
 }
 
 int32_t puxSetEqualizer(uint32_t camLow, uint32_t camHigh, const puxEqualizer* pEQ)
 {
-    return camera(kSetEqualizer, camLow, camHigh, kNoDriver, [&](PuxIF& p, CameraGuid g) { return p.SetEqualizer(g, pEQ); });
+    return entered(
+        kSetEqualizer, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceEqualizerEntry(g, pEQ); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetEqualizer(g, pEQ); });
 }
 
 int32_t puxGetEqualizer(uint32_t camLow, uint32_t camHigh, puxEqualizer* pEQ)
@@ -648,8 +703,9 @@ int32_t puxGetEqualizer(uint32_t camLow, uint32_t camHigh, puxEqualizer* pEQ)
 
 int32_t puxActivateTriggerOut(uint32_t camLow, uint32_t camHigh, const puxTriggerOut* pTOut)
 {
-    return camera(kActivateTriggerOut, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ActivateTriggerOut(g, pTOut); });
+    return entered(
+        kActivateTriggerOut, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceTriggerOutEntry(g, pTOut); },
+        [&](PuxIF& p, CameraGuid g) { return p.ActivateTriggerOut(g, pTOut); });
 }
 
 int32_t puxSetTriggerOut(uint32_t camLow, uint32_t camHigh, const puxTriggerOut* pTOut)
@@ -686,8 +742,9 @@ int32_t puxGetGain(uint32_t camLow, uint32_t camHigh, double* pGain)
 
 int32_t puxActivateGammaProcessing(uint32_t camLow, uint32_t camHigh, const puxGamma* pGamma)
 {
-    return camera(kActivateGammaProcessing, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ActivateGammaProcessing(g, pGamma); });
+    return entered(
+        kActivateGammaProcessing, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceGammaEntry(g, pGamma); },
+        [&](PuxIF& p, CameraGuid g) { return p.ActivateGammaProcessing(g, pGamma); });
 }
 
 int32_t puxSetFocusCallback(uint32_t camLow, uint32_t camHigh, const void* pFocus, intptr_t user)
@@ -699,14 +756,18 @@ int32_t puxSetFocusCallback(uint32_t camLow, uint32_t camHigh, const void* pFocu
 int32_t puxGetOptimalExposureTime(uint32_t camLow, uint32_t camHigh, puxExpCtrl* pExpCtrl, puxAcquisParams* pPars,
                                   intptr_t User)
 {
-    return camera(kGetOptimalExposureTime, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetOptimalExposureTime(g, pExpCtrl, pPars, User); });
+    return entered(
+        kGetOptimalExposureTime, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceOptimalExposureEntry(g, pExpCtrl, pPars, User); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetOptimalExposureTime(g, pExpCtrl, pPars, User); });
 }
 
 int32_t puxActivateExposureControl(uint32_t camLow, uint32_t camHigh, const puxExpCtrl* pExpCtrl, intptr_t ExpCrtlUser)
 {
-    return camera(kActivateExposureControl, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ActivateExposureControl(g, pExpCtrl, ExpCrtlUser); });
+    return entered(
+        kActivateExposureControl, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceExposureControlEntry(g, pExpCtrl, ExpCrtlUser); },
+        [&](PuxIF& p, CameraGuid g) { return p.ActivateExposureControl(g, pExpCtrl, ExpCrtlUser); });
 }
 
 int32_t puxEnableExposureReports(uint32_t camLow, uint32_t camHigh, uint32_t value1, uint32_t value2)
@@ -730,8 +791,10 @@ int32_t puxCalibrateColors(uint32_t camLow, uint32_t camHigh, int32_t colorSpace
 
 int32_t puxSetColorMatrix(uint32_t camLow, uint32_t camHigh, const double* colmat)
 {
-    return camera(kSetColorMatrix, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetColorMatrix(g, colmat); });
+    return entered(
+        kSetColorMatrix, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceColorMatrixEntry("puxSetColorMatrix(camGUID,colmat);\n", g, colmat); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetColorMatrix(g, colmat); });
 }
 
 int32_t puxResetColorMatrix(uint32_t camLow, uint32_t camHigh)
@@ -810,8 +873,10 @@ int32_t puxSearchBlemishes(const puxImg* pImg, const void* blemishParams, puxBle
 
 int32_t puxSetWhiteBalanceFromRect(uint32_t camLow, uint32_t camHigh, const puxRect* pRect)
 {
-    return camera(kSetWhiteBalanceFromRect, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalanceFromRect(g, pRect); });
+    return entered(
+        kSetWhiteBalanceFromRect, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceWhiteBalanceRectEntry(g, pRect); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetWhiteBalanceFromRect(g, pRect); });
 }
 
 int32_t puxInit2(puxClientCallback pCB, intptr_t UserValue, uint32_t options, uint32_t* pSuccess)
@@ -853,8 +918,10 @@ int32_t puxUSBVersionFromData(uint32_t camLow, uint32_t camHigh, puxUsbVersions*
 
 int32_t puxGetColorMatrix(uint32_t camLow, uint32_t camHigh, double* colmat)
 {
-    return camera(kGetColorMatrix, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetColorMatrix(g, colmat); });
+    return entered(
+        kGetColorMatrix, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceColorMatrixEntry("puxGetColorMatrix(camGUID,colmat);\n", g, colmat); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetColorMatrix(g, colmat); });
 }
 
 int32_t puxAWBCalibrationBright(uint32_t camLow, uint32_t camHigh, double* awbValues)
@@ -879,8 +946,10 @@ int32_t puxAWBCalibrationDark(uint32_t camLow, uint32_t camHigh, double* awbValu
 
 int32_t puxSetAWBCalibration(uint32_t camLow, uint32_t camHigh, const double* awbBright, const double* awbDark)
 {
-    return camera(kSetAWBCalibration, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetAWBCalibration(g, awbBright, awbDark); });
+    return entered(
+        kSetAWBCalibration, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceAwbCalibrationEntry(g, awbBright, awbDark); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetAWBCalibration(g, awbBright, awbDark); });
 }
 
 int32_t puxStartAWB(uint32_t camLow, uint32_t camHigh, uint32_t maxSteps, puxAwbCB pCB, void* pContext)
@@ -890,7 +959,7 @@ int32_t puxStartAWB(uint32_t camLow, uint32_t camHigh, uint32_t maxSteps, puxAwb
         [&](CameraGuid g) {
             TraceValueEntry("puxStartAWB(camGUID,maxSteps,pCB, pContext);\n", g,
                             "maxSteps=%" PRId32 "\npCB=%016" PRIXPTR "\npContext=%016" PRIXPTR "\n",
-                            int32_t(maxSteps), address(pCB), address(pContext));
+                            int32_t(maxSteps), TraceAddress(pCB), TraceAddress(pContext));
         },
         [&](PuxIF& p, CameraGuid g) { return p.StartAWB(g, maxSteps, pCB, pContext); });
 }
@@ -916,31 +985,49 @@ int32_t puxGetCameraNameRef(puxCameraNameRef* pCNR)
 
 int32_t puxGetAcquisParams(uint32_t camLow, uint32_t camHigh, puxAcquisParams* pAP)
 {
-    return camera(kGetAcquisParams, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetAcquisParams(g, pAP); });
+    return entered(
+        kGetAcquisParams, camLow, camHigh, kNoDriver, [&](CameraGuid g) { TraceGetAcquisParamsEntry(g, pAP); },
+        [&](PuxIF& p, CameraGuid g) { return p.GetAcquisParams(g, pAP); });
 }
 
 int32_t puxLiveStatus(uint32_t camLow, uint32_t camHigh)
 {
-    return camera(kLiveStatus, camLow, camHigh, kNoValue, [](PuxIF& p, CameraGuid g) { return p.LiveStatus(g); });
+    return entered(
+        kLiveStatus, camLow, camHigh, kNoValue,
+        [](CameraGuid g) {
+            TraceLine("puxLiveStatus(camGUID)\n");
+            TraceHandleLine(g);
+        },
+        [](PuxIF& p, CameraGuid g) { return p.LiveStatus(g); });
 }
 
 int32_t puxConfigureBehavior(uint32_t camLow, uint32_t camHigh, uint32_t behaviorFlags)
 {
-    return camera(kConfigureBehavior, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.ConfigureBehavior(g, behaviorFlags); });
+    return entered(
+        kConfigureBehavior, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceOpenValueEntry("puxConfigureBehavior(camGUID,behaviorFlags)\n", g, "behaviorFlags=%" PRIX32 "\n",
+                                behaviorFlags);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.ConfigureBehavior(g, behaviorFlags); });
 }
 
 int32_t puxSetColorBalance(uint32_t camLow, uint32_t camHigh, const double* colbal, int32_t bnorm)
 {
-    return camera(kSetColorBalance, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.SetColorBalance(g, colbal, bnorm); });
+    return entered(
+        kSetColorBalance, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) { TraceColorBalanceEntry("puxSetColorBalance(camGUID,colbal,bnorm);\n", g, colbal, bnorm); },
+        [&](PuxIF& p, CameraGuid g) { return p.SetColorBalance(g, colbal, bnorm); });
 }
 
 int32_t puxGetColorBalance(uint32_t camLow, uint32_t camHigh, double* colbal, int32_t* bnorm)
 {
-    return camera(kGetColorBalance, camLow, camHigh, kNoDriver,
-                  [&](PuxIF& p, CameraGuid g) { return p.GetColorBalance(g, colbal, bnorm); });
+    return entered(
+        kGetColorBalance, camLow, camHigh, kNoDriver,
+        [&](CameraGuid g) {
+            TraceColorBalanceEntry("puxGetColorBalance(camGUID,colbal,&bnorm);\n", g, colbal, bnorm ? *bnorm : 0);
+        },
+        [&](PuxIF& p, CameraGuid g) { return p.GetColorBalance(g, colbal, bnorm); });
 }
 
 }  // extern "C"

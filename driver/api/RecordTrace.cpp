@@ -22,7 +22,7 @@ void tracePositions(const char* layout, uint8_t flag, std::span<const puxScanPos
 
 void TraceImageInfoRecord(const puxImgInfo* pImgInfo)
 {
-    TraceLine("pImgInfo=%016" PRIXPTR "\n", reinterpret_cast<uintptr_t>(pImgInfo));
+    TracePointerLine("pImgInfo", TraceAddress(pImgInfo));
     if (pImgInfo) {
         TraceLine("DimX=%" PRIu32 "\n", pImgInfo->DimX);
         TraceLine("DimY=%" PRIu32 "\n", pImgInfo->DimY);

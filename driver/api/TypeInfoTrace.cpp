@@ -26,8 +26,8 @@ constexpr const char* kFeatureNames[puxFeatCount] = {
     "puxFeatDorvaProcessing       ", "puxFeatScanSharpFilter       ",
 };
 
-constexpr const char* kColorMaskSuffixes[] = {" (puxBlackWhite)\n", " (puxMaskGRBG)\n", " (puxMaskRGGB)\n",
-                                              " (puxMaskGBRG)\n", " (puxMaskBGGR)\n"};
+constexpr const char* kColorMaskNames[] = {"puxBlackWhite", "puxMaskGRBG", "puxMaskRGGB", "puxMaskGBRG",
+                                           "puxMaskBGGR"};
 
 const char* yesNo(PUX_BOOL flag) { return flag ? ": YES\n" : ": NO\n"; }
 
@@ -91,6 +91,11 @@ void traceMode(int32_t type, const AcqModeProps& mode)
 
 }  // namespace
 
+const char* ColorMaskName(int32_t mask)
+{
+    return mask >= 0 && size_t(mask) < std::size(kColorMaskNames) ? kColorMaskNames[mask] : nullptr;
+}
+
 void TraceCameraTypeInfoRecord(const CameraTypeInfo* pCTS)
 {
     if (!pCTS) {
@@ -113,8 +118,11 @@ void TraceCameraTypeInfoRecord(const CameraTypeInfo* pCTS)
     TraceLine("PixelSizeX=%5.2f\n", info.PixelSizeX);
     TraceLine("PixelSizeY=%5.2f\n", info.PixelSizeY);
     TraceLine("BitDepth=%" PRIu32 "\n", info.BitDepth);
-    const bool named = info.ColorMask >= 0 && size_t(info.ColorMask) < std::size(kColorMaskSuffixes);
-    TraceLine("ColorMask=%" PRId32 "%s", info.ColorMask, named ? kColorMaskSuffixes[info.ColorMask] : "\n");
+    if (const char* name = ColorMaskName(info.ColorMask)) {
+        TraceLine("ColorMask=%" PRId32 " (%s)\n", info.ColorMask, name);
+    } else {
+        TraceLine("ColorMask=%" PRId32 "\n", info.ColorMask);
+    }
     TraceLine("CountOfCCDOFs=%" PRIu32 "\n", info.CountOfCCDOFs);
     for (int i = 0; i < 2; ++i) {
         TraceLine("MaxExposureTicks[%d]=%" PRIu32 "\n", i, info.MaxExposureTicks[i]);

@@ -10,6 +10,9 @@ namespace vyk::driver {
 // size, so a name without terminator is cut, never over-read.
 void TraceCameraTypeInfoRecord(const CameraTypeInfo* pCTS);
 
+// The name of colour mask 0-4 ("puxBlackWhite" ... "puxMaskBGGR"), null for any other value.
+const char* ColorMaskName(int32_t mask);
+
 // The entry dump of puxGetCameraTypeInfo: its header, type, subtype and the caller's record.
 void TraceGetCameraTypeInfoEntry(int32_t type, int32_t subtype, const CameraTypeInfo* pCTS);
 

@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -316,6 +318,124 @@ TEST(DriverExports, EntryAndRecordDumpsAroundTheExports)
                         "\nindex=21, type=0, subtype=0\n\n"
                         "index=21, type=15, subtype=1\nKelvora Bryndal core 4c\n"
                         "puxGetCameraNameRef : 0\n");
+    EXPORTED(driver, puxExit)();
+    ::unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+// One export called with every entry switch on, and the start of what it writes.
+struct EntryCase {
+    const char* name;
+    std::function<void(const Driver&)> call;
+    std::string expected;
+};
+
+TEST(DriverExports, EveryExportWritesItsOwnEntryDump)
+{
+    constexpr uint32_t low = 0x00140000;
+    constexpr uint32_t high = 0x00044C00;
+    const std::string handle = "camGUID=00044C0000140000\n---\n";
+    const std::string closing = "--------------------------------\n";
+    const std::vector<EntryCase> cases = {
+        {"puxFindCameras", [](const Driver& d) { EXPORTED(d, puxFindCameras)(nullptr, nullptr); },
+         "puxFindCameras(pNumber,GUID_List);\npNumber=0000000000000000(*pNumber=0)\n"},
+        {"puxFindCamerasEx", [](const Driver& d) { EXPORTED(d, puxFindCamerasEx)(1, 2, nullptr, nullptr); },
+         "puxFindCamerasEx(Mask,pNumber,GUID_List);\n0000000200000001\n"},
+        {"puxGetVersion", [](const Driver& d) { EXPORTED(d, puxGetVersion)(0, nullptr); },
+         "puxGetVersion(comp,pVer)\ncomp=0\n"},
+        {"puxGetCameraInfo", [](const Driver& d) { EXPORTED(d, puxGetCameraInfo)(low, high, nullptr); },
+         "puxGetCameraInfo(camGUID,pCamInfo)\n" + handle},
+        {"puxGetAcquisParams", [](const Driver& d) { EXPORTED(d, puxGetAcquisParams)(low, high, nullptr); },
+         "puxAcquisParams(pAP);\n"},
+        {"puxCalibrateScanner",
+         [](const Driver& d) { EXPORTED(d, puxCalibrateScanner)(low, high, nullptr, nullptr, nullptr, 0); },
+         "puxCalibrateScanner(camGUID,pAcqPars,pCalibSet,pCB,User);\n" + handle},
+        {"puxLiveStatus", [](const Driver& d) { EXPORTED(d, puxLiveStatus)(low, high); },
+         "puxLiveStatus(camGUID)\n" + handle},
+        {"puxConfigureBehavior", [](const Driver& d) { EXPORTED(d, puxConfigureBehavior)(low, high, 0x1F); },
+         "puxConfigureBehavior(camGUID,behaviorFlags)\n" + handle + "behaviorFlags=1F\n"},
+        {"puxSetWhiteBalanceFromRect",
+         [](const Driver& d) { EXPORTED(d, puxSetWhiteBalanceFromRect)(low, high, nullptr); },
+         "puxSetWhiteBalanceFromRect(camGUID,pRect);\n" + handle + "pRect=0000000000000000\n"},
+        {"puxMSecToTt", [](const Driver& d) { EXPORTED(d, puxMSecToTt)(low, high, 40, 3, -1); },
+         "puxMSecToTt(camGUID,msec,am,speed);\n" + handle + "msec=40\nam=3\nspeed=-1\n" + closing},
+        {"puxTtToMSec", [](const Driver& d) { EXPORTED(d, puxTtToMSec)(low, high, 0xFFFFFFFF, 7, 3, 1); },
+         "puxTtToMSec(camGUID,Tt,am,speed);\n" + handle + "(Tt.stdTicks,Tt.addTicks)=(-1,7)\nam=3\nspeed=1\n" +
+             closing},
+        {"puxTtToMicroSeconds", [](const Driver& d) { EXPORTED(d, puxTtToMicroSeconds)(low, high, 1, 2, 3, 4); },
+         "puxTtToMicroSeconds(camGUID,Tt,am,speed);\n" + handle + "(Tt.stdTicks,Tt.addTicks)=(1,2)\nam=3\nspeed=4\n" +
+             closing},
+        {"puxTtToNanoSeconds", [](const Driver& d) { EXPORTED(d, puxTtToNanoSeconds)(low, high, 1, 2, 3, 4); },
+         "puxTtToNanoSeconds(camGUID,Tt,am,speed);\n" + handle + "(Tt.stdTicks,Tt.addTicks)=(1,2)\nam=3\nspeed=4\n" +
+             closing},
+        {"puxMicroSecondsToTt",
+         [](const Driver& d) { EXPORTED(d, puxMicroSecondsToTt)(low, high, 2500000000u, 1, 2, 1); },
+         "puxMicroSecondsToTt(camGUID,MicroSeconds,am,speed,BinningCorrection)\n" + handle +
+             "(MicroSeconds=-1794967296\nam=1\nspeed=2\nBinningCorrection=1\n" + closing},
+        {"puxNanoSecondsToTt",
+         [](const Driver& d) { EXPORTED(d, puxNanoSecondsToTt)(low, high, 10000000000ull, 1, 2, 0); },
+         "puxNanoSecondsToTt(camGUID,NanoSeconds,am,speed,BinningCorrection);\n" + handle +
+             "NanoSeconds=10000000000\nam=1\nspeed=2\nBinningCorrection=0\n" + closing},
+        {"puxSetDIBLuts",
+         [](const Driver& d) { EXPORTED(d, puxSetDIBLuts)(low, high, nullptr, nullptr, nullptr, nullptr, 256); },
+         "puxSetDIBLuts(camGUID,pLutBW,pLutRed,pLutGreen,pLutBlue,LutLength);\n" + handle},
+        {"puxSetEqualizer", [](const Driver& d) { EXPORTED(d, puxSetEqualizer)(low, high, nullptr); },
+         "puxSetEqualizer(camGUID,pEQ);\n" + handle},
+        {"puxActivateTriggerOut", [](const Driver& d) { EXPORTED(d, puxActivateTriggerOut)(low, high, nullptr); },
+         "puxActivateTriggerOut(camGUID, pTOut);\n" + handle},
+        {"puxActivateGammaProcessing",
+         [](const Driver& d) { EXPORTED(d, puxActivateGammaProcessing)(low, high, nullptr); },
+         "puxActivateGammaProcessing(camGUID,pGamma);\n" + handle},
+        {"puxActivateExposureControl",
+         [](const Driver& d) { EXPORTED(d, puxActivateExposureControl)(low, high, nullptr, 0); },
+         "puxActivateExposureControl(camGUID,pExpCtrl,ExpCrtlUser);\n" + handle},
+        {"puxGetOptimalExposureTime",
+         [](const Driver& d) { EXPORTED(d, puxGetOptimalExposureTime)(low, high, nullptr, nullptr, 0); },
+         "puxGetOptimalExposureTime(camGUID,pExpCtrl,pPars,User);\n" + handle},
+        {"puxSetColorMatrix", [](const Driver& d) { EXPORTED(d, puxSetColorMatrix)(low, high, nullptr); },
+         "puxSetColorMatrix(camGUID,colmat);\n" + handle},
+        {"puxGetColorMatrix", [](const Driver& d) { EXPORTED(d, puxGetColorMatrix)(low, high, nullptr); },
+         "puxGetColorMatrix(camGUID,colmat);\n" + handle},
+        {"puxSetAWBCalibration",
+         [](const Driver& d) { EXPORTED(d, puxSetAWBCalibration)(low, high, nullptr, nullptr); },
+         "puxSetAWBCalibration(camGUID,awbBright,awbDark);\n" + handle},
+        {"puxSetColorBalance", [](const Driver& d) { EXPORTED(d, puxSetColorBalance)(low, high, nullptr, 1); },
+         "puxSetColorBalance(camGUID,colbal,bnorm);\n" + handle + closing},
+        {"puxGetColorBalance",
+         [](const Driver& d) {
+             double colbal[3] = {1, 2, 3};
+             int32_t bnorm = 4;
+             EXPORTED(d, puxGetColorBalance)(low, high, colbal, &bnorm);
+         },
+         "puxGetColorBalance(camGUID,colbal,&bnorm);\n" + handle + "colbal= 1.000,  2.000, 3.000 ; bnorm=4\n" + closing},
+        {"puxGetEqualizer has none", [](const Driver& d) { EXPORTED(d, puxGetEqualizer)(low, high, nullptr); }, ""},
+        {"puxResetColorMatrix has none", [](const Driver& d) { EXPORTED(d, puxResetColorMatrix)(low, high); }, ""},
+    };
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    uint32_t success = 0;
+    EXPORTED(driver, puxInit2)(nullptr, 0, 0, &success);
+    TraceControlRecord record{};
+    record.size = sizeof record;
+    record.tag = PUX_TRACE_TAG;
+    std::fill(std::begin(record.entryMask), std::end(record.entryMask), 0xFFFFFFFFu);
+    ASSERT_EQ(EXPORTED(driver, puxDispose)(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StderrCapture capture;
+        c.call(driver);
+        const std::string text = capture.text();
+        if (c.expected.empty()) {
+            EXPECT_EQ(text, "");
+        } else {
+            EXPECT_EQ(text.substr(0, c.expected.size()), c.expected);
+        }
+    }
+    std::fill(std::begin(record.entryMask), std::end(record.entryMask), 0u);
+    {
+        StderrCapture capture;
+        ASSERT_EQ(EXPORTED(driver, puxDispose)(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+    }
     EXPORTED(driver, puxExit)();
     ::unsetenv("VYK_DEBUG_OUTPUT");
 }
