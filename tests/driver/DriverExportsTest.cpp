@@ -272,6 +272,17 @@ TEST(DriverExports, ExitLineOfACameraExport)
         EXPECT_EQ(getCameraInfo(0x00140000, 0x00044C00, &info), 3);
         EXPECT_EQ(capture.text(), "puxGetCameraInfo(00044C0000140000) : 3\n");
     }
+    // Bit 5 of the record's fourth word switches the exit line of puxOpenCamera alone.
+    record.exitMask[0] = 1u << 5;
+    {
+        StderrCapture capture;
+        ASSERT_EQ(dispose(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+        const int32_t opened = EXPORTED(driver, puxOpenCamera)(0x00140000, 0x00044C00);
+        EXPORTED(driver, puxIsOpen)(0x00140000, 0x00044C00);
+        EXPECT_EQ(getCameraInfo(0x00140000, 0x00044C00, &info), 3);
+        EXPORTED(driver, puxCloseCamera)(0x00140000, 0x00044C00);
+        EXPECT_EQ(capture.text(), "puxOpenCamera(00044C0000140000) : " + std::to_string(opened) + "\n");
+    }
     ::unsetenv("VYK_DEBUG_OUTPUT");
 }
 

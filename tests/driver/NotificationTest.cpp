@@ -199,6 +199,20 @@ TEST_F(Notification, DeviceEventsReachTheClientOnTheNotificationThread)
     }
 }
 
+TEST_F(Notification, WithoutARuntimeFolderDeviceEventsStillArriveAndExitEndsTheLoop)
+{
+    ::unsetenv("XDG_RUNTIME_DIR");
+    Events events;
+    init(events);
+    const int32_t index = addCamera(0x00000106);
+    ASSERT_TRUE(events.waitFor(3));
+    EXPECT_EQ(events.get(), (std::vector<uint64_t>{2, uint32_t(index), 0}));
+    const auto before = Clock::now();
+    SYMBOL(driver_, puxExit)();
+    EXPECT_LT(Clock::now() - before, 5s);
+    EXPECT_TRUE(fs::is_empty(runtime_.path())) << "no socket was made";
+}
+
 TEST_F(Notification, ExitInsideTheCallbackEndsWithoutDeadlockAndInitStartsAgain)
 {
     Events events;
