@@ -63,28 +63,33 @@ void BMFarbinterpolationD012::LeaveScratchMosaic()
     MoveFirstColumn();
 }
 
-int BMFarbinterpolationD012::BorderSum() const
+int BMFarbinterpolationD012::BorderOver(int steps)
 {
+    stepCount = steps;
     int sum = 4;
     for (int k = 0; k < stepCount && k < kMaxSteps; ++k)
         sum += border[k];
     return sum;
 }
 
+int BMFarbinterpolationD012::SendCountOver(int steps, CBereich_Offset* newRegion, CI2Matrix* newMosaic)
+{
+    stepCount = steps;
+    return BMFarbinterpolationD000::GetMaxSendCount(newRegion, newMosaic);
+}
+
 int BMFarbinterpolationD012::GetMaxRand()
 {
     if (smoothingPasses > kMaxSmoothingPasses)
         smoothingPasses = kMaxSmoothingPasses;
-    stepCount = 8 + 2 * smoothingPasses;
-    return BorderSum();
+    return BorderOver(8 + 2 * smoothingPasses);
 }
 
 int BMFarbinterpolationD012::GetMaxSendCount(CBereich_Offset* newRegion, CI2Matrix* newMosaic)
 {
     if (smoothingPasses > kMaxSmoothingPasses)
         smoothingPasses = kMaxSmoothingPasses;
-    stepCount = 8 + 2 * smoothingPasses;
-    return BMFarbinterpolationD000::GetMaxSendCount(newRegion, newMosaic);
+    return SendCountOver(8 + 2 * smoothingPasses, newRegion, newMosaic);
 }
 
 int BMFarbinterpolationD012::ChangeTopologieBMtoGruen()

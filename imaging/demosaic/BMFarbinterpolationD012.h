@@ -44,8 +44,10 @@ protected:
     void RefineGreenCell();
     // After the refinement: back to the mosaic and the second column move.
     void LeaveScratchMosaic();
-    // 4 + the borders of the first stepCount steps.
-    int BorderSum() const;
+    // GetMaxRand and GetMaxSendCount over the given number of steps (stored as the step count):
+    // 4 + the borders of those steps, and the prediction of the base.
+    int BorderOver(int steps);
+    int SendCountOver(int steps, CBereich_Offset* region, CI2Matrix* mosaic);
     // Stores the reliability of result at p along d and returns result clamped.
     int KeepReliability(const uint16_t* p, int d, int64_t result);
 

@@ -57,21 +57,27 @@ void BMFarbinterpolationD013::RunMaskedSteps()
     for (int pass = 0; pass < smoothingPasses; ++pass)
         RunMaskedSmoothingPass();
 
+    RunTwoToneStep(0, 1, 1, 0);
+    RunColourStep();
+}
+
+void BMFarbinterpolationD013::RunTwoToneStep(int row1, int col1, int row2, int col2)
+{
     const bool integer = integerToneForm && maximum <= 16383;
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(row1) * planeCols + col1;
+    const std::ptrdiff_t second = static_cast<std::ptrdiff_t>(row2) * planeCols + col2;
     VisitCells([this] { InitPointerBereich7(); }, [this] { UpdatePointerUndWerteZeilenanfang7(); },
-               [this, integer] {
-                   for (auto [r, b, g] : {std::tuple{redGroup.p01, blueGroup.p01, greenGroup.p01},
-                                          {redGroup.p10, blueGroup.p10, greenGroup.p10}}) {
+               [this, integer, first, second] {
+                   for (std::ptrdiff_t at : {first, second}) {
                        if (integer)
-                           FarbtonInterpolationInt(r, b, g);
+                           FarbtonInterpolationInt(redGroup.p00 + at, blueGroup.p00 + at, greenGroup.p00 + at);
                        else
-                           FarbtonInterpolationFloat(r, b, g);
+                           FarbtonInterpolationFloat(redGroup.p00 + at, blueGroup.p00 + at, greenGroup.p00 + at);
                    }
                },
                [this] { UpdatePointerBayerzelle7(); }, [this] { UpdatePointerZeilenende7(); });
     EndStep(!integerToneForm ? "FarbtonInterpolation..."
                              : integer ? "FarbtonInterpolationInt..." : "FarbtonInterpolationFloat...");
-    RunColourStep();
 }
 
 void BMFarbinterpolationD013::RunMaskedSmoothingPass()

@@ -72,6 +72,9 @@ protected:
     // From the second tone form to the end: tones, mask fill, masked smoothing, tone at the
     // green positions, colour.
     void RunMaskedSteps();
+    // The tones of both planes at two positions of every cell (row and column from the cell's red
+    // site) in the form the class takes; the step is named after that form.
+    void RunTwoToneStep(int row1, int col1, int row2, int col2);
 
     // The paired tone forms; halved combines the two diagonals by integer division with halved
     // reliabilities as weights instead of through the reciprocal table.

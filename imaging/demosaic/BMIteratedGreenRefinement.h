@@ -22,40 +22,17 @@ public:
         if (init != 0)
             return init;
         const typename Base::WorkPlaneRelease release(*this);
-        const int passes = PassesRun();
-        this->stepCount = 7 + passes + 2 * this->smoothingPasses;
-        this->RunFirstEstimate();
-        CI2Matrix* source = this->red;
-        CI2Matrix* target = passes % 2 != 0 ? this->green : this->blue;
-        for (int pass = 0; pass < passes; ++pass) {
-            this->MoveFirstColumn();
-            this->VisitCells([this, source, target] { InitPointerBereich1_1(source, target); },
-                             [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); },
-                             [this] { this->RefineGreenCell(); }, [this] { this->UpdatePointerBayerzelle1_1(); },
-                             [this] { this->UpdatePointerZeilenende1_1(); });
-            this->EndStep("GruenAufBlauInterpolation1...");
-            source = target;
-            target = target == this->green ? this->blue : this->green;
-        }
-        // The total move is even.
-        if (passes % 2 != 0)
-            this->MoveFirstColumn();
-        this->ChangeTopologieBMtoGruenBack();
+        this->stepCount = 7 + PassesRun() + 2 * this->smoothingPasses;
+        RunIteratedGreen();
         this->RunMaskedSteps();
         return 0;
     }
 
-    int GetMaxRand() override
-    {
-        CountSteps();
-        return this->BorderSum();
-    }
-
+    int GetMaxRand() override { return this->BorderOver(PredictedSteps()); }
     // One step more than a run performs.
     int GetMaxSendCount(CBereich_Offset* newRegion, CI2Matrix* newMosaic) override
     {
-        CountSteps();
-        return this->BMFarbinterpolationD000::GetMaxSendCount(newRegion, newMosaic);
+        return this->SendCountOver(PredictedSteps(), newRegion, newMosaic);
     }
 
     // Integer element 7: the refinement passes (at most 6); then elements 4 to 6 as the base.
@@ -87,12 +64,38 @@ public:
 
     int refinementPasses = 1;
 
-private:
+protected:
     int PassesRun() const { return std::clamp(refinementPasses, 1, kMaxRefinementPasses); }
 
-    void CountSteps()
+    // The green part of a run: the first estimate into the red plane, the refinement passes (the
+    // last one writes the green plane) and back to the mosaic.
+    void RunIteratedGreen()
+    {
+        const int passes = PassesRun();
+        this->RunFirstEstimate();
+        CI2Matrix* source = this->red;
+        CI2Matrix* target = passes % 2 != 0 ? this->green : this->blue;
+        for (int pass = 0; pass < passes; ++pass) {
+            this->MoveFirstColumn();
+            this->VisitCells([this, source, target] { InitPointerBereich1_1(source, target); },
+                             [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); },
+                             [this] { this->RefineGreenCell(); }, [this] { this->UpdatePointerBayerzelle1_1(); },
+                             [this] { this->UpdatePointerZeilenende1_1(); });
+            this->EndStep("GruenAufBlauInterpolation1...");
+            source = target;
+            target = target == this->green ? this->blue : this->green;
+        }
+        // The total move is even.
+        if (passes % 2 != 0)
+            this->MoveFirstColumn();
+        this->ChangeTopologieBMtoGruenBack();
+    }
+
+private:
+
+    int PredictedSteps()
     {
         this->smoothingPasses = std::min(this->smoothingPasses, int{Base::kMaxSmoothingPasses});
-        this->stepCount = PassesRun() + 2 * this->smoothingPasses + 8;
+        return PassesRun() + 2 * this->smoothingPasses + 8;
     }
 };

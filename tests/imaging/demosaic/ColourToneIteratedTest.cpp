@@ -20,10 +20,9 @@ using namespace demosaic_test;
 
 RgbPlanes RunOn(BMFarbinterpolationD000& algorithm, const RgbScene& scene)
 {
-    Plane mosaic = Mosaic(scene, 0);
-    const CBereich_Offset region = Region(0, 0, scene.rows() - 1, scene.cols() - 1, 0);
-    RgbPlanes planes(region);
-    EXPECT_EQ(Demosaic(algorithm, region, mosaic, planes), 0);
+    int result = -1;
+    RgbPlanes planes = DemosaicScene(algorithm, scene, result);
+    EXPECT_EQ(result, 0);
     return planes;
 }
 

@@ -14,6 +14,11 @@
 #include "imaging/demosaic/BMFarbinterpolationD015.h"
 #include "imaging/demosaic/BMFarbinterpolationD016.h"
 #include "imaging/demosaic/BMFarbinterpolationD017.h"
+#include "imaging/demosaic/BMFarbinterpolationD018.h"
+#include "imaging/demosaic/BMFarbinterpolationD019.h"
+#include "imaging/demosaic/BMFarbinterpolationD030.h"
+#include "imaging/demosaic/BMFarbinterpolationD031.h"
+#include "imaging/demosaic/BMFarbinterpolationD032.h"
 #include "imaging/demosaic/WorkPlaneAllocation.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -39,13 +44,23 @@ std::unique_ptr<BMFarbinterpolationD001> Make(int number)
         return std::make_unique<BMFarbinterpolationD016>();
     case 17:
         return std::make_unique<BMFarbinterpolationD017>();
+    case 18:
+        return std::make_unique<BMFarbinterpolationD018>();
+    case 19:
+        return std::make_unique<BMFarbinterpolationD019>();
+    case 30:
+        return std::make_unique<BMFarbinterpolationD030>();
+    case 31:
+        return std::make_unique<BMFarbinterpolationD031>();
+    case 32:
+        return std::make_unique<BMFarbinterpolationD032>();
     default:
         return std::make_unique<BMFarbinterpolationD001>();
     }
 }
 
 class EveryVariant : public testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12, 13, 15, 16, 17),
+INSTANTIATE_TEST_SUITE_P(ColourTone, EveryVariant, testing::Values(1, 4, 8, 12, 13, 15, 16, 17, 18, 19, 30, 31, 32),
                          [](const auto& info) { return (info.param < 10 ? "D00" : "D0") + std::to_string(info.param); });
 
 TEST(ColourToneParameters, BorderFollowsTheSmoothingPasses)
@@ -157,8 +172,9 @@ TEST_P(EveryVariant, PredictedMessagesMatchTheRun)
     const int predicted = algorithm->GetMaxSendCount(&region, &mosaic.matrix);
     ASSERT_EQ(Demosaic(*algorithm, region, mosaic, planes), 0);
     EXPECT_GE(predicted, monitor.count);
-    // The iterated members predict one step more than they run.
-    EXPECT_LE(predicted, monitor.count + (GetParam() == 16 || GetParam() == 17 ? 4 : 2));
+    // The iterated and re-interpolating members predict one step more than they run.
+    const bool oneMore = GetParam() >= 16 && GetParam() <= 19;
+    EXPECT_LE(predicted, monitor.count + (oneMore ? 4 : 2));
     EXPECT_GT(monitor.count, 5);
 }
 
@@ -347,10 +363,12 @@ TEST_P(EveryVariant, ExtremeSamplesStayInsideTablesAndLimits)
         auto algorithm = Make(GetParam());
         algorithm->maximum = c.maximum;
         ASSERT_EQ(Demosaic(*algorithm, region, mosaic, planes), 0);
+        // The colour-difference members clip their colours at 0.
+        const int lowest = GetParam() >= 30 ? 0 : 1;
         for (int r = 28; r < 72 - 28; ++r) {
             for (int col = 30; col < 72 - 26; ++col) {
                 for (const Plane* plane : {&planes.red, &planes.blue}) {
-                    ASSERT_GE(plane->at(r, col), 1);
+                    ASSERT_GE(plane->at(r, col), lowest);
                     ASSERT_LE(plane->at(r, col), c.maximum);
                 }
             }

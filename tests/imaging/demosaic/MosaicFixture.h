@@ -207,4 +207,15 @@ inline int Demosaic(BMFarbinterpolationD000& algorithm, CBereich_Offset region, 
                                  &planes.blue.matrix);
 }
 
+// A run over the whole scene seen through the filter of a Bayer offset; result takes the run's code.
+inline RgbPlanes DemosaicScene(BMFarbinterpolationD000& algorithm, const RgbScene& scene, int& result,
+                               int bayerOffset = 0)
+{
+    Plane mosaic = Mosaic(scene, bayerOffset);
+    const CBereich_Offset region = Region(0, 0, scene.rows() - 1, scene.cols() - 1, bayerOffset);
+    RgbPlanes planes(region);
+    result = Demosaic(algorithm, region, mosaic, planes);
+    return planes;
+}
+
 } // namespace demosaic_test

@@ -1,0 +1,250 @@
+#include "imaging/demosaic/BMFarbinterpolationD030.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+
+#include "imaging/demosaic/DemosaicArithmetic.h"
+
+using gravimund::demosaic::Abs;
+using gravimund::demosaic::Reciprocal;
+using gravimund::demosaic::Truncate;
+
+namespace {
+
+constexpr unsigned kOutputSet =
+    BMFarbinterpolationD000::kRedGroup | BMFarbinterpolationD000::kGreenGroup | BMFarbinterpolationD000::kBlueGroup;
+constexpr unsigned kSet4 = BMFarbinterpolationD000::kMosaicGroup | kOutputSet;
+constexpr int kZero = BMFarbinterpolationD030::kZeroDifference;
+
+uint16_t Stored(int64_t difference)
+{
+    return static_cast<uint16_t>(difference + kZero);
+}
+
+} // namespace
+
+BMFarbinterpolationD030::BMFarbinterpolationD030()
+{
+    for (int k = 0; k < kMaxSteps; ++k) {
+        border[k] = 2;
+        sendInterval[k] = 10000;
+    }
+    smoothingPasses = 1;
+}
+
+int BMFarbinterpolationD030::Interpolate(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,
+                                         CI2Matrix* newGreen, CI2Matrix* newBlue)
+{
+    const int init = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue);
+    if (init != 0)
+        return init;
+    const WorkPlaneRelease release(*this);
+    stepCount = PassesRun() + 8 + 2 * Repetitions();
+    RunIteratedGreen();
+    RunDifferenceSteps();
+    return 0;
+}
+
+void BMFarbinterpolationD030::RunDifferenceSteps()
+{
+    VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
+               [this] {
+                   *redGroup.p01 = static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell, greenGroup.p00));
+                   blueGroup.p11[1] =
+                       static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell + mosaicCols + 1, greenGroup.p11));
+               },
+               [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
+    EndStep("FarbDifferenzAnpassung...");
+
+    VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
+               [this] {
+                   FarbDifferenzKruemmungsreduktion(redGroup.p01, redGroup.p00, 2, planeCols2);
+                   FarbDifferenzKruemmungsreduktion(blueGroup.p11 + 1, blueGroup.p11, 2, planeCols2);
+               },
+               [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
+    EndStep("FarbDifferenzKruemmungsreduktion...");
+
+    // The red difference at the blue site and the blue difference at the red site, along the
+    // diagonals.
+    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+               [this] {
+                   FarbDifferenzInterpolation(redGroup.p11, greenGroup.p11, planeDiagMinus, planeDiagPlus);
+                   FarbDifferenzInterpolation(blueGroup.p00, greenGroup.p00, planeDiagMinus, planeDiagPlus);
+               },
+               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    EndStep("FarbDifferenzInterpolation...");
+
+    RunInterpolationStep("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0, 1, planeCols);
+    for (int k = Repetitions(); k > 0; --k) {
+        RunInterpolationStep("FarbDifferenzInterpolation Farbe...", 0, 0, 1, 1, 1, planeCols);
+        RunInterpolationStep("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0, 1, planeCols);
+    }
+
+    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+               [this] {
+                   for (std::ptrdiff_t at : {std::ptrdiff_t{0}, std::ptrdiff_t{1}, std::ptrdiff_t{planeCols},
+                                             std::ptrdiff_t{planeCols} + 1}) {
+                       FarbAddition(redGroup.p00 + at, greenGroup.p00 + at);
+                       FarbAddition(blueGroup.p00 + at, greenGroup.p00 + at);
+                   }
+               },
+               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    EndStep("FarbAddition...");
+}
+
+void BMFarbinterpolationD030::RunInterpolationStep(const char* name, int row1, int col1, int row2, int col2, int o1,
+                                                   int o2)
+{
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(row1) * planeCols + col1;
+    const std::ptrdiff_t second = static_cast<std::ptrdiff_t>(row2) * planeCols + col2;
+    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+               [this, first, second, o1, o2] {
+                   for (std::ptrdiff_t at : {first, second}) {
+                       FarbDifferenzInterpolation(redGroup.p00 + at, greenGroup.p00 + at, o1, o2);
+                       FarbDifferenzInterpolation(blueGroup.p00 + at, greenGroup.p00 + at, o1, o2);
+                   }
+               },
+               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    EndStep(name);
+}
+
+int BMFarbinterpolationD030::PredictedSteps()
+{
+    smoothingPasses = std::min(smoothingPasses, int{kMaxSmoothingPasses});
+    return PassesRun() + 8 + 2 * Repetitions();
+}
+
+int BMFarbinterpolationD030::GetMaxRand()
+{
+    return BorderOver(PredictedSteps());
+}
+
+int BMFarbinterpolationD030::GetMaxSendCount(CBereich_Offset* newRegion, CI2Matrix* newMosaic)
+{
+    return SendCountOver(PredictedSteps(), newRegion, newMosaic);
+}
+
+// Sets 4 and 5 share their placing and their move down; set 5 leaves the mosaic alone.
+int BMFarbinterpolationD030::InitPointerBereich4()
+{
+    PlaceSet(kSet4);
+    return 1;
+}
+int BMFarbinterpolationD030::UpdatePointerUndWerteZeilenanfang4()
+{
+    StartSetRow(kSet4);
+    return 1;
+}
+int BMFarbinterpolationD030::UpdatePointerBayerzelle4()
+{
+    AdvanceSetCell(kSet4);
+    return 1;
+}
+int BMFarbinterpolationD030::UpdatePointerZeilenende4()
+{
+    AdvanceSetRow(kSet4);
+    return 1;
+}
+int BMFarbinterpolationD030::InitPointerBereich5()
+{
+    return InitPointerBereich4();
+}
+int BMFarbinterpolationD030::UpdatePointerUndWerteZeilenanfang5()
+{
+    StartSetRow(kOutputSet);
+    return 1;
+}
+int BMFarbinterpolationD030::UpdatePointerBayerzelle5()
+{
+    AdvanceSetCell(kOutputSet);
+    return 1;
+}
+int BMFarbinterpolationD030::UpdatePointerZeilenende5()
+{
+    return UpdatePointerZeilenende4();
+}
+
+int BMFarbinterpolationD030::FarbDifferenzAnpassung(const uint16_t* m, const uint16_t* g)
+{
+    const std::ptrdiff_t n = planeCols, nm = mosaicCols;
+    const int64_t g0 = g[0];
+    // How far the final green departs from the measured green at the four neighbours, and the
+    // green's curvature, per axis.
+    const int64_t correctionH = Abs((int64_t{g[-1]} - m[-1]) + (int64_t{g[1]} - m[1]));
+    const int64_t correctionV = Abs((int64_t{g[-n]} - m[-nm]) + (int64_t{g[n]} - m[nm]));
+    const int64_t curvatureH = Abs(int64_t{g[-1]} + g[1] - 2 * g0) >> 1;
+    const int64_t curvatureV = Abs(int64_t{g[-n]} + g[n] - 2 * g0) >> 1;
+    const int64_t halfH = correctionH >> 1, halfV = correctionV >> 1;
+    const int64_t shrink = curvatureH + curvatureV >= 1
+                               ? (halfH * curvatureV + halfV * curvatureH) / (curvatureH + curvatureV)
+                               : (halfH + halfV) >> 1;
+    const int64_t d = m[0] - g0;
+    int64_t result = 0;
+    if (d >= 0)
+        result = std::max<int64_t>(d - shrink, 0);
+    else
+        result = std::min<int64_t>(d + shrink, 0);
+    return Stored(result);
+}
+
+int BMFarbinterpolationD030::FarbAddition(uint16_t* p, const uint16_t* g)
+{
+    const int64_t v = int64_t{p[0]} + g[0] - kZero;
+    p[0] = static_cast<uint16_t>(v < 0 ? 0 : std::min<int64_t>(v, maximum));
+    return 1;
+}
+
+int BMFarbinterpolationD030::FarbDifferenzKruemmungsreduktion(const uint16_t* p, uint16_t* out, int d1, int d2)
+{
+    const int64_t c = int64_t{p[0]} - kZero;
+    // One axis' estimate, each neighbour weighed by how far the other lies from the site, and the
+    // axis' curvature.
+    auto along = [p, c](std::ptrdiff_t d, int64_t& estimate, int64_t& curvature) {
+        const int64_t minus = int64_t{p[-d]} - kZero, plus = int64_t{p[d]} - kZero;
+        const int64_t weightMinus = Abs(plus - c), weightPlus = Abs(minus - c);
+        estimate = weightMinus + weightPlus > 0 ? (minus * weightMinus + plus * weightPlus) / (weightMinus + weightPlus)
+                                                : (minus + plus) >> 1;
+        curvature = Abs(minus + plus - 2 * c) >> 1;
+    };
+    int64_t estimateH = 0, curvatureH = 0, estimateV = 0, curvatureV = 0;
+    along(d1, estimateH, curvatureH);
+    along(d2, estimateV, curvatureV);
+    const int64_t value = curvatureH + curvatureV >= 1
+                              ? (estimateH * curvatureV + estimateV * curvatureH) / (curvatureH + curvatureV)
+                              : (estimateH + estimateV) >> 1;
+    *out = Stored(value);
+    return 1;
+}
+
+BMFarbinterpolationD030::DifferenceAxis::DifferenceAxis(const uint16_t* p, const uint16_t* g, int o)
+    : plus(int64_t{p[o]} - kZero), minus(int64_t{p[-o]} - kZero), greenPlus(std::max<int64_t>(g[o], 1)),
+      greenMinus(std::max<int64_t>(g[-o], 1)), stepPlus(Abs(greenPlus - g[0])), stepMinus(Abs(greenMinus - g[0])),
+      activity(Abs(greenPlus - greenMinus) + (Abs(greenMinus + greenPlus - 2 * int64_t{g[0]}) >> 1))
+{}
+
+// The ratio of difference to green along each axis, each neighbour weighed by the green step to
+// the other one, scaled back by the site's green; the axes weighed by each other's activity.
+int BMFarbinterpolationD030::FarbDifferenzInterpolation(uint16_t* p, const uint16_t* g, int o1, int o2)
+{
+    const float* T = reciprocal;
+    auto alongAxis = [&](const DifferenceAxis& axis) {
+        const float ratioPlus = static_cast<float>(axis.plus) * Reciprocal(T, axis.greenPlus);
+        const float ratioMinus = static_cast<float>(axis.minus) * Reciprocal(T, axis.greenMinus);
+        const float q = axis.stepPlus + axis.stepMinus > 0
+                            ? (ratioPlus * static_cast<float>(axis.stepMinus) +
+                               ratioMinus * static_cast<float>(axis.stepPlus)) *
+                                  Reciprocal(T, axis.stepPlus + axis.stepMinus)
+                            : (ratioPlus + ratioMinus) / 2.0f;
+        return Truncate(static_cast<float>(g[0]) * q);
+    };
+    const DifferenceAxis axis1(p, g, o1), axis2(p, g, o2);
+    const int64_t a1 = alongAxis(axis1), a2 = alongAxis(axis2);
+    const int64_t activities = axis1.activity + axis2.activity;
+    const int64_t value =
+        activities >= 1
+            ? Truncate(static_cast<float>(a1 * axis2.activity + axis1.activity * a2) * Reciprocal(T, activities))
+            : (a1 + a2) >> 1;
+    *p = Stored(value);
+    return 1;
+}

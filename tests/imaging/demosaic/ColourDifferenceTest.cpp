@@ -1,0 +1,257 @@
+// The colour-difference members of the line: grey input, the single operations on hand-built
+// neighbourhoods, steps and borders.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/demosaic/BMFarbinterpolationD030.h"
+#include "imaging/demosaic/BMFarbinterpolationD031.h"
+#include "imaging/demosaic/BMFarbinterpolationD032.h"
+#include "tests/imaging/demosaic/MosaicFixture.h"
+
+namespace {
+
+using namespace demosaic_test;
+
+constexpr int kZero = BMFarbinterpolationD030::kZeroDifference;
+
+// Counts every difference an operation writes that is not 0.
+template <class Base> class DifferenceSpy : public Base {
+public:
+    int FarbDifferenzAnpassung(const uint16_t* m, const uint16_t* g) override
+    {
+        const int stored = Base::FarbDifferenzAnpassung(m, g);
+        Count(stored);
+        return stored;
+    }
+    int FarbDifferenzInterpolation(uint16_t* p, const uint16_t* g, int o1, int o2) override
+    {
+        Base::FarbDifferenzInterpolation(p, g, o1, o2);
+        Count(*p);
+        return 1;
+    }
+    int FarbDifferenzKruemmungsreduktion(const uint16_t* p, uint16_t* out, int d1, int d2) override
+    {
+        Base::FarbDifferenzKruemmungsreduktion(p, out, d1, d2);
+        Count(*out);
+        return 1;
+    }
+
+    int written = 0;
+    int notZero = 0;
+
+private:
+    void Count(int stored)
+    {
+        ++written;
+        if (stored != kZero)
+            ++notZero;
+    }
+};
+
+std::unique_ptr<BMFarbinterpolationD030> Make(int number)
+{
+    if (number == 31)
+        return std::make_unique<BMFarbinterpolationD031>();
+    if (number == 32)
+        return std::make_unique<BMFarbinterpolationD032>();
+    return std::make_unique<BMFarbinterpolationD030>();
+}
+
+std::string EntryOfStep(const BMFarbinterpolationD000& algorithm, int entry)
+{
+    const std::string name = algorithm.timeTable->names[entry];
+    return name.substr(0, name.find(" : "));
+}
+
+class EveryDifferenceForm : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(ColourDifference, EveryDifferenceForm, testing::Values(30, 31, 32),
+                         [](const auto& info) { return "D0" + std::to_string(info.param); });
+
+template <class Form> void ExpectGreyStaysGrey(const Plane& mosaic, const char* what)
+{
+    DifferenceSpy<Form> algorithm;
+    const CBereich_Offset region = Region(0, 0, mosaic.rows() - 1, mosaic.cols() - 1, 0);
+    RgbPlanes planes(region);
+    Plane input = Shifted(mosaic, 0, 0);
+    ASSERT_EQ(Demosaic(algorithm, region, input, planes), 0);
+    EXPECT_GT(algorithm.written, 1000) << what;
+    EXPECT_EQ(algorithm.notZero, 0) << what;
+    // Valid output: 26 − 4 inside, two columns to the right.
+    for (int r = 22; r < mosaic.rows() - 22; ++r) {
+        for (int c = 24; c < mosaic.cols() - 20; ++c) {
+            ASSERT_EQ(planes.red.at(r, c), planes.green.at(r, c)) << what << " " << r << " " << c;
+            ASSERT_EQ(planes.blue.at(r, c), planes.green.at(r, c)) << what << " " << r << " " << c;
+        }
+    }
+}
+
+TEST_P(EveryDifferenceForm, GreyHoldsZeroDifferencesAndGivesGreenEverywhere)
+{
+    for (uint16_t level : {uint16_t{1}, uint16_t{4321}, uint16_t{16383}}) {
+        const Plane flat(64, 72, level);
+        const std::string what = "flat " + std::to_string(level);
+        if (GetParam() == 30)
+            ExpectGreyStaysGrey<BMFarbinterpolationD030>(flat, what.c_str());
+        else if (GetParam() == 31)
+            ExpectGreyStaysGrey<BMFarbinterpolationD031>(flat, what.c_str());
+        else
+            ExpectGreyStaysGrey<BMFarbinterpolationD032>(flat, what.c_str());
+    }
+}
+
+TEST_P(EveryDifferenceForm, StepsAndBorders)
+{
+    auto algorithm = Make(GetParam());
+    EXPECT_EQ(algorithm->GetMaxRand(), 26);
+    int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
+    algorithm->SetParameter(ints, nullptr);
+    EXPECT_EQ(algorithm->GetMaxRand(), 30);
+    const RgbScene scene = ColourBars(80, 96, 16383);
+    Plane mosaic = Mosaic(scene, 0);
+    const CBereich_Offset region = Region(0, 0, 79, 95, 0);
+    for (int passes : {1, 2}) {
+        for (int repetitions : {0, 1, 3}) {
+            int set[8] = {0, 0, 0, 0, repetitions, 1, 100, passes};
+            algorithm->SetParameter(set, nullptr);
+            RgbPlanes planes(region);
+            ASSERT_EQ(Demosaic(*algorithm, region, mosaic, planes), 0);
+            const int steps = passes + 8 + 2 * repetitions;
+            EXPECT_EQ(algorithm->step, steps);
+            EXPECT_EQ(algorithm->GetMaxRand(), 4 + 2 * steps);
+            ASSERT_EQ(algorithm->timeTable->count, steps + 1);
+            std::vector<std::string> expected = {"FarbDifferenzAnpassung...", "FarbDifferenzKruemmungsreduktion...",
+                                                 "FarbDifferenzInterpolation...",
+                                                 "FarbDifferenzInterpolation Gruen..."};
+            for (int k = 0; k < repetitions; ++k) {
+                expected.push_back("FarbDifferenzInterpolation Farbe...");
+                expected.push_back("FarbDifferenzInterpolation Gruen...");
+            }
+            expected.push_back("FarbAddition...");
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(EntryOfStep(*algorithm, 4 + passes + static_cast<int>(i)), expected[i]);
+            // Every step shrinks by 2; the area ends two columns right of a symmetric shrink.
+            EXPECT_EQ(algorithm->planeAreaRow, 2 * steps);
+            EXPECT_EQ(algorithm->planeAreaCol, 2 * steps + 2);
+        }
+    }
+}
+
+// A 5 × 5 neighbourhood of the mosaic and of the green plane around the centre site.
+struct Neighbourhood {
+    uint16_t m[25];
+    uint16_t g[25];
+    const uint16_t* mosaicSite() const { return m + 12; }
+    const uint16_t* greenSite() const { return g + 12; }
+};
+
+// The green neighbours depart from their measured values by greenCorrection each; the green at
+// the site lies greenCurvature below its neighbours, the measured sample difference above it.
+Neighbourhood AroundSite(int difference, int greenCorrection, int greenCurvature)
+{
+    Neighbourhood n{};
+    for (int i = 0; i < 25; ++i) {
+        n.m[i] = 1000;
+        n.g[i] = static_cast<uint16_t>(1000 + greenCorrection);
+    }
+    n.g[12] = static_cast<uint16_t>(1000 + greenCorrection - greenCurvature);
+    n.m[12] = static_cast<uint16_t>(n.g[12] + difference);
+    return n;
+}
+
+TEST(ColourDifferenceOperations, AdaptationShrinksByTheGreenCorrection)
+{
+    BMFarbinterpolationD032 algorithm;
+    algorithm.planeCols = 5;
+    algorithm.mosaicCols = 5;
+    // Each of the four neighbours is corrected by 15: per axis 30, halved 15, the mean over the
+    // axes (equal curvatures) 15.
+    struct Case {
+        int difference, stored;
+    } cases[] = {{10, kZero}, {-10, kZero}, {15, kZero}, {40, kZero + 25}, {-40, kZero - 25}, {0, kZero}};
+    for (const Case& c : cases) {
+        const Neighbourhood n = AroundSite(c.difference, 15, 20);
+        EXPECT_EQ(algorithm.FarbDifferenzAnpassung(n.mosaicSite(), n.greenSite()), c.stored) << c.difference;
+    }
+    // Without green curvature the plain mean of the halved corrections: (15 + 15) / 2.
+    const Neighbourhood flat = AroundSite(40, 15, 0);
+    EXPECT_EQ(algorithm.FarbDifferenzAnpassung(flat.mosaicSite(), flat.greenSite()), kZero + 25);
+}
+
+TEST(ColourDifferenceOperations, AdditionClipsAtZeroAndTheMaximum)
+{
+    BMFarbinterpolationD030 algorithm;
+    struct Case {
+        uint16_t stored, green, colour;
+    } cases[] = {{16000, 100, 0}, {17000, 16000, 16383}, {16400, 1000, 1017}, {kZero, 0, 0}};
+    for (const Case& c : cases) {
+        uint16_t p = c.stored;
+        EXPECT_EQ(algorithm.FarbAddition(&p, &c.green), 1);
+        EXPECT_EQ(p, c.colour) << c.stored << " " << c.green;
+    }
+}
+
+TEST(ColourDifferenceOperations, CurvatureReductionTakesTheSiteOnlyAsWeight)
+{
+    BMFarbinterpolationD032 algorithm;
+    // A 5 × 5 difference plane: the slot in the middle, same-colour slots two away.
+    uint16_t p[25];
+    for (uint16_t& s : p)
+        s = kZero;
+    p[12] = kZero + 100;
+    p[10] = kZero + 40; // two left
+    p[14] = kZero + 60; // two right
+    p[2] = kZero - 20;  // two up
+    p[22] = kZero - 20; // two down
+    uint16_t out = 0;
+    algorithm.FarbDifferenzKruemmungsreduktion(p + 12, &out, 2, 10);
+    // Along the row: weights |60 − 100| for the left, |40 − 100| for the right:
+    // (40·40 + 60·60)/100 = 52, curvature |100 − 200|/2 = 50. Along the column: −20,
+    // curvature |−40 − 200|/2 = 120. Mix: (52·120 − 20·50)/170 = 30.
+    EXPECT_EQ(out, kZero + 30);
+    // Equal neighbours everywhere and the site as well: no curvature, the mean of the estimates.
+    for (uint16_t& s : p)
+        s = kZero - 7;
+    algorithm.FarbDifferenzKruemmungsreduktion(p + 12, &out, 2, 10);
+    EXPECT_EQ(out, kZero - 7);
+}
+
+TEST(ColourDifferenceOperations, InterpolationFormsOnOneNeighbourhood)
+{
+    // 3 × 3 around the target: axis 1 the row, axis 2 the column (offset 3). Along the row the
+    // left green equals the centre's, so the left difference 50 takes all the weight; along the
+    // column both greens equal the centre's: the halved sum of −5 and −6 is −6 (a shift, not a
+    // truncation). The column has no activity, so the row's estimate is weighed by 0.
+    uint16_t g[9] = {100, 100, 100, 100, 100, 120, 100, 100, 100};
+    auto plane = [] {
+        std::vector<uint16_t> p(9, kZero);
+        p[3] = kZero + 50;
+        p[5] = kZero + 10;
+        p[1] = kZero - 5;
+        p[7] = kZero - 6;
+        return p;
+    };
+    struct Case {
+        int number, expected;
+    } cases[] = {{32, -6}, {31, -6}, {30, -5}};
+    for (const Case& c : cases) {
+        auto algorithm = Make(c.number);
+        std::vector<uint16_t> p = plane();
+        EXPECT_EQ(algorithm->FarbDifferenzInterpolation(&p[4], g + 4, 1, 3), 1);
+        EXPECT_EQ(p[4], kZero + c.expected) << c.number;
+        // A neighbour green of 0 counts as 1.
+        for (uint16_t zeroed : {uint16_t{0}, uint16_t{1}}) {
+            uint16_t h[9] = {100, 100, 100, zeroed, 5, 100, 100, 100, 100};
+            std::vector<uint16_t> q = plane();
+            algorithm->FarbDifferenzInterpolation(&q[4], h + 4, 1, 3);
+            if (zeroed == 0)
+                p = q;
+            else
+                EXPECT_EQ(q[4], p[4]) << c.number;
+        }
+    }
+}
+
+} // namespace
