@@ -1,0 +1,228 @@
+#include "camaccess/processing/ColourCorrectionKernels.h"
+
+#include "camaccess/processing/SampleWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace vyk::lumbrix {
+namespace {
+
+// Positions (row * 2 + column) of R, G1 (on the red row), G2 (on the blue row) and B in the
+// 2 × 2 cell of each layout index.
+struct CellSites {
+    int red, green1, green2, blue;
+};
+constexpr CellSites kCellSites[4] = {
+    {1, 0, 3, 2},  // GRBG
+    {0, 1, 2, 3},  // RGGB
+    {2, 3, 0, 1},  // GBRG
+    {3, 2, 1, 0},  // BGGR
+};
+
+template <bool kIntegral>
+void BayerCells(const FixedPointMatrix& m, const CellSites& sites, const std::uint16_t* input, std::int32_t width,
+                std::int32_t height, std::int32_t maximum, bool separateGreens, std::uint16_t* output)
+{
+    const std::ptrdiff_t stride = width;
+    const std::ptrdiff_t offsets[4] = {0, 1, stride, stride + 1};
+    for (std::int32_t y = 0; y + 1 < height; y += 2) {
+        const std::uint16_t* in = input + y * stride;
+        std::uint16_t* out = output + y * stride;
+        for (std::int32_t x = 0; x + 1 < width; x += 2) {
+            const std::int32_t r = std::min<std::int32_t>(in[x + offsets[sites.red]], maximum);
+            const std::int32_t g1 = std::min<std::int32_t>(in[x + offsets[sites.green1]], maximum);
+            const std::int32_t g2 = std::min<std::int32_t>(in[x + offsets[sites.green2]], maximum);
+            const std::int32_t b = std::min<std::int32_t>(in[x + offsets[sites.blue]], maximum);
+            const std::int32_t mean = (g1 + g2) >> 1;
+            out[x + offsets[sites.red]] = m.template ApplyRow<kIntegral>(0, r, mean, b);
+            out[x + offsets[sites.green1]] = m.template ApplyRow<kIntegral>(1, r, separateGreens ? g1 : mean, b);
+            out[x + offsets[sites.green2]] = m.template ApplyRow<kIntegral>(1, r, separateGreens ? g2 : mean, b);
+            out[x + offsets[sites.blue]] = m.template ApplyRow<kIntegral>(2, r, mean, b);
+        }
+    }
+}
+
+// Calls pixel(red, green, blue, out index) for every pixel of the walk, with the input rows at
+// the walk's first sample; out index counts output columns.
+template <class Pixel>
+void ForEachColourPixel(const SampleWalk& walk, const SourceColourPlanes& input, const TargetColourPlanes& output,
+                        Pixel&& pixel)
+{
+    for (std::int32_t j = 0; j < walk.rows; ++j) {
+        const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(walk.StoredRow(j)) * input.width + walk.column;
+        const std::ptrdiff_t out = static_cast<std::ptrdiff_t>(walk.outputRow + j) * output.width;
+        const std::uint16_t* red = input.red + in;
+        const std::uint16_t* green = input.green + in;
+        const std::uint16_t* blue = input.blue + in;
+        std::uint16_t* targets[3] = {output.red + out, output.green + out, output.blue + out};
+        for (std::int32_t i = 0; i < walk.columns; ++i) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * walk.columnStep;
+            pixel(red[at], green[at], blue[at], targets, i);
+        }
+    }
+}
+
+template <bool kIntegral>
+void MatrixPixels(const FixedPointMatrix& m, const SampleWalk& walk, std::int32_t maximum, const SourceColourPlanes& input,
+                  const TargetColourPlanes& output)
+{
+    ForEachColourPixel(walk, input, output,
+                       [&](std::int32_t r, std::int32_t g, std::int32_t b, std::uint16_t* const* targets, std::int32_t i) {
+                           r = std::min(r, maximum);
+                           g = std::min(g, maximum);
+                           b = std::min(b, maximum);
+                           targets[0][i] = m.template ApplyRow<kIntegral>(0, r, g, b);
+                           targets[1][i] = m.template ApplyRow<kIntegral>(1, r, g, b);
+                           targets[2][i] = m.template ApplyRow<kIntegral>(2, r, g, b);
+                       });
+}
+
+WalkBounds ColourBounds(const SourceColourPlanes& input, const TargetColourPlanes& output)
+{
+    return {input.width, input.height, output.width, output.height};
+}
+
+}  // namespace
+
+FixedPointMatrix ToFixedPoint(std::span<const double, 9> matrix, std::int32_t bits, std::array<double, 3> gains)
+{
+    bits = SampleBits(bits);
+    FixedPointMatrix fixed;
+    fixed.maximum = (1 << bits) - 1;
+    double scaled[9];
+    double largest = 0.0;
+    for (int i = 0; i < 9; ++i) {
+        scaled[i] = matrix[i] * gains[i % 3];
+        const double magnitude = std::fabs(scaled[i]);
+        if (!(magnitude <= largest)) {
+            largest = magnitude;
+        }
+    }
+    const bool finite = std::isfinite(largest);
+    if (finite && largest > 0.0) {
+        fixed.k = static_cast<std::int32_t>(std::trunc(std::log2(largest) + 1.0));
+    }
+    fixed.shift = 29 - fixed.k - bits;
+    fixed.integral = finite && fixed.shift >= 0 && fixed.shift <= 30;
+    for (int i = 0; i < 9; ++i) {
+        fixed.wideCoefficients[i] = std::trunc(std::ldexp(scaled[i], fixed.shift) + 0.5);
+        if (fixed.integral) {
+            fixed.coefficients[i] = static_cast<std::int32_t>(fixed.wideCoefficients[i]);
+        }
+    }
+    return fixed;
+}
+
+std::int32_t ColourMatrixLayout(std::int32_t maskCode)
+{
+    switch (maskCode) {
+    case 1: return 0;
+    case 3: return 2;
+    case 4: return 3;
+    default: return 1;
+    }
+}
+
+void ApplyColourMatrixBayer(const std::uint16_t* input, std::int32_t width, std::int32_t height, std::int32_t bits,
+                            std::int32_t layout, std::span<const double, 9> matrix, std::int32_t greenMode,
+                            std::uint16_t* output)
+{
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const FixedPointMatrix fixed = ToFixedPoint(matrix, bits);
+    const CellSites& sites = kCellSites[layout >= 0 && layout <= 3 ? layout : 1];
+    const bool separateGreens = greenMode != 0;
+    if (fixed.integral) {
+        BayerCells<true>(fixed, sites, input, width, height, fixed.maximum, separateGreens, output);
+    } else {
+        BayerCells<false>(fixed, sites, input, width, height, fixed.maximum, separateGreens, output);
+    }
+    if (input == output) {
+        return;
+    }
+    const std::ptrdiff_t stride = width;
+    if (width & 1) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            output[y * stride + width - 1] = input[y * stride + width - 1];
+        }
+    }
+    if (height & 1) {
+        std::copy_n(input + (height - 1) * stride, width, output + (height - 1) * stride);
+    }
+}
+
+void ApplyColourMatrixRgb(const SourceColourPlanes& input, std::int32_t bits, const SampleWindow& window,
+                          std::array<double, 3> gains, std::span<const double, 9> matrix, const TargetColourPlanes& output)
+{
+    const FixedPointMatrix fixed = ToFixedPoint(matrix, bits, gains);
+    const SampleWalk walk = PlaneWalk(window, ColourBounds(input, output));
+    if (fixed.integral) {
+        MatrixPixels<true>(fixed, walk, fixed.maximum, input, output);
+    } else {
+        MatrixPixels<false>(fixed, walk, fixed.maximum, input, output);
+    }
+}
+
+void ApplyCrossTermColourModel(const SourceColourPlanes& input, std::int32_t bits, const SampleWindow& window,
+                               std::span<const double, 18> model, const TargetColourPlanes& output)
+{
+    const std::int32_t maximum = (1 << SampleBits(bits)) - 1;
+    const long double limit = maximum;
+    long double q[18];
+    std::copy(model.begin(), model.end(), q);
+    const SampleWalk walk = PlaneWalk(window, ColourBounds(input, output));
+    ForEachColourPixel(walk, input, output,
+                       [&](std::int32_t x1, std::int32_t x2, std::int32_t x3, std::uint16_t* const* targets, std::int32_t i) {
+                           const std::int32_t s = x1 + x2 + x3;
+                           if (s == 0) {
+                               targets[0][i] = targets[1][i] = targets[2][i] = 0;
+                               return;
+                           }
+                           const long double a = x1;
+                           const long double b = x2;
+                           const long double c = x3;
+                           const long double ab = a * b / s;
+                           const long double ac = a * c / s;
+                           const long double bc = b * c / s;
+                           for (int r = 0; r < 3; ++r) {
+                               const long double v = q[3 * r] * a + q[3 * r + 1] * b + q[3 * r + 2] * c + q[9 + r] * ab +
+                                                     q[12 + r] * ac + q[15 + r] * bc;
+                               targets[r][i] = static_cast<std::uint16_t>(
+                                   v > 0 ? (v < limit ? static_cast<std::int32_t>(v) : maximum) : 0);
+                           }
+                       });
+}
+
+void ComposeColourModel(std::span<const double, 18> model, std::span<const double, 9> matrix,
+                        std::span<double, 18> result)
+{
+    double composed[18];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            composed[3 * i + j] = matrix[3 * i] * model[j] + matrix[3 * i + 1] * model[3 + j] + matrix[3 * i + 2] * model[6 + j];
+        }
+    }
+    for (int column = 0; column < 3; ++column) {
+        const double* terms = &model[9 + 3 * column];
+        for (int i = 0; i < 3; ++i) {
+            composed[9 + 3 * column + i] = matrix[3 * i] * terms[0] + matrix[3 * i + 1] * terms[1] + matrix[3 * i + 2] * terms[2];
+        }
+    }
+    std::copy(composed, composed + 18, result.begin());
+}
+
+void MultiplyMatrix3x3(std::span<const double, 9> r, std::span<const double, 9> p, std::span<double, 9> result)
+{
+    double product[9];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            product[3 * i + j] = r[3 * i] * p[j] + r[3 * i + 1] * p[3 + j] + r[3 * i + 2] * p[6 + j];
+        }
+    }
+    std::copy(product, product + 9, result.begin());
+}
+
+}  // namespace vyk::lumbrix
