@@ -662,13 +662,13 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
         }
         m_nFramesPerImage = d[0];
         m_nRequestedFramesPerImage = d[0];
-        m_processing.SetAverageCount(d[0]);
+        m_processing.SetDeliveryInterval(d[0]);
         return 0;
     case 24:
-        m_processing.SetDispatch24Flag(d[0] != 0);
+        m_processing.SetInterleaveFlag(d[0] != 0);
         return 0;
     case 27:
-        m_processing.SetDispatch27Flag(d[0] != 0);
+        m_processing.SetPhaseEqualizeFlag(d[0] != 0);
         return 0;
     case 29:
         return changeFeatureSet(m_frameFeatures, 0,

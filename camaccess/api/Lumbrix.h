@@ -415,8 +415,11 @@ LUMX_API int32_t LUMX_ComputeColorMatrix9(int32_t chartType, const double* refer
                                           double* matrix, double* statistics);
 LUMX_API int32_t LUMX_Get_StandardXYZMatrix(int32_t chartType, double* referenceXyz, int32_t* patchCount,
                                             int32_t* referencePatch);
-LUMX_API int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint16_t* grey, const uint16_t* red,
-                                  const uint16_t* green, const uint16_t* blue, int32_t length);
+// Four tables of 8-bit display values, one entry per input value; a null table restores its
+// identity ramp. 0 when the length equals that of the context's tables, else 2; 9 for an
+// unknown camera.
+LUMX_API int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint8_t* grey, const uint8_t* red,
+                                  const uint8_t* green, const uint8_t* blue, int32_t length);
 LUMX_API int32_t LUMX_SetAwbBitDepth(int32_t bits);
 LUMX_API int32_t LUMX_SetAwbMatrix(int32_t selector);
 LUMX_API int32_t LUMX_GetAwbLightCalibrationDark(const LUMX_IMAGE* image, double* values);

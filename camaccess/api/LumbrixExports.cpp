@@ -567,10 +567,18 @@ int32_t LUMX_ComputeColorMatrix9(int32_t, const double*, const double*, int32_t,
 
 int32_t LUMX_Get_StandardXYZMatrix(int32_t, double*, int32_t*, int32_t*) { return offlineOperation(); }
 
-int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint16_t*, const uint16_t*, const uint16_t*,
-                         const uint16_t*, int32_t)
+int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint8_t* grey, const uint8_t* red, const uint8_t* green,
+                         const uint8_t* blue, int32_t length)
 {
-    return contextOperation(idLo, idHi);
+    vyk::lumbrix::CBildverarbeitung* context = nullptr;
+    if (idLo == 0 && idHi == 0) {
+        context = manager().GetBildverarbeitung();
+    } else if (vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi)) {
+        context = &camera->Processing();
+    } else {
+        return kNoCamera;
+    }
+    return context->SetDibLuts(grey, red, green, blue, length) == 0 ? 0 : 2;
 }
 
 int32_t LUMX_SetAwbBitDepth(int32_t) { return offlineOperation(); }

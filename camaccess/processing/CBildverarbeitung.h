@@ -1,17 +1,36 @@
 #pragma once
 
-// The processing context: this stand-in stores the settings the camera access library hands
-// it and answers the processing operations that are not there yet with 1, so that the
-// pipeline can take the bodies over in place.
+// The processing context: owns the imaging library's facades, the pipeline's stages with their
+// worker pool, the intermediate image buffers, the defect list, the display tables and the
+// settings that the camera access library hands it. One recursive lock per context guards the
+// frame road, the offline operations and the setters, which reach the context from several
+// threads.
 
 #include "camaccess/processing/DibLuts.h"
 #include "camaccess/processing/StepRecord.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/defects/CBlemishPixel.h"
+#include "Toolkit/Common/TKCriticalSection.h"
+#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
+#include "Toolkit/Common/TKMemory.h"
+#include "Toolkit/Common/TKThreadedMessageQueue.h"
 
 #include <array>
 #include <cstdint>
 #include <climits>
+#include <memory>
+
+class BildAlgorithmenInterface;
+class CCAP_Blemishes;
+class ZaleqAWBInterface;
+class ZaleqInterpolationsInterface;
 
 namespace vyk::lumbrix {
+
+class Colorinterpolation;
+class ParallelAbstraction;
+class TiledImage;
+class WorkerPool;
 
 // Frame-buffer size for w × h samples of B bytes: (B·w·h + 611) rounded down to a multiple of
 // four, B·359424 + 608 for a 1536 × 232 frame.
@@ -20,48 +39,48 @@ std::int64_t ComputeFrameBufferSize(std::int32_t width, std::int32_t height, std
 // 1536 × 232 frame.
 std::int64_t ComputeRawFrameSize(std::int32_t width, std::int32_t height, std::int32_t bytesPerSample);
 
-class CBildverarbeitung {
+class CBildverarbeitung : public TKThreadedMessageQueue {
 public:
-    CBildverarbeitung() = default;
+    static constexpr int kStageCount = 7;
+
+    CBildverarbeitung();
+    ~CBildverarbeitung() override;
     CBildverarbeitung(const CBildverarbeitung&) = delete;
     CBildverarbeitung& operator=(const CBildverarbeitung&) = delete;
 
-    // Bit 0 and whether the second byte is 1 switch two processing settings.
-    void SetOutputOption(std::int32_t word) { m_nOutputOption = word; }
+    // Deletes the raw-processing, white-balance and image-algorithm facades and the defect step,
+    // in this order; harmless when repeated.
+    void ReleaseInterfaces();
+
+    // Tells the colour-interpolation stage the word; with the raw-processing facade also stores
+    // it and sets integer 0 of set 3001 (second byte equal to 1) and integer 8 of set 2000 (bit 0).
+    void SetOutputOption(std::int32_t word);
     std::int32_t OutputOption() const { return m_nOutputOption; }
 
-    // The four channel-table pointers of LUMX_Dispatch command 14.
-    void SetChannelTables(const std::array<std::intptr_t, 4>& tables) { m_channelTables = tables; }
-    const std::array<std::intptr_t, 4>& ChannelTables() const { return m_channelTables; }
-
-    void SetMaxValue(std::int32_t value) { m_nMaxValue = value; }
+    // The largest sample value: into sets 2001 and 2133 (with the double 1.0) and the
+    // colour-interpolation stage.
+    void SetMaxValue(std::int32_t value);
     std::int32_t MaxValue() const { return m_nMaxValue; }
 
+    // The four channel-table pointers of LUMX_Dispatch command 14.
+    void SetChannelTables(const std::array<std::intptr_t, 4>& tables);
+    const std::array<std::intptr_t, 4>& ChannelTables() const { return m_channelTables; }
+
     // Settings of the camera's frames, stored for the pipeline.
-    void SetDeliveryInterval(std::int32_t frames) { m_nDeliveryInterval = frames; }
-    void SetInterleaveFlag(bool flag) { m_bInterleave = flag; }
-    void SetPhaseEqualizeFlag(bool flag) { m_bPhaseEqualize = flag; }
-    void SetPhaseStatisticsFlag(bool flag) { m_bPhaseStatistics = flag; }
+    void SetDeliveryInterval(std::int32_t frames);
+    void SetInterleaveFlag(bool flag);
+    void SetPhaseEqualizeFlag(bool flag);
+    void SetPhaseStatisticsFlag(bool flag);
     // Multi-shot handling of raw frames: mode 0 frees its memory; returns 0.
     std::int32_t SetMultiShotMode(std::int32_t mode, std::int32_t rowLength, std::int32_t rows,
                                   std::int32_t bytesPerSample, std::uint8_t flag);
-    void SetPhaseIndex(std::int32_t index) { m_nPhaseIndex = index; }
-    void SetFrameFlag(bool flag) { m_bFrameFlag = flag; }
-    // Keeps the smallest frame size seen.
+    void SetPhaseIndex(std::int32_t index);
+    void SetFrameFlag(bool flag);
+    // Lowers the size of buffers 3 and 4 and of the step record's window to at most the frame's.
     void TrackMinimumSize(std::int32_t width, std::int32_t height);
-    void ClearScanResult() { m_nScanResult = 0; }
-    void SetScanParameters(std::int32_t mode, std::int32_t fx1, std::int32_t fy1, std::int32_t fx2, std::int32_t fy2)
-    {
-        m_scanParameters = {mode, fx1, fy1, fx2, fy2};
-    }
-    void ResetLowPassCount() { m_nLowPassCount = 0; }
-    // Frames averaged into one image, and the two switches of LUMX_Dispatch commands 24, 27.
-    void SetAverageCount(std::int32_t frames) { m_nAverageCount = frames; }
-    std::int32_t AverageCount() const { return m_nAverageCount; }
-    void SetDispatch24Flag(bool flag) { m_bDispatch24 = flag; }
-    bool Dispatch24Flag() const { return m_bDispatch24; }
-    void SetDispatch27Flag(bool flag) { m_bDispatch27 = flag; }
-    bool Dispatch27Flag() const { return m_bDispatch27; }
+    void ClearScanResult();
+    void SetScanParameters(std::int32_t mode, std::int32_t fx1, std::int32_t fy1, std::int32_t fx2, std::int32_t fy2);
+    void ResetLowPassCount();
 
     std::int32_t DeliveryInterval() const { return m_nDeliveryInterval; }
     bool InterleaveFlag() const { return m_bInterleave; }
@@ -70,39 +89,40 @@ public:
     std::int32_t MultiShotMode() const { return m_nMultiShotMode; }
     std::int32_t PhaseIndex() const { return m_nPhaseIndex; }
     bool FrameFlag() const { return m_bFrameFlag; }
-    std::int32_t MinimumWidth() const { return m_nMinWidth; }
-    std::int32_t MinimumHeight() const { return m_nMinHeight; }
+    std::int32_t MinimumWidth() const { return m_steps.WindowWidth; }
+    std::int32_t MinimumHeight() const { return m_steps.WindowHeight; }
     const std::array<std::int32_t, 5>& ScanParameters() const { return m_scanParameters; }
-
-    // Releases the processing library's interface objects; the stand-in holds none.
-    void ReleaseInterfaces() {}
+    std::int32_t LowPassCount() const { return m_nLowPassCount; }
 
     // Percentage of the last white-balance result; 0 until white balance runs.
     std::int32_t AwbResultPercent() const { return m_nAwbResultPercent; }
 
+    // Fills the display tables (LUMX_Set_DIBLuts): 0, 1 or 2 as DibLuts::Set.
+    std::int32_t SetDibLuts(const std::uint8_t* grey, const std::uint8_t* red, const std::uint8_t* green,
+                            const std::uint8_t* blue, std::int32_t length);
     DibLuts& Luts() { return m_luts; }
 
     // The frame road, passed through until the pipeline lands. PrepareProcessing records the
-    // geometry of an acquisition; ProcessRawFrame copies a frame window's samples (rows of
-    // `width` samples) into the work image's plane 0, bounded by the work image;
+    // geometry of an acquisition and its step record; ProcessRawFrame copies a frame window's
+    // samples (rows of `width` samples) into the work image's plane 0, bounded by the work image;
     // PrepareRawInput and ConvertInputFrame describe the raw data as the converted image;
     // ProcessFrameSteps answers the result a test set (0 by default; 53 is "no image").
     std::int32_t PrepareProcessing(const LUMX_IMAGE& raw, const StepRecord& steps, std::int32_t frameX,
                                    std::int32_t frameY, std::int32_t binningMode, std::int32_t binningX,
                                    std::int32_t binningY);
     void ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
-                         LUMX_IMAGE& work) const;
+                         LUMX_IMAGE& work);
     void PrepareRawInput(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
     void ConvertInputFrame(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
     const LUMX_IMAGE& ConvertedInput() const { return m_converted; }
     std::int32_t ProcessFrameSteps(LUMX_IMAGE& work);
     void SetProcessFrameStepsResult(std::int32_t result) { m_nFrameStepsResult = result; }
     // Binned window of step 46: recorded.
-    void CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical) { m_binnedWindow = {horizontal, vertical}; }
+    void CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical);
     // RGB filter of assembled scan images: passes the image through.
     std::int32_t FilterRgbPlanes(LUMX_IMAGE&, const std::array<std::int32_t, 3>&) { return 0; }
     const LUMX_IMAGE& PreparedRaw() const { return m_preparedRaw; }
-    const StepRecord& PreparedSteps() const { return m_preparedSteps; }
+    const StepRecord& PreparedSteps() const { return m_steps; }
 
     // Kind 0 the frame-buffer size, kind 1 the raw-frame size, with (bits + 7) / 8 bytes per
     // sample; 2 for other kinds.
@@ -113,33 +133,73 @@ public:
     std::int32_t BlemishListCommand(void* command);
     std::int32_t PiezoCalibrate(void* record);
 
+    // What the context owns, for the camera access library and its tests.
+    ZaleqInterpolationsInterface* RawFacade() const { return m_pRawFacade.get(); }
+    ZaleqAWBInterface* AwbFacade() const { return m_pAwbFacade.get(); }
+    BildAlgorithmenInterface* AlgorithmFacade() const { return m_pAlgorithmFacade.get(); }
+    CCAP_Blemishes* BlemishStep() const { return m_pBlemishStep.get(); }
+    WorkerPool& Pool() const { return *m_pPool; }
+    // Stage i in the order colour interpolation, raw factors, shading, display filters, white
+    // correction, raw matrix, linearity.
+    ParallelAbstraction& Stage(int i) const { return *m_stages[static_cast<std::size_t>(i)]; }
+    Colorinterpolation& ColourStage() const;
+    std::uint8_t ThreadCount() const { return m_nThreadCount; }
+    TKCriticalSection& Lock() { return m_csLock; }
+
 private:
-    std::int32_t m_nOutputOption = 0;
-    std::array<std::intptr_t, 4> m_channelTables{};
-    std::int32_t m_nMaxValue = 0;
+    TKCriticalSectionAutoBlock Hold() const { return TKCriticalSectionAutoBlock(m_csLock); }
+
+    // The copied colour planes of the white balance and its last result.
+    CI2Matrix m_awbPlanes[3];
     std::int32_t m_nAwbResultPercent = 0;
-    std::int32_t m_nDeliveryInterval = 5;
-    bool m_bInterleave = true;
-    bool m_bPhaseEqualize = true;
-    bool m_bPhaseStatistics = false;
-    std::int32_t m_nMultiShotMode = 0;
-    std::int32_t m_nPhaseIndex = -1;
+
+    // The pipeline's buffers 3 and 4 (one plane each) and the converted input; the planes of
+    // buffers 3, 4, the converted input, 5 (three) and 6 (three).
+    // The records are 4-byte packed; their plane pointers are kept on 8-byte boundaries.
+    alignas(8) LUMX_IMAGE m_buffer3{};
+    alignas(8) LUMX_IMAGE m_buffer4{};
+    alignas(8) LUMX_IMAGE m_converted{};
+    TKMemory m_planes[9];
+    alignas(8) StepRecord m_steps{};
+
+    TKMemory m_multiShotMemory;
+    CBlemishPixel2 m_defects{10000};
+    DibLuts m_luts;
+    mutable TKCriticalSection m_csLock;
+
+    std::unique_ptr<ZaleqInterpolationsInterface> m_pRawFacade;
+    std::unique_ptr<ZaleqAWBInterface> m_pAwbFacade;
+    std::unique_ptr<BildAlgorithmenInterface> m_pAlgorithmFacade;
+    std::unique_ptr<CCAP_Blemishes> m_pBlemishStep;
+
+    std::uint8_t m_nThreadCount = 0;
+
+    std::unique_ptr<WorkerPool> m_pPool;
+    std::array<std::unique_ptr<ParallelAbstraction>, kStageCount> m_stages;
+    std::unique_ptr<TiledImage> m_pSourceView;
+    std::unique_ptr<TiledImage> m_pTargetView;
+
+    std::int32_t m_nOutputOption = 0;
+    std::int32_t m_nMaxValue = 0;
+    std::array<std::intptr_t, 4> m_channelTables{};
     bool m_bFrameFlag = false;
-    std::int32_t m_nMinWidth = INT32_MAX;
-    std::int32_t m_nMinHeight = INT32_MAX;
+    std::int32_t m_nMultiShotMode = 0;
+    std::int32_t m_nMultiShotRowLength = 0;
+    std::int32_t m_nMultiShotRows = 0;
+    std::int32_t m_nMultiShotBytes = 0;
+    bool m_bInterleave = true;
+    bool m_bPhaseStatistics = false;
+    bool m_bPhaseEqualize = true;
+    std::int32_t m_nDeliveryInterval = 5;
+    std::int32_t m_nPhaseIndex = -1;
+    std::array<std::int32_t, 5> m_scanParameters{0, 1, 1, 0, 0};
     std::int32_t m_nScanResult = 0;
-    std::array<std::int32_t, 5> m_scanParameters{};
     std::int32_t m_nLowPassCount = 0;
-    LUMX_IMAGE m_preparedRaw{};
-    StepRecord m_preparedSteps{};
+
+    alignas(8) LUMX_IMAGE m_preparedRaw{};
     std::array<std::int32_t, 5> m_frameGeometry{};
-    LUMX_IMAGE m_converted{};
     std::int32_t m_nFrameStepsResult = 0;
     std::array<std::int32_t, 2> m_binnedWindow{};
-    DibLuts m_luts;
-    std::int32_t m_nAverageCount = 1;
-    bool m_bDispatch24 = false;
-    bool m_bDispatch27 = false;
 };
 
 }  // namespace vyk::lumbrix

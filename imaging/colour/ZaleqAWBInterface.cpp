@@ -1,10 +1,11 @@
 #include "imaging/colour/ZaleqAWBInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <new>
 
+#include "imaging/colour/ZaleqAWBInterface1.h"
+
+ZaleqAWBInterface::ZaleqAWBInterface() = default;
+ZaleqAWBInterface::ZaleqAWBInterface(const ZaleqAWBInterface&) = default;
 ZaleqAWBInterface::~ZaleqAWBInterface() = default;
 
-ZaleqAWBInterface* CreateZaleqAWBInterface()
-{
-    return new VersionOnlyFacade<ZaleqAWBInterface, 1, 0, 6>();
-}
+ZaleqAWBInterface* CreateZaleqAWBInterface() { return new (std::nothrow) ZaleqAWBInterface1(); }

@@ -1,12 +1,14 @@
 #pragma once
 // Stand-in for the defect maps (point, column and row defects; clusters; double columns), with
 // the operations and fields their users reach. Replaced by the defect-pixel subsystem's defect
-// maps; until then a map holds only its size and counts.
+// maps; until then a map holds only its size and counts. The level-2 map is exported: the camera
+// access library keeps one per processing context.
+#include "gravimund_export.h"
 #include "imaging/facade/StandInObject.h"
 
 class AblaufUeberwachung;
 
-class CBlemishPixel : public gravimund::StandInObject {
+class GRAVIMUND_API CBlemishPixel : public gravimund::StandInObject {
 public:
     explicit CBlemishPixel(int capacity = 10000) : StandInObject("CBlemishPixel", 0), capacity(capacity) {}
 
@@ -52,7 +54,7 @@ private:
     AblaufUeberwachung* monitor_ = nullptr;
 };
 
-class CBlemishPixel1 : public CBlemishPixel {
+class GRAVIMUND_API CBlemishPixel1 : public CBlemishPixel {
 public:
     explicit CBlemishPixel1(int capacity = 10000) : CBlemishPixel(capacity) {}
 
@@ -65,9 +67,10 @@ public:
     int clusterCount = 0;
 };
 
-class CBlemishPixel2 : public CBlemishPixel1 {
+class GRAVIMUND_API CBlemishPixel2 : public CBlemishPixel1 {
 public:
-    explicit CBlemishPixel2(int capacity = 10000) : CBlemishPixel1(capacity) {}
+    explicit CBlemishPixel2(int capacity = 10000);
+    ~CBlemishPixel2() override;
 
     int Reset() override
     {

@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "gravimund_export.h"
 #include "imaging/base/CTimeTable.h"
 #include "imaging/facade/StandInLog.h"
 
 namespace gravimund {
 
-class StandInObject {
+class GRAVIMUND_API StandInObject {
 public:
     enum class Table { None, Own };
 

@@ -366,7 +366,7 @@ TEST_F(CameraConnection, DispatchSettingsAndTheMendedRanges)
     EXPECT_EQ(camera->FramesPerImage(), 1);
     EXPECT_EQ(dispatch(23, {5}), 0);
     EXPECT_EQ(camera->FramesPerImage(), 5);
-    EXPECT_EQ(camera->Processing().AverageCount(), 5);
+    EXPECT_EQ(camera->Processing().DeliveryInterval(), 5);
     EXPECT_EQ(LUMX_Dispatch(mono.lo, mono.hi, 23, nullptr), 0) << "null ignored";
 
     EXPECT_EQ(dispatch(5, {40, 1}), 2);

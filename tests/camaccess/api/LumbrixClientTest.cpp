@@ -285,13 +285,14 @@ TEST_F(LumbrixClient, FindCamerasPassesThroughTheDriverLibrary)
     EXPECT_EQ(LUMX(LUMX_FindCameras)(0, 0, &count, ids), 1) << "a driver result without a pair";
 }
 
-// The library alone in a folder, with a driver library in the current folder and on the
-// library search path: neither may be taken.
+// The library alone in a folder (with the imaging library it links), with a driver library in
+// the current folder and on the library search path: neither may be taken.
 TEST(LumbrixIsolated, LoadsNoDriverLibraryFromElsewhere)
 {
     const auto bin = vyk::platform::programFolder();
     vyk::test::TempFolder alone, elsewhere;
     std::filesystem::copy_file(bin / "liblumbrix.so", alone / "liblumbrix.so");
+    std::filesystem::copy_file(bin / "libgravimund.so", alone / "libgravimund.so");
     std::filesystem::copy_file(bin / "libambrel.so", elsewhere / "libambrel.so");
 
     const std::string client = (bin / "lumbrix_isolated_client").string();

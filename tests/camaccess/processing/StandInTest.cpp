@@ -106,6 +106,10 @@ TEST(CBildverarbeitung, SettingsStartAtTheirDefaults)
     EXPECT_TRUE(context.PhaseEqualizeFlag());
     EXPECT_FALSE(context.PhaseStatisticsFlag());
     EXPECT_EQ(context.PhaseIndex(), -1);
+    StepRecord window{};
+    window.WindowWidth = 1024;
+    window.WindowHeight = 768;
+    context.PrepareProcessing(LUMX_IMAGE{}, window, 0, 0, 0, 1, 1);
     context.TrackMinimumSize(640, 480);
     context.TrackMinimumSize(800, 400);
     EXPECT_EQ(context.MinimumWidth(), 640);
