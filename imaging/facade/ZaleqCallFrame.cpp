@@ -33,9 +33,18 @@ void ZaleqCallFrame::Prepare()
     int total = run_.extraSteps;
     if (run_.region != nullptr && run_.plane != nullptr)
         total += facade_.GetMaxSendCountMitRand(run_.code, run_.region, run_.plane);
+    total_ = total;
     const int prepared = facade_.SetSendCounter(run_.code, 0, 0, 0, total);
     if (prepared != 0)
         throw prepared;
+}
+
+void ZaleqCallFrame::Complete()
+{
+    if (run_.completion == Completion::CountTotalAsPixels)
+        facade_.monitor.UpdatePixelCounter(total_);
+    else
+        facade_.monitor.CompleteMonitoring();
 }
 
 void ZaleqCallFrame::ReleaseRunPlanes()

@@ -13,6 +13,9 @@
 class ZaleqCallFrame {
 public:
     enum class Kind { Interpolation, Operation };
+    // How a successful run ends the monitor: raised to its maximum, or (the green-only
+    // interpolation) handed the run's total as processed pixels.
+    enum class Completion { CompleteMonitoring, CountTotalAsPixels };
 
     struct Run {
         Kind kind = Kind::Operation;
@@ -27,6 +30,7 @@ public:
         int extraSteps = 0;
         // The colour interpolation clears the changed flag of its parameter set at the end.
         bool clearsInterpolationSet = false;
+        Completion completion = Completion::CompleteMonitoring;
     };
 
     ZaleqCallFrame(ZaleqInterpolationsInterface1& facade, const Run& run) : facade_(facade), run_(run) {}
@@ -40,7 +44,7 @@ public:
         try {
             Prepare();
             result = body();
-            facade_.monitor.CompleteMonitoring();
+            Complete();
         } catch (int code) {
             result = code;
             ReleaseRunPlanes();
@@ -56,11 +60,13 @@ private:
     bool& Flag() const;
     void Begin();
     void Prepare();
+    void Complete();
     void ReleaseRunPlanes();
     void End();
 
     ZaleqInterpolationsInterface1& facade_;
     Run run_;
     bool nested_ = false;
+    int total_ = 0;
     bool planesHeldBefore_ = false;
 };

@@ -23,6 +23,8 @@ ZaleqInterpolationsInterface1::ZaleqInterpolationsInterface1()
 ZaleqInterpolationsInterface1::~ZaleqInterpolationsInterface1()
 {
     toneMapping.reset();
+    object000.reset();
+    objectD.reset();
     clusterSuche3.reset();
     clusterSuche4.reset();
     clusterSuche5.reset();
@@ -57,20 +59,4 @@ int ZaleqInterpolationsInterface1::GetVersion(int& major, int& minor, int& build
 int ZaleqInterpolationsInterface1::GetLastError()
 {
     return 0;
-}
-
-// The demosaicing lines serve no number until their classes exist.
-int ZaleqInterpolationsInterface1::CreateBMFarbinterpolation(int)
-{
-    return gravimund::kNotServed;
-}
-
-int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationD(int)
-{
-    return gravimund::kNotServed;
-}
-
-int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationG(int)
-{
-    return gravimund::kNotServed;
 }

@@ -22,9 +22,12 @@
 #include "imaging/defects/BlinkerKernParameter.h"
 #include "imaging/defects/CBlemishPixel.h"
 #include "imaging/defects/RGBBlemishKorrektur.h"
+#include "imaging/demosaic/BMFarbinterpolation000.h"
+#include "imaging/demosaic/BMFarbinterpolationD000.h"
 #include "imaging/development/CKameraVerzeichnungskorrektur000.h"
 #include "imaging/development/CToneMapping.h"
 #include "imaging/development/RGBDynamikanpassung.h"
+#include "imaging/facade/ZaleqCodes.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "imaging/facade/ZaleqParameterSatz.h"
 #include "imaging/filters/CNoisefilterSUSAN.h"
@@ -235,13 +238,17 @@ public:
     RGBBlemishDSKorrektur000 rgbDSKorrektur000;
     RGBBlemishDSKorrektur003 rgbDSKorrektur003;
 
-    // Demosaicing: the numbers of the current objects of the 000, D and G lines (-1 none) and
-    // the border mode of the tiled interpolation.
+    // Demosaicing: the current objects of the 000 and D lines and the numbers of the current
+    // objects of the 000, D and G lines (-1 none); the border mode of the tiled interpolation.
+    std::unique_ptr<BMFarbinterpolation000> object000;
     int number000 = -1;
+    std::unique_ptr<BMFarbinterpolationD000> objectD;
     int numberD = -1;
     int numberG = -1;
     int borderMode = 1;
 
+    // The HighFrame lines of the tiled forms.
+    enum class HighFrameLine { A, B, D, Grey };
     // HighFrame geometry (the factor and two number pairs of the border regions) and border mode.
     int hfGeometry[5] = {0, 0, 0, 0, 0};
     int hfBorderMode = 1;
@@ -336,9 +343,34 @@ private:
     void SetProgressContextCallback(AblaufUeberwachung::CountMsgmC callback);
     void SetCallbackInterval(int interval);
     void SetProgressContext(int context);
-    // Makes the object of a 000-, D- or G-line code current: the create operation's result, or
-    // the code it raised.
+    // Makes the object of a 000-, D- or G-line code current: the create operation's result; 7
+    // for a code of no line.
     int CreateLineObject(int code);
+    // Makes the object of a line code current and runs f(object) on it: f's result, or what
+    // making it current gave. Ints raised by f pass.
+    template <class F>
+    int OnLineObject(int code, F&& f);
+    // Wires a newly made object of its line, and hands on the sets changed since.
+    void WireNew(BMFarbinterpolation000& object);
+    void WireNew(BMFarbinterpolationD000& object);
+    template <class Object>
+    void HandOnChangedSets(Object& object);
+    // One algorithm code over one region of the caller's planes; raises what the object raises.
+    int RunInterpolation(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
+                         CI2Matrix* blue);
+    // The green plane of BMFarbinterpolationD018 over one region.
+    int RunGreenD018(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green);
+    // A step entry "name : rows columns a c".
+    void AddStep(int step, const char* name, int rows, int cols, int a, int c);
+    // The first and third send counter of a code; 0 where the code keeps none.
+    void SendCounters(int code, int& a, int& c);
+    // Appends the time table of the object behind a code to the collecting table.
+    void AppendTimeTable(int code);
+    // A HighFrame form's kernel run, its border tiles and the mirroring of the sides left out.
+    int HighFrameWithBorders(HighFrameLine line, int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                             CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
+    int HighFrameTile(HighFrameLine line, int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                      CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
     // The table of a moire or sigma-moire filter code; null for any other code.
     CTimeTable* FilterTimeTable(int code);
     // The moire filter whose send counters a code presets and reads back; null for other codes.
@@ -346,3 +378,13 @@ private:
     // Sizes the given work planes to rows × columns, keeping a plane of that size; 0 or 2.
     int SizeWorkPlanes(std::initializer_list<CI2Matrix*> planes, int cols, int rows);
 };
+
+template <class F>
+int ZaleqInterpolationsInterface1::OnLineObject(int code, F&& f)
+{
+    if (const int made = CreateLineObject(code); made != 0)
+        return made;
+    if (gravimund::IsLineD(code))
+        return f(*objectD);
+    return f(*object000);
+}

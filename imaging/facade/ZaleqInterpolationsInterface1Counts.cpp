@@ -5,58 +5,14 @@
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/facade/ZaleqResults.h"
 
+using namespace gravimund;
+
 namespace {
 
 // The border width of every code without an object that knows its own.
 constexpr int kDefaultBorder = 60;
 
-bool InRange(int code, int first, int last)
-{
-    return code >= first && code <= last;
-}
-
-// The 000 line; the three variants built only for one call count for border widths,
-// descriptions and progress counts.
-bool IsLine000(int code, bool withCallVariants)
-{
-    return code == 2015 || code == 2018 || code == 2027 || code == 2032 || InRange(code, 2034, 2038) ||
-           InRange(code, 2041, 2044) || (withCallVariants && InRange(code, 2019, 2021));
-}
-
-bool IsLineD(int code)
-{
-    return code == 2105 || code == 2109 || code == 2113 || code == 2114 || InRange(code, 2116, 2120) ||
-           InRange(code, 2131, 2133);
-}
-
-bool IsLineG(int code)
-{
-    return InRange(code, 2202, 2205);
-}
-
-bool IsLine(int code)
-{
-    return IsLine000(code, true) || IsLineD(code) || IsLineG(code);
-}
-
 }  // namespace
-
-int ZaleqInterpolationsInterface1::CreateLineObject(int code)
-{
-    try {
-        if (IsLine000(code, true))
-            return CreateBMFarbinterpolation(code - 2001);
-        if (IsLineD(code))
-            return CreateBMFarbinterpolationD(code - 2101);
-        if (IsLineG(code))
-            return CreateBMFarbinterpolationG(code - 2201);
-    } catch (int result) {
-        return result;
-    } catch (const std::bad_alloc&) {
-        return gravimund::kAllocationFailed;
-    }
-    return gravimund::kNotServed;
-}
 
 CTimeTable* ZaleqInterpolationsInterface1::FilterTimeTable(int code)
 {
@@ -90,8 +46,14 @@ CTimeTable* ZaleqInterpolationsInterface1::GetTimeTable(int code)
     case 7003: return nullptr;
     default: break;
     }
-    if ((IsLine000(code, false) || IsLineD(code) || IsLineG(code)) && CreateLineObject(code) != 0)
-        return nullptr;
+    if (IsLine000(code, false) || IsLineD(code) || IsLineG(code)) {
+        CTimeTable* table = nullptr;
+        OnLineObject(code, [&](auto& object) {
+            table = object.timeTable;
+            return 0;
+        });
+        return table;
+    }
     CTimeTable* table = FilterTimeTable(code);
     return table != nullptr ? table : defaultTable.get();
 }
@@ -118,20 +80,31 @@ int ZaleqInterpolationsInterface1::AddTimeTable(CTimeTable* table)
 
 int ZaleqInterpolationsInterface1::GetMaxRand(int code)
 {
-    if (IsLine(code))
-        CreateLineObject(code);
-    return kDefaultBorder;
+    int width = kDefaultBorder;
+    if (IsLine(code)) {
+        OnLineObject(code, [&](auto& object) {
+            width = object.GetMaxRand();
+            return 0;
+        });
+    }
+    return width;
 }
 
-int ZaleqInterpolationsInterface1::GetInterpolationBeschreibung(int code, int, int* count, char*)
+// A null count or text gets nothing written; the description needs both.
+int ZaleqInterpolationsInterface1::GetInterpolationBeschreibung(int code, int line, int* count, char* text)
 {
     if (code < 0)
         code = satz18001.ints[0];
     if (count != nullptr)
         *count = 0;
-    if (IsLine(code))
-        CreateLineObject(code);
-    return 0;
+    if (!IsLine(code) || count == nullptr || text == nullptr)
+        return 0;
+    int result = 0;
+    OnLineObject(code, [&](auto& object) {
+        result = object.GetBeschreibung(line, *count, text);
+        return 0;
+    });
+    return result;
 }
 
 int ZaleqInterpolationsInterface1::GetMaxSendCount(int code, CBereich_Offset* region, CI2Matrix* image)
@@ -140,9 +113,14 @@ int ZaleqInterpolationsInterface1::GetMaxSendCount(int code, CBereich_Offset* re
         return 0;
     if (RGBMoireFilter006* filter = CountedFilter(code))
         return filter->GetMaxSendCount(region, image);
-    if (IsLine(code))
-        CreateLineObject(code);
-    return 0;
+    int total = 0;
+    if (IsLine(code)) {
+        OnLineObject(code, [&](auto& object) {
+            total = object.GetMaxSendCount(region, image);
+            return 0;
+        });
+    }
+    return total;
 }
 
 // The right and lower border tiles count as much as the left and upper ones.
@@ -190,6 +168,10 @@ int ZaleqInterpolationsInterface1::SetSendCounter(int code, int c1, int c2, int 
     if (IsLine000(code, false)) {
         if (const int created = CreateLineObject(code); created != 0)
             return created;
+        object000->pixelRemainder = c1;
+        object000->startRemainder = c2;
+        object000->messagesSent = c3;
+        object000->totalMessages = maximum;
     }
     if (RGBMoireFilter006* filter = CountedFilter(code)) {
         filter->sendCounter1 = c1;
@@ -205,6 +187,12 @@ int ZaleqInterpolationsInterface1::GetSendCounter(int code, int* c1, int* c2, in
     if (IsLine000(code, false)) {
         if (const int created = CreateLineObject(code); created != 0)
             return created;
+        if (c1 != nullptr)
+            *c1 = object000->pixelRemainder;
+        if (c2 != nullptr)
+            *c2 = object000->startRemainder;
+        if (c3 != nullptr)
+            *c3 = object000->messagesSent;
     }
     if (RGBMoireFilter006* filter = CountedFilter(code)) {
         if (c1 != nullptr)

@@ -31,11 +31,8 @@ int ZaleqInterpolationsInterface1::BlemishSpaltenKorrektur(int, int, int, CI2Mat
 int ZaleqInterpolationsInterface1::BlemishSpaltenKorrektur2(int, int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::RGBBlemishKorrektur4Shot(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::RGBBlemishKorrektur(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateRoh(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBereichsAbbildung*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::Interpolate(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BMBildEntwicklungRGB8(int, CI2Matrix*, C3I1Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BMBildEntwicklung(int, CI2Matrix*, C3I2Matrizen*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateMitZaehler(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetZellenGroesse(int) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetBMBildEntwicklungBeschreibung(int, int, int*, char*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::CreateHFBild000(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
@@ -102,23 +99,9 @@ int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int, CI2Matrix*, CBlemishPix
 int ZaleqInterpolationsInterface1::BlemishKorrekturKern(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturMitRand(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturRand(int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateEinfach(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateMitRandspiegelung(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateRandBereich(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateGruenD018(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::InterpolateRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolateA(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateAMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateARand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolateB(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateBMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateBRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolateD(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateDMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateDRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolateGrau(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateGrauMitRand(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateGrauRand(int, int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::KantenGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetMaxSendCountBlemishSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

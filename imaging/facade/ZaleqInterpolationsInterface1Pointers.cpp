@@ -1,6 +1,6 @@
 // Progress and pointer parameters. The callbacks, the callback interval and the context value go
-// to the facade's monitor and to the objects that keep monitors of their own (the sieve-moire
-// filters 006 and 007); the kind-3 callback and a context set as a pointer reach the facade's
+// to the facade's monitor and to the objects that keep monitors of their own (the current 000-line
+// object and the sieve-moire filters 006 and 007); the kind-3 callback and a context set as a pointer reach the facade's
 // monitor only. An int carried in a pointer is its low 32 bits.
 #include <algorithm>
 #include <cstdint>
@@ -73,6 +73,8 @@ int ZaleqInterpolationsInterface1::GetZeigerParameter(int id, void** values)
 void ZaleqInterpolationsInterface1::SetProgressCallback(AblaufUeberwachung::CountMsg callback)
 {
     monitor.SetCountMsg(callback);
+    if (object000 != nullptr)
+        object000->SetCountMsg(reinterpret_cast<void*>(callback));
     moireFilter006.SetCountMsg(callback);
     moireFilter007.SetCountMsg(callback);
 }
@@ -80,6 +82,8 @@ void ZaleqInterpolationsInterface1::SetProgressCallback(AblaufUeberwachung::Coun
 void ZaleqInterpolationsInterface1::SetProgressContextCallback(AblaufUeberwachung::CountMsgmC callback)
 {
     monitor.SetCountMsgmC(callback);
+    if (object000 != nullptr)
+        object000->SetCountMsgmC(reinterpret_cast<void*>(callback));
     moireFilter006.SetCountMsgmC(callback);
     moireFilter007.SetCountMsgmC(callback);
 }
@@ -88,6 +92,8 @@ void ZaleqInterpolationsInterface1::SetCallbackInterval(int interval)
 {
     const int counts = std::max(interval, 1);
     monitor.callbackInterval = counts;
+    if (object000 != nullptr)
+        object000->sendStep = counts;
     moireFilter006.callbackInterval = counts;
     moireFilter007.callbackInterval = counts;
 }
@@ -95,6 +101,8 @@ void ZaleqInterpolationsInterface1::SetCallbackInterval(int interval)
 void ZaleqInterpolationsInterface1::SetProgressContext(int context)
 {
     monitor.userData2 = context;
+    if (object000 != nullptr)
+        object000->callbackContext = context;
     moireFilter006.userValue = context;
     moireFilter007.userValue = context;
 }

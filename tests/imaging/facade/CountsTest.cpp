@@ -43,14 +43,20 @@ TEST_F(CountsTest, TimeTablesByCode)
         {4007, facade.moireFilter006.GetZeitTabelle()}, {4008, facade.moireFilter007.GetZeitTabelle()},
         {8004, facade.sigmaMoireFilter003.GetZeitTabelle()}, {8005, facade.sigmaMoireFilter004.GetZeitTabelle()},
         {7002, nullptr},                                {7003, nullptr},
-        // The demosaicing lines serve no number yet: their creation fails, which yields none.
-        {2018, nullptr},                                {2133, nullptr},
-        {2203, nullptr},                                {4005, facade.defaultTable.get()},
+        // A line code whose object cannot be made yields none.
+        {2027, nullptr},                                {2203, nullptr},                                {4005, facade.defaultTable.get()},
         {6009, facade.defaultTable.get()},              {255, facade.defaultTable.get()},
         {2019, facade.defaultTable.get()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(facade.GetTimeTable(c.code), c.table) << "code " << c.code;
+
+    CTimeTable* bayerMask = facade.GetTimeTable(2018);
+    ASSERT_NE(facade.object000, nullptr);
+    EXPECT_EQ(bayerMask, facade.object000->timeTable);
+    CTimeTable* colourTone = facade.GetTimeTable(2114);
+    ASSERT_NE(facade.objectD, nullptr);
+    EXPECT_EQ(colourTone, facade.objectD->timeTable);
 }
 
 TEST_F(CountsTest, TheSecondAndThirdTableKnowOnlyTheFilterCodes)
@@ -79,8 +85,17 @@ TEST_F(CountsTest, AddTimeTableAppendsTheTableOfTheProgressReportingMoireFilter)
 
 TEST_F(CountsTest, BorderWidthsAreTheDefaultForCodesWithoutAnObject)
 {
-    for (const int code : {6009, 4007, 2018, 2020, 2133, 2204, 3002, -1})
+    for (const int code : {6009, 4007, 2027, 2020, 2204, 3002, -1})
         EXPECT_EQ(facade.GetMaxRand(code), 60) << code;
+}
+
+TEST_F(CountsTest, BorderWidthsOfServedCodesAreTheirObjectsOwn)
+{
+    for (const auto& [code, width] : std::vector<std::pair<int, int>>{{2015, 12}, {2018, 6}, {2042, 6}, {2044, 6}})
+        EXPECT_EQ(facade.GetMaxRand(code), width) << code;
+    const int colourTone = facade.GetMaxRand(2114);
+    ASSERT_NE(facade.objectD, nullptr);
+    EXPECT_EQ(colourTone, facade.objectD->GetMaxRand());
 }
 
 TEST_F(CountsTest, DescriptionsOfCodesWithoutAnObjectAreEmpty)
@@ -104,7 +119,7 @@ TEST_F(CountsTest, ProgressCountsComeFromTheFiltersThatReportProgress)
     EXPECT_EQ(facade.GetMaxSendCount(4007, &region, &plane), 17);
     EXPECT_EQ(facade.GetMaxSendCount(4008, &region, &plane), 19);
     EXPECT_EQ(facade.GetMaxSendCount(4003, &region, &plane), 0);
-    EXPECT_EQ(facade.GetMaxSendCount(2018, &region, &plane), 0);
+    EXPECT_EQ(facade.GetMaxSendCount(2027, &region, &plane), 0);
     EXPECT_EQ(facade.GetMaxSendCount(4007, nullptr, &plane), 0);
 }
 
@@ -165,11 +180,26 @@ TEST_F(CountsTest, SendCountersGoToTheMonitorAndTheFilterOfTheCode)
 
 TEST_F(CountsTest, SendCountersOfADemosaicingCodeAnswerItsCreation)
 {
-    EXPECT_EQ(facade.SetSendCounter(2018, 0, 0, 0, 10), gravimund::kNotServed);
+    EXPECT_EQ(facade.SetSendCounter(2027, 0, 0, 0, 10), gravimund::kNotServed);
     EXPECT_EQ(facade.monitor.maxCount, 10);
     int c = -1;
-    EXPECT_EQ(facade.GetSendCounter(2018, &c, &c, &c), gravimund::kNotServed);
+    EXPECT_EQ(facade.GetSendCounter(2027, &c, &c, &c), gravimund::kNotServed);
     EXPECT_EQ(facade.SetSendCounter(2020, 0, 0, 0, 10), 0) << "the call variants have no send counters";
+}
+
+// The 000 line keeps its progress state in the object: pixel remainder, start remainder,
+// messages sent and total messages.
+TEST_F(CountsTest, SendCountersOfThe000LineAreItsObjectsProgressState)
+{
+    EXPECT_EQ(facade.SetSendCounter(2018, 1, 2, 3, 400), 0);
+    ASSERT_NE(facade.object000, nullptr);
+    EXPECT_EQ(facade.object000->pixelRemainder, 1);
+    EXPECT_EQ(facade.object000->startRemainder, 2);
+    EXPECT_EQ(facade.object000->messagesSent, 3);
+    EXPECT_EQ(facade.object000->totalMessages, 400);
+    int c[3] = {-1, -1, -1};
+    EXPECT_EQ(facade.GetSendCounter(2018, &c[0], &c[1], &c[2]), 0);
+    EXPECT_EQ(c[0] * 100 + c[1] * 10 + c[2], 123);
 }
 
 }  // namespace

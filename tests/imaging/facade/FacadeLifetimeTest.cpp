@@ -80,7 +80,7 @@ TEST_F(FacadeTest, OperationsStillToComeAnswerNotServed)
     EXPECT_EQ(facade.KantenGlaettung(11006, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.GetMaxSendCountBlemishSuche(3, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolation(18), gravimund::kNotServed);
-    EXPECT_EQ(facade.CreateBMFarbinterpolationD(32), gravimund::kNotServed);
+    EXPECT_EQ(facade.CreateBMFarbinterpolationD(33), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolationG(1), gravimund::kNotServed);
     EXPECT_EQ(facade.number000, -1);
 }

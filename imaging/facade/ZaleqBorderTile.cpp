@@ -1,0 +1,68 @@
+#include "imaging/facade/ZaleqBorderTile.h"
+
+#include "imaging/facade/ZaleqResults.h"
+
+namespace gravimund {
+
+namespace {
+
+thread_local int allocationsLeft = -1;
+
+bool CreateTilePlane(CI2Matrix& plane, int rows, int cols)
+{
+    if (allocationsLeft == 0)
+        return false;
+    if (allocationsLeft > 0)
+        --allocationsLeft;
+    return plane.Create(rows, cols) == 0;
+}
+
+}  // namespace
+
+void FailTilePlaneAllocationsAfter(int successes)
+{
+    allocationsLeft = successes;
+}
+
+ZaleqBorderTile::ZaleqBorderTile(RandBereiche000& borders, int side) : borders_(borders)
+{
+    switch (side) {
+    case kSideRight: borders.GetRechtenRandBereich(source_, target_); break;
+    case kSideBottom: borders.GetUnterenRandBereich(source_, target_); break;
+    case kSideTop: borders.GetOberenRandBereich(source_, target_); break;
+    default: borders.GetLinkenRandBereich(source_, target_); break;
+    }
+    local_.Init2(0, 0, Cols() - 1, Rows() - 1, source_.bayerOffset);
+}
+
+ZaleqBorderTile::~ZaleqBorderTile()
+{
+    for (CI2Matrix& plane : planes_)
+        plane.Clear();
+}
+
+void ZaleqBorderTile::Allocate(int outputs, int outRows, int outCols)
+{
+    outputs_ = outputs < kMaxOutputs ? outputs : kMaxOutputs;
+    if (!CreateTilePlane(planes_[0], Rows(), Cols()))
+        throw kAllocationFailed;
+    for (int i = 0; i < outputs_; ++i) {
+        if (!CreateTilePlane(*Output(i), outRows, outCols))
+            throw kAllocationFailed;
+    }
+}
+
+bool ZaleqBorderTile::Fill(const CI2Matrix& mosaic)
+{
+    return borders_.CreateBrcAlgRandCopy(source_, mosaic, planes_[0]) == 0;
+}
+
+bool ZaleqBorderTile::CopyBack(std::span<CI2Matrix* const> planes)
+{
+    bool copied = true;
+    for (int i = 0; i < outputs_ && i < static_cast<int>(planes.size()); ++i)
+        copied = borders_.CopyBrc(target_, *Output(i), *planes[i]) == 0 && copied;
+    return copied;
+}
+
+}  // namespace gravimund

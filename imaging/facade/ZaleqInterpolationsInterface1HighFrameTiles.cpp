@@ -1,0 +1,236 @@
+// Tiled HighFrame interpolation: the kernel run over the region that the line's border geometry
+// aligns to the HighFrame grid, border tiles whose outputs have the geometry's rows and columns,
+// and the sides left out mirrored from the kernel or cleared. Unlike the colour forms, a failed
+// tile does not stop the others: the last result is reported.
+#include <memory>
+
+#include "imaging/base/RandBereiche001.h"
+#include "imaging/base/RandBereiche002.h"
+#include "imaging/base/RandBereiche003.h"
+#include "imaging/base/RandSpiegelung.h"
+#include "imaging/facade/ZaleqBorderTile.h"
+#include "imaging/facade/ZaleqGuard.h"
+#include "imaging/facade/ZaleqInterpolationsInterface1.h"
+
+using namespace gravimund;
+using Line = ZaleqInterpolationsInterface1::HighFrameLine;
+
+namespace {
+
+// A border geometry that also tells the region it aligned.
+template <class Geometry>
+class AligningBorders : public Geometry {
+public:
+    using Geometry::Geometry;
+    const CBereich_Offset& Aligned() const { return this->region; }
+};
+
+struct HighFrameBorders {
+    std::unique_ptr<RandBereiche000> borders;
+    CBereich_Offset aligned;
+};
+
+// The geometry of a line: RandBereiche001 for the A line, 002 for the B line and the grey form,
+// 003 for the D line, with the facade's geometry values g1 to g4.
+template <class Geometry, class... G>
+HighFrameBorders Make(const CI2Matrix& mosaic, const CBereich_Offset& region, G... g)
+{
+    auto borders = std::make_unique<AligningBorders<Geometry>>(mosaic, region, g...);
+    const CBereich_Offset aligned = borders->Aligned();
+    return {std::move(borders), aligned};
+}
+
+HighFrameBorders MakeBorders(Line line, const int* g, const CI2Matrix& mosaic, const CBereich_Offset& region)
+{
+    switch (line) {
+    case Line::A: return Make<RandBereiche001>(mosaic, region, g[1], g[2]);
+    case Line::D: return Make<RandBereiche003>(mosaic, region, g[1], g[2], g[3], g[4]);
+    default: return Make<RandBereiche002>(mosaic, region, g[1], g[2], g[3], g[4]);
+    }
+}
+
+int Positive(int value)
+{
+    return value > 0 ? value : 1;
+}
+
+int RowsOf(const CBereich& region)
+{
+    return region.lastRow - region.firstRow + 1;
+}
+
+int ColsOf(const CBereich& region)
+{
+    return region.lastCol - region.firstCol + 1;
+}
+
+}  // namespace
+
+int ZaleqInterpolationsInterface1::HighFrameWithBorders(Line line, int code, CBereich_Offset* region,
+                                                        CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
+                                                        CI2Matrix* blue)
+{
+    const bool grey = line == Line::Grey;
+    if (region == nullptr || mosaic == nullptr || red == nullptr || (!grey && (green == nullptr || blue == nullptr)))
+        return kNotServed;
+    HighFrameBorders geometry = MakeBorders(line, hfGeometry, *mosaic, *region);
+    CBereich_Offset kernel = geometry.aligned;
+    const auto run = [&](CBereich_Offset* area, CI2Matrix* m, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+        switch (line) {
+        case Line::A: return HFInterpolateA(code, area, m, r, g, b);
+        case Line::B: return HFInterpolateB(code, area, m, r, g, b);
+        case Line::D: return HFInterpolateD(code, area, m, r, g, b);
+        default: return HFInterpolateGrau(code, area, m, r);
+        }
+    };
+    int result = run(&kernel, mosaic, red, green, blue);
+    int a = 0, c = 0;
+    SendCounters(code, a, c);
+    const auto kernelStep = [&] { AddStep(1, "Kernbereich", RowsOf(kernel), ColsOf(kernel), a, c); };
+    const auto tile = [&](const TileSideInfo& side, int step) {
+        result = HighFrameTile(line, side.side, code, region, mosaic, red, green, blue);
+        SendCounters(code, a, c);
+        AddStep(step, side.entry, lastTileRows, lastTileCols, a, c);
+    };
+
+    if (grey) {
+        kernelStep();
+        if (hfBorderMode == 0)
+            return result;
+        for (size_t i = 0; i < kTileOrder.size(); ++i)
+            tile(kTileOrder[i], 2 + static_cast<int>(i));
+        return result;
+    }
+    if (line == Line::D) {
+        static_cast<RandBereiche003&>(*geometry.borders).SetRand(2, 4);
+    } else {
+        const int width = GetMaxRand(code);
+        if (width < 1) {
+            kernelStep();
+            AppendTimeTable(code);
+            return result;
+        }
+        geometry.borders->SetRand(width);
+    }
+    CBereich core;
+    geometry.borders->SetKernBrc(core);
+    kernelStep();
+    if (hfBorderMode == 0) {
+        SetMatrixRand(&core, 0, red, green, blue);
+        return result;
+    }
+    int lastStep = 1;
+    int ran = 0;
+    for (size_t i = 0; i < kTileOrder.size(); ++i) {
+        if (!SideSelected(hfBorderMode, kTileOrder[i]))
+            continue;
+        lastStep = 2 + static_cast<int>(i);
+        tile(kTileOrder[i], lastStep);
+        ++ran;
+    }
+    if (ran == static_cast<int>(kTileOrder.size()))
+        return result;
+    for (CI2Matrix* plane : {red, green, blue})
+        BVA_RandSpiegelung(&core, plane, ~hfBorderMode);
+    AddStep(lastStep + 1, "Randspiegelung", lastTileRows, lastTileCols, a, c);
+    return result;
+}
+
+int ZaleqInterpolationsInterface1::HighFrameTile(Line line, int side, int code, CBereich_Offset* region,
+                                                 CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
+                                                 CI2Matrix* blue)
+{
+    const bool grey = line == Line::Grey;
+    if (region == nullptr || mosaic == nullptr || red == nullptr || (!grey && (green == nullptr || blue == nullptr)))
+        return kNotServed;
+    return Guarded([&] {
+        HighFrameBorders geometry = MakeBorders(line, hfGeometry, *mosaic, *region);
+        if (line == Line::D)
+            static_cast<RandBereiche003&>(*geometry.borders).SetRand(2, 4);
+        else
+            geometry.borders->SetRand(GetMaxRand(code));
+        ZaleqBorderTile tile(*geometry.borders, side);
+        const int g1 = Positive(hfGeometry[1]), g2 = Positive(hfGeometry[2]);
+        const int g3 = Positive(hfGeometry[3]), g4 = Positive(hfGeometry[4]);
+        int outRows = tile.Rows();
+        int outCols = tile.Cols() / g2;
+        if (line == Line::B || grey)
+            outRows = tile.Rows() * g3;
+        if (line == Line::D) {
+            outRows = tile.Rows() * g3 / g1;
+            outCols = tile.Cols() * g4 / g2;
+        }
+        tile.Allocate(grey ? 1 : 3, outRows, outCols);
+        if (grey) {
+            // The grey output reaches the plane's last column and row from the tiles beside them.
+            if (side != kSideLeft)
+                tile.Target().lastCol = red->cols - 1;
+            if (side != kSideTop)
+                tile.Target().lastRow = red->rows - 1;
+        }
+        CI2Matrix* const colour[] = {red, green, blue};
+        const std::span<CI2Matrix* const> planes(colour, grey ? 1 : 3);
+        const int result = tile.Process(*mosaic, planes, [&](ZaleqBorderTile& t) {
+            CBereich_Offset* local = &t.LocalRegion();
+            switch (line) {
+            case Line::A: return HFInterpolateA(code, local, t.Copy(), t.Output(0), t.Output(1), t.Output(2));
+            case Line::B: return HFInterpolateB(code, local, t.Copy(), t.Output(0), t.Output(1), t.Output(2));
+            case Line::D: return HFInterpolateD(code, local, t.Copy(), t.Output(0), t.Output(1), t.Output(2));
+            default: return HFInterpolateGrau(code, local, t.Copy(), t.Output(0));
+            }
+        });
+        if (result == kBorderCopyFailed)
+            stepTable->AddEintrag(2, "Randcopy - Fehler");
+        lastTileRows = tile.Rows();
+        lastTileCols = tile.Cols();
+        return result;
+    });
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateAMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                         CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return Guarded([&] { return HighFrameWithBorders(Line::A, code, region, mosaic, red, green, blue); });
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateBMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                         CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return Guarded([&] { return HighFrameWithBorders(Line::B, code, region, mosaic, red, green, blue); });
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateDMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                         CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return Guarded([&] { return HighFrameWithBorders(Line::D, code, region, mosaic, red, green, blue); });
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateGrauMitRand(int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                            CI2Matrix* grey)
+{
+    return Guarded([&] { return HighFrameWithBorders(Line::Grey, code, region, mosaic, grey, nullptr, nullptr); });
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateARand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                      CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameTile(Line::A, side, code, region, mosaic, red, green, blue);
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateBRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                      CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameTile(Line::B, side, code, region, mosaic, red, green, blue);
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateDRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                      CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameTile(Line::D, side, code, region, mosaic, red, green, blue);
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateGrauRand(int side, int code, CBereich_Offset* region,
+                                                         CI2Matrix* mosaic, CI2Matrix* grey)
+{
+    return HighFrameTile(Line::Grey, side, code, region, mosaic, grey, nullptr, nullptr);
+}

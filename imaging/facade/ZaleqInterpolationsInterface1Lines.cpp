@@ -1,0 +1,109 @@
+// The current objects of the demosaicing lines: made by number from the lines' registration
+// tables, wired to the facade's progress settings, its maximum grey value and set 2000.
+#include <new>
+
+#include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "imaging/facade/ZaleqLineTable.h"
+#include "imaging/facade/ZaleqResults.h"
+
+using gravimund::kAllocationFailed;
+using gravimund::kNotServed;
+
+namespace {
+
+// A different number deletes the current object first, so after a failure the line holds none.
+template <class Base>
+int MakeCurrent(std::unique_ptr<Base>& current, int& currentNumber, std::span<const gravimund::ZaleqLineRow<Base>> rows,
+                int number, bool& made)
+{
+    made = false;
+    if (number == currentNumber && current != nullptr)
+        return 0;
+    current.reset();
+    currentNumber = -1;
+    try {
+        current = gravimund::MakeLineObject(rows, number);
+    } catch (const std::bad_alloc&) {
+        return kAllocationFailed;
+    }
+    if (current == nullptr)
+        return kNotServed;
+    currentNumber = number;
+    made = true;
+    return 0;
+}
+
+}  // namespace
+
+int ZaleqInterpolationsInterface1::CreateBMFarbinterpolation(int number)
+{
+    bool made = false;
+    if (const int result = MakeCurrent(object000, number000, gravimund::Line000Rows(), number, made); result != 0)
+        return result;
+    if (made)
+        WireNew(*object000);
+    HandOnChangedSets(*object000);
+    return 0;
+}
+
+int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationD(int number)
+{
+    bool made = false;
+    if (const int result = MakeCurrent(objectD, numberD, gravimund::LineDRows(), number, made); result != 0)
+        return result;
+    if (made)
+        WireNew(*objectD);
+    HandOnChangedSets(*objectD);
+    return 0;
+}
+
+// The checkerboard line has no variant yet: every number leaves the line empty.
+int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationG(int)
+{
+    numberG = -1;
+    return kNotServed;
+}
+
+int ZaleqInterpolationsInterface1::CreateLineObject(int code)
+{
+    using namespace gravimund;
+    if (IsLine000(code, true))
+        return CreateBMFarbinterpolation(code - kLine000Base);
+    if (IsLineD(code))
+        return CreateBMFarbinterpolationD(code - kLineDBase);
+    if (IsLineG(code))
+        return CreateBMFarbinterpolationG(code - kLineGBase);
+    return kNotServed;
+}
+
+// The object reports to the monitor's callback of the kind that is active: the other kind is
+// handed on first, since each setter switches the object to its own kind (or off for null).
+void ZaleqInterpolationsInterface1::WireNew(BMFarbinterpolation000& object)
+{
+    if (monitor.callbackKind == 2) {
+        object.SetCountMsg(reinterpret_cast<void*>(monitor.countMsg));
+        object.SetCountMsgmC(reinterpret_cast<void*>(monitor.countMsgmC));
+    } else {
+        object.SetCountMsgmC(reinterpret_cast<void*>(monitor.countMsgmC));
+        object.SetCountMsg(reinterpret_cast<void*>(monitor.countMsg));
+    }
+    object.sendStep = monitor.callbackInterval;
+    object.maximum = satz1999.ints[0];
+    object.SetParameter(satz2000.ints, satz2000.doubles);
+}
+
+void ZaleqInterpolationsInterface1::WireNew(BMFarbinterpolationD000& object)
+{
+    object.SetAblaufUeberwachung(&monitor);
+    object.maximum = satz1999.ints[0];
+    object.SetParameter(satz2000.ints, satz2000.doubles);
+}
+
+template <class Object>
+void ZaleqInterpolationsInterface1::HandOnChangedSets(Object& object)
+{
+    if (satz1999.changed)
+        object.maximum = satz1999.ints[0];
+    if (satz2000.changed)
+        object.SetParameter(satz2000.ints, satz2000.doubles);
+}

@@ -1,0 +1,151 @@
+// The colour interpolation entries: the default code, the monitor and its aborts, the
+// sieve-moire stage, and the raw form.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "InterpolationFixture.h"
+
+namespace {
+
+using namespace facade_test;
+
+using InterpolateTest = InterpolationTest;
+
+int Abort(int, int)
+{
+    return 1;
+}
+
+void SetCallback(ZaleqInterpolationsInterface1& facade, AblaufUeberwachung::CountMsg callback)
+{
+    std::array<void*, 1> values = {reinterpret_cast<void*>(callback)};
+    facade.SetZeigerParameter(1002, values.data());
+    int interval[1] = {1};
+    facade.SetParameter(1003, interval, nullptr);
+}
+
+TEST_F(InterpolateTest, ANegativeCodeTakesTheDefaultOfSet18001)
+{
+    int ints[20] = {};
+    double doubles[20] = {};
+    facade.GetParameter(18001, ints, doubles);
+    ints[0] = 2018;
+    facade.SetParameter(18001, ints, doubles);
+
+    Frame byDefault = RampFrame(64, 72);
+    Frame byCode = RampFrame(64, 72);
+    ASSERT_EQ(Interpolate(-1, byDefault), 0);
+    ASSERT_EQ(Interpolate(2018, byCode), 0);
+    EXPECT_EQ(Samples(byDefault.out), Samples(byCode.out));
+}
+
+TEST_F(InterpolateTest, ARunStartsTheStepTableWithTheRegionsSize)
+{
+    Frame frame = RampFrame(50, 70);
+    ASSERT_EQ(Interpolate(2018, frame), 0);
+    ASSERT_GE(facade.stepTable->count, 1);
+    EXPECT_EQ(Steps(*facade.stepTable)[0], (StepEntry{0, "Start : 50 70 0 0"}));
+    EXPECT_FALSE(facade.interpolationRunning);
+}
+
+TEST_F(InterpolateTest, MissingPlanesAreNotServed)
+{
+    Frame frame = RampFrame(16, 16);
+    EXPECT_EQ(facade.Interpolate(2018, &frame.region, &frame.mosaic.matrix, nullptr, &frame.out.green.matrix,
+                                 &frame.out.blue.matrix),
+              gravimund::kNotServed);
+    EXPECT_EQ(facade.InterpolateMitZaehler(2018, nullptr, &frame.mosaic.matrix, &frame.out.green.matrix),
+              gravimund::kNotServed);
+}
+
+// The colour-tone line aborts through the facade's monitor (5); a 000-line object calls the
+// callback itself and raises 3.
+TEST_F(InterpolateTest, ACallbackAnsweringNonZeroAbortsAndTheFacadeStaysUsable)
+{
+    SetCallback(facade, &Abort);
+    for (const auto& [code, result] : std::vector<std::pair<int, int>>{{2114, 5}, {2018, 3}}) {
+        Frame frame = RampFrame(256, 256);
+        EXPECT_EQ(Interpolate(code, frame), result) << code;
+        EXPECT_FALSE(facade.interpolationRunning);
+    }
+    SetCallback(facade, nullptr);
+    for (const int code : {2114, 2018}) {
+        Frame frame = RampFrame(256, 256);
+        EXPECT_EQ(Interpolate(code, frame), 0) << code;
+    }
+}
+
+TEST_F(InterpolateTest, TheSieveMoireStageLeavesTheBayerMaskAndColourToneCodesAlone)
+{
+    for (const int code : {2018, 2114}) {
+        Frame plain = RampFrame(64, 64);
+        ASSERT_EQ(Interpolate(code, plain), 0);
+        int on[2] = {1, 0};
+        facade.SetParameter(1001, on, nullptr);
+        Frame sieve = RampFrame(64, 64);
+        ASSERT_EQ(Interpolate(code, sieve), 0) << code;
+        EXPECT_EQ(Samples(plain.out), Samples(sieve.out)) << code;
+        int off[2] = {0, 0};
+        facade.SetParameter(1001, off, nullptr);
+    }
+}
+
+// The stage's filter operation is still to come: it answers 7, which the run returns after
+// releasing the stage's work planes.
+TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlanes)
+{
+    for (const int relative : {0, 1}) {
+        int on[2] = {1, relative};
+        facade.SetParameter(1001, on, nullptr);
+        Frame frame = RampFrame(64, 64);
+        EXPECT_EQ(Interpolate(2015, frame), gravimund::kNotServed);
+        EXPECT_EQ(facade.workPlane2.data, nullptr);
+        EXPECT_EQ(facade.workPlane3.data, nullptr);
+        EXPECT_EQ(facade.workPlane4.data, nullptr);
+        EXPECT_FALSE(facade.satz2000.changed);
+    }
+}
+
+TEST_F(InterpolateTest, TheRawFormWritesTheCallersPlanesForEveryServedCode)
+{
+    for (const int code : {2018, 2042, 2043, 2044, 2114, 2015}) {
+        Frame raw = RampFrame(48, 48);
+        Frame plain = RampFrame(48, 48);
+        EXPECT_EQ(facade.InterpolateRoh(code, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
+                                        &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
+                  0)
+            << code;
+        ASSERT_EQ(Einfach(code, plain), 0);
+        EXPECT_EQ(Samples(raw.out), Samples(plain.out)) << code;
+        EXPECT_EQ(facade.workPlane2.data, nullptr) << code;
+    }
+}
+
+TEST_F(InterpolateTest, TheRawFormRunsTheCurvatureObjectForOtherCodes)
+{
+    Frame raw = RampFrame(48, 48);
+    Frame curvature = RampFrame(48, 48);
+    ASSERT_EQ(facade.InterpolateRoh(2202, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
+                                    &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
+              0);
+    ASSERT_EQ(Einfach(2015, curvature), 0);
+    EXPECT_EQ(Samples(raw.out), Samples(curvature.out));
+    EXPECT_EQ(facade.InterpolateRoh(1015, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
+                                    &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
+              gravimund::kNotServed)
+        << "the region-mapped variant is still to come";
+}
+
+TEST_F(InterpolateTest, TheRawFormsSieveMoirePathReleasesItsPlanesWhenTheObjectIsMissing)
+{
+    int on[2] = {1, 0};
+    facade.SetParameter(1001, on, nullptr);
+    Frame raw = RampFrame(48, 48);
+    EXPECT_EQ(facade.InterpolateRoh(2032, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
+                                    &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
+              gravimund::kNotServed);
+    EXPECT_EQ(facade.workPlane2.data, nullptr);
+}
+
+}  // namespace
