@@ -1,9 +1,10 @@
 // The green-only interpolation runs a BMFarbinterpolationD018 made for the call with its own
-// defaults; until that variant is built, the green forms answer "not served".
+// defaults.
+#include "imaging/demosaic/BMFarbinterpolationD018.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/facade/ZaleqResults.h"
 
-int ZaleqInterpolationsInterface1::RunGreenD018(CBereich_Offset*, CI2Matrix*, CI2Matrix*)
+int ZaleqInterpolationsInterface1::RunGreenD018(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green)
 {
-    return gravimund::kNotServed;
+    BMFarbinterpolationD018 run;
+    return run.InterpolateGruen(region, mosaic, green);
 }

@@ -109,14 +109,14 @@ TEST_F(CurrentObjectsTest, ANewDObjectReportsThroughTheFacadesMonitor)
 TEST_F(CurrentObjectsTest, AChangedSet2000ReachesTheObjectOnceAtTheNextRun)
 {
     Frame frame = RampFrame(64, 64);
-    ASSERT_EQ(Interpolate(2114, frame), 0);
+    ASSERT_EQ(Interpolate(2133, frame), 0);
     int ints[20] = {};
     double doubles[20] = {};
     facade.GetParameter(2000, ints, doubles);
     ints[4] = 5;
     facade.SetParameter(2000, ints, doubles);
 
-    ASSERT_EQ(Interpolate(2114, frame), 0);
+    ASSERT_EQ(Interpolate(2133, frame), 0);
     int seen[20] = {};
     double seenDoubles[20] = {};
     facade.objectD->GetParameter(seen, seenDoubles);
@@ -125,7 +125,7 @@ TEST_F(CurrentObjectsTest, AChangedSet2000ReachesTheObjectOnceAtTheNextRun)
 
     ints[4] = 1;
     facade.objectD->SetParameter(ints, doubles);
-    ASSERT_EQ(Interpolate(2114, frame), 0);
+    ASSERT_EQ(Interpolate(2133, frame), 0);
     facade.objectD->GetParameter(seen, seenDoubles);
     EXPECT_EQ(seen[4], 1) << "the third run does not pass the set again";
 }

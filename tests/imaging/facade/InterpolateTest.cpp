@@ -25,6 +25,16 @@ void SetCallback(ZaleqInterpolationsInterface1& facade, AblaufUeberwachung::Coun
     facade.SetParameter(1003, interval, nullptr);
 }
 
+TEST_F(InterpolateTest, ANegativeCodeRunsTheLiveDefault2133)
+{
+    Frame byDefault = RampFrame(64, 72);
+    Frame byCode = RampFrame(64, 72);
+    ASSERT_EQ(Interpolate(-1, byDefault), 0);
+    EXPECT_EQ(facade.numberD, 32);
+    ASSERT_EQ(Interpolate(2133, byCode), 0);
+    EXPECT_EQ(Samples(byDefault.out), Samples(byCode.out));
+}
+
 TEST_F(InterpolateTest, ANegativeCodeTakesTheDefaultOfSet18001)
 {
     int ints[20] = {};
@@ -64,13 +74,13 @@ TEST_F(InterpolateTest, MissingPlanesAreNotServed)
 TEST_F(InterpolateTest, ACallbackAnsweringNonZeroAbortsAndTheFacadeStaysUsable)
 {
     SetCallback(facade, &Abort);
-    for (const auto& [code, result] : std::vector<std::pair<int, int>>{{2114, 5}, {2018, 3}}) {
+    for (const auto& [code, result] : std::vector<std::pair<int, int>>{{2133, 5}, {2114, 5}, {2018, 3}}) {
         Frame frame = RampFrame(256, 256);
         EXPECT_EQ(Interpolate(code, frame), result) << code;
         EXPECT_FALSE(facade.interpolationRunning);
     }
     SetCallback(facade, nullptr);
-    for (const int code : {2114, 2018}) {
+    for (const int code : {2133, 2018}) {
         Frame frame = RampFrame(256, 256);
         EXPECT_EQ(Interpolate(code, frame), 0) << code;
     }
@@ -78,7 +88,7 @@ TEST_F(InterpolateTest, ACallbackAnsweringNonZeroAbortsAndTheFacadeStaysUsable)
 
 TEST_F(InterpolateTest, TheSieveMoireStageLeavesTheBayerMaskAndColourToneCodesAlone)
 {
-    for (const int code : {2018, 2114}) {
+    for (const int code : {2018, 2133}) {
         Frame plain = RampFrame(64, 64);
         ASSERT_EQ(Interpolate(code, plain), 0);
         int on[2] = {1, 0};
@@ -109,7 +119,7 @@ TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlan
 
 TEST_F(InterpolateTest, TheRawFormWritesTheCallersPlanesForEveryServedCode)
 {
-    for (const int code : {2018, 2042, 2043, 2044, 2114, 2015}) {
+    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015}) {
         Frame raw = RampFrame(48, 48);
         Frame plain = RampFrame(48, 48);
         EXPECT_EQ(facade.InterpolateRoh(code, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,

@@ -99,7 +99,7 @@ TEST_F(TilesTest, EntriesCarryTheTileSizeAndZeroCountersWhereTheCodeKeepsNone)
 
 TEST_F(TilesTest, AFlatMosaicGivesTheFlatValueEverywhereAndTheKernelIsThePlainRun)
 {
-    for (const int code : {2018}) {
+    for (const int code : {2018, 2133}) {
         Frame flat = FlatFrame(72, 88, 3000);
         ASSERT_EQ(Interpolate(code, flat), 0) << code;
         for (const uint16_t sample : Samples(flat.out))
@@ -131,7 +131,7 @@ TEST_F(TilesTest, ARegionInsideTheMosaicTakesItsTilesFromTheSurroundings)
 TEST_F(TilesTest, AMosaicTooSmallForItsTilesGivesTheCopyFailure)
 {
     Frame frame = RampFrame(8, 8);
-    EXPECT_EQ(Interpolate(2114, frame), gravimund::kBorderCopyFailed);
+    EXPECT_EQ(Interpolate(2133, frame), gravimund::kBorderCopyFailed);
     EXPECT_EQ(facade.workPlane2.data, nullptr);
 }
 
