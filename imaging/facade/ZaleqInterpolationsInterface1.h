@@ -4,6 +4,7 @@
 // Internal to the library: clients see ZaleqInterpolationsInterface. The members are public so
 // that the call frame and the tests reach the state the operations share.
 #include <memory>
+#include <span>
 
 #include "imaging/base/AblaufUeberwachung.h"
 #include "imaging/base/CBereich.h"
@@ -29,6 +30,7 @@
 #include "imaging/development/RGBDynamikanpassung.h"
 #include "imaging/facade/ZaleqCodes.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
+#include "imaging/facade/ZaleqLineTable.h"
 #include "imaging/facade/ZaleqParameterSatz.h"
 #include "imaging/filters/CNoisefilterSUSAN.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
@@ -350,11 +352,18 @@ private:
     // making it current gave. Ints raised by f pass.
     template <class F>
     int OnLineObject(int code, F&& f);
+    // Makes the object of a number current in its line, wires a new one and hands on the sets
+    // changed since: 0, 7 (no such number) or 2.
+    template <class Base>
+    int MakeCurrent(std::unique_ptr<Base>& current, int& currentNumber,
+                    std::span<const gravimund::ZaleqLineRow<Base>> rows, int number);
     // Wires a newly made object of its line, and hands on the sets changed since.
     void WireNew(BMFarbinterpolation000& object);
     void WireNew(BMFarbinterpolationD000& object);
     template <class Object>
     void HandOnChangedSets(Object& object);
+    // One border tile of the colour planes (three) or of the green plane (one).
+    int ColourTile(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, std::span<CI2Matrix* const> planes);
     // One algorithm code over one region of the caller's planes; raises what the object raises.
     int RunInterpolation(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
                          CI2Matrix* blue);

@@ -9,52 +9,36 @@
 using gravimund::kAllocationFailed;
 using gravimund::kNotServed;
 
-namespace {
-
 // A different number deletes the current object first, so after a failure the line holds none.
 template <class Base>
-int MakeCurrent(std::unique_ptr<Base>& current, int& currentNumber, std::span<const gravimund::ZaleqLineRow<Base>> rows,
-                int number, bool& made)
+int ZaleqInterpolationsInterface1::MakeCurrent(std::unique_ptr<Base>& current, int& currentNumber,
+                                               std::span<const gravimund::ZaleqLineRow<Base>> rows, int number)
 {
-    made = false;
-    if (number == currentNumber && current != nullptr)
-        return 0;
-    current.reset();
-    currentNumber = -1;
-    try {
-        current = gravimund::MakeLineObject(rows, number);
-    } catch (const std::bad_alloc&) {
-        return kAllocationFailed;
+    if (number != currentNumber || current == nullptr) {
+        current.reset();
+        currentNumber = -1;
+        try {
+            current = gravimund::MakeLineObject(rows, number);
+        } catch (const std::bad_alloc&) {
+            return kAllocationFailed;
+        }
+        if (current == nullptr)
+            return kNotServed;
+        currentNumber = number;
+        WireNew(*current);
     }
-    if (current == nullptr)
-        return kNotServed;
-    currentNumber = number;
-    made = true;
+    HandOnChangedSets(*current);
     return 0;
 }
 
-}  // namespace
-
 int ZaleqInterpolationsInterface1::CreateBMFarbinterpolation(int number)
 {
-    bool made = false;
-    if (const int result = MakeCurrent(object000, number000, gravimund::Line000Rows(), number, made); result != 0)
-        return result;
-    if (made)
-        WireNew(*object000);
-    HandOnChangedSets(*object000);
-    return 0;
+    return MakeCurrent(object000, number000, gravimund::Line000Rows(), number);
 }
 
 int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationD(int number)
 {
-    bool made = false;
-    if (const int result = MakeCurrent(objectD, numberD, gravimund::LineDRows(), number, made); result != 0)
-        return result;
-    if (made)
-        WireNew(*objectD);
-    HandOnChangedSets(*objectD);
-    return 0;
+    return MakeCurrent(objectD, numberD, gravimund::LineDRows(), number);
 }
 
 // The checkerboard line has no variant yet: every number leaves the line empty.

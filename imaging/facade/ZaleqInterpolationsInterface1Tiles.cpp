@@ -92,15 +92,26 @@ int ZaleqInterpolationsInterface1::InterpolateRandBereich(int side, int code, CB
                                                           CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
                                                           CI2Matrix* blue)
 {
-    if (region == nullptr || mosaic == nullptr || red == nullptr || green == nullptr || blue == nullptr)
+    if (red == nullptr || green == nullptr || blue == nullptr)
+        return kNotServed;
+    CI2Matrix* const planes[] = {red, green, blue};
+    return ColourTile(side, code, region, mosaic, planes);
+}
+
+// The colour tile runs the code's plain interpolation, the green tile the green-only run.
+int ZaleqInterpolationsInterface1::ColourTile(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                              std::span<CI2Matrix* const> planes)
+{
+    if (region == nullptr || mosaic == nullptr)
         return kNotServed;
     return Guarded([&] {
         RandBereiche000 borders(*mosaic, *region);
         borders.SetRand(GetMaxRand(code));
         ZaleqBorderTile tile(borders, side);
-        tile.Allocate(3, tile.Rows(), tile.Cols());
-        CI2Matrix* const planes[] = {red, green, blue};
+        tile.Allocate(static_cast<int>(planes.size()), tile.Rows(), tile.Cols());
         const int result = tile.Process(*mosaic, planes, [&](ZaleqBorderTile& t) {
+            if (planes.size() == 1)
+                return InterpolateGruenD018(code, &t.LocalRegion(), t.Copy(), t.Output(0));
             return InterpolateEinfach(code, &t.LocalRegion(), t.Copy(), t.Output(0), t.Output(1), t.Output(2));
         });
         lastTileRows = tile.Rows();
@@ -133,19 +144,8 @@ int ZaleqInterpolationsInterface1::InterpolateMitRand(int code, CBereich_Offset*
 int ZaleqInterpolationsInterface1::InterpolateRand(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
                                                    CI2Matrix* green)
 {
-    if (region == nullptr || mosaic == nullptr || green == nullptr)
+    if (green == nullptr)
         return kNotServed;
-    return Guarded([&] {
-        RandBereiche000 borders(*mosaic, *region);
-        borders.SetRand(GetMaxRand(code));
-        ZaleqBorderTile tile(borders, side);
-        tile.Allocate(1, tile.Rows(), tile.Cols());
-        CI2Matrix* const planes[] = {green};
-        const int result = tile.Process(*mosaic, planes, [&](ZaleqBorderTile& t) {
-            return InterpolateGruenD018(code, &t.LocalRegion(), t.Copy(), t.Output(0));
-        });
-        lastTileRows = tile.Rows();
-        lastTileCols = tile.Cols();
-        return result;
-    });
+    CI2Matrix* const planes[] = {green};
+    return ColourTile(side, code, region, mosaic, planes);
 }
