@@ -1,11 +1,12 @@
 // Demosaicing of a 2048 × 1536 mosaic of 14-bit samples made from a synthetic scene, single
-// thread: the colour-tone and the 000 line beside OpenCV's bilinear and edge-aware demosaicing
+// thread: the colour-tone line (with the facade's parameter set) and the 000 line beside OpenCV's bilinear and edge-aware demosaicing
 // of the same mosaic and its VNG of the mosaic shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels
 // per second and the colour PSNR against the scene over the area our algorithms deliver.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -22,6 +23,11 @@
 #include "imaging/demosaic/BMFarbinterpolationD015.h"
 #include "imaging/demosaic/BMFarbinterpolationD016.h"
 #include "imaging/demosaic/BMFarbinterpolationD017.h"
+#include "imaging/demosaic/BMFarbinterpolationD018.h"
+#include "imaging/demosaic/BMFarbinterpolationD019.h"
+#include "imaging/demosaic/BMFarbinterpolationD030.h"
+#include "imaging/demosaic/BMFarbinterpolationD031.h"
+#include "imaging/demosaic/BMFarbinterpolationD032.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace {
@@ -79,6 +85,11 @@ template <class Algorithm> void BM_Demosaic(benchmark::State& state)
     CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
     RgbPlanes planes(region);
     Algorithm algorithm;
+    // The colour-tone line with the facade's parameter set, which every live frame runs with.
+    if constexpr (std::is_base_of_v<BMFarbinterpolationD000, Algorithm>) {
+        int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
+        algorithm.SetParameter(ints, nullptr);
+    }
     for (auto _ : state) {
         const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
                                                  &planes.blue.matrix);
@@ -94,6 +105,11 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolationD013>)->Name("D013")->Unit(benchmark::k
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD015>)->Name("D015")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD016>)->Name("D016")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD017>)->Name("D017")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD018>)->Name("D018")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD019>)->Name("D019")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD030>)->Name("D030")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD031>)->Name("D031")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD032>)->Name("D032")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kMillisecond);

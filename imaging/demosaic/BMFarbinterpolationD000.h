@@ -123,17 +123,28 @@ protected:
     void VisitCells(Init init, RowStart rowStart, Cell cell, NextCell nextCell, NextRow nextRow,
                     bool reportRows = true)
     {
+        VisitRows(init, rowStart,
+                  [this, &cell, &nextCell] {
+                      for (int j = cellCols; j > 0; --j) {
+                          cell();
+                          if (j > 1)
+                              nextCell();
+                      }
+                  },
+                  nextRow, reportRows);
+    }
+
+    // As VisitCells, for work done a whole row of cells at a time: row() per row of cells.
+    template <class Init, class RowStart, class Row, class NextRow>
+    void VisitRows(Init init, RowStart rowStart, Row row, NextRow nextRow, bool reportRows = true)
+    {
         init();
         if (monitor != nullptr)
             monitor->SetSendCountIntervall(sendInterval[step]);
         const int rows = cellRows;
         for (int i = 0; i < rows; ++i) {
             rowStart();
-            for (int j = cellCols; j > 0; --j) {
-                cell();
-                if (j > 1)
-                    nextCell();
-            }
+            row();
             if (i + 1 < rows)
                 nextRow();
             if (reportRows && monitor != nullptr)

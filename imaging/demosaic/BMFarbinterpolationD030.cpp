@@ -67,13 +67,8 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
 
     // The red difference at the blue site and the blue difference at the red site, along the
     // diagonals.
-    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
-               [this] {
-                   FarbDifferenzInterpolation(redGroup.p11, greenGroup.p11, planeDiagMinus, planeDiagPlus);
-                   FarbDifferenzInterpolation(blueGroup.p00, greenGroup.p00, planeDiagMinus, planeDiagPlus);
-               },
-               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
-    EndStep("FarbDifferenzInterpolation...");
+    RunInterpolationStep("FarbDifferenzInterpolation...", {{true, std::ptrdiff_t{planeCols} + 1}, {false, 0}},
+                         planeDiagMinus, planeDiagPlus);
 
     RunInterpolationStep("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0, 1, planeCols);
     for (int k = Repetitions(); k > 0; --k) {
@@ -98,15 +93,35 @@ void BMFarbinterpolationD030::RunInterpolationStep(const char* name, int row1, i
 {
     const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(row1) * planeCols + col1;
     const std::ptrdiff_t second = static_cast<std::ptrdiff_t>(row2) * planeCols + col2;
-    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
-               [this, first, second, o1, o2] {
-                   for (std::ptrdiff_t at : {first, second}) {
-                       FarbDifferenzInterpolation(redGroup.p00 + at, greenGroup.p00 + at, o1, o2);
-                       FarbDifferenzInterpolation(blueGroup.p00 + at, greenGroup.p00 + at, o1, o2);
-                   }
-               },
-               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    RunInterpolationStep(name, {{true, first}, {false, first}, {true, second}, {false, second}}, o1, o2);
+}
+
+void BMFarbinterpolationD030::RunInterpolationStep(const char* name, std::initializer_list<Target> targets, int o1,
+                                                   int o2)
+{
+    auto plane = [this](const Target& target) { return (target.red ? redGroup.p00 : blueGroup.p00) + target.at; };
+    if (interpolationRow_ != nullptr && typeid(*this) == *interpolationRowOwner_) {
+        VisitRows([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+                  [&] {
+                      for (const Target& target : targets)
+                          interpolationRow_(plane(target), greenGroup.p00 + target.at, cellCols, o1, o2);
+                  },
+                  [this] { UpdatePointerZeilenende5(); });
+    } else {
+        VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+                   [&] {
+                       for (const Target& target : targets)
+                           FarbDifferenzInterpolation(plane(target), greenGroup.p00 + target.at, o1, o2);
+                   },
+                   [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    }
     EndStep(name);
+}
+
+void BMFarbinterpolationD030::SetInterpolationRow(InterpolationRow row, const std::type_info& owner)
+{
+    interpolationRow_ = row;
+    interpolationRowOwner_ = &owner;
 }
 
 int BMFarbinterpolationD030::PredictedSteps()

@@ -2,6 +2,8 @@
 // neighbourhoods, steps and borders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +252,82 @@ TEST(ColourDifferenceOperations, InterpolationFormsOnOneNeighbourhood)
                 p = q;
             else
                 EXPECT_EQ(q[4], p[4]) << c.number;
+        }
+    }
+}
+
+// The integer form as written: 64-bit sums, divisions truncating toward zero, halvings by shift.
+int ReferenceDifference(const uint16_t* p, const uint16_t* g, int o1, int o2)
+{
+    auto along = [&](int o, int64_t& activity) {
+        const int64_t gp = std::max<int64_t>(g[o], 1), gm = std::max<int64_t>(g[-o], 1), g0 = g[0];
+        const int64_t plus = int64_t{p[o]} - kZero, minus = int64_t{p[-o]} - kZero;
+        const int64_t ep = std::abs(gp - g0), em = std::abs(gm - g0);
+        activity = std::abs(gp - gm) + (std::abs(gm + gp - 2 * g0) >> 1);
+        return ep + em > 0 ? (minus * ep + plus * em) / (ep + em) : (plus + minus) >> 1;
+    };
+    int64_t a1 = 0, a2 = 0;
+    const int64_t h1 = along(o1, a1), h2 = along(o2, a2);
+    const int64_t value = a1 + a2 >= 1 ? (h1 * a2 + a1 * h2) / (a1 + a2) : (h1 + h2) >> 1;
+    return static_cast<uint16_t>(value + kZero);
+}
+
+TEST(ColourDifferenceOperations, IntegerFormIsExactOverTheWholeSampleRange)
+{
+    BMFarbinterpolationD032 algorithm;
+    uint32_t state = 99;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    // Samples anywhere in 16 bits, near 0, near the top, and equal neighbours.
+    auto sample = [&](uint32_t kind) -> uint16_t {
+        switch (kind % 4) {
+        case 0:
+            return static_cast<uint16_t>(next());
+        case 1:
+            return static_cast<uint16_t>(next() % 4);
+        case 2:
+            return static_cast<uint16_t>(65535 - next() % 4);
+        default:
+            return static_cast<uint16_t>(kZero + next() % 64 - 32);
+        }
+    };
+    for (int k = 0; k < 200000; ++k) {
+        uint16_t p[9], g[9];
+        const uint32_t kind = next();
+        for (int i = 0; i < 9; ++i) {
+            p[i] = sample(kind >> (2 * (i % 4)));
+            g[i] = sample(kind >> (2 * ((i + 1) % 4)));
+        }
+        // The target's own sample is not read.
+        const int expected = ReferenceDifference(p + 4, g + 4, 1, 3);
+        algorithm.FarbDifferenzInterpolation(&p[4], g + 4, 1, 3);
+        ASSERT_EQ(p[4], expected) << k;
+    }
+}
+
+// A member that overrides nothing takes the per-target path: the whole-row steps of the live
+// default must give the same planes.
+class PerTarget : public BMFarbinterpolationD032 {};
+
+TEST(ColourDifferenceRun, WholeRowStepsEqualThePerTargetOperation)
+{
+    const RgbScene scene = ZonePlate(90, 100, 16383);
+    for (int offset = 0; offset < 4; ++offset) {
+        for (int repetitions : {0, 2}) {
+            BMFarbinterpolationD032 rows;
+            PerTarget targets;
+            int ints[8] = {0, 0, 0, 0, repetitions, 1, 100, 2};
+            rows.SetParameter(ints, nullptr);
+            targets.SetParameter(ints, nullptr);
+            int a = -1, b = -1;
+            const RgbPlanes x = DemosaicScene(rows, scene, a, offset), y = DemosaicScene(targets, scene, b, offset);
+            ASSERT_EQ(a, 0);
+            ASSERT_EQ(b, 0);
+            EXPECT_EQ(x.red.samples(), y.red.samples()) << offset << " " << repetitions;
+            EXPECT_EQ(x.green.samples(), y.green.samples());
+            EXPECT_EQ(x.blue.samples(), y.blue.samples()) << offset << " " << repetitions;
         }
     }
 }
