@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace vyk::lumbrix {
 namespace {
@@ -44,39 +45,114 @@ void BayerCells(const FixedPointMatrix& m, const CellSites& sites, const std::ui
     }
 }
 
-// Calls pixel(red, green, blue, out index) for every pixel of the walk, with the input rows at
-// the walk's first sample; out index counts output columns.
-template <class Pixel>
-void ForEachColourPixel(const SampleWalk& walk, const SourceColourPlanes& input, const TargetColourPlanes& output,
-                        Pixel&& pixel)
+// Row pointers of one walk row, at the walk's first sample and the output's first column.
+struct ColourRow {
+    const std::uint16_t* red;
+    const std::uint16_t* green;
+    const std::uint16_t* blue;
+    std::uint16_t* outRed;
+    std::uint16_t* outGreen;
+    std::uint16_t* outBlue;
+};
+
+template <class RowFn>
+void ForEachColourRow(const SampleWalk& walk, const SourceColourPlanes& input, const TargetColourPlanes& output,
+                      RowFn&& rowFn)
 {
     for (std::int32_t j = 0; j < walk.rows; ++j) {
         const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(walk.StoredRow(j)) * input.width + walk.column;
         const std::ptrdiff_t out = static_cast<std::ptrdiff_t>(walk.outputRow + j) * output.width;
-        const std::uint16_t* red = input.red + in;
-        const std::uint16_t* green = input.green + in;
-        const std::uint16_t* blue = input.blue + in;
-        std::uint16_t* targets[3] = {output.red + out, output.green + out, output.blue + out};
-        for (std::int32_t i = 0; i < walk.columns; ++i) {
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * walk.columnStep;
-            pixel(red[at], green[at], blue[at], targets, i);
+        rowFn(ColourRow{input.red + in, input.green + in, input.blue + in, output.red + out, output.green + out,
+                        output.blue + out});
+    }
+}
+
+// Calls pixel(output column, input offset) along a row; the unit step is its own loop so that
+// the compiler can vectorise it.
+template <class Pixel>
+void AlongRow(std::int32_t columns, std::int32_t step, Pixel&& pixel)
+{
+    if (step == 1) {
+        for (std::int32_t i = 0; i < columns; ++i) {
+            pixel(i, i);
+        }
+        return;
+    }
+    for (std::int32_t i = 0; i < columns; ++i) {
+        pixel(i, static_cast<std::ptrdiff_t>(i) * step);
+    }
+}
+
+// One output row of the integer path: the three sums are accumulated in 32-bit work rows over
+// the red, then the green, then the blue input and written only when complete, so that the
+// output may be the input. Plain loops that the compiler vectorises, built once more for AVX2,
+// which multiplies 32-bit lanes natively, and chosen at run time.
+__attribute__((target_clones("avx2", "default"))) void IntegerMatrixRow(
+    const std::int32_t* k, std::int32_t shift, std::int32_t maximum, const ColourRow& row, std::int32_t columns,
+    std::int32_t step, std::int32_t* s0, std::int32_t* s1, std::int32_t* s2)
+{
+    std::fill(s0, s0 + columns, 0);
+    std::fill(s1, s1 + columns, 0);
+    std::fill(s2, s2 + columns, 0);
+    const std::uint16_t* planes[3] = {row.red, row.green, row.blue};
+    for (int j = 0; j < 3; ++j) {
+        const std::uint16_t* plane = planes[j];
+        const std::int32_t k0 = k[j];
+        const std::int32_t k1 = k[3 + j];
+        const std::int32_t k2 = k[6 + j];
+        const auto add = [&](std::int32_t i, std::ptrdiff_t at) {
+            const std::int32_t v = std::min<std::int32_t>(plane[at], maximum);
+            s0[i] += k0 * v;
+            s1[i] += k1 * v;
+            s2[i] += k2 * v;
+        };
+        if (step == 1) {
+            for (std::int32_t i = 0; i < columns; ++i) {
+                add(i, i);
+            }
+        } else {
+            for (std::int32_t i = 0; i < columns; ++i) {
+                add(i, static_cast<std::ptrdiff_t>(i) * step);
+            }
+        }
+    }
+    const std::int32_t* sums[3] = {s0, s1, s2};
+    std::uint16_t* targets[3] = {row.outRed, row.outGreen, row.outBlue};
+    for (int r = 0; r < 3; ++r) {
+        const std::int32_t* s = sums[r];
+        std::uint16_t* target = targets[r];
+        for (std::int32_t i = 0; i < columns; ++i) {
+            const std::int32_t v = s[i] >> shift;
+            target[i] = static_cast<std::uint16_t>(v < 0 ? 0 : (v > maximum ? maximum : v));
         }
     }
 }
 
-template <bool kIntegral>
-void MatrixPixels(const FixedPointMatrix& m, const SampleWalk& walk, std::int32_t maximum, const SourceColourPlanes& input,
-                  const TargetColourPlanes& output)
+void IntegerMatrixRows(const FixedPointMatrix& matrix, const SampleWalk& walk, const SourceColourPlanes& input,
+                       const TargetColourPlanes& output)
 {
-    ForEachColourPixel(walk, input, output,
-                       [&](std::int32_t r, std::int32_t g, std::int32_t b, std::uint16_t* const* targets, std::int32_t i) {
-                           r = std::min(r, maximum);
-                           g = std::min(g, maximum);
-                           b = std::min(b, maximum);
-                           targets[0][i] = m.template ApplyRow<kIntegral>(0, r, g, b);
-                           targets[1][i] = m.template ApplyRow<kIntegral>(1, r, g, b);
-                           targets[2][i] = m.template ApplyRow<kIntegral>(2, r, g, b);
-                       });
+    const std::size_t columns = static_cast<std::size_t>(walk.columns);
+    std::vector<std::int32_t> work(3 * columns);
+    ForEachColourRow(walk, input, output, [&](const ColourRow& row) {
+        IntegerMatrixRow(matrix.coefficients.data(), matrix.shift, matrix.maximum, row, walk.columns, walk.columnStep,
+                         work.data(), work.data() + columns, work.data() + 2 * columns);
+    });
+}
+
+// Double-precision path for shifts a 32-bit word cannot take, pixel by pixel.
+void WideMatrixPixels(const FixedPointMatrix& m, const SampleWalk& walk, const SourceColourPlanes& input,
+                      const TargetColourPlanes& output)
+{
+    ForEachColourRow(walk, input, output, [&](const ColourRow& row) {
+        AlongRow(walk.columns, walk.columnStep, [&](std::int32_t i, std::ptrdiff_t at) {
+            const std::int32_t r = std::min<std::int32_t>(row.red[at], m.maximum);
+            const std::int32_t g = std::min<std::int32_t>(row.green[at], m.maximum);
+            const std::int32_t b = std::min<std::int32_t>(row.blue[at], m.maximum);
+            row.outRed[i] = static_cast<std::uint16_t>(m.ApplyRow<false>(0, r, g, b));
+            row.outGreen[i] = static_cast<std::uint16_t>(m.ApplyRow<false>(1, r, g, b));
+            row.outBlue[i] = static_cast<std::uint16_t>(m.ApplyRow<false>(2, r, g, b));
+        });
+    });
 }
 
 WalkBounds ColourBounds(const SourceColourPlanes& input, const TargetColourPlanes& output)
@@ -160,9 +236,9 @@ void ApplyColourMatrixRgb(const SourceColourPlanes& input, std::int32_t bits, co
     const FixedPointMatrix fixed = ToFixedPoint(matrix, bits, gains);
     const SampleWalk walk = PlaneWalk(window, ColourBounds(input, output));
     if (fixed.integral) {
-        MatrixPixels<true>(fixed, walk, fixed.maximum, input, output);
+        IntegerMatrixRows(fixed, walk, input, output);
     } else {
-        MatrixPixels<false>(fixed, walk, fixed.maximum, input, output);
+        WideMatrixPixels(fixed, walk, input, output);
     }
 }
 
@@ -174,26 +250,27 @@ void ApplyCrossTermColourModel(const SourceColourPlanes& input, std::int32_t bit
     long double q[18];
     std::copy(model.begin(), model.end(), q);
     const SampleWalk walk = PlaneWalk(window, ColourBounds(input, output));
-    ForEachColourPixel(walk, input, output,
-                       [&](std::int32_t x1, std::int32_t x2, std::int32_t x3, std::uint16_t* const* targets, std::int32_t i) {
-                           const std::int32_t s = x1 + x2 + x3;
-                           if (s == 0) {
-                               targets[0][i] = targets[1][i] = targets[2][i] = 0;
-                               return;
-                           }
-                           const long double a = x1;
-                           const long double b = x2;
-                           const long double c = x3;
-                           const long double ab = a * b / s;
-                           const long double ac = a * c / s;
-                           const long double bc = b * c / s;
-                           for (int r = 0; r < 3; ++r) {
-                               const long double v = q[3 * r] * a + q[3 * r + 1] * b + q[3 * r + 2] * c + q[9 + r] * ab +
-                                                     q[12 + r] * ac + q[15 + r] * bc;
-                               targets[r][i] = static_cast<std::uint16_t>(
-                                   v > 0 ? (v < limit ? static_cast<std::int32_t>(v) : maximum) : 0);
-                           }
-                       });
+    ForEachColourRow(walk, input, output, [&](const ColourRow& row) {
+        std::uint16_t* targets[3] = {row.outRed, row.outGreen, row.outBlue};
+        AlongRow(walk.columns, walk.columnStep, [&](std::int32_t i, std::ptrdiff_t at) {
+            const std::int32_t s = row.red[at] + row.green[at] + row.blue[at];
+            if (s == 0) {
+                row.outRed[i] = row.outGreen[i] = row.outBlue[i] = 0;
+                return;
+            }
+            const long double a = row.red[at];
+            const long double b = row.green[at];
+            const long double c = row.blue[at];
+            const long double ab = a * b / s;
+            const long double ac = a * c / s;
+            const long double bc = b * c / s;
+            for (int r = 0; r < 3; ++r) {
+                const long double v = q[3 * r] * a + q[3 * r + 1] * b + q[3 * r + 2] * c + q[9 + r] * ab +
+                                      q[12 + r] * ac + q[15 + r] * bc;
+                targets[r][i] = static_cast<std::uint16_t>(v > 0 ? (v < limit ? static_cast<std::int32_t>(v) : maximum) : 0);
+            }
+        });
+    });
 }
 
 void ComposeColourModel(std::span<const double, 18> model, std::span<const double, 9> matrix,
