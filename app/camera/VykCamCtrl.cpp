@@ -29,3 +29,25 @@ void VykCamCtrl::SetAcqParams(const uint32_t*, const void*)
 {
     RecordStandIn("VykCamCtrl::SetAcqParams");
 }
+
+bool VykCamCtrl::IsColorResMode(int code)
+{
+    return (code >= 0 && code <= 4) || (code >= 257 && code <= 259) || (code >= 273 && code <= 278) ||
+           (code >= 290 && code <= 292) || code == 294 || code == 295 || code == 312 || code == 313;
+}
+
+bool VykCamCtrl::GetSerialNumber(std::string& text, uint64_t id)
+{
+    RecordStandIn("VykCamCtrl::GetSerialNumber(" + std::to_string(id) + ")");
+    if (!serialReadable)
+        return false;
+    text = serialNumber;
+    return true;
+}
+
+bool VykCamCtrl::GetResModeInfo(int key, VykResModeInfo& out) const
+{
+    const auto row = resModes.find(key);
+    out = row != resModes.end() ? row->second : VykResModeInfo{};
+    return true;
+}

@@ -14,6 +14,13 @@ struct Block {
 // Data block 1: a version word and four table entries.
 const unsigned char kData1[] = {0x01, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40};
 
+// The firmware of the FireWire camera models as Intel HEX text, one block per model code
+// (3000 + code): 1, 11, 39 and 47.
+const char kFirmware1[] = ":100000000200300175816012004080FE0000000097\r\n:08003000E4F59022010000003C\r\n:00000001FF\r\n";
+const char kFirmware11[] = ":100000000200300B75816012004080FE000000008D\r\n:08003000E4F590220B00000032\r\n:00000001FF\r\n";
+const char kFirmware39[] = ":100000000200302775816012004080FE0000000071\r\n:08003000E4F590222700000016\r\n:00000001FF\r\n";
+const char kFirmware47[] = ":100000000200302F75816012004080FE0000000069\r\n:08003000E4F590222F0000000E\r\n:00000001FF\r\n";
+
 // A text block: the literal's bytes without its terminating zero.
 template <std::size_t N> constexpr Block textBlock(int32_t id, const char16_t (&text)[N])
 {
@@ -22,6 +29,10 @@ template <std::size_t N> constexpr Block textBlock(int32_t id, const char16_t (&
 
 const Block kBlocks[] = {
     {1, kData1, sizeof(kData1)},
+    {3001, kFirmware1, sizeof(kFirmware1) - 1},
+    {3011, kFirmware11, sizeof(kFirmware11) - 1},
+    {3039, kFirmware39, sizeof(kFirmware39) - 1},
+    {3047, kFirmware47, sizeof(kFirmware47) - 1},
     textBlock(20001, u"\uFEFFVykApp uses Qt, libxml2 and Little CMS. Thanks to their authors.$stop$\r\n"),
     textBlock(20010, u"\uFEFFBlack shading information (FRA).$stop$\r\n"),
     textBlock(20011, u"\uFEFFWhite shading information (FRA).$stop$\r\n"),

@@ -1,0 +1,66 @@
+// The camera classes over the real driver library with the simulators' default cameras.
+#include "app/camera/CPuxCtrl.h"
+#include "app/camera/CamFactory.h"
+#include "app/camera/PuxBinding.h"
+#include "app/camera/VykCamCtrl.h"
+#include "app/shell/VykCmdProc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct CamDriverTest : ::testing::Test {
+    void SetUp() override
+    {
+        unsetenv("VYK_SIM_CONFIG");
+        ASSERT_EQ(vyk::camera::LoadPuxLibrary(nullptr), vyk::camera::kPuxNameCount);
+        CPuxCtrl::SetInstance(&wrapper);
+        ASSERT_TRUE(wrapper.Init());
+        int count = 8;
+        ASSERT_EQ(wrapper.FindCameras(&count, ids, false), 2);
+    }
+    void TearDown() override
+    {
+        wrapper.Exit();
+        CPuxCtrl::SetInstance(nullptr);
+        vyk::camera::ResetPuxTable();
+        vyk::camera::FreePuxLibrary();
+    }
+
+    VykCmdProc cmdProc;
+    VykCamCtrl controller{&cmdProc};
+    CPuxCtrl wrapper;
+    uint64_t ids[8] = {};
+};
+
+TEST_F(CamDriverTest, SimulatedCamerasConnectThroughTheDriver)
+{
+    for (const uint64_t id : {ids[0], ids[1]}) {
+        const int type = wrapper.GetCameraType(id);
+        ASSERT_NE(type, 0) << std::hex << id;
+        auto camera = MakeCamera(id, type);
+        ASSERT_NE(camera, nullptr);
+        camera->SetController(&controller);
+        if (!camera->Connect() && camera->GetLastError() == 1018)
+            GTEST_SKIP() << "the driver does not open cameras of this class yet (puxOpenCamera answers 18)";
+        ASSERT_TRUE(camera->IsConnected()) << camera->GetLastError();
+        EXPECT_GT(camera->GetCameraInfo().SensorWidth, 0u);
+        camera->Disconnect();
+        EXPECT_FALSE(camera->IsConnected());
+    }
+}
+
+TEST_F(CamDriverTest, AnUnknownCameraFailsWithTheDriversCodes)
+{
+    auto camera = MakeCamera(0x1234, 3);
+    camera->SetController(&controller);
+    EXPECT_FALSE(camera->Connect());
+    EXPECT_GT(camera->GetLastError(), 1000);
+    EXPECT_LT(camera->GetLastError(), 2000);
+    EXPECT_EQ(camera->ComputeTiming(20.0, 0, 0), -1.0);
+    EXPECT_EQ(camera->GetLastError(), 1003);
+}
+
+}  // namespace
