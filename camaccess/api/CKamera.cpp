@@ -6,6 +6,7 @@
 #include "camaccess/processing/ImageRecords.h"
 
 #include "platform/debug/DebugOutput.h"
+#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 #include "Toolkit/Common/tk_thread.h"
 
 #include <algorithm>
@@ -365,7 +366,8 @@ void CKamera::Attach(std::uint32_t idLo, std::uint32_t idHi)
 
 std::int32_t CKamera::Release()
 {
-    m_pPendingBlock.reset();
+    m_pMatrix.reset();
+    m_steps.MatrixData = nullptr;
     if (m_nIdLo.load() != 0 || m_nIdHi.load() != 0) {
         m_nIdLo.store(0);
         m_nIdHi.store(0);
@@ -379,11 +381,8 @@ std::int32_t CKamera::Release()
     m_bReleased.store(true);
     WakeAborted(m_queWake, m_nWakeState);
     WakeAborted(m_queShotWake, m_nShotWakeState);
-    if (m_bBuffersAllocated) {
-        for (TKVirtualMemory& buffer : m_frameBuffers) {
-            buffer.Free();
-        }
-        m_bBuffersAllocated = false;
+    for (TKVirtualMemory& buffer : m_frameBuffers) {
+        buffer.Free();
     }
     return 0;
 }
@@ -491,6 +490,13 @@ void CKamera::ClearTransferState()
 }
 
 // ---- LUMX_Dispatch ----------------------------------------------------------------------
+
+std::int32_t CKamera::PipelineStateNumber() const
+{
+    const char* name = reinterpret_cast<const char*>(m_pipelineState.data()) + 268;
+    return static_cast<std::int32_t>(
+        FileNameNumber(std::string_view(name, strnlen(name, sizeof(m_pipelineState) - 268))));
+}
 
 std::uint8_t CKamera::FlagTable(int table, int index) const
 {
@@ -605,10 +611,14 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
         return 0;
     }
     case 6: {
+        // While an acquisition runs its frames keep the descriptor they started with; the
+        // next start of the queued request takes the new one.
         const auto* slots = static_cast<const std::intptr_t*>(data);
-        m_linearity.Count1 = static_cast<std::uint32_t>(slots[0]);
-        m_linearity.Count2 = static_cast<std::uint32_t>(slots[1]);
-        m_linearity.Table = reinterpret_cast<void*>(slots[2]);
+        const bool running = m_nAcqState.load() == 1 || m_bLive.load();
+        LumxLinearity& target = running ? m_pendingRestart.linearity : m_linearity;
+        target.Count1 = static_cast<std::uint32_t>(slots[0]);
+        target.Count2 = static_cast<std::uint32_t>(slots[1]);
+        target.Table = reinterpret_cast<void*>(slots[2]);
         return 0;
     }
     case 7: {
@@ -683,17 +693,14 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
         return 0;
     }
     case 31:
-        m_bBuffersAllocated = d[0] != 0;
+        m_bKeepBuffers = d[0] != 0;
         return 0;
     case 33:
         m_nRawTiffPassThrough = d[0];
         return 0;
     case 51:
         std::memcpy(m_pipelineState.data(), d, sizeof(m_pipelineState));
-        m_nPipelineState = static_cast<std::int32_t>(FileNameNumber(
-            std::string_view(reinterpret_cast<const char*>(m_pipelineState.data()) + 268,
-                             strnlen(reinterpret_cast<const char*>(m_pipelineState.data()) + 268,
-                                     sizeof(m_pipelineState) - 268))));
+        m_nPipelineState = PipelineStateNumber();
         return 0;
     case 60:
         m_nNoiseLevel = std::clamp(d[0], 0, 3);
@@ -732,25 +739,11 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
 
 // ---- Stop ----------------------------------------------------------------------------------
 
-namespace {
-
-// Holds a toolkit lock for a scope.
-class SectionScope {
-public:
-    explicit SectionScope(TKCriticalSection& section) : m_section(section) { m_section.Enter(); }
-    ~SectionScope() { m_section.Leave(); }
-    SectionScope(const SectionScope&) = delete;
-    SectionScope& operator=(const SectionScope&) = delete;
-
-private:
-    TKCriticalSection& m_section;
-};
-
-}  // namespace
 
 std::int32_t CKamera::StopAcquisition()
 {
-    m_pendingRestart.queued = false;
+    ++m_nStops;
+    m_pendingRestart.queued.store(false);
     if (m_nAcqState.load() != 0 || m_bLive.load()) {
         // These cameras finish their current frame before they take an abort.
         const int settleMs = m_nCameraType == 11 ? 2000 : (m_nCameraType == 14 || m_nCameraType == 15) ? 1000 : 0;
@@ -763,11 +756,11 @@ std::int32_t CKamera::StopAcquisition()
     m_targets.RemoveAll();
     m_nDeliveryCredit.store(1);
     {
-        SectionScope lock(m_csStatusList);
+        TKCriticalSectionAutoBlock lock(m_csStatusList);
         m_statusList.RemoveAll();
     }
     {
-        SectionScope lock(m_csFramePairs);
+        TKCriticalSectionAutoBlock lock(m_csFramePairs);
         m_newestFrame.fill(nullptr);
         m_pLastFrameBuffer = nullptr;
         m_nNewestRow = 0;
@@ -784,38 +777,8 @@ std::int32_t CKamera::StopAcquisition()
 
 std::int32_t CKamera::AbortAcquisition()
 {
-    SectionScope lock(m_csAcquisition);
+    TKCriticalSectionAutoBlock lock(m_csAcquisition);
     return StopAcquisition();
-}
-
-std::int32_t CKamera::CloseFrameTransfer()
-{
-    constexpr int kAttempts = 3;
-    std::int32_t result = 0;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        result = ambr::CloseFrameTransfer(IdLo(), IdHi());
-        if (result == 0) {
-            m_nAcqState.store(0);
-            m_bLive.store(false);
-            m_bTransferOpen = false;
-            if (!m_bKeepBuffers) {
-                for (auto buffer = m_frameBuffers.rbegin(); buffer != m_frameBuffers.rend(); ++buffer) {
-                    buffer->Free();
-                }
-            }
-            break;
-        }
-        {
-            SectionScope lock(m_csAcquisition);
-            StopAcquisition();
-        }
-        if (attempt < kAttempts) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    m_nAcqKind = 0;
-    m_nTransferShots = 0;
-    return MapDriverResult(result);
 }
 
 }  // namespace vyk::lumbrix

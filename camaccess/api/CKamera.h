@@ -1,6 +1,8 @@
 #pragma once
 
 #include "camaccess/api/FrameFeatureSet.h"
+#include "camaccess/api/FrameModes.h"
+#include "camaccess/api/FrameSetup.h"
 #include "camaccess/api/ImageGeometry.h"
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/api/PendingRestart.h"
@@ -10,6 +12,7 @@
 #include "camaccess/processing/CalibrationShotParams.h"
 #include "camaccess/processing/ImageBuffers.h"
 #include "camaccess/processing/ScanAssembler.h"
+#include "camaccess/processing/StepRecord.h"
 #include "platform/ambrel/Ambrel.h"
 #include "Toolkit/Common/TKCriticalSection.h"
 #include "Toolkit/Common/TKList.h"
@@ -150,6 +153,56 @@ public:
     // a pause of 100 ms after a failed one; the last attempt's result, mapped.
     std::int32_t CloseFrameTransfer();
     bool FrameTransferOpen() const { return m_bTransferOpen; }
+
+    // LUMX_StartImageAcquisition on the export's copies: queued while a single or burst
+    // acquisition runs, else the full start. 45 while another start of this camera runs.
+    std::int32_t StartImageAcquisition(LumxAcquisitionParameters acquisition, StepRecord steps, LUMX_IMAGE** images,
+                                       std::int32_t count, LumxAcquisitionCallback callback, intptr_t user);
+    // The full start under the acquisition lock. The frame worker starts a queued request
+    // with it, passing the stop count it saw when it took the request: a stop that begins
+    // meanwhile wins and the start answers 2 without doing anything.
+    static constexpr std::uint32_t kAnyStops = 0xFFFFFFFFu;
+    std::int32_t FullStart(LumxAcquisitionParameters acquisition, StepRecord steps, LUMX_IMAGE** images,
+                           std::int32_t count, LumxAcquisitionCallback callback, intptr_t user,
+                           std::uint32_t stopsSeen = kAnyStops);
+    std::uint32_t StopCount() const { return m_nStops.load(); }
+    // LUMX_StartImageAcquisitionScan.
+    std::int32_t StartImageAcquisitionScan(const LumxScanParameters& scan, StepRecord steps, LUMX_IMAGE** images,
+                                           std::int32_t count, LumxAcquisitionCallback callback, intptr_t user,
+                                           LumxScanProgressCallback progress, intptr_t progressUser);
+    // LUMX_SetOnlineParameter: reprograms the camera when it can, else hands the records to
+    // the frame worker; 16 without a live acquisition.
+    std::int32_t SetOnlineParameter(const LumxAcquisitionParameters& acquisition, const StepRecord& steps);
+    // LUMX_ContinueOnline: more client images for a live acquisition.
+    std::int32_t ContinueOnline(LUMX_IMAGE** images, std::int32_t count);
+    // The frame transfer of a raw data transfer: `request` is the client's record (words 0
+    // and 1 for the camera, the buffer at byte 8 and its capacity after it). The buffer the
+    // data go to is frame-information record 0; 0 or the set-up's result.
+    std::int32_t SetUpDataTransferBuffer(const std::int32_t (&transfer)[2], void* clientBuffer,
+                                         std::uint32_t capacity);
+    // The size a data transfer delivers (known once its frame transfer was opened).
+    std::uint32_t DataTransferSize() const { return m_nDataTransferSize; }
+    bool DirectDataBuffer() const { return m_bDirectData; }
+
+    // The set-up of the last start, for the frame delivery and the tests.
+    const FrameSetup& CurrentFrameSetup() const { return m_setup; }
+    const FrameGeometry& CurrentFrameGeometry() const { return m_frameGeometry; }
+    const FullFrameRecord& FullFrame() const { return m_fullFrame; }
+    const LUMX_IMAGE& RawFrame() const { return m_rawFrame; }
+    const LUMX_IMAGE& DeliveredTemplate() const { return m_imageTemplate; }
+    const AmbrAcquisition& DriverAcquisition() const { return m_driverAcquisition; }
+    const StepRecord& ActiveSteps() const { return m_activeSteps; }
+    std::int32_t FrameBuffers() const { return m_nFrameBuffers; }
+    const AmbrFrameInfo& FrameInformation(int i) const { return m_frameInfo[static_cast<std::size_t>(i)]; }
+    std::int32_t AcquisitionKind() const { return m_nAcqKind; }
+    std::int32_t RunningMode() const { return m_nRunningMode; }
+    std::int32_t SubMode() const { return m_nSubMode; }
+    bool Mode513() const { return m_bMode513; }
+    std::int32_t ExposureFormat() const { return m_nExposureFormat; }
+    bool Live() const { return m_bLive.load(); }
+    std::int32_t AcquisitionState() const { return m_nAcqState.load(); }
+    bool ParametersChanged() const { return m_bPending; }
+    const double* MatrixCopy() const { return m_pMatrix.get(); }
     std::uint32_t DeliveryCredit() const { return m_nDeliveryCredit.load(); }
 
     // What an acquisition with these records delivers (LUMX_GetCameraImageInfo); works on
@@ -244,6 +297,43 @@ protected:
     };
 
 private:
+    // The parameter records the frame worker reads, replaced under m_csPending.
+    void StoreParameters(const LumxAcquisitionParameters& acquisition, const StepRecord& steps);
+    // Frame set-up of the working copies: 0, or 2 when the camera cannot deliver them (the
+    // values are written anyway).
+    std::int32_t SetUpFrame(LumxAcquisitionParameters& acquisition, StepRecord& steps);
+    void DescribeRawFrame();
+    void RecordFrameGeometry();
+    // Whether the frame transfer must be opened again for this start.
+    void CheckFrameTransfer(const LumxAcquisitionParameters& acquisition);
+    // Reads, fills and writes frame-feature set `index` and commits it. A failed commit in a
+    // buffer set-up closes the frame transfer and commits once more.
+    std::int32_t ProgramFrameFeatureSet(std::int32_t index, const LumxAcquisitionParameters& acquisition,
+                                        bool retryClosed);
+    std::int32_t SetUpFrameBuffers(const LumxAcquisitionParameters& acquisition);
+    std::int32_t SetUpScanFrameBuffers(const LumxScanParameters& scan, LumxAcquisitionParameters& derived);
+    // Opens the frame transfer for `sets` entries (set indices first, first + 1, ...).
+    std::int32_t OpenFrameTransfer(std::int32_t sets, std::int32_t first, AmbrFrameTransferRequest& request);
+    // Whether the frame transfer is to be opened (again) for this set-up.
+    bool TransferToOpen();
+    // After an opening: `count` frames registered in turn in the first `memories` frame
+    // buffers, frame i of the size the driver reported for entry i / framesPerEntry.
+    std::int32_t RegisterFrames(std::int32_t count, std::int32_t memories, const AmbrFrameTransferRequest& request,
+                                std::int32_t framesPerEntry);
+    // A frame buffer's memory for `size` bytes: resized, or only grown with keep-buffers.
+    bool SizeBuffer(TKMemory& memory, std::uint32_t size) const;
+    void FillTargets(LUMX_IMAGE** images, std::int32_t count, bool cyclic, LumxAcquisitionCallback callback,
+                     intptr_t user);
+    void SetExposureFormat(std::int32_t reduc8Bit);
+    void SetUpAveraging();
+    std::int32_t PrepareScanAssembly(const LumxScanParameters& scan, LUMX_IMAGE** images, std::int32_t count);
+    std::int32_t QueueRestart(const LumxAcquisitionParameters& acquisition, const StepRecord& steps,
+                              LUMX_IMAGE** images, std::int32_t count, LumxAcquisitionCallback callback,
+                              intptr_t user);
+    bool ColourCamera() const { return m_bEvenWindow; }
+    // The run of digits that ends the file name in the pipeline state record.
+    std::int32_t PipelineStateNumber() const;
+
     void InitNoiseParameters();
     void InitRgbFilterParameters();
     void RaiseCallbackPriority();
@@ -267,8 +357,7 @@ private:
     void* m_pLastFrameBuffer = nullptr;
     std::int32_t m_nNewestRow = 0;
     std::uint32_t m_nFramesCollected = 0;
-    std::unique_ptr<std::uint8_t[]> m_pPendingBlock;  // the 72-byte block of the pending step record
-    bool m_bPending = false;
+    bool m_bPending = false;  // the parameter records changed for the frame worker
     TKCriticalSection m_csPending;
     LUMX_IMAGE* m_pDeliveredImage = nullptr;
     CBildverarbeitung m_processing;
@@ -335,7 +424,6 @@ private:
     std::int32_t m_nAcqKind = 0;  // frame transfer: 0 none, 1 plain frames, 2 data, 3 and 4 scans
     bool m_bTransferOpen = false;
     std::int32_t m_nTransferShots = 0;
-    bool m_bKeepBuffers = false;  // frame buffers keep their memory across a close
     std::int32_t m_nCameraType = 0;
     std::atomic<bool> m_bCallbackBusy{false};
     std::atomic<bool> m_bFrameBusy{false};
@@ -345,7 +433,7 @@ private:
     std::array<std::uint8_t, kFlagBytes> m_flags{};
     std::array<std::uint32_t, kGainPairs> m_gainPairs{};
     std::array<std::int32_t, kGainPairs> m_gainWords{};
-    bool m_bBuffersAllocated = false;
+    bool m_bKeepBuffers = false;  // buffers-allocated word: buffers only grow and outlive a close
     std::array<std::int32_t, 99> m_pipelineState{};  // the 396-byte pipeline state record
     std::int32_t m_nPipelineState = 0;
     void SetGain(int table, int index, std::uint16_t value);
@@ -368,6 +456,43 @@ private:
     std::int32_t m_nRawTiffPassThrough = 0;
     SyntheticCamera* m_pSyntheticCamera = nullptr;  // owned by the manager
     LumxLinearity m_linearity{};
+
+    // Acquisition control and frame set-up.
+    std::atomic<bool> m_bStartBusy{false};
+    std::atomic<std::uint32_t> m_nStops{0};
+    LumxAcquisitionParameters m_acquisition{};  // the parameter records (m_csPending)
+    StepRecord m_steps{};
+    LumxShadingData m_shadingCopy{};
+    std::unique_ptr<double[]> m_pMatrix;  // the nine doubles of the step record's matrix
+    bool m_bHaveParameters = false;
+    StepRecord m_activeSteps{};
+    StepRecord m_scanSteps{};
+    FrameSetup m_setup;
+    FrameGeometry m_frameGeometry;
+    FullFrameRecord m_fullFrame{};
+    std::int32_t m_nSubMode = 0;
+    bool m_bMode513 = false;
+    std::int32_t m_nRunningMode = 0;
+    std::array<std::int32_t, 4> m_recordedBinning{};  // mode, BinningMode, BinningX, BinningY
+    bool m_bDualBinning = false;
+    bool m_bReopenTransfer = false;
+    std::int32_t m_nTransferSubFrames = 0;
+    std::array<std::int32_t, kMaxFrameBuffers> m_setFrameCounts{};
+    LUMX_IMAGE m_rawFrame{};
+    LUMX_IMAGE m_imageTemplate{};
+    std::int32_t m_nRowPattern = 0;
+    std::int32_t m_nExposureFormat = 0;
+    bool m_bWorkImageNeeded = false;
+    std::int32_t m_nOutputConversion = 0;
+    bool m_bDibOutput = false;
+    std::int32_t m_nScanBinningMode = 0;
+    std::int32_t m_nScanBinningFactor = 1;
+    std::int32_t m_nSeriesDone = 0;
+    std::int32_t m_nSeriesExpected = 0;
+    std::int32_t m_nRgbFilterLevel = 0;
+    std::uint32_t m_nDataTransferSize = 0;
+    bool m_bDirectData = false;
+
     LumxAcquisitionCallback m_pfnSeries = nullptr;
     intptr_t m_pSeriesUser = 0;
 

@@ -2,28 +2,13 @@
 
 #include "camaccess/api/CKamera.h"
 
-#include "camaccess/processing/StepRecord.h"
+#include "camaccess/api/StepRecordAccess.h"
 
 #include <algorithm>
 
 namespace vyk::lumbrix {
 
 namespace {
-
-bool hasStep(const StepRecord& steps, std::int32_t low, std::int32_t high)
-{
-    for (std::int32_t code : steps.Steps) {
-        if (code == 0) {
-            break;
-        }
-        if (code >= low && code <= high) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool hasDibStep(const StepRecord& steps) { return hasStep(steps, 34, 34) || hasStep(steps, 512, 515); }
 
 std::int32_t dualHalfWidth(std::int32_t type) { return type == 16 ? 2520 : 3024; }
 std::int32_t dualBottom(std::int32_t type) { return type == 16 ? 6668 : 8000; }
@@ -50,7 +35,7 @@ std::int32_t CKamera::GetImageInfo(const LumxAcquisitionParameters& acq, const L
 {
     StepRecord steps{};
     CopyProcessingParameters(&processing, &steps);
-    if (acq.Reduc8Bit == 4 && hasDibStep(steps)) {
+    if (acq.Reduc8Bit == 4 && HasDibStep(steps)) {
         return 2;
     }
     Window win{steps.WindowX, steps.WindowY, steps.WindowWidth, steps.WindowHeight};
@@ -59,8 +44,8 @@ std::int32_t CKamera::GetImageInfo(const LumxAcquisitionParameters& acq, const L
         return 2;
     }
     const bool ci = ClassifyStepList(steps, false).interpolation > 0;
-    const bool colourSteps = ci || hasStep(steps, 10, 15);
-    const bool dib = hasStep(steps, 34, 34);
+    const bool colourSteps = ci || HasStep(steps, 10, 15);
+    const bool dib = HasStep(steps, 34, 34);
 
     const std::int32_t type = m_nCameraType;
     const Geometry& g = m_geometry;
@@ -312,7 +297,7 @@ std::int32_t CKamera::GetImageInfoScan(const LumxScanParameters& scan, const Lum
 {
     StepRecord steps{};
     CopyProcessingParameters(&processing, &steps);
-    const bool dib = hasDibStep(steps);
+    const bool dib = HasDibStep(steps);
     if (scan.Reduc8Bit == 4 && dib) {
         return 2;
     }

@@ -71,6 +71,14 @@ int32_t contextOperation(uint32_t idLo, uint32_t idHi)
 
 int32_t offlineOperation() { return contextOperation(0, 0); }
 
+// The pipeline's step record of a processing record.
+vyk::lumbrix::StepRecord stepRecord(const LumxProcessingParameters& processing)
+{
+    vyk::lumbrix::StepRecord steps{};
+    vyk::lumbrix::CopyProcessingParameters(&processing, &steps);
+    return steps;
+}
+
 // The geometry of an acquisition or scan, computed on the copies of the records.
 template <class Record>
 int32_t cameraGeometry(uint32_t idLo, uint32_t idHi, const Record* record, const LumxProcessingParameters* processing,
@@ -390,23 +398,36 @@ int32_t LUMX_GetCameraImageInfoScan(uint32_t idLo, uint32_t idHi, const LumxScan
 }
 
 int32_t LUMX_StartImageAcquisition(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
-                                   const LumxProcessingParameters* processing, LUMX_IMAGE**, int32_t,
-                                   LumxAcquisitionCallback, intptr_t)
+                                   const LumxProcessingParameters* processing, LUMX_IMAGE** images, int32_t count,
+                                   LumxAcquisitionCallback callback, intptr_t user)
 {
-    if (!copies(acquisition, processing)) {
+    auto records = copies(acquisition, processing);
+    if (!records) {
         return kIllegal;
     }
-    return cameraOperation(idLo, idHi);
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return camera->StartImageAcquisition(std::get<0>(*records), stepRecord(std::get<1>(*records)), images, count,
+                                         callback, user);
 }
 
 int32_t LUMX_StartImageAcquisitionScan(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
-                                       const LumxProcessingParameters* processing, LUMX_IMAGE**, int32_t,
-                                       LumxAcquisitionCallback, intptr_t, LumxScanProgressCallback, intptr_t)
+                                       const LumxProcessingParameters* processing, LUMX_IMAGE** images, int32_t count,
+                                       LumxAcquisitionCallback callback, intptr_t user,
+                                       LumxScanProgressCallback progress, intptr_t progressUser)
 {
-    if (!copies(scan, processing)) {
+    auto records = copies(scan, processing);
+    if (!records) {
         return kIllegal;
     }
-    return cameraOperation(idLo, idHi);
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return camera->StartImageAcquisitionScan(std::get<0>(*records), stepRecord(std::get<1>(*records)), images, count,
+                                             callback, user, progress, progressUser);
 }
 
 int32_t LUMX_AbortAcquisition(uint32_t idLo, uint32_t idHi)
@@ -415,15 +436,24 @@ int32_t LUMX_AbortAcquisition(uint32_t idLo, uint32_t idHi)
     return camera ? camera->AbortAcquisition() : kNoCamera;
 }
 
-int32_t LUMX_ContinueOnline(uint32_t idLo, uint32_t idHi, LUMX_IMAGE**, int32_t) { return cameraOperation(idLo, idHi); }
+int32_t LUMX_ContinueOnline(uint32_t idLo, uint32_t idHi, LUMX_IMAGE** images, int32_t count)
+{
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    return camera ? camera->ContinueOnline(images, count) : kNoCamera;
+}
 
 int32_t LUMX_SetOnlineParameter(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
                                 const LumxProcessingParameters* processing)
 {
-    if (!copies(acquisition, processing)) {
+    auto records = copies(acquisition, processing);
+    if (!records) {
         return kIllegal;
     }
-    return cameraOperation(idLo, idHi);
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return camera->SetOnlineParameter(std::get<0>(*records), stepRecord(std::get<1>(*records)));
 }
 
 // ---- Shading references ------------------------------------------------------------------

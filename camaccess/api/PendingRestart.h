@@ -4,6 +4,7 @@
 #include "camaccess/processing/StepRecord.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -35,7 +36,9 @@ struct PendingRestart {
     std::int32_t imageCount = 0;
     LumxAcquisitionCallback callback = nullptr;
     intptr_t user = 0;
-    bool queued = false;
+    // The linearity descriptor of LUMX_Dispatch 6 given while the acquisition ran.
+    LumxLinearity linearity{};
+    std::atomic<bool> queued{false};
 };
 
 }  // namespace vyk::lumbrix

@@ -28,6 +28,12 @@ void TargetImageList::SetCyclic(bool cyclic)
     m_bCyclic = cyclic;
 }
 
+bool TargetImageList::Cyclic()
+{
+    TKCriticalSectionAutoBlock lock(m_lock);
+    return m_bCyclic;
+}
+
 LUMX_IMAGE* TargetImageList::Current()
 {
     TKCriticalSectionAutoBlock lock(m_lock);

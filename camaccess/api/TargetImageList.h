@@ -22,6 +22,7 @@ public:
     void Append(LUMX_IMAGE* image);
     void RemoveAll();
     void SetCyclic(bool cyclic);
+    bool Cyclic();
     // The record to fill next, null when the list is empty.
     LUMX_IMAGE* Current();
     // Moves on after a record was filled: a cyclic list wraps its index, otherwise the first

@@ -119,6 +119,12 @@ AMBREL_API int32_t AmbrSim_GetFeatureValue(uint32_t idLo, uint32_t idHi, int32_t
 AMBREL_API int32_t AmbrSim_SetFrameTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode);
 // The frame size in bytes that Ambr_OpenFrameTransfer reports for every entry.
 AMBREL_API int32_t AmbrSim_SetFrameSize(uint32_t idLo, uint32_t idHi, uint32_t bytes);
+// Ambr_StartAcquisition of this camera waits so long (ms) before it does its work.
+AMBREL_API int32_t AmbrSim_SetStartHold(uint32_t idLo, uint32_t idHi, int32_t milliseconds);
+// The record of the camera's last accepted Ambr_StartAcquisition and whether that acquisition
+// still runs (until an abort or the frame transfer's close); 1 when none was accepted.
+AMBREL_API int32_t AmbrSim_GetAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition,
+                                          int32_t* running);
 // Calls the connected camera's connection callback on the simulator's thread; its result is
 // kept for AmbrSim_LastConnectionResult once AmbrSim_WaitIdle has returned.
 AMBREL_API int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word);

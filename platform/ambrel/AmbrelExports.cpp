@@ -170,13 +170,14 @@ int32_t Ambr_CloseFrameTransfer(uint32_t idLo, uint32_t idHi)
 
 int32_t Ambr_StartAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition)
 {
-    return unmodelled(AMBR_FN_START_ACQUISITION, idLo, idHi, {arg(acquisition)});
+    return sim().call(AMBR_FN_START_ACQUISITION, idLo, idHi, {arg(acquisition)}, int32_t{AMBR_FAILED},
+                      [&] { return sim().startAcquisition(cameraId(idLo, idHi), acquisition); });
 }
 
 int32_t Ambr_AbortAcquisition(uint32_t idLo, uint32_t idHi)
 {
     return sim().call(AMBR_FN_ABORT_ACQUISITION, idLo, idHi, {}, int32_t{AMBR_FAILED},
-                      [&] { return sim().acceptIfConnected(cameraId(idLo, idHi)); });
+                      [&] { return sim().abortAcquisition(cameraId(idLo, idHi)); });
 }
 
 int32_t Ambr_InternConfig(uint32_t idLo, uint32_t idHi, int32_t key, int32_t value)
@@ -379,6 +380,27 @@ int32_t AmbrSim_SetFrameTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode)
 int32_t AmbrSim_SetFrameSize(uint32_t idLo, uint32_t idHi, uint32_t bytes)
 {
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frameBytes = bytes; });
+}
+
+int32_t AmbrSim_SetStartHold(uint32_t idLo, uint32_t idHi, int32_t milliseconds)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.startHoldMs = std::max(0, milliseconds); });
+}
+
+int32_t AmbrSim_GetAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition, int32_t* running)
+{
+    if (!acquisition || !running) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    int32_t result = AMBR_FAILED;
+    const int32_t found = changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        if (camera.started) {
+            *acquisition = camera.acquisition;
+            *running = camera.acquiring ? 1 : 0;
+            result = AMBR_OK;
+        }
+    });
+    return found != 0 ? found : result;
 }
 
 int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word)

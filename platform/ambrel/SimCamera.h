@@ -34,6 +34,7 @@ struct SimFeature {
 // One simulated camera on the bus.
 struct SimCamera {
     static constexpr int kFeatureSets = 40;
+    static constexpr int kMaxFrameBuffers = 80;
 
     std::uint64_t id = 0;
     bool colour = true;
@@ -43,6 +44,11 @@ struct SimCamera {
     intptr_t connectionUser = 0;
     std::int32_t transferMode = -1;  // -1 while no frame transfer is open
     std::uint32_t frameBytes = 1388u * 1040u * 2u;  // what an opened frame transfer reports per frame
+    // The last accepted acquisition start as it was handed in, and whether it still runs.
+    bool started = false;
+    bool acquiring = false;
+    AmbrAcquisition acquisition{};
+    std::int32_t startHoldMs = 0;  // Ambr_StartAcquisition waits this long before it answers
     std::int32_t fpgaStatus = 2;     // 0 empty, 1 not loadable, 2 loaded
     std::uint32_t fpgaBytes = 0;     // size of a complete bitstream write, 0 any
     // Memory areas by (area, sub-area); a read beyond the contents gives zeros.

@@ -1,9 +1,11 @@
 #include "platform/ambrel/Simulator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <thread>
 
 namespace vyk::ambrel {
 
@@ -89,6 +91,7 @@ std::int32_t Simulator::exit()
         camera.loader = false;
         camera.connectionCallback = nullptr;
         camera.transferMode = -1;
+        camera.acquiring = false;
     }
     return AMBR_OK;
 }
@@ -170,6 +173,7 @@ std::int32_t Simulator::disconnectCamera(std::uint64_t id)
         camera->loader = false;
         camera->connectionCallback = nullptr;
         camera->transferMode = -1;
+        camera->acquiring = false;
     }
     pump_.cancel(id);
     return AMBR_OK;
@@ -271,6 +275,43 @@ std::int32_t Simulator::closeFrameTransfer(std::uint64_t id)
         return AMBR_NO_CAMERA;
     }
     camera->transferMode = -1;
+    camera->acquiring = false;
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition* acquisition)
+{
+    std::int32_t holdMs = 0;
+    changeCamera(id, [&](SimCamera& camera) { holdMs = camera.startHoldMs; });
+    if (holdMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    }
+    if (!acquisition || !acquisition->Frames || acquisition->BufferCount < 1 ||
+        acquisition->BufferCount > SimCamera::kMaxFrameBuffers) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    if (camera->transferMode < 0) {
+        return AMBR_FAILED;  // no frame transfer is open
+    }
+    camera->acquisition = *acquisition;
+    camera->started = true;
+    camera->acquiring = true;
+    return AMBR_OK;
+}
+
+std::int32_t Simulator::abortAcquisition(std::uint64_t id)
+{
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera || !camera->connected) {
+        return AMBR_NO_CAMERA;
+    }
+    camera->acquiring = false;
     return AMBR_OK;
 }
 

@@ -51,6 +51,8 @@ public:
     std::int32_t frameTransferMode(std::uint64_t id);
     std::int32_t openFrameTransfer(std::uint64_t id, AmbrFrameTransferRequest* request);
     std::int32_t closeFrameTransfer(std::uint64_t id);
+    std::int32_t startAcquisition(std::uint64_t id, const AmbrAcquisition* acquisition);
+    std::int32_t abortAcquisition(std::uint64_t id);
     std::int32_t busDriverVersion(std::uint64_t id, AmbrVersion* version);
     std::int32_t fpgaStatus(std::uint64_t id, std::int32_t* status);
     std::int32_t operateCommand(std::uint64_t id, AmbrCommandBlock* block);

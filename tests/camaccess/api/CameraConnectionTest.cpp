@@ -5,6 +5,7 @@
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/Lumbrix.h"
 #include "platform/ambrel/AmbrelControl.h"
+#include "tests/camaccess/api/SimulatedCameraRecords.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -21,6 +22,8 @@
 namespace vyk::lumbrix {
 namespace {
 
+using testing::CallsOf;
+
 struct Id {
     uint32_t lo;
     uint32_t hi;
@@ -29,18 +32,6 @@ struct Id {
 Id makeId(uint32_t vendor, uint32_t model, uint32_t unit)
 {
     return {((model & 0xFFFF) << 16) | (unit & 0xFFFF), (vendor << 8) | ((model >> 16) & 0xFF)};
-}
-
-std::vector<AmbrSimCall> callsOf(int function)
-{
-    std::vector<AmbrSimCall> calls;
-    for (int i = 0; i < AmbrSim_CallCount(); ++i) {
-        AmbrSimCall call{};
-        if (AmbrSim_GetCall(i, &call) == 0 && call.Function == function) {
-            calls.push_back(call);
-        }
-    }
-    return calls;
 }
 
 std::vector<AmbrSimTransfer> writes()
@@ -223,10 +214,10 @@ TEST_F(CameraConnection, ConnectCloseAndTheTableOfTen)
     CKamera* first = manager.Kamera(mono.lo, mono.hi);
     ASSERT_EQ(LUMX_ConnectCamera(mono.lo, mono.hi, nullptr, 0), 0);
     EXPECT_EQ(manager.KameraCount(), 1);
-    ASSERT_EQ(callsOf(AMBR_FN_CONNECT_CAMERA).size(), 2u);
-    ASSERT_EQ(callsOf(AMBR_FN_DISCONNECT_CAMERA).size(), 1u);
-    EXPECT_LT(callsOf(AMBR_FN_CONNECT_CAMERA)[0].Order, callsOf(AMBR_FN_DISCONNECT_CAMERA)[0].Order);
-    EXPECT_LT(callsOf(AMBR_FN_DISCONNECT_CAMERA)[0].Order, callsOf(AMBR_FN_CONNECT_CAMERA)[1].Order);
+    ASSERT_EQ(CallsOf(AMBR_FN_CONNECT_CAMERA).size(), 2u);
+    ASSERT_EQ(CallsOf(AMBR_FN_DISCONNECT_CAMERA).size(), 1u);
+    EXPECT_LT(CallsOf(AMBR_FN_CONNECT_CAMERA)[0].Order, CallsOf(AMBR_FN_DISCONNECT_CAMERA)[0].Order);
+    EXPECT_LT(CallsOf(AMBR_FN_DISCONNECT_CAMERA)[0].Order, CallsOf(AMBR_FN_CONNECT_CAMERA)[1].Order);
     (void)first;
 
     const CKamera::Geometry& g = manager.Kamera(mono.lo, mono.hi)->GetGeometry();
@@ -263,7 +254,7 @@ TEST_F(CameraConnection, UnsupportedTypeStaysConnectedAndAFailedOpenLeavesNothin
     ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CONNECT_CAMERA, 0, 13), 0);
     AmbrSim_ClearCalls();
     EXPECT_EQ(LUMX_OpenCamera(mono.lo, mono.hi, nullptr, 0, nullptr, 0), LUMX_RES_CAMERA_DISCONNECTED);
-    EXPECT_EQ(callsOf(AMBR_FN_CONNECT_CAMERA).size(), 2u);
+    EXPECT_EQ(CallsOf(AMBR_FN_CONNECT_CAMERA).size(), 2u);
     EXPECT_EQ(LUMX_IsConnected(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
     EXPECT_EQ(manager.KameraCount(), 0);
     AmbrSim_ClearResults();
@@ -395,8 +386,8 @@ TEST_F(CameraConnection, DispatchSettingsAndTheMendedRanges)
 
     AmbrSim_ClearCalls();
     EXPECT_EQ(dispatch(20, {2, 5}), 0);
-    ASSERT_EQ(callsOf(AMBR_FN_INTERN_CONFIG).size(), 1u);
-    EXPECT_EQ(callsOf(AMBR_FN_INTERN_CONFIG)[0].Args[0], 2);
+    ASSERT_EQ(CallsOf(AMBR_FN_INTERN_CONFIG).size(), 1u);
+    EXPECT_EQ(CallsOf(AMBR_FN_INTERN_CONFIG)[0].Args[0], 2);
 }
 
 TEST_F(CameraConnection, GainAndExposureGoThroughTheFeatureSet)
@@ -427,8 +418,8 @@ TEST_F(CameraConnection, TransferModeClosesAnOpenTransfer)
     ASSERT_EQ(AmbrSim_SetFrameTransferMode(mono.lo, mono.hi, 0), 0);
     AmbrSim_ClearCalls();
     EXPECT_EQ(LUMX_SetTransferMode(mono.lo, mono.hi, 3), 0);
-    const std::vector<AmbrSimCall> closes = callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER);
-    const std::vector<AmbrSimCall> configs = callsOf(AMBR_FN_INTERN_CONFIG);
+    const std::vector<AmbrSimCall> closes = CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER);
+    const std::vector<AmbrSimCall> configs = CallsOf(AMBR_FN_INTERN_CONFIG);
     ASSERT_EQ(closes.size(), 1u);
     ASSERT_EQ(configs.size(), 1u);
     EXPECT_LT(closes[0].Order, configs[0].Order);
@@ -442,8 +433,8 @@ TEST_F(CameraConnection, TransferModeClosesAnOpenTransfer)
     AmbrSim_ClearResults();
     AmbrSim_ClearCalls();
     EXPECT_EQ(LUMX_SetTransferMode(mono.lo, mono.hi, 0), 0);
-    EXPECT_EQ(callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
-    EXPECT_EQ(callsOf(AMBR_FN_INTERN_CONFIG)[0].Args[0], 1);
+    EXPECT_EQ(CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
+    EXPECT_EQ(CallsOf(AMBR_FN_INTERN_CONFIG)[0].Args[0], 1);
     EXPECT_EQ(LUMX_SetTransferMode(makeId(1100, 24, 999).lo, makeId(1100, 24, 999).hi, 0), 9);
 }
 
@@ -669,7 +660,7 @@ TEST_F(CameraConnection, AbortReleasesWaitersAndMapsTheDriverResult)
     ASSERT_EQ(waited.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(waited.get(), 2) << "woken as aborted";
     EXPECT_EQ(camera->DeliveryCredit(), 1u);
-    EXPECT_EQ(callsOf(AMBR_FN_ABORT_ACQUISITION).size(), 1u);
+    EXPECT_EQ(CallsOf(AMBR_FN_ABORT_ACQUISITION).size(), 1u);
     ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_ABORT_ACQUISITION, 0, 13), 0);
     EXPECT_EQ(LUMX_AbortAcquisition(mono.lo, mono.hi), LUMX_RES_CAMERA_DISCONNECTED);
 }
@@ -680,14 +671,14 @@ TEST_F(CameraConnection, FrameTransferCloseTriesThreeTimes)
     ASSERT_EQ(LUMX_ConnectCamera(mono.lo, mono.hi, nullptr, 0), 0);
     ASSERT_EQ(AmbrSim_SetFrameTransferMode(mono.lo, mono.hi, 0), 0);
     EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), 0);
-    EXPECT_EQ(callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
-    EXPECT_TRUE(callsOf(AMBR_FN_ABORT_ACQUISITION).empty());
+    EXPECT_EQ(CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
+    EXPECT_TRUE(CallsOf(AMBR_FN_ABORT_ACQUISITION).empty());
 
     AmbrSim_ClearCalls();
     ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CLOSE_FRAME_TRANSFER, 0, 16), 0);
     EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), 11) << "driver 16 through the driver map";
-    const std::vector<AmbrSimCall> closes = callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER);
-    const std::vector<AmbrSimCall> aborts = callsOf(AMBR_FN_ABORT_ACQUISITION);
+    const std::vector<AmbrSimCall> closes = CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER);
+    const std::vector<AmbrSimCall> aborts = CallsOf(AMBR_FN_ABORT_ACQUISITION);
     ASSERT_EQ(closes.size(), 3u);
     ASSERT_EQ(aborts.size(), 3u) << "the stop after every failed attempt";
     for (std::size_t i = 0; i < 3; ++i) {
@@ -697,7 +688,7 @@ TEST_F(CameraConnection, FrameTransferCloseTriesThreeTimes)
     AmbrSim_ClearCalls();
     ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CLOSE_FRAME_TRANSFER, 2, 0), 0);
     EXPECT_EQ(LUMX_CloseFrameTransfer(mono.lo, mono.hi), 0) << "the second attempt succeeds";
-    EXPECT_EQ(callsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 2u);
+    EXPECT_EQ(CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 2u);
 }
 
 // A camera whose frame worker calls the exports that would delete it.

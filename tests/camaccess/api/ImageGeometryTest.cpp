@@ -5,6 +5,7 @@
 #include "camaccess/api/ImageGeometry.h"
 #include "camaccess/api/Lumbrix.h"
 #include "platform/ambrel/AmbrelControl.h"
+#include "tests/camaccess/api/SimulatedCameraRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,9 @@
 namespace vyk::lumbrix {
 namespace {
 
-struct Id {
-    uint32_t lo;
-    uint32_t hi;
-};
-
-Id makeId(uint32_t vendor, uint32_t model)
-{
-    return {((model & 0xFFFF) << 16) | 1u, (vendor << 8) | ((model >> 16) & 0xFF)};
-}
+using testing::Id;
+using testing::MakeId;
+using testing::Processing;
 
 class ImageGeometry : public ::testing::Test {
 protected:
@@ -38,25 +33,10 @@ protected:
     }
     Id connect(uint32_t vendor, uint32_t model)
     {
-        const Id id = makeId(vendor, model);
+        const Id id = MakeId(vendor, model);
         EXPECT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 1), 0);
         EXPECT_EQ(LUMX_ConnectCamera(id.lo, id.hi, nullptr, 0), 0);
         return id;
-    }
-    static LumxProcessingParameters processing(std::initializer_list<int32_t> steps, int32_t x, int32_t y, int32_t w,
-                                               int32_t h, int32_t binning = 1)
-    {
-        LumxProcessingParameters p{};
-        int i = 0;
-        for (int32_t step : steps) {
-            p.LumxStepList[i++] = step;
-        }
-        p.WindowX = x;
-        p.WindowY = y;
-        p.WindowWidth = w;
-        p.WindowHeight = h;
-        p.Binning = binning;
-        return p;
     }
 };
 
@@ -65,7 +45,7 @@ TEST_F(ImageGeometry, ReducedModeOfTypeOneChecksItsLimits)
     const Id id = connect(1100, 17);
     LumxAcquisitionParameters acq{};
     acq.AcquisMode = 257;
-    LumxProcessingParameters proc = processing({1}, 0, 0, 2076, 1548);
+    LumxProcessingParameters proc = Processing({1}, 0, 0, 2076, 1548);
     LumxImageInfo info{};
     ASSERT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &proc, &info), 0);
     EXPECT_EQ(info.Width, 346);
@@ -82,7 +62,7 @@ TEST_F(ImageGeometry, ReducedModeOfTypeOneChecksItsLimits)
     acq.AcquisMode = 273;
     EXPECT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &proc, &info), 2) << "a mode of another type";
     EXPECT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, nullptr, &proc, &info), 2);
-    EXPECT_EQ(LUMX_GetCameraImageInfo(makeId(1100, 99).lo, makeId(1100, 99).hi, &acq, &proc, &info), 9);
+    EXPECT_EQ(LUMX_GetCameraImageInfo(MakeId(1100, 99).lo, MakeId(1100, 99).hi, &acq, &proc, &info), 9);
 }
 
 TEST_F(ImageGeometry, DualOutputAlignmentAndBinnedSize)
@@ -99,7 +79,7 @@ TEST_F(ImageGeometry, DualOutputAlignmentAndBinnedSize)
     acq.BinningMode = 2;
     acq.BinningX = 3;
     acq.BinningY = 2;
-    LumxProcessingParameters proc = processing({1}, 100, 11, 1000, 501);
+    LumxProcessingParameters proc = Processing({1}, 100, 11, 1000, 501);
     LumxImageInfo info{};
     ASSERT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &proc, &info), 0);
     EXPECT_EQ(info.Width, 334);
@@ -110,7 +90,7 @@ TEST_F(ImageGeometry, SoftwareBinningAfterInterpolationAndEightBitOutput)
 {
     const Id id = connect(1100, 17);
     LumxAcquisitionParameters acq{};
-    LumxProcessingParameters proc = processing({1, 7}, 0, 0, 1000, 800, 3);
+    LumxProcessingParameters proc = Processing({1, 7}, 0, 0, 1000, 800, 3);
     LumxImageInfo info{};
     ASSERT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &proc, &info), 0);
     EXPECT_EQ(info.Width, 250) << "b = up(3) = 4";
@@ -118,11 +98,11 @@ TEST_F(ImageGeometry, SoftwareBinningAfterInterpolationAndEightBitOutput)
     EXPECT_EQ(info.Channels, 3);
 
     acq.Reduc8Bit = 4;
-    LumxProcessingParameters dib = processing({1, 7, 34}, 0, 0, 1000, 800);
+    LumxProcessingParameters dib = Processing({1, 7, 34}, 0, 0, 1000, 800);
     std::memset(&info, 0x5A, sizeof(info));
     EXPECT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &dib, &info), 2);
     EXPECT_EQ(info.Width, 0x5A5A5A5A) << "nothing written";
-    proc = processing({1}, 0, 0, 1000, 800);
+    proc = Processing({1}, 0, 0, 1000, 800);
     ASSERT_EQ(LUMX_GetCameraImageInfo(id.lo, id.hi, &acq, &proc, &info), 0);
     EXPECT_EQ(info.BitsPerSample, 8);
     EXPECT_EQ(info.BytesPerSample, 1);
@@ -138,7 +118,7 @@ TEST_F(ImageGeometry, LineModesAndClippedWindows)
     const Id line = connect(1100, 0xf00003);  // type 17
     LumxAcquisitionParameters acq{};
     acq.AcquisMode = 304;
-    LumxProcessingParameters proc = processing({1}, 5, 5, 99999, 7);
+    LumxProcessingParameters proc = Processing({1}, 5, 5, 99999, 7);
     LumxImageInfo info{};
     info.BytesPerSample = 77;
     ASSERT_EQ(LUMX_GetCameraImageInfo(line.lo, line.hi, &acq, &proc, &info), 0);
@@ -155,7 +135,7 @@ TEST_F(ImageGeometry, ScansAnswerTheirShotsOrTheAssembledImage)
     const Id id = connect(1100, 17);
     LumxScanParameters scan{};
     scan.ScanMode = 1;
-    LumxProcessingParameters proc = processing({1}, 1, 0, 1001, 800);
+    LumxProcessingParameters proc = Processing({1}, 1, 0, 1001, 800);
     LumxImageInfo info{};
     ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 0);
     EXPECT_EQ(info.ImageCount, 4);
@@ -165,12 +145,12 @@ TEST_F(ImageGeometry, ScansAnswerTheirShotsOrTheAssembledImage)
     EXPECT_EQ(info.BitsPerSample, 12);
 
     scan.Assemble = 1;
-    proc = processing({1, 7}, 0, 0, 1000, 800);
+    proc = Processing({1, 7}, 0, 0, 1000, 800);
     ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 0);
     EXPECT_EQ(info.ImageCount, 1);
     EXPECT_EQ(info.Channels, 3);
 
-    LumxProcessingParameters dib = processing({1, 7, 512}, 0, 0, 1000, 800);
+    LumxProcessingParameters dib = Processing({1, 7, 512}, 0, 0, 1000, 800);
     ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &dib, &info), 0);
     EXPECT_EQ(info.Channels, static_cast<int32_t>(LUMX_CHANNELS_DIB));
     scan.Assemble = 0;
@@ -184,7 +164,7 @@ TEST_F(ImageGeometry, ScansAnswerTheirShotsOrTheAssembledImage)
     scan.ScanMode = 0;
     EXPECT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 2);
     scan.ScanMode = 1;
-    proc = processing({1}, -2, 0, 1000, 800);
+    proc = Processing({1}, -2, 0, 1000, 800);
     EXPECT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 2);
 }
 

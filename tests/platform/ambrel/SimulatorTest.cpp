@@ -3,12 +3,15 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
 #include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -364,4 +367,77 @@ TEST_F(ConnectedCamera, FrameTransferOpenReportsTheFrameSizeOfEveryEntry)
     EXPECT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, nullptr), AMBR_ILLEGAL_PARAMETER);
     EXPECT_EQ(Ambr_OpenFrameTransfer(1, 2, &request), AMBR_NO_CAMERA);
     EXPECT_EQ(AmbrSim_SetFrameSize(1, 2, 1u), AMBR_NO_CAMERA);
+}
+
+TEST_F(ConnectedCamera, AcquisitionStartKeepsItsRecordUntilAbortOrClose)
+{
+    AmbrFrameInfo frames[2] = {};
+    AmbrFrameInfo* pointers[2] = {&frames[0], &frames[1]};
+    AmbrAcquisition start{};
+    start.BufferCount = 2;
+    start.Frames = pointers;
+    start.FrameCount = -1;
+    start.User = 99;
+    start.Sequence[1] = 1;
+    AmbrAcquisition kept{};
+    int32_t running = 0;
+    EXPECT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_FAILED) << "none yet";
+    EXPECT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_FAILED) << "no frame transfer open";
+
+    AmbrFrameTransferRequest request{};
+    request.Count = 1;
+    ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_OK);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(kept.BufferCount, 2);
+    EXPECT_EQ(kept.FrameCount, -1);
+    AmbrFrameInfo** keptFrames = kept.Frames;
+    EXPECT_EQ(keptFrames, pointers);
+    EXPECT_EQ(kept.Sequence[1], 1);
+    ASSERT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK);
+    ASSERT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_OK);
+    EXPECT_EQ(running, 0);
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(Ambr_CloseFrameTransfer(kDefaultLo, kDefaultHi), AMBR_OK);
+    ASSERT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_OK);
+    EXPECT_EQ(running, 0) << "the close ends it";
+
+    AmbrAcquisition bad = start;
+    bad.BufferCount = 81;
+    EXPECT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &bad), AMBR_ILLEGAL_PARAMETER);
+    bad = start;
+    bad.Frames = nullptr;
+    EXPECT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &bad), AMBR_ILLEGAL_PARAMETER);
+    EXPECT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, nullptr), AMBR_ILLEGAL_PARAMETER);
+    EXPECT_EQ(Ambr_StartAcquisition(1, 2, &start), AMBR_NO_CAMERA);
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_START_ACQUISITION, 0, 16), 0);
+    EXPECT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), 16) << "a scripted fault";
+}
+
+TEST_F(ConnectedCamera, AHeldStartDoesItsWorkAfterTheHold)
+{
+    AmbrFrameTransferRequest request{};
+    request.Count = 1;
+    ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
+    ASSERT_EQ(AmbrSim_SetStartHold(kDefaultLo, kDefaultHi, 1000), 0);
+    AmbrFrameInfo frame{};
+    AmbrFrameInfo* pointers[1] = {&frame};
+    AmbrAcquisition start{};
+    start.BufferCount = 1;
+    start.Frames = pointers;
+    auto held = std::async(std::launch::async, [&] { return Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start); });
+    while (AmbrSim_CallCount() == 0 || [] {
+        AmbrSimCall call{};
+        AmbrSim_GetCall(AmbrSim_CallCount() - 1, &call);
+        return call.Function != AMBR_FN_START_ACQUISITION;
+    }()) {
+        std::this_thread::yield();
+    }
+    AmbrAcquisition kept{};
+    int32_t running = 0;
+    EXPECT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_FAILED) << "still held";
+    EXPECT_EQ(held.get(), AMBR_OK);
+    EXPECT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_OK);
+    EXPECT_EQ(AmbrSim_SetStartHold(1, 2, 100), AMBR_NO_CAMERA);
 }

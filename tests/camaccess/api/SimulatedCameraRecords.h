@@ -1,0 +1,55 @@
+#pragma once
+
+// Camera ids of the simulator's cameras and the records the camera-access tests hand in.
+
+#include "camaccess/api/Lumbrix.h"
+#include "platform/ambrel/AmbrelControl.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace vyk::lumbrix::testing {
+
+struct Id {
+    uint32_t lo;
+    uint32_t hi;
+};
+
+// The id of a camera of the model table: vendor and model code, unit 1 unless given.
+inline Id MakeId(uint32_t vendor, uint32_t model, uint32_t unit = 1)
+{
+    return {((model & 0xFFFF) << 16) | (unit & 0xFFFF), (vendor << 8) | ((model >> 16) & 0xFF)};
+}
+
+// A processing record with the step list, the window and the binning.
+inline LumxProcessingParameters Processing(std::initializer_list<int32_t> steps, int32_t x, int32_t y, int32_t w,
+                                           int32_t h, int32_t binning = 1)
+{
+    LumxProcessingParameters p{};
+    int i = 0;
+    for (int32_t step : steps) {
+        p.LumxStepList[i++] = step;
+    }
+    p.WindowX = x;
+    p.WindowY = y;
+    p.WindowWidth = w;
+    p.WindowHeight = h;
+    p.Binning = binning;
+    return p;
+}
+
+// The recorded calls of one simulator function, oldest first.
+inline std::vector<AmbrSimCall> CallsOf(int32_t function)
+{
+    std::vector<AmbrSimCall> calls;
+    for (int32_t i = 0; i < AmbrSim_CallCount(); ++i) {
+        AmbrSimCall call{};
+        if (AmbrSim_GetCall(i, &call) == 0 && call.Function == function) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
+
+}  // namespace vyk::lumbrix::testing
