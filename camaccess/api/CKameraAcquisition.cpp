@@ -226,8 +226,7 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
     m_nRequestedFramesPerImage = m_nFramesPerImage;
     if (type == 20) {
         m_nFramesPerImage = 5;
-        m_processing.SetAverageCount(5);
-        m_processing.SetDeliveryInterval(5);
+        m_processing.SetDeliveryInterval(5);  // the context averages this many frames
     }
     m_processing.ResetLowPassCount();
     m_processing.ClearScanResult();
