@@ -1,5 +1,7 @@
 #include "camaccess/processing/ImageBuffers.h"
 
+#include "camaccess/processing/DataFiles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -74,6 +76,11 @@ void PlanarImageBuffer::FreePlanes()
     for (TKMemory& plane : m_planes) {
         plane.Free();
     }
+}
+
+std::int32_t PlanarImageBuffer::WriteDataFile(const char* path, const std::uint32_t* callerValue) const
+{
+    return WriteImageDataFile(path, m_record, callerValue);
 }
 
 std::int32_t RowTable::Attach(void* base, std::int32_t width, std::int32_t rows, std::int32_t bytesPerSample)

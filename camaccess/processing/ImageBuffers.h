@@ -31,6 +31,8 @@ public:
     // LUMX_CHANNELS_DIB: one bitmap buffer; 1: one plane; otherwise three planes.
     std::int32_t Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t channels);
     void FreePlanes();
+    // The record as a debug data file (WriteImageDataFile).
+    std::int32_t WriteDataFile(const char* path, const std::uint32_t* callerValue) const;
 
     LUMX_IMAGE& Record() { return m_record; }
 
@@ -61,6 +63,7 @@ public:
     void FreeRows();
 
     std::uint8_t* Row(std::int32_t i) const { return m_rows[static_cast<std::size_t>(i)]; }
+    std::uint8_t* const* RowPointers() const { return m_rows.data(); }
     std::int32_t Rows() const { return static_cast<std::int32_t>(m_rows.size()); }
     std::int32_t Width() const { return m_nWidth; }
     std::int32_t BytesPerSample() const { return m_nBytesPerSample; }
