@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "InterpolationFixture.h"
 
@@ -156,6 +159,32 @@ TEST_F(InterpolateTest, TheRawFormsSieveMoirePathReleasesItsPlanesWhenTheObjectI
                                     &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
               gravimund::kNotServed);
     EXPECT_EQ(facade.workPlane2.data, nullptr);
+}
+
+
+// One facade per thread: two facades interpolating at once share only the reciprocal table.
+TEST(InterpolateThreads, TwoFacadesInterpolateAtOnceAndAgreeWithOneAlone)
+{
+    const auto run = [](std::vector<uint16_t>& samples) {
+        std::unique_ptr<ZaleqInterpolationsInterface> facade(CreateZaleqInterpolationsInterface(16383));
+        for (int i = 0; i < 2; ++i) {
+            Frame frame = RampFrame(128, 96);
+            EXPECT_EQ(facade->Interpolate(-1, &frame.region, &frame.mosaic.matrix, &frame.out.red.matrix,
+                                          &frame.out.green.matrix, &frame.out.blue.matrix),
+                      0);
+            samples = Samples(frame.out);
+        }
+    };
+    std::vector<uint16_t> alone;
+    run(alone);
+    std::vector<std::vector<uint16_t>> together(2);
+    std::vector<std::thread> threads;
+    for (std::vector<uint16_t>& samples : together)
+        threads.emplace_back(run, std::ref(samples));
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(together[0], alone);
+    EXPECT_EQ(together[1], alone);
 }
 
 }  // namespace
