@@ -110,9 +110,13 @@ TEST_F(TilesTest, AFlatMosaicGivesTheFlatValueEverywhereAndTheKernelIsThePlainRu
         ASSERT_EQ(Interpolate(code, tiled), 0);
         ASSERT_EQ(Einfach(code, plain), 0);
         const CBereich core = Core(code, tiled);
-        for (int row = core.firstRow; row <= core.lastRow; ++row)
-            for (int col = core.firstCol; col <= core.lastCol; ++col)
-                ASSERT_EQ(tiled.out.green.at(row, col), plain.out.green.at(row, col)) << code;
+        for (const auto& [mine, theirs] : {std::pair{&tiled.out.red, &plain.out.red},
+                                            std::pair{&tiled.out.green, &plain.out.green},
+                                            std::pair{&tiled.out.blue, &plain.out.blue}}) {
+            for (int row = core.firstRow; row <= core.lastRow; ++row)
+                for (int col = core.firstCol; col <= core.lastCol; ++col)
+                    ASSERT_EQ(mine->at(row, col), theirs->at(row, col)) << code;
+        }
     }
 }
 
