@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
 namespace vyk::lumbrix {
 namespace {
@@ -128,14 +127,20 @@ __attribute__((target_clones("avx2", "default"))) void IntegerMatrixRow(
     }
 }
 
+// Rows in chunks whose work rows stay in the first-level cache.
 void IntegerMatrixRows(const FixedPointMatrix& matrix, const SampleWalk& walk, const SourceColourPlanes& input,
                        const TargetColourPlanes& output)
 {
-    const std::size_t columns = static_cast<std::size_t>(walk.columns);
-    std::vector<std::int32_t> work(3 * columns);
+    constexpr std::int32_t kChunk = 256;
+    std::int32_t work[3][kChunk];
     ForEachColourRow(walk, input, output, [&](const ColourRow& row) {
-        IntegerMatrixRow(matrix.coefficients.data(), matrix.shift, matrix.maximum, row, walk.columns, walk.columnStep,
-                         work.data(), work.data() + columns, work.data() + 2 * columns);
+        for (std::int32_t first = 0; first < walk.columns; first += kChunk) {
+            const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(first) * walk.columnStep;
+            const ColourRow chunk{row.red + in,         row.green + in,         row.blue + in,
+                                  row.outRed + first,   row.outGreen + first,   row.outBlue + first};
+            IntegerMatrixRow(matrix.coefficients.data(), matrix.shift, matrix.maximum, chunk,
+                             std::min(kChunk, walk.columns - first), walk.columnStep, work[0], work[1], work[2]);
+        }
     });
 }
 
