@@ -1,6 +1,8 @@
 // The camera base class and its families over the scripted driver wrapper: processing steps,
 // colour factors, gain and exposure, texts, connecting, cooling and triggers.
 #include "app/camera/C9Cam.h"
+#include "app/camera/CamCommand.h"
+#include "app/camera/LumxBinding.h"
 #include "app/camera/ScanFamilyCams.h"
 #include "app/camera/PuxBinding.h"
 #include "app/camera/VykFwCam.h"
@@ -545,3 +547,151 @@ TEST_F(CamTest, FixedAnswersOfEveryModel)
 }
 
 }  // namespace
+
+// The camera access library's command entries, scripted: what the cameras send and what the
+// camera answers.
+struct CommandScript {
+    std::vector<std::vector<uint8_t>> commands;  // code, sub-commands, parameters
+    std::vector<uint32_t> timeouts;
+    std::vector<std::pair<int32_t, std::array<int32_t, 2>>> dispatches;
+    std::array<uint8_t, 8> reply{};
+    int32_t result = 0;
+};
+CommandScript g_commands;
+
+int32_t OperateCommand(uint32_t, uint32_t, void* block)
+{
+    auto* command = static_cast<vyk::camera::CamCommand*>(block);
+    std::vector<uint8_t> sent{command->code, command->sub[0], command->sub[1], command->sub[2]};
+    sent.insert(sent.end(), command->parameters, command->parameters + 8);
+    g_commands.commands.push_back(sent);
+    g_commands.timeouts.push_back(command->timeoutMs);
+    std::copy(g_commands.reply.begin(), g_commands.reply.end(), command->reply);
+    return g_commands.result;
+}
+
+int32_t Dispatch(uint32_t, uint32_t, int32_t code, void* data)
+{
+    auto* words = static_cast<int32_t*>(data);
+    g_commands.dispatches.push_back({code, {words[0], words[1]}});
+    if (code == 21)
+        words[1] = 77;
+    return g_commands.result;
+}
+
+class CommandTest : public CamTest {
+protected:
+    void SetUp() override
+    {
+        CamTest::SetUp();
+        g_commands = {};
+        vyk::camera::lumx::pLUMX_OperateCommand.store(&OperateCommand);
+        vyk::camera::lumx::pLUMX_Dispatch.store(&Dispatch);
+    }
+    void TearDown() override
+    {
+        vyk::camera::lumx::pLUMX_OperateCommand.store(vyk::camera::lumx::kDefault<decltype(&::LUMX_OperateCommand)>);
+        vyk::camera::lumx::pLUMX_Dispatch.store(vyk::camera::lumx::kDefault<decltype(&::LUMX_Dispatch)>);
+        CamTest::TearDown();
+    }
+};
+
+TEST_F(CommandTest, OperateValuesOfTheBaseTravelSignedByMagnitude)
+{
+    auto camera = Camera(3);
+    g_commands.reply = {82, 0, 0, 0, 0x34, 0x12, 0x05, 0x01};
+    int value = 0, value2 = 0;
+    ASSERT_TRUE(camera->ReadOperateValue(&value, &value2, 2));
+    EXPECT_EQ(value, -5);
+    EXPECT_EQ(value2, 0x1234);
+    g_commands.reply[7] = 0;
+    ASSERT_TRUE(camera->ReadOperateValue(&value, &value2, 2));
+    EXPECT_EQ(value, 5);
+    ASSERT_TRUE(camera->WriteOperateValue(-300, 9, 2));
+    ASSERT_TRUE(camera->WriteOperateValue(17, 9, 2));
+    ASSERT_EQ(g_commands.commands.size(), 4u);
+    EXPECT_EQ(g_commands.commands[0][0], 82);
+    EXPECT_EQ(g_commands.timeouts[0], 1000u);
+    EXPECT_EQ(g_commands.commands[2], (std::vector<uint8_t>{81, 2, 0, 0, 0xFF, 0x01, 0, 0, 9, 0, 0, 0}));
+    EXPECT_EQ(g_commands.commands[3][4], 17);
+    EXPECT_EQ(g_commands.timeouts[2], 6000u);
+    g_commands.result = 9;
+    EXPECT_FALSE(camera->ReadOperateValue(&value, &value2, 2));
+    EXPECT_EQ(camera->GetLastError(), 9);
+}
+
+TEST_F(CommandTest, CmosAndC9ChannelCommands)
+{
+    auto cmos = Camera(13);
+    int value = -1, value2 = -1;
+    ASSERT_TRUE(cmos->ReadOperateValue(&value, &value2, 0));
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(value2, 77);
+    ASSERT_TRUE(cmos->WriteOperateValue(3, 4, 0));
+    EXPECT_EQ(g_commands.dispatches.back(), (std::pair<int32_t, std::array<int32_t, 2>>{10, {0, 4}}));
+
+    g_commands.dispatches.clear();
+    auto c9 = Camera(14);
+    ASSERT_TRUE(c9->WriteOperateValue(300, 20, 0));
+    ASSERT_EQ(g_commands.dispatches.size(), 12u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(g_commands.dispatches[2 * i], (std::pair<int32_t, std::array<int32_t, 2>>{10, {i, 20}}));
+        EXPECT_EQ(g_commands.dispatches[2 * i + 1], (std::pair<int32_t, std::array<int32_t, 2>>{25, {i, 300}}));
+    }
+    g_commands.result = 1;
+    EXPECT_FALSE(c9->WriteOperateValue(1, 2, 0));
+}
+
+TEST_F(CommandTest, C9TimingParametersAreReadOnceForTheTicks)
+{
+    auto c9 = Camera(14, 0x0000044C002C0001ull);  // model code 44
+    g_commands.reply = {83, 0, 0, 0, 0x01, 0x02, 0xFF, 0};
+    EXPECT_EQ(c9->GetTimingParamA(), 0x7F0201u);
+    EXPECT_EQ(g_commands.commands.back()[1], 12);
+    EXPECT_EQ(g_commands.commands.back()[2], 13);
+    c9->GetTimingParamB();
+    EXPECT_EQ(g_commands.commands.back()[2], 14);
+    g_commands.commands.clear();
+    c9->ExposureToTicks(10.0, 1);
+    c9->ExposureToTicks(20.0, 1);
+    EXPECT_EQ(g_commands.commands.size(), 2u) << "A and B once";
+    g_commands.result = 1;
+    EXPECT_EQ(c9->GetTimingParamA(), 0u);
+}
+
+TEST_F(CamTest, VersionTextsImageInfoTriggersAndShadingReadiness)
+{
+    auto camera = Camera(4);
+    InfoRecord record;
+    std::string text;
+    camera->GetVersionText(&record, 4, &text);
+    EXPECT_EQ(text, "Not available") << "no driver versions";
+    auto first = Camera(3);
+    first->GetVersionText(&record, 8, &text);
+    EXPECT_EQ(text, "0.0 (FPGA)") << "a type-3 camera without versions reports zeros";
+    VykCamImageInfo info;
+    info.words[0] = 5;
+    camera->GetCameraImageInfo(&info);
+    EXPECT_EQ(info.words[0], 0u);
+    EXPECT_EQ(camera->GetLastError(), kCamNotConnected);
+
+    ASSERT_TRUE(camera->SetTriggerIn(3));
+    int mode = 0;
+    ASSERT_TRUE(camera->GetTriggerIn(&mode));
+    EXPECT_EQ(mode, 3);
+    ASSERT_TRUE(camera->SetTriggerOut(2));
+    EXPECT_TRUE(wrapper.called("SetTriggerOut(2)"));
+
+    EXPECT_FALSE(camera->IsShadingReady());
+    ASSERT_TRUE(camera->Connect());
+    ASSERT_EQ(camera->CreateBlackRef(), 0);
+    ASSERT_TRUE(camera->CheckAcquisitionMode(1));
+    EXPECT_TRUE(camera->IsShadingReady());
+    LumxAcquisitionParameters mono{};
+    mono.AcquisMode = 0x200;
+    ASSERT_EQ(camera->SetAcquisitionParams(mono, {}, 18), 0);
+    EXPECT_FALSE(camera->IsShadingReady()) << "not a colour mode";
+    EXPECT_NE(LogText().find("## shading not activated (condition(s) do(es) not fit) ##"), std::string::npos);
+    EXPECT_FALSE(camera->LoadScanPosData());
+    EXPECT_NE(LogText().find("## illegal call for scanner cameras => ScanPos ev. NOT loaded ##"), std::string::npos);
+}
