@@ -10,6 +10,7 @@
 #include "driver/api/TraceNames.h"
 #include "driver/api/TypeInfoTrace.h"
 #include "driver/api/pux.h"
+#include "driver/api/timing.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -546,13 +547,15 @@ uint32_t puxTicksToMSec(uint32_t camLow, uint32_t camHigh, uint32_t ticks, int32
         [&](PuxIF& p, CameraGuid g) { return p.TicksToMSec(g, ticks, am, speed); });
 }
 
-// The six Tt conversions need no open camera: they convert by the type of the GUID. The
-// timing model is not built yet, so every type converts to nothing, as a camera-less GUID.
+// The six Tt conversions need no open camera: they convert by the type of the GUID.
 uint64_t puxMSecToTt(uint32_t camLow, uint32_t camHigh, uint32_t msec, int32_t am, int32_t speed)
 {
     return pair(kMSecToTt, camLow, camHigh,
                 conversionEntry("puxMSecToTt(camGUID,msec,am,speed);\n", "msec=", msec, am, speed),
-                [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+                [&](PuxIF&, CameraGuid g) {
+                    const TtClass c = ClassifyForTt(g);
+                    return MSecToTtByType(c.type, c.valid, msec, am, speed, false);
+                });
 }
 
 uint32_t puxTtToMSec(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint32_t addTicks, int32_t am,
@@ -560,7 +563,10 @@ uint32_t puxTtToMSec(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint3
 {
     return entered(kTtToMSec, camLow, camHigh, uint32_t(kNoValue),
                    ttEntry("puxTtToMSec(camGUID,Tt,am,speed);\n", stdTicks, addTicks, am, speed),
-                   [](PuxIF&, CameraGuid) { return uint32_t(0); });
+                   [&](PuxIF&, CameraGuid g) {
+                       const TtClass c = ClassifyForTt(g);
+                       return TtToMSecByType(c.type, c.valid, stdTicks, addTicks, am, speed);
+                   });
 }
 
 uint32_t puxTtToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint32_t addTicks, int32_t am,
@@ -568,7 +574,9 @@ uint32_t puxTtToMicroSeconds(uint32_t camLow, uint32_t camHigh, uint32_t stdTick
 {
     return entered(kTtToMicroSeconds, camLow, camHigh, uint32_t(kNoValue),
                    ttEntry("puxTtToMicroSeconds(camGUID,Tt,am,speed);\n", stdTicks, addTicks, am, speed),
-                   [](PuxIF&, CameraGuid) { return uint32_t(0); });
+                   [&](PuxIF&, CameraGuid g) {
+                       return TtToMicroSecondsByType(ClassifyForTt(g).type, stdTicks, addTicks, am, speed);
+                   });
 }
 
 uint64_t puxMicroSecondsToTt(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds, int32_t am, int32_t speed,
@@ -577,7 +585,10 @@ uint64_t puxMicroSecondsToTt(uint32_t camLow, uint32_t camHigh, uint32_t MicroSe
     return pair(kMicroSecondsToTt, camLow, camHigh,
                 binnedEntry("puxMicroSecondsToTt(camGUID,MicroSeconds,am,speed,BinningCorrection)\n", "(MicroSeconds=",
                             MicroSeconds, am, speed, BinningCorrection),
-                [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+                [&](PuxIF&, CameraGuid g) {
+                    const TtClass c = ClassifyForTt(g);
+                    return MicroSecondsToTtByType(c.type, c.valid, MicroSeconds, am, speed, BinningCorrection != 0);
+                });
 }
 
 uint64_t puxNanoSecondsToTt(uint32_t camLow, uint32_t camHigh, uint64_t NanoSeconds, int32_t am, int32_t speed,
@@ -586,7 +597,10 @@ uint64_t puxNanoSecondsToTt(uint32_t camLow, uint32_t camHigh, uint64_t NanoSeco
     return pair(kNanoSecondsToTt, camLow, camHigh,
                 binnedEntry("puxNanoSecondsToTt(camGUID,NanoSeconds,am,speed,BinningCorrection);\n", "NanoSeconds=",
                             NanoSeconds, am, speed, BinningCorrection),
-                [](PuxIF&, CameraGuid) { return Tt{0, 0}; });
+                [&](PuxIF&, CameraGuid g) {
+                    const TtClass c = ClassifyForTt(g);
+                    return NanoSecondsToTtByType(c.type, c.valid, NanoSeconds, am, speed, BinningCorrection != 0);
+                });
 }
 
 uint64_t puxTtToNanoSeconds(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks, uint32_t addTicks, int32_t am,
@@ -594,7 +608,10 @@ uint64_t puxTtToNanoSeconds(uint32_t camLow, uint32_t camHigh, uint32_t stdTicks
 {
     return entered(kTtToNanoSeconds, camLow, camHigh, uint64_t(kNoValue),
                    ttEntry("puxTtToNanoSeconds(camGUID,Tt,am,speed);\n", stdTicks, addTicks, am, speed),
-                   [](PuxIF&, CameraGuid) { return uint64_t(0); });
+                   [&](PuxIF&, CameraGuid g) {
+                       const TtClass c = ClassifyForTt(g);
+                       return TtToNanoSecondsByType(c.type, c.valid, stdTicks, addTicks, speed);
+                   });
 }
 
 uint32_t puxMicroSecondsToTicks(uint32_t camLow, uint32_t camHigh, uint32_t MicroSeconds, int32_t am, int32_t speed)
