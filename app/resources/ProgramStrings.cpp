@@ -7,8 +7,13 @@
 namespace {
 
 // Sorted by id.
-constexpr std::array<std::pair<int, const char*>, 28> kStrings{{
+constexpr std::array<std::pair<int, const char*>, 33> kStrings{{
     {IDS_FRAME_CREATION_FAILED, "Frame window creation failed => Cancel"},
+    {IDS_FORMAT_NOT_SUPPORTED, "Format not supported."},
+    {IDS_JPG_HEADER, "File header cannot be read."},
+    {IDS_JPG_PROGRESSIVE, "Image cannot be read (JPG file properties not supported)."},
+    {IDS_JPG_ARITHMETIC, "Image cannot be read (JPG file properties not supported)."},
+    {IDS_JPG_PROGRESSIVE_ARITHMETIC, "Image cannot be read (JPG file properties not supported)"},
     {IDS_PROFILE_NOT_LOADED, "Selected preference file could not be loaded."},
     {IDS_PROFILE_SET_TO_DEFAULT, "Possibly incompatible version or file was removed.\n\n=> set to 'Default'."},
     {IDS_ERR_EXCEPTION, "Exception detected"},

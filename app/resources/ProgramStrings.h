@@ -33,6 +33,15 @@ enum ErrorStringId : int {
     IDS_ERR_EXCEPTION = 657,
 };
 
+// String ids of the image file readers' texts.
+enum ImageFileStringId : int {
+    IDS_FORMAT_NOT_SUPPORTED = 613,
+    IDS_JPG_HEADER = 628,
+    IDS_JPG_PROGRESSIVE = 629,
+    IDS_JPG_ARITHMETIC = 630,
+    IDS_JPG_PROGRESSIVE_ARITHMETIC = 631,
+};
+
 // String ids of the shell's own start-up texts.
 enum ShellStringId : int {
     IDS_FRAME_CREATION_FAILED = 501,

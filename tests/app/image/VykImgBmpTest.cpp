@@ -234,8 +234,11 @@ TEST_F(VykImgBmpTest, WriteChecksTheExtensionFirst)
     ASSERT_GE(tiff.size(), 4u);
     EXPECT_EQ(tiff[0], 'I');
     EXPECT_EQ(tiff[2], 42);
-    // Until the JPEG codec is there, ".JPG" is a failure.
-    EXPECT_FALSE(image.Write(PathOf("z.JPG"), 90));
+    ASSERT_TRUE(image.Write(PathOf("z.JPG"), 90));
+    const Bytes jpg = ReadBytes(folder / "z.JPG");
+    ASSERT_GE(jpg.size(), 2u);
+    EXPECT_EQ(jpg[0], 0xFF);
+    EXPECT_EQ(jpg[1], 0xD8);
 }
 
 TEST_F(VykImgBmpTest, WritersReportAFullDevice)
