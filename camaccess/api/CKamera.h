@@ -307,9 +307,10 @@ private:
     // Whether the frame transfer must be opened again for this start.
     void CheckFrameTransfer(const LumxAcquisitionParameters& acquisition);
     // Reads, fills and writes frame-feature set `index` and commits it. A failed commit in a
-    // buffer set-up closes the frame transfer and commits once more.
+    // buffer set-up closes the frame transfer and commits once more. `committed` tells
+    // whether the result is the commit's (the read and the write succeeded).
     std::int32_t ProgramFrameFeatureSet(std::int32_t index, const LumxAcquisitionParameters& acquisition,
-                                        bool retryClosed);
+                                        bool retryClosed, bool* committed = nullptr);
     std::int32_t SetUpFrameBuffers(const LumxAcquisitionParameters& acquisition);
     std::int32_t SetUpScanFrameBuffers(const LumxScanParameters& scan, LumxAcquisitionParameters& derived);
     // Opens the frame transfer for `sets` entries (set indices first, first + 1, ...).

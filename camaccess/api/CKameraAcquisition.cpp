@@ -705,9 +705,14 @@ std::int32_t CKamera::SetOnlineParameter(const LumxAcquisitionParameters& acquis
             m_acquisition = acq;
             const std::int32_t sets =
                 m_nCameraType == 20 && (acq.AcquisMode == 311 || acq.AcquisMode == 312) ? m_nSubFrameSetting + 1 : 1;
+            // A failed commit does not stop the other sets; the last commit's result counts.
             std::int32_t result = 0;
             for (std::int32_t i = 0; i < sets; ++i) {
-                result = ProgramFrameFeatureSet(i, acq, false);
+                bool committed = false;
+                result = ProgramFrameFeatureSet(i, acq, false, &committed);
+                if (!committed) {
+                    return result;
+                }
             }
             return result;
         }

@@ -313,8 +313,11 @@ void CKamera::CheckFrameTransfer(const LumxAcquisitionParameters& acq)
 }
 
 std::int32_t CKamera::ProgramFrameFeatureSet(std::int32_t index, const LumxAcquisitionParameters& acq,
-                                             bool retryClosed)
+                                             bool retryClosed, bool* committed)
 {
+    if (committed) {
+        *committed = false;
+    }
     FrameFeatureRecord record;
     if (const std::int32_t result = m_frameFeatures.ReadSet(index, &record); result != 0) {
         return result;
@@ -352,6 +355,9 @@ std::int32_t CKamera::ProgramFrameFeatureSet(std::int32_t index, const LumxAcqui
     }
     if (const std::int32_t result = m_frameFeatures.WriteSet(index, &record); result != 0) {
         return result;
+    }
+    if (committed) {
+        *committed = true;
     }
     std::int32_t result = m_frameFeatures.Commit();
     if (result != 0 && retryClosed) {

@@ -5,6 +5,7 @@
 #include "camaccess/api/CKamera.h"
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/processing/StepRecord.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "tests/camaccess/api/SimulatedCameraRecords.h"
 
@@ -383,6 +384,93 @@ TEST_F(AcquisitionControl, LinearityGivenDuringAnAcquisitionWaitsForTheNextStart
     intptr_t slots[3] = {4, 5, 0};
     ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 6, slots), 0);
     EXPECT_EQ(camera(id).PendingRestartRequest().linearity.Count1, 4u);
+}
+
+TEST_F(AcquisitionControl, AStopThatBeganFirstWinsOverAQueuedStart)
+{
+    const Id id = connect(1100, 17);
+    CKamera& cam = camera(id);
+    const LumxProcessingParameters proc = Processing({1}, 0, 0, 1000, 800);
+    StepRecord steps{};
+    CopyProcessingParameters(&proc, &steps);
+    const uint32_t seen = cam.StopCount();
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    AmbrSim_ClearCalls();
+    EXPECT_EQ(cam.FullStart(acquisition(0, 1), steps, targets, 1, nullptr, 0, seen), 2);
+    EXPECT_TRUE(CallsOf(AMBR_FN_START_ACQUISITION).empty());
+    EXPECT_EQ(cam.FullStart(acquisition(0, 1), steps, targets, 1, nullptr, 0, cam.StopCount()), 0);
+}
+
+TEST_F(AcquisitionControl, AFailedCommitClosesTheTransferAndCommitsAgain)
+{
+    const Id id = connect(1100, 17);
+    AmbrSim_ClearCalls();
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CONFIGURE_FRAME_EX, 1, 16), 0);
+    EXPECT_EQ(start(id, acquisition(0, 1), Processing({1}, 0, 0, 1000, 800)), 0);
+    EXPECT_EQ(CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
+    EXPECT_EQ(CallsOf(AMBR_FN_OPEN_FRAME_TRANSFER).size(), 1u);
+
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    AmbrSim_ClearCalls();
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_CONFIGURE_FRAME_EX, 0, 16), 0);
+    EXPECT_EQ(start(id, acquisition(0, 1), Processing({1}, 0, 0, 800, 600)), 11) << "the second failure counts";
+    EXPECT_TRUE(CallsOf(AMBR_FN_START_ACQUISITION).empty());
+}
+
+TEST_F(AcquisitionControl, DataTransfersUseTheClientsBufferWhenItIsLargeEnough)
+{
+    const Id id = connect(1100, 17);
+    CKamera& cam = camera(id);
+    const int32_t words[2] = {3, 40};
+    ASSERT_EQ(cam.SetUpDataTransferBuffer(words, nullptr, 0), 0);
+    const uint32_t size = 1388u * 1040u * 2u;
+    EXPECT_EQ(cam.AcquisitionKind(), 2);
+    EXPECT_EQ(cam.DataTransferSize(), size);
+    EXPECT_FALSE(cam.DirectDataBuffer());
+    const AmbrFrameInfo own = cam.FrameInformation(0);
+    EXPECT_NE(own.Buffer, nullptr);
+    EXPECT_EQ(own.Size, size);
+    int32_t value = 0;
+    ASSERT_EQ(AmbrSim_GetFeatureValue(id.lo, id.hi, 1, 44, &value), 0) << "set 1 describes the transfer";
+
+    std::vector<uint8_t> client(size);
+    ASSERT_EQ(cam.SetUpDataTransferBuffer(words, client.data(), size), 0);
+    EXPECT_TRUE(cam.DirectDataBuffer());
+    const AmbrFrameInfo direct = cam.FrameInformation(0);
+    EXPECT_EQ(direct.Buffer, client.data());
+    ASSERT_EQ(cam.SetUpDataTransferBuffer(words, client.data(), size - 1), 0);
+    EXPECT_FALSE(cam.DirectDataBuffer()) << "one byte short";
+    EXPECT_EQ(CallsOf(AMBR_FN_OPEN_FRAME_TRANSFER).size(), 1u) << "the transfer stays open for raw data";
+
+    ASSERT_EQ(start(id, acquisition(0, 1), Processing({1}, 0, 0, 1000, 800)), 0);
+    EXPECT_EQ(cam.AcquisitionKind(), 1) << "frames close the raw-data transfer first";
+    EXPECT_EQ(CallsOf(AMBR_FN_CLOSE_FRAME_TRANSFER).size(), 1u);
+}
+
+TEST_F(AcquisitionControl, AnAssembledScanStartsIntoTheClientsPlanes)
+{
+    const Id id = connect(1100, 17);
+    LumxScanParameters scan{};
+    scan.ScanMode = 1;
+    scan.ShotCount = 4;
+    scan.Assemble = 1;
+    scan.StartIndex = 1;
+    const LumxProcessingParameters proc = Processing({1}, 0, 0, 600, 400);
+    LumxImageInfo info{};
+    ASSERT_EQ(LUMX_GetCameraImageInfoScan(id.lo, id.hi, &scan, &proc, &info), 0);
+    const std::size_t plane = static_cast<std::size_t>(info.Width) * static_cast<std::size_t>(info.Height);
+    std::vector<uint16_t> red(plane), green(plane), blue(plane);
+    image.Red = red.data();
+    image.Green = green.data();
+    image.Blue = blue.data();
+    ASSERT_EQ(LUMX_StartImageAcquisitionScan(id.lo, id.hi, &scan, &proc, targets, 1, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(camera(id).AcquisitionKind(), 4);
+    EXPECT_EQ(driverRecord(id).BufferCount, 4);
+
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    image.Red = nullptr;
+    EXPECT_EQ(LUMX_StartImageAcquisitionScan(id.lo, id.hi, &scan, &proc, targets, 1, nullptr, 0, nullptr, 0), 2)
+        << "no plane to assemble into";
 }
 
 }  // namespace
