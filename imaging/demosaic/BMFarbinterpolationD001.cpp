@@ -185,12 +185,23 @@ void BMFarbinterpolationD001::RunColourStep()
 
 void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* weightName, bool copyGreens)
 {
-    VisitCells([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); },
-               [this] {
-                   GruenAufBlauInterpolation();
-                   GruenAufRotInterpolation();
-               },
-               [this] { UpdatePointerBayerzelle1(); }, [this] { UpdatePointerZeilenende1(); });
+    const RowForms& rows = ApplyingRowForms();
+    if (rows.directionalGreen != nullptr) {
+        VisitRows([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); },
+                  [this, &rows] {
+                      rows.directionalGreen(mosaicCell, cellCols, mosaicCols, groupA.p00, minimum, maximum);
+                      rows.directionalGreen(mosaicCell + mosaicCols + 1, cellCols, mosaicCols, groupA.p11, minimum,
+                                            maximum);
+                  },
+                  [this] { UpdatePointerZeilenende1(); });
+    } else {
+        VisitCells([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); },
+                   [this] {
+                       GruenAufBlauInterpolation();
+                       GruenAufRotInterpolation();
+                   },
+                   [this] { UpdatePointerBayerzelle1(); }, [this] { UpdatePointerZeilenende1(); });
+    }
     EndStep(greenName);
 
     char name[kNameLength];
@@ -216,6 +227,18 @@ void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* w
                },
                [this] { UpdatePointerBayerzelle3(); }, [this] { UpdatePointerZeilenende3(); });
     EndStep(weightName);
+}
+
+void BMFarbinterpolationD001::TakeRowForms(const RowForms& forms, const std::type_info& owner)
+{
+    rowForms_ = forms;
+    rowFormsOwner_ = &owner;
+}
+
+const BMFarbinterpolationD001::RowForms& BMFarbinterpolationD001::ApplyingRowForms() const
+{
+    static const RowForms none;
+    return rowFormsOwner_ != nullptr && typeid(*this) == *rowFormsOwner_ ? rowForms_ : none;
 }
 
 int BMFarbinterpolationD001::ParameterInitUndCheck()

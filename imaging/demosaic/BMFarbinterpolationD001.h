@@ -11,7 +11,9 @@
 //
 // Valid output lies inside the area of the last step: GetMaxRand pixels inside the aligned region
 // less 4, shifted two columns to the right. Outside it the planes keep intermediate values.
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
 
@@ -217,6 +219,22 @@ protected:
     // Applies a flagged smoothing value w(0) to p(0) along its diagonal.
     void ApplySmoothing(const uint16_t* w, uint16_t* p) const;
 
+    // Whole-row forms of per-cell steps, each standing for the operations its step calls: the
+    // directional green (the first step), the refined green and the difference interpolation. A class whose operations they reproduce bit for bit hands them in
+    // with itself as owner; a step takes its row form, where one is set, while the object is
+    // exactly of that class, so any further override is called per cell as usual.
+    struct RowForms {
+        void (*directionalGreen)(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots, int minimum,
+                                 int maximum) = nullptr;
+        void (*refinedGreen)(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target,
+                             std::ptrdiff_t copy, int minimum, int maximum) = nullptr;
+        void (*differenceInterpolation)(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1,
+                                        std::ptrdiff_t o2) = nullptr;
+    };
+    void TakeRowForms(const RowForms& forms, const std::type_info& owner);
+    // The row forms this object runs: the ones handed in, or none.
+    const RowForms& ApplyingRowForms() const;
+
     // The groups of a set, D000's and the work planes'.
     void PlaceSet(unsigned groups);
     void StartSetRow(unsigned groups);
@@ -234,4 +252,7 @@ private:
     void WeighGreenAndTone(Slot horizontal, Slot vertical, uint16_t* green, uint16_t* red, uint16_t* blue);
     int DirectionalGreen(const uint16_t* p, int d) const;
     void FreeWorkPlanes();
+
+    RowForms rowForms_;
+    const std::type_info* rowFormsOwner_ = nullptr;
 };

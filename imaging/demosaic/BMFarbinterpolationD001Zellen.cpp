@@ -9,6 +9,7 @@
 
 #include "imaging/demosaic/BMFarbinterpolationD001.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/DirectionalGreen.h"
 
 using gravimund::demosaic::Abs;
 using gravimund::demosaic::Clamp;
@@ -41,31 +42,7 @@ void BlendTones(int redH, int redV, int blueH, int blueV, uint16_t* red, uint16_
 
 int64_t BMFarbinterpolationD001::CurvatureEstimate(const uint16_t* p, int d) const
 {
-    // Every sample is raised by 128 so that dark samples keep a usable ratio.
-    const int64_t c = int64_t{p[0]} + 128;
-    const int64_t l1 = int64_t{p[-d]} + 128;
-    const int64_t r1 = int64_t{p[d]} + 128;
-    const int64_t l2 = int64_t{p[-2 * static_cast<std::ptrdiff_t>(d)]} + 128;
-    const int64_t r2 = int64_t{p[2 * static_cast<std::ptrdiff_t>(d)]} + 128;
-    const int64_t L = c + l2;
-    const int64_t R = c + r2;
-    const int64_t G = l1 + r1;
-    const int64_t fit = L * l1 + R * r1 + 2 * c * G;
-    int64_t numerator = 0;
-    int64_t denominator = 0;
-    if (std::max(Abs(c - l2), Abs(c - r2)) < Abs(r1 - l1)) {
-        numerator = 2 * fit;
-        denominator = 8 * c * c + L * L + R * R;
-    } else {
-        numerator = 2 * G * G + 4 * l1 * l1 + 4 * r1 * r1;
-        denominator = 2 * fit;
-    }
-    if (denominator == 0)
-        return (int64_t{p[-d]} + p[d]) / 2;
-    // The sums are exact; each is rounded to single precision, the quotient is formed in double.
-    const double value = static_cast<double>(c) * static_cast<double>(static_cast<float>(numerator)) /
-                         static_cast<double>(static_cast<float>(denominator));
-    return Truncate(value) - 128;
+    return gravimund::demosaic::DirectionalGreenEstimate(p, d);
 }
 
 int BMFarbinterpolationD001::DirectionalGreen(const uint16_t* p, int d) const

@@ -100,11 +100,12 @@ void BMFarbinterpolationD030::RunInterpolationStep(const char* name, std::initia
                                                    int o2)
 {
     auto plane = [this](const Target& target) { return (target.red ? redGroup.p00 : blueGroup.p00) + target.at; };
-    if (interpolationRow_ != nullptr && typeid(*this) == *interpolationRowOwner_) {
+    const auto row = ApplyingRowForms().differenceInterpolation;
+    if (row != nullptr) {
         VisitRows([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
                   [&] {
                       for (const Target& target : targets)
-                          interpolationRow_(plane(target), greenGroup.p00 + target.at, cellCols, o1, o2);
+                          row(plane(target), greenGroup.p00 + target.at, cellCols, o1, o2);
                   },
                   [this] { UpdatePointerZeilenende5(); });
     } else {
@@ -116,12 +117,6 @@ void BMFarbinterpolationD030::RunInterpolationStep(const char* name, std::initia
                    [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
     }
     EndStep(name);
-}
-
-void BMFarbinterpolationD030::SetInterpolationRow(InterpolationRow row, const std::type_info& owner)
-{
-    interpolationRow_ = row;
-    interpolationRowOwner_ = &owner;
 }
 
 int BMFarbinterpolationD030::PredictedSteps()

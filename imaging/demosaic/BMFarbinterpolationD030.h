@@ -14,7 +14,6 @@
 // interpolation repetitions: 1 after construction, 2 with the facade's parameter set.
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
 
 #include <initializer_list>
 
@@ -66,14 +65,6 @@ protected:
     // The steps after the green part.
     void RunDifferenceSteps();
 
-    // The difference interpolation at count targets p, p + 2, … (one per cell along a row), g at
-    // the first target's green.
-    using InterpolationRow = void (*)(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1,
-                                      std::ptrdiff_t o2);
-    // A class whose FarbDifferenzInterpolation the row form reproduces bit for bit hands it in;
-    // the steps take it, instead of a call per target, while the object is exactly of that class.
-    void SetInterpolationRow(InterpolationRow row, const std::type_info& owner);
-
 private:
     // One target of an interpolation step: the red or the blue plane, the offset from the cell's
     // red site.
@@ -89,6 +80,4 @@ private:
     // Both planes at two positions of every cell (row and column from the cell's red site).
     void RunInterpolationStep(const char* name, int row1, int col1, int row2, int col2, int o1, int o2);
 
-    InterpolationRow interpolationRow_ = nullptr;
-    const std::type_info* interpolationRowOwner_ = nullptr;
 };

@@ -1,6 +1,12 @@
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
 
 #include <cstddef>
+#include <typeinfo>
+
+#include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/DirectionalGreen.h"
+
+using gravimund::demosaic::Select;
 
 namespace {
 
@@ -20,14 +26,6 @@ inline int Quotient(double n, int d)
 inline int AbsInt(int v)
 {
     return v < 0 ? -v : v;
-}
-
-// a where the condition holds, else b, through masks: the quotient passed as a is formed on
-// every path, so the compiler keeps the division out of a branch and computes several at once.
-inline int Select(bool condition, int a, int b)
-{
-    const int mask = -static_cast<int>(condition);
-    return (a & mask) | (b & ~mask);
 }
 
 // The difference at p from its neighbours along o1 and o2: each neighbour weighed by the green
@@ -75,7 +73,13 @@ __attribute__((target_clones("avx2", "default"))) void InterpolateRow(uint16_t* 
 
 BMFarbinterpolationD032::BMFarbinterpolationD032()
 {
-    SetInterpolationRow(&InterpolateRow, typeid(BMFarbinterpolationD032));
+    // The green part is that of the paired-correlation line with the extended-precision
+    // curvature, unchanged.
+    RowForms forms;
+    forms.directionalGreen = &gravimund::demosaic::DirectionalGreenRow;
+    forms.refinedGreen = &gravimund::demosaic::RefinedGreenRow;
+    forms.differenceInterpolation = &InterpolateRow;
+    TakeRowForms(forms, typeid(BMFarbinterpolationD032));
 }
 
 int BMFarbinterpolationD032::FarbDifferenzInterpolation(uint16_t* p, const uint16_t* g, int o1, int o2)

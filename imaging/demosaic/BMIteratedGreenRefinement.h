@@ -77,10 +77,14 @@ protected:
         CI2Matrix* target = passes % 2 != 0 ? this->green : this->blue;
         for (int pass = 0; pass < passes; ++pass) {
             this->MoveFirstColumn();
-            this->VisitCells([this, source, target] { InitPointerBereich1_1(source, target); },
-                             [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); },
-                             [this] { this->RefineGreenCell(); }, [this] { this->UpdatePointerBayerzelle1_1(); },
-                             [this] { this->UpdatePointerZeilenende1_1(); });
+            auto init = [this, source, target] { InitPointerBereich1_1(source, target); };
+            auto rowStart = [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); };
+            auto nextRow = [this] { this->UpdatePointerZeilenende1_1(); };
+            if (this->ApplyingRowForms().refinedGreen != nullptr)
+                this->VisitRows(init, rowStart, [this] { this->RefineGreenRow(); }, nextRow);
+            else
+                this->VisitCells(init, rowStart, [this] { this->RefineGreenCell(); },
+                                 [this] { this->UpdatePointerBayerzelle1_1(); }, nextRow);
             this->EndStep("GruenAufBlauInterpolation1...");
             source = target;
             target = target == this->green ? this->blue : this->green;
@@ -92,6 +96,16 @@ protected:
     }
 
 private:
+    // The refinement's cells of a row at once: the red sites with the copied (0,1), the blue
+    // sites with the copied (1,0).
+    void RefineGreenRow()
+    {
+        const auto refined = this->ApplyingRowForms().refinedGreen;
+        const int cols = this->mosaicCols;
+        refined(this->mosaicCell, this->cellCols, cols, this->greenGroup.p00, 1, this->minimum, this->maximum);
+        refined(this->mosaicCell + cols + 1, this->cellCols, cols, this->greenGroup.p11, -1, this->minimum,
+                this->maximum);
+    }
 
     int PredictedSteps()
     {

@@ -43,4 +43,12 @@ inline int64_t Abs(int64_t value)
     return value < 0 ? -value : value;
 }
 
+// a where the condition holds, else b, through masks: a is formed on every path, so a quotient
+// passed as a stays out of a branch and the compiler can compute several at once.
+inline int Select(bool condition, int a, int b)
+{
+    const int mask = -static_cast<int>(condition);
+    return (a & mask) | (b & ~mask);
+}
+
 } // namespace gravimund::demosaic

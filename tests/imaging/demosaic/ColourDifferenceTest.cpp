@@ -307,27 +307,48 @@ TEST(ColourDifferenceOperations, IntegerFormIsExactOverTheWholeSampleRange)
     }
 }
 
-// A member that overrides nothing takes the per-target path: the whole-row steps of the live
-// default must give the same planes.
-class PerTarget : public BMFarbinterpolationD032 {};
+// A member that overrides nothing takes the per-cell path: the whole-row steps of the live
+// default must give the same planes, also for samples of the full 16 bits and guides of 0 or 1
+// beside the maximum, where quotients and reliabilities are at their largest.
+class PerCell : public BMFarbinterpolationD032 {};
 
-TEST(ColourDifferenceRun, WholeRowStepsEqualThePerTargetOperation)
+TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
 {
-    const RgbScene scene = ZonePlate(90, 100, 16383);
-    for (int offset = 0; offset < 4; ++offset) {
-        for (int repetitions : {0, 2}) {
-            BMFarbinterpolationD032 rows;
-            PerTarget targets;
-            int ints[8] = {0, 0, 0, 0, repetitions, 1, 100, 2};
-            rows.SetParameter(ints, nullptr);
-            targets.SetParameter(ints, nullptr);
-            int a = -1, b = -1;
-            const RgbPlanes x = DemosaicScene(rows, scene, a, offset), y = DemosaicScene(targets, scene, b, offset);
-            ASSERT_EQ(a, 0);
-            ASSERT_EQ(b, 0);
-            EXPECT_EQ(x.red.samples(), y.red.samples()) << offset << " " << repetitions;
-            EXPECT_EQ(x.green.samples(), y.green.samples());
-            EXPECT_EQ(x.blue.samples(), y.blue.samples()) << offset << " " << repetitions;
+    RgbScene extreme(90, 100);
+    uint32_t state = 7;
+    extreme.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+        state = state * 1103515245u + 12345u;
+        const uint32_t pick = state >> 16;
+        r = static_cast<uint16_t>(pick % 3 == 0 ? 65535 : pick % 3 == 1 ? 0 : state >> 20);
+        g = static_cast<uint16_t>(pick % 5 == 0 ? 1 : pick % 5 == 1 ? 65535 : state >> 18);
+        b = static_cast<uint16_t>(pick % 7 == 0 ? 0 : 65535 - (state >> 22));
+    });
+    struct Case {
+        const RgbScene* scene;
+        int maximum;
+    } cases[] = {{nullptr, 16383}, {&extreme, 65535}, {&extreme, 16383}};
+    const RgbScene zone = ZonePlate(90, 100, 16383);
+    cases[0].scene = &zone;
+    for (const Case& c : cases) {
+        for (int offset = 0; offset < 4; ++offset) {
+            for (int repetitions : {0, 2}) {
+                BMFarbinterpolationD032 rows;
+                PerCell cells;
+                int ints[8] = {0, 0, 0, 0, repetitions, 1, 100, 2};
+                rows.SetParameter(ints, nullptr);
+                cells.SetParameter(ints, nullptr);
+                rows.maximum = cells.maximum = c.maximum;
+                int a = -1, b = -1;
+                const RgbPlanes x = DemosaicScene(rows, *c.scene, a, offset);
+                const RgbPlanes y = DemosaicScene(cells, *c.scene, b, offset);
+                ASSERT_EQ(a, 0);
+                ASSERT_EQ(b, 0);
+                const std::string what = std::to_string(c.maximum) + " " + std::to_string(offset) + " " +
+                                         std::to_string(repetitions);
+                EXPECT_EQ(x.red.samples(), y.red.samples()) << what;
+                EXPECT_EQ(x.green.samples(), y.green.samples()) << what;
+                EXPECT_EQ(x.blue.samples(), y.blue.samples()) << what;
+            }
         }
     }
 }

@@ -1,12 +1,15 @@
 // Single estimators of the colour-tone line on hand-built neighbourhoods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "imaging/demosaic/BMFarbinterpolationD001.h"
 #include "imaging/demosaic/BMFarbinterpolationD004.h"
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
+#include "imaging/demosaic/DirectionalGreen.h"
 
 namespace {
 
@@ -268,6 +271,40 @@ TEST(AxisCross, WeighsTheFlatterAxis)
     EXPECT_EQ(algorithm.AchsenKreuzInterpolation(p + 4), 1);
     // eH = 200, eV = 0: the vertical mean.
     EXPECT_EQ(p[4], 100);
+}
+
+// The directional green as first written: 64-bit sums, each rounded to single precision, the
+// quotient in double, a zero denominator falling back to the mean.
+int64_t ReferenceCurvature(const uint16_t* p, int d)
+{
+    const int64_t c = int64_t{p[0]} + 128, l1 = int64_t{p[-d]} + 128, r1 = int64_t{p[d]} + 128;
+    const int64_t l2 = int64_t{p[-2 * d]} + 128, r2 = int64_t{p[2 * d]} + 128;
+    const int64_t L = c + l2, R = c + r2, G = l1 + r1, fit = L * l1 + R * r1 + 2 * c * G;
+    const bool first = std::max(std::abs(c - l2), std::abs(c - r2)) < std::abs(r1 - l1);
+    const int64_t numerator = first ? 2 * fit : 2 * G * G + 4 * l1 * l1 + 4 * r1 * r1;
+    const int64_t denominator = first ? 8 * c * c + L * L + R * R : 2 * fit;
+    if (denominator == 0)
+        return (int64_t{p[-d]} + p[d]) / 2;
+    const double value = static_cast<double>(c) * static_cast<double>(static_cast<float>(numerator)) /
+                         static_cast<double>(static_cast<float>(denominator));
+    return static_cast<int64_t>(value) - 128;
+}
+
+TEST(ColourToneEstimators, DirectionalGreenIsExactOverTheWholeSampleRange)
+{
+    uint32_t state = 5;
+    auto sample = [&state] {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t pick = state >> 24;
+        return static_cast<uint16_t>(pick < 40 ? 0 : pick < 80 ? 65535 : pick < 120 ? (state >> 8) % 8 : state >> 12);
+    };
+    for (int k = 0; k < 200000; ++k) {
+        uint16_t p[25];
+        for (uint16_t& s : p)
+            s = sample();
+        for (int d : {1, 5})
+            ASSERT_EQ(gravimund::demosaic::DirectionalGreenEstimate(p + 12, d), ReferenceCurvature(p + 12, d)) << k;
+    }
 }
 
 } // namespace
