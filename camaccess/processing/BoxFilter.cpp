@@ -9,6 +9,14 @@ namespace vyk::lumbrix {
 
 namespace {
 
+// sum / divisor truncated, through the divisor's reciprocal: the half added keeps the product
+// clear of the rounding errors of the reciprocal for every mean below 2^17 and divisor below
+// 2^31, so the result equals the integer division.
+inline std::uint32_t truncatedQuotient(std::uint32_t sum, double reciprocal)
+{
+    return static_cast<std::uint32_t>((static_cast<double>(sum) + 0.5) * reciprocal);
+}
+
 template <typename Sample, typename Sum>
 void boxFilter(std::int32_t a, std::int32_t b, std::uint8_t* const* source, std::uint8_t* const* target,
                std::int32_t length, std::int32_t rows)
@@ -25,40 +33,60 @@ void boxFilter(std::int32_t a, std::int32_t b, std::uint8_t* const* source, std:
     const auto row = [&](std::int32_t y) { return reinterpret_cast<const Sample*>(source[y]); };
 
     std::vector<Sum> columns(static_cast<std::size_t>(length), 0);
+    // Running sums of the column sums: a window's sum is the difference of two of them, also
+    // where the unsigned sums wrap around.
+    std::vector<std::uint32_t> running(static_cast<std::size_t>(length) + 1, 0);
     for (std::int32_t y = 0; y <= std::min(below, rows - 1); ++y) {
         const Sample* in = row(y);
         for (std::int32_t x = 0; x < length; ++x) {
             columns[static_cast<std::size_t>(x)] += in[x];
         }
     }
+    const std::int32_t interiorEnd = std::max(left, length - right);
     for (std::int32_t y = 0; y < rows; ++y) {
-        const Sum rowsInside = static_cast<Sum>(std::min(rows - 1, y + below) - std::max(0, y - above) + 1);
-        Sum sum = 0;
-        for (std::int32_t x = 0; x <= std::min(right, length - 1); ++x) {
-            sum += columns[static_cast<std::size_t>(x)];
+        const std::int32_t rowsInside = std::min(rows - 1, y + below) - std::max(0, y - above) + 1;
+        for (std::int32_t x = 0; x < length; ++x) {
+            running[static_cast<std::size_t>(x) + 1] =
+                running[static_cast<std::size_t>(x)] + static_cast<std::uint32_t>(columns[static_cast<std::size_t>(x)]);
         }
         auto* out = reinterpret_cast<Sample*>(target[y]);
-        for (std::int32_t x = 0; x < length; ++x) {
-            const Sum columnsInside = static_cast<Sum>(std::min(length - 1, x + right) - std::max(0, x - left) + 1);
-            out[x] = static_cast<Sample>(sum / (columnsInside * rowsInside));
-            if (x + right + 1 < length) {
-                sum += columns[static_cast<std::size_t>(x + right + 1)];
-            }
-            if (x - left >= 0) {
-                sum -= columns[static_cast<std::size_t>(x - left)];
-            }
+        const auto mean = [&](std::int32_t x, double reciprocal) {
+            const std::uint32_t sum = running[static_cast<std::size_t>(std::min(length, x + right + 1))] -
+                                      running[static_cast<std::size_t>(std::max(0, x - left))];
+            out[x] = static_cast<Sample>(truncatedQuotient(sum, reciprocal));
+        };
+        const auto edge = [&](std::int32_t x) {
+            const std::int32_t columnsInside = std::min(length - 1, x + right) - std::max(0, x - left) + 1;
+            mean(x, 1.0 / (static_cast<double>(columnsInside) * rowsInside));
+        };
+        for (std::int32_t x = 0; x < std::min(left, length); ++x) {
+            edge(x);
+        }
+        const double reciprocal = 1.0 / (static_cast<double>(a) * rowsInside);
+        for (std::int32_t x = left; x < interiorEnd; ++x) {
+            mean(x, reciprocal);
+        }
+        for (std::int32_t x = std::max(left, interiorEnd); x < length; ++x) {
+            edge(x);
         }
         // The column sums move one row down: the row entering below, the row leaving above.
-        if (const std::int32_t entering = y + below + 1; entering < rows) {
+        const std::int32_t entering = y + below + 1;
+        const std::int32_t leaving = y - above;
+        if (entering < rows && leaving >= 0) {
+            const Sample* in = row(entering);
+            const Sample* gone = row(leaving);
+            for (std::int32_t x = 0; x < length; ++x) {
+                columns[static_cast<std::size_t>(x)] += static_cast<Sum>(in[x]) - static_cast<Sum>(gone[x]);
+            }
+        } else if (entering < rows) {
             const Sample* in = row(entering);
             for (std::int32_t x = 0; x < length; ++x) {
                 columns[static_cast<std::size_t>(x)] += in[x];
             }
-        }
-        if (const std::int32_t leaving = y - above; leaving >= 0) {
-            const Sample* in = row(leaving);
+        } else if (leaving >= 0) {
+            const Sample* gone = row(leaving);
             for (std::int32_t x = 0; x < length; ++x) {
-                columns[static_cast<std::size_t>(x)] -= in[x];
+                columns[static_cast<std::size_t>(x)] -= gone[x];
             }
         }
     }

@@ -219,6 +219,15 @@ std::int32_t RowTable::BinRows(std::int32_t fx, std::int32_t fy, const RowTable&
     return 0;
 }
 
+void RowTable::Reserve(std::int32_t n)
+{
+    n = std::max(n, 0);
+    if (n != Capacity()) {
+        std::vector<std::uint8_t*>().swap(m_rows);
+        m_rows.reserve(static_cast<std::size_t>(n));
+    }
+}
+
 void RowTable::FreeRows()
 {
     m_nWidth = 0;

@@ -44,6 +44,12 @@ private:
 // Row pointers over a plane owned elsewhere, optionally with spare rows of its own at the end.
 class RowTable {
 public:
+    RowTable() = default;
+    // Room for `capacity` row pointers.
+    explicit RowTable(std::int32_t capacity) { Reserve(capacity); }
+    // Reallocates the row array only when n differs from the room it has (its rows are dropped).
+    void Reserve(std::int32_t n);
+    std::int32_t Capacity() const { return static_cast<std::int32_t>(m_rows.capacity()); }
     // Row i at base + i · width · bytes per sample; returns the row count.
     std::int32_t Attach(void* base, std::int32_t width, std::int32_t rows, std::int32_t bytesPerSample);
     // Rows 0 .. rows − n − 1 point n rows further down; the last n rows into the spare memory.

@@ -326,6 +326,25 @@ TEST(ImageRecords, DepthConversionShiftsTo8Bits)
     EXPECT_EQ(narrow, std::vector<std::uint8_t>(6, 9)) << "differing geometry leaves the target";
 }
 
+TEST(RowTable, RoomAndShiftedRows)
+{
+    RowTable table(8);
+    EXPECT_EQ(table.Capacity(), 8);
+    table.Reserve(8);
+    EXPECT_EQ(table.Capacity(), 8);
+    table.Reserve(3);
+    EXPECT_EQ(table.Capacity(), 3);
+    std::vector<std::uint8_t> image = {1, 2, 3, 4, 5, 6};  // 2 × 3
+    std::vector<std::uint8_t*> rows = {image.data(), image.data() + 2, image.data() + 4};
+    ASSERT_EQ(table.AttachShifted(rows.data(), 2, 3, 1, 2), 3);
+    image[0] = image[1] = image[2] = image[3] = 0;  // the two top source rows are free
+    EXPECT_EQ(table.Row(0)[1], 2);
+    EXPECT_EQ(table.Row(1)[0], 3);
+    EXPECT_EQ(table.Row(2)[1], 6);
+    table.FreeRows();
+    EXPECT_EQ(table.Capacity(), 0);
+}
+
 TEST(ImageRows, PlanesInTheirArrays)
 {
     std::vector<std::uint16_t> a(6), b(6), c(6);
