@@ -1,6 +1,11 @@
 #include "app/camera/VykCamCtrl.h"
 
 #include "app/shell/StandInRecord.h"
+#include "driver/api/pux.h"
+#include "platform/debug/DebugOutput.h"
+
+#include <chrono>
+#include <thread>
 
 bool VykCamCtrl::Init()
 {
@@ -10,8 +15,51 @@ bool VykCamCtrl::Init()
 
 bool VykCamCtrl::Exit()
 {
+    const std::lock_guard teardown(lock_);
     RecordStandIn("VykCamCtrl::Exit");
     return true;
+}
+
+bool VykCamCtrl::Lock()
+{
+    constexpr int kTries = 13;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        const std::lock_guard guard(lock_);
+        if (!busy_) {
+            busy_ = true;
+            vyk::platform::debugOutput("-- VykCamCtrl::Lock():                            lock...\n");
+            return true;
+        }
+    }
+    vyk::platform::debugOutput("-- VykCamCtrl::Lock():                            ## lock failed ##\n");
+    return false;
+}
+
+void VykCamCtrl::Unlock()
+{
+    const std::lock_guard guard(lock_);
+    if (!busy_)
+        return;
+    busy_ = false;
+    vyk::platform::debugOutput("-- VykCamCtrl::Lock():                            ...unlock\n");
+}
+
+std::string VykCamCtrl::GetBufferStateName(int state)
+{
+    static const char* const kNames[] = {"FREE", "ACQ", "CAM", "PROC"};
+    return state >= 0 && state < 4 ? kNames[state] : "INV.";
+}
+
+int VykCamCtrl::GetBitRange(const puxImg& image, int* highest)
+{
+    int bits = 0;
+    for (uint32_t mask = image.bitmask; mask != 0; mask >>= 1)
+        ++bits;
+    if (highest)
+        *highest = bits - 1;
+    return bits;
 }
 
 void VykCamCtrl::SetCamName(const std::string& name)

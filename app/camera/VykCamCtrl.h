@@ -5,13 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
+class VykCam;
 class VykCmdProcIF;
+struct puxImg;
 
-// The camera controller. Stand-in until the real camera-control code is built: it records what the command
-// processor asks and answers the command processor and the camera objects with settable values; it loads no
-// camera library.
+// The camera controller. Partly a stand-in until the real camera-control code is built: Init, Exit and the
+// camera questions record what is asked and answer with settable values, and it loads no camera library;
+// the busy lock, the reference operations and the buffer texts are its own.
 class VykCamCtrl {
 public:
     explicit VykCamCtrl(VykCmdProcIF* cmdProc) : cmdProc_(cmdProc) {}
@@ -43,6 +46,21 @@ public:
     // The command processor's resolution-mode record of `key` (the empty row for an unknown key).
     bool GetResModeInfo(int key, VykResModeInfo& out) const;
 
+    // The busy flag: up to 13 tries 4 ms apart; false when it stays set. Flag tested and set
+    // under the critical section, which Exit holds for its whole teardown.
+    bool Lock();
+    void Unlock();
+    VykCam* GetActiveCam() const { return activeCam; }
+    // The active camera's black (0) or white (1) reference; 20 for another kind or without one.
+    int CreateRefImg(int kind);
+    // Writes the active camera's black (0) or white (1) reference beside its current reference
+    // file under the label `name`.
+    bool WriteRefImg(int kind, const std::string& name);
+    static std::string GetBufferStateName(int state);
+    // The significant bits of the image's bit mask (highest set bit + 1, 0 for none), and that
+    // number less one in `highest`.
+    static int GetBitRange(const puxImg& image, int* highest);
+
     bool initAnswer = true;
     bool camReady = false;
     bool layerReady = false;
@@ -59,7 +77,12 @@ public:
     bool serialReadable = true;
     std::string serialNumber = "0815";
     std::map<int, VykResModeInfo> resModes;
+    VykCam* activeCam = nullptr;
 
 private:
+    bool IsReady() const { return cmdProc_ && activeCam; }
+
     VykCmdProcIF* cmdProc_;
+    std::mutex lock_;
+    bool busy_ = false;
 };

@@ -3,22 +3,9 @@
 
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamText.h"
+#include "app/camera/RefFileName.h"
 #include "app/camera/ShadingFile.h"
 #include "app/shell/VykCmdProcIF.h"
-#include "app/util/FileChecks.h"
-
-namespace {
-
-// What a part of a shading file name must not hold: the characters no file name could hold where
-// the files were first written.
-constexpr std::string_view kNameForbidden = "\\/:*?<>|\"";
-
-bool IsPlainNamePart(const std::string& part)
-{
-    return !part.empty() && part != ".." && ContainsNoneOf(part, kNameForbidden);
-}
-
-} // namespace
 
 bool VykCam::WriteBlackShadingFile(const std::string& path) { return WriteShadingFile(path, false); }
 bool VykCam::WriteWhiteShadingFile(const std::string& path) { return WriteShadingFile(path, true); }
@@ -79,7 +66,7 @@ bool VykCam::PrepareAcquisitionMode(unsigned flags)
         const std::string parts[] = {CamText(prefixId), GetCamTypeName(), serialNumber_, label};
         std::string name;
         for (const std::string& part : parts) {
-            if (!IsPlainNamePart(part)) {
+            if (!vyk::camera::IsPlainRefNamePart(part)) {
                 valid = false;
                 return;
             }
