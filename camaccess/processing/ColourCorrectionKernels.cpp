@@ -84,11 +84,10 @@ void AlongRow(std::int32_t columns, std::int32_t step, Pixel&& pixel)
 
 // One output row of the integer path: the three sums are accumulated in 32-bit work rows over
 // the red, then the green, then the blue input and written only when complete, so that the
-// output may be the input. Plain loops that the compiler vectorises, built once more for AVX2,
-// which multiplies 32-bit lanes natively, and chosen at run time.
-__attribute__((target_clones("avx2", "default"))) void IntegerMatrixRow(
-    const std::int32_t* k, std::int32_t shift, std::int32_t maximum, const ColourRow& row, std::int32_t columns,
-    std::int32_t step, std::int32_t* s0, std::int32_t* s1, std::int32_t* s2)
+// output may be the input. Plain loops that the compiler vectorises.
+[[gnu::always_inline]] inline void IntegerMatrixRowBody(const std::int32_t* k, std::int32_t shift, std::int32_t maximum,
+                                                        const ColourRow& row, std::int32_t columns, std::int32_t step,
+                                                        std::int32_t* s0, std::int32_t* s1, std::int32_t* s2)
 {
     std::fill(s0, s0 + columns, 0);
     std::fill(s1, s1 + columns, 0);
@@ -127,18 +126,44 @@ __attribute__((target_clones("avx2", "default"))) void IntegerMatrixRow(
     }
 }
 
+using IntegerMatrixRowFn = void (*)(const std::int32_t*, std::int32_t, std::int32_t, const ColourRow&, std::int32_t,
+                                   std::int32_t, std::int32_t*, std::int32_t*, std::int32_t*);
+
+// The same row built for AVX2, which multiplies 32-bit lanes natively (SSE2 has no such
+// multiply), chosen once at run time where the processor has it.
+[[gnu::target("avx2")]] void IntegerMatrixRowAvx2(const std::int32_t* k, std::int32_t shift, std::int32_t maximum,
+                                                  const ColourRow& row, std::int32_t columns, std::int32_t step,
+                                                  std::int32_t* s0, std::int32_t* s1, std::int32_t* s2)
+{
+    IntegerMatrixRowBody(k, shift, maximum, row, columns, step, s0, s1, s2);
+}
+
+void IntegerMatrixRowBaseline(const std::int32_t* k, std::int32_t shift, std::int32_t maximum, const ColourRow& row,
+                              std::int32_t columns, std::int32_t step, std::int32_t* s0, std::int32_t* s1,
+                              std::int32_t* s2)
+{
+    IntegerMatrixRowBody(k, shift, maximum, row, columns, step, s0, s1, s2);
+}
+
+IntegerMatrixRowFn ChosenIntegerMatrixRow()
+{
+    static const IntegerMatrixRowFn row = __builtin_cpu_supports("avx2") ? IntegerMatrixRowAvx2 : IntegerMatrixRowBaseline;
+    return row;
+}
+
 // Rows in chunks whose work rows stay in the first-level cache.
 void IntegerMatrixRows(const FixedPointMatrix& matrix, const SampleWalk& walk, const SourceColourPlanes& input,
                        const TargetColourPlanes& output)
 {
     constexpr std::int32_t kChunk = 256;
     std::int32_t work[3][kChunk];
+    const IntegerMatrixRowFn integerMatrixRow = ChosenIntegerMatrixRow();
     ForEachColourRow(walk, input, output, [&](const ColourRow& row) {
         for (std::int32_t first = 0; first < walk.columns; first += kChunk) {
             const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(first) * walk.columnStep;
             const ColourRow chunk{row.red + in,         row.green + in,         row.blue + in,
                                   row.outRed + first,   row.outGreen + first,   row.outBlue + first};
-            IntegerMatrixRow(matrix.coefficients.data(), matrix.shift, matrix.maximum, chunk,
+            integerMatrixRow(matrix.coefficients.data(), matrix.shift, matrix.maximum, chunk,
                              std::min(kChunk, walk.columns - first), walk.columnStep, work[0], work[1], work[2]);
         }
     });

@@ -1,9 +1,12 @@
 #include "camaccess/processing/CompandedShading.h"
 
+#include "camaccess/processing/DataFiles.h"
 #include "camaccess/processing/ShadedWalk.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 
 namespace vyk::lumbrix {
 namespace {
@@ -29,6 +32,20 @@ void ShadeCodes(const SampleWalk& walk, const CompandingTable& table, const Code
               [&](std::uint8_t code) { return static_cast<std::uint32_t>(table[code]); });
 }
 
+// The debug dump of the code frame: only into the folder VYK_LUMBRIX_DUMP_DIR names, never
+// anywhere else; a failed write is ignored.
+void DumpCodeFrame(const CodePlane& codes)
+{
+    const char* folder = std::getenv("VYK_LUMBRIX_DUMP_DIR");
+    std::error_code error;
+    if (!folder || !*folder || !std::filesystem::is_directory(folder, error) || codes.width <= 0 || codes.height <= 0) {
+        return;
+    }
+    const DataFileInfo info = MakeDataFileInfo(nullptr, 0);
+    WriteMonoDataFile((std::filesystem::path(folder) / "image.bia").c_str(), codes.samples,
+                      static_cast<std::uint32_t>(codes.width), static_cast<std::uint32_t>(codes.height), 1, &info);
+}
+
 }  // namespace
 
 void ExpandShadedBayer(const BayerTables& tables, const CodePlane& codes, const SampleWindow& window,
@@ -48,6 +65,7 @@ void ExpandShadedBayer(const BayerTables& tables, const CodePlane& codes, const 
 void ExpandShadedMono(std::span<const double> table, const CodePlane& codes, const SampleWindow& window,
                       const CompandedFormat& format, const ShadingReference& reference, const TargetPlane& output)
 {
+    DumpCodeFrame(codes);
     const std::int32_t maximum = ExpandedMaximum(format.outputBits);
     const CompandingTable expansion = BuildTable(format, TableUsable(table, maximum) ? table : std::span<const double>{}, maximum);
     ShadeCodes(PlaneWalkAnyOrigin(window, BoundsOf(codes, output)), expansion, codes, reference, maximum, output);

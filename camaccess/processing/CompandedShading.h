@@ -20,7 +20,9 @@ namespace vyk::lumbrix {
 void ExpandShadedBayer(const BayerTables& tables, const CodePlane& codes, const SampleWindow& window,
                        const CompandedFormat& format, const ShadingReference& reference, const TargetPlane& output);
 
-// Every code of the window, of any origin, through one table.
+// Every code of the window, of any origin, through one table. When VYK_LUMBRIX_DUMP_DIR names
+// a folder, the whole code frame is first written there as the one-plane data file
+// "image.bia"; without it nothing is written.
 void ExpandShadedMono(std::span<const double> table, const CodePlane& codes, const SampleWindow& window,
                       const CompandedFormat& format, const ShadingReference& reference, const TargetPlane& output);
 

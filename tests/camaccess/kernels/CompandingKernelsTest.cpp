@@ -3,8 +3,14 @@
 #include "camaccess/processing/CompandingTables.h"
 
 #include "KernelTestImages.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace vyk::lumbrix {
 namespace {
@@ -207,6 +213,79 @@ TEST(CompandedShading, FieldFormUsesOneTableWithoutLinearity)
     ExpandShadedField(kEvenFieldRows, {field.codes.data() + 2, 2, 2}, {0, 0, 2, 2}, {kSquareLaw, 8, 12}, reference,
                       frame.Target());
     EXPECT_EQ(frame.samples, (std::vector<std::uint16_t>{4095, 4095, 1026, 1026}));
+}
+
+// The dump folder variable for one test, restored afterwards.
+class DumpFolder {
+public:
+    explicit DumpFolder(const char* value)
+    {
+        if (const char* old = std::getenv(kName)) {
+            saved_ = old;
+        }
+        if (value) {
+            ::setenv(kName, value, 1);
+        } else {
+            ::unsetenv(kName);
+        }
+    }
+    ~DumpFolder()
+    {
+        if (saved_.empty()) {
+            ::unsetenv(kName);
+        } else {
+            ::setenv(kName, saved_.c_str(), 1);
+        }
+    }
+
+private:
+    static constexpr const char* kName = "VYK_LUMBRIX_DUMP_DIR";
+    std::string saved_;
+};
+
+void ExpandFrame(const Codes& codes)
+{
+    TestPlane output(codes.width, codes.height);
+    const ShadingReference none{nullptr, nullptr, 0, 0, codes.width, codes.height};
+    ExpandShadedMono({}, codes.Plane(), {0, 0, codes.width, codes.height}, {kSquareLaw, 8, 12}, none, output.Target());
+}
+
+TEST(CompandedShading, MonoFormDumpsTheCodeFrameIntoTheDumpFolder)
+{
+    const vyk::test::TempFolder folder;
+    const DumpFolder dump(folder.path().c_str());
+    Codes codes(4, 3);
+    for (std::size_t i = 0; i < codes.codes.size(); ++i) {
+        codes.codes[i] = static_cast<std::uint8_t>(10 * i);
+    }
+    ExpandFrame(codes);
+    std::ifstream file(folder / "image.bia", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 32u + 12u);
+    const auto word = [&](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+    EXPECT_EQ(word(0), 4);
+    EXPECT_EQ(word(2), 3);
+    EXPECT_EQ(word(4), 1);
+    EXPECT_EQ(word(6), 0);
+    EXPECT_EQ(word(24), 1);
+    EXPECT_TRUE(std::equal(codes.codes.begin(), codes.codes.end(), bytes.begin() + 32));
+}
+
+TEST(CompandedShading, NoDumpWithoutAFolder)
+{
+    const vyk::test::TempFolder cwd;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.path());
+    {
+        const DumpFolder unset(nullptr);
+        ExpandFrame(Codes(2, 2));
+    }
+    {
+        const DumpFolder notAFolder((cwd / "missing").c_str());
+        ExpandFrame(Codes(2, 2));
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
 }
 
 }  // namespace
