@@ -4,6 +4,7 @@
 // one thread or on 2, 4 and 8 row bands, each band on its own thread, the peers split alike.
 #include <benchmark/benchmark.h>
 
+#include <barrier>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,29 +72,57 @@ Frame& TheFrame()
     return frame;
 }
 
-// Runs band(first row, row count) for `bands` equal row bands, each on its own thread.
-void RunBands(std::int32_t bands, const std::function<void(std::int32_t, std::int32_t)>& band)
-{
-    if (bands == 1) {
-        band(0, kHeight);
-        return;
+// Runs band(first row, row count) for `bands` equal row bands: the first on the calling
+// thread, the others on threads started once for the whole benchmark and released together
+// for each run.
+class BandThreads {
+public:
+    explicit BandThreads(std::int32_t bands) : bands_(bands), start_(bands), done_(bands)
+    {
+        for (std::int32_t b = 1; b < bands; ++b) {
+            threads_.emplace_back([this, b] {
+                for (;;) {
+                    start_.arrive_and_wait();
+                    if (stop_) {
+                        return;
+                    }
+                    (*band_)(b * (kHeight / bands_), kHeight / bands_);
+                    done_.arrive_and_wait();
+                }
+            });
+        }
     }
-    const std::int32_t rows = kHeight / bands;
-    std::vector<std::thread> threads;
-    for (std::int32_t b = 0; b < bands; ++b) {
-        threads.emplace_back(band, b * rows, rows);
+    ~BandThreads()
+    {
+        stop_ = true;
+        start_.arrive_and_wait();
+        for (auto& t : threads_) {
+            t.join();
+        }
     }
-    for (auto& t : threads) {
-        t.join();
+    void Run(const std::function<void(std::int32_t, std::int32_t)>& band)
+    {
+        band_ = &band;
+        start_.arrive_and_wait();
+        band(0, kHeight / bands_);
+        done_.arrive_and_wait();
     }
-}
+
+private:
+    std::int32_t bands_;
+    std::barrier<> start_;
+    std::barrier<> done_;
+    const std::function<void(std::int32_t, std::int32_t)>* band_ = nullptr;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
 
 void Measure(benchmark::State& state, std::size_t planes, const std::function<void(std::int32_t, std::int32_t)>& band)
 {
     cv::setNumThreads(1);
-    const auto bands = static_cast<std::int32_t>(state.range(0));
+    BandThreads threads(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        RunBands(bands, band);
+        threads.Run(band);
         benchmark::ClobberMemory();
     }
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSamples * 1e-6,
