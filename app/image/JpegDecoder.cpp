@@ -403,18 +403,21 @@ bool JpegDecoder::Decode(std::span<const std::uint8_t> data, std::span<std::uint
             for (int r = 0; r < rows; ++r) {
                 std::uint8_t* out = bits.data() + static_cast<std::size_t>(height_ - 1 - (top + r)) * rowBytes + 3 * static_cast<std::size_t>(left);
                 const std::size_t yBlock = static_cast<std::size_t>((r / 8) * 2);
-                const std::uint8_t* yLeft = blocks[yBlock].data() + (r % 8) * 8;
-                const std::uint8_t* yRight = mcuSize_ == 16 ? blocks[yBlock + 1].data() + (r % 8) * 8 : yLeft;
                 const int chromaRow = (r >> chromaShift) * 8;
-                for (int c = 0; c < columns; ++c) {
-                    const int luma = c < 8 ? yLeft[c] : yRight[c - 8];
-                    const auto at = static_cast<std::size_t>(chromaRow + (c >> chromaShift));
-                    const std::size_t cb = cbBlock[at];
-                    const std::size_t cr = crBlock[at];
-                    out[0] = limit[luma + cbToBlue_[cb]];
-                    out[1] = limit[luma + ((cbToGreen_[cb] + crToGreen_[cr]) >> 16)];
-                    out[2] = limit[luma + crToRed_[cr]];
-                    out += 3;
+                // Eight columns per luminance block: the left one, then the right one of a 16 x 16 MCU.
+                for (int half = 0; 8 * half < columns; ++half) {
+                    const std::uint8_t* yRow = blocks[yBlock + static_cast<std::size_t>(half)].data() + (r % 8) * 8;
+                    const int count = std::min(8, columns - 8 * half);
+                    for (int i = 0; i < count; ++i) {
+                        const int luma = yRow[i];
+                        const auto at = static_cast<std::size_t>(chromaRow + ((8 * half + i) >> chromaShift));
+                        const std::size_t cb = cbBlock[at];
+                        const std::size_t cr = crBlock[at];
+                        out[0] = limit[luma + cbToBlue_[cb]];
+                        out[1] = limit[luma + ((cbToGreen_[cb] + crToGreen_[cr]) >> 16)];
+                        out[2] = limit[luma + crToRed_[cr]];
+                        out += 3;
+                    }
                 }
             }
             --restartsToGo;

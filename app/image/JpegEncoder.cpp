@@ -9,7 +9,7 @@
 namespace {
 
 using jpeg::HuffmanCode;
-using jpeg::HuffmanSpec;
+using jpeg::HuffmanTableDef;
 
 constexpr int kMcuSize = 16;
 
@@ -35,33 +35,33 @@ void AppendQuantTable(std::vector<std::uint8_t>& out, int id, const std::array<s
     }
 }
 
-void AppendHuffmanTable(std::vector<std::uint8_t>& out, int classAndId, const HuffmanSpec& spec)
+void AppendHuffmanTable(std::vector<std::uint8_t>& out, int classAndId, const HuffmanTableDef& table)
 {
-    AppendMarker(out, 0xC4, 19 + static_cast<int>(spec.symbols.size()));
+    AppendMarker(out, 0xC4, 19 + static_cast<int>(table.symbols.size()));
     out.push_back(static_cast<std::uint8_t>(classAndId));
-    out.insert(out.end(), spec.counts.begin(), spec.counts.end());
-    out.insert(out.end(), spec.symbols.begin(), spec.symbols.end());
+    out.insert(out.end(), table.counts.begin(), table.counts.end());
+    out.insert(out.end(), table.symbols.begin(), table.symbols.end());
 }
 
 // Code and length by symbol value.
-std::array<HuffmanCode, 256> CodesBySymbol(const HuffmanSpec& spec)
+std::array<HuffmanCode, 256> CodesBySymbol(const HuffmanTableDef& table)
 {
     std::array<HuffmanCode, 256> byPosition{};
-    jpeg::GenerateCodes(spec.counts, byPosition);
+    jpeg::GenerateCodes(table.counts, byPosition);
     std::array<HuffmanCode, 256> bySymbol{};
-    for (std::size_t i = 0; i < spec.symbols.size(); ++i) {
-        bySymbol[spec.symbols[i]] = byPosition[i];
+    for (std::size_t i = 0; i < table.symbols.size(); ++i) {
+        bySymbol[table.symbols[i]] = byPosition[i];
     }
     return bySymbol;
 }
 
 void BuildQuant(const std::array<std::uint8_t, 64>& base, int scale, std::array<std::uint8_t, 64>& table,
-                std::array<std::uint16_t, 64>& divisors)
+                std::array<JpegQuantiser, 64>& quantisers)
 {
     for (std::size_t i = 0; i < 64; ++i) {
         const int entry = std::clamp((base[i] * scale + 50) / 100, 1, 255);
         table[i] = static_cast<std::uint8_t>(entry);
-        divisors[i] = static_cast<std::uint16_t>((entry * jpeg::kAanScale[i] + 1024) >> 11);
+        quantisers[i] = JpegQuantiser((entry * jpeg::kAanScale[i] + 1024) >> 11);
     }
 }
 
@@ -118,11 +118,6 @@ void ForwardDct(std::array<int, 64>& block)
     }
 }
 
-int Quantise(int v, int d)
-{
-    return v >= 0 ? (v + d / 2) / d : -((d / 2 - v) / d);
-}
-
 int SizeOf(int value)
 {
     return std::bit_width(static_cast<unsigned>(std::abs(value)));
@@ -132,8 +127,8 @@ int SizeOf(int value)
 class BlockCoder {
 public:
     BlockCoder(JpegBitWriter& writer, const std::array<HuffmanCode, 256>& dc, const std::array<HuffmanCode, 256>& ac,
-               const std::array<std::uint16_t, 64>& divisors)
-        : writer_(writer), dc_(dc), ac_(ac), divisors_(divisors)
+               const std::array<JpegQuantiser, 64>& quantisers)
+        : writer_(writer), dc_(dc), ac_(ac), quantisers_(quantisers)
     {
     }
 
@@ -143,7 +138,7 @@ public:
         std::array<int, 64> zigzag;
         for (std::size_t k = 0; k < 64; ++k) {
             const std::uint8_t position = jpeg::kZigzag[k];
-            zigzag[k] = Quantise(block[position], divisors_[position]);
+            zigzag[k] = quantisers_[position].Quantise(block[position]);
         }
         const int diff = zigzag[0] - predictor;
         predictor = zigzag[0];
@@ -182,7 +177,7 @@ private:
     JpegBitWriter& writer_;
     const std::array<HuffmanCode, 256>& dc_;
     const std::array<HuffmanCode, 256>& ac_;
-    const std::array<std::uint16_t, 64>& divisors_;
+    const std::array<JpegQuantiser, 64>& quantisers_;
 };
 
 } // namespace
@@ -202,8 +197,8 @@ void JpegEncoder::Init(int quality)
         crGreen_[i] = -27439 * v;
         crBlue_[i] = -5329 * v;
     }
-    BuildQuant(jpeg::kLuminanceQuant, scale_, luminanceQuant_, luminanceDivisors_);
-    BuildQuant(jpeg::kChrominanceQuant, scale_, chrominanceQuant_, chrominanceDivisors_);
+    BuildQuant(jpeg::kLuminanceQuant, scale_, luminanceQuant_, luminanceQuantisers_);
+    BuildQuant(jpeg::kChrominanceQuant, scale_, chrominanceQuant_, chrominanceQuantisers_);
     dcLuminance_ = CodesBySymbol(jpeg::kDcLuminance);
     acLuminance_ = CodesBySymbol(jpeg::kAcLuminance);
     dcChrominance_ = CodesBySymbol(jpeg::kDcChrominance);
@@ -244,8 +239,8 @@ bool JpegEncoder::Encode(std::span<const std::uint8_t> bits, std::vector<std::ui
     }
     WriteHeaders(out, width, height);
     JpegBitWriter writer(out);
-    BlockCoder luminance(writer, dcLuminance_, acLuminance_, luminanceDivisors_);
-    BlockCoder chrominance(writer, dcChrominance_, acChrominance_, chrominanceDivisors_);
+    BlockCoder luminance(writer, dcLuminance_, acLuminance_, luminanceQuantisers_);
+    BlockCoder chrominance(writer, dcChrominance_, acChrominance_, chrominanceQuantisers_);
     int yPredictor = 0;
     int cbPredictor = 0;
     int crPredictor = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/image/JpegQuantiser.h"
 #include "app/image/JpegTables.h"
 
 #include <array>
@@ -39,7 +40,8 @@ private:
     std::array<std::int32_t, 256> crGreen_{}, crBlue_{};
     std::array<std::uint8_t, 64> luminanceQuant_{};
     std::array<std::uint8_t, 64> chrominanceQuant_{};
-    std::array<std::uint16_t, 64> luminanceDivisors_{};
-    std::array<std::uint16_t, 64> chrominanceDivisors_{};
+    // The divisors (entry x scale factor + 1024) >> 11 take the DCT's scaling out.
+    std::array<JpegQuantiser, 64> luminanceQuantisers_{};
+    std::array<JpegQuantiser, 64> chrominanceQuantisers_{};
     CodeTable dcLuminance_{}, acLuminance_{}, dcChrominance_{}, acChrominance_{};
 };

@@ -19,15 +19,15 @@ extern const std::array<std::uint8_t, 64> kChrominanceQuant;
 extern const std::array<std::uint16_t, 64> kAanScale;
 
 // A Huffman table as it stands in a DHT segment: code counts of lengths 1..16 and symbols.
-struct HuffmanSpec {
+struct HuffmanTableDef {
     std::array<std::uint8_t, 16> counts;
     std::span<const std::uint8_t> symbols;
 };
 
-extern const HuffmanSpec kDcLuminance;
-extern const HuffmanSpec kAcLuminance;
-extern const HuffmanSpec kDcChrominance;
-extern const HuffmanSpec kAcChrominance;
+extern const HuffmanTableDef kDcLuminance;
+extern const HuffmanTableDef kAcLuminance;
+extern const HuffmanTableDef kDcChrominance;
+extern const HuffmanTableDef kAcChrominance;
 
 // Code and length of each symbol position of a table, in the order of its symbols.
 struct HuffmanCode {

@@ -2,6 +2,7 @@
 // or survive.
 #include "app/image/JpegDecoder.h"
 #include "app/image/JpegEncoder.h"
+#include "app/image/JpegQuantiser.h"
 #include "app/image/JpegTables.h"
 #include "app/util/StringLookup.h"
 
@@ -28,8 +29,8 @@ TEST(JpegTablesTest, ScaleFactorsAreTheDctFactors)
 // Every run/size pair a baseline block can need has a code, and the DC tables cover sizes 0..11.
 TEST(JpegTablesTest, HuffmanTablesCoverEverySymbol)
 {
-    for (const jpeg::HuffmanSpec* spec : {&jpeg::kAcLuminance, &jpeg::kAcChrominance}) {
-        std::set<int> symbols(spec->symbols.begin(), spec->symbols.end());
+    for (const jpeg::HuffmanTableDef* table : {&jpeg::kAcLuminance, &jpeg::kAcChrominance}) {
+        std::set<int> symbols(table->symbols.begin(), table->symbols.end());
         EXPECT_EQ(symbols.size(), 162u);
         for (int run = 0; run < 16; ++run) {
             for (int size = 1; size <= 10; ++size) {
@@ -38,19 +39,35 @@ TEST(JpegTablesTest, HuffmanTablesCoverEverySymbol)
         }
         EXPECT_TRUE(symbols.count(0x00) && symbols.count(0xF0));
     }
-    for (const jpeg::HuffmanSpec* spec : {&jpeg::kDcLuminance, &jpeg::kDcChrominance, &jpeg::kAcLuminance, &jpeg::kAcChrominance}) {
+    for (const jpeg::HuffmanTableDef* table : {&jpeg::kDcLuminance, &jpeg::kDcChrominance, &jpeg::kAcLuminance, &jpeg::kAcChrominance}) {
         int total = 0;
-        for (int count : spec->counts) {
+        for (int count : table->counts) {
             total += count;
         }
-        EXPECT_EQ(total, static_cast<int>(spec->symbols.size()));
+        EXPECT_EQ(total, static_cast<int>(table->symbols.size()));
         std::array<jpeg::HuffmanCode, 256> codes{};
-        EXPECT_TRUE(jpeg::GenerateCodes(spec->counts, codes));
+        EXPECT_TRUE(jpeg::GenerateCodes(table->counts, codes));
     }
     // Three codes of one bit do not fit.
     std::array<std::uint8_t, 16> tooMany{3};
     std::array<jpeg::HuffmanCode, 256> codes{};
     EXPECT_FALSE(jpeg::GenerateCodes(tooMany, codes));
+}
+
+// The reciprocal gives the integer division's quotient around every multiple of every divisor.
+TEST(JpegQuantiserTest, EqualsIntegerDivision)
+{
+    for (int d = 1; d <= JpegQuantiser::kMaxDivisor; ++d) {
+        const JpegQuantiser quantiser(d);
+        for (int m = 0; m < JpegQuantiser::kMaxNumerator - d; m += d * std::max(1, 64 / d) + (d == 1 ? 0 : 1)) {
+            for (int v : {m - d / 2 - 1, m - d / 2, m, m + 1, -m, -m - d / 2, -m + d / 2 - 1}) {
+                const int expected = v >= 0 ? (v + d / 2) / d : -((d / 2 - v) / d);
+                if (std::abs(v) + d / 2 < JpegQuantiser::kMaxNumerator) {
+                    ASSERT_EQ(quantiser.Quantise(v), expected) << v << " / " << d;
+                }
+            }
+        }
+    }
 }
 
 struct QualityCase {
