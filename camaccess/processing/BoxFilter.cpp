@@ -3,6 +3,7 @@
 #include "camaccess/processing/ImageBuffers.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace vyk::lumbrix {
@@ -62,9 +63,20 @@ void boxFilter(std::int32_t a, std::int32_t b, std::uint8_t* const* source, std:
         for (std::int32_t x = 0; x < std::min(left, length); ++x) {
             edge(x);
         }
-        const double reciprocal = 1.0 / (static_cast<double>(a) * rowsInside);
-        for (std::int32_t x = left; x < interiorEnd; ++x) {
-            mean(x, reciprocal);
+        const double divisor = static_cast<double>(a) * rowsInside;
+        const double reciprocal = 1.0 / divisor;
+        if (divisor * std::numeric_limits<Sample>::max() < 2147483648.0) {
+            // The window sums fit a signed word, whose conversions the compiler vectorises.
+            const std::uint32_t* ahead = running.data() + right + 1;
+            const std::uint32_t* behind = running.data();
+            for (std::int32_t x = left; x < interiorEnd; ++x) {
+                const auto sum = static_cast<std::int32_t>(ahead[x] - behind[x - left]);
+                out[x] = static_cast<Sample>(static_cast<std::int32_t>((sum + 0.5) * reciprocal));
+            }
+        } else {
+            for (std::int32_t x = left; x < interiorEnd; ++x) {
+                mean(x, reciprocal);
+            }
         }
         for (std::int32_t x = std::max(left, interiorEnd); x < length; ++x) {
             edge(x);

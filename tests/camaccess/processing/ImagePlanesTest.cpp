@@ -235,22 +235,24 @@ TEST(DataFiles, ThreePlanesAndBitmapsByRow)
               (std::vector<std::uint8_t>{20, 21, 22, 10, 11, 12})) << "the image's top row first";
 }
 
-// The mean over the samples of the window that lie inside the image.
+// The mean over the samples of the window that lie inside the image, from an integral image.
 template <typename Sample>
 std::vector<Sample> referenceMean(const std::vector<Sample>& image, int width, int height, int a, int b)
 {
-    std::vector<Sample> out(image.size());
+    std::vector<std::uint64_t> integral(static_cast<std::size_t>((width + 1) * (height + 1)), 0);
+    const auto at = [&](int x, int y) -> std::uint64_t& { return integral[static_cast<std::size_t>(y * (width + 1) + x)]; };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint64_t sum = 0, count = 0;
-            for (int r = y - b / 2; r < y - b / 2 + b; ++r) {
-                for (int c = x - a / 2; c < x - a / 2 + a; ++c) {
-                    if (r >= 0 && r < height && c >= 0 && c < width) {
-                        sum += image[static_cast<std::size_t>(r * width + c)];
-                        ++count;
-                    }
-                }
-            }
+            at(x + 1, y + 1) = image[static_cast<std::size_t>(y * width + x)] + at(x, y + 1) + at(x + 1, y) - at(x, y);
+        }
+    }
+    std::vector<Sample> out(image.size());
+    for (int y = 0; y < height; ++y) {
+        const int top = std::max(0, y - b / 2), bottom = std::min(height, y - b / 2 + b);
+        for (int x = 0; x < width; ++x) {
+            const int left = std::max(0, x - a / 2), right = std::min(width, x - a / 2 + a);
+            const std::uint64_t sum = at(right, bottom) - at(left, bottom) - at(right, top) + at(left, top);
+            const auto count = static_cast<std::uint64_t>((right - left) * (bottom - top));
             out[static_cast<std::size_t>(y * width + x)] = static_cast<Sample>(sum / count);
         }
     }
@@ -299,6 +301,8 @@ TEST(BoxFilterRows, MeansInsideTheImageInAndOutOfPlace)
         checkBoxFilter<std::uint16_t>(random, 13, 11, w[0], w[1], 65535);
         checkBoxFilter<std::uint16_t>(random, 1, 5, w[0], w[1], 4095);
     }
+    // Windows whose sums of 16-bit samples pass 2^31.
+    checkBoxFilter<std::uint16_t>(random, 205, 205, 201, 201, 65535);
 }
 
 TEST(ImageRecords, DepthConversionShiftsTo8Bits)
