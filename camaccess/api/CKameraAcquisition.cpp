@@ -373,6 +373,7 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
         targets.assign(images, images + count);
     }
     m_nShotAbort.store(0);
+    m_processing.ResetLowPassCount();
     const ModeMapping mapped = MapAcquisitionMode(scan.ScanMode, m_nSubMode, type);
     m_nSubMode = mapped.subMode;
     m_bMode513 = mapped.mode513;
