@@ -220,7 +220,7 @@ protected:
     void ApplySmoothing(const uint16_t* w, uint16_t* p) const;
 
     // Whole-row forms of per-cell steps, each standing for the operations its step calls: the
-    // directional green (the first step), the refined green and the difference interpolation. A class whose operations they reproduce bit for bit hands them in
+    // directional green (the first step), the refined green, and the colour-difference steps. A class whose operations they reproduce bit for bit hands them in
     // with itself as owner; a step takes its row form, where one is set, while the object is
     // exactly of that class, so any further override is called per cell as usual.
     struct RowForms {
@@ -230,6 +230,10 @@ protected:
                              std::ptrdiff_t copy, int minimum, int maximum) = nullptr;
         void (*differenceInterpolation)(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1,
                                         std::ptrdiff_t o2) = nullptr;
+        void (*differenceAdaptation)(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs,
+                                     int count, uint16_t* out) = nullptr;
+        void (*curvatureReduction)(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out) = nullptr;
+        void (*colourAddition)(uint16_t* p, const uint16_t* g, int count, int maximum) = nullptr;
     };
     void TakeRowForms(const RowForms& forms, const std::type_info& owner);
     // The row forms this object runs: the ones handed in, or none.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "imaging/demosaic/ColourDifferences.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
 
 using gravimund::demosaic::Abs;
@@ -48,21 +49,42 @@ int BMFarbinterpolationD030::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
 
 void BMFarbinterpolationD030::RunDifferenceSteps()
 {
-    VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
-               [this] {
-                   *redGroup.p01 = static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell, greenGroup.p00));
-                   blueGroup.p11[1] =
-                       static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell + mosaicCols + 1, greenGroup.p11));
-               },
-               [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
+    const RowForms& rows = ApplyingRowForms();
+    if (rows.differenceAdaptation != nullptr) {
+        VisitRows([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
+                  [this, &rows] {
+                      rows.differenceAdaptation(mosaicCell, mosaicCols, greenGroup.p00, planeCols, cellCols,
+                                                redGroup.p01);
+                      rows.differenceAdaptation(mosaicCell + mosaicCols + 1, mosaicCols, greenGroup.p11, planeCols,
+                                                cellCols, blueGroup.p11 + 1);
+                  },
+                  [this] { UpdatePointerZeilenende4(); });
+    } else {
+        VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
+                   [this] {
+                       *redGroup.p01 = static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell, greenGroup.p00));
+                       blueGroup.p11[1] = static_cast<uint16_t>(
+                           FarbDifferenzAnpassung(mosaicCell + mosaicCols + 1, greenGroup.p11));
+                   },
+                   [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
+    }
     EndStep("FarbDifferenzAnpassung...");
 
-    VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
-               [this] {
-                   FarbDifferenzKruemmungsreduktion(redGroup.p01, redGroup.p00, 2, planeCols2);
-                   FarbDifferenzKruemmungsreduktion(blueGroup.p11 + 1, blueGroup.p11, 2, planeCols2);
-               },
-               [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
+    if (rows.curvatureReduction != nullptr) {
+        VisitRows([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
+                  [this, &rows] {
+                      rows.curvatureReduction(redGroup.p01, planeCols2, cellCols, redGroup.p00);
+                      rows.curvatureReduction(blueGroup.p11 + 1, planeCols2, cellCols, blueGroup.p11);
+                  },
+                  [this] { UpdatePointerZeilenende4(); });
+    } else {
+        VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
+                   [this] {
+                       FarbDifferenzKruemmungsreduktion(redGroup.p01, redGroup.p00, 2, planeCols2);
+                       FarbDifferenzKruemmungsreduktion(blueGroup.p11 + 1, blueGroup.p11, 2, planeCols2);
+                   },
+                   [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
+    }
     EndStep("FarbDifferenzKruemmungsreduktion...");
 
     // The red difference at the blue site and the blue difference at the red site, along the
@@ -76,15 +98,27 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
         RunInterpolationStep("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0, 1, planeCols);
     }
 
-    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
-               [this] {
-                   for (std::ptrdiff_t at : {std::ptrdiff_t{0}, std::ptrdiff_t{1}, std::ptrdiff_t{planeCols},
-                                             std::ptrdiff_t{planeCols} + 1}) {
-                       FarbAddition(redGroup.p00 + at, greenGroup.p00 + at);
-                       FarbAddition(blueGroup.p00 + at, greenGroup.p00 + at);
-                   }
-               },
-               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    if (rows.colourAddition != nullptr) {
+        // Both rows of the cells, every position.
+        VisitRows([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+                  [this, &rows] {
+                      for (std::ptrdiff_t at : {std::ptrdiff_t{0}, std::ptrdiff_t{planeCols}}) {
+                          rows.colourAddition(redGroup.p00 + at, greenGroup.p00 + at, 2 * cellCols, maximum);
+                          rows.colourAddition(blueGroup.p00 + at, greenGroup.p00 + at, 2 * cellCols, maximum);
+                      }
+                  },
+                  [this] { UpdatePointerZeilenende5(); });
+    } else {
+        VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+                   [this] {
+                       for (std::ptrdiff_t at : {std::ptrdiff_t{0}, std::ptrdiff_t{1}, std::ptrdiff_t{planeCols},
+                                                 std::ptrdiff_t{planeCols} + 1}) {
+                           FarbAddition(redGroup.p00 + at, greenGroup.p00 + at);
+                           FarbAddition(blueGroup.p00 + at, greenGroup.p00 + at);
+                       }
+                   },
+                   [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    }
     EndStep("FarbAddition...");
 }
 
@@ -177,53 +211,18 @@ int BMFarbinterpolationD030::UpdatePointerZeilenende5()
 
 int BMFarbinterpolationD030::FarbDifferenzAnpassung(const uint16_t* m, const uint16_t* g)
 {
-    const std::ptrdiff_t n = planeCols, nm = mosaicCols;
-    const int64_t g0 = g[0];
-    // How far the final green departs from the measured green at the four neighbours, and the
-    // green's curvature, per axis.
-    const int64_t correctionH = Abs((int64_t{g[-1]} - m[-1]) + (int64_t{g[1]} - m[1]));
-    const int64_t correctionV = Abs((int64_t{g[-n]} - m[-nm]) + (int64_t{g[n]} - m[nm]));
-    const int64_t curvatureH = Abs(int64_t{g[-1]} + g[1] - 2 * g0) >> 1;
-    const int64_t curvatureV = Abs(int64_t{g[-n]} + g[n] - 2 * g0) >> 1;
-    const int64_t halfH = correctionH >> 1, halfV = correctionV >> 1;
-    const int64_t shrink = curvatureH + curvatureV >= 1
-                               ? (halfH * curvatureV + halfV * curvatureH) / (curvatureH + curvatureV)
-                               : (halfH + halfV) >> 1;
-    const int64_t d = m[0] - g0;
-    int64_t result = 0;
-    if (d >= 0)
-        result = std::max<int64_t>(d - shrink, 0);
-    else
-        result = std::min<int64_t>(d + shrink, 0);
-    return Stored(result);
+    return Stored(gravimund::demosaic::AdaptedDifference(m, mosaicCols, g, planeCols));
 }
 
 int BMFarbinterpolationD030::FarbAddition(uint16_t* p, const uint16_t* g)
 {
-    const int64_t v = int64_t{p[0]} + g[0] - kZero;
-    p[0] = static_cast<uint16_t>(v < 0 ? 0 : std::min<int64_t>(v, maximum));
+    p[0] = static_cast<uint16_t>(gravimund::demosaic::AddedColour(p[0], g[0], maximum));
     return 1;
 }
 
 int BMFarbinterpolationD030::FarbDifferenzKruemmungsreduktion(const uint16_t* p, uint16_t* out, int d1, int d2)
 {
-    const int64_t c = int64_t{p[0]} - kZero;
-    // One axis' estimate, each neighbour weighed by how far the other lies from the site, and the
-    // axis' curvature.
-    auto along = [p, c](std::ptrdiff_t d, int64_t& estimate, int64_t& curvature) {
-        const int64_t minus = int64_t{p[-d]} - kZero, plus = int64_t{p[d]} - kZero;
-        const int64_t weightMinus = Abs(plus - c), weightPlus = Abs(minus - c);
-        estimate = weightMinus + weightPlus > 0 ? (minus * weightMinus + plus * weightPlus) / (weightMinus + weightPlus)
-                                                : (minus + plus) >> 1;
-        curvature = Abs(minus + plus - 2 * c) >> 1;
-    };
-    int64_t estimateH = 0, curvatureH = 0, estimateV = 0, curvatureV = 0;
-    along(d1, estimateH, curvatureH);
-    along(d2, estimateV, curvatureV);
-    const int64_t value = curvatureH + curvatureV >= 1
-                              ? (estimateH * curvatureV + estimateV * curvatureH) / (curvatureH + curvatureV)
-                              : (estimateH + estimateV) >> 1;
-    *out = Stored(value);
+    *out = Stored(gravimund::demosaic::ReducedDifference(p, d1, d2));
     return 1;
 }
 

@@ -18,11 +18,12 @@
 #include <initializer_list>
 
 #include "imaging/demosaic/BMFarbinterpolationD018.h"
+#include "imaging/demosaic/ColourDifferences.h"
 
 class BMFarbinterpolationD030 : public BMFarbinterpolationD018 {
 public:
     // The stored form of a difference of 0.
-    static constexpr int kZeroDifference = 0x3FFF;
+    static constexpr int kZeroDifference = gravimund::demosaic::kStoredZero;
 
     BMFarbinterpolationD030();
 

@@ -43,6 +43,16 @@ inline int64_t Abs(int64_t value)
     return value < 0 ? -value : value;
 }
 
+// Integer division truncating toward zero, carried out in double precision, for integers n and
+// d > 0 below 2^53: the rounded quotient cannot reach another integer (any other integer lies at
+// least 1/d away from n/d, more than half its ulp), so its truncation is the integer quotient;
+// the callers' quotients fit 32 bits. Doubles divide faster than 64-bit integers, several at a
+// time, and need no overflow care. A divisor of 0 (a branch that is not taken) counts as 1.
+inline int ExactQuotient(double n, int d)
+{
+    return static_cast<int>(n / static_cast<double>(d > 0 ? d : 1));
+}
+
 // a where the condition holds, else b, through masks: a is formed on every path, so a quotient
 // passed as a stays out of a branch and the compiler can compute several at once.
 inline int Select(bool condition, int a, int b)
