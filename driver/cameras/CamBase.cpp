@@ -2,7 +2,11 @@
 
 #include "driver/api/CameraTypeBuilders.h"
 #include "driver/api/CameraTypeRecord.h"
+#include "driver/cameras/LumxBinding.h"
 
+#include "Toolkit/Common/tk_clock.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace vyk::driver {
@@ -13,6 +17,17 @@ constexpr char kUnknownSerial[] = "unknownnmbr";
 constexpr uint32_t kAcquisParamsVersion = 0x56303033;  // "300V" in memory order
 constexpr uint32_t kPowerRequest = PUX_FOURCC('U', 'P', 'W', 'R');
 constexpr int32_t kNotAvailable = 3;
+constexpr int32_t kNullArgument = 8;
+
+constexpr CamBase::SignalRow kDefaultSignalRow{2, 14, 6, 48, 6, 1, 6, 10};
+// The camera access library's dispatch codes that copy signal row k of each block.
+constexpr int32_t kReadSignalRowFirst = 35;
+constexpr int32_t kReadSignalRowSecond = 39;
+
+constexpr uint32_t kShortestPeriod = 200;
+constexpr int32_t kLastModelIndex = 24;
+// Model index 24 has no row of its own; it answers type 2's matrix, as its GUID type does.
+constexpr int32_t kRowOfModel24 = 5;
 
 bool FirmwareAbove34(const puxVersion& version)
 {
@@ -26,15 +41,116 @@ CamBase::CamBase(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex)
 {
     type_info::SetDefaults(typeInfo_);
     std::memcpy(serialText_.data(), kUnknownSerial, sizeof(kUnknownSerial));
-    acquisParams_.Version = kAcquisParamsVersion;
-    acquisParams_.Bytes = sizeof(acquisParams_);
-    acquisParams_.bwhitebalance = 1;
-    colorMatrix_ = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    signalRows_.fill(kDefaultSignalRow);
+    colorMatrix_ = ColorMatrixOfModel(modelIndex);
+    // A row the library refuses (the camera is not connected there yet) keeps its defaults.
+    // The registry's placeholder (GUID 0) has no camera to ask; it is built while the driver
+    // library itself is being loaded, before the binding table exists.
+    for (int32_t k = 0; k < 4 && (guidLow_ != 0 || guidHigh_ != 0); ++k) {
+        LUMX_Dispatch(guidLow_, guidHigh_, kReadSignalRowFirst + k, signalRows_[size_t(k)].data());
+        LUMX_Dispatch(guidLow_, guidHigh_, kReadSignalRowSecond + k, signalRows_[size_t(k) + 4].data());
+    }
 }
 
-CamBase::~CamBase() = default;
+CamBase::~CamBase() { StopThreads(); }
 
-int32_t CamBase::OnTimer() { return 0; }
+puxAcquisParams CamBase::DriverAcquisParams()
+{
+    puxAcquisParams record{};
+    record.Version = kAcquisParamsVersion;
+    record.Bytes = sizeof(record);
+    record.bwhitebalance = 1;
+    return record;
+}
+
+void CamBase::ApplyTypeDefaults(puxAcquisParams& record, bool useDefaults, int32_t type)
+{
+    if (!useDefaults) {
+        return;
+    }
+    record.mode = type == 0 || type == 1 ? 3 : type == 5 ? 2 : 1;
+    record.ccdtransferCode = 219;
+}
+
+void CamBase::StopThreads() { Shutdown(); }
+
+void CamBase::SetProgressDuration(uint32_t ms)
+{
+    std::lock_guard lock(progressMutex_);
+    progressDuration_ = ms;
+    progressPeriod_ = std::max(ms, kShortestPeriod) / 10;
+}
+
+void CamBase::SetProgressProcedure(puxProgressProc procedure, intptr_t user)
+{
+    std::lock_guard lock(progressMutex_);
+    progressProc_ = procedure;
+    progressUser_ = user;
+}
+
+uint32_t CamBase::ProgressPeriod() const
+{
+    std::lock_guard lock(progressMutex_);
+    return progressPeriod_;
+}
+
+uint32_t CamBase::ProgressPercent() const
+{
+    std::lock_guard lock(progressMutex_);
+    return progressPercent_;
+}
+
+void CamBase::StartProgress()
+{
+    uint32_t period = 0;
+    {
+        std::lock_guard lock(progressMutex_);
+        progressElapsed_ = 0;
+        progressPercent_ = 0;
+        progressTotal_ = 100;
+        progressStart_ = tk_clock_monotonic_ms();
+        period = progressPeriod_;
+    }
+    Start(period, 1);
+}
+
+int CamBase::OnTimer()
+{
+    puxProgressProc procedure = nullptr;
+    intptr_t user = 0;
+    uint32_t percent = 0;
+    uint32_t total = 0;
+    {
+        std::lock_guard lock(progressMutex_);
+        progressElapsed_ = tk_clock_monotonic_ms() - progressStart_;
+        progressPercent_ = 0;
+        if (progressDuration_ != 0) {
+            const double share = progressElapsed_ / progressDuration_ * 100;
+            progressPercent_ = uint32_t(std::clamp(share, 0.0, 100.0));
+        }
+        procedure = progressProc_;
+        user = progressUser_;
+        percent = progressPercent_;
+        total = progressTotal_;
+    }
+    // The client's procedure runs without the lock: it may call back into the camera.
+    if (procedure && procedure(percent, total, user) != 0 && percent < 100) {
+        abortRequested_.store(true);
+        AbortAcquisition();
+    }
+    return 0;
+}
+
+int32_t CamBase::StopProgress()
+{
+    const int32_t result = Stop();
+    std::lock_guard lock(progressMutex_);
+    progressElapsed_ = 0;
+    progressPercent_ = 0;
+    progressStart_ = 0;
+    progressTotal_ = 100;
+    return result;
+}
 int32_t CamBase::Dispose(void*, uint32_t) { return kNotAvailable; }
 
 int32_t CamBase::ConfigureBehavior(uint32_t behaviorFlags)
@@ -113,7 +229,18 @@ int32_t CamBase::AWBCalibrationBright(double* awbValues) { return awbValues ? kN
 int32_t CamBase::AWBCalibrationDark(double* awbValues) { return awbValues ? kNotAvailable : 8; }
 int32_t CamBase::SetAWBCalibration(const double*, const double*) { return kNotAvailable; }
 int32_t CamBase::StartAWB(uint32_t, puxAwbCB pCB, void*) { return pCB ? kNotAvailable : 8; }
-int32_t CamBase::GetDefaultColorMatrix(double* out) { return out ? kNotAvailable : 8; }
+int32_t CamBase::GetDefaultColorMatrix(double* out)
+{
+    if (modelIndex_ < 0 || modelIndex_ > kLastModelIndex) {
+        return kNotAvailable;
+    }
+    if (!out) {
+        return kNullArgument;
+    }
+    const int32_t row = modelIndex_ == kLastModelIndex ? kRowOfModel24 : modelIndex_;
+    std::memcpy(out, DefaultColorMatrixTable()[size_t(row)].matrix.data(), sizeof(ColorMatrix));
+    return 0;
+}
 
 int32_t CamBase::GetAcquisParams(puxAcquisParams* pAP)
 {

@@ -7,23 +7,32 @@
 
 #include "driver/api/PuxIF.h"
 #include "driver/api/pux.h"
+#include "driver/cameras/DefaultColorMatrices.h"
+#include "driver/cameras/ExposureTiming.h"
 #include "driver/cameras/FeatureInterfaces.h"
+
+#include "Toolkit/Common/TKTimer.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace vyk::driver {
 
-class CamBase {
+class CamBase : public TKTimer {
 public:
     // A camera of a GUID (low and high half) and a model index (0-24, 25 for none).
     CamBase(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex);
     CamBase(const CamBase&) = delete;
     CamBase& operator=(const CamBase&) = delete;
 
-    virtual ~CamBase();
-    virtual int32_t OnTimer();
+    // Stops the camera's threads first (StopThreads), so that none calls into a camera
+    // that is being destroyed.
+    ~CamBase() override;
+    // The progress tick on the timer thread: reports the progress and asks for an abort when
+    // the client's progress procedure says so.
+    int OnTimer() override;
     virtual int32_t Dispose(void* pV, uint32_t code);
     virtual int32_t ConfigureBehavior(uint32_t behaviorFlags);
     virtual int32_t GetType();
@@ -102,6 +111,31 @@ public:
     virtual int32_t OnMessage(uint32_t code);
     virtual void* GetMessageQueue(uint32_t code);
 
+    // Ends every thread that can call into the camera (the progress timer); a family's
+    // destructor calls it first, and the registry before it lets a camera go. Safe to repeat.
+    void StopThreads();
+
+    // The progress of a long acquisition: the expected duration sets the timer period
+    // (a tenth of it, at least 20 ms); the client's procedure is set by the family.
+    void SetProgressDuration(uint32_t ms);
+    void SetProgressProcedure(puxProgressProc procedure, intptr_t user);
+    void StartProgress();
+    int32_t StopProgress();
+    uint32_t ProgressPeriod() const;
+    uint32_t ProgressPercent() const;
+    bool AbortRequested() const { return abortRequested_.load(); }
+
+    // The type defaults of a driver-side acquisition record: mode 3 for types 0 and 1, 2 for
+    // type 5, 1 for the others, and sensor transfer code 219; nothing when useDefaults is false.
+    static void ApplyTypeDefaults(puxAcquisParams& record, bool useDefaults, int32_t type);
+    // A driver-side acquisition record: zero but for its version, size and white balance on.
+    static puxAcquisParams DriverAcquisParams();
+
+    // The signal rows read from the camera: rows 0-3 then 4-7.
+    using SignalRow = std::array<uint32_t, 8>;
+    const std::array<SignalRow, 8>& SignalRows() const { return signalRows_; }
+    const ColorMatrix& CameraColorMatrix() const { return colorMatrix_; }
+
     // The CameraTypeInfo of the camera's own type for puxGetCameraTypeSummary.
     int32_t GetTypeSummary(CameraTypeInfo* out);
     // -1 while the serial text is unknown, else the number of its sixth and seventh characters.
@@ -134,10 +168,24 @@ protected:
     std::atomic<bool> opened_{false};
     std::atomic<bool> grabPending_{false};
     int32_t acquisitionState_ = 0;
-    puxAcquisParams acquisParams_{};
-    std::array<double, 9> colorMatrix_{};
+    ExposureTiming exposureTiming_;
+    puxAcquisParams acquisParams_ = DriverAcquisParams();
+    std::array<SignalRow, 8> signalRows_{};
+    ColorMatrix colorMatrix_{};
 
 private:
+    // Guards the progress state that the timer thread reads.
+    mutable std::mutex progressMutex_;
+    uint32_t progressDuration_ = 0;
+    uint32_t progressPeriod_ = 0;
+    double progressStart_ = 0;
+    double progressElapsed_ = 0;
+    uint32_t progressPercent_ = 0;
+    uint32_t progressTotal_ = 100;
+    std::atomic<bool> abortRequested_{false};
+    puxProgressProc progressProc_ = nullptr;
+    intptr_t progressUser_ = 0;
+
     ScanIF scan_;
     EqualizerIF equalizer_;
     ShadingIF shading_;
