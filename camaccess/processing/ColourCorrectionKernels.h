@@ -37,10 +37,6 @@ struct FixedPointMatrix {
             return v > 0.0 ? (v < maximum ? static_cast<std::int32_t>(v) : maximum) : 0;
         }
     }
-    std::int32_t Apply(std::int32_t r, std::int32_t a, std::int32_t b, std::int32_t c) const
-    {
-        return integral ? ApplyRow<true>(r, a, b, c) : ApplyRow<false>(r, a, b, c);
-    }
 };
 
 // The matrix with column j scaled by gains[j].

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace vyk::lumbrix {
 namespace {
@@ -159,6 +160,43 @@ TEST(CompandedExpansion, BayerChannelsAndField)
     ExpandCompandedField(kEvenFieldRows, {1.0, 1.0}, {field.codes.data() + 4, 2, 4}, {0, 0, 2, 4},
                          {kSquareLaw, 4, 12}, frame.Target());
     EXPECT_EQ(frame.At(0, 0), 164);  // 4095 × 9 / 15² + 0.5
+}
+
+// The Bayer gain form places each channel at its parity with steps 1 and 2 and odd origins.
+TEST(CompandedExpansion, BayerFormMatchesAPerPixelReference)
+{
+    std::mt19937 random(5);
+    Codes codes(30, 20);
+    for (auto& code : codes.codes) {
+        code = static_cast<std::uint8_t>(random() & 0xFF);
+    }
+    const BayerLinearity channels{LinearityChannel{{}, 1.0, 0}, {{}, 1.5, 3}, {{}, 0.5, -2}, {{}, 2.0, 100}};
+    for (std::int32_t outputBits : {8, 12, 14, 16}) {
+        for (std::int32_t step : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << outputBits << " bits, step " << step);
+            const CompandedFormat format{kLinearShift, 8, outputBits};
+            const std::int32_t m = (1 << outputBits) - 1;
+            const double h = std::ldexp(1.0, outputBits - 8);
+            const SampleWindow window{1, 3, 27, 15, step, step};
+            TestPlane output(30, 20, kUntouched);
+            ExpandCompandedBayer(channels, codes.Plane(), window, format, output.Target());
+            for (std::int32_t oy = 0; oy < 20; ++oy) {
+                for (std::int32_t ox = 0; ox < 30; ++ox) {
+                    const std::int32_t dx = (ox & 1) + 2 * step * (ox >> 1);
+                    const std::int32_t dy = (oy & 1) + 2 * step * (oy >> 1);
+                    if (dx >= window.width || dy >= window.height) {
+                        ASSERT_EQ(output.At(ox, oy), kUntouched);
+                        continue;
+                    }
+                    const LinearityChannel& c = channels[static_cast<std::size_t>((oy & 1) * 2 + (ox & 1))];
+                    const std::int32_t raw = codes.At(dx, 2 + dy);
+                    const std::int32_t code = raw == 254 ? 255 : raw;  // entry 254 is entry 255
+                    const double v = std::clamp(c.offset + h * c.gain * code + 0.5, 0.0, static_cast<double>(m));
+                    ASSERT_EQ(output.At(ox, oy), static_cast<std::int32_t>(v)) << ox << "," << oy;
+                }
+            }
+        }
+    }
 }
 
 TEST(CompandedShading, UnitGainsReturnTheTableAndShadingApplies)

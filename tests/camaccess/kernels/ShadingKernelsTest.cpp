@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 
 namespace vyk::lumbrix {
 namespace {
@@ -136,6 +138,56 @@ TEST(Shading, FieldRowsUseTheirReferenceRow)
     EXPECT_EQ(output.At(1, 1), 101);
     EXPECT_EQ(output.At(0, 2), 402);
     EXPECT_EQ(output.At(1, 3), 203);
+}
+
+// The Bayer form against the formula per output pixel on random data, with random gains and
+// offsets over a larger reference and per-channel tables.
+TEST(Shading, BayerFormMatchesAPerPixelReference)
+{
+    std::mt19937 random(77);
+    for (std::int32_t bits : {8, 12, 14, 16}) {
+        for (std::int32_t step : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, step " << step);
+            const std::int32_t m = (1 << bits) - 1;
+            const TestPlane input = RandomPlane(40, 30, bits, static_cast<std::uint32_t>(bits * step));
+            Reference reference(50, 40, 0, 0);
+            std::uniform_int_distribution<std::int32_t> gain(0, 65535), offset(-3000, 3000);
+            for (auto& g : reference.gains) {
+                g = static_cast<std::uint16_t>(gain(random));
+            }
+            for (auto& k : reference.offsets) {
+                k = static_cast<std::int16_t>(offset(random));
+            }
+            std::vector<double> tables[4];
+            for (std::size_t c = 0; c < 4; ++c) {
+                tables[c].resize(std::size_t{1} << bits);
+                for (std::size_t i = 0; i < tables[c].size(); ++i) {
+                    tables[c][i] = 0.8 * static_cast<double>(i) + 20.0 * static_cast<double>(c) - 30.0;
+                }
+            }
+            const SampleWindow window{3, 5, 33, 23, step, step};
+            TestPlane output(40, 30, kUntouched);
+            ApplyShadingBayer({tables[0], tables[1], tables[2], tables[3]}, input.Source(), bits, window,
+                              reference.View(4, 6), output.Target());
+            for (std::int32_t oy = 0; oy < 30; ++oy) {
+                for (std::int32_t ox = 0; ox < 40; ++ox) {
+                    const std::int32_t dx = (ox & 1) + 2 * step * (ox >> 1);
+                    const std::int32_t dy = (oy & 1) + 2 * step * (oy >> 1);
+                    if (dx >= window.width || dy >= window.height) {
+                        ASSERT_EQ(output.At(ox, oy), kUntouched) << ox << "," << oy;
+                        continue;
+                    }
+                    const std::int32_t x = 2 + dx;
+                    const std::int32_t y = 4 + dy;
+                    const double t = tables[(oy & 1) * 2 + (ox & 1)][input.At(x, y)];
+                    const std::int64_t v = static_cast<std::int64_t>(std::clamp(t, 0.0, m + 1.0) + 0.5);
+                    const std::size_t at = static_cast<std::size_t>((y + 6) * 50 + x + 4);
+                    const std::int64_t shaded = reference.offsets[at] + ((v * reference.gains[at]) >> 12);
+                    ASSERT_EQ(output.At(ox, oy), std::clamp<std::int64_t>(shaded, 0, m)) << ox << "," << oy;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
