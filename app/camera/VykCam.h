@@ -139,6 +139,8 @@ public:
     bool IsConnected() const { return connected_; }
     int GetLiveState() const { return liveState_; }
     const std::string& GetSerialNumber() const { return serialNumber_; }
+    // The serial text the controller shows until the camera is connected.
+    void SetSerialText(const std::string& text) { serialNumber_ = text; }
     const LumxCameraInfo& GetCameraInfo() const { return cameraInfo_; }
     const LumxAcquisitionParameters& GetAcqRecord() const { return acq_; }
     const LumxProcessingParameters& GetProcRecord() const { return proc_; }

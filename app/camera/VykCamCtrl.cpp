@@ -1,11 +1,16 @@
 #include "app/camera/VykCamCtrl.h"
 
+#include "app/camera/VykCam.h"
 #include "app/shell/StandInRecord.h"
 #include "driver/api/pux.h"
 #include "platform/debug/DebugOutput.h"
 
 #include <chrono>
 #include <thread>
+
+VykCamCtrl::VykCamCtrl(VykCmdProcIF* cmdProc) : cmdProc_(cmdProc) {}
+
+VykCamCtrl::~VykCamCtrl() = default;
 
 bool VykCamCtrl::Init()
 {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -17,7 +18,12 @@ struct puxImg;
 // the busy lock, the reference operations and the buffer texts are its own.
 class VykCamCtrl {
 public:
-    explicit VykCamCtrl(VykCmdProcIF* cmdProc) : cmdProc_(cmdProc) {}
+    static constexpr int kSlotCount = 5;
+
+    explicit VykCamCtrl(VykCmdProcIF* cmdProc);
+    ~VykCamCtrl();
+    VykCamCtrl(const VykCamCtrl&) = delete;
+    VykCamCtrl& operator=(const VykCamCtrl&) = delete;
 
     bool Init();
     bool Exit();
@@ -51,6 +57,26 @@ public:
     bool Lock();
     void Unlock();
     VykCam* GetActiveCam() const { return activeCam; }
+    VykCam* GetCamSlot(int index) const;
+    uint64_t GetActiveGuid() const;
+    // Occupied slots: kind 1 the FireWire types (up to 14), kind 2 the USB types, else all.
+    int CountCams(int kind) const;
+    bool IsUsbSlotCam(uint64_t id) const;
+    bool IsPuxRouteCam(uint64_t id) const;
+    bool IsPuxReady() const;
+    // The camera type of `id` (0: the active camera's).
+    bool GetCamType(int& type, uint64_t id);
+    bool CheckSubType(uint64_t id, char& letter);
+    bool GetCamData(uint64_t id, void* buffer, uint32_t length, uint32_t offset);
+    // The found cameras (at most five) into the slots: new ones as objects of their model class,
+    // not connected; gone ones deleted; the active camera kept or taken from the stored id.
+    bool UpdateConnection();
+    void DisconnectAll();
+    bool Activate(VykCam* camera);
+    bool ActivateCam(VykCam* camera);
+    bool ActivateCamByIndex(int index);
+    bool ActivateCamByGuid(uint32_t idLo, uint32_t idHi);
+    int GetLastError() const { return lastError_; }
     // The active camera's black (0) or white (1) reference; 20 for another kind or without one.
     int CreateRefImg(int kind);
     // Writes the active camera's black (0) or white (1) reference beside its current reference
@@ -81,8 +107,13 @@ public:
 
 private:
     bool IsReady() const { return cmdProc_ && activeCam; }
+    int SlotOf(uint64_t id) const;
+    void StoreActiveId(uint64_t id);
+    uint64_t StoredActiveId() const;
 
     VykCmdProcIF* cmdProc_;
     std::mutex lock_;
     bool busy_ = false;
+    std::array<std::unique_ptr<VykCam>, kSlotCount> slots_;
+    int lastError_ = 0;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,13 @@ public:
     ScriptedWrapper() { typeInfo = std::make_unique<CameraTypeInfo>(); }
 
     bool IsInitialized() override { return initialised; }
+    int FindCameras(int* count, uint64_t* ids, bool) override
+    {
+        const int copied = std::min(*count, static_cast<int>(found.size()));
+        std::copy(found.begin(), found.begin() + copied, ids);
+        *count = copied;
+        return copied;
+    }
     int GetLastError(bool) override { return driverError; }
     int OpenCamera(uint64_t, CameraTypeInfo* summary) override
     {
@@ -129,6 +137,7 @@ public:
     int driverType = 4;
     double gainSet = 1.0;
     double exposureAnswer = 0.0;
+    std::vector<uint64_t> found;
     std::unique_ptr<CameraTypeInfo> typeInfo;
     std::vector<uint8_t> reference;
     std::vector<uint8_t> restored;

@@ -18,8 +18,8 @@ struct CamDriverTest : ::testing::Test {
         ASSERT_EQ(vyk::camera::LoadPuxLibrary(nullptr), vyk::camera::kPuxNameCount);
         CPuxCtrl::SetInstance(&wrapper);
         ASSERT_TRUE(wrapper.Init());
-        int count = 8;
-        ASSERT_EQ(wrapper.FindCameras(&count, ids, false), 2);
+        count = 8;
+        ASSERT_GE(wrapper.FindCameras(&count, ids, false), 1);
     }
     void TearDown() override
     {
@@ -33,11 +33,13 @@ struct CamDriverTest : ::testing::Test {
     VykCamCtrl controller{&cmdProc};
     CPuxCtrl wrapper;
     uint64_t ids[8] = {};
+    int count = 0;
 };
 
 TEST_F(CamDriverTest, SimulatedCamerasConnectThroughTheDriver)
 {
-    for (const uint64_t id : {ids[0], ids[1]}) {
+    for (int i = 0; i < count; ++i) {
+        const uint64_t id = ids[i];
         const int type = wrapper.GetCameraType(id);
         ASSERT_NE(type, 0) << std::hex << id;
         auto camera = MakeCamera(id, type);

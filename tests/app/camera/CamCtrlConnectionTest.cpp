@@ -1,0 +1,153 @@
+// The controller's connection update and active camera: over the scripted wrapper, and over the
+// real driver library with six simulated FireWire cameras and an unplug.
+#include "app/camera/PuxBinding.h"
+#include "app/shell/VykPreferences.h"
+#include "platform/ambrel/AmbrelControl.h"
+#include "platform/loader/SharedLibrary.h"
+#include "tests/app/camera/CamFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// FireWire ids of vendor 1100 with a model code and a unit.
+constexpr uint64_t FireWireId(uint32_t model, uint32_t unit)
+{
+    return (uint64_t{1100u << 8} << 32) | ((model << 16) | unit);
+}
+
+class ConnectionTest : public CamFixture {};
+
+TEST_F(ConnectionTest, NoDriverOrNoCameraEmptiesTheSlots)
+{
+    wrapper.initialised = false;
+    EXPECT_FALSE(controller.UpdateConnection());
+    EXPECT_EQ(controller.GetLastError(), 9);
+    wrapper.initialised = true;
+    wrapper.found = {FireWireId(20, 1)};
+    cmdProc.GetPreferences().lastCameraLow = static_cast<int32_t>(FireWireId(20, 1));
+    cmdProc.GetPreferences().lastCameraHigh = static_cast<int32_t>(FireWireId(20, 1) >> 32);
+    ASSERT_TRUE(controller.UpdateConnection());
+    EXPECT_EQ(controller.CountCams(0), 1);
+    wrapper.found.clear();
+    EXPECT_FALSE(controller.UpdateConnection());
+    EXPECT_EQ(controller.GetLastError(), 9);
+    EXPECT_EQ(controller.CountCams(0), 0);
+    EXPECT_EQ(controller.GetActiveCam(), nullptr);
+}
+
+TEST_F(ConnectionTest, SlotsTypesAndTheActiveCamera)
+{
+    const uint64_t usb = 0x0000000A00012345ull;
+    wrapper.driverType = 21;  // the driver's unknown type
+    wrapper.found = {FireWireId(99, 3)};
+    EXPECT_FALSE(controller.UpdateConnection());
+    EXPECT_EQ(controller.CountCams(0), 0) << "an unknown camera gets no object";
+    wrapper.driverType = 11;  // camera type 15
+    wrapper.found = {FireWireId(20, 1), FireWireId(44, 2), usb};
+    EXPECT_FALSE(controller.UpdateConnection()) << "no stored active camera";
+    EXPECT_EQ(controller.GetLastError(), 20);
+    EXPECT_EQ(controller.CountCams(1), 2);
+    EXPECT_EQ(controller.CountCams(2), 1);
+    EXPECT_TRUE(controller.IsUsbSlotCam(usb));
+    EXPECT_TRUE(controller.IsPuxRouteCam(usb));
+    EXPECT_EQ(controller.GetCamSlot(0)->GetType(), 3);
+    EXPECT_EQ(controller.GetCamSlot(1)->GetType(), 14);
+    EXPECT_EQ(controller.GetCamSlot(0)->GetSerialNumber(), "<not connected>");
+    EXPECT_FALSE(controller.GetCamSlot(0)->IsConnected());
+    EXPECT_EQ(controller.GetCamSlot(5), nullptr);
+    EXPECT_TRUE(controller.IsPuxRouteCam(FireWireId(20, 1)));
+    EXPECT_FALSE(controller.IsPuxRouteCam(FireWireId(44, 2))) << "no active camera of the C9 family";
+    EXPECT_FALSE(controller.IsUsbSlotCam(FireWireId(20, 1)));
+
+    ASSERT_TRUE(controller.ActivateCamByGuid(static_cast<uint32_t>(FireWireId(44, 2)), 1100u << 8));
+    EXPECT_EQ(controller.GetActiveGuid(), FireWireId(44, 2));
+    EXPECT_TRUE(controller.GetActiveCam()->IsConnected());
+    EXPECT_EQ(cmdProc.GetPreferences().lastCameraLow, static_cast<int32_t>(FireWireId(44, 2)));
+    EXPECT_TRUE(controller.IsPuxRouteCam(FireWireId(44, 2)));
+    EXPECT_TRUE(controller.UpdateConnection()) << "the active camera stays";
+
+    wrapper.openResult = 1018;
+    ASSERT_FALSE(controller.ActivateCamByIndex(0));
+    EXPECT_EQ(controller.GetActiveGuid(), FireWireId(20, 1)) << "active even when connecting failed";
+    EXPECT_EQ(cmdProc.GetPreferences().lastCameraLow, static_cast<int32_t>(FireWireId(44, 2)));
+    EXPECT_FALSE(controller.ActivateCamByIndex(4));
+    EXPECT_TRUE(wrapper.called("CloseCamera")) << "the former active camera was disconnected";
+
+    wrapper.found = {FireWireId(44, 2)};
+    EXPECT_FALSE(controller.UpdateConnection()) << "the active camera left";
+    EXPECT_EQ(controller.GetActiveCam(), nullptr);
+    EXPECT_EQ(cmdProc.GetPreferences().lastCameraLow, 0);
+    EXPECT_EQ(controller.GetLastError(), 20);
+    EXPECT_EQ(controller.CountCams(0), 1);
+}
+
+// The real driver library over the simulated FireWire library with six cameras.
+class SixCamerasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream ini(temp / "six.ini");
+        for (int unit = 1; unit <= 6; ++unit)
+            ini << "[camera" << unit << "]\nvendor = 1100\nmodel = 20\nunit = " << unit << "\ncolour = 1\n\n";
+        ini << "[torfex]\nnocameras = 1\n";
+        ini.close();
+        setenv("VYK_SIM_CONFIG", (temp / "six.ini").c_str(), 1);
+        // The simulator may stay loaded from an earlier test: its reset applies this file.
+        ASSERT_TRUE(simulator.isLoaded());
+        reinterpret_cast<decltype(&AmbrSim_Reset)>(simulator.symbol("AmbrSim_Reset"))();
+        ASSERT_EQ(vyk::camera::LoadPuxLibrary(nullptr), vyk::camera::kPuxNameCount);
+        CPuxCtrl::SetInstance(&wrapper);
+        ASSERT_TRUE(wrapper.Init());
+    }
+    void TearDown() override
+    {
+        controller.DisconnectAll();
+        wrapper.Exit();
+        CPuxCtrl::SetInstance(nullptr);
+        vyk::camera::ResetPuxTable();
+        vyk::camera::FreePuxLibrary();
+        unsetenv("VYK_SIM_CONFIG");
+        reinterpret_cast<decltype(&AmbrSim_Reset)>(simulator.symbol("AmbrSim_Reset"))();
+    }
+
+    vyk::test::TempFolder temp;
+    const vyk::platform::SharedLibrary simulator =
+        vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libambrel.so");
+    VykCmdProc cmdProc;
+    VykCamCtrl controller{&cmdProc};
+    CPuxCtrl wrapper;
+};
+
+TEST_F(SixCamerasTest, FiveSlotsAndAnUnpluggedActiveCamera)
+{
+    const uint64_t first = FireWireId(20, 1);
+    cmdProc.GetPreferences().lastCameraLow = static_cast<int32_t>(first);
+    cmdProc.GetPreferences().lastCameraHigh = static_cast<int32_t>(first >> 32);
+    ASSERT_TRUE(controller.UpdateConnection()) << controller.GetLastError();
+    EXPECT_EQ(controller.GetLastError(), 0);
+    EXPECT_EQ(controller.CountCams(0), 5);
+    for (int i = 0; i < controller.CountCams(0); ++i)
+        EXPECT_EQ(controller.GetCamSlot(i)->GetType(), 3);
+    EXPECT_EQ(controller.GetActiveGuid(), first);
+
+    auto unplug = reinterpret_cast<decltype(&AmbrSim_UnplugCamera)>(simulator.symbol("AmbrSim_UnplugCamera"));
+    auto waitIdle = reinterpret_cast<decltype(&AmbrSim_WaitIdle)>(simulator.symbol("AmbrSim_WaitIdle"));
+    ASSERT_EQ(unplug(static_cast<uint32_t>(first), static_cast<uint32_t>(first >> 32)), 0);
+    waitIdle(5000);
+    bool updated = true;
+    for (int tries = 0; tries < 100 && controller.GetActiveCam(); ++tries) {
+        updated = controller.UpdateConnection();
+        if (controller.GetActiveCam())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(controller.GetLastError(), 20);
+    EXPECT_EQ(controller.GetActiveCam(), nullptr);
+    EXPECT_EQ(cmdProc.GetPreferences().lastCameraLow, 0);
+    EXPECT_EQ(cmdProc.GetPreferences().lastCameraHigh, 0);
+    EXPECT_EQ(controller.CountCams(0), 5) << "the sixth camera takes the free slot";
+}
+
+}  // namespace
