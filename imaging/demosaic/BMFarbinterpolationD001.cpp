@@ -216,16 +216,27 @@ void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* w
                [this] { UpdatePointerBayerzelle2(); }, [this] { UpdatePointerZeilenende2(); });
     EndStep(name);
 
-    VisitCells([this] { InitPointerBereich3(); }, [this] { UpdatePointerUndWerteZeilenanfang3(); },
-               [this, copyGreens] {
-                   if (copyGreens) {
-                       *greenGroup.p01 = mosaicCell[1];
-                       *greenGroup.p10 = mosaicCell[mosaicCols];
-                   }
-                   GruenWichtungAufRot();
-                   GruenWichtungAufBlau();
-               },
-               [this] { UpdatePointerBayerzelle3(); }, [this] { UpdatePointerZeilenende3(); });
+    if (rows.weighedGreen != nullptr) {
+        VisitRows([this] { InitPointerBereich3(); }, [this] { UpdatePointerUndWerteZeilenanfang3(); },
+                  [this, &rows, copyGreens] {
+                      rows.weighedGreen(groupA.p00, groupB.p00, groupC.p00, cellCols, planeCols, greenGroup.p00,
+                                        copyGreens ? mosaicCell + 1 : nullptr, 1);
+                      rows.weighedGreen(groupA.p11, groupB.p11, groupC.p11, cellCols, planeCols, greenGroup.p11,
+                                        copyGreens ? mosaicCell + mosaicCols : nullptr, -1);
+                  },
+                  [this] { UpdatePointerZeilenende3(); });
+    } else {
+        VisitCells([this] { InitPointerBereich3(); }, [this] { UpdatePointerUndWerteZeilenanfang3(); },
+                   [this, copyGreens] {
+                       if (copyGreens) {
+                           *greenGroup.p01 = mosaicCell[1];
+                           *greenGroup.p10 = mosaicCell[mosaicCols];
+                       }
+                       GruenWichtungAufRot();
+                       GruenWichtungAufBlau();
+                   },
+                   [this] { UpdatePointerBayerzelle3(); }, [this] { UpdatePointerZeilenende3(); });
+    }
     EndStep(weightName);
 }
 

@@ -220,12 +220,15 @@ protected:
     void ApplySmoothing(const uint16_t* w, uint16_t* p) const;
 
     // Whole-row forms of per-cell steps, each standing for the operations its step calls: the
-    // directional green (the first step), the refined green, and the colour-difference steps. A class whose operations they reproduce bit for bit hands them in
+    // directional green (the first step), the tone-weighted green (the third), the refined green,
+    // and the colour-difference steps. A class whose operations they reproduce bit for bit hands them in
     // with itself as owner; a step takes its row form, where one is set, while the object is
     // exactly of that class, so any further override is called per cell as usual.
     struct RowForms {
         void (*directionalGreen)(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots, int minimum,
                                  int maximum) = nullptr;
+        void (*weighedGreen)(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count, std::ptrdiff_t stride,
+                             uint16_t* target, const uint16_t* copyFrom, std::ptrdiff_t copyAt) = nullptr;
         void (*refinedGreen)(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target,
                              std::ptrdiff_t copy, int minimum, int maximum) = nullptr;
         void (*differenceInterpolation)(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1,

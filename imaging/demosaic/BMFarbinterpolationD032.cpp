@@ -12,6 +12,7 @@ BMFarbinterpolationD032::BMFarbinterpolationD032()
     // curvature, unchanged.
     RowForms forms;
     forms.directionalGreen = &gravimund::demosaic::DirectionalGreenRow;
+    forms.weighedGreen = &gravimund::demosaic::WeighedGreenRow;
     forms.refinedGreen = &gravimund::demosaic::RefinedGreenRow;
     forms.differenceInterpolation = &gravimund::demosaic::InterpolatedDifferenceRow;
     forms.differenceAdaptation = &gravimund::demosaic::AdaptedDifferenceRow;

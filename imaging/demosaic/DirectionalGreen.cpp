@@ -4,6 +4,20 @@
 
 namespace gravimund::demosaic {
 
+namespace {
+
+inline int Clamped(int v, int minimum, int maximum)
+{
+    return v < minimum ? minimum : v > maximum ? maximum : v;
+}
+
+inline int Distance(int a, int b)
+{
+    return a > b ? a - b : b - a;
+}
+
+} // namespace
+
 // The estimates are computed into a buffer first, so the compiler forms several at a time (with
 // wider vectors where the processor has them; IEEE arithmetic without contraction gives the same
 // results in every clone).
@@ -28,19 +42,38 @@ __attribute__((target_clones("avx2", "default"))) void DirectionalGreenRow(const
     }
 }
 
-namespace {
 
-inline int Clamped(int v, int minimum, int maximum)
+// The curvature sum stays below 2^24, so 1/sum in single precision is the reciprocal table's
+// entry; the weighted sum is exact in double precision and rounded once, as through 64 bits.
+__attribute__((target_clones("avx2", "default"))) void WeighedGreenRow(const uint16_t* a, const uint16_t* b,
+                                                                       const uint16_t* c, int count,
+                                                                       std::ptrdiff_t stride, uint16_t* target,
+                                                                       const uint16_t* copyFrom, std::ptrdiff_t copyAt)
 {
-    return v < minimum ? minimum : v > maximum ? maximum : v;
+    constexpr int kChunk = 128;
+    int values[kChunk];
+    auto curvature = [](const uint16_t* p, std::ptrdiff_t d) {
+        return Distance(p[d], p[-d]) + Distance(p[d] + p[-d], 2 * p[0]);
+    };
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = count - start < kChunk ? count - start : kChunk;
+        const std::ptrdiff_t first = 2 * static_cast<std::ptrdiff_t>(start);
+        for (int i = 0; i < n; ++i) {
+            const std::ptrdiff_t h = first + 2 * i, v = h + 1;
+            const int alongRow = curvature(b + h, 2) + curvature(c + h, 2);
+            const int alongColumn = curvature(b + v, 2 * stride) + curvature(c + v, 2 * stride);
+            const int sum = alongRow + alongColumn;
+            const float weighted = static_cast<float>(double(a[h]) * alongColumn + double(a[v]) * alongRow);
+            const int mixed = static_cast<int>(weighted * (1.0f / static_cast<float>(sum > 0 ? sum : 1)));
+            values[i] = Select(sum >= 1, mixed, (a[h] + a[v]) / 2);
+        }
+        if (copyFrom != nullptr)
+            for (int i = 0; i < n; ++i)
+                target[first + 2 * i + copyAt] = copyFrom[first + 2 * i];
+        for (int i = 0; i < n; ++i)
+            target[first + 2 * i] = static_cast<uint16_t>(values[i]);
+    }
 }
-
-inline int Distance(int a, int b)
-{
-    return a > b ? a - b : b - a;
-}
-
-} // namespace
 
 // The weighted sum is exact in double precision and rounded to single precision once, as the
 // per-cell form does through 64-bit integers; the reliability sum stays below 2^24, so

@@ -1,6 +1,7 @@
 #pragma once
-// The directional green of the colour-tone line's curvature interpolation, for one sample and for
-// the sites of a row of cells.
+// The green estimates of the colour-tone line, for one sample and for the sites of a row of
+// cells: the directional green of the curvature interpolation, the tone-weighted green and the
+// refined green.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,6 +35,14 @@ inline int DirectionalGreenEstimate(const uint16_t* p, std::ptrdiff_t d)
 // the given row stride, into slots[0], slots[1], slots[2], slots[3], …
 void DirectionalGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots, int minimum,
                          int maximum);
+
+// The tone-weighted green of count sites: their horizontal and vertical green in a[0], a[1], the
+// red and blue tones of both variants likewise in b and c (plane row stride stride); target[0]
+// the variant whose tones are smoother along its own direction, weighed through the tone
+// curvatures, and so on at a + 2, target[2], … Where copyFrom is set, target[copyAt + 2i] takes
+// copyFrom[2i] first.
+void WeighedGreenRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count, std::ptrdiff_t stride,
+                     uint16_t* target, const uint16_t* copyFrom, std::ptrdiff_t copyAt);
 
 // The refined green of count sites site, site + 2, … into target[0], target[2], …: the horizontal
 // and the vertical estimate mixed by each other's reliability |x0 − estimate| + |g1 − g2| (the
