@@ -1,6 +1,5 @@
 #include "app/image/JpegDecoder.h"
 
-#include "app/image/ImageFileLimits.h"
 #include "app/image/JpegTables.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/util/C42Log.h"
@@ -8,8 +7,6 @@
 
 #include <algorithm>
 #include <string>
-
-const std::uint64_t JpegDecoder::kMaxPixels = kMaxFilePixels;
 
 namespace {
 

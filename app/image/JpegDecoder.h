@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/image/ImageFileLimits.h"
 #include "app/image/JpegBitReader.h"
 
 #include <array>
@@ -14,7 +15,7 @@
 class JpegDecoder {
 public:
     // The frame holds at most this many pixels: five frames of the largest camera.
-    static const std::uint64_t kMaxPixels;
+    static constexpr std::uint64_t kMaxPixels = kMaxFilePixels;
 
     // Reads the headers up to the scan; on success gives the frame size and the length of the
     // headers (where the entropy-coded data begin). A zero width or height passes here and is

@@ -64,8 +64,8 @@ TEST_F(JpegPeerTest, OurStreamsDecodeInLibjpegTurbo)
     const Rgb turbo = DecodeTurbo(stream, warning);
     EXPECT_FALSE(warning) << tjGetErrorStr2(nullptr);
     EXPECT_GE(Psnr(turbo, picture), 30.0);
-    std::cout << "PSNR of a smooth 2048 x 1536 picture at quality 90: djpeg " << Psnr(peer, picture) << " dB, ours "
-              << Psnr(DecodeOurs(stream), picture) << " dB\n";
+    std::cout << "PSNR of a smooth 2048 x 1536 picture at quality 90: djpeg " << Psnr(peer, picture) << " dB, TurboJPEG "
+              << Psnr(turbo, picture) << " dB, ours " << Psnr(DecodeOurs(stream), picture) << " dB\n";
 
     for (auto [width, height] : {std::pair{1, 1}, {17, 9}, {31, 33}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
