@@ -2,6 +2,9 @@
 #include "driver/api/SharedTraceMemory.h"
 
 #include "driver/api/CameraCatalogue.h"
+#include "driver/api/CameraServices.h"
+#include "driver/cameras/CamBase.h"
+#include "driver/cameras/DefaultColorMatrices.h"
 #include "driver/api/CameraTypeBuilders.h"
 #include "driver/cameras/LumxBinding.h"
 #include "driver/cameras/TorfexBinding.h"
@@ -11,7 +14,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace vyk::driver {
 
@@ -21,6 +26,18 @@ namespace {
 constexpr int32_t kLumxApiVersion = 4;
 constexpr uint32_t kFixedFileInfo = PUX_FOURCC('F', 'X', 'V', 'I');
 constexpr uint32_t kModeName = PUX_FOURCC('A', 'M', 'E', 'D');
+constexpr uint32_t kDefaultColorMatrix = PUX_FOURCC('A', 'G', 'C', 'M');
+constexpr uint32_t kPrepareOffline = PUX_FOURCC('C', 'J', 'O', 'P');
+constexpr uint32_t kCheckUsbList = PUX_FOURCC('C', 'U', 'S', 'B');
+
+// The defect search: the library's parameter record, the first answer buffer, the largest
+// answer taken, and the library's codes for "more room needed" and "defects found".
+constexpr size_t kBlemishParameterBytes = 616;
+constexpr int32_t kBlemishWorkBytes = 2048;
+constexpr int32_t kBlemishLargestAnswer = 16 * 1024 * 1024;
+constexpr int32_t kLumxOutputTooSmall = 17;
+constexpr int32_t kDefectsFound = 40;
+constexpr size_t kOrientationWordAt = 24;
 constexpr char kTraceWindowTitle[] = "PuxLogMan";
 
 std::unique_ptr<PuxImpl> createInstance()
@@ -257,35 +274,10 @@ int32_t PuxImpl::GetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo
     return BuildCameraTypeInfo(type, subtype, pCTS);
 }
 
-int32_t PuxImpl::GetAcquisitionInfo(CameraGuid, const puxAcquisParams*, puxImgInfo*) { return puxErrNoCamera; }
-int32_t PuxImpl::IsAcquisitionModeSupported(CameraGuid, int32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::Acquire(CameraGuid, const puxAcquisParams*, puxImg**, uint32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::Grab(CameraGuid, const puxAcquisParams*, puxImg*) { return puxErrNoCamera; }
-int32_t PuxImpl::ModifyLiveAcquisParams(CameraGuid, const puxAcquisParams*) { return puxErrNoCamera; }
-int32_t PuxImpl::AbortAcquisition(CameraGuid) { return puxErrNoCamera; }
-int32_t PuxImpl::CloseImageTransfer(CameraGuid) { return puxErrNoCamera; }
-int32_t PuxImpl::FreeInternalMemory(CameraGuid, int32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::GetBlackRef(CameraGuid, puxProgressProc, intptr_t) { return puxErrNoCamera; }
-int32_t PuxImpl::GetBlackRefEx(CameraGuid, puxProgressProc, intptr_t, uint32_t) { return puxErrNoCamera; }
-uint32_t PuxImpl::GetBlackRefLength(CameraGuid, uint32_t*) { return 0; }
-int32_t PuxImpl::SaveBlackRef(CameraGuid, void*) { return puxErrNoCamera; }
-int32_t PuxImpl::RestoreBlackRef(CameraGuid, const void*) { return puxErrNoCamera; }
-int32_t PuxImpl::GetWhiteRef(CameraGuid, int32_t, puxProgressProc, intptr_t) { return puxErrNoCamera; }
-uint32_t PuxImpl::GetWhiteRefLength(CameraGuid, uint32_t*) { return 0; }
-int32_t PuxImpl::GetWhiteTable(CameraGuid, void*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetWhiteTable(CameraGuid, const void*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetImageWhiteBalance(CameraGuid, double, double, double) { return puxErrNoCamera; }
-int32_t PuxImpl::SetWhiteBalance(CameraGuid, double, double, double) { return puxErrNoCamera; }
-int32_t PuxImpl::GetCurrentWhiteBalance(CameraGuid, double*, double*, double*) { return puxErrNoCamera; }
-
-int32_t PuxImpl::Dispose(CameraGuid, void* pV, uint32_t code)
+int32_t PuxImpl::Dispose(CameraGuid guid, void* pV, uint32_t code)
 {
-    if (code == kFixedFileInfo) {
-        if (!pV) {
-            return puxErrArgument;
-        }
-        std::memcpy(pV, fixedFileInfo_.data(), fixedFileInfo_.size());
-        return puxOK;
+    if (code == kDefaultColorMatrix) {
+        return DefaultColorMatrixForGuid(guidLow(guid), guidHigh(guid), static_cast<double*>(pV));
     }
     if (code == kModeName) {
         if (!pV) {
@@ -297,61 +289,36 @@ int32_t PuxImpl::Dispose(CameraGuid, void* pV, uint32_t code)
         std::memcpy(pV, &query, sizeof query);
         return puxOK;
     }
-    return puxErrNoCamera;
+    if (code == kCheckUsbList) {
+        return registry_.CheckUsbList();
+    }
+    if (code == kFixedFileInfo) {
+        if (!pV) {
+            return puxErrArgument;
+        }
+        std::memcpy(pV, fixedFileInfo_.data(), fixedFileInfo_.size());
+        return puxOK;
+    }
+    const auto camera = registry_.FindCamera(guid);
+    if (!camera) {
+        return puxErrNoCamera;
+    }
+    return code == kPrepareOffline ? camera->GetLUMXofflineIF()->Prepare() : camera->Dispose(pV, code);
 }
 
-int32_t PuxImpl::SetPeltier(CameraGuid, uint32_t, uint32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::ActivatePeltier(CameraGuid, uint32_t) { return puxErrNoCamera; }
-uint32_t PuxImpl::MSecToTicks(CameraGuid, uint32_t, int32_t, int32_t) { return 0; }
-uint32_t PuxImpl::TicksToMSec(CameraGuid, uint32_t, int32_t, int32_t) { return 0; }
-Tt PuxImpl::MSecToTt(CameraGuid, uint32_t, int32_t, int32_t) { return Tt{0, 0}; }
-uint32_t PuxImpl::TtToMSec(CameraGuid, Tt, int32_t, int32_t) { return 0; }
-uint32_t PuxImpl::TtToMicroSeconds(CameraGuid, Tt, int32_t, int32_t) { return 0; }
-Tt PuxImpl::MicroSecondsToTt(CameraGuid, uint32_t, int32_t, int32_t, int32_t) { return Tt{0, 0}; }
-Tt PuxImpl::NanoSecondsToTt(CameraGuid, uint64_t, int32_t, int32_t, int32_t) { return Tt{0, 0}; }
-uint64_t PuxImpl::TtToNanoSeconds(CameraGuid, Tt, int32_t, int32_t) { return 0; }
-uint32_t PuxImpl::MicroSecondsToTicks(CameraGuid, uint32_t, int32_t, int32_t) { return 0; }
-uint32_t PuxImpl::TicksToMicroSeconds(CameraGuid, uint32_t, int32_t, int32_t) { return 0; }
-int32_t PuxImpl::SetExposureTime(CameraGuid, uint32_t) { return 0; }
-int32_t PuxImpl::SetExposureTime2(CameraGuid, uint32_t, uint32_t) { return 0; }
-uint32_t PuxImpl::GetExposureTime(CameraGuid) { return 0; }
-
-int32_t PuxImpl::SetDIBLuts(CameraGuid, const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, int32_t)
+int32_t PuxImpl::SetGain(CameraGuid guid, double gain)
 {
-    return puxErrNoCamera;
+    CameraTypeInfo summary{};
+    if (const int32_t result = GetCameraTypeSummary(guid, &summary); result != puxOK) {
+        return result;
+    }
+    // Copies: the packed record's doubles may lie off their alignment.
+    const double lowest = summary.GainRange[0];
+    const double highest = summary.GainRange[1];
+    gain = std::min(std::max(gain, lowest), highest);
+    const auto camera = registry_.FindCamera(guid);
+    return camera ? camera->GetGainIF()->SetGain(gain) : puxErrNoCamera;
 }
-
-int32_t PuxImpl::SetScannerPositions(CameraGuid, const puxScannerPositions*) { return puxErrNoCamera; }
-int32_t PuxImpl::GetScannerPositions(CameraGuid, puxScannerPositions*) { return puxErrNoCamera; }
-int32_t PuxImpl::ResetScannerPositions(CameraGuid) { return puxErrNoCamera; }
-
-int32_t PuxImpl::CalibrateScanner(CameraGuid, const puxAcquisParams*, void*, puxScanCalibProc, intptr_t)
-{
-    return puxErrNoCamera;
-}
-
-int32_t PuxImpl::SetEqualizer(CameraGuid, const puxEqualizer*) { return puxErrNoCamera; }
-int32_t PuxImpl::GetEqualizer(CameraGuid, puxEqualizer*) { return puxErrNoCamera; }
-int32_t PuxImpl::ActivateTriggerOut(CameraGuid, const puxTriggerOut*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetTriggerOut(CameraGuid, const puxTriggerOut*) { return puxErrNoCamera; }
-int32_t PuxImpl::GetTriggerOut(CameraGuid, puxTriggerOut*) { return puxErrNoCamera; }
-int32_t PuxImpl::ActivateTriggerIn(CameraGuid, int32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::SetGain(CameraGuid, double) { return puxErrNoCamera; }
-int32_t PuxImpl::GetGain(CameraGuid, double*) { return puxErrNoCamera; }
-int32_t PuxImpl::ActivateGammaProcessing(CameraGuid, const puxGamma*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetFocusCallback(CameraGuid, const void*, intptr_t) { return puxErrNoCamera; }
-
-int32_t PuxImpl::GetOptimalExposureTime(CameraGuid, puxExpCtrl*, puxAcquisParams*, intptr_t)
-{
-    return puxErrNoCamera;
-}
-
-int32_t PuxImpl::ActivateExposureControl(CameraGuid, const puxExpCtrl*, intptr_t) { return puxErrNoCamera; }
-int32_t PuxImpl::EnableExposureReports(CameraGuid, uint32_t, uint32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::ActivateSaturationControl(CameraGuid, const puxSaturation*) { return puxErrNoCamera; }
-int32_t PuxImpl::CalibrateColors(CameraGuid, int32_t, const double*, double*, double*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetColorMatrix(CameraGuid, const double*) { return puxErrNoCamera; }
-int32_t PuxImpl::ResetColorMatrix(CameraGuid) { return puxErrNoCamera; }
 
 // The firmware operations classify the camera first; no type is known yet (21, above 20).
 int32_t PuxImpl::UpdateFirmware(CameraGuid, puxProgressProc, intptr_t) { return puxErrUnknownType; }
@@ -361,32 +328,68 @@ int32_t PuxImpl::GetFirmwareVersionFromData(CameraGuid, puxVersion* pVer)
     return pVer ? puxErrUnknownType : puxErrArgument;
 }
 
-int32_t PuxImpl::GetFirmwareVersionFromCamera(CameraGuid, puxVersion*) { return puxErrNoCamera; }
-
 int32_t PuxImpl::UpdateFirmware2(CameraGuid, puxProgressProc, intptr_t, uint32_t* pStatus)
 {
     return pStatus ? puxErrRange : puxErrArgument;
 }
-
-int32_t PuxImpl::GetFirmwareVersionFromData2(CameraGuid, puxVersion*, uint32_t*) { return puxErrNoCamera; }
-int32_t PuxImpl::GetFirmwareVersionFromCamera2(CameraGuid, puxVersion*, uint32_t*) { return puxErrNoCamera; }
-int32_t PuxImpl::IsLiveSupported(CameraGuid, int32_t) { return puxErrNoCamera; }
-uint32_t PuxImpl::MSecToTicks4CQ4(CameraGuid, uint32_t, int32_t, int32_t, uint32_t) { return puxErrNoCamera; }
-uint32_t PuxImpl::TicksToMSec4CQ4(CameraGuid, uint32_t, int32_t, int32_t, uint32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::GetMeasuredValue(CameraGuid, uint32_t, uint32_t, double*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetWhiteBalanceFromRect(CameraGuid, const puxRect*) { return puxErrNoCamera; }
 
 int32_t PuxImpl::SearchBlemishes(const puxImg* pImg, const void* blemishParams, puxBlemishResult* result)
 {
     if (!UsbUp()) {
         return puxErrNotAvailable;
     }
-    return pImg && blemishParams && result ? puxErrRange : puxErrArgument;
+    if (!pImg || !blemishParams || !result) {
+        return puxErrArgument;
+    }
+    LUMX_IMAGE image{};
+    ConvertPuxImgToLumxImage(*pImg, image);
+    LumxBlemishParameters parameters{};
+    static_assert(sizeof parameters >= kBlemishParameterBytes);
+    std::memcpy(&parameters, blemishParams, kBlemishParameterBytes);
+    parameters.Method = parameters.Method == 0 ? 1 : 0;
+
+    // The answer fits the first buffer, or the library tells the length it needs (17) and the
+    // search runs once more with a buffer of that length.
+    std::vector<uint16_t> work;
+    int32_t length = kBlemishWorkBytes;
+    int32_t found = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            work.assign((size_t(length) + 1) / 2, 0);
+        } catch (const std::bad_alloc&) {
+            return puxErrRange;
+        }
+        LumxDefectBuffer answer{length, work.data()};
+        found = LUMX_BlemishSuche(&image, &parameters, nullptr, &answer, length);
+        if (found == kLumxOutputTooSmall && attempt == 0 && answer.Size > length &&
+            answer.Size <= kBlemishLargestAnswer) {
+            length = answer.Size;
+            continue;
+        }
+        length = answer.Size;
+        break;
+    }
+    if ((found != 0 && found != kDefectsFound) || length < 0 || size_t(length) > work.size() * 2) {
+        return puxErrRange;
+    }
+    const int32_t capacity = result->size;
+    result->size = length;
+    if (length > capacity || !result->buffer) {
+        return puxErrBufferTooSmall;
+    }
+    std::memcpy(result->buffer, work.data(), size_t(length));
+    if (size_t(length) >= kOrientationWordAt + sizeof(uint16_t)) {
+        const uint16_t orientation = pImg->orientation >= 2 && pImg->orientation <= 4 ? uint16_t(pImg->orientation - 1) : 0;
+        std::memcpy(static_cast<uint8_t*>(result->buffer) + kOrientationWordAt, &orientation, sizeof orientation);
+    }
+    return puxOK;
 }
 
+// Flashing takes a packet the caller supplies; until packets are checked before they reach a
+// camera, none is taken.
 int32_t PuxImpl::InternalUSBUpdateFirmware(CameraGuid, const void*, uint32_t, uint32_t*, puxProgressProc, intptr_t)
 {
-    return puxErrNoCamera;
+    return puxErrRange;
 }
 
 int32_t PuxImpl::USBVersionFromCamera(CameraGuid, puxUsbVersions* pVer3)
@@ -397,21 +400,14 @@ int32_t PuxImpl::USBVersionFromCamera(CameraGuid, puxUsbVersions* pVer3)
 // Only USB types have such versions, and no type is known yet.
 int32_t PuxImpl::USBVersionFromData(CameraGuid, puxUsbVersions* pVer3) { return pVer3 ? puxErrNotImplemented : puxErrArgument; }
 
-int32_t PuxImpl::GetColorMatrix(CameraGuid, double*) { return puxErrNoCamera; }
-int32_t PuxImpl::AWBCalibrationBright(CameraGuid, double*) { return puxErrNoCamera; }
-int32_t PuxImpl::AWBCalibrationDark(CameraGuid, double*) { return puxErrNoCamera; }
-int32_t PuxImpl::SetAWBCalibration(CameraGuid, const double*, const double*) { return puxErrNoCamera; }
-int32_t PuxImpl::StartAWB(CameraGuid, uint32_t, puxAwbCB, void*) { return puxErrNoCamera; }
-int32_t PuxImpl::GetAcquisParams(CameraGuid, puxAcquisParams*) { return puxErrNoCamera; }
-int32_t PuxImpl::LiveStatus(CameraGuid) { return 0; }
-
 int32_t PuxImpl::ConfigureBehavior(CameraGuid guid, uint32_t behaviorFlags)
 {
     refreshSearch_ = (behaviorFlags & 2u) != 0;
-    return guid == 0 ? puxOK : puxErrNoCamera;
+    if (guid == 0) {
+        return puxOK;
+    }
+    const auto camera = registry_.FindCamera(guid);
+    return camera ? camera->ConfigureBehavior(behaviorFlags) : puxErrNoCamera;
 }
-
-int32_t PuxImpl::SetColorBalance(CameraGuid, const double*, int32_t) { return puxErrNoCamera; }
-int32_t PuxImpl::GetColorBalance(CameraGuid, double*, int32_t*) { return puxErrNoCamera; }
 
 }  // namespace vyk::driver

@@ -139,6 +139,8 @@ public:
     // (and, for the information-block types, by its registry record).
     int32_t ClassifyCamera(CameraGuid guid);
     CameraRegistry& Registry() { return registry_; }
+    // Whether a search refreshes the information of known cameras (puxConfigureBehavior bit 1).
+    bool RefreshSearch() const { return refreshSearch_.load(); }
     // Makes a name the trace tool's sent as the target of trace records.
     void SetTraceWindowTitle(std::string_view title);
     // Sends the switches in force (process OR shared) to the trace tool, once the notification
