@@ -272,6 +272,17 @@ typedef struct LumxAcqControl {
     uint32_t** Entries;
 } LumxAcqControl;
 
+// ---- Raw data transfer -------------------------------------------------------------------
+// LUMX_StartDataTransfer: two words that describe the transfer to the camera, the buffer the
+// data go to (null asks for the size), its capacity in bytes (the size after such a query)
+// and the bytes delivered.
+typedef struct LumxDataTransfer {
+    int32_t Transfer[2];
+    void* Buffer;
+    uint32_t Capacity;
+    uint32_t Delivered;
+} LumxDataTransfer;
+
 #pragma pack(pop)
 
 // ---- Callbacks ---------------------------------------------------------------------------

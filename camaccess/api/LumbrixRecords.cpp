@@ -9,6 +9,11 @@
 static_assert(sizeof(void*) == 8);
 
 static_assert(sizeof(LumxVersion) == 148);
+// The buffer pointer at byte 8 widens the record by four bytes.
+static_assert(sizeof(LumxDataTransfer) == 24);
+static_assert(offsetof(LumxDataTransfer, Buffer) == 8);
+static_assert(offsetof(LumxDataTransfer, Capacity) == 16);
+static_assert(offsetof(LumxDataTransfer, Delivered) == 20);
 static_assert(offsetof(LumxVersion, Text) == 20);
 static_assert(offsetof(LumxVersion, Stamped.SourceStamp) == 140);
 static_assert(offsetof(LumxVersion, Stamped.BuildStamp) == 144);

@@ -56,7 +56,15 @@ enum {
     AMBR_FRAME_BLOCK20 = 52
 };
 
+// The frame callback; a data transfer reports a pointer to its AmbrDataRecord in place of the
+// frame.
 typedef void (*AmbrFrameCallback)(int32_t status, intptr_t user, AmbrFrameInfo* frame);
+
+// What a data transfer delivered: where the data lie and how many bytes.
+typedef struct AmbrDataRecord {
+    void* Data;
+    uint32_t Length;
+} AmbrDataRecord;
 
 // The frame-transfer request: Count entries, one per frame-feature set a frame can use; the
 // second word of an entry belongs to the library, which also fills in the frame size.

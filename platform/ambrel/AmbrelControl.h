@@ -125,6 +125,16 @@ AMBREL_API int32_t AmbrSim_SetStartHold(uint32_t idLo, uint32_t idHi, int32_t mi
 // still runs (until an abort or the frame transfer's close); 1 when none was accepted.
 AMBREL_API int32_t AmbrSim_GetAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* acquisition,
                                           int32_t* running);
+// Frames of a started acquisition come from a thread of the simulator: every registered
+// buffer in turn receives the content bytes (as many as fit), then the frame's statuses are
+// reported (default 2, 3, 4, 5; count 0 restores them), then the thread waits the pace (ms;
+// 0 for bursts). No frame callback runs after Ambr_AbortAcquisition, Ambr_CloseFrameTransfer
+// or the camera's disconnect has returned.
+AMBREL_API int32_t AmbrSim_SetFrameStatuses(uint32_t idLo, uint32_t idHi, const int32_t* statuses, int32_t count);
+AMBREL_API int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t milliseconds);
+AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
+// 0 once the running acquisition reported `count` frames, 1 after the time-out or without one.
+AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs);
 // Calls the connected camera's connection callback on the simulator's thread; its result is
 // kept for AmbrSim_LastConnectionResult once AmbrSim_WaitIdle has returned.
 AMBREL_API int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word);

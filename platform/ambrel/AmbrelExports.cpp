@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 using vyk::ambrel::cameraId;
 using vyk::ambrel::Simulator;
@@ -401,6 +402,37 @@ int32_t AmbrSim_GetAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcquisition* ac
         }
     });
     return found != 0 ? found : result;
+}
+
+int32_t AmbrSim_SetFrameStatuses(uint32_t idLo, uint32_t idHi, const int32_t* statuses, int32_t count)
+{
+    if (count < 0 || (count > 0 && !statuses)) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        camera.frames.statuses = count == 0 ? vyk::ambrel::FrameScript{}.statuses
+                                            : std::vector<int32_t>(statuses, statuses + count);
+    });
+}
+
+int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t milliseconds)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.paceMs = std::max(0, milliseconds); });
+}
+
+int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size)
+{
+    if (size > 0 && !data) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.content.assign(bytes, bytes + size); });
+}
+
+int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs)
+{
+    const std::shared_ptr<vyk::ambrel::FrameSource> source = sim().frameSource(cameraId(idLo, idHi));
+    return source && source->waitFrames(count, timeoutMs) ? 0 : 1;
 }
 
 int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <thread>
+#include <utility>
 
 namespace vyk::ambrel {
 
@@ -82,6 +83,7 @@ std::int32_t Simulator::exit()
 {
     // After the pump has stopped no event or callback reaches the client any more.
     pump_.stop();
+    stopAllFrames();
     std::lock_guard lock(mutex_);
     eventCallback_ = nullptr;
     eventUser_ = 0;
@@ -176,6 +178,7 @@ std::int32_t Simulator::disconnectCamera(std::uint64_t id)
         camera->acquiring = false;
     }
     pump_.cancel(id);
+    stopFrames(id);
     return AMBR_OK;
 }
 
@@ -269,13 +272,15 @@ std::int32_t Simulator::openFrameTransfer(std::uint64_t id, AmbrFrameTransferReq
 
 std::int32_t Simulator::closeFrameTransfer(std::uint64_t id)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     SimCamera* camera = find(id);
     if (!camera || !camera->connected) {
         return AMBR_NO_CAMERA;
     }
     camera->transferMode = -1;
     camera->acquiring = false;
+    lock.unlock();
+    stopFrames(id);
     return AMBR_OK;
 }
 
@@ -290,7 +295,8 @@ std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition
         acquisition->BufferCount > SimCamera::kMaxFrameBuffers) {
         return AMBR_ILLEGAL_PARAMETER;
     }
-    std::lock_guard lock(mutex_);
+    std::shared_ptr<FrameSource> previous;
+    std::unique_lock lock(mutex_);
     SimCamera* camera = find(id);
     if (!camera || !camera->connected) {
         return AMBR_NO_CAMERA;
@@ -301,18 +307,62 @@ std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition
     camera->acquisition = *acquisition;
     camera->started = true;
     camera->acquiring = true;
+    auto source = std::make_shared<FrameSource>(*acquisition, camera->frames);
+    previous = std::exchange(sources_[id], source);
+    lock.unlock();
+    if (previous) {
+        previous->stop();
+    }
+    source->start();
     return AMBR_OK;
 }
 
 std::int32_t Simulator::abortAcquisition(std::uint64_t id)
 {
-    std::lock_guard lock(mutex_);
-    SimCamera* camera = find(id);
-    if (!camera || !camera->connected) {
-        return AMBR_NO_CAMERA;
+    {
+        std::lock_guard lock(mutex_);
+        SimCamera* camera = find(id);
+        if (!camera || !camera->connected) {
+            return AMBR_NO_CAMERA;
+        }
+        camera->acquiring = false;
     }
-    camera->acquiring = false;
+    stopFrames(id);
     return AMBR_OK;
+}
+
+void Simulator::stopFrames(std::uint64_t id)
+{
+    std::shared_ptr<FrameSource> source;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = sources_.find(id); it != sources_.end()) {
+            source = std::move(it->second);
+            sources_.erase(it);
+        }
+    }
+    if (source) {
+        source->stop();
+    }
+}
+
+void Simulator::stopAllFrames()
+{
+    std::map<std::uint64_t, std::shared_ptr<FrameSource>> sources;
+    {
+        std::lock_guard lock(mutex_);
+        sources.swap(sources_);
+    }
+    for (auto& [id, source] : sources) {
+        source->stop();
+    }
+}
+
+std::shared_ptr<FrameSource> Simulator::frameSource(std::uint64_t id)
+{
+    std::lock_guard lock(mutex_);
+    auto it = sources_.find(id);
+    return it == sources_.end() ? nullptr : it->second;
 }
 
 std::int32_t Simulator::busDriverVersion(std::uint64_t id, AmbrVersion* version)

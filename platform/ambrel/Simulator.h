@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <vector>
@@ -87,6 +89,8 @@ public:
     }
     std::int32_t fireConnectionEvent(std::uint64_t id, std::int32_t event, std::int32_t word);
     std::int32_t lastConnectionResult() const { return lastConnectionResult_.load(); }
+    // The frame thread of a camera's running acquisition, or null.
+    std::shared_ptr<FrameSource> frameSource(std::uint64_t id);
 
     // Logs of transfers, commands and frame pieces; cleared with the call record.
     template <class Entry>
@@ -129,6 +133,9 @@ private:
     SimCamera* find(std::uint64_t id);
     // Queues an event for the client registered now; false when there is none.
     bool postEvent(std::int32_t type, std::int32_t a, std::int32_t b, std::uint64_t id);
+    // Ends a camera's frame thread (outside the lock): no frame callback after it returned.
+    void stopFrames(std::uint64_t id);
+    void stopAllFrames();
 
     std::mutex mutex_;  // cameras and client; never held while a client callback runs
     std::atomic<int> mode_{AMBR_SIM_MODE_SIMULATOR};
@@ -139,6 +146,7 @@ private:
     std::atomic<std::int32_t> lastConnectionResult_{0};
     CallRecord record_;
     EventPump pump_;
+    std::map<std::uint64_t, std::shared_ptr<FrameSource>> sources_;  // under mutex_
 };
 
 }  // namespace vyk::ambrel

@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -333,8 +334,6 @@ TEST_F(ConnectedCamera, CommandListsCompleteOnTheSimulatorThread)
     EXPECT_EQ(Ambr_GetFrameTransferMode(kDefaultLo, kDefaultHi), -1);
 }
 
-}  // namespace
-
 TEST_F(ConnectedCamera, FrameTransferOpenReportsTheFrameSizeOfEveryEntry)
 {
     ASSERT_EQ(AmbrSim_SetFrameSize(kDefaultLo, kDefaultHi, 4000104u), 0);
@@ -441,3 +440,118 @@ TEST_F(ConnectedCamera, AHeldStartDoesItsWorkAfterTheHold)
     EXPECT_EQ(AmbrSim_GetAcquisition(kDefaultLo, kDefaultHi, &kept, &running), AMBR_OK);
     EXPECT_EQ(AmbrSim_SetStartHold(1, 2, 100), AMBR_NO_CAMERA);
 }
+
+// What a frame callback saw, for the tests of the frame thread.
+struct FrameLog {
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, void*>> calls;  // status and the buffer reported
+    bool abortInCallback = false;
+    std::promise<int32_t> aborted;
+
+    static void Record(int32_t status, intptr_t user, AmbrFrameInfo* frame)
+    {
+        auto* log = reinterpret_cast<FrameLog*>(user);
+        {
+            std::lock_guard lock(log->mutex);
+            log->calls.emplace_back(status, frame ? frame->Buffer : nullptr);
+        }
+        if (log->abortInCallback) {
+            log->abortInCallback = false;
+            log->aborted.set_value(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi));
+        }
+    }
+    std::vector<std::pair<int32_t, void*>> Calls()
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+class FrameThread : public ConnectedCamera {
+protected:
+    void SetUp() override
+    {
+        ConnectedCamera::SetUp();
+        AmbrFrameTransferRequest request{};
+        request.Count = 1;
+        ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
+        for (int i = 0; i < 2; ++i) {
+            frames[i] = {buffers[i].data(), static_cast<uint32_t>(buffers[i].size())};
+            pointers[i] = &frames[i];
+        }
+        start.BufferCount = 2;
+        start.Frames = pointers;
+        start.Callback = &FrameLog::Record;
+        start.User = reinterpret_cast<intptr_t>(&log);
+    }
+    std::array<std::vector<uint8_t>, 2> buffers{std::vector<uint8_t>(8, 0), std::vector<uint8_t>(8, 0)};
+    AmbrFrameInfo frames[2] = {};
+    AmbrFrameInfo* pointers[2] = {};
+    AmbrAcquisition start{};
+    FrameLog log;
+};
+
+TEST_F(FrameThread, FillsTheBuffersInTurnAndReportsTheStatusesOfEachFrame)
+{
+    const uint8_t content[10] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    ASSERT_EQ(AmbrSim_SetFrameContent(kDefaultLo, kDefaultHi, content, sizeof(content)), 0);
+    ASSERT_EQ(AmbrSim_SetFramePace(kDefaultLo, kDefaultHi, 0), 0);
+    start.FrameCount = 3;
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 3, 10000), 0);
+    ASSERT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK);
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 12u);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].first, static_cast<int32_t>(2 + i % 4));
+        EXPECT_EQ(calls[i].second, buffers[(i / 4) % 2].data());
+    }
+    EXPECT_EQ(buffers[1], std::vector<uint8_t>(content, content + 8)) << "as much as fits";
+}
+
+TEST_F(FrameThread, NoCallbackAfterTheCloseHasReturned)
+{
+    const int32_t statuses[] = {52};
+    ASSERT_EQ(AmbrSim_SetFrameStatuses(kDefaultLo, kDefaultHi, statuses, 1), 0);
+    ASSERT_EQ(AmbrSim_SetFramePace(kDefaultLo, kDefaultHi, 1), 0);
+    start.FrameCount = -1;
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 3, 10000), 0);
+    ASSERT_EQ(Ambr_CloseFrameTransfer(kDefaultLo, kDefaultHi), AMBR_OK);
+    const std::size_t seen = log.Calls().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(log.Calls().size(), seen);
+    EXPECT_EQ(log.Calls().front().first, 52);
+    EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 1, 0), 1) << "nothing runs";
+}
+
+TEST_F(FrameThread, ACallbackThatAbortsEndsItsOwnThread)
+{
+    log.abortInCallback = true;
+    start.FrameCount = -1;
+    auto aborted = log.aborted.get_future();
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(aborted.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(aborted.get(), AMBR_OK);
+}
+
+TEST_F(FrameThread, ADataTransferReportsItsDataRecord)
+{
+    const uint8_t content[4] = {1, 2, 3, 4};
+    ASSERT_EQ(AmbrSim_SetFrameContent(kDefaultLo, kDefaultHi, content, sizeof(content)), 0);
+    const int32_t statuses[] = {5};
+    ASSERT_EQ(AmbrSim_SetFrameStatuses(kDefaultLo, kDefaultHi, statuses, 1), 0);
+    static AmbrDataRecord seen{};
+    start.Flags = 1;
+    start.FrameCount = 1;
+    start.Callback = [](int32_t, intptr_t, AmbrFrameInfo* frame) { seen = *reinterpret_cast<AmbrDataRecord*>(frame); };
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 1, 10000), 0);
+    ASSERT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK);
+    void* data = seen.Data;
+    EXPECT_EQ(data, buffers[0].data());
+    EXPECT_EQ(seen.Length, 4u);
+    EXPECT_EQ(AmbrSim_SetFrameStatuses(kDefaultLo, kDefaultHi, nullptr, 2), AMBR_ILLEGAL_PARAMETER);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "platform/ambrel/FrameSource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace vyk::ambrel {
+
+FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script)
+    : acquisition_(acquisition), script_(std::move(script))
+{
+}
+
+FrameSource::~FrameSource() { stop(); }
+
+void FrameSource::start()
+{
+    std::shared_ptr<FrameSource> self = shared_from_this();
+    // Under the lock, so that a callback that stops its own thread sees it.
+    std::lock_guard lock(mutex_);
+    thread_ = std::thread([self] { self->run(); });
+}
+
+void FrameSource::stop()
+{
+    std::thread other;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();  // the thread holds this object until it ends
+        } else {
+            other = std::move(thread_);
+        }
+    }
+    changed_.notify_all();
+    if (other.joinable()) {
+        other.join();
+    }
+}
+
+std::int32_t FrameSource::framesReported() const
+{
+    std::lock_guard lock(mutex_);
+    return reported_;
+}
+
+bool FrameSource::waitFrames(std::int32_t count, std::int32_t timeoutMs) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return reported_ >= count; });
+}
+
+void FrameSource::run()
+{
+    const auto stopped = [this] {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    };
+    const bool dataTransfer = acquisition_.Flags == 1;
+    AmbrFrameInfo** frames = acquisition_.Frames;
+    const AmbrFrameCallback callback = acquisition_.Callback;
+    for (std::int64_t n = 0; acquisition_.FrameCount < 0 || n < acquisition_.FrameCount; ++n) {
+        if (stopped()) {
+            return;
+        }
+        AmbrFrameInfo* frame = frames[n % acquisition_.BufferCount];
+        std::uint32_t length = 0;
+        if (frame && frame->Buffer && !script_.content.empty()) {
+            length = static_cast<std::uint32_t>(std::min<std::size_t>(script_.content.size(), frame->Size));
+            std::memcpy(frame->Buffer, script_.content.data(), length);
+        }
+        data_ = {frame ? frame->Buffer : nullptr, length};
+        for (std::int32_t status : script_.statuses) {
+            if (stopped()) {
+                return;
+            }
+            if (callback) {
+                callback(status, acquisition_.User, dataTransfer ? reinterpret_cast<AmbrFrameInfo*>(&data_) : frame);
+            }
+        }
+        {
+            std::unique_lock lock(mutex_);
+            ++reported_;
+            changed_.notify_all();
+            if (changed_.wait_for(lock, std::chrono::milliseconds(script_.paceMs), [this] { return stopping_; })) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace vyk::ambrel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ambrel/Ambrel.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vyk::ambrel {
+
+// What a simulated camera's frames look like and how they are reported.
+struct FrameScript {
+    std::vector<std::int32_t> statuses{2, 3, 4, 5};  // reported for every frame, in order
+    std::int32_t paceMs = 5;                          // between frames; 0 for bursts
+    std::vector<std::uint8_t> content;                // the bytes each frame starts with
+};
+
+// The thread of one started acquisition: it fills the registered buffers in turn and reports
+// each frame's statuses through the acquisition's callback, for the record's frame count (-1
+// without end). A data transfer (flag 1) reports its data record {buffer, length} instead of
+// the frame's record.
+class FrameSource : public std::enable_shared_from_this<FrameSource> {
+public:
+    FrameSource(const AmbrAcquisition& acquisition, FrameScript script);
+    ~FrameSource();
+    FrameSource(const FrameSource&) = delete;
+    FrameSource& operator=(const FrameSource&) = delete;
+
+    void start();
+    // No callback runs any more once it has returned; called from the frame thread itself (a
+    // callback that aborts), it lets the thread end on its own.
+    void stop();
+    std::int32_t framesReported() const;
+    // True once `count` frames were reported, false after the time-out.
+    bool waitFrames(std::int32_t count, std::int32_t timeoutMs) const;
+
+private:
+    void run();
+
+    AmbrAcquisition acquisition_;
+    FrameScript script_;
+    AmbrDataRecord data_{};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool stopping_ = false;
+    std::int32_t reported_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace vyk::ambrel
