@@ -80,5 +80,4 @@ private:
     void RunInterpolationStep(const char* name, std::initializer_list<Target> targets, int o1, int o2);
     // Both planes at two positions of every cell (row and column from the cell's red site).
     void RunInterpolationStep(const char* name, int row1, int col1, int row2, int col2, int o1, int o2);
-
 };
