@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class VykCam;
 class VykCmdProcIF;
@@ -77,6 +78,12 @@ public:
     bool ActivateCamByIndex(int index);
     bool ActivateCamByGuid(uint32_t idLo, uint32_t idHi);
     int GetLastError() const { return lastError_; }
+    // The slot cameras of a supported type: "<type name> - <serial>*" each into `text`, the
+    // objects into `cameras`; the second form gives "<type name>\t<serial>" entries.
+    void UpdateCamList(std::string& text, std::vector<VykCam*>& cameras);
+    void UpdateCamList(std::vector<std::string>& entries);
+    // The active camera's colour mask 0..4, -1 for any other and without an active camera.
+    int GetColorMask();
     // The active camera's black (0) or white (1) reference; 20 for another kind or without one.
     int CreateRefImg(int kind);
     // Writes the active camera's black (0) or white (1) reference beside its current reference

@@ -244,3 +244,39 @@ bool VykCamCtrl::ActivateCamByGuid(uint32_t idLo, uint32_t idHi)
     const int slot = SlotOf(static_cast<uint64_t>(idHi) << 32 | idLo);
     return slot >= 0 && ActivateCam(slots_[slot].get());
 }
+
+void VykCamCtrl::UpdateCamList(std::string& text, std::vector<VykCam*>& cameras)
+{
+    text.clear();
+    for (const std::unique_ptr<VykCam>& slot : slots_) {
+        if (!slot)
+            continue;
+        if (slot->GetType() < 3 || slot->GetType() > 27) {
+            Log(LOG_INFO, "UpdateCamList():                 -- not supported or unknown camera found in camera list => "
+                          "ignored --");
+            continue;
+        }
+        text += slot->GetCamTypeName() + " - " + slot->GetSerialNumber() + "*";
+        cameras.push_back(slot.get());
+    }
+}
+
+void VykCamCtrl::UpdateCamList(std::vector<std::string>& entries)
+{
+    std::string text;
+    std::vector<VykCam*> cameras;
+    UpdateCamList(text, cameras);
+    for (VykCam* camera : cameras)
+        entries.push_back(camera->GetCamTypeName() + "\t" + camera->GetSerialNumber());
+}
+
+int VykCamCtrl::GetColorMask()
+{
+    if (!IsReady()) {
+        lastError_ = kNotInitialised;
+        Log(LOG_INFO, "GetColorMask():               ## 'VykCamCtrl' not initialized ##");
+        return -1;
+    }
+    const uint32_t mask = activeCam->GetCameraInfo().CameraClass;
+    return mask <= 4 ? static_cast<int>(mask) : -1;
+}

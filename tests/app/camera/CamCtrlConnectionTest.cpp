@@ -83,6 +83,31 @@ TEST_F(ConnectionTest, SlotsTypesAndTheActiveCamera)
     EXPECT_EQ(controller.CountCams(0), 1);
 }
 
+TEST_F(ConnectionTest, CameraListAndColourMask)
+{
+    EXPECT_EQ(controller.GetColorMask(), -1);
+    EXPECT_EQ(controller.GetLastError(), 20);
+    wrapper.found = {FireWireId(20, 1), FireWireId(21, 2)};
+    cmdProc.GetPreferences().lastCameraLow = static_cast<int32_t>(FireWireId(21, 2));
+    cmdProc.GetPreferences().lastCameraHigh = static_cast<int32_t>(FireWireId(21, 2) >> 32);
+    ASSERT_TRUE(controller.UpdateConnection());
+    std::string text;
+    std::vector<VykCam*> cameras;
+    controller.UpdateCamList(text, cameras);
+    EXPECT_EQ(text, "C16p - <not connected>*C18p - <not connected>*");
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_EQ(cameras[1], controller.GetCamSlot(1));
+    std::vector<std::string> entries;
+    controller.UpdateCamList(entries);
+    EXPECT_EQ(entries, (std::vector<std::string>{"C16p\t<not connected>", "C18p\t<not connected>"}));
+    ASSERT_TRUE(controller.ActivateCamByIndex(1));
+    EXPECT_EQ(controller.GetColorMask(), 2);
+    wrapper.typeInfo->ColorMask = 7;
+    controller.GetActiveCam()->Disconnect();
+    ASSERT_TRUE(controller.GetActiveCam()->Connect());
+    EXPECT_EQ(controller.GetColorMask(), -1);
+}
+
 // The real driver library over the simulated FireWire library with six cameras.
 class SixCamerasTest : public ::testing::Test {
 protected:
