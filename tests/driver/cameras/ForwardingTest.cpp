@@ -5,6 +5,7 @@
 #include "driver/api/PuxImpl.h"
 #include "driver/cameras/CamBase.h"
 #include "driver/cameras/DefaultColorMatrices.h"
+#include "driver/cameras/LumxBinding.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
 #include "tests/support/TempFolder.h"
@@ -13,8 +14,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vyk::driver {
 namespace {
@@ -77,8 +80,8 @@ protected:
 
     static PuxImpl& pux() { return *PuxImpl::Instance(); }
 
-    // One simulated USB camera of type 6, found and opened.
-    CameraGuid openUsbCamera()
+    // The USB back end up with one simulated camera of type 6.
+    void startUsb()
     {
         std::ofstream(config_ / "sim.ini") << "[torfex]\nnocameras = 1\n[torfex.camera1]\nunit = 4660\n"
                                               "product = 49153\nproduction = 0\n";
@@ -87,6 +90,12 @@ protected:
         reset();
         uint32_t success = 0;
         EXPECT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_USB, &success), 0);
+    }
+
+    // That camera found and opened.
+    CameraGuid openUsbCamera()
+    {
+        startUsb();
         uint64_t list[4] = {};
         uint32_t count = 4;
         EXPECT_EQ(pux().FindCameras(&count, list), 0);
@@ -155,6 +164,111 @@ TEST_F(Forwarding, SetGainClampsToTheTypesRange)
     EXPECT_EQ(camera->gain.last, highest);
     EXPECT_EQ(pux().SetGain(guid, 0.0), 0);
     EXPECT_EQ(camera->gain.last, lowest);
+}
+
+// The camera access library's defect search, scripted: it answers `answerBytes` bytes of
+// defect words, or asks for more room (17) with the length it needs.
+struct DefectSearchScript {
+    static inline int32_t answerBytes = 0;
+    static inline int32_t code = 0;
+    static inline int32_t calls = 0;
+    static inline int32_t methodSeen = -1;
+    static inline uint32_t bitsSeen = 0;
+
+    static int32_t search(const LUMX_IMAGE* image, const LumxBlemishParameters* parameters, LumxDefectBuffer*,
+                          LumxDefectBuffer* result, int32_t capacity)
+    {
+        ++calls;
+        methodSeen = parameters->Method;
+        bitsSeen = image->BitsPerSample;
+        result->Size = answerBytes;
+        if (answerBytes > capacity) {
+            return 17;
+        }
+        std::memset(result->Words, 0x5A, size_t(answerBytes));
+        return code;
+    }
+};
+
+class DefectSearch : public Forwarding {
+protected:
+    void SetUp() override
+    {
+        Forwarding::SetUp();
+        LumxRow& row = lumx::Rows()[lumx::BlemishSuche];
+        saved_ = row.entry.load();
+        row.entry.store(reinterpret_cast<void (*)()>(&DefectSearchScript::search));
+        DefectSearchScript::calls = 0;
+        DefectSearchScript::code = 0;
+        image_.bitmask = 0xFFF;
+        image_.orientation = 3;
+    }
+    void TearDown() override
+    {
+        lumx::Rows()[lumx::BlemishSuche].entry.store(saved_);
+        Forwarding::TearDown();
+    }
+
+    int32_t search(int32_t capacity)
+    {
+        buffer_.assign(size_t(capacity), 0);
+        result_ = {capacity, buffer_.data()};
+        return pux().SearchBlemishes(&image_, parameters_.data(), &result_);
+    }
+
+    void (*saved_)() = nullptr;
+    puxImg image_{};
+    std::array<uint8_t, 616> parameters_{};
+    std::vector<uint8_t> buffer_;
+    puxBlemishResult result_{};
+};
+
+TEST_F(DefectSearch, NeedsTheUsbBackEndAndAllPointers)
+{
+    EXPECT_EQ(search(4096), 19);
+    startUsb();
+    EXPECT_EQ(pux().SearchBlemishes(nullptr, parameters_.data(), &result_), 8);
+    EXPECT_EQ(DefectSearchScript::calls, 0);
+}
+
+TEST_F(DefectSearch, AnswerCopiedWithTheOrientationWord)
+{
+    startUsb();
+    DefectSearchScript::answerBytes = 100;
+    DefectSearchScript::code = 40;  // defects found counts as success
+    ASSERT_EQ(search(4096), 0);
+    EXPECT_EQ(result_.size, 100);
+    EXPECT_EQ(DefectSearchScript::methodSeen, 1) << "word 0 flipped";
+    EXPECT_EQ(DefectSearchScript::bitsSeen, 12u);
+    uint16_t orientation = 0;
+    std::memcpy(&orientation, buffer_.data() + 24, sizeof orientation);
+    EXPECT_EQ(orientation, 2);
+    EXPECT_EQ(buffer_[99], 0x5A);
+    EXPECT_EQ(buffer_[100], 0);
+
+    DefectSearchScript::code = 5;
+    EXPECT_EQ(search(4096), 31);
+}
+
+TEST_F(DefectSearch, TooSmallACapacityReportsTheNeededSize)
+{
+    startUsb();
+    DefectSearchScript::answerBytes = 100;
+    EXPECT_EQ(search(50), 36);
+    EXPECT_EQ(result_.size, 100);
+}
+
+TEST_F(DefectSearch, ALongAnswerIsFetchedWithTheLengthTheLibraryNeeds)
+{
+    startUsb();
+    DefectSearchScript::answerBytes = 5000;
+    ASSERT_EQ(search(8192), 0);
+    EXPECT_EQ(DefectSearchScript::calls, 2);
+    EXPECT_EQ(result_.size, 5000);
+    EXPECT_EQ(buffer_[4999], 0x5A);
+    // Beyond 16 MiB the search is not retried.
+    DefectSearchScript::answerBytes = 17 * 1024 * 1024;
+    EXPECT_EQ(search(16), 31);
 }
 
 TEST(CameraServices, ImageRecordOfADriverImage)
