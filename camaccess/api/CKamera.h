@@ -166,6 +166,9 @@ public:
                            std::int32_t count, LumxAcquisitionCallback callback, intptr_t user,
                            std::uint32_t stopsSeen = kAnyStops);
     std::uint32_t StopCount() const { return m_nStops.load(); }
+    // Compiles the step list of a starting acquisition on the camera's processing context, from
+    // the raw frame into the first client image, with the linearity tables of LUMX_Dispatch 6.
+    std::int32_t CompileSteps(const StepRecord& steps);
     // LUMX_StartImageAcquisitionScan.
     std::int32_t StartImageAcquisitionScan(const LumxScanParameters& scan, StepRecord steps, LUMX_IMAGE** images,
                                            std::int32_t count, LumxAcquisitionCallback callback, intptr_t user,

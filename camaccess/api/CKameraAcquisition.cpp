@@ -212,6 +212,12 @@ void CKamera::SetUpAveraging()
     m_processing.SetMultiShotMode(averaging, m_frameGeometry.width, height, bytes, flag ? 1 : 0);
 }
 
+std::int32_t CKamera::CompileSteps(const StepRecord& steps)
+{
+    const LumxLinearity* linearity = m_linearity.Table ? &m_linearity : nullptr;
+    return m_processing.PrepareProcessing(m_rawFrame, steps, linearity, m_imageTemplate, 0, 0, false, 0, 0, 1);
+}
+
 std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps, LUMX_IMAGE** images,
                                 std::int32_t count, LumxAcquisitionCallback callback, intptr_t user,
                                 std::uint32_t stopsSeen)
@@ -298,9 +304,7 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
     if (first) {
         m_imageTemplate = *first;
     }
-    if (const std::int32_t result = m_processing.PrepareProcessing(m_rawFrame, steps, m_setup.frame.x, m_setup.frame.y,
-                                                                   acq.BinningMode, acq.BinningX, acq.BinningY);
-        result != 0) {
+    if (const std::int32_t result = CompileSteps(steps); result != 0) {
         return result;
     }
     // 21 to 23. Targets, counters, averaging.
@@ -447,9 +451,7 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
     if (first) {
         m_imageTemplate = *first;
     }
-    if (const std::int32_t result =
-            m_processing.PrepareProcessing(m_rawFrame, working, m_setup.frame.x, m_setup.frame.y, 0, 1, 1);
-        result != 0) {
+    if (const std::int32_t result = CompileSteps(working); result != 0) {
         return result;
     }
     // 17 to 20. Targets, the driver's record, the shots' target.

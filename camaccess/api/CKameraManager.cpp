@@ -72,14 +72,18 @@ std::int32_t CKameraManager::Exit()
     if (OnCameraWorker()) {
         return 2;
     }
-    if (m_pBildverarbeitung) {
-        m_pBildverarbeitung->ReleaseInterfaces();
+    {
+        std::lock_guard<std::recursive_mutex> offline(m_csOffline);
+        if (m_pBildverarbeitung) {
+            m_pBildverarbeitung->ReleaseInterfaces();
+        }
     }
     for (int i = m_nCameras - 1; i >= 0; --i) {
         CloseKameraAt(i);
     }
     ambr::Exit();
     UnloadCameraDriverLibrary();
+    std::lock_guard<std::recursive_mutex> offline(m_csOffline);
     m_pBildverarbeitung.reset();
     return 0;
 }
@@ -186,6 +190,7 @@ void CKameraManager::SetOutputOption(std::int32_t word, int index)
 
 CBildverarbeitung* CKameraManager::GetBildverarbeitung()
 {
+    std::lock_guard<std::recursive_mutex> offline(m_csOffline);
     if (!m_pBildverarbeitung) {
         m_pBildverarbeitung = std::make_unique<CBildverarbeitung>();
     }

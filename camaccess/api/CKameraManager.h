@@ -80,6 +80,13 @@ public:
     std::int32_t OutputOption() const { return m_nOutputOption; }
     // The manager's own processing context, created on first use.
     CBildverarbeitung* GetBildverarbeitung();
+    // Runs f(context) on the manager's context, which LUMX_Exit cannot destroy meanwhile.
+    template <class F>
+    std::int32_t WithOfflineContext(F&& f)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_csOffline);
+        return f(*GetBildverarbeitung());
+    }
     bool HasBildverarbeitung() const { return m_pBildverarbeitung != nullptr; }
     const LumxLinearity& Linearity() const { return m_linearity; }
     // The concurrent scan assemblies, each marked by its key; guarded by ScanAssemblyLock.
@@ -111,6 +118,7 @@ private:
     std::array<CKamera*, kMaxCameras> m_cameras{};
     int m_nCameras = 0;
     std::int32_t m_nOutputOption = kDefaultOutputOption;
+    std::recursive_mutex m_csOffline;  // the manager's context is created and destroyed under it
     std::unique_ptr<CBildverarbeitung> m_pBildverarbeitung;
     BvParameterCache m_parameterCache;
     LumxLinearity m_linearity{};

@@ -566,18 +566,28 @@ int32_t LUMX_GetShadingDataSizeEx4(int32_t, int32_t, int32_t, int32_t, int32_t, 
 int32_t LUMX_ProcessImage(const LUMX_IMAGE* input, const LumxProcessingParameters* processing,
                           const LUMX_IMAGE* output)
 {
-    if (!copies(input, output, processing)) {
+    auto records = copies(input, output, processing);
+    if (!records) {
         return kIllegal;
     }
-    return offlineOperation();
+    auto& [in, out, parameters] = *records;
+    const vyk::lumbrix::StepRecord steps = stepRecord(parameters);
+    // The result goes into the planes of the caller's output; its record stays as it was.
+    return manager().WithOfflineContext([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.ProcessImage(in, steps, &manager().Linearity(), out);
+    });
 }
 
-int32_t LUMX_GetImageInfo(const LUMX_IMAGE* raw, const LumxProcessingParameters* processing, LumxImageInfo*)
+int32_t LUMX_GetImageInfo(const LUMX_IMAGE* raw, const LumxProcessingParameters* processing, LumxImageInfo* info)
 {
-    if (!copies(raw, processing)) {
+    auto records = copies(raw, processing);
+    if (!records || !info) {
         return kIllegal;
     }
-    return offlineOperation();
+    const auto& [in, parameters] = *records;
+    const vyk::lumbrix::StepRecord steps = stepRecord(parameters);
+    return manager().WithOfflineContext(
+        [&](vyk::lumbrix::CBildverarbeitung& context) { return context.GetImageInfo(in, steps, *info); });
 }
 
 int32_t LUMX_GetBVParameter(uint32_t idLo, uint32_t idHi, int32_t, int32_t*, int32_t*, double*, int32_t*)

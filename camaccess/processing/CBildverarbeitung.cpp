@@ -260,17 +260,6 @@ std::int32_t CBildverarbeitung::GetDataSizeOffline(std::int32_t width, std::int3
     return 0;
 }
 
-std::int32_t CBildverarbeitung::PrepareProcessing(const LUMX_IMAGE& raw, const StepRecord& steps, std::int32_t frameX,
-                                                  std::int32_t frameY, std::int32_t binningMode, std::int32_t binningX,
-                                                  std::int32_t binningY)
-{
-    auto hold = Hold();
-    m_preparedRaw = raw;
-    m_steps = steps;
-    m_frameGeometry = {frameX, frameY, binningMode, binningX, binningY};
-    return 0;
-}
-
 void CBildverarbeitung::ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
                                         LUMX_IMAGE& work)
 {
@@ -302,12 +291,6 @@ void CBildverarbeitung::PrepareRawInput(void* raw, std::int32_t width, std::int3
 void CBildverarbeitung::ConvertInputFrame(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits)
 {
     PrepareRawInput(raw, width, height, bits);
-}
-
-std::int32_t CBildverarbeitung::ProcessFrameSteps(LUMX_IMAGE&)
-{
-    auto hold = Hold();
-    return m_nFrameStepsResult;
 }
 
 void CBildverarbeitung::CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical)

@@ -102,27 +102,68 @@ public:
                             const std::uint8_t* blue, std::int32_t length);
     DibLuts& Luts() { return m_luts; }
 
-    // The frame road, passed through until the pipeline lands. PrepareProcessing records the
-    // geometry of an acquisition and its step record; ProcessRawFrame copies a frame window's
-    // samples (rows of `width` samples) into the work image's plane 0, bounded by the work image;
-    // PrepareRawInput and ConvertInputFrame describe the raw data as the converted image;
-    // ProcessFrameSteps answers the result a test set (0 by default; 53 is "no image").
-    std::int32_t PrepareProcessing(const LUMX_IMAGE& raw, const StepRecord& steps, std::int32_t frameX,
-                                   std::int32_t frameY, std::int32_t binningMode, std::int32_t binningX,
-                                   std::int32_t binningY);
-    void ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
-                         LUMX_IMAGE& work);
+    // Compiles the step list for the input and output (CompileStepList) and prepares the work
+    // buffers that its routing uses; keeps the defect values and the reduction words for the
+    // defect step. 0, or 2 for a rejected list.
+    std::int32_t PrepareProcessing(const LUMX_IMAGE& input, const StepRecord& steps, const LumxLinearity* linearity,
+                                   const LUMX_IMAGE& output, std::int32_t defectValue1, std::int32_t defectValue2,
+                                   bool enlarge, std::int32_t reductionSelector, std::int32_t reductionMode,
+                                   std::int32_t reductionVariant);
+    // Checks and folds the caller's list into the compiled record and routes it; 0 or 2.
+    std::int32_t CompileStepList(const LUMX_IMAGE& input, const LUMX_IMAGE& output, const StepRecord& steps,
+                                 const LumxLinearity* linearity);
+    // Runs compiled steps first .. end - 1 (never past the compiled list); the first non-zero
+    // result of a step ends the run and is returned.
+    std::int32_t RunSteps(LUMX_IMAGE& input, LUMX_IMAGE& output, std::int32_t first, std::int32_t end,
+                          std::int32_t readoutMode, std::int32_t binning, std::int32_t modeCode);
+    // Copies the planes of a valid source into a valid target of the same channel code, then
+    // the channel code, bits and attribute words except the colour flag; 0 or 2.
+    std::int32_t CopyImage(const LUMX_IMAGE& source, LUMX_IMAGE& target);
+    // Codes 14 and 15: the window of the compiled record through the 18-term model or the colour
+    // matrix into the target; the compiled window then covers the whole cropped image. 0 or 2.
+    std::int32_t CropColourModel(const LUMX_IMAGE& source, StepRecord& steps, LUMX_IMAGE& target);
+    std::int32_t CropColourMatrix(const LUMX_IMAGE& source, StepRecord& steps, LUMX_IMAGE& target);
+    // Defect correction of codes 5 and 6: copies the source into a different target for now; 0.
+    std::int32_t CorrectDefectsStep(const LUMX_IMAGE& source, std::int32_t algorithm, const void* defectData,
+                                    LUMX_IMAGE& target, std::int32_t defectValue1, std::int32_t defectValue2,
+                                    std::int32_t modeCode);
+    // The per-frame run of a camera after its raw stage: the remaining steps on the frame record,
+    // with the live low-pass when parameters (eight words) are given. 0, 53 while the low-pass
+    // absorbs the frame, or the result of the defect or low-pass part.
+    std::int32_t ProcessFrameSteps(LUMX_IMAGE& frame, std::int32_t readoutMode, std::int32_t binning,
+                                   std::int32_t ignored, const std::int32_t* lowPass, const void* dumpSettings,
+                                   std::int32_t* dumpCounter, std::int32_t dumpArgument, std::int32_t modeCode);
+    // The compiled position (1 .. 19) of the first defect step, or -1.
+    std::int32_t FindDefectStep() const;
+    // Starts a low-pass sequence with the record's plane (53), or adds the plane to it (53 while
+    // frames are still to accumulate, else 0); 1 without the facade or a plane.
+    std::int32_t LowPassStart(LUMX_IMAGE& record, const std::int32_t* parameters);
+    std::int32_t LowPassAdd(LUMX_IMAGE& record);
+    // LUMX_ProcessImage and LUMX_GetImageInfo on this context.
+    std::int32_t ProcessImage(LUMX_IMAGE& input, const StepRecord& steps, const LumxLinearity* linearity,
+                              LUMX_IMAGE& output);
+    std::int32_t GetImageInfo(const LUMX_IMAGE& input, const StepRecord& steps, LumxImageInfo& info) const;
+
+    // The compiled state, for the camera access library and its tests.
+    const StepRecord& CompiledSteps() const { return m_steps; }
+    std::int32_t CompiledCount() const { return m_nCompiledCount; }
+    const std::array<std::int32_t, LUMX_MAX_STEPS + 1>& Routing() const { return m_routing; }
+    bool DibFlag() const { return m_bDibFlag; }
+    bool EightBitFlag() const { return m_bEightBitFlag; }
+    std::int32_t RawStepKind() const { return m_nRawStepKind; }
+    // Buffer 1 .. 6 of the run; buffers 1 and 2 are the run's input and output.
+    const LUMX_IMAGE& WorkBuffer(std::int32_t n) const;
     void PrepareRawInput(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
     void ConvertInputFrame(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
     const LUMX_IMAGE& ConvertedInput() const { return m_converted; }
-    std::int32_t ProcessFrameSteps(LUMX_IMAGE& work);
-    void SetProcessFrameStepsResult(std::int32_t result) { m_nFrameStepsResult = result; }
+    // Copies a frame window's samples (rows of `width` samples) into the work image's plane 0,
+    // bounded by the work image.
+    void ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
+                         LUMX_IMAGE& work);
     // Binned window of step 46: recorded.
     void CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical);
     // RGB filter of assembled scan images: passes the image through.
     std::int32_t FilterRgbPlanes(LUMX_IMAGE&, const std::array<std::int32_t, 3>&) { return 0; }
-    const LUMX_IMAGE& PreparedRaw() const { return m_preparedRaw; }
-    const StepRecord& PreparedSteps() const { return m_steps; }
 
     // Kind 0 the frame-buffer size, kind 1 the raw-frame size, with (bits + 7) / 8 bytes per
     // sample; 2 for other kinds.
@@ -147,6 +188,14 @@ public:
     TKCriticalSection& Lock() { return m_csLock; }
 
 private:
+    // Sizes buffer n (3 to 6) for the compiled list; 0, or 2 without memory.
+    std::int32_t PrepareBuffer(std::int32_t n, const LUMX_IMAGE& input, const LUMX_IMAGE& output, bool enlarge);
+    LUMX_IMAGE* Buffer(std::int32_t n);
+    // One compiled step on the context's views and stages.
+    std::int32_t RunStep(std::int32_t code, LUMX_IMAGE& source, LUMX_IMAGE& target, std::int32_t readoutMode,
+                         std::int32_t binning, std::int32_t modeCode);
+    std::int32_t Crop(const LUMX_IMAGE& source, StepRecord& steps, LUMX_IMAGE& target, bool model);
+
     TKCriticalSectionAutoBlock Hold() const { return TKCriticalSectionAutoBlock(m_csLock); }
 
     // The copied colour planes of the white balance and its last result.
@@ -196,9 +245,26 @@ private:
     std::int32_t m_nScanResult = 0;
     std::int32_t m_nLowPassCount = 0;
 
-    alignas(8) LUMX_IMAGE m_preparedRaw{};
-    std::array<std::int32_t, 5> m_frameGeometry{};
-    std::int32_t m_nFrameStepsResult = 0;
+    // Compiled state: the context's copies of the shading record, the colour-model block and the
+    // colour matrix that the compiled record points at; the routing; the linearity descriptor.
+    alignas(8) LumxShadingData m_shadingCopy{};
+    alignas(8) std::array<std::uint8_t, 152> m_modelBlock{};
+    std::array<double, 9> m_matrixCopy{};
+    std::int32_t m_nCompiledCount = 0;
+    std::array<std::int32_t, LUMX_MAX_STEPS + 1> m_routing{};
+    std::int32_t m_nRawStepKind = 0;
+    LumxLinearity m_linearity{};
+    bool m_bDibFlag = false;
+    bool m_bEightBitFlag = false;
+    std::int32_t m_nDefectValue1 = 0;
+    std::int32_t m_nDefectValue2 = 0;
+    std::array<std::int32_t, 3> m_reduction{};
+    std::int32_t m_nLowPassFrames = 0;
+    alignas(8) LUMX_IMAGE m_buffer5{};
+    alignas(8) LUMX_IMAGE m_buffer6{};
+    // Buffers 1 and 2 of the run in progress.
+    LUMX_IMAGE* m_pRunInput = nullptr;
+    LUMX_IMAGE* m_pRunOutput = nullptr;
     std::array<std::int32_t, 2> m_binnedWindow{};
 };
 

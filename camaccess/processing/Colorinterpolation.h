@@ -17,6 +17,11 @@ public:
     void Prepare() override;
     void ThreadsChanged() override { m_bPrepared = false; }
 
+    // The run's algorithm (the binning factor) and readout mode.
+    void SetAlgorithm(std::int32_t binning) { m_nAlgorithm = binning; }
+    void SetMode(std::int32_t readoutMode) { m_nMode = readoutMode; }
+    std::int32_t Algorithm() const { return m_nAlgorithm; }
+    std::int32_t Mode() const { return m_nMode; }
     void SetOptions(std::int32_t word) { m_nPendingOptions.store(word); }
     void SetMaxValue(std::int32_t value) { m_nPendingMaxValue.store(value); }
     // The values the next run works with, and those of the run in progress or the last one.
@@ -28,6 +33,8 @@ public:
 private:
     std::atomic<std::int32_t> m_nPendingOptions{0};
     std::atomic<std::int32_t> m_nPendingMaxValue{0};
+    std::int32_t m_nAlgorithm = 0;
+    std::int32_t m_nMode = 0;
     std::int32_t m_nOptions = 0;
     std::int32_t m_nMaxValue = 0;
 };

@@ -33,6 +33,20 @@ void CopyImageAttributes(const LUMX_IMAGE& source, LUMX_IMAGE& target)
     target.BitMask = source.BitMask;
 }
 
+std::int32_t ValidateImage(const LUMX_IMAGE& record)
+{
+    if (record.Width == 0 || record.Height == 0) {
+        return 1;
+    }
+    if (record.Channels == 1 && !record.Plane) {
+        return 2;
+    }
+    if (record.Channels == 3 && (!record.Red || !record.Green || !record.Blue)) {
+        return 3;
+    }
+    return 0;
+}
+
 void ConvertImageDepth(const LUMX_IMAGE& source, LUMX_IMAGE& target)
 {
     if (source.Width != target.Width || source.Height != target.Height || source.Channels != target.Channels) {

@@ -10,6 +10,10 @@ namespace vyk::lumbrix {
 // Copies the seven attribute words (camera class to bit mask) from one image record to another.
 void CopyImageAttributes(const LUMX_IMAGE& source, LUMX_IMAGE& target);
 
+// 0 a usable record, 1 no width or height, 2 a one-plane record without its plane, 3 a
+// three-plane record with a missing plane.
+std::int32_t ValidateImage(const LUMX_IMAGE& record);
+
 // For records of equal width, height and channels: every sample shifted by the difference of
 // the bit depths into the target's planes, the attribute words copied except the bit mask,
 // which becomes 255. Records that differ are left alone.

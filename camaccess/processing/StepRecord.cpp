@@ -1,5 +1,7 @@
 #include "camaccess/processing/StepRecord.h"
 
+#include "camaccess/processing/DemosaicKernels.h"
+
 #include <algorithm>
 
 namespace vyk::lumbrix {
@@ -68,7 +70,7 @@ std::int32_t ExpandShortStepList(StepRecord& record, std::int32_t fieldCount)
 
 std::int32_t PrepareStepRecord(StepRecord& record, std::int32_t fieldCount)
 {
-    if (const std::int32_t result = ExpandShortStepList(record, fieldCount)) {
+    if (const std::int32_t result = ExpandShortStepList(record, fieldCount + 1)) {
         return result;
     }
     const std::int32_t first = record.Steps[0];
@@ -231,6 +233,35 @@ std::int32_t CompareStepLists(const StepRecord& first, const StepRecord& second)
     const bool threePlanesA = a.interpolation > 0 || a.colour > 0;
     const bool threePlanesB = b.interpolation > 0 || b.colour > 0;
     return (threePlanesA != threePlanesB ? 2 : 0) + (a.dib != b.dib ? 4 : 0);
+}
+
+std::int32_t ImageInfoForSteps(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t channels,
+                               const StepRecord& list, LumxImageInfo& info)
+{
+    const StepClasses classes = ClassifyStepList(list, false);
+    for (std::int32_t i = 0; i < LUMX_MAX_STEPS && list.Steps[i] != 0; ++i) {
+        if (list.Steps[i] == 49) {
+            bits = 8;
+            break;
+        }
+    }
+    info.BitsPerSample = bits;
+    info.BytesPerSample = (bits + 7) / 8;
+    info.Channels = channels;
+    if (classes.interpolation == 0 && classes.colour == 0) {
+        info.Width = width;
+        info.Height = height;
+        return 0;
+    }
+    info.Channels = 3;
+    OutputSize size;
+    if (WindowOutputSize(width, height, list.WindowX, list.WindowY, list.WindowWidth, list.WindowHeight, list.Binning,
+                         list.Binning, size) != 0) {
+        return 2;
+    }
+    info.Width = size.width;
+    info.Height = size.height;
+    return 0;
 }
 
 }  // namespace vyk::lumbrix

@@ -42,13 +42,14 @@ struct DibOutputStep {
 };
 DibOutputStep FindDibOutputStep(const StepRecord& record);
 
-// Short forms 100 to 103 as the only step become their full lists; 0, or 2 when a short form
-// is followed by another step.
+// Short forms 100 to 103 as the only step become their full lists (two-field steps for 2
+// fields); 0, or 2 when a short form is followed by another step.
 std::int32_t ExpandShortStepList(StepRecord& record, std::int32_t fieldCount);
 
-// Expands short forms, then puts a raw-factor step (2 for a field count of 1, else 1) with
+// Expands short forms (with the number of fields, fieldCount + 1), then puts a raw-factor step (2 for a field count of 1, else 1) with
 // factors 1.0 in front of a list that does not begin with a raw step (1 to 4, 28, 29); the
-// 20th code is dropped. 0, or the expansion's 2.
+// 20th code is dropped. The field count is the camera's fields per frame minus one. 0, or the
+// expansion's 2.
 std::int32_t PrepareStepRecord(StepRecord& record, std::int32_t fieldCount);
 
 // Counts the kinds of step up to the list's end and checks their order and data. Flags: 1 an
@@ -65,5 +66,11 @@ StepClasses ClassifyStepList(const StepRecord& record, bool checkShading);
 // 0 when both lists give the same output; +2 when one gives three planes and the other one,
 // +4 when their bitmap conversions differ; 1 when either list is not acceptable.
 std::int32_t CompareStepLists(const StepRecord& first, const StepRecord& second);
+
+// The geometry of the image that the list makes of a width × height input: 8 bits after a
+// code 49; three channels and the window's output size after an interpolation or a colour
+// step. 0, or 2 for a window outside the image.
+std::int32_t ImageInfoForSteps(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t channels,
+                               const StepRecord& list, LumxImageInfo& info);
 
 }  // namespace vyk::lumbrix

@@ -106,10 +106,15 @@ TEST(CBildverarbeitung, SettingsStartAtTheirDefaults)
     EXPECT_TRUE(context.PhaseEqualizeFlag());
     EXPECT_FALSE(context.PhaseStatisticsFlag());
     EXPECT_EQ(context.PhaseIndex(), -1);
+    std::vector<std::uint16_t> planes(8);
+    LUMX_IMAGE input{};
+    LUMX_IMAGE output{};
+    SetMonoImageRecord(planes.data(), 2, 2, 12, input);
+    SetMonoImageRecord(planes.data() + 4, 2, 2, 12, output);
     StepRecord window{};
     window.WindowWidth = 1024;
     window.WindowHeight = 768;
-    context.PrepareProcessing(LUMX_IMAGE{}, window, 0, 0, 0, 1, 1);
+    ASSERT_EQ(context.PrepareProcessing(input, window, nullptr, output, 0, 0, false, 0, 0, 1), 0);
     context.TrackMinimumSize(640, 480);
     context.TrackMinimumSize(800, 400);
     EXPECT_EQ(context.MinimumWidth(), 640);
@@ -192,7 +197,7 @@ TEST(StepRecord, PrepareInsertsARawStep)
     EXPECT_EQ(raw.Steps[0], 3);
 
     StepRecord shortForm = steps({103});
-    ASSERT_EQ(PrepareStepRecord(shortForm, 2), 0);
+    ASSERT_EQ(PrepareStepRecord(shortForm, 1), 0) << "a two-field camera";
     EXPECT_EQ(shortForm.Steps[0], 4);
     EXPECT_EQ(shortForm.Steps[1], 5);
     EXPECT_EQ(shortForm.Steps[2], 7);
@@ -458,17 +463,9 @@ TEST(CBildverarbeitung, FrameRoadPassesThrough)
     context.ProcessRawFrame(raw.data(), 3, 2, 12, work);
     EXPECT_EQ(plane, (std::vector<std::uint16_t>{1, 2, 4, 5}));
 
-    EXPECT_EQ(context.ProcessFrameSteps(work), 0);
-    context.SetProcessFrameStepsResult(53);
-    EXPECT_EQ(context.ProcessFrameSteps(work), 53);
-
     context.PrepareRawInput(raw.data(), 3, 2, 12);
     EXPECT_EQ(context.ConvertedInput().Plane, raw.data());
     EXPECT_EQ(context.ConvertedInput().Width, 3u);
-    StepRecord steps{};
-    steps.Steps[0] = 2;
-    EXPECT_EQ(context.PrepareProcessing(work, steps, 0, 0, 0, 1, 1), 0);
-    EXPECT_EQ(context.PreparedSteps().Steps[0], 2);
 }
 
 }  // namespace
