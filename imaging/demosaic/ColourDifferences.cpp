@@ -1,5 +1,7 @@
 #include "imaging/demosaic/ColourDifferences.h"
 
+#include "imaging/demosaic/RowClones.h"
+
 namespace gravimund::demosaic {
 
 // Each row is computed into a buffer first, so the reads cannot alias the writes and the
@@ -25,27 +27,27 @@ template <class Value> [[gnu::always_inline]] inline void StoreRow(int count, ui
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms,
+VYK_ROW_CLONES void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms,
                                                                             const uint16_t* g, std::ptrdiff_t gs,
                                                                             int count, uint16_t* out)
 {
     StoreRow(count, out, [=](int i) { return AdaptedDifference(m + 2 * i, ms, g + 2 * i, gs); });
 }
 
-__attribute__((target_clones("avx2", "default"))) void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2,
+VYK_ROW_CLONES void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2,
                                                                             int count, uint16_t* out)
 {
     StoreRow(count, out, [=](int i) { return ReducedDifference(p + 2 * i, 2, d2); });
 }
 
-__attribute__((target_clones("avx2", "default"))) void InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g,
+VYK_ROW_CLONES void InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g,
                                                                                  int count, std::ptrdiff_t o1,
                                                                                  std::ptrdiff_t o2)
 {
     StoreRow(count, p, [=](int i) { return InterpolatedDifference(p + 2 * i, g + 2 * i, o1, o2); });
 }
 
-__attribute__((target_clones("avx2", "default"))) void AddedColourRow(uint16_t* p, const uint16_t* g, int count,
+VYK_ROW_CLONES void AddedColourRow(uint16_t* p, const uint16_t* g, int count,
                                                                       int maximum)
 {
     for (int i = 0; i < count; ++i)

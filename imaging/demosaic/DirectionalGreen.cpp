@@ -1,6 +1,7 @@
 #include "imaging/demosaic/DirectionalGreen.h"
 
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/RowClones.h"
 
 namespace gravimund::demosaic {
 
@@ -21,7 +22,7 @@ inline int Distance(int a, int b)
 // The estimates are computed into a buffer first, so the compiler forms several at a time (with
 // wider vectors where the processor has them; IEEE arithmetic without contraction gives the same
 // results in every clone).
-__attribute__((target_clones("avx2", "default"))) void DirectionalGreenRow(const uint16_t* site, int count,
+VYK_ROW_CLONES void DirectionalGreenRow(const uint16_t* site, int count,
                                                                            std::ptrdiff_t stride, uint16_t* slots,
                                                                            int minimum, int maximum)
 {
@@ -45,7 +46,7 @@ __attribute__((target_clones("avx2", "default"))) void DirectionalGreenRow(const
 
 // The curvature sum stays below 2^24, so 1/sum in single precision is the reciprocal table's
 // entry; the weighted sum is exact in double precision and rounded once, as through 64 bits.
-__attribute__((target_clones("avx2", "default"))) void WeighedGreenRow(const uint16_t* a, const uint16_t* b,
+VYK_ROW_CLONES void WeighedGreenRow(const uint16_t* a, const uint16_t* b,
                                                                        const uint16_t* c, int count,
                                                                        std::ptrdiff_t stride, uint16_t* target,
                                                                        const uint16_t* copyFrom, std::ptrdiff_t copyAt)
@@ -78,7 +79,7 @@ __attribute__((target_clones("avx2", "default"))) void WeighedGreenRow(const uin
 // The weighted sum is exact in double precision and rounded to single precision once, as the
 // per-cell form does through 64-bit integers; the reliability sum stays below 2^24, so
 // 1/sum in single precision is the reciprocal table's entry.
-__attribute__((target_clones("avx2", "default"))) void RefinedGreenRow(const uint16_t* site, int count,
+VYK_ROW_CLONES void RefinedGreenRow(const uint16_t* site, int count,
                                                                        std::ptrdiff_t stride, uint16_t* target,
                                                                        std::ptrdiff_t copy, int minimum, int maximum)
 {
