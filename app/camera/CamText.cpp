@@ -9,7 +9,7 @@
 namespace {
 
 // Sorted by id.
-constexpr std::array<std::pair<int, const char*>, 30> kDefaults{{
+constexpr std::array<std::pair<int, const char*>, 31> kDefaults{{
     {502, "Camera unknown or not supported."},
     {844, "Not available"},
     {907, "ATTENTION:\n\nThe USB interface driver does not deliver enough power to activate certain features of "
@@ -42,6 +42,7 @@ constexpr std::array<std::pair<int, const char*>, 30> kDefaults{{
     {1451, "C6-USB"},
     {1452, "C4c-USB"},
     {1453, "C6c-USB"},
+    {5035, "Please replug USB camera before using it with new firmware."},
 }};
 
 static_assert(std::is_sorted(kDefaults.begin(), kDefaults.end(),

@@ -149,6 +149,9 @@ public:
     bool IsBlackReady() const { return blackReady_; }
     bool IsWhiteReady() const { return whiteReady_; }
     bool IsFirmwareLoaded() const { return firmwareLoaded_; }
+    // The controller's firmware decision for this camera: 1 up to date, 2 update, 3 rejected.
+    int GetFirmwareState() const { return firmwareState_; }
+    void SetFirmwareState(int state) { firmwareState_ = state; }
     const FilePath& GetBlackRefPath() const { return blackRefPath_; }
     const FilePath& GetWhiteRefPath() const { return whiteRefPath_; }
     // The defect data the pipeline step uses: the block and its state (0 none, 1 loaded, 2 in use).
@@ -213,4 +216,5 @@ protected:
     int triggerLevel_ = 0;
     VykTriggerRecord triggerRecord_;
     bool firmwareLoaded_ = false;
+    int firmwareState_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/camera/VykResModeInfo.h"
+#include "app/dialogs/CDlgUpdateFirmware.h"
 
 #include <array>
 #include <cstdint>
@@ -84,6 +85,10 @@ public:
     void UpdateCamList(std::vector<std::string>& entries);
     // The active camera's colour mask 0..4, -1 for any other and without an active camera.
     int GetColorMask();
+    // The driver's firmware into a driver-route camera (null: the active one): mode 0 compares
+    // the camera's and the data's versions, a negative mode never updates, a positive one always
+    // asks. 0 failed, 1 nothing done, 2 updated.
+    int UpdateFirmware(VykCam* camera, int mode);
     // The active camera's black (0) or white (1) reference; 20 for another kind or without one.
     int CreateRefImg(int kind);
     // Writes the active camera's black (0) or white (1) reference beside its current reference
@@ -111,6 +116,8 @@ public:
     std::string serialNumber = "0815";
     std::map<int, VykResModeInfo> resModes;
     VykCam* activeCam = nullptr;
+    // The question UpdateFirmware asks when the preferences hold no decision.
+    CDlgUpdateFirmware firmwareDialog;
 
 private:
     bool IsReady() const { return cmdProc_ && activeCam; }

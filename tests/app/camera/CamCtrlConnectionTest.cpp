@@ -4,6 +4,7 @@
 #include "app/shell/VykPreferences.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
+#include "app/util/UserPrompt.h"
 #include "tests/app/camera/CamFixture.h"
 
 #include <chrono>
@@ -106,6 +107,89 @@ TEST_F(ConnectionTest, CameraListAndColourMask)
     controller.GetActiveCam()->Disconnect();
     ASSERT_TRUE(controller.GetActiveCam()->Connect());
     EXPECT_EQ(controller.GetColorMask(), -1);
+}
+
+class FirmwareUpdateTest : public ConnectionTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        SetPromptHandler([this](const PromptRequest& request) {
+            prompts.push_back(request.text);
+            return kPromptOk;
+        });
+    }
+    void TearDown() override
+    {
+        SetPromptHandler({});
+        ConnectionTest::TearDown();
+    }
+    // One camera of `driverType` (11: type 15, USB) or of model code 20 (type 3), active.
+    VykCam* Active(uint64_t id)
+    {
+        wrapper.found = {id};
+        cmdProc.GetPreferences().lastCameraLow = static_cast<int32_t>(id);
+        cmdProc.GetPreferences().lastCameraHigh = static_cast<int32_t>(id >> 32);
+        EXPECT_TRUE(controller.UpdateConnection());
+        return controller.GetActiveCam();
+    }
+    std::vector<std::string> prompts;
+};
+
+TEST_F(FirmwareUpdateTest, UpToDateNewerDataAndTheRememberedDecision)
+{
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 0) << "no active camera";
+    VykCam* camera = Active(FireWireId(20, 1));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 1);
+    EXPECT_EQ(camera->GetFirmwareState(), 1);
+    EXPECT_NE(LogText().find("UpdateFirmware():             -- camera firmaware up to date --"), std::string::npos);
+    wrapper.cameraVersion = {2, 0};
+    wrapper.dataVersion = {1, 9};
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 1) << "the major word counts first";
+
+    wrapper.dataVersion = {2, 1};
+    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDCANCEL;
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 1);
+    EXPECT_EQ(camera->GetFirmwareState(), 3);
+    EXPECT_FALSE(wrapper.called("UpdateFirmware"));
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 1) << "rejected stays rejected";
+
+    camera->SetFirmwareState(0);
+    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    controller.firmwareDialog.rememberChecked = 1;
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 2);
+    EXPECT_TRUE(wrapper.called("UpdateFirmware"));
+    EXPECT_TRUE(prompts.empty()) << "no replug text for a FireWire camera";
+    EXPECT_EQ(cmdProc.GetPreferences().firmwareUpdateOptions, (std::array<bool, 2>{true, true}));
+    camera->SetFirmwareState(0);
+    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDCANCEL;
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 2) << "the remembered decision, no question";
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, -1), 1) << "a negative mode never updates";
+}
+
+TEST_F(FirmwareUpdateTest, UsbReplugTextAndFailures)
+{
+    wrapper.driverType = 11;
+    VykCam* camera = Active(0x0000000A00012345ull);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->GetType(), 15);
+    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 2);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "Please replug USB camera before using it with new firmware.");
+    wrapper.updateResult = 1047;
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 0);
+    EXPECT_NE(LogText().find("-- Download Firmware Failed! --"), std::string::npos);
+    wrapper.cameraVersionResult = 2009;
+    EXPECT_EQ(controller.UpdateFirmware(camera, 0), 0);
+    EXPECT_NE(LogText().find("## 'm_pPuxIF->GetVersionn()' failed (camera GUID: 42949747525) ##"), std::string::npos);
+    wrapper.cameraVersionResult = 0;
+    wrapper.dataVersionResult = 2008;
+    EXPECT_EQ(controller.UpdateFirmware(camera, 0), 0);
+    EXPECT_NE(LogText().find("## error reading HEX-File version for firmware download ##"), std::string::npos);
+    wrapper.initialised = false;
+    EXPECT_EQ(controller.UpdateFirmware(camera, 1), 0);
 }
 
 // The real driver library over the simulated FireWire library with six cameras.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -71,6 +72,15 @@ public:
     int ModifyLiveAcquisParams(uint64_t) override { return record("ModifyLiveAcquisParams", 0); }
     void SetRunqMode(int mode) override { record("SetRunqMode(" + std::to_string(mode) + ")", 0); }
     int GetCameraTypeRaw(uint64_t) override { return driverType; }
+    int GetFirmwareVersions(uint64_t, int selector, uint32_t* words, int) override
+    {
+        const std::array<uint32_t, 2>& version = selector == 18 ? cameraVersion : dataVersion;
+        words[0] = version[0];
+        words[1] = version[1];
+        return record("GetFirmwareVersions(" + std::to_string(selector) + ")",
+                      selector == 18 ? cameraVersionResult : dataVersionResult);
+    }
+    int UpdateFirmware(uint64_t) override { return record("UpdateFirmware", updateResult); }
     int GetBlackRef(uint64_t, puxProgressProc, intptr_t) override { return record("GetBlackRef", refResult); }
     int GetWhiteRef(uint64_t, int32_t us, puxProgressProc, intptr_t) override
     {
@@ -138,6 +148,11 @@ public:
     double gainSet = 1.0;
     double exposureAnswer = 0.0;
     std::vector<uint64_t> found;
+    std::array<uint32_t, 2> cameraVersion{1, 2};
+    std::array<uint32_t, 2> dataVersion{1, 2};
+    int cameraVersionResult = 0;
+    int dataVersionResult = 0;
+    int updateResult = 0;
     std::unique_ptr<CameraTypeInfo> typeInfo;
     std::vector<uint8_t> reference;
     std::vector<uint8_t> restored;
