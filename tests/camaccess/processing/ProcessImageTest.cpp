@@ -77,6 +77,15 @@ TEST_F(ProcessImageTest, WritesThePlanesButNotTheRecord)
     EXPECT_EQ(LUMX_ProcessImage(&input.Record(), &rejected.record, &output.Record()), 2) << "a raw step on three planes";
 }
 
+TEST_F(ProcessImageTest, TheEmptyListCopiesTheMosaic)
+{
+    TestImage input = TestImage::Mono(8, 8, 12, 3);
+    TestImage output = TestImage::Mono(8, 8, 12);
+    Processing processing({}, 1.0);
+    ASSERT_EQ(LUMX_ProcessImage(&input.Record(), &processing.record, &output.Record()), 0);
+    EXPECT_EQ(output.Plane(0), input.Plane(0));
+}
+
 TEST_F(ProcessImageTest, OlderClientsLoseTheNewerWords)
 {
     // With interface version 0 the additional ticks and the bit mask of both copies are 0, so
