@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <type_traits>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/support/OpenCvDemosaic.h"
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
 #include "imaging/demosaic/BMFarbinterpolation041.h"
@@ -116,24 +116,6 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kM
 BENCHMARK(BM_Demosaic<BMFarbinterpolation042>)->Name("V042")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation043>)->Name("V043")->Unit(benchmark::kMillisecond);
 
-// OpenCV names its Bayer codes after a shifted pattern: the code for red at the top left is the
-// one that turns a mosaic with red sites at the maximum and all others 0 into pure red.
-int RedTopLeftCode(int bgrCode)
-{
-    cv::Mat probe(8, 8, CV_16UC1, cv::Scalar(0));
-    for (int r = 0; r < 8; r += 2)
-        for (int c = 0; c < 8; c += 2)
-            probe.at<uint16_t>(r, c) = kMaximum;
-    for (int code : {cv::COLOR_BayerBG2BGR, cv::COLOR_BayerGB2BGR, cv::COLOR_BayerRG2BGR, cv::COLOR_BayerGR2BGR}) {
-        cv::Mat bgr;
-        cv::demosaicing(probe, bgr, code);
-        const cv::Vec3w centre = bgr.at<cv::Vec3w>(4, 4);
-        if (centre[2] == kMaximum && centre[1] == 0 && centre[0] == 0)
-            return code + (bgrCode - cv::COLOR_BayerBG2BGR);
-    }
-    throw std::runtime_error("no Bayer code puts red at the top left");
-}
-
 // The peer's BGR output scaled back to 14 bits into planes of our layout.
 RgbPlanes FromBgr(const cv::Mat& bgr, int scale)
 {
@@ -153,18 +135,10 @@ RgbPlanes FromBgr(const cv::Mat& bgr, int scale)
 
 void BM_OpenCv(benchmark::State& state, int bgrCode, bool eightBit)
 {
-    cv::setNumThreads(1);
-    const int code = RedTopLeftCode(bgrCode);
-    cv::Mat mosaic(kRows, kCols, CV_16UC1, const_cast<uint16_t*>(BayerMosaic().samples().data()));
     // 14 bits shifted to 8: the peer then sees the same scene at its own depth.
-    cv::Mat input = mosaic;
-    if (eightBit)
-        mosaic.convertTo(input, CV_8U, 1.0 / 64.0);
     cv::Mat bgr;
-    for (auto _ : state) {
-        cv::demosaicing(input, bgr, code);
-        benchmark::ClobberMemory();
-    }
+    bench_peer::RunOpenCvDemosaic(state, BayerMosaic().samples().data(), kRows, kCols, bgrCode, kMaximum,
+                                  eightBit ? 6 : 0, bgr);
     Report(state, Psnr(FromBgr(bgr, eightBit ? 64 : 1)));
 }
 BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_bilinear, cv::COLOR_BayerBG2BGR, false)->Unit(benchmark::kMillisecond);

@@ -8,11 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <stdexcept>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
+#include "bench/support/OpenCvDemosaic.h"
 #include "imaging/base/CTimeTable.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
@@ -86,38 +83,11 @@ void BM_Bare(benchmark::State& state)
 BENCHMARK(BM_Bare<BMFarbinterpolationD032>)->Name("Bare_D032")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare<BMFarbinterpolation017>)->Name("Bare_017")->Unit(benchmark::kMillisecond);
 
-// The OpenCV code whose output is pure red for a mosaic lit only at the red sites of offset 0
-// (OpenCV names its Bayer codes after a shifted pattern).
-int RedFirstCode(int bgrCode)
-{
-    cv::Mat probe(4, 4, CV_16UC1, cv::Scalar(0));
-    for (int r = 0; r < 4; r += 2)
-        for (int c = 0; c < 4; c += 2)
-            probe.at<uint16_t>(r, c) = kMaximum;
-    const int first = cv::COLOR_BayerBG2BGR;
-    for (int shift = 0; shift < 4; ++shift) {
-        cv::Mat bgr;
-        cv::demosaicing(probe, bgr, first + shift);
-        const cv::Vec3w sample = bgr.at<cv::Vec3w>(2, 2);
-        if (sample[2] == kMaximum && sample[1] == 0 && sample[0] == 0)
-            return bgrCode + shift;
-    }
-    throw std::runtime_error("no Bayer code with red first");
-}
-
 void BM_OpenCv(benchmark::State& state, int bgrCode, bool eightBit)
 {
-    cv::setNumThreads(1);
-    const int code = RedFirstCode(bgrCode);
-    cv::Mat mosaic(kRows, kCols, CV_16UC1, const_cast<uint16_t*>(BayerMosaic().samples().data()));
-    cv::Mat input = mosaic;
-    if (eightBit)
-        mosaic.convertTo(input, CV_8U, 1.0 / 64.0);
     cv::Mat bgr;
-    for (auto _ : state) {
-        cv::demosaicing(input, bgr, code);
-        benchmark::ClobberMemory();
-    }
+    bench_peer::RunOpenCvDemosaic(state, BayerMosaic().samples().data(), kRows, kCols, bgrCode, kMaximum,
+                                  eightBit ? 6 : 0, bgr);
     Report(state);
 }
 BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_bilinear, cv::COLOR_BayerBG2BGR, false)->Unit(benchmark::kMillisecond);
