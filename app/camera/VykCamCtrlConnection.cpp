@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kNotInitialised = 20;
 constexpr int kNoCameraFound = 9;
+constexpr int kFirmwareFailed = 6;
 
 void Log(int level, const std::string& text) { C42Log::GetInstance().Write(text, level, C42Log::kAllDetailBits); }
 
@@ -208,6 +209,17 @@ bool VykCamCtrl::Activate(VykCam* camera)
         return false;
     }
     bool connected = camera->Connect();
+    if (connected) {
+        const int firmware = UpdateFirmware(camera, 0);
+        if (firmware == 0) {
+            Log(LOG_WARNING, "Activate():                   ## error during firmware update ##");
+            lastError_ = kFirmwareFailed;
+            connected = false;
+        } else if (firmware == 2) {
+            camera->Disconnect();
+            connected = camera->Connect();
+        }
+    }
     if (connected) {
         camera->PrepareAcquisitionMode(3);
         camera->ActivateRefFiles(3);

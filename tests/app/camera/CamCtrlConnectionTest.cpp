@@ -136,6 +136,23 @@ protected:
     std::vector<std::string> prompts;
 };
 
+TEST_F(FirmwareUpdateTest, ActivationUpdatesAndReconnectsOrFails)
+{
+    wrapper.found = {FireWireId(20, 1)};
+    ASSERT_FALSE(controller.UpdateConnection());
+    wrapper.dataVersion = {3, 0};
+    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    wrapper.calls.clear();
+    ASSERT_TRUE(controller.ActivateCamByIndex(0));
+    EXPECT_EQ(std::count(wrapper.calls.begin(), wrapper.calls.end(), "OpenCamera"), 2) << "connected again";
+    EXPECT_TRUE(wrapper.called("UpdateFirmware"));
+    controller.GetActiveCam()->Disconnect();
+    wrapper.cameraVersionResult = 2009;
+    EXPECT_FALSE(controller.ActivateCamByIndex(0));
+    EXPECT_EQ(controller.GetLastError(), 6);
+    EXPECT_NE(LogText().find("Activate():                   ## error during firmware update ##"), std::string::npos);
+}
+
 TEST_F(FirmwareUpdateTest, UpToDateNewerDataAndTheRememberedDecision)
 {
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 0) << "no active camera";
