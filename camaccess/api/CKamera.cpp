@@ -152,7 +152,7 @@ void CKamera::ShotThunk(std::int32_t status, LUMX_IMAGE* image, intptr_t object)
 
 void CKamera::SetImageCallback(LumxAcquisitionCallback callback, intptr_t user)
 {
-    m_pImageUser = user;
+    m_pImageUser.store(user);
     m_pfnImageCallback.store(callback);
 }
 
@@ -170,44 +170,8 @@ void CKamera::SetProgressCallback(LumxProgressCallback callback, intptr_t user)
 
 // ---- Virtual operations ------------------------------------------------------------------
 
-// The road of a frame (slots 1 to 7) is built on top of these: until then a status is
-// recorded and the worker messages are accepted.
-void CKamera::OnDriverEvent(std::int32_t status, AmbrFrameInfo*) { m_nFrameStatus.store(status); }
-
 void CKamera::OnFrameStatus(std::int32_t, void*) {}
 
-// The busy flag is raised before the stop flag is read, so that StopWorkers either sees the
-// handler running or the handler sees the stop.
-void CKamera::OnTransferEvent(std::int32_t)
-{
-    BusyScope busy(*this, m_bCallbackBusy);
-    if (m_bWorkersStopped.load()) {
-        return;
-    }
-}
-
-void CKamera::OnWorkerMessage(std::int32_t message)
-{
-    BusyScope busy(*this, m_bFrameBusy);
-    if (m_bWorkersStopped.load()) {
-        return;
-    }
-    switch (message) {
-    case 0:
-        ProcessFrame(0);
-        break;
-    case 1:
-        OnDataReceived(message);
-        break;
-    case 3:
-        OnAcquisitionState(message);
-        break;
-    default:
-        break;
-    }
-}
-
-void CKamera::ProcessFrame(std::int32_t) {}
 void CKamera::OnDataReceived(std::int32_t) {}
 void CKamera::OnAcquisitionState(std::int32_t) {}
 
@@ -324,6 +288,7 @@ void CKamera::JoinWorkers()
 void CKamera::StopWorkers()
 {
     m_bWorkersStopped.store(true);
+    WakeCreditWaiter();
     const std::int32_t self = tk_thread_current_id();
     const bool onCallback = self == m_callbackThread.load();
     const bool onFrame = self == m_frameThread.load();
@@ -379,6 +344,7 @@ std::int32_t CKamera::Release()
         JoinWorkers();
     }
     m_bReleased.store(true);
+    WakeCreditWaiter();
     WakeAborted(m_queWake, m_nWakeState);
     WakeAborted(m_queShotWake, m_nShotWakeState);
     for (TKVirtualMemory& buffer : m_frameBuffers) {
@@ -754,7 +720,7 @@ std::int32_t CKamera::StopAcquisition()
     m_bLive.store(false);
     StopWorkers();
     m_targets.RemoveAll();
-    m_nDeliveryCredit.store(1);
+    SetCredit(1);
     {
         TKCriticalSectionAutoBlock lock(m_csStatusList);
         m_statusList.RemoveAll();

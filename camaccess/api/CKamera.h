@@ -306,6 +306,9 @@ private:
     // values are written anyway).
     std::int32_t SetUpFrame(LumxAcquisitionParameters& acquisition, StepRecord& steps);
     void DescribeRawFrame();
+    // The pipeline's window: the step window divided by the frame reduction (even on colour
+    // cameras).
+    void ReduceStepWindow(StepRecord& steps) const;
     void RecordFrameGeometry();
     // Whether the frame transfer must be opened again for this start.
     void CheckFrameTransfer(const LumxAcquisitionParameters& acquisition);
@@ -335,6 +338,18 @@ private:
                               LUMX_IMAGE** images, std::int32_t count, LumxAcquisitionCallback callback,
                               intptr_t user);
     bool ColourCamera() const { return m_bEvenWindow; }
+    // The frame road.
+    void StoreSingleFrame(AmbrFrameInfo* frame);
+    void Report(std::int32_t status, LUMX_IMAGE* image, std::uint32_t message);
+    void ApplyOnlineParameters();
+    void RestartIfPending();
+    // Delivery credits: given back wakes a frame worker that waits for one.
+    void SetCredit(std::uint32_t credit);
+    void GiveCredit();
+    bool TakeCreditWhileLive();
+    std::uint32_t RegisteredSize(const void* buffer) const;
+    // A frame worker waiting for a credit looks at the stop and release flags again.
+    void WakeCreditWaiter();
     // The run of digits that ends the file name in the pipeline state record.
     std::int32_t PipelineStateNumber() const;
 
@@ -355,7 +370,7 @@ private:
     std::atomic<LumxCompletionCallback> m_pfnCompletion{nullptr};
     std::atomic<intptr_t> m_pCompletionUser{0};
     std::atomic<LumxAcquisitionCallback> m_pfnImageCallback{nullptr};
-    intptr_t m_pImageUser = 0;
+    std::atomic<intptr_t> m_pImageUser{0};
     std::atomic<std::int32_t> m_nFrameStatus{0};
     std::array<FrameRef*, kFramePairRows> m_newestFrame{};
     void* m_pLastFrameBuffer = nullptr;
@@ -375,7 +390,7 @@ private:
     std::array<AmbrFrameInfo*, kMaxFrameBuffers> m_frameInfoPointers{};
     std::array<std::array<FrameRef, kFramePairRows>, kFramePairRows> m_framePairs{};
     std::int32_t m_nFrameBuffers = 0;
-    std::array<std::int32_t, kFramePairRows> m_slotStates{};
+    std::array<std::atomic<std::int32_t>, kFramePairRows> m_slotStates{};
     std::int32_t m_nNewestSlot = 0;
     std::int32_t m_nDefaultBufferCount = 4;
     TargetImageList m_targets;
@@ -507,6 +522,8 @@ private:
     std::array<BvParameterCache, kParameterCaches> m_bvParameterCaches;
     std::mutex m_busyMutex;
     std::condition_variable m_busyChanged;
+    std::mutex m_creditMutex;
+    std::condition_variable m_creditChanged;
 };
 
 }  // namespace vyk::lumbrix

@@ -131,11 +131,9 @@ std::int32_t CKamera::QueueRestart(const LumxAcquisitionParameters& acq, const S
         request.user = user;
         request.queued.store(true);
     }
-    if (!complete) {
-        return 2;
-    }
-    SetExposureFormat(acq.Reduc8Bit);
-    return 0;
+    // The exposure format and the work image change when the request starts: the frame
+    // worker may be using the work image now.
+    return complete ? 0 : 2;
 }
 
 void CKamera::SetExposureFormat(std::int32_t reduc8Bit)
@@ -185,7 +183,7 @@ void CKamera::FillTargets(LUMX_IMAGE** images, std::int32_t count, bool cyclic, 
         TKCriticalSectionAutoBlock lock(m_csFramePairs);
         m_nPost = 0;
     }
-    m_nDeliveryCredit.store(static_cast<std::uint32_t>(std::max(count, 0)));
+    SetCredit(static_cast<std::uint32_t>(std::max(count, 0)));
     for (std::int32_t i = 0; images && i < count; ++i) {
         m_targets.Append(images[i]);
     }
@@ -283,13 +281,7 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
     }
     // 17 and 18. The pipeline's window and the first client image.
     m_activeSteps = steps;
-    const bool colour = ColourCamera();
-    const auto divide = [colour](std::int32_t v, std::int32_t d) {
-        const std::int32_t q = d > 1 ? v / d : v;
-        return colour ? EvenDown(q) : q;
-    };
-    SetStepWindow(steps, {divide(steps.WindowX, m_setup.reductionX), divide(steps.WindowY, m_setup.reductionY),
-                      divide(steps.WindowWidth, m_setup.reductionX), divide(steps.WindowHeight, m_setup.reductionY)});
+    ReduceStepWindow(steps);
     m_rawFrame.Plane = m_frameInfo[0].Buffer;
     LUMX_IMAGE* first = images && count > 0 ? images[0] : nullptr;
     if (first) {
@@ -418,16 +410,8 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
         return result;
     }
     // 13 and 14. The pipeline's window and the assembler.
-    const bool colour = ColourCamera();
-    const auto divide = [colour](std::int32_t v, std::int32_t d) {
-        const std::int32_t q = d > 1 ? v / d : v;
-        return colour ? EvenDown(q) : q;
-    };
-    StepRecord active = working;
-    SetStepWindow(working, {divide(working.WindowX, m_setup.reductionX), divide(working.WindowY, m_setup.reductionY),
-                        divide(working.WindowWidth, m_setup.reductionX),
-                        divide(working.WindowHeight, m_setup.reductionY)});
-    m_activeSteps = active;
+    m_activeSteps = working;
+    ReduceStepWindow(working);
     m_scanAssembler.SetColorMask(m_nCurrentColourCode);
     m_scanAssembler.Setup(scan.ScanMode, static_cast<std::int32_t>(m_rawFrame.Width),
                           static_cast<std::int32_t>(m_rawFrame.Height), m_geometry.bitsPerSample, 0, 0,
@@ -751,7 +735,7 @@ std::int32_t CKamera::ContinueOnline(LUMX_IMAGE** images, std::int32_t count)
         TKCriticalSectionAutoBlock lock(m_csFramePairs);
         m_nPost = 0;
     }
-    m_nDeliveryCredit.store(static_cast<std::uint32_t>(std::max(count, 0)));
+    SetCredit(static_cast<std::uint32_t>(std::max(count, 0)));
     for (std::int32_t i = 0; images && i < count; ++i) {
         m_targets.Append(images[i]);
     }

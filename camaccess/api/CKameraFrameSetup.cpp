@@ -266,6 +266,18 @@ std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& ste
     return finish(result);
 }
 
+void CKamera::ReduceStepWindow(StepRecord& steps) const
+{
+    const bool colour = ColourCamera();
+    const auto divide = [colour](std::int32_t v, std::int32_t d) {
+        const std::int32_t q = d > 1 ? v / d : v;
+        return colour ? EvenDown(q) : q;
+    };
+    SetStepWindow(steps, {divide(steps.WindowX, m_setup.reductionX), divide(steps.WindowY, m_setup.reductionY),
+                          divide(steps.WindowWidth, m_setup.reductionX),
+                          divide(steps.WindowHeight, m_setup.reductionY)});
+}
+
 void CKamera::DescribeRawFrame()
 {
     const FrameSetup& f = m_setup;

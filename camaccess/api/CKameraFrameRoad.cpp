@@ -1,0 +1,501 @@
+// The road of a frame: the driver's statuses (slot 1), the callback worker (slot 3) and the
+// frame worker (slots 4 and 5) of single-frame acquisitions.
+
+#include "camaccess/api/CKamera.h"
+
+#include "camaccess/api/DngRawReader.h"
+#include "camaccess/api/FrameHeader.h"
+#include "camaccess/api/FrameStatus.h"
+#include "camaccess/api/StepRecordAccess.h"
+#include "platform/debug/DebugOutput.h"
+#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace vyk::lumbrix {
+
+namespace {
+
+// Type-20 cameras get a running frame stamp, shared by every camera of the library.
+std::atomic<std::uint16_t> g_frameStamp{0};
+
+void stampFrame(AmbrFrameInfo* frame, std::int32_t status)
+{
+    char text[96];
+    if (!frame) {
+        std::snprintf(text, sizeof(text), "***********LumbriX-NULL!: Status=%d,\n", status);
+        platform::debugOutput(text);
+        return;
+    }
+    if (!frame->Buffer || frame->Size < 16) {
+        std::snprintf(text, sizeof(text), "***********LumbriX-NULL!:_Buffer=%p, Status=%d,\n",
+                      static_cast<void*>(frame), status);
+        platform::debugOutput(text);
+        return;
+    }
+    const std::uint16_t stamp = g_frameStamp++;
+    auto* words = static_cast<std::uint8_t*>(frame->Buffer);
+    const std::uint16_t low = stamp & 0xFF;
+    const std::uint16_t high = stamp >> 8;
+    std::memcpy(words + 12, &low, 2);
+    std::memcpy(words + 14, &high, 2);
+}
+
+// Bytes a target record's plane holds: width × height samples of its depth (three bytes a
+// pixel for a bitmap).
+std::uint64_t planeCapacity(const LUMX_IMAGE& image)
+{
+    const std::uint64_t pixels = std::uint64_t{image.Width} * image.Height;
+    if (image.Channels == LUMX_CHANNELS_DIB) {
+        return pixels * 3;
+    }
+    return pixels * (image.BitsPerSample > 8 ? 2 : 1);
+}
+
+// Copies frame bytes unchanged into the record's first plane, bounded by both.
+bool copyAsIs(const std::uint8_t* data, std::uint64_t size, LUMX_IMAGE& target, bool colourPlaneForOthers)
+{
+    void* plane = target.Channels == 1 || target.Channels == LUMX_CHANNELS_DIB || !colourPlaneForOthers
+                      ? target.Plane
+                      : target.Red;
+    if (!plane) {
+        return false;
+    }
+    std::memcpy(plane, data, static_cast<std::size_t>(std::min(size, planeCapacity(target))));
+    return true;
+}
+
+// A 16-bit work record into an 8-bit target: the high bits of each sample.
+void convertDepth(const LUMX_IMAGE& work, std::int32_t bits, LUMX_IMAGE& target)
+{
+    const std::size_t samples = std::size_t{std::min(work.Width, target.Width)} * std::min(work.Height, target.Height);
+    const int shift = std::max(0, bits - 8);
+    const auto planes = {std::pair{work.Plane, target.Plane}, std::pair{work.Red, target.Red},
+                         std::pair{work.Green, target.Green}, std::pair{work.Blue, target.Blue}};
+    for (const auto& [from, to] : planes) {
+        if (!from || !to) {
+            continue;
+        }
+        const auto* in = static_cast<const std::uint16_t*>(from);
+        auto* out = static_cast<std::uint8_t*>(to);
+        for (std::size_t i = 0; i < samples; ++i) {
+            out[i] = static_cast<std::uint8_t>(std::min(in[i] >> shift, 255));
+        }
+    }
+    target.BitMask = 255;
+}
+
+}  // namespace
+
+// ---- Credits --------------------------------------------------------------------------------
+
+void CKamera::SetCredit(std::uint32_t credit)
+{
+    {
+        std::lock_guard lock(m_creditMutex);
+        m_nDeliveryCredit.store(credit);
+    }
+    m_creditChanged.notify_all();
+}
+
+void CKamera::GiveCredit()
+{
+    {
+        std::lock_guard lock(m_creditMutex);
+        ++m_nDeliveryCredit;
+    }
+    m_creditChanged.notify_all();
+}
+
+void CKamera::WakeCreditWaiter()
+{
+    {
+        std::lock_guard lock(m_creditMutex);
+    }
+    m_creditChanged.notify_all();
+}
+
+bool CKamera::TakeCreditWhileLive()
+{
+    std::unique_lock lock(m_creditMutex);
+    m_creditChanged.wait(lock, [this] {
+        return m_nDeliveryCredit.load() != 0 || !m_bLive.load() || m_bWorkersStopped.load() || m_bReleased.load();
+    });
+    if (m_nDeliveryCredit.load() == 0) {
+        return false;
+    }
+    --m_nDeliveryCredit;
+    return true;
+}
+
+// ---- Slot 1: driver statuses ------------------------------------------------------------
+
+void CKamera::Report(std::int32_t status, LUMX_IMAGE* image, std::uint32_t message)
+{
+    {
+        TKCriticalSectionAutoBlock lock(m_csStatusList);
+        const tFrameStatus entry{status, image};
+        m_statusList.Append(&entry, 1);
+    }
+    PostToCallbackWorker(message);
+}
+
+void CKamera::OnDriverEvent(std::int32_t status, AmbrFrameInfo* frame)
+{
+    m_nFrameStatus.store(MapFrameStatus(status));
+    if (m_nCameraType == 20) {
+        stampFrame(frame, status);
+    }
+    Report(MapQueuedFrameStatus(status), nullptr, 5);
+    if (!EndsFrame(status)) {
+        return;
+    }
+    bool due = false;
+    {
+        TKCriticalSectionAutoBlock lock(m_csFrameCount);
+        ++m_nFramesReceived;
+        if (m_nFramesCollected < static_cast<std::uint32_t>(m_nSubFrames) + 1) {
+            ++m_nFramesCollected;
+        }
+        if (frame) {
+            // The slot of a frame the worker still processes stays as it is.
+            for (std::size_t slot = 0; slot < 2; ++slot) {
+                std::int32_t free = 0;
+                if (!m_slotStates[slot].compare_exchange_strong(free, 2)) {
+                    continue;
+                }
+                m_framePairs[0][slot] = {frame->Buffer, frame->Size};
+                {
+                    TKCriticalSectionAutoBlock pairs(m_csFramePairs);
+                    m_nNewestSlot = static_cast<std::int32_t>(slot);
+                    m_nNewestRow = 0;
+                    m_newestFrame[0] = &m_framePairs[0][slot];
+                    if (m_nPost < 1) {
+                        ++m_nPost;
+                        due = true;
+                    }
+                }
+                m_slotStates[slot].store(0);
+                break;
+            }
+        }
+    }
+    // At most one process message waits: the worker always takes the newest frame.
+    if (due && m_wqFrame.GetCount() < 1) {
+        PostToFrameWorker(0);
+    }
+}
+
+// ---- Slot 3: the callback worker ----------------------------------------------------------
+
+// The busy flag is raised before the stop flag is read, so that StopWorkers either sees the
+// handler running or the handler sees the stop.
+void CKamera::OnTransferEvent(std::int32_t message)
+{
+    BusyScope busy(*this, m_bCallbackBusy);
+    if (m_bWorkersStopped.load()) {
+        return;
+    }
+    TKCriticalSectionAutoBlock lock(m_csCallback);
+    if (message == 0 || message == 2 || message == 5) {
+        tFrameStatus entry{};
+        {
+            TKCriticalSectionAutoBlock list(m_csStatusList);
+            if (m_statusList.GetCount() == 0) {
+                return;
+            }
+            entry = m_statusList.GetFirst()->GetValue();
+            m_statusList.Remove(0, 1);
+        }
+        if (LumxAcquisitionCallback callback = m_pfnImageCallback.load()) {
+            callback(entry.status, entry.image, m_pImageUser.load());
+        }
+        if (entry.image) {
+            GiveCredit();
+        }
+    } else if (message == 4 && m_pfnScanProgress) {
+        std::int32_t added = 0;
+        std::int32_t needed = 0;
+        m_scanAssembler.GetProgress(&added, &needed);
+        m_pfnScanProgress(added, needed, m_pScanProgressUser);
+    }
+}
+
+// ---- Slots 4 and 5: the frame worker ------------------------------------------------------
+
+void CKamera::OnWorkerMessage(std::int32_t message)
+{
+    BusyScope busy(*this, m_bFrameBusy);
+    if (m_bWorkersStopped.load()) {
+        return;
+    }
+    switch (message) {
+    case 0:
+        ProcessFrame(0);
+        if (!(m_bLive.load() && m_nCameraType == 20 && m_nSubFrames > 1)) {
+            m_nFramesPerImage = m_nRequestedFramesPerImage;
+            m_processing.SetDeliveryInterval(m_nRequestedFramesPerImage);
+        }
+        break;
+    case 1:
+        OnDataReceived(message);
+        break;
+    case 3:
+        OnAcquisitionState(message);
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint32_t CKamera::RegisteredSize(const void* buffer) const
+{
+    for (std::int32_t i = 0; i < m_nFrameBuffers && i < kMaxFrameBuffers; ++i) {
+        if (m_frameInfo[static_cast<std::size_t>(i)].Buffer == buffer) {
+            return m_frameInfo[static_cast<std::size_t>(i)].Size;
+        }
+    }
+    return 0;
+}
+
+void CKamera::ProcessFrame(std::int32_t)
+{
+    m_processing.SetFrameFlag(m_bWorkImageNeeded);
+    std::size_t slot = 0;
+    {
+        TKCriticalSectionAutoBlock pairs(m_csFramePairs);
+        slot = static_cast<std::size_t>(m_nNewestSlot);
+    }
+    std::int32_t free = 0;
+    {
+        TKCriticalSectionAutoBlock pending(m_csPending);
+        if (m_bPending) {
+            ApplyOnlineParameters();
+            m_bPending = false;
+        }
+        if (!m_slotStates[slot].compare_exchange_strong(free, 1)) {
+            return;  // still being filled
+        }
+    }
+    struct SlotRelease {
+        std::atomic<std::int32_t>& state;
+        ~SlotRelease() { state.store(0); }
+    } release{m_slotStates[slot]};
+
+    // The header's defaults: the acquisition's window and the camera's header bit depth.
+    const FrameGeometry& geometry = m_frameGeometry;
+    FrameHeaderInfo info{0, 0, 0, geometry.x, geometry.y, static_cast<std::int32_t>(m_rawFrame.Width),
+                         static_cast<std::int32_t>(m_rawFrame.Height), m_geometry.rowBitDepth, 0, 0, 0};
+    std::int32_t colour = 0;
+
+    const bool live = m_bLive.load();
+    if (m_targets.Count() == 0) {
+        m_nFrameStatus.store(LUMX_FRAME_STATUS_BUFFER_MISSING);
+        Report(LUMX_FRAME_STATUS_BUFFER_MISSING, nullptr, 2);
+        return;
+    }
+    bool credit = false;
+    if (live) {
+        credit = TakeCreditWhileLive();
+        if (m_bWorkersStopped.load()) {
+            if (credit) {
+                GiveCredit();
+            }
+            return;
+        }
+    }
+    // Every path below that delivers nothing gives a taken credit back.
+    const auto dropFrame = [&] {
+        if (credit) {
+            GiveCredit();
+        }
+    };
+    LUMX_IMAGE* target = m_targets.Current();
+    if (!target) {
+        dropFrame();
+        return;
+    }
+    const bool conversion = target->BitsPerSample == 8 && target->Channels != LUMX_CHANNELS_DIB;
+    LUMX_IMAGE* work = target;
+    if (conversion || m_nOutputConversion != 0) {
+        if (m_workImage.Allocate(target->Width, target->Height, static_cast<std::uint32_t>(m_geometry.bitsPerSample),
+                                 target->Channels) != 0) {
+            dropFrame();
+            return;
+        }
+        work = &m_workImage.Record();
+        std::memcpy(&work->CameraClass, &target->CameraClass, 7 * sizeof(std::uint32_t));
+    }
+    target->FrameNumber = -1;
+    work->FrameNumber = -1;
+
+    FrameRef frame{};
+    {
+        TKCriticalSectionAutoBlock pairs(m_csFramePairs);
+        if (m_nPost == 0) {
+            platform::debugOutput("?????????????????????? LumbriX: m_nPost unexpected 0 \n");
+        } else {
+            --m_nPost;
+        }
+        if (!m_newestFrame[0]) {
+            dropFrame();
+            return;
+        }
+        frame = *m_newestFrame[0];
+        if (live && frame.buffer == m_pLastFrameBuffer) {
+            platform::debugOutput("??????????????????????LumbriX-Frame skipped\n");
+            dropFrame();
+            return;
+        }
+        m_pLastFrameBuffer = live ? frame.buffer : nullptr;
+    }
+
+    // The frame's bytes as registered, never more.
+    const std::uint32_t size = std::min(frame.size, RegisteredSize(frame.buffer));
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(frame.buffer), frame.buffer ? size : 0);
+    enum class Result { Nothing, Raw, AsIs } result = Result::Nothing;
+    const std::uint8_t* pixels = nullptr;
+    std::int32_t width = info.width;
+    std::int32_t height = info.height;
+    const bool passThrough = m_nRawTiffPassThrough != 0;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        result = copyAsIs(bytes.data(), bytes.size(), *target, true) ? Result::AsIs : Result::Nothing;
+    } else if (IsTiffFrame(bytes) || (passThrough && IsMarkedTiffFrame(bytes))) {
+        std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+        if (IsMarkedTiffFrame(file)) {
+            file[0] = 0x49;
+        }
+        DngRawReader reader;
+        if (reader.ReadFromMemory(file, m_decodedImage) == 0) {
+            width = reader.Width();
+            height = reader.Height();
+            for (LUMX_IMAGE* record : {target, work}) {
+                record->Width = std::min(record->Width, static_cast<std::uint32_t>(width));
+                record->Height = std::min(record->Height, static_cast<std::uint32_t>(height));
+            }
+            m_processing.TrackMinimumSize(width, height);
+            if (passThrough) {
+                result = copyAsIs(bytes.data(), bytes.size(), *target, false) ? Result::AsIs : Result::Nothing;
+            } else {
+                pixels = static_cast<const std::uint8_t*>(m_decodedImage.Record().Plane);
+                info.bitDepth = 16;
+                result = Result::Raw;
+            }
+        }
+    } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF) {
+        const std::int32_t words = ParseFrameHeader(bytes, info, colour, m_sensorData);
+        const std::uint64_t samples = std::uint64_t(std::max(info.width, 0)) * std::uint64_t(std::max(info.height, 0));
+        const std::uint64_t sampleBytes = m_geometry.bitsPerSample > 8 ? 2 : 1;
+        // A header that leaves no room for its pixels counts as missing.
+        if (words != kFrameHeaderMissing && std::uint64_t{static_cast<std::uint32_t>(words)} * 2 + samples * sampleBytes <=
+                                                 bytes.size()) {
+            pixels = bytes.data() + static_cast<std::size_t>(words) * 2;
+            width = info.width;
+            height = info.height;
+            target->FrameNumber = info.frameNumber;
+            m_nColourCode = colour;
+            result = Result::Raw;
+        }
+    }
+    if (result == Result::Nothing) {
+        dropFrame();
+        m_nFrameStatus.store(LUMX_FRAME_STATUS_HEADER_MISSING);
+        Report(LUMX_FRAME_STATUS_HEADER_MISSING, nullptr, 2);
+        return;
+    }
+    if (m_nAcqKind != 4) {
+        m_targets.Advance();
+    }
+
+    if (result == Result::Raw) {
+        m_processing.ProcessRawFrame(pixels, width, height, m_geometry.bitsPerSample, *work);
+        work->BitsPerSample = static_cast<std::uint32_t>(m_geometry.bitsPerSample);
+        work->CameraClass = static_cast<std::uint32_t>(m_cameraClass[0]);
+        work->Ticks = static_cast<std::uint32_t>(info.exposureTicks);
+        work->AdditionalTicks = static_cast<std::uint32_t>(info.additionalTicks);
+        const std::int32_t steps = m_processing.ProcessFrameSteps(*work);
+        if (HasStep(m_activeSteps, 46, 46)) {
+            const std::int32_t h = m_nSubSampX > 1 ? m_nSubSampX : std::max(m_setup.cameraBinX, 1);
+            const std::int32_t v = m_nSubSampY > 1 ? m_nSubSampY : std::max(m_setup.cameraBinY, 1);
+            m_processing.CropToBinnedWindow(h, v);
+        }
+        if (steps == 53) {
+            // The pipeline keeps the frame (averaging): nothing is delivered now.
+            dropFrame();
+            RestartIfPending();
+            return;
+        }
+        if (work != target) {
+            convertDepth(*work, m_geometry.bitsPerSample, *target);
+        }
+    }
+    // A queued start may reopen the frame transfer: it runs once this frame's buffer and the
+    // work image have been read.
+    RestartIfPending();
+    target->Ticks = static_cast<std::uint32_t>(info.exposureTicks);
+    target->AdditionalTicks = static_cast<std::uint32_t>(info.additionalTicks);
+    m_pDeliveredImage = target;
+    if (LumxAcquisitionCallback callback = m_pfnImageCallback.load()) {
+        callback(LUMX_FRAME_STATUS_PROCESS_END, target, m_pImageUser.load());
+    }
+    if (result == Result::Raw) {
+        m_nFrameStatus.store(LUMX_FRAME_STATUS_BLOCK20);
+    }
+    Report(m_nFrameStatus.load(), target, 0);
+}
+
+// ---- Restarts and online parameters -------------------------------------------------------
+
+void CKamera::RestartIfPending()
+{
+    std::int32_t running = 1;
+    m_nAcqState.compare_exchange_strong(running, 2);
+    if (!m_pendingRestart.queued.load()) {
+        return;
+    }
+    // The stop count seen now: an abort that begins later wins over this start.
+    const std::uint32_t stops = m_nStops.load();
+    LumxAcquisitionParameters acq{};
+    StepRecord steps{};
+    std::vector<LUMX_IMAGE*> images;
+    LumxAcquisitionCallback callback = nullptr;
+    intptr_t user = 0;
+    {
+        TKCriticalSectionAutoBlock lock(m_csPending);
+        if (!m_pendingRestart.queued.exchange(false)) {
+            return;
+        }
+        acq = m_pendingRestart.acquisition;
+        steps = m_pendingRestart.steps;
+        images = m_pendingRestart.images;
+        callback = m_pendingRestart.callback;
+        user = m_pendingRestart.user;
+        m_linearity = m_pendingRestart.linearity;
+    }
+    if (FullStart(acq, steps, images.data(), static_cast<std::int32_t>(images.size()), callback, user, stops) != 0) {
+        m_nFrameStatus.store(LUMX_FRAME_STATUS_RESTART_ERROR);
+        Report(LUMX_FRAME_STATUS_RESTART_ERROR, nullptr, 2);
+    }
+}
+
+void CKamera::ApplyOnlineParameters()
+{
+    LumxAcquisitionParameters acq = m_acquisition;
+    StepRecord steps = m_steps;
+    if (SetUpFrame(acq, steps) != 0) {
+        return;
+    }
+    SetExposureFormat(acq.Reduc8Bit);
+    ReduceStepWindow(steps);
+    m_activeSteps = steps;
+    if (PrepareStepRecord(steps, m_nSubFrameSetting) == 0 &&
+        m_processing.PrepareProcessing(m_rawFrame, steps, m_setup.frame.x, m_setup.frame.y, acq.BinningMode,
+                                       acq.BinningX, acq.BinningY) == 0) {
+        m_nRunningMode = acq.AcquisMode;
+    }
+    m_nSubFrames = m_nSubFrameSetting;
+}
+
+}  // namespace vyk::lumbrix

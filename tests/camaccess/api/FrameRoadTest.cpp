@@ -1,0 +1,252 @@
+// Frames from the simulator's frame thread through the camera object into the client's
+// image records.
+
+#include "camaccess/api/CKamera.h"
+#include "camaccess/api/CKameraManager.h"
+#include "camaccess/api/Lumbrix.h"
+#include "platform/ambrel/AmbrelControl.h"
+#include "tests/camaccess/api/SimulatedCameraRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vyk::lumbrix {
+namespace {
+
+using testing::Id;
+using testing::MakeId;
+using testing::Processing;
+
+constexpr uint32_t kWidth = 64;
+constexpr uint32_t kHeight = 48;
+
+// Every callback the client got, with its thread.
+struct ClientLog {
+    struct Call {
+        int32_t status;
+        LUMX_IMAGE* image;
+        std::thread::id thread;
+        uint32_t ticks;
+        int32_t frameNumber;
+        uint16_t firstSample;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Call> calls;
+    std::function<void()> onProcessEnd;
+
+    static void Callback(int32_t status, LUMX_IMAGE* image, intptr_t user)
+    {
+        auto* log = reinterpret_cast<ClientLog*>(user);
+        {
+            std::lock_guard lock(log->mutex);
+            Call call{status, image, std::this_thread::get_id(), 0, 0, 0};
+            if (image) {
+                call.ticks = image->Ticks;
+                call.frameNumber = image->FrameNumber;
+                call.firstSample = image->Plane ? *static_cast<const uint16_t*>(image->Plane) : 0;
+            }
+            log->calls.push_back(call);
+        }
+        log->changed.notify_all();
+        if (status == LUMX_FRAME_STATUS_PROCESS_END && log->onProcessEnd) {
+            log->onProcessEnd();
+        }
+    }
+    std::size_t CountOf(int32_t status)
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<std::size_t>(
+            std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.status == status; }));
+    }
+    bool WaitFor(int32_t status, std::size_t count)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) {
+                       return c.status == status;
+                   })) >= count;
+        });
+    }
+    std::vector<Call> Calls()
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+class FrameRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AmbrSim_Reset();
+        ASSERT_EQ(LUMX_Init(nullptr, 0), 0);
+        id = MakeId(1100, 17);
+        ASSERT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 1), 0);
+        ASSERT_EQ(LUMX_OpenCamera(id.lo, id.hi, nullptr, 0, nullptr, 0), 0);
+        // Slow enough that the simulator does not refill a buffer the worker still reads.
+        ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 20), 0);
+        for (std::size_t i = 0; i < 2; ++i) {
+            planes[i].assign(kWidth * kHeight, 0);
+            images[i].Plane = planes[i].data();
+            images[i].Channels = 1;
+            images[i].Width = kWidth;
+            images[i].Height = kHeight;
+            images[i].BitsPerSample = 12;
+            targets[i] = &images[i];
+        }
+    }
+    void TearDown() override
+    {
+        LUMX_AbortAcquisition(id.lo, id.hi);
+        LUMX_Exit();
+        AmbrSim_Reset();
+    }
+    // A type-10 header (20 words) with exposure 0x030201 and frame number 0x105, then samples
+    // 700 + i.
+    static std::vector<uint8_t> headerFrame()
+    {
+        std::vector<uint16_t> words(20 + kWidth * kHeight, 0);
+        words[0] = 0xFFFF;
+        words[1] = 10;
+        words[2] = 20;
+        words[6] = 5;
+        words[7] = 1;
+        words[16] = 1;
+        words[17] = 2;
+        words[18] = 3;
+        for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+            words[20 + i] = static_cast<uint16_t>(700 + i % 1000);
+        }
+        std::vector<uint8_t> bytes(words.size() * 2);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        return bytes;
+    }
+    int32_t startLive(int32_t online = 1)
+    {
+        LumxAcquisitionParameters acq{};
+        acq.OnlineMode = online;
+        acq.stdTicks = 100;
+        const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+        return LUMX_StartImageAcquisition(id.lo, id.hi, &acq, &proc, targets, 2, &ClientLog::Callback,
+                                          reinterpret_cast<intptr_t>(&log));
+    }
+    CKamera& camera() { return *CKameraManager::Instance().Kamera(id.lo, id.hi); }
+
+    Id id{};
+    std::vector<uint16_t> planes[2];
+    LUMX_IMAGE images[2] = {};
+    LUMX_IMAGE* targets[2] = {};
+    ClientLog log;
+};
+
+TEST_F(FrameRoad, LiveImagesReachTheClientTwiceFromTheTwoWorkers)
+{
+    const std::vector<uint8_t> frame = headerFrame();
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_BLOCK20, 3));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+
+    std::thread::id processEnd;
+    std::thread::id block;
+    for (const ClientLog::Call& call : log.Calls()) {
+        if (call.status == LUMX_FRAME_STATUS_PROCESS_END) {
+            processEnd = call.thread;
+            EXPECT_EQ(call.ticks, 0x030201u) << "the header's exposure";
+            EXPECT_EQ(call.frameNumber, 0x105);
+            EXPECT_EQ(call.firstSample, 700u) << "the pixels after the header";
+        }
+        if (call.status == LUMX_FRAME_STATUS_BLOCK20) {
+            block = call.thread;
+        }
+    }
+    EXPECT_NE(processEnd, std::thread::id{});
+    EXPECT_NE(processEnd, block) << "PROCESS_END from the frame worker, the rest from the callback worker";
+    EXPECT_GT(log.CountOf(LUMX_FRAME_STATUS_CAMTRANSFER_END), 0u) << "driver 5 as queued";
+    EXPECT_GT(log.CountOf(LUMX_FRAME_STATUS_EXPOSURE_START), 0u);
+}
+
+TEST_F(FrameRoad, FramesWithoutAKnownFormatAreReportedAsHeaderMissing)
+{
+    const std::vector<uint8_t> unknown(64, 0x5A);
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, unknown.data(), static_cast<uint32_t>(unknown.size())), 0);
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_HEADER_MISSING, 2));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
+    EXPECT_EQ(camera().DeliveryCredit(), 1u) << "the stop leaves one credit";
+}
+
+TEST_F(FrameRoad, AFrameThePipelineKeepsGivesItsCreditBack)
+{
+    const std::vector<uint8_t> frame = headerFrame();
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
+    camera().Processing().SetProcessFrameStepsResult(53);
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 5, 10000), 0);
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
+    const auto credits = [&] {
+        return camera().DeliveryCredit();
+    };
+    EXPECT_EQ(credits(), 1u) << "after the stop";
+
+    // Live averaging with credits that were never given back would freeze: here every frame
+    // that delivered nothing returned its credit, so a second run delivers at once.
+    camera().Processing().SetProcessFrameStepsResult(0);
+    ASSERT_EQ(startLive(), 0);
+    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
+}
+
+TEST_F(FrameRoad, AnAbortFromTheProcessEndCallbackReturns)
+{
+    const std::vector<uint8_t> frame = headerFrame();
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
+    std::promise<int32_t> aborted;
+    std::once_flag once;
+    log.onProcessEnd = [&] {
+        std::call_once(once, [&] { aborted.set_value(LUMX_AbortAcquisition(id.lo, id.hi)); });
+    };
+    auto result = aborted.get_future();
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(result.get(), 0);
+    EXPECT_FALSE(camera().Live());
+}
+
+TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
+{
+    const std::vector<uint8_t> frame = headerFrame();
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
+    ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 200), 0);
+    ASSERT_EQ(startLive(0), 0);
+    LUMX_IMAGE second[2] = {images[0], images[1]};
+    std::vector<uint16_t> secondPlanes[2] = {std::vector<uint16_t>(kWidth * kHeight), std::vector<uint16_t>(kWidth * kHeight)};
+    LUMX_IMAGE* secondTargets[2] = {&second[0], &second[1]};
+    for (std::size_t i = 0; i < 2; ++i) {
+        second[i].Plane = secondPlanes[i].data();
+    }
+    LumxAcquisitionParameters acq{};
+    acq.stdTicks = 100;
+    const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+    ASSERT_EQ(LUMX_StartImageAcquisition(id.lo, id.hi, &acq, &proc, secondTargets, 2, &ClientLog::Callback,
+                                         reinterpret_cast<intptr_t>(&log)),
+              0)
+        << "queued";
+    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 2)) << "the queued start delivered its frame too";
+    EXPECT_FALSE(camera().PendingRestartRequest().queued);
+    EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0) << "before the second records go";
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
