@@ -415,7 +415,16 @@ void CKamera::ProcessFrame(std::int32_t)
         work->CameraClass = static_cast<std::uint32_t>(m_cameraClass[0]);
         work->Ticks = static_cast<std::uint32_t>(info.exposureTicks);
         work->AdditionalTicks = static_cast<std::uint32_t>(info.additionalTicks);
-        const std::int32_t steps = m_processing.ProcessFrameSteps(*work);
+        // The live noise reduction of the bursts with noise records.
+        const std::int32_t online = m_acquisition.OnlineMode;
+        const std::int32_t* noise = nullptr;
+        if (online == 3 || online == 4) {
+            m_noiseWorking = m_noise[static_cast<std::size_t>(m_nNoiseLevel + (online == 4 ? 4 : 0))];
+            noise = m_noiseWorking.data();
+        }
+        const std::int32_t steps = m_processing.ProcessFrameSteps(*work, m_nRowPattern, m_activeSteps.Binning, 0, noise,
+                                                                  m_pipelineState.data(), &m_nPipelineState, 0,
+                                                                  m_recordedBinning[0]);
         if (HasStep(m_activeSteps, 46, 46)) {
             const std::int32_t h = m_nSubSampX > 1 ? m_nSubSampX : std::max(m_setup.cameraBinX, 1);
             const std::int32_t v = m_nSubSampY > 1 ? m_nSubSampY : std::max(m_setup.cameraBinY, 1);
@@ -490,9 +499,7 @@ void CKamera::ApplyOnlineParameters()
     SetExposureFormat(acq.Reduc8Bit);
     ReduceStepWindow(steps);
     m_activeSteps = steps;
-    if (PrepareStepRecord(steps, m_nSubFrameSetting) == 0 &&
-        m_processing.PrepareProcessing(m_rawFrame, steps, m_setup.frame.x, m_setup.frame.y, acq.BinningMode,
-                                       acq.BinningX, acq.BinningY) == 0) {
+    if (PrepareStepRecord(steps, m_nSubFrameSetting) == 0 && CompileSteps(steps) == 0) {
         m_nRunningMode = acq.AcquisMode;
     }
     m_nSubFrames = m_nSubFrameSetting;

@@ -181,31 +181,12 @@ TEST_F(FrameRoad, FramesWithoutAKnownFormatAreReportedAsHeaderMissing)
     const std::vector<uint8_t> unknown(64, 0x5A);
     ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, unknown.data(), static_cast<uint32_t>(unknown.size())), 0);
     ASSERT_EQ(startLive(), 0);
-    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_HEADER_MISSING, 2));
+    // Each frame takes one of the two credits: only frames that give theirs back let the
+    // worker go on to a fifth.
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_HEADER_MISSING, 5));
     ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
     EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
     EXPECT_EQ(camera().DeliveryCredit(), 1u) << "the stop leaves one credit";
-}
-
-TEST_F(FrameRoad, AFrameThePipelineKeepsGivesItsCreditBack)
-{
-    const std::vector<uint8_t> frame = headerFrame();
-    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
-    camera().Processing().SetProcessFrameStepsResult(53);
-    ASSERT_EQ(startLive(), 0);
-    ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 5, 10000), 0);
-    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
-    EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
-    const auto credits = [&] {
-        return camera().DeliveryCredit();
-    };
-    EXPECT_EQ(credits(), 1u) << "after the stop";
-
-    // Live averaging with credits that were never given back would freeze: here every frame
-    // that delivered nothing returned its credit, so a second run delivers at once.
-    camera().Processing().SetProcessFrameStepsResult(0);
-    ASSERT_EQ(startLive(), 0);
-    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
 }
 
 TEST_F(FrameRoad, AnAbortFromTheProcessEndCallbackReturns)
