@@ -13,10 +13,10 @@ CopyingStage::CopyingStage(WorkerPool* pool, std::uint16_t borderLines) : Parall
     RegisterWithPool();
 }
 
-std::int32_t CopyingStage::ProcessWhole()
+namespace {
+
+std::int32_t copyImage(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps)
 {
-    const LUMX_IMAGE* in = m_pIn ? m_pIn->Record() : nullptr;
-    LUMX_IMAGE* out = m_pOut ? m_pOut->Record() : nullptr;
     if (!in || !out || in->Channels != out->Channels || in->Width != out->Width || in->Height != out->Height ||
         in->BitsPerSample != out->BitsPerSample) {
         return 2;
@@ -35,12 +35,22 @@ std::int32_t CopyingStage::ProcessWhole()
             std::memcpy(to[p], from[p], bytes);
         }
     }
-    m_pSteps->WindowX = 0;
-    m_pSteps->WindowY = 0;
-    m_pSteps->WindowWidth = static_cast<std::int32_t>(out->Width);
-    m_pSteps->WindowHeight = static_cast<std::int32_t>(out->Height);
-    m_pSteps->Binning = 1;
+    steps.WindowX = 0;
+    steps.WindowY = 0;
+    steps.WindowWidth = static_cast<std::int32_t>(out->Width);
+    steps.WindowHeight = static_cast<std::int32_t>(out->Height);
+    steps.Binning = 1;
     return 0;
+}
+
+}  // namespace
+
+std::int32_t CopyingStage::ProcessWhole() { return copyImage(InputRecord(), OutputRecord(), *m_pSteps); }
+
+std::int32_t CopyingStage::WorkTileVirtual(std::int32_t job)
+{
+    const JobView view = JobImages(job);
+    return copyImage(view.in, view.out, *view.steps);
 }
 
 }  // namespace vyk::lumbrix

@@ -6,15 +6,15 @@
 
 namespace vyk::lumbrix {
 
-// What the pipeline's stages do until their own routines land: the whole-image run copies the
-// input planes into the output when channel code and geometry agree (result 0; 2 otherwise),
-// and no tile job has work.
+// What the pipeline's stages do until their own routines land: the run copies the input planes
+// into the output when channel code and geometry agree (result 0; 2 otherwise), over the whole
+// images or over a job's tiles.
 class CopyingStage : public ParallelAbstraction {
 public:
     CopyingStage(WorkerPool* pool, std::uint16_t borderLines);
 
     std::int32_t ProcessWhole() override;
-    std::int32_t WorkTileVirtual(std::int32_t) override { return 0; }
+    std::int32_t WorkTileVirtual(std::int32_t job) override;
     void Prepare() override { RegisterWithPool(); }
     void ThreadsChanged() override { m_bPrepared = false; }
 };

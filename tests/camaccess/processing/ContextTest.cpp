@@ -4,6 +4,7 @@
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/Colorinterpolation.h"
 #include "camaccess/processing/ParallelAbstraction.h"
+#include "camaccess/processing/ParallelJobTables.h"
 #include "camaccess/processing/ThreadCount.h"
 #include "camaccess/processing/TiledImage.h"
 #include "camaccess/processing/WorkerPool.h"
@@ -80,7 +81,9 @@ TEST(ContextThreadCount, FromTheFileOrTheProcessorCount)
         EXPECT_EQ(context.Pool().Count(), c.tiled ? c.count : 0);
         for (int i = 0; i < CBildverarbeitung::kStageCount; ++i) {
             EXPECT_EQ(context.Stage(i).Parallel(), c.tiled) << context.Stage(i).Name();
-            EXPECT_EQ(context.Stage(i).TileCount(), c.count) << context.Stage(i).Name();
+        }
+        if (c.tiled) {
+            EXPECT_EQ(ParallelJobTables::Instance().threads, c.count) << "the stages' shared count";
         }
     }
 }

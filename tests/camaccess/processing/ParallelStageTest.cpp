@@ -1,0 +1,224 @@
+#include "camaccess/processing/ParallelJobTables.h"
+#include "platform/debug/DebugOutput.h"
+#include "tests/camaccess/processing/TestStages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace vyk::lumbrix {
+namespace {
+
+using testing::DecimatingStage;
+using testing::EmptyStage;
+using testing::GreyImage;
+using testing::ReferenceStage;
+using testing::StageContext;
+using testing::VerticalMeanStage;
+
+GreyImage randomImage(std::uint32_t width, std::uint32_t height, std::uint32_t seed)
+{
+    GreyImage image(width, height);
+    std::mt19937 random(seed);
+    for (std::uint16_t& sample : image.samples) {
+        sample = static_cast<std::uint16_t>(random() & 0x3FFF);
+    }
+    return image;
+}
+
+// Whole and tiled runs of one stage on one input; the tiled output must be the whole one.
+template <typename Stage>
+void expectTiledEqualsWhole(std::uint8_t threads, std::uint16_t borderLines, std::uint32_t inHeight,
+                            std::uint32_t outHeight)
+{
+    SCOPED_TRACE("T = " + std::to_string(threads) + ", rows " + std::to_string(inHeight));
+    StageContext<Stage> context(threads, borderLines);
+    GreyImage input = randomImage(7, inHeight, inHeight * 31 + threads);
+    GreyImage whole(7, outHeight), tiled(7, outHeight, 0xFFFF);
+    ASSERT_EQ(context.Run(input.record, whole.record, nullptr, true), 0);
+    ASSERT_EQ(context.Run(input.record, tiled.record), 0);
+    EXPECT_EQ(tiled.samples, whole.samples);
+    EXPECT_EQ(tiled.record.Height, outHeight);
+    const bool split = inHeight >= std::uint32_t{borderLines} * threads * 3;
+    EXPECT_EQ(context.stage->tileRuns > 0, split);
+    EXPECT_EQ(context.stage->wholeRuns, split ? 1 : 2);
+}
+
+TEST(ParallelStage, TiledRunsGiveTheWholeImageBytes)
+{
+    for (std::uint8_t T = 2; T <= 8; ++T) {
+        const std::uint32_t threshold = 16u * T * 3;
+        for (std::uint32_t rows : {threshold - 1, threshold, threshold + 1, threshold + 6, 1001u}) {
+            expectTiledEqualsWhole<VerticalMeanStage>(T, 16, rows, rows);
+        }
+        const std::uint32_t decimated = 32u * T * 3 / 2;
+        for (std::uint32_t rows : {decimated - 1, decimated, decimated + 1, 501u}) {
+            expectTiledEqualsWhole<DecimatingStage>(T, 32, 2 * rows, rows);
+        }
+    }
+}
+
+class ParallelMessages : public ::testing::Test {
+protected:
+    ParallelMessages() { setenv("VYK_DEBUG_OUTPUT", "1", 1); }
+    ~ParallelMessages() override { unsetenv("VYK_DEBUG_OUTPUT"); }
+    platform::DebugOutputCapture capture;
+};
+
+TEST_F(ParallelMessages, SplitListsAndBorderTiles)
+{
+    struct Case {
+        std::uint8_t threads;
+        std::uint16_t borderLines;
+        std::uint32_t inHeight, outHeight;
+        std::int32_t step;
+        std::vector<std::int32_t> in, out;
+        std::string message;
+    };
+    const Case cases[] = {
+        {4, 16, 1000, 1000, 1, {250, 250, 250, 250, 48}, {250, 250, 250, 250, 48}, ""},
+        {3, 16, 1000, 1000, 1, {334, 332, 334, 48}, {334, 332, 334, 48}, ""},
+        {2, 32, 2000, 1000, 2, {1000, 1000, 96}, {500, 500, 48}, ""},
+        {4, 16, 1000, 1000, 2, {250, 250, 250, 250, 48}, {250, 250, 250, 250, 48}, "WARNING: step != 1: 2 != 1 \n"},
+        {2, 32, 2000, 1000, 1, {1000, 1000, 96}, {500, 500, 48}, "WARNING: step != factor: 1 != 2 \n"},
+        {2, 16, 1000, 2000, 2, {500, 500, 48}, {1000, 1000, 96}, "WARNING: step != 1: 2 != 2 \n"},
+        {2, 16, 3000, 1000, 3, {1500, 1500, 54}, {500, 500, 18},
+         "ERROR inputImgBorderLines: 16 != 18 \nWARNING GenerateImgSplitLists: borders= 18, 54 \n"},
+        {5, 0, 1000, 1000, 1, {200, 200, 200, 200, 200, 0}, {200, 200, 200, 200, 200, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " tiles, " + std::to_string(c.inHeight) + " to " +
+                     std::to_string(c.outHeight));
+        StageContext<EmptyStage> context(c.threads, c.borderLines);
+        GreyImage input(2, c.inHeight), output(2, c.outHeight);
+        context.Run(input.record, output.record, nullptr, true);
+        capture.clear();
+        EXPECT_EQ(context.stage->GenerateImgSplitLists(c.step), 0);
+        const ParallelJobTables& tables = ParallelJobTables::Instance();
+        EXPECT_EQ(std::vector<std::int32_t>(tables.splitIn.begin(), tables.splitIn.begin() + c.threads + 1), c.in);
+        EXPECT_EQ(std::vector<std::int32_t>(tables.splitOut.begin(), tables.splitOut.begin() + c.threads + 1), c.out);
+        EXPECT_EQ(capture.text(), c.message);
+    }
+}
+
+TEST_F(ParallelMessages, AFailedTilingReturns2AndLeavesTheOutput)
+{
+    struct Case {
+        std::uint16_t borderLines;
+        std::uint32_t inHeight, outHeight;
+        const char* message;
+    };
+    const Case cases[] = {
+        {5, 200, 200, "ERROR getBorderTiles Input\n"},  // odd border lines: border tiles of 15 rows
+        {0, 1000, 2999, "ERROR getTiles Out: Threads=2,\n"},  // 3 × 1000 rows pass the output
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        StageContext<EmptyStage> context(2, c.borderLines);
+        GreyImage input = randomImage(3, c.inHeight, 1), output(3, c.outHeight, 0xABCD);
+        capture.clear();
+        EXPECT_EQ(context.Run(input.record, output.record), 2);
+        EXPECT_EQ(output.samples, std::vector<std::uint16_t>(output.samples.size(), 0xABCD));
+        EXPECT_EQ(output.record.Height, c.outHeight);
+        EXPECT_EQ(context.stage->tileRuns + context.stage->wholeRuns, 0);
+        EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
+    }
+}
+
+TEST(ParallelStage, ThreadCounts)
+{
+    StageContext<VerticalMeanStage> context(12, 16);
+    EXPECT_TRUE(context.stage->Parallel());
+    EXPECT_EQ(ParallelJobTables::Instance().threads, 8);
+    EXPECT_GE(context.pool->Count(), 8);
+    GreyImage input = randomImage(4, 600, 2), output(4, 600);
+    ASSERT_EQ(context.Run(input.record, output.record), 0);
+    EXPECT_EQ(context.stage->TileCount(), 8);
+    EXPECT_EQ(context.stage->tileRuns, 15);
+
+    for (std::uint8_t off : {0, 1}) {
+        context.stage->SetThreadCount(off);
+        EXPECT_FALSE(context.stage->Parallel());
+        const int tiles = context.stage->tileRuns;
+        ASSERT_EQ(context.Run(input.record, output.record), 0);
+        EXPECT_EQ(context.stage->tileRuns, tiles) << "every run goes whole";
+    }
+    EXPECT_EQ(context.stage->wholeRuns, 2);
+}
+
+TEST(ParallelStage, EveryTileJobSeesTheReferenceRowsUnderItsTile)
+{
+    StageContext<ReferenceStage> context(4);
+    GreyImage input = randomImage(5, 1000, 3), reference = randomImage(5, 1000, 4);
+    LumxShadingData shading{};
+    shading.GainTable = reference.samples.data();
+    shading.DimX = 5;
+    shading.DimY = 1000;
+    StepRecord steps{};
+    steps.Binning = 1;
+    steps.ShadingData = &shading;
+    GreyImage tiled(5, 1000), whole(5, 1000);
+    ASSERT_EQ(context.Run(input.record, tiled.record, &steps), 0);
+    EXPECT_EQ(context.stage->tileRuns, 4);
+    ASSERT_EQ(context.Run(input.record, whole.record, &steps, true), 0);
+    EXPECT_EQ(tiled.samples, whole.samples);
+    EXPECT_EQ(shading.DimY, 1000) << "the caller's record keeps its height";
+    EXPECT_EQ(steps.WindowHeight, 1000);
+    EXPECT_EQ(steps.ShadingData, &shading);
+}
+
+// Two processing contexts, the second made after the first with the same thread count, run
+// tiled stages on their own images at once, while a third context comes and goes.
+TEST(ParallelStage, ContextsRunAtOnceWithoutHarmingEachOther)
+{
+    constexpr int kFrames = 300;
+    auto run = [](std::uint32_t seed, std::uint16_t borderLines) {
+        StageContext<VerticalMeanStage> context(4, borderLines);
+        GreyImage input = randomImage(16, 480, seed), expected(16, 480), output(16, 480);
+        if (context.Run(input.record, expected.record, nullptr, true) != 0) {
+            return -1;
+        }
+        int wrong = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            std::fill(output.samples.begin(), output.samples.end(), 0);
+            wrong += context.Run(input.record, output.record) != 0 || output.samples != expected.samples;
+        }
+        return context.stage->tileRuns > 0 ? wrong : -2;
+    };
+    auto first = std::async(std::launch::async, run, 1, 16);
+    auto second = std::async(std::launch::async, run, 2, 8);
+    std::atomic<bool> done{false};
+    std::thread churn([&done] {
+        while (!done) {
+            StageContext<VerticalMeanStage> passing(4, 16);
+            GreyImage input = randomImage(16, 200, 3), output(16, 200);
+            passing.Run(input.record, output.record);
+        }
+    });
+    const auto bound = std::chrono::minutes(2);
+    const bool finished =
+        first.wait_for(bound) == std::future_status::ready && second.wait_for(bound) == std::future_status::ready;
+    done = true;
+    churn.join();
+    ASSERT_TRUE(finished) << "a context hangs";
+    EXPECT_EQ(first.get(), 0);
+    EXPECT_EQ(second.get(), 0);
+}
+
+TEST(ParallelStage, TheHandlerIgnoresControlValuesAndANullStage)
+{
+    EXPECT_EQ(ParallelAbstractionWorkerHandler(0, nullptr), 0);
+    StageContext<VerticalMeanStage> context(2, 16);
+    for (std::uint32_t message : {0x7FFFFFFEu, 0x7FFFFFFFu, 0x80000000u, 3u, 100u}) {
+        ParallelAbstractionWorkerHandler(static_cast<std::int32_t>(message), context.stage.get());
+    }
+    EXPECT_EQ(context.stage->tileRuns, 0);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
