@@ -4,6 +4,7 @@
 #include "camaccess/processing/CBildverarbeitung.h"
 
 #include "camaccess/processing/ColourCorrectionKernels.h"
+#include "camaccess/processing/DebugDumps.h"
 #include "camaccess/processing/Colorinterpolation.h"
 #include "camaccess/processing/DemosaicKernels.h"
 #include "camaccess/processing/DibFilters.h"
@@ -59,11 +60,20 @@ struct SavedWindow {
     std::array<std::int32_t, 5> words;
 };
 
-// The debugging data files of a camera's frames: none are written yet.
-bool snapshotHook(std::int32_t /*phase*/, const LUMX_IMAGE& /*record*/, const void* /*settings*/,
-                  std::int32_t /*argument*/)
+// The debugging data files of a camera's frames: phases 0..2 dump a stage plane ("raw", "lli",
+// "blc"), phase 3 the finished image.
+bool snapshotHook(std::int32_t phase, const LUMX_IMAGE& record, const void* settings, const std::int32_t* counter,
+                  std::int32_t argument)
 {
-    return false;
+    const auto* dump = static_cast<const DumpSettings*>(settings);
+    const std::int32_t frame = counter ? *counter : 0;
+    if (phase == 3) {
+        return DumpResultImage(frame, dump, record);
+    }
+    const auto callerValue = static_cast<std::uint32_t>(argument);
+    return (DumpStageImage(phase, frame, dump, record.Plane, static_cast<std::int32_t>(record.Width),
+                           static_cast<std::int32_t>(record.Height), static_cast<std::int32_t>((record.BitsPerSample + 7) / 8),
+                           &record, &callerValue) & 0xFF) != 0;
 }
 
 }  // namespace
@@ -340,19 +350,19 @@ std::int32_t CBildverarbeitung::ProcessFrameSteps(LUMX_IMAGE& frame, std::int32_
             next = h + 1;
         }
         if (result == 0) {
-            const bool wrote0 = snapshotHook(0, working, dumpSettings, dumpArgument);
+            const bool wrote0 = snapshotHook(0, working, dumpSettings, dumpCounter, dumpArgument);
             result = m_nLowPassCount == 0 ? LowPassStart(working, lowPass) : LowPassAdd(working);
-            const bool wrote1 = snapshotHook(1, working, dumpSettings, dumpArgument);
+            const bool wrote1 = snapshotHook(1, working, dumpSettings, dumpCounter, dumpArgument);
             advance(wrote0 || wrote1);
             if (result == 53) {
                 return 53;
             }
         }
-        wrotePhase2 = snapshotHook(2, frame, dumpSettings, dumpArgument);
+        wrotePhase2 = snapshotHook(2, working, dumpSettings, dumpCounter, dumpArgument);
     }
     RunSteps(frame, frame, next, LUMX_MAX_STEPS, readoutMode, binning, modeCode);
     if (frame.Channels == 1 || frame.Channels == 3) {
-        advance(snapshotHook(3, frame, dumpSettings, dumpArgument) || wrotePhase2);
+        advance(snapshotHook(3, frame, dumpSettings, dumpCounter, dumpArgument) || wrotePhase2);
     } else {
         advance(wrotePhase2);
     }
