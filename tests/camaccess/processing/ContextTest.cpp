@@ -18,6 +18,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -86,6 +88,48 @@ TEST(ContextThreadCount, FromTheFileOrTheProcessorCount)
             EXPECT_EQ(ParallelJobTables::Instance().threads, c.count) << "the stages' shared count";
         }
     }
+}
+
+// Two cameras' contexts, the second made with the first's thread count, run a tiled stage on
+// their own frames at once.
+TEST(CBildverarbeitung, TwoContextsRunTiledStagesAtOnce)
+{
+    CpuCountFolder folder(std::string("4"));
+    CBildverarbeitung first, second;
+    auto run = [](CBildverarbeitung& context, std::uint16_t seed) {
+        std::vector<std::uint16_t> in(64 * 480), out(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            in[i] = static_cast<std::uint16_t>((i * seed) & 0x3FFF);
+        }
+        LUMX_IMAGE source{}, target{};
+        source.Plane = in.data();
+        target.Plane = out.data();
+        for (LUMX_IMAGE* r : {&source, &target}) {
+            r->Channels = 1;
+            r->Width = 64;
+            r->Height = 480;
+            r->BitsPerSample = 14;
+        }
+        TiledImage inView, outView;
+        int wrong = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            std::fill(out.begin(), out.end(), 0);
+            inView.attach(&source);
+            outView.attach(&target);
+            StepRecord steps{};
+            steps.Binning = 1;
+            wrong += context.Stage(1).Run(&inView, &outView, 1, &steps, false) != 0 || out != in;
+        }
+        return wrong;
+    };
+    auto a = std::async(std::launch::async, run, std::ref(first), 3);
+    auto b = std::async(std::launch::async, run, std::ref(second), 7);
+    const auto bound = std::chrono::minutes(2);
+    ASSERT_EQ(a.wait_for(bound), std::future_status::ready);
+    ASSERT_EQ(b.wait_for(bound), std::future_status::ready);
+    EXPECT_EQ(a.get(), 0);
+    EXPECT_EQ(b.get(), 0);
+    EXPECT_EQ(second.Pool().Count(), 4);
 }
 
 TEST(CBildverarbeitung, StagesInTheirOrder)

@@ -92,10 +92,14 @@ public:
         for (std::uint32_t y = first; y < first + count; ++y) {
             std::uint16_t* to = Row(out, y);
             const std::int64_t top = std::int64_t{y} * kFactor - kReach;
+            const std::uint16_t* rows[kSpan];
+            for (std::int32_t d = 0; d < kSpan; ++d) {
+                rows[d] = Row(in, top + d);
+            }
             for (std::uint32_t x = 0; x < out.Width; ++x) {
                 std::uint32_t sum = kSpan / 2;
-                for (std::int32_t d = 0; d < kSpan; ++d) {
-                    sum += Row(in, top + d)[x];
+                for (const std::uint16_t* row : rows) {
+                    sum += row[x];
                 }
                 to[x] = static_cast<std::uint16_t>(sum / kSpan);
             }
