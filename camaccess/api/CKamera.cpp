@@ -86,7 +86,7 @@ void CKamera::AcquisitionThunk(std::int32_t status, intptr_t object, AmbrFrameIn
     }
 }
 
-void CKamera::DataTransferThunk(std::int32_t status, intptr_t object, void* data)
+void CKamera::DataTransferThunk(std::int32_t status, intptr_t object, AmbrFrameInfo* data)
 {
     CKamera* camera = cameraOf(object);
     if (camera && camera->m_pfnDataCallback.load()) {
@@ -158,7 +158,7 @@ void CKamera::SetImageCallback(LumxAcquisitionCallback callback, intptr_t user)
 
 void CKamera::SetDataCallback(LumxDataTransferCallback callback, intptr_t user)
 {
-    m_pDataUser = user;
+    m_pDataUser.store(user);
     m_pfnDataCallback.store(callback);
 }
 
@@ -170,10 +170,6 @@ void CKamera::SetProgressCallback(LumxProgressCallback callback, intptr_t user)
 
 // ---- Virtual operations ------------------------------------------------------------------
 
-void CKamera::OnFrameStatus(std::int32_t, void*) {}
-
-void CKamera::OnDataReceived(std::int32_t) {}
-void CKamera::OnAcquisitionState(std::int32_t) {}
 
 void CKamera::OnEvent(std::int32_t status, LUMX_IMAGE*)
 {

@@ -82,7 +82,8 @@ public:
     // The driver-callback thunks: each takes the camera object as its user value; a null
     // object, or a null guarding callback, calls nothing.
     static void AcquisitionThunk(std::int32_t status, intptr_t object, AmbrFrameInfo* frame);
-    static void DataTransferThunk(std::int32_t status, intptr_t object, void* data);
+    // A data transfer's driver reports its AmbrDataRecord where frames come with their record.
+    static void DataTransferThunk(std::int32_t status, intptr_t object, AmbrFrameInfo* data);
     static std::int32_t CallbackWorkerHandler(std::int32_t message, void* object);
     static std::int32_t FrameWorkerHandler(std::int32_t message, void* object);
     static void ReferenceThunk(std::int32_t status, LUMX_IMAGE* image, intptr_t object);
@@ -183,6 +184,10 @@ public:
     // data go to is frame-information record 0; 0 or the set-up's result.
     std::int32_t SetUpDataTransferBuffer(const std::int32_t (&transfer)[2], void* clientBuffer,
                                          std::uint32_t capacity);
+    // LUMX_StartDataTransfer: one block of raw data into the client's record; 2 while an
+    // acquisition or transfer runs.
+    std::int32_t StartDataTransfer(LumxDataTransfer* record, LumxDataTransferCallback callback, intptr_t user);
+    std::int32_t DataTransferState() const { return m_nDataState.load(); }
     // The size a data transfer delivers (known once its frame transfer was opened).
     std::uint32_t DataTransferSize() const { return m_nDataTransferSize; }
     bool DirectDataBuffer() const { return m_bDirectData; }
@@ -410,7 +415,7 @@ private:
     std::atomic<std::uint32_t> m_nIdHi{0};
     std::atomic<std::int32_t> m_nWakeState{0};
     std::atomic<LumxDataTransferCallback> m_pfnDataCallback{nullptr};
-    intptr_t m_pDataUser = 0;
+    std::atomic<intptr_t> m_pDataUser{0};
     LUMX_IMAGE m_scanResult{};
     TKMemory m_scanMemory;
     LUMX_IMAGE m_scanImage{};
@@ -510,6 +515,9 @@ private:
     std::int32_t m_nSeriesExpected = 0;
     std::int32_t m_nRgbFilterLevel = 0;
     std::uint32_t m_nDataTransferSize = 0;
+    std::atomic<std::int32_t> m_nDataState{0};  // 0 idle, 2 starting, 1 running
+    std::atomic<LumxDataTransfer*> m_pDataRecord{nullptr};
+    AmbrDataRecord m_driverData{};  // the driver's {data, length} of the last status
     bool m_bDirectData = false;
 
     LumxAcquisitionCallback m_pfnSeries = nullptr;

@@ -215,6 +215,10 @@ void CKamera::OnTransferEvent(std::int32_t message)
         if (entry.image) {
             GiveCredit();
         }
+    } else if (message == 1 || message == 3) {
+        if (LumxDataTransferCallback callback = m_pfnDataCallback.load()) {
+            callback(m_nFrameStatus.load(), m_pDataRecord.load(), m_pDataUser.load());
+        }
     } else if (message == 4 && m_pfnScanProgress) {
         std::int32_t added = 0;
         std::int32_t needed = 0;

@@ -576,6 +576,7 @@ std::int32_t CKamera::CloseFrameTransfer()
             m_nAcqState.store(0);
             m_bLive.store(false);
             m_bTransferOpen = false;
+            m_nDataState.store(0);
             if (!m_bKeepBuffers) {
                 for (auto buffer = m_frameBuffers.rbegin(); buffer != m_frameBuffers.rend(); ++buffer) {
                     buffer->Free();

@@ -304,9 +304,12 @@ int32_t LUMX_ReadDataFromCamera(uint32_t idLo, uint32_t idHi, uint32_t size, voi
     return manager().ReadDataFromCamera(idLo, idHi, size, buffer, area, subArea, position, timeoutMs);
 }
 
-int32_t LUMX_StartDataTransfer(uint32_t idLo, uint32_t idHi, void*, LumxDataTransferCallback, intptr_t)
+int32_t LUMX_StartDataTransfer(uint32_t idLo, uint32_t idHi, void* transferRecord, LumxDataTransferCallback callback,
+                               intptr_t user)
 {
-    return cameraOperation(idLo, idHi);
+    return withCamera(idLo, idHi, transferRecord, [&](vyk::lumbrix::CKamera& camera) {
+        return camera.StartDataTransfer(static_cast<LumxDataTransfer*>(transferRecord), callback, user);
+    });
 }
 
 int32_t LUMX_GetDataSize(uint32_t idLo, uint32_t idHi, int32_t kind, int32_t* size)

@@ -229,5 +229,81 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
     EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0) << "before the second records go";
 }
 
+// What a data-transfer callback got.
+struct TransferLog {
+    std::promise<std::pair<int32_t, void*>> done;
+    std::once_flag first;
+    static void Callback(int32_t status, void* record, intptr_t user)
+    {
+        auto* log = reinterpret_cast<TransferLog*>(user);
+        std::call_once(log->first, [&] { log->done.set_value({status, record}); });
+    }
+};
+
+TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
+{
+    const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, data.data(), static_cast<uint32_t>(data.size())), 0);
+    const int32_t statuses[] = {5};
+    ASSERT_EQ(AmbrSim_SetFrameStatuses(id.lo, id.hi, statuses, 1), 0);
+    LumxDataTransfer query{{7, 8}, nullptr, 0, 0};
+    ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &query, nullptr, 0), 0);
+    EXPECT_EQ(query.Capacity, 1388u * 1040u * 2u) << "a size query starts nothing";
+    EXPECT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, nullptr, nullptr, 0), LUMX_RES_ILLEGAL_PARAMETER);
+
+    // A buffer smaller than the transfer: the data are copied on the frame worker.
+    std::vector<uint8_t> small(10, 0);
+    LumxDataTransfer copied{{7, 8}, small.data(), static_cast<uint32_t>(small.size()), 0};
+    TransferLog first;
+    auto firstDone = first.done.get_future();
+    ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &copied, &TransferLog::Callback, reinterpret_cast<intptr_t>(&first)),
+              0);
+    ASSERT_EQ(firstDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [status, record] = firstDone.get();
+    EXPECT_EQ(status, LUMX_FRAME_STATUS_TRANSFER_END);
+    EXPECT_EQ(record, &copied);
+    EXPECT_EQ(copied.Delivered, 10u);
+    EXPECT_EQ(small, std::vector<uint8_t>(data.begin(), data.begin() + 10));
+    EXPECT_EQ(camera().DataTransferState(), 0);
+
+    // A buffer large enough takes the data directly and hears of them on the driver's thread.
+    std::vector<uint8_t> large(1388u * 1040u * 2u, 0);
+    LumxDataTransfer direct{{7, 8}, large.data(), static_cast<uint32_t>(large.size()), 99};
+    TransferLog second;
+    auto secondDone = second.done.get_future();
+    ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &direct, &TransferLog::Callback, reinterpret_cast<intptr_t>(&second)),
+              0);
+    ASSERT_EQ(secondDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(secondDone.get().second, &direct);
+    EXPECT_EQ(direct.Delivered, 99u) << "no copy, byte 16 not written";
+    EXPECT_EQ(large[15], 16);
+}
+
+TEST_F(FrameRoad, AFailedDataTransferReportsNoRecordAndARefusedStartBlocksUntilTheClose)
+{
+    const int32_t statuses[] = {7};
+    ASSERT_EQ(AmbrSim_SetFrameStatuses(id.lo, id.hi, statuses, 1), 0);
+    std::vector<uint8_t> buffer(16, 0);
+    LumxDataTransfer transfer{{1, 2}, buffer.data(), static_cast<uint32_t>(buffer.size()), 0};
+    TransferLog log1;
+    auto done = log1.done.get_future();
+    ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &transfer, &TransferLog::Callback, reinterpret_cast<intptr_t>(&log1)),
+              0);
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [status, record] = done.get();
+    EXPECT_EQ(status, LUMX_FRAME_STATUS_TRANSFER_ERROR) << "driver 7";
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &transfer, nullptr, 0), 2) << "until the frame transfer closes";
+    ASSERT_EQ(LUMX_CloseFrameTransfer(id.lo, id.hi), 0);
+
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_START_ACQUISITION, 0, 13), 0);
+    EXPECT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &transfer, nullptr, 0), LUMX_RES_CAMERA_DISCONNECTED);
+    EXPECT_EQ(camera().DataTransferState(), 2) << "kept as it is";
+    EXPECT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &transfer, nullptr, 0), 2);
+    AmbrSim_ClearResults();
+    ASSERT_EQ(LUMX_CloseFrameTransfer(id.lo, id.hi), 0);
+    EXPECT_EQ(camera().DataTransferState(), 0);
+}
+
 }  // namespace
 }  // namespace vyk::lumbrix
