@@ -40,6 +40,8 @@ int32_t NextAwbRunNumber()
     return awbRuns.fetch_add(1);
 }
 
+int32_t AwbRunNumber() { return awbRuns.load(); }
+
 std::string AwbTestImageName(int32_t type, int32_t run, const char* step, int32_t stepCounter)
 {
     const auto tags = CameraTypeTags();

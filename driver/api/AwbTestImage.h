@@ -10,6 +10,8 @@ namespace vyk::driver {
 
 // The number of the next white-balance run, counted for the whole process from 0.
 int32_t NextAwbRunNumber();
+// The number the next run will take (the runs counted so far), without counting.
+int32_t AwbRunNumber();
 
 // "<type tag>_AWBImg_<run><step>_<stepCounter + 1>.bia"; the step is "BrightCalib", "DarkCalib"
 // or "Values". Types outside the catalogue take the tag of the unknown type.

@@ -52,7 +52,7 @@ CamBase::CamBase(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex)
     }
 }
 
-CamBase::~CamBase() { StopThreads(); }
+CamBase::~CamBase() noexcept { StopThreads(); }
 
 puxAcquisParams CamBase::DriverAcquisParams()
 {
@@ -72,7 +72,12 @@ void CamBase::ApplyTypeDefaults(puxAcquisParams& record, bool useDefaults, int32
     record.ccdtransferCode = 219;
 }
 
-void CamBase::StopThreads() { Shutdown(); }
+void CamBase::StopThreads()
+{
+    Shutdown();
+    CamBase::StopMessageWorker();
+    frameStatusQueue_.Stop(false);
+}
 
 void CamBase::SetProgressDuration(uint32_t ms)
 {
@@ -223,12 +228,6 @@ int32_t CamBase::Connect(int32_t) { return kNotImplemented; }
 int32_t CamBase::Open() { return kNotImplemented; }
 int32_t CamBase::Close() { return kNotImplemented; }
 
-// The white-balance calibration runs on the camera's message worker, which a later step adds;
-// until then every calibration request is refused as not available.
-int32_t CamBase::AWBCalibrationBright(double* awbValues) { return awbValues ? kNotAvailable : 8; }
-int32_t CamBase::AWBCalibrationDark(double* awbValues) { return awbValues ? kNotAvailable : 8; }
-int32_t CamBase::SetAWBCalibration(const double*, const double*) { return kNotAvailable; }
-int32_t CamBase::StartAWB(uint32_t, puxAwbCB pCB, void*) { return pCB ? kNotAvailable : 8; }
 int32_t CamBase::GetDefaultColorMatrix(double* out)
 {
     if (modelIndex_ < 0 || modelIndex_ > kLastModelIndex) {
@@ -252,15 +251,6 @@ int32_t CamBase::GetAcquisParams(puxAcquisParams* pAP)
 }
 
 int32_t CamBase::LiveStatus() { return 0; }
-int32_t CamBase::OnAwbResult(int32_t, const double*, uint32_t, uint32_t) { return 0; }
-int32_t CamBase::SetAwbDirection(int32_t) { return 0; }
-int32_t CamBase::MeasureAwbFromImage(const puxImg*, uint32_t) { return 0; }
-int32_t CamBase::AbortAwbStep(int32_t) { return 1; }
-int32_t CamBase::OnAwbGrabComplete(int32_t, puxImg*, uint32_t) { return 0; }
-int32_t CamBase::StartMessageWorker() { return 0; }
-int32_t CamBase::StopMessageWorker() { return 0; }
-int32_t CamBase::OnMessage(uint32_t) { return 0; }
-void* CamBase::GetMessageQueue(uint32_t) { return nullptr; }
 
 int32_t CamBase::GetTypeSummary(CameraTypeInfo* out)
 {

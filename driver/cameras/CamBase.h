@@ -11,17 +11,39 @@
 #include "driver/cameras/ExposureTiming.h"
 #include "driver/cameras/FeatureInterfaces.h"
 
+#include "Toolkit/Common/TKCriticalSection.h"
+#include "Toolkit/Common/TKList.h"
+#include "Toolkit/Common/TKThreadedMessageQueue.h"
 #include "Toolkit/Common/TKTimer.h"
+
+#include "camaccess/api/Lumbrix.h"
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 namespace vyk::driver {
 
+// Codes of the camera message queue.
+inline constexpr uint32_t kAwbBrightMessage = PUX_FOURCC('A', 'w', 'b', 'B');
+inline constexpr uint32_t kAwbDarkMessage = PUX_FOURCC('A', 'w', 'b', 'D');
+inline constexpr uint32_t kAwbValuesMessage = PUX_FOURCC('A', 'w', 'b', 'V');
+
+// The three white-balance runs; each has its own value set.
+enum AwbStep : uint32_t { kAwbBrightStep = 0, kAwbDarkStep = 1, kAwbValuesStep = 2 };
+
 class CamBase : public TKTimer {
 public:
+    // An element of the message list: a code and a pointer-sized word of its sender.
+    struct tMessage {
+        int32_t code;
+        intptr_t value;
+    };
+    using AwbValues = std::array<double, 3>;
+
     // A camera of a GUID (low and high half) and a model index (0-24, 25 for none).
     CamBase(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex);
     CamBase(const CamBase&) = delete;
@@ -29,7 +51,7 @@ public:
 
     // Stops the camera's threads first (StopThreads), so that none calls into a camera
     // that is being destroyed.
-    ~CamBase() override;
+    ~CamBase() noexcept override;
     // The progress tick on the timer thread: reports the progress and asks for an abort when
     // the client's progress procedure says so.
     int OnTimer() override;
@@ -109,11 +131,27 @@ public:
     virtual int32_t StartMessageWorker();
     virtual int32_t StopMessageWorker();
     virtual int32_t OnMessage(uint32_t code);
-    virtual void* GetMessageQueue(uint32_t code);
+    virtual TKThreadedMessageQueue* GetMessageQueue(uint32_t code);
 
-    // Ends every thread that can call into the camera (the progress timer); a family's
-    // destructor calls it first, and the registry before it lets a camera go. Safe to repeat.
+    // Ends every thread that can call into the camera (the progress timer, the camera message
+    // worker and the frame-status worker); a family's destructor calls it first. Safe to repeat.
     void StopThreads();
+
+    // The white-balance calibration, on the message worker: 0, 45 or 46 (no balanced exposure
+    // after three attempts), 4 (no measurement in the third attempt), 8 (the library refused
+    // the set-up), 22 (a grab or an acquisition is under way), or a failed grab's result.
+    int32_t RunAwbCalibration(uint32_t step);
+    int32_t StartAwbGrab(double seconds, uint32_t step);
+    void ResetAwbAcquisParams();
+    // A measurement of the library's asynchronous white balance (AwbValuesCallback).
+    void OnAwbValues(int32_t code, const double* values, uint32_t quality);
+    int32_t AwbOutcome() const;
+    AwbValues AwbValueSet(uint32_t step) const;
+
+    // The frame-status queue and the message list that the FireWire family serves.
+    TKThreadedMessageQueue& FrameStatusQueue() { return frameStatusQueue_; }
+    TKList<tMessage>& MessageList() { return messageList_; }
+    TKCriticalSection& MessageListLock() { return messageListLock_; }
 
     // The progress of a long acquisition: the expected duration sets the timer period
     // (a tenth of it, at least 20 ms); the client's procedure is set by the family.
@@ -167,13 +205,49 @@ protected:
     std::array<char, 32> serialText_{};
     std::atomic<bool> opened_{false};
     std::atomic<bool> grabPending_{false};
-    int32_t acquisitionState_ = 0;
+    std::atomic<int32_t> acquisitionState_{0};
     ExposureTiming exposureTiming_;
+    // The record the calibration hands to the family's Grab, with its type-defaults flag.
+    puxAcquisParams awbParams_ = DriverAcquisParams();
+    bool awbUseDefaults_ = true;
     puxAcquisParams acquisParams_ = DriverAcquisParams();
     std::array<SignalRow, 8> signalRows_{};
     ColorMatrix colorMatrix_{};
 
 private:
+    // The state of a white-balance run. Grab completions and measurements arrive on the
+    // camera access library's or the USB library's threads while the worker waits, so all of
+    // it is guarded by awbMutex_. Each grab opens a numbered attempt; what arrives for an
+    // attempt that the worker has given up is dropped, and the worker does not start a new
+    // grab (which reuses the image buffer) while a measurement is still reading the last one.
+    struct AwbRun {
+        bool arrived = false;   // a measurement set a direction
+        bool woken = false;     // something ended the wait (a measurement, a failed grab)
+        int32_t outcome = 0;
+        puxAwbCB callback = nullptr;
+        void* context = nullptr;
+        uint32_t stepCounter = 0;
+        uint32_t maxSteps = 1000;
+        uint32_t savedExposure = 0;
+        int32_t savedGamma = 0;
+        uint64_t attempt = 0;   // the number of the latest grab
+        bool live = false;      // what arrives for that grab still counts
+        bool grabOutstanding = false;
+        std::deque<uint64_t> measurements;  // attempts whose asynchronous measurement is out
+        bool stopping = false;
+        uint32_t calibrationsHandled = 0;
+    };
+
+    int32_t SendCalibration(uint32_t message, uint32_t step, double* out);
+    // Waits until the wait predicate holds or the time has passed; the lock is held.
+    template <class Predicate>
+    bool WaitAwb(std::unique_lock<std::mutex>& lock, uint32_t ms, Predicate predicate);
+    // Calls the client's AWB callback (when set) with its traces; its result, 0 without one.
+    int32_t CallAwbClient(uint32_t step, uint32_t maxSteps, double* values, uint32_t quality, int32_t outcome);
+    void EndAwbSearch(uint32_t maxSteps);
+    void WakeAwb();
+
+    // Guards the progress state that the timer thread reads.
     // Guards the progress state that the timer thread reads.
     mutable std::mutex progressMutex_;
     uint32_t progressDuration_ = 0;
@@ -185,6 +259,18 @@ private:
     std::atomic<bool> abortRequested_{false};
     puxProgressProc progressProc_ = nullptr;
     intptr_t progressUser_ = 0;
+
+    TKThreadedMessageQueue frameStatusQueue_;
+    TKList<tMessage> messageList_;
+    TKCriticalSection messageListLock_;
+    TKThreadedMessageQueue messageQueue_;
+
+    mutable std::mutex awbMutex_;
+    std::condition_variable awbWake_;
+    AwbRun awb_;
+    std::array<AwbValues, 3> awbSets_{{{1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}}};
+    // The record the library reads during an asynchronous measurement.
+    LUMX_IMAGE awbImage_{};
 
     ScanIF scan_;
     EqualizerIF equalizer_;
@@ -200,5 +286,16 @@ private:
     MeasureIF measure_;
     LUMXofflineIF lumxOffline_;
 };
+
+// The 572-byte image record of the camera access library for a delivered image.
+void MakeAwbLumxImage(const puxImg& image, uint32_t bits, LUMX_IMAGE& out);
+// The completion procedure of an AWB grab of one step; the user value is the camera.
+template <uint32_t Step>
+int32_t PUX_STDCALL AwbGrabCompletionProc(int32_t status, puxImg* image, intptr_t user);
+void AwbValuesCallback(int32_t code, const double* values, double quality, intptr_t user);
+int32_t CameraMessageHandler(int32_t code, void* user);
+// Whether the driver's exit or entry trace of a bit is on.
+bool TraceExitEnabled(unsigned bit);
+bool TraceEntryEnabled(unsigned bit);
 
 }  // namespace vyk::driver

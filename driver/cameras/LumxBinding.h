@@ -28,8 +28,8 @@ inline constexpr char kDriverModuleName[] = "libpuxorin.so";
     X(PiezoCalibrationStep) X(Update_Firmware) X(BlemishSuche) X(ReadDataFromCamera) X(ConnectLoader)       \
     X(IsConnected) X(CloseFrameTransfer) X(SetTransferMode) X(Dispatch) X(ComputeColorMatrix9) X(Set_DIBLuts) \
     X(ComputeShadingDataEx4) X(GetShadingDataSizeEx4) X(SetApiVersion) X(BlackShading2FromRawImages)        \
-    X(WhiteShading2FromRawImage) X(GetDataSizeOffline) X(GetAwbFromImage) X(SetAwbCalibrationValues)         \
-    X(GetAwbLightCalibrationDark) X(GetAwbLightCalibrationBright) X(SetAwbMatrix) X(SetAwbBitDepth)
+    X(WhiteShading2FromRawImage) X(GetDataSizeOffline) X(GetAwbFromImage) X(GetAwbLightCalibrationDark)       \
+    X(GetAwbLightCalibrationBright) X(SetAwbBitDepth)
 
 namespace lumx {
 
@@ -60,5 +60,13 @@ int32_t EnsureCameraAccessLibrary();
     inline constexpr auto LUMX_##name = &CallThrough<&lumx::Rows, lumx::name, decltype(&::LUMX_##name)>::Call;
 PUX_LUMX_CALLED(PUX_LUMX_CALL_THROUGH)
 #undef PUX_LUMX_CALL_THROUGH
+
+// The white-balance object reads the camera's colour matrix (9 doubles, row-major) and the
+// bright and dark calibration triples through these two names, so the driver hands them over
+// by pointer.
+inline constexpr auto LUMX_SetAwbMatrix =
+    &CallThrough<&lumx::Rows, lumx::SetAwbMatrix, int32_t (*)(const double* matrix)>::Call;
+inline constexpr auto LUMX_SetAwbCalibrationValues =
+    &CallThrough<&lumx::Rows, lumx::SetAwbCalibrationValues, int32_t (*)(const double* first, const double* second)>::Call;
 
 }  // namespace vyk::driver
