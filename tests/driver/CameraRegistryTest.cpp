@@ -1,6 +1,7 @@
 // Classification, production texts and the registry's scenarios over the simulated USB library.
 #include "driver/api/CameraClassify.h"
 #include "driver/api/CameraRegistry.h"
+#include "driver/api/CameraTypeBuilders.h"
 #include "driver/api/PuxImpl.h"
 #include "driver/resources/FpgaImages.h"
 #include "platform/loader/SharedLibrary.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace vyk::driver {
@@ -395,6 +397,80 @@ TEST_F(FireWireRegistry, ATypeTwoCameraWithBitFifteenOpensWithImageFour)
     EXPECT_EQ(uploads(), 1) << "an open camera uploads nothing";
     EXPECT_EQ(pux().CloseCamera(guid), 0);
     EXPECT_EQ(pux().CloseCamera(guid), 3);
+}
+
+// A FireWire family stand-in: it answers the subtype the registry found, as the family does.
+class SubtypeCamera : public ScriptedCamera {
+public:
+    using ScriptedCamera::ScriptedCamera;
+    int32_t GetSubtype() override { return RegistrySubtype(); }
+};
+
+// The camera's own type summary, with the serial text the registry read through the camera
+// access library: revision 01 of a type-0 camera brings the cooling and its auxiliary range.
+TEST_F(FireWireRegistry, TypeZeroSummaryFollowsTheSerialRevision)
+{
+    pux().Registry().SetFactory([](uint32_t low, uint32_t high, int32_t model) {
+        ++ScriptedCamera::alive;
+        return std::make_shared<SubtypeCamera>(low, high, model);
+    });
+    ambrel<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")();
+    constexpr uint32_t hi = 0x00044C00;
+    const struct {
+        uint32_t lo;
+        uint8_t revision;
+        bool cooled;
+    } cameras[] = {{0x00140003, 1, true}, {0x00140004, 2, false}};
+    for (const auto& c : cameras) {
+        ASSERT_EQ(ambrel<decltype(&::AmbrSim_AddCamera)>("AmbrSim_AddCamera")(c.lo, hi, 1), 0);
+        uint8_t area85[32] = {};
+        const uint8_t block[12] = {1, 0, 0, 0, 0x11, 12, 3, c.revision, 0x01, 0x02, 0, 0};
+        std::memcpy(area85 + 16, block, sizeof block);
+        ASSERT_EQ(ambrel<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(c.lo, hi, 85, 0, area85, sizeof area85), 0);
+    }
+    uint32_t success = 0;
+    ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+    find();
+    for (const auto& c : cameras) {
+        const CameraGuid guid = makeGuid(c.lo, hi);
+        ASSERT_EQ(pux().OpenCamera(guid), 0);
+        char text[16] = {};
+        ASSERT_EQ(pux().GetSerialNumberString(guid, text), 0);
+        EXPECT_EQ(text[6], char('0' + c.revision)) << text;
+        CameraTypeInfo summary{};
+        ASSERT_EQ(pux().GetCameraTypeSummary(guid, &summary), 0);
+        EXPECT_EQ(summary.SupportedFeatures[puxFeatCooling] != 0, c.cooled) << text;
+        if (c.cooled) {
+            EXPECT_EQ(summary.AuxRange[0], 0);
+            EXPECT_EQ(summary.AuxRange[1], 255);
+            EXPECT_EQ(summary.AuxRange[2], 1);
+        }
+        EXPECT_EQ(pux().CloseCamera(guid), 0);
+    }
+}
+
+// A type-2 camera of subtype 0 is summarised with the generation bits of its GUID (bit 15)
+// and of its firmware (above 3.4); the builders read the camera access library.
+TEST_F(FireWireRegistry, TypeTwoSummaryAddsTheGenerationBits)
+{
+    uint32_t success = 0;
+    ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+    const char text[32] = "1203-04-0258";
+    for (const auto& [low, major, minor, subtype] :
+         {std::tuple{0x00188000u, 3, 5, 0x60000000}, {0x00188000u, 3, 4, 0x40000000}, {0x00180000u, 4, 0, 0x20000000},
+          {0x00180000u, 3, 4, 0}}) {
+        SubtypeCamera camera(low, 0x00044C00, 2);
+        camera.SetRegistryInfo(2, 2, 0, major, minor, text);
+        CameraTypeInfo summary{};
+        CameraTypeInfo expected{};
+        ASSERT_EQ(BuildCameraTypeInfo(2, subtype, &expected), 0);
+        ASSERT_EQ(camera.GetTypeSummary(&summary), 0);
+        EXPECT_EQ(std::memcmp(&summary, &expected, sizeof(summary)), 0) << std::hex << low << " " << major << minor;
+        if (subtype == 0x60000000) {
+            const double highest = summary.GainRange[1];  // a copy: the packed double is unaligned
+            EXPECT_DOUBLE_EQ(highest, 20.0);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -198,6 +199,26 @@ TEST(CamBaseProgress, NoCallOnceDeletionBegan)
     const int after = log.calls.load();
     std::this_thread::sleep_for(60ms);
     EXPECT_EQ(log.calls.load(), after);
+}
+
+// A family stand-in that answers the subtype the registry found.
+class SummaryCamera : public CamBase {
+public:
+    using CamBase::CamBase;
+    int32_t GetSubtype() override { return subtype; }
+    int32_t subtype = 0;
+};
+
+TEST(CamBaseTypeSummary, NegativeSubtypeLeavesTheRecordUntouched)
+{
+    SummaryCamera camera(0x00180000, 0x00044C00, 2);
+    camera.SetType(2);
+    camera.subtype = -1;
+    CameraTypeInfo out{};
+    std::memset(&out, 0x5A, sizeof(out));
+    const CameraTypeInfo before = out;
+    EXPECT_EQ(camera.GetTypeSummary(&out), 18);
+    EXPECT_EQ(std::memcmp(&out, &before, sizeof(out)), 0);
 }
 
 }  // namespace
