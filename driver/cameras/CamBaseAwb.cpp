@@ -2,7 +2,7 @@
 
 #include "driver/api/AwbTestImage.h"
 #include "driver/api/CallbackTrace.h"
-#include "driver/api/CameraCatalogue.h"
+#include "driver/api/CameraServices.h"
 #include "driver/api/CameraTypeRecord.h"
 #include "driver/api/PuxImpl.h"
 #include "driver/api/timing.h"
@@ -60,21 +60,11 @@ bool TraceEntryEnabled(unsigned bit)
 void MakeAwbLumxImage(const puxImg& image, uint32_t bits, LUMX_IMAGE& out)
 {
     out = LUMX_IMAGE{};
-    out.Plane = image.pBw;
-    out.Red = image.pRed;
-    out.Green = image.pGreen;
-    out.Blue = image.pBlue;
-    out.Channels = uint32_t(image.channels);
-    out.Width = uint32_t(image.dimX);
-    out.Height = uint32_t(image.dimY);
+    ConvertPuxImgToLumxImage(image, out);
     out.BitsPerSample = bits;
     out.CameraClass = uint32_t(image.colorMask) == kColorMaskUnknown ? kColorMaskOfUnknown : uint32_t(image.colorMask);
-    out.Attribute1 = 0;
     out.Attribute2 = 1;
     out.ColourFlag = 1;
-    out.Ticks = image.stdTicks;
-    out.AdditionalTicks = image.addTicks;
-    out.BitMask = image.bitmask;
 }
 
 template <uint32_t Step>
