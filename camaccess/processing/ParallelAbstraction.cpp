@@ -125,11 +125,11 @@ std::int32_t ParallelAbstraction::Run(TiledImage* in, TiledImage* out, std::int3
     tables().Ensure();
     AdoptThreadCount();
     // Sized before the stage registers, so that every worker it posts to serves it.
-    const bool workers = m_nTiles > 1 && EnsureWorkers();
+    const bool workers = !whole && m_bParallel && m_nTiles > 1 && EnsureWorkers();
     Prepare();
     const LUMX_IMAGE* input = InputRecord();
     const std::uint64_t needed = std::uint64_t{std::max<std::uint16_t>(m_nBorderLines, 1)} * m_nTiles * 3;
-    if (!whole && m_bParallel && workers && input && OutputRecord() && input->Height >= needed) {
+    if (workers && input && OutputRecord() && input->Height >= needed) {
         return RunTiled(record);
     }
     const std::int32_t result = ProcessWhole();
