@@ -195,17 +195,10 @@ void RedoBorderStrips(std::int32_t layout, const std::uint16_t* source, std::int
                 out);
 }
 
-}  // namespace
-
-void DemosaicColourDifference(const ImageRows& source, const ImageRows& output, std::int32_t layout)
+// The kernel over rows of any stride: width × height samples.
+void ColourDifferenceRows(const std::uint16_t* const* in, std::uint16_t* const* red, std::uint16_t* const* green,
+                          std::uint16_t* const* blue, std::int32_t width, std::int32_t height, std::int32_t layout)
 {
-    const std::int32_t width = output.Stride();
-    const std::int32_t height = std::min(source.Rows(), output.Rows());
-    if (width <= 0 || height <= 0 || source.BytesPerPixel() != 2) {
-        return;
-    }
-    const std::uint16_t* const* in = source.First();
-    std::uint16_t* const* green = output.Second();
     for (std::int32_t r = 0; r < height; ++r) {
         const std::int32_t gx = bayer::GreenColumnParity(layout, r);
         if (r == 0 || r == height - 1) {
@@ -220,15 +213,15 @@ void DemosaicColourDifference(const ImageRows& source, const ImageRows& output, 
     // Row 0's colour first, then the other one from row 1; colour columns are the non-green
     // columns of their rows.
     const bool rowZeroBlue = bayer::RowIsBlue(layout, 0);
-    std::uint16_t* const* firstPlane = rowZeroBlue ? output.First() : output.Third();
-    std::uint16_t* const* secondPlane = rowZeroBlue ? output.Third() : output.First();
-    ColourPlane(in, green, width, height, 0, 1 - bayer::GreenColumnParity(layout, 0), firstPlane, previous, current);
+    ColourPlane(in, green, width, height, 0, 1 - bayer::GreenColumnParity(layout, 0), rowZeroBlue ? blue : red,
+                previous, current);
     std::fill(previous.begin(), previous.end(), 0);
-    ColourPlane(in, green, width, height, 1, 1 - bayer::GreenColumnParity(layout, 1), secondPlane, previous, current);
+    ColourPlane(in, green, width, height, 1, 1 - bayer::GreenColumnParity(layout, 1), rowZeroBlue ? red : blue,
+                previous, current);
 }
 
-void ClearBorderFrame(std::uint16_t* plane, std::int32_t width, std::int32_t height, std::int32_t left,
-                      std::int32_t right, std::int32_t top, std::int32_t bottom)
+void ClearFrame(std::uint16_t* plane, std::int32_t stride, std::int32_t width, std::int32_t height, std::int32_t left,
+                std::int32_t right, std::int32_t top, std::int32_t bottom)
 {
     if (width <= 0 || height <= 0) {
         return;
@@ -238,7 +231,7 @@ void ClearBorderFrame(std::uint16_t* plane, std::int32_t width, std::int32_t hei
     top = std::clamp(top, 0, height);
     bottom = std::clamp(bottom, 0, height);
     for (std::int32_t y = 0; y < height; ++y) {
-        Sample* row = plane + static_cast<std::ptrdiff_t>(y) * width;
+        Sample* row = plane + static_cast<std::ptrdiff_t>(y) * stride;
         if (y < top || y >= height - bottom) {
             std::fill(row, row + width, Sample{0});
         } else {
@@ -248,9 +241,28 @@ void ClearBorderFrame(std::uint16_t* plane, std::int32_t width, std::int32_t hei
     }
 }
 
+}  // namespace
+
+void DemosaicColourDifference(const ImageRows& source, const ImageRows& output, std::int32_t layout)
+{
+    const std::int32_t width = output.Stride();
+    const std::int32_t height = std::min(source.Rows(), output.Rows());
+    if (width <= 0 || height <= 0 || source.BytesPerPixel() != 2) {
+        return;
+    }
+    ColourDifferenceRows(source.First(), output.Third(), output.Second(), output.First(), width, height, layout);
+}
+
+void ClearBorderFrame(std::uint16_t* plane, std::int32_t width, std::int32_t height, std::int32_t left,
+                      std::int32_t right, std::int32_t top, std::int32_t bottom)
+{
+    ClearFrame(plane, width, width, height, left, right, top, bottom);
+}
+
 void DemosaicColourDifferenceWindow(std::int32_t layout, const std::uint16_t* source, std::int32_t sourceStride,
                                     std::int32_t width, std::int32_t height, std::int32_t bits, std::uint16_t* red,
-                                    std::uint16_t* green, std::uint16_t* blue, FrameRows frame)
+                                    std::uint16_t* green, std::uint16_t* blue, std::int32_t outputStride,
+                                    FrameRows frame)
 {
     if (width <= 0 || height <= 0) {
         return;
@@ -258,26 +270,28 @@ void DemosaicColourDifferenceWindow(std::int32_t layout, const std::uint16_t* so
     ImageRows in;
     ImageRows rgb;
     in.AttachMono(const_cast<std::uint16_t*>(source), sourceStride, height, bits);
-    rgb.AttachRgb(red, green, blue, width, height, bits);
+    rgb.AttachRgb(red, green, blue, outputStride, height, bits);
     const std::int32_t rowsNeeded = 1 + (frame.top ? kFrameTop : 0) + (frame.bottom ? kFrameBottom : 0);
     if (width < kFrameLeft + kFrameRight + 1 || height < rowsNeeded) {
         DemosaicBilinear(layout, in.First(), width, height, rgb.Third(), rgb.Second(), rgb.First());
         return;
     }
-    DemosaicColourDifference(in, rgb, layout);
+    if (in.BytesPerPixel() == 2) {
+        ColourDifferenceRows(in.First(), rgb.Third(), rgb.Second(), rgb.First(), width, height, layout);
+    }
     const std::int32_t top = frame.top ? kFrameTop : 0;
     const std::int32_t bottom = frame.bottom ? kFrameBottom : 0;
     for (Sample* plane : {red, green, blue}) {
-        ClearBorderFrame(plane, width, height, kFrameLeft, kFrameRight, top, bottom);
+        ClearFrame(plane, outputStride, width, height, kFrameLeft, kFrameRight, top, bottom);
     }
-    RedoBorderStrips(layout, source, sourceStride, width, height, frame, Planes{red, green, blue, width});
+    RedoBorderStrips(layout, source, sourceStride, width, height, frame, Planes{red, green, blue, outputStride});
 }
 
 void DemosaicColourDifferenceImage(std::int32_t layout, const std::uint16_t* source, std::int32_t width,
                                    std::int32_t height, std::int32_t bits, std::uint16_t* red,
                                    std::uint16_t* green, std::uint16_t* blue)
 {
-    DemosaicColourDifferenceWindow(layout, source, width, width, height, bits, red, green, blue);
+    DemosaicColourDifferenceWindow(layout, source, width, width, height, bits, red, green, blue, width);
 }
 
 }  // namespace vyk::lumbrix

@@ -26,12 +26,13 @@ struct FrameRows {
 
 // The colour-difference demosaic of a width × height mosaic with its border frame (16 left,
 // 14 right, 18 top, 12 bottom) recomputed by the bilinear kernel on strips with one line of
-// context. Source rows are `sourceStride` samples apart, output rows `width`; `bits` is the
+// context. Source rows are `sourceStride` samples apart, output rows `outputStride`; `bits` is the
 // sample depth (2 bytes for 9 to 16 bits). An image too
 // small for the frame and its context is demosaiced by the bilinear kernel alone.
 void DemosaicColourDifferenceWindow(std::int32_t layout, const std::uint16_t* source, std::int32_t sourceStride,
                                     std::int32_t width, std::int32_t height, std::int32_t bits, std::uint16_t* red,
-                                    std::uint16_t* green, std::uint16_t* blue, FrameRows frame = {});
+                                    std::uint16_t* green, std::uint16_t* blue, std::int32_t outputStride,
+                                    FrameRows frame = {});
 
 // The same over a whole image.
 void DemosaicColourDifferenceImage(std::int32_t layout, const std::uint16_t* source, std::int32_t width,
