@@ -1,12 +1,481 @@
 #include "camaccess/processing/Colorinterpolation.h"
 
+#include "camaccess/processing/DemosaicBilinear.h"
+#include "camaccess/processing/DemosaicBinned.h"
+#include "camaccess/processing/DemosaicKernels.h"
+#include "camaccess/processing/DemosaicLayout.h"
+#include "camaccess/processing/DemosaicRow.h"
+#include "camaccess/processing/ImageRows.h"
+#include "camaccess/processing/ParallelJobTables.h"
+#include "camaccess/processing/StageImages.h"
+#include "imaging/base/CBereich.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/facade/CCAP_Binning.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
 namespace vyk::lumbrix {
+namespace {
+
+constexpr std::uint16_t kBorderLines = 32;
+// Readout modes 10 and 12 have fixed output sizes that no tile could hold: they run in one piece.
+constexpr std::uint16_t kWholeImageLines = 10000;
+
+// Reads a facade parameter set into arrays sized from the lengths the facade reports (at
+// least `minimum` values each), lets `change` edit them and writes the set back.
+template <typename Change>
+void UpdateParameterSet(ZaleqInterpolationsInterface& facade, int id, int minimum, bool read, Change change)
+{
+    int intCount = 0;
+    int doubleCount = 0;
+    facade.GetParameterLen(id, &intCount, &doubleCount);
+    std::vector<int> ints(static_cast<std::size_t>(std::max(intCount, minimum)), 0);
+    std::vector<double> doubles(static_cast<std::size_t>(std::max(doubleCount, minimum)), 0.0);
+    if (read) {
+        facade.GetParameter(id, ints.data(), doubles.data());
+    }
+    change(ints, doubles);
+    facade.SetParameter(id, ints.data(), doubles.data());
+}
+
+void SetMaximum(ZaleqInterpolationsInterface& facade, std::int32_t value)
+{
+    for (const int id : {2001, 2133}) {
+        UpdateParameterSet(facade, id, 1, false, [value](std::vector<int>& ints, std::vector<double>& doubles) {
+            ints[0] = value;
+            doubles[0] = 1.0;
+        });
+    }
+}
+
+std::int32_t FacadeAlgorithm(std::int32_t code)
+{
+    switch (code) {
+    case 8:
+        return 2133;
+    case 44:
+        return 2019;
+    case 45:
+        return 2020;
+    default:
+        return 2018;
+    }
+}
+
+using ModeInterpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
+                                                                CI2Matrix*, CI2Matrix*);
+
+struct ReadoutMode {
+    std::int32_t xFactor;
+    std::int32_t yFactor;
+    ModeInterpolation interpolation;
+    bool repairs;
+    BorderCounts borders;
+};
+
+// Modes 1..14: sampling factors, the facade's interpolation and the border repair counts.
+const std::array<ReadoutMode, 14> kModes = {{
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolateA12, true, {8, 8, 8, 8}},
+    {3, 2, &ZaleqInterpolationsInterface::HFInterpolateB12, true, {12, 12, 6, 7}},
+    {8, 1, &ZaleqInterpolationsInterface::HFInterpolateA16, true, {8, 8, 8, 8}},
+    {4, 2, &ZaleqInterpolationsInterface::HFInterpolateB16, true, {12, 12, 6, 7}},
+    {2, 1, &ZaleqInterpolationsInterface::HFInterpolateA4, true, {8, 8, 8, 8}},
+    {1, 2, &ZaleqInterpolationsInterface::HFInterpolateB4, true, {12, 12, 6, 6}},
+    {4, 1, &ZaleqInterpolationsInterface::HFInterpolateA8, true, {8, 8, 8, 8}},
+    {2, 2, &ZaleqInterpolationsInterface::HFInterpolateB8, true, {12, 12, 6, 6}},
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_1, false, {}},
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolate_10_8__1_2, false, {}},
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolate_10_2__1_1, false, {}},
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_2, false, {}},
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolateA10, false, {}},
+    {6, 1, &ZaleqInterpolationsInterface::HFInterpolateD10, false, {}},
+}};
+
+// The output size of mode m for a window output of w × h.
+OutputSize ModeOutputSize(std::int32_t mode, std::int32_t w, std::int32_t h)
+{
+    switch (mode) {
+    case 1:
+        return {w / 6, h};
+    case 2:
+        return {w / 3, 2 * h};
+    case 3:
+        return {w / 8, h};
+    case 4:
+        return {w / 4, 2 * h};
+    case 5:
+    case 7:
+        return {w / 2, h};
+    case 6:
+    case 8:
+        return {w, 2 * h};
+    case 9:
+        return {614, h};
+    case 10:
+        return {1228, 932};
+    case 11:
+        return {306, h};
+    case 12:
+        return {614, 466};
+    case 13:
+        return {(2 * w + 1) / 10, h};
+    default:
+        return {(4 * w + 3) / 10, 2 * h};
+    }
+}
+
+std::uint16_t* Samples(void* plane) { return static_cast<std::uint16_t*>(plane); }
+
+// The facade's view of the images: the input over its whole plane, the outputs over theirs.
+struct FacadeImages {
+    FacadeImages(const LUMX_IMAGE& input, LUMX_IMAGE& output)
+    {
+        mosaic.Init(static_cast<int>(input.Height), static_cast<int>(input.Width), Samples(input.Plane));
+        red.Init(static_cast<int>(output.Height), static_cast<int>(output.Width), Samples(output.Red));
+        green.Init(static_cast<int>(output.Height), static_cast<int>(output.Width), Samples(output.Green));
+        blue.Init(static_cast<int>(output.Height), static_cast<int>(output.Width), Samples(output.Blue));
+    }
+    CI2Matrix mosaic;
+    CI2Matrix red;
+    CI2Matrix green;
+    CI2Matrix blue;
+};
+
+CBereich_Offset WindowRegion(std::int32_t code, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    CBereich_Offset region;
+    region.Init2(x, y, x + width - 1, y + height - 1, BayerRegionOffset(code));
+    return region;
+}
+
+// The border counts of a piece of the image: the top and bottom rows only where they are the image's.
+BorderCounts PieceBorders(BorderCounts counts, FrameRows frame)
+{
+    if (!frame.top) {
+        counts.top = 0;
+    }
+    if (!frame.bottom) {
+        counts.bottom = 0;
+    }
+    return counts;
+}
+
+// What the kernels take of the images: layout, depth and size of the input, the output's
+// row stride, row count and planes.
+struct KernelImages {
+    std::int32_t layout;
+    std::int32_t bits;
+    std::int32_t inWidth;
+    std::int32_t inHeight;
+    std::int32_t stride;
+    std::int32_t rows;
+    std::uint16_t* red;
+    std::uint16_t* green;
+    std::uint16_t* blue;
+};
+
+KernelImages KernelView(const LUMX_IMAGE& input, const LUMX_IMAGE& output)
+{
+    return {bayer::LayoutOfCode(static_cast<std::int32_t>(input.CameraClass)),
+            static_cast<std::int32_t>(input.BitsPerSample),
+            static_cast<std::int32_t>(input.Width),
+            static_cast<std::int32_t>(input.Height),
+            static_cast<std::int32_t>(output.Width),
+            static_cast<std::int32_t>(output.Height),
+            Samples(output.Red),
+            Samples(output.Green),
+            Samples(output.Blue)};
+}
+
+void Finish(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output)
+{
+    output.CameraClass = input.CameraClass;
+    output.Attribute1 = input.Attribute1;
+    output.Attribute2 = input.Attribute2;
+    output.BitsPerSample = input.BitsPerSample;
+    output.Ticks = input.Ticks;
+    output.ColourFlag = 1;
+    steps.WindowX = 0;
+    steps.WindowY = 0;
+    steps.WindowWidth = static_cast<std::int32_t>(output.Width);
+    steps.WindowHeight = static_cast<std::int32_t>(output.Height);
+    steps.Binning = 1;
+}
+
+}  // namespace
+
+std::int32_t BayerRegionOffset(std::int32_t code)
+{
+    switch (code) {
+    case 2:
+        return 0;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+Colorinterpolation::Colorinterpolation(WorkerPool* pool) : ParallelAbstraction(pool)
+{
+    m_nBorderLines = 0;
+    Prepare();
+}
+
+Colorinterpolation::~Colorinterpolation()
+{
+    std::lock_guard hold(ParallelJobTables::RunLock());
+    m_nTiles = m_nLargestThreads;
+    ReleaseFacades();
+}
 
 void Colorinterpolation::Prepare()
 {
-    m_nOptions = m_nPendingOptions.load();
-    m_nMaxValue = m_nPendingMaxValue.load();
+    if (!m_bPrepared) {
+        m_facades.clear();
+        for (std::uint8_t job = 0; job < m_nJobs; ++job) {
+            m_facades.emplace_back(CreateZaleqInterpolationsInterface(m_nMaxValue));
+            ApplyOptions(job);
+        }
+    }
     RegisterWithPool();
+    m_bPrepared = true;
+    m_nBorderLines = RunBorderLines(m_nStepCode);
+}
+
+void Colorinterpolation::ThreadsChanged()
+{
+    if (m_bPrepared) {
+        ReleaseFacades();
+    }
+}
+
+void Colorinterpolation::ReleaseFacades()
+{
+    m_facades.clear();
+    m_bPrepared = false;
+}
+
+ZaleqInterpolationsInterface* Colorinterpolation::Facade(std::int32_t job) const
+{
+    return job >= 0 && static_cast<std::size_t>(job) < m_facades.size() ? m_facades[static_cast<std::size_t>(job)].get()
+                                                                         : nullptr;
+}
+
+void Colorinterpolation::ApplyOptions(std::int32_t job)
+{
+    ZaleqInterpolationsInterface* facade = Facade(job);
+    if (!facade) {
+        return;
+    }
+    const std::int32_t options = m_nOptions;
+    UpdateParameterSet(*facade, 3001, 20, true, [options](std::vector<int>& ints, std::vector<double>&) {
+        ints[0] = ((options >> 8) & 0xFF) == 1 ? 1 : 0;
+    });
+    UpdateParameterSet(*facade, 2000, 20, true, [options](std::vector<int>& ints, std::vector<double>&) {
+        ints[8] = options & 1;
+    });
+}
+
+void Colorinterpolation::SetAlgorithm(std::int32_t binning)
+{
+    std::lock_guard hold(ParallelJobTables::RunLock());
+    m_nBinning = binning;
+}
+
+void Colorinterpolation::SetMode(std::int32_t readoutMode)
+{
+    std::lock_guard hold(ParallelJobTables::RunLock());
+    m_nMode = readoutMode;
+    m_nBaseBorderLines = readoutMode != 0 ? kWholeImageLines : kBorderLines;
+    m_nBorderLines = m_nBaseBorderLines;
+}
+
+void Colorinterpolation::SetOptions(std::int32_t word)
+{
+    std::lock_guard hold(ParallelJobTables::RunLock());
+    SyncThreads(false);
+    m_nOptions = word;
+    for (std::size_t job = 0; job < m_facades.size(); ++job) {
+        ApplyOptions(static_cast<std::int32_t>(job));
+    }
+    m_nBaseBorderLines = m_nMode == 10 || m_nMode == 12 ? kWholeImageLines : kBorderLines;
+    m_nBorderLines = m_nBaseBorderLines;
+}
+
+void Colorinterpolation::SetMaxValue(std::int32_t value)
+{
+    std::lock_guard hold(ParallelJobTables::RunLock());
+    m_nMaxValue = value;
+    SyncThreads(false);
+    for (const auto& facade : m_facades) {
+        SetMaximum(*facade, value);
+    }
+}
+
+std::uint16_t Colorinterpolation::RunBorderLines(std::int32_t code) const
+{
+    ZaleqInterpolationsInterface* facade = Facade(0);
+    const std::int32_t binning = BinningFactor();
+    const bool kernels = (code == 30 || code == 31) && (m_nMode > 0 || (m_pSteps->Binning <= 1 && binning == 0));
+    if (!facade || kernels || m_nBaseBorderLines == 0 || m_nBaseBorderLines >= kWholeImageLines ||
+        (m_nMode <= 0 && m_pSteps->Binning >= 2)) {
+        return m_nBaseBorderLines;
+    }
+    // The facade treats a tile's edges as image edges: the rows it computes from there differ
+    // from the whole image's up to its border width, which the seam repair's half must cover.
+    const std::int32_t algorithm = m_nMode > 0 ? ((m_nMode & 1) != 0 ? 3014 : 3015)
+                                   : binning != 0 ? 5004
+                                                  : FacadeAlgorithm(code);
+    const std::int32_t reach = std::clamp(facade->GetMaxRand(algorithm), 0, kWholeImageLines / 2);
+    return static_cast<std::uint16_t>(std::max<std::int32_t>(m_nBaseBorderLines, (2 * reach + 1) & ~1));
+}
+
+std::int32_t Colorinterpolation::BinningFactor() const
+{
+    return (m_nBinning & 1) != 0 && m_nBinning >= 3 && m_nBinning <= 15 ? m_nBinning : 0;
+}
+
+std::int32_t Colorinterpolation::ProcessWhole()
+{
+    LUMX_IMAGE* input = InputRecord();
+    LUMX_IMAGE* output = OutputRecord();
+    if (!input || !output) {
+        return 2;
+    }
+    return Interpolate(*input, m_nStepCode, *m_pSteps, *output, 0);
+}
+
+std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
+{
+    const JobView view = JobImages(job);
+    if (!view.in || !view.out || !view.steps) {
+        return 2;
+    }
+    // Tiles own the image's top and bottom rows only at the image's edges; border tiles never.
+    const bool tile = job < m_nTiles;
+    const FrameRows frame{tile && job == 0, tile && job == m_nTiles - 1};
+    return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame);
+}
+
+std::int32_t Colorinterpolation::Interpolate(const LUMX_IMAGE& input, std::int32_t code, StepRecord& steps,
+                                             LUMX_IMAGE& output, std::int32_t job, FrameRows frame)
+{
+    if (m_nMode > 14) {
+        return 0;
+    }
+    if (CheckStageImages(input, code, output) != 0) {
+        return 2;
+    }
+    const std::int32_t x = steps.WindowX & ~1;
+    const std::int32_t y = steps.WindowY & ~1;
+    OutputSize size;
+    if (steps.WindowX < 0 || steps.WindowY < 0 ||
+        WindowOutputSize(static_cast<std::int32_t>(input.Width), static_cast<std::int32_t>(input.Height), x, y,
+                         steps.WindowWidth, steps.WindowHeight, steps.Binning, steps.Binning, size) != 0) {
+        return 2;
+    }
+    const std::int32_t result =
+        m_nMode <= 0 ? PlainPath(input, code, x, y, steps.WindowWidth, steps.WindowHeight, steps.Binning, size.width,
+                                 size.height, output, job, frame)
+                     : ModePath(input, code, x, y, steps.WindowWidth, steps.WindowHeight, size.width, size.height,
+                                output, job, frame);
+    if (result == 0) {
+        Finish(input, steps, output);
+    }
+    return result;
+}
+
+std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
+                                           std::int32_t width, std::int32_t height, std::int32_t step,
+                                           std::int32_t outWidth, std::int32_t outHeight, LUMX_IMAGE& output,
+                                           std::int32_t job, FrameRows frame)
+{
+    const std::int32_t a = BinningFactor();
+    const std::int64_t neededWidth = a != 0 ? (outWidth / a) & ~1 : outWidth;
+    if (output.Width < neededWidth || output.Height < static_cast<std::uint32_t>(outHeight)) {
+        return 2;
+    }
+    const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(input, output);
+    const std::uint16_t* window = Samples(input.Plane) + static_cast<std::ptrdiff_t>(y) * inWidth + x;
+    if (step <= 1 && a == 0 && code == 31) {
+        DemosaicColourDifferenceWindow(layout, window, inWidth, width, height, bits, red, green, blue, stride, frame);
+        return 0;
+    }
+    if (step <= 1 && a == 0 && code == 30) {
+        ImageRows in;
+        ImageRows rgb;
+        in.AttachMono(const_cast<std::uint16_t*>(window), inWidth, height, bits);
+        rgb.AttachRgb(red, green, blue, stride, height, bits);
+        DemosaicBilinear(layout, in.First(), width, height, rgb.Third(), rgb.Second(), rgb.First());
+        return 0;
+    }
+    if (step >= 2) {
+        DemosaicBinned(layout, Samples(input.Plane), inWidth, bits, x, y, width, height, step, step, red, green, blue,
+                       stride);
+        return 0;
+    }
+    ZaleqInterpolationsInterface* facade = Facade(job);
+    if (!facade) {
+        return 2;
+    }
+    if (a != 0) {
+        CCAP_Binning binning(facade);
+        binning.BinningPrm[0] = a;
+        binning.BinningPrm[1] = 0;
+        binning.BinningPrm[2] = 1;
+        binning.BinningPrm[3] = 1;
+        binning.BinningPrm[4] = 2;
+        binning.Interpolate(inWidth, inHeight, BayerRegionOffset(static_cast<std::int32_t>(input.CameraClass)),
+                            Samples(input.Plane), stride, rows, red, green, blue);
+        return 0;
+    }
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y, width, height);
+    FacadeImages images(input, output);
+    facade->Interpolate(FacadeAlgorithm(code), &region, &images.mosaic, &images.red, &images.green, &images.blue);
+    if ((m_nOptions & 0xFF) == 2) {
+        const std::int32_t lines = code == 8 ? 26 : 6;
+        RedoDemosaicBorders(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, 1, 1, red, green, blue, stride,
+                            rows, PieceBorders({lines, lines, lines, lines}, frame));
+    }
+    return 0;
+}
+
+std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
+                                          std::int32_t width, std::int32_t height, std::int32_t outWidth,
+                                          std::int32_t outHeight, LUMX_IMAGE& output, std::int32_t job,
+                                          FrameRows frame)
+{
+    const ReadoutMode& mode = kModes[static_cast<std::size_t>(m_nMode - 1)];
+    const OutputSize size = ModeOutputSize(m_nMode, outWidth, outHeight);
+    if (size.width < 0 || size.height < 0 || output.Width < static_cast<std::uint32_t>(size.width) ||
+        output.Height < static_cast<std::uint32_t>(size.height)) {
+        return 2;
+    }
+    const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(input, output);
+    if (code == 30 || code == 31) {
+        DemosaicSubsampled(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, mode.xFactor, mode.yFactor, red,
+                           green, blue, stride, rows);
+        return 0;
+    }
+    ZaleqInterpolationsInterface* facade = Facade(job);
+    if (!facade) {
+        return 2;
+    }
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y, width, height);
+    FacadeImages images(input, output);
+    (facade->*mode.interpolation)((m_nMode & 1) != 0 ? 3014 : 3015, &region, &images.mosaic, &images.red,
+                                  &images.green, &images.blue);
+    if (((m_nOptions >> 8) & 0xFF) == 2 && mode.repairs) {
+        RedoDemosaicBorders(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, mode.xFactor, mode.yFactor, red,
+                            green, blue, stride, rows, PieceBorders(mode.borders, frame));
+    }
+    return 0;
 }
 
 }  // namespace vyk::lumbrix

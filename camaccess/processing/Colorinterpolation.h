@@ -1,42 +1,83 @@
 #pragma once
 
-#include "camaccess/processing/CopyingStage.h"
+#include "camaccess/api/Lumbrix.h"
+#include "camaccess/processing/DemosaicColourDifference.h"
+#include "camaccess/processing/ParallelAbstraction.h"
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZaleqInterpolationsInterface;
 
 namespace vyk::lumbrix {
 
-// The colour-interpolation stage: keeps the output option word and the maximum sample value.
-// A word set while a run is in progress takes effect at the next run.
-class Colorinterpolation final : public CopyingStage {
+// The raw-processing facade's region offset of a colour-mask code: 2 → 0, 3 → 2, 4 → 3, any
+// other code → 1.
+std::int32_t BayerRegionOffset(std::int32_t code);
+
+// The stage that turns a one-plane Bayer mosaic into three colour planes (step codes 7, 8, 30,
+// 31, 44 and 45): through the raw-processing facade, one facade object per job, or through
+// the demosaicing kernels; besides plain interpolation it serves the readout modes 1..14 of
+// frames that come combined or sub-sampled from the sensor. Setters run between runs; they
+// wait for a run in progress.
+class Colorinterpolation final : public ParallelAbstraction {
 public:
-    explicit Colorinterpolation(WorkerPool* pool) : CopyingStage(pool, 0) {}
+    explicit Colorinterpolation(WorkerPool* pool);
+    ~Colorinterpolation() override;
 
+    std::int32_t ProcessWhole() override;
+    std::int32_t WorkTileVirtual(std::int32_t job) override;
     const char* Name() const override { return "Colorinterpolation"; }
+    // Creates the job's facade objects when missing and registers the stage with the workers.
     void Prepare() override;
-    void ThreadsChanged() override { m_bPrepared = false; }
+    // Releases the facade objects; the next Prepare creates them for the new job count.
+    void ThreadsChanged() override;
 
-    // The run's algorithm (the binning factor) and readout mode.
-    void SetAlgorithm(std::int32_t binning) { m_nAlgorithm = binning; }
-    void SetMode(std::int32_t readoutMode) { m_nMode = readoutMode; }
-    std::int32_t Algorithm() const { return m_nAlgorithm; }
+    // The binning factor of the plain path (odd factors 3..15 bin, every other acts as 0).
+    void SetAlgorithm(std::int32_t binning);
+    // Readout mode: ≤ 0 plain interpolation, 1..14 a readout mode, above 14 nothing is done.
+    void SetMode(std::int32_t readoutMode);
+    // Options word: low byte bit 0 colour smoothing, low byte 2 border repair after the plain
+    // facade interpolation, high byte 1 the facade's set-3001 flag, high byte 2 border repair
+    // in readout modes 1..8.
+    void SetOptions(std::int32_t word);
+    // The largest sample value, for new facade objects and the facade's sets 2001 and 2133.
+    void SetMaxValue(std::int32_t value);
+
+    std::int32_t Algorithm() const { return m_nBinning; }
     std::int32_t Mode() const { return m_nMode; }
-    void SetOptions(std::int32_t word) { m_nPendingOptions.store(word); }
-    void SetMaxValue(std::int32_t value) { m_nPendingMaxValue.store(value); }
-    // The values the next run works with, and those of the run in progress or the last one.
-    std::int32_t PendingOptions() const { return m_nPendingOptions.load(); }
-    std::int32_t PendingMaxValue() const { return m_nPendingMaxValue.load(); }
     std::int32_t Options() const { return m_nOptions; }
     std::int32_t MaxValue() const { return m_nMaxValue; }
+    // The job's facade object (null before Prepare).
+    ZaleqInterpolationsInterface* Facade(std::int32_t job) const;
+
+    // The per-image routine with job's facade object; `frame` tells which outer rows belong
+    // to this piece of the image (a tile's inner edges are not the image's). 0, or 2.
+    std::int32_t Interpolate(const LUMX_IMAGE& input, std::int32_t code, StepRecord& steps, LUMX_IMAGE& output,
+                             std::int32_t job, FrameRows frame = {});
 
 private:
-    std::atomic<std::int32_t> m_nPendingOptions{0};
-    std::atomic<std::int32_t> m_nPendingMaxValue{0};
-    std::int32_t m_nAlgorithm = 0;
+    void ApplyOptions(std::int32_t job);
+    void ReleaseFacades();
+    // The border lines of a run: the base lines, raised for facade algorithms that read
+    // further than half of them.
+    std::uint16_t RunBorderLines(std::int32_t code) const;
+    // The plain path's binning factor: odd factors 3..15, else 0.
+    std::int32_t BinningFactor() const;
+    std::int32_t PlainPath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
+                           std::int32_t width, std::int32_t height, std::int32_t step, std::int32_t outWidth,
+                           std::int32_t outHeight, LUMX_IMAGE& output, std::int32_t job, FrameRows frame);
+    std::int32_t ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, std::int32_t outWidth, std::int32_t outHeight,
+                          LUMX_IMAGE& output, std::int32_t job, FrameRows frame);
+
+    std::vector<std::unique_ptr<ZaleqInterpolationsInterface>> m_facades;
+    std::int32_t m_nOptions = 0x101;
     std::int32_t m_nMode = 0;
-    std::int32_t m_nOptions = 0;
-    std::int32_t m_nMaxValue = 0;
+    std::int32_t m_nBinning = 1;
+    std::int32_t m_nMaxValue = 0x3FFF;
+    std::uint16_t m_nBaseBorderLines = 0;
 };
 
 }  // namespace vyk::lumbrix

@@ -141,7 +141,7 @@ TEST(CBildverarbeitung, StagesInTheirOrder)
         EXPECT_STREQ(context.Stage(i).Name(), names[i]);
     }
     EXPECT_EQ(context.Stage(1).BorderLines(), 16);
-    EXPECT_EQ(context.Stage(0).BorderLines(), 0);
+    EXPECT_EQ(context.Stage(0).BorderLines(), 32) << "set with the option word";
     EXPECT_EQ(context.OutputOption(), 0x101);
     ASSERT_NE(context.RawFacade(), nullptr);
     ASSERT_NE(context.AwbFacade(), nullptr);
@@ -155,7 +155,7 @@ TEST(CBildverarbeitung, MaximumReachesTheFacadeAndTheColourStage)
     CBildverarbeitung context;
     context.SetMaxValue(4095);
     EXPECT_EQ(facadeInts(*context.RawFacade(), 1999)[0], 4095);
-    EXPECT_EQ(context.ColourStage().PendingMaxValue(), 4095);
+    EXPECT_EQ(context.ColourStage().MaxValue(), 4095);
     EXPECT_EQ(context.MaxValue(), 4095);
 }
 
@@ -166,17 +166,17 @@ TEST(CBildverarbeitung, OptionWordAfterTheFacadesAreReleased)
     context.ReleaseInterfaces();
     EXPECT_EQ(context.RawFacade(), nullptr);
     context.SetOutputOption(0x100);
-    EXPECT_EQ(context.ColourStage().PendingOptions(), 0x100);
+    EXPECT_EQ(context.ColourStage().Options(), 0x100);
     EXPECT_EQ(context.OutputOption(), 0x101) << "only the stage's copy changes";
     context.SetMaxValue(255);
-    EXPECT_EQ(context.ColourStage().PendingMaxValue(), 255);
+    EXPECT_EQ(context.ColourStage().MaxValue(), 255);
 }
 
-TEST(CBildverarbeitung, ColourStageTakesAWordAtItsNextRun)
+TEST(CBildverarbeitung, ColourStageTakesTheWordBetweenRuns)
 {
     CBildverarbeitung context;
     context.SetOutputOption(0x201);
-    EXPECT_EQ(context.ColourStage().Options(), 0);
+    EXPECT_EQ(context.ColourStage().Options(), 0x201);
     std::vector<std::uint16_t> in(4, 9), out(4, 0);
     LUMX_IMAGE source{}, target{};
     source.Plane = in.data();
@@ -190,10 +190,7 @@ TEST(CBildverarbeitung, ColourStageTakesAWordAtItsNextRun)
     inView.attach(&source);
     outView.attach(&target);
     StepRecord steps{};
-    EXPECT_EQ(context.Stage(0).Run(&inView, &outView, 7, &steps, false), 0);
-    EXPECT_EQ(context.ColourStage().Options(), 0x201);
-    EXPECT_EQ(out, in);
-    EXPECT_EQ(steps.WindowWidth, 2);
+    EXPECT_EQ(context.Stage(0).Run(&inView, &outView, 7, &steps, false), 2) << "interpolation needs three planes";
     target.Width = 3;
     outView.attach(&target);
     EXPECT_EQ(context.Stage(2).Run(&inView, &outView, 7, nullptr, false), 2) << "geometries differ";

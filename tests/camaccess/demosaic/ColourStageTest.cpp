@@ -1,0 +1,376 @@
+#include "camaccess/processing/Colorinterpolation.h"
+#include "camaccess/processing/DemosaicBilinear.h"
+#include "camaccess/processing/DemosaicBinned.h"
+#include "camaccess/processing/DemosaicColourDifference.h"
+#include "camaccess/processing/DemosaicRow.h"
+#include "camaccess/processing/TiledImage.h"
+#include "camaccess/processing/WorkerPool.h"
+#include "imaging/base/CBereich.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/facade/CCAP_Binning.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
+
+#include "DemosaicTestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vyk::lumbrix {
+namespace {
+
+using test::ColourPlanes;
+using test::RandomMosaic;
+
+// A one-plane mosaic with its record.
+struct MosaicImage {
+    MosaicImage(std::int32_t w, std::int32_t h, std::uint32_t pattern, std::uint32_t seed)
+        : samples(RandomMosaic(w, h, 14, seed))
+    {
+        record.Plane = samples.data();
+        record.Channels = 1;
+        record.Width = static_cast<std::uint32_t>(w);
+        record.Height = static_cast<std::uint32_t>(h);
+        record.BitsPerSample = 14;
+        record.CameraClass = pattern;
+        record.Attribute1 = 7;
+        record.Attribute2 = 9;
+        record.Ticks = 1234;
+    }
+    std::vector<std::uint16_t> samples;
+    alignas(8) LUMX_IMAGE record{};
+};
+
+// Three output planes with their record.
+struct ColourImage {
+    ColourImage(std::int32_t w, std::int32_t h) : planes(w, h)
+    {
+        record.Red = planes.red.data();
+        record.Green = planes.green.data();
+        record.Blue = planes.blue.data();
+        record.Channels = 3;
+        record.Width = static_cast<std::uint32_t>(w);
+        record.Height = static_cast<std::uint32_t>(h);
+        record.BitsPerSample = 16;
+    }
+    ColourPlanes planes;
+    alignas(8) LUMX_IMAGE record{};
+};
+
+StepRecord Window(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t step = 1)
+{
+    StepRecord steps{};
+    steps.WindowX = x;
+    steps.WindowY = y;
+    steps.WindowWidth = w;
+    steps.WindowHeight = h;
+    steps.Binning = step;
+    return steps;
+}
+
+// The stage on its own pool, set up as the pipeline does before each run.
+struct StageContext {
+    explicit StageContext(std::uint8_t threads = 1)
+        : pool(std::make_unique<WorkerPool>()), stage(std::make_unique<Colorinterpolation>(pool.get()))
+    {
+        stage->SetThreadCount(threads);
+    }
+    ~StageContext()
+    {
+        pool.reset();
+        stage.reset();
+    }
+    std::int32_t Run(MosaicImage& input, ColourImage& output, std::int32_t code, StepRecord steps,
+                     std::int32_t options = 0x101, std::int32_t binning = 0, std::int32_t mode = 0, bool whole = true)
+    {
+        stage->SetAlgorithm(binning);
+        stage->SetMode(mode);
+        stage->SetOptions(options);
+        in.attach(&input.record);
+        out.attach(&output.record);
+        lastSteps = steps;
+        return stage->Run(&in, &out, code, &lastSteps, whole);
+    }
+
+    std::unique_ptr<WorkerPool> pool;
+    std::unique_ptr<Colorinterpolation> stage;
+    TiledImage in, out;
+    StepRecord lastSteps{};
+};
+
+// The facade's matrices over a mosaic and an output.
+struct Matrices {
+    Matrices(MosaicImage& input, ColourImage& output)
+    {
+        mosaic.Init(static_cast<int>(input.record.Height), static_cast<int>(input.record.Width), input.samples.data());
+        const int rows = static_cast<int>(output.record.Height);
+        const int cols = static_cast<int>(output.record.Width);
+        red.Init(rows, cols, output.planes.red.data());
+        green.Init(rows, cols, output.planes.green.data());
+        blue.Init(rows, cols, output.planes.blue.data());
+    }
+    CI2Matrix mosaic, red, green, blue;
+};
+
+ColourImage FacadeInterpolation(ZaleqInterpolationsInterface& facade, MosaicImage& input, std::int32_t algorithm,
+                                std::int32_t offset, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                int* answer = nullptr)
+{
+    ColourImage direct(w, h);
+    Matrices m(input, direct);
+    CBereich_Offset region;
+    region.Init2(x, y, x + w - 1, y + h - 1, offset);
+    const int result = facade.Interpolate(algorithm, &region, &m.mosaic, &m.red, &m.green, &m.blue);
+    if (answer) {
+        *answer = result;
+    }
+    return direct;
+}
+
+ColourPlanes Bilinear(std::int32_t layout, const std::vector<std::uint16_t>& mosaic, std::int32_t w, std::int32_t h)
+{
+    ColourPlanes planes(w, h);
+    DemosaicBilinearImage(layout, mosaic.data(), w, h, 14, planes.red.data(), planes.green.data(), planes.blue.data());
+    return planes;
+}
+
+TEST(Colorinterpolation, RegionOffsetsOfTheColourMaskCodes)
+{
+    EXPECT_EQ(BayerRegionOffset(1), 1);
+    EXPECT_EQ(BayerRegionOffset(2), 0);
+    EXPECT_EQ(BayerRegionOffset(3), 2);
+    EXPECT_EQ(BayerRegionOffset(4), 3);
+    EXPECT_EQ(BayerRegionOffset(0), 1);
+    EXPECT_EQ(BayerRegionOffset(9), 1);
+}
+
+TEST(Colorinterpolation, BilinearCodeOnTheWholeImageAndItsRecords)
+{
+    StageContext context;
+    MosaicImage input(40, 32, 3, 1);
+    ColourImage output(40, 32);
+    ASSERT_EQ(context.Run(input, output, 30, Window(0, 0, 40, 32)), 0);
+    EXPECT_TRUE(output.planes == Bilinear(2, input.samples, 40, 32));
+    EXPECT_EQ(output.record.CameraClass, 3U);
+    EXPECT_EQ(output.record.Attribute1, 7U);
+    EXPECT_EQ(output.record.Attribute2, 9U);
+    EXPECT_EQ(output.record.BitsPerSample, 14U);
+    EXPECT_EQ(output.record.Ticks, 1234U);
+    EXPECT_EQ(output.record.ColourFlag, 1U);
+    EXPECT_EQ(context.lastSteps.WindowWidth, 40);
+    EXPECT_EQ(context.lastSteps.WindowHeight, 32);
+    EXPECT_EQ(context.lastSteps.Binning, 1);
+}
+
+TEST(Colorinterpolation, KernelCodesDemosaicTheirWindow)
+{
+    // A window at (5, 3) starts at (4, 2): the rows are read at the input's stride from there.
+    MosaicImage input(64, 48, 1, 2);
+    for (const std::int32_t code : {30, 31}) {
+        StageContext context;
+        ColourImage output(40, 36);
+        ASSERT_EQ(context.Run(input, output, code, Window(5, 3, 40, 36)), 0);
+        std::vector<std::uint16_t> window;
+        for (std::int32_t y = 2; y < 38; ++y) {
+            window.insert(window.end(), input.samples.begin() + y * 64 + 4, input.samples.begin() + y * 64 + 44);
+        }
+        ColourPlanes expected(40, 36);
+        (code == 30 ? DemosaicBilinearImage : DemosaicColourDifferenceImage)(
+            0, window.data(), 40, 36, 14, expected.red.data(), expected.green.data(), expected.blue.data());
+        EXPECT_TRUE(output.planes == expected) << code;
+    }
+}
+
+TEST(Colorinterpolation, WindowStepRunsTheBinnedKernel)
+{
+    StageContext context;
+    MosaicImage input(40, 30, 4, 3);
+    ColourImage output(10, 8);
+    ASSERT_EQ(context.Run(input, output, 30, Window(0, 0, 40, 30, 4)), 0);
+    ColourPlanes expected(10, 8);
+    DemosaicBinned(3, input.samples.data(), 40, 14, 0, 0, 40, 30, 4, 4, expected.red.data(), expected.green.data(),
+                   expected.blue.data(), 10);
+    EXPECT_TRUE(output.planes == expected);
+}
+
+TEST(Colorinterpolation, SmallAndCorruptImagesStayInsideTheirPlanes)
+{
+    // Pattern code 0 reads as GRBG; an 8 × 8 colour-difference image takes the bilinear kernel.
+    StageContext context;
+    MosaicImage input(8, 8, 0, 4);
+    ColourImage output(8, 8);
+    ASSERT_EQ(context.Run(input, output, 31, Window(0, 0, 8, 8)), 0);
+    EXPECT_TRUE(output.planes == Bilinear(0, input.samples, 8, 8));
+    MosaicImage line(9, 1, 5, 4);
+    ColourImage lineOut(9, 1);
+    EXPECT_EQ(context.Run(line, lineOut, 30, Window(0, 0, 9, 1)), 0);
+}
+
+TEST(Colorinterpolation, FailuresGiveTwo)
+{
+    StageContext context;
+    MosaicImage input(32, 32, 1, 5);
+    ColourImage output(32, 32);
+    ColourImage small(30, 32);
+    EXPECT_EQ(context.Run(input, small, 30, Window(0, 0, 32, 32)), 2) << "output too small";
+    EXPECT_EQ(context.Run(input, output, 30, Window(4, 0, 32, 32)), 2) << "window leaves the input";
+    MosaicImage mono(32, 32, 1, 5);
+    ColourImage notColour(32, 32);
+    notColour.record.Channels = 1;
+    notColour.record.Plane = notColour.planes.red.data();
+    EXPECT_EQ(context.Run(mono, notColour, 30, Window(0, 0, 32, 32)), 2) << "output of one plane";
+}
+
+// The stage's planes against job 0's facade object called directly on the same region.
+TEST(Colorinterpolation, FacadeCodesMatchTheFacade)
+{
+    struct Case {
+        std::int32_t code;
+        std::int32_t binning;
+        std::uint32_t pattern;
+        std::int32_t algorithm;
+    };
+    const Case cases[] = {{7, 0, 1, 2018},  {7, 2, 1, 2018},  {7, 4, 2, 2018},  {7, 17, 4, 2018},
+                          {8, 0, 1, 2133},  {44, 0, 3, 2019}, {45, 0, 1, 2020}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code) + " binning " + std::to_string(c.binning));
+        StageContext context;
+        MosaicImage input(48, 40, c.pattern, 6);
+        ColourImage output(44, 36);
+        ASSERT_EQ(context.Run(input, output, c.code, Window(2, 4, 44, 36), 0x101, c.binning), 0);
+        const ColourImage direct = FacadeInterpolation(*context.stage->Facade(0), input, c.algorithm,
+                                                       BayerRegionOffset(static_cast<std::int32_t>(c.pattern)), 2,
+                                                       4, 44, 36);
+        EXPECT_TRUE(output.planes == direct.planes);
+    }
+}
+
+TEST(Colorinterpolation, OddBinningFactorUsesTheBinningStep)
+{
+    StageContext context;
+    MosaicImage input(48, 36, 1, 7);
+    ColourImage output(48, 36);
+    ASSERT_EQ(context.Run(input, output, 7, Window(0, 0, 48, 36), 0x101, 3), 0);
+    ColourImage direct(48, 36);
+    CCAP_Binning binning(context.stage->Facade(0));
+    binning.BinningPrm[0] = 3;
+    binning.BinningPrm[1] = 0;
+    binning.BinningPrm[2] = 1;
+    binning.BinningPrm[3] = 1;
+    binning.BinningPrm[4] = 2;
+    binning.Interpolate(48, 36, 1, input.samples.data(), 48, 36, direct.planes.red.data(), direct.planes.green.data(),
+                        direct.planes.blue.data());
+    EXPECT_TRUE(output.planes == direct.planes);
+}
+
+TEST(Colorinterpolation, BorderRepairOptions)
+{
+    const std::int32_t w = 48;
+    const std::int32_t h = 40;
+    MosaicImage input(w, h, 1, 8);
+    for (const std::int32_t code : {7, 8}) {
+        StageContext context;
+        ColourImage repaired(w, h);
+        ASSERT_EQ(context.Run(input, repaired, code, Window(0, 0, w, h), 0x102), 0);
+        ColourImage expected = FacadeInterpolation(*context.stage->Facade(0), input, code == 8 ? 2133 : 2018, 1, 0,
+                                                   0, w, h);
+        const std::int32_t lines = code == 8 ? 26 : 6;
+        RedoDemosaicBorders(0, input.samples.data(), w, h, 14, 0, 1, 1, expected.planes.red.data(),
+                            expected.planes.green.data(), expected.planes.blue.data(), w, h,
+                            {lines, lines, lines, lines});
+        EXPECT_TRUE(repaired.planes == expected.planes) << code;
+        // 0x201 repairs only in readout modes: the plain path gives the facade's planes.
+        ColourImage plain(w, h);
+        ASSERT_EQ(context.Run(input, plain, code, Window(0, 0, w, h), 0x201), 0);
+        const ColourImage facade = FacadeInterpolation(*context.stage->Facade(0), input, code == 8 ? 2133 : 2018, 1,
+                                                       0, 0, w, h);
+        EXPECT_TRUE(plain.planes == facade.planes) << code;
+    }
+}
+
+TEST(Colorinterpolation, ReadoutModes)
+{
+    const std::int32_t w = 48;
+    const std::int32_t h = 20;
+    MosaicImage input(w, h, 1, 9);
+    StageContext context;
+    // Mode 15 leaves the output as it is.
+    ColourImage untouched(w, h);
+    const ColourPlanes before = untouched.planes;
+    EXPECT_EQ(context.Run(input, untouched, 7, Window(0, 0, w, h), 0x101, 0, 15), 0);
+    EXPECT_TRUE(untouched.planes == before);
+    // Mode 2 needs w / 3 × 2h: a smaller output is refused.
+    ColourImage tooSmall(w / 3, 2 * h - 1);
+    EXPECT_EQ(context.Run(input, tooSmall, 30, Window(0, 0, w, h), 0x101, 0, 2), 2);
+    // Kernel codes sub-sample with the mode's factors.
+    ColourImage modeTwo(w / 3, 2 * h);
+    ASSERT_EQ(context.Run(input, modeTwo, 31, Window(0, 0, w, h), 0x101, 0, 2), 0);
+    ColourPlanes expected(w / 3, 2 * h);
+    DemosaicSubsampled(0, input.samples.data(), w, h, 14, 0, 3, 2, expected.red.data(), expected.green.data(),
+                       expected.blue.data(), w / 3, 2 * h);
+    EXPECT_TRUE(modeTwo.planes == expected);
+    // Facade codes run the mode's interpolation; high byte 2 adds the border repair in modes 1..8.
+    ColourImage modeOne(w / 6, h);
+    ASSERT_EQ(context.Run(input, modeOne, 7, Window(0, 0, w, h), 0x201, 0, 1), 0);
+    ColourImage direct(w / 6, h);
+    Matrices m(input, direct);
+    CBereich_Offset region;
+    region.Init2(0, 0, w - 1, h - 1, 1);
+    context.stage->Facade(0)->HFInterpolateA12(3014, &region, &m.mosaic, &m.red, &m.green, &m.blue);
+    RedoDemosaicBorders(0, input.samples.data(), w, h, 14, 0, 6, 1, direct.planes.red.data(),
+                        direct.planes.green.data(), direct.planes.blue.data(), w / 6, h, {8, 8, 8, 8});
+    EXPECT_TRUE(modeOne.planes == direct.planes);
+}
+
+// Whole and tiled runs of one code must agree byte for byte; the border lines of the run.
+std::uint16_t ExpectTiledEqualsWhole(std::int32_t code, std::int32_t options, std::int32_t w, std::int32_t h,
+                            std::uint8_t threads)
+{
+    SCOPED_TRACE("code " + std::to_string(code) + ", T = " + std::to_string(threads) + ", rows " + std::to_string(h));
+    StageContext context(threads);
+    MosaicImage input(w, h, 1, static_cast<std::uint32_t>(h * 7 + threads));
+    ColourImage whole(w, h);
+    ColourImage tiled(w, h);
+    EXPECT_EQ(context.Run(input, whole, code, Window(0, 0, w, h), options, 0, 0, true), 0);
+    EXPECT_EQ(context.Run(input, tiled, code, Window(0, 0, w, h), options, 0, 0, false), 0);
+    EXPECT_TRUE(tiled.planes == whole.planes);
+    EXPECT_EQ(context.lastSteps.WindowHeight, h);
+    return context.stage->BorderLines();
+}
+
+TEST(Colorinterpolation, TiledRunsEqualWholeRuns)
+{
+    for (std::uint8_t threads = 2; threads <= 8; ++threads) {
+        for (const std::int32_t code : {30, 31}) {
+            ExpectTiledEqualsWhole(code, 0x101, 2048, 1536, threads);
+        }
+        ExpectTiledEqualsWhole(8, 0x102, 2048, 1536, threads);
+        ExpectTiledEqualsWhole(31, 0x101, 96, 32 * 3 * threads + 13, threads);
+        ExpectTiledEqualsWhole(8, 0x102, 96, 32 * 3 * threads + 13, threads);
+    }
+}
+
+// The facade reads up to its border width past a tile's edge: the stage's border lines cover
+// it, so that tall enough images still tile.
+TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
+{
+    for (const std::int32_t code : {7, 8, 44, 45}) {
+        StageContext context;
+        int answer = 0;
+        const std::int32_t algorithm = code == 7 ? 2018 : (code == 8 ? 2133 : (code == 44 ? 2019 : 2020));
+        ZaleqInterpolationsInterface& facade = *context.stage->Facade(0);
+        MosaicImage probe(16, 16, 1, 1);
+        if (FacadeInterpolation(facade, probe, algorithm, 1, 0, 0, 16, 16, &answer), answer != 0) {
+            // Not served by the facade yet: it writes nothing, in tiles or whole.
+            continue;
+        }
+        const std::int32_t lines = std::max(32, 2 * facade.GetMaxRand(algorithm));
+        for (const std::uint8_t threads : {2, 3}) {
+            EXPECT_EQ(ExpectTiledEqualsWhole(code, 0x101, 128, lines * 3 * threads + 7, threads), lines);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
