@@ -181,20 +181,6 @@ void CBildverarbeitung::SetPhaseStatisticsFlag(bool flag)
     m_bPhaseStatistics = flag;
 }
 
-std::int32_t CBildverarbeitung::SetMultiShotMode(std::int32_t mode, std::int32_t rowLength, std::int32_t rows,
-                                                 std::int32_t bytesPerSample, std::uint8_t)
-{
-    auto hold = Hold();
-    m_nMultiShotMode = mode;
-    m_nMultiShotRowLength = rowLength;
-    m_nMultiShotRows = rows;
-    m_nMultiShotBytes = bytesPerSample;
-    if (mode == 0) {
-        m_multiShotMemory.Free();
-    }
-    return 0;
-}
-
 void CBildverarbeitung::SetPhaseIndex(std::int32_t index)
 {
     auto hold = Hold();

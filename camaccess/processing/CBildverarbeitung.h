@@ -7,6 +7,7 @@
 // threads.
 
 #include "camaccess/processing/DibLuts.h"
+#include "camaccess/processing/MultiShotAssembly.h"
 #include "camaccess/processing/StepRecord.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/defects/CBlemishPixel.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <climits>
 #include <memory>
+#include <span>
 
 class BildAlgorithmenInterface;
 class CCAP_Blemishes;
@@ -71,10 +73,22 @@ public:
     void SetInterleaveFlag(bool flag);
     void SetPhaseEqualizeFlag(bool flag);
     void SetPhaseStatisticsFlag(bool flag);
-    // Multi-shot handling of raw frames: mode 0 frees its memory; returns 0.
+    // Multi-shot assembly of raw frames (mode 1 row-pair interleave, 2 five-block interleave,
+    // 3 five-phase assembly): sizes the assembly buffer (1 byte per sample with the one-byte
+    // flag) and returns the resize's result, 2 for a size that cannot be held; mode 0 frees it.
     std::int32_t SetMultiShotMode(std::int32_t mode, std::int32_t rowLength, std::int32_t rows,
-                                  std::int32_t bytesPerSample, std::uint8_t flag);
+                                  std::int32_t bytesPerSample, std::uint8_t oneByte);
     void SetPhaseIndex(std::int32_t index);
+    // One piece of `bytes` bytes into the assembly buffer; mode 3 also keeps the piece's channel
+    // means when phase statistics are on.
+    void AssembleShot(const void* data, std::size_t bytes, std::int32_t phaseIndex);
+    void EqualizePhases(std::uint8_t* buffer, std::int32_t width, std::int32_t height);
+    // Mode 3 hands only every delivery-interval-th piece on (an interval of 0 counts as 1).
+    bool DeliversPiece(std::int32_t phaseIndex) const;
+    std::span<const std::uint8_t> AssemblyBuffer() const;
+    const PhaseMeans& StoredPhaseMeans() const { return m_phaseMeans; }
+    // The record's valid-bit mask: 255 for a bitmap or a set frame flag, else by mask type.
+    void SetValidBits(LUMX_IMAGE& record, std::int32_t maskType, std::int32_t bits) const;
     void SetFrameFlag(bool flag);
     // Lowers the size of buffers 3 and 4 and of the step record's window to at most the frame's.
     void TrackMinimumSize(std::int32_t width, std::int32_t height);
@@ -241,6 +255,7 @@ private:
     bool m_bPhaseEqualize = true;
     std::int32_t m_nDeliveryInterval = 5;
     std::int32_t m_nPhaseIndex = -1;
+    PhaseMeans m_phaseMeans{};
     std::array<std::int32_t, 5> m_scanParameters{0, 1, 1, 0, 0};
     std::int32_t m_nScanResult = 0;
     std::int32_t m_nLowPassCount = 0;
