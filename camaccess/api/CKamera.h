@@ -133,6 +133,12 @@ public:
     bool IsMarkedType() const { return m_bMarkedType; }
     std::size_t DisplayTableEntries() const { return m_displayTable.size(); }
 
+    // The gain of a type-10 camera's sensor from its two sensor values; 1.0 for other types
+    // (and when a value cannot be read).
+    double GetGainFactor();
+    // The noise record a burst or live noise reduction hands the pipeline: the record of the
+    // noise level (+4 for OnlineMode 4) with its fifth value lowered by log2 of the gain.
+    const NoiseRecord& ChooseNoiseRecord(std::int32_t onlineMode);
     // Sensor-value reading by command 82: the two reply words, or 1 when the command fails.
     std::int32_t ReadSensorValue(std::int32_t flags, std::int32_t index, std::uint32_t (&words)[2]);
 

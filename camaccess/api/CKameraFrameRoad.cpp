@@ -11,6 +11,7 @@
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -421,11 +422,7 @@ void CKamera::ProcessFrame(std::int32_t)
         work->AdditionalTicks = static_cast<std::uint32_t>(info.additionalTicks);
         // The live noise reduction of the bursts with noise records.
         const std::int32_t online = m_acquisition.OnlineMode;
-        const std::int32_t* noise = nullptr;
-        if (online == 3 || online == 4) {
-            m_noiseWorking = m_noise[static_cast<std::size_t>(m_nNoiseLevel + (online == 4 ? 4 : 0))];
-            noise = m_noiseWorking.data();
-        }
+        const std::int32_t* noise = online == 3 || online == 4 ? ChooseNoiseRecord(online).data() : nullptr;
         const std::int32_t steps = m_processing.ProcessFrameSteps(*work, m_nRowPattern, m_activeSteps.Binning, 0, noise,
                                                                   m_pipelineState.data(), &m_nPipelineState, 0,
                                                                   m_recordedBinning[0]);
@@ -457,6 +454,37 @@ void CKamera::ProcessFrame(std::int32_t)
         m_nFrameStatus.store(LUMX_FRAME_STATUS_BLOCK20);
     }
     Report(m_nFrameStatus.load(), target, 0);
+}
+
+// ---- Noise reduction ------------------------------------------------------------------------
+
+double CKamera::GetGainFactor()
+{
+    if (m_nCameraType != 10) {
+        return 1.0;
+    }
+    std::uint32_t first[2] = {};
+    std::uint32_t second[2] = {};
+    if (ReadSensorValue(2, 0, first) != 0 || ReadSensorValue(1, 0, second) != 0) {
+        return 1.0;
+    }
+    const double s = second[0] & 0x3FF;
+    if ((IdLo() & 0x8000) != 0) {
+        const double f = first[0] & 0x3FF;
+        return std::pow(10.0, (f - s) * 0.00179);
+    }
+    const double a = (first[0] >> 10) & 0x3F;
+    const double b = first[0] & 0x3FF;
+    return std::pow(10.0, (a * 0.1935483870967742 + b * 0.036637931034482756 + 3.5) / 20) /
+           std::pow(10.0, (s * 0.036637931034482756 + 3.5) / 20);
+}
+
+const CKamera::NoiseRecord& CKamera::ChooseNoiseRecord(std::int32_t onlineMode)
+{
+    m_noiseWorking = m_noise[static_cast<std::size_t>(m_nNoiseLevel + (onlineMode == 4 ? 4 : 0))];
+    const auto lowered = static_cast<std::int32_t>(m_noiseWorking[4] - std::lround(std::log2(GetGainFactor())));
+    m_noiseWorking[4] = std::max(lowered, 1);
+    return m_noiseWorking;
 }
 
 // ---- Restarts and online parameters -------------------------------------------------------

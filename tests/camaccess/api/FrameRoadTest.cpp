@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -303,6 +304,44 @@ TEST_F(FrameRoad, AFailedDataTransferReportsNoRecordAndARefusedStartBlocksUntilT
     AmbrSim_ClearResults();
     ASSERT_EQ(LUMX_CloseFrameTransfer(id.lo, id.hi), 0);
     EXPECT_EQ(camera().DataTransferState(), 0);
+}
+
+// A sensor-value reply of command 82 with its first word.
+void setSensorValue(const Id& id, int32_t selector, uint32_t word)
+{
+    uint8_t reply[AMBR_REPLY_BYTES] = {82, 0};
+    std::memcpy(reply + 4, &word, 4);
+    ASSERT_EQ(AmbrSim_SetReply(id.lo, id.hi, 82, selector, reply, sizeof(reply)), 0);
+}
+
+TEST(NoiseRecord, TheGainOfTypeTenCamerasLowersTheFifthValue)
+{
+    AmbrSim_Reset();
+    ASSERT_EQ(LUMX_Init(nullptr, 0), 0);
+    for (const uint32_t unit : {7u, 0x8007u}) {
+        SCOPED_TRACE(unit);
+        const Id id = MakeId(1100, 24, unit);  // camera type 10
+        ASSERT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 0), 0);
+        ASSERT_EQ(LUMX_ConnectCamera(id.lo, id.hi, nullptr, 0), 0);
+        CKamera& camera = *CKameraManager::Instance().Kamera(id.lo, id.hi);
+        const uint32_t first = (3u << 10) | 600u;  // a = 3, b = f = 600
+        setSensorValue(id, 2, first);
+        setSensorValue(id, 1, 40);                  // s = 40
+        const double expected = (unit & 0x8000) != 0
+                                    ? std::pow(10.0, (600.0 - 40.0) * 0.00179)
+                                    : std::pow(10.0, (3 * 0.1935483870967742 + 600 * 0.036637931034482756 + 3.5) / 20) /
+                                          std::pow(10.0, (40 * 0.036637931034482756 + 3.5) / 20);
+        EXPECT_NEAR(camera.GetGainFactor(), expected, 1e-12);
+        const int32_t fifth = camera.NoiseParameters()[0][4];
+        EXPECT_EQ(camera.ChooseNoiseRecord(3)[4], std::max(1, fifth - static_cast<int32_t>(std::lround(std::log2(expected)))));
+        EXPECT_EQ(camera.ChooseNoiseRecord(4)[7], -1) << "record 4 + level";
+    }
+    const Id other = MakeId(1100, 17);
+    ASSERT_EQ(AmbrSim_AddCamera(other.lo, other.hi, 0), 0);
+    ASSERT_EQ(LUMX_ConnectCamera(other.lo, other.hi, nullptr, 0), 0);
+    EXPECT_EQ(CKameraManager::Instance().Kamera(other.lo, other.hi)->GetGainFactor(), 1.0);
+    LUMX_Exit();
+    AmbrSim_Reset();
 }
 
 }  // namespace
