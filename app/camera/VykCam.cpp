@@ -127,7 +127,7 @@ bool VykCam::IsShadingReady()
         shadingActive_ = false;
         return false;
     }
-    const bool colourMode = controller_ && VykCamCtrl::IsColorResMode(acq_.AcquisMode);
+    const bool colourMode = controller_ && controller_->IsColorResMode(acq_.AcquisMode);
     if (colourMode && (!(shadingFlags_ & 1) || blackReady_) && (!(shadingFlags_ & 2) || whiteReady_)) {
         shadingActive_ = true;
         return true;

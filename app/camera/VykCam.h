@@ -148,6 +148,8 @@ public:
     unsigned GetShadingFlags() const { return shadingFlags_; }
     bool IsBlackReady() const { return blackReady_; }
     bool IsWhiteReady() const { return whiteReady_; }
+    // The references of the current acquisition mode are in use.
+    bool HasShadingData() const { return shadingActive_; }
     bool IsFirmwareLoaded() const { return firmwareLoaded_; }
     // The controller's firmware decision for this camera: 1 up to date, 2 update, 3 rejected.
     int GetFirmwareState() const { return firmwareState_; }

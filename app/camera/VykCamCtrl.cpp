@@ -2,7 +2,6 @@
 
 #include "app/camera/VykCam.h"
 #include "app/shell/StandInRecord.h"
-#include "driver/api/pux.h"
 #include "platform/debug/DebugOutput.h"
 
 #include <chrono>
@@ -51,22 +50,6 @@ void VykCamCtrl::Unlock()
     vyk::platform::debugOutput("-- VykCamCtrl::Lock():                            ...unlock\n");
 }
 
-std::string VykCamCtrl::GetBufferStateName(int state)
-{
-    static const char* const kNames[] = {"FREE", "ACQ", "CAM", "PROC"};
-    return state >= 0 && state < 4 ? kNames[state] : "INV.";
-}
-
-int VykCamCtrl::GetBitRange(const puxImg& image, int* highest)
-{
-    int bits = 0;
-    for (uint32_t mask = image.bitmask; mask != 0; mask >>= 1)
-        ++bits;
-    if (highest)
-        *highest = bits - 1;
-    return bits;
-}
-
 void VykCamCtrl::SetCamName(const std::string& name)
 {
     RecordStandIn("VykCamCtrl::SetCamName(" + name + ")");
@@ -76,17 +59,6 @@ bool VykCamCtrl::PrepareAcqMode(int mode)
 {
     RecordStandIn("VykCamCtrl::PrepareAcqMode(" + std::to_string(mode) + ")");
     return true;
-}
-
-void VykCamCtrl::SetAcqParams(const uint32_t*, const void*)
-{
-    RecordStandIn("VykCamCtrl::SetAcqParams");
-}
-
-bool VykCamCtrl::IsColorResMode(int code)
-{
-    return (code >= 0 && code <= 4) || (code >= 257 && code <= 259) || (code >= 273 && code <= 278) ||
-           (code >= 290 && code <= 292) || code == 294 || code == 295 || code == 312 || code == 313;
 }
 
 bool VykCamCtrl::GetSerialNumber(std::string& text, uint64_t id)

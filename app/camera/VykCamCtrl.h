@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/camera/VykCamCtrlIF.h"
 #include "app/camera/VykResModeInfo.h"
+#include "app/image/ImgInfo.h"
 #include "app/dialogs/CDlgUpdateFirmware.h"
 
 #include <array>
@@ -13,39 +15,144 @@
 
 class VykCam;
 class VykCmdProcIF;
-struct puxImg;
+class VykPreferences;
 
-// The camera controller. Partly a stand-in until the real camera-control code is built: Init, Exit and the
-// camera questions record what is asked and answer with settable values, and it loads no camera library;
-// the busy lock, the reference operations and the buffer texts are its own.
-class VykCamCtrl {
+// The camera controller: the five camera slots with one active camera, the driver wrapper and the
+// camera access library. Init and Exit, the serial number and the resolution-mode pass-through are
+// still the shell's stand-ins: they record what is asked and answer with settable values.
+class VykCamCtrl : public VykCamCtrlIF {
 public:
     static constexpr int kSlotCount = 5;
 
     explicit VykCamCtrl(VykCmdProcIF* cmdProc);
-    ~VykCamCtrl();
+    ~VykCamCtrl() override;
     VykCamCtrl(const VykCamCtrl&) = delete;
     VykCamCtrl& operator=(const VykCamCtrl&) = delete;
 
+    // The interface, in its order.
+    bool IsCamReady() const override;
+    bool IsLive() const override;
+    int GetLiveState() const override;
+    bool IsColorCam() const override;
+    bool IsCamOpen() const override;
+    bool HasTrigger() const override;
+    bool IsScanCam() const override;
+    bool IsC24Family() const override;
+    bool IsM24Family() const override;
+    bool IsCmosCam() const override;
+    bool IsC9Cam() const override;
+    bool IsUsbCam() const override;
+    bool IsPuxSupported() const override;
+    bool GetScanModeInfo(int mode, int* shots) override;
+    bool HasShadingData() const override;
+    unsigned GetShadingFlags() const override;
+    bool IsColorLiveMode(int mode) const override;
+    // Acquisition mode codes whose images are colour images.
+    bool IsColorResMode(int key) const override;
+    int GetCamTypeId() const override;
+    int GetPackSize() override;
+    int GetPixClock() override;
+    bool SetColorMode(int mode) override;
+    // 0 when not ready or not a colour camera, else the stored word.
+    unsigned GetColorMatrixFlags() const override;
+    bool SetSaturation(double value) override;
+    void SetLibraryOption(bool on) override;
+    bool SetTriggerIn(int mode) override;
+    bool GetTriggerIn(int* mode) override;
+    bool SetTriggerOut(int mode) override;
+    bool GetTriggerOut(bool* on) override;
+    bool SetTriggerLevel(int mode, int level) override;
+    bool GetTriggerLevel(int* mode, int* level) override;
+    // The active camera's black (0) or white (1) reference; 20 for another kind or without one.
+    int CreateRefImg(int kind) override;
+    // Writes the active camera's black (0) or white (1) reference beside its current reference
+    // file under the label `name`.
+    bool WriteRefImg(int kind, const std::string& name) override;
+    bool HasRef(int kind) const override;
+    // The date of the black (0) or white (1) reference file; a cleared record otherwise.
+    RefFileStatus GetRefImgStatus(int kind) override;
+    std::string GetSerialNumberText() const override;
+    InfoRecord GetCamInfo(int part, std::string* text) override;
+    double GetExposureTime(bool flag) override;
+    // The driver's firmware into a driver-route camera (null: the active one): mode 0 compares
+    // the camera's and the data's versions, a negative mode never updates, a positive one always
+    // asks. 0 failed, 1 nothing done, 2 updated.
+    int UpdateFirmware(VykCam* camera, int mode) override;
+    int ScanCalib(bool shot) override;
+    bool IsUserCalibAvailable(int shotBit) override;
+    bool InvalidateUserCalibData(int bits) override;
+    bool UpdateCalibData(int bits) override;
+    bool WriteScanPos() override;
+    bool GetScanCalibDayTime(RefFileStatus& out, int kind) override;
+    std::string GetBufferStateName(int state) const override;
+    bool ActivateCamByIndex(int index) override;
+    bool ActivateCamByGuid(uint32_t idLo, uint32_t idHi) override;
+    bool ActivateCam(VykCam* camera) override;
+    int GetModelRows() override;
+    int GetModelTimeLimit() override;
+    double GetModelFactor(int mode) override;
+    VykCam* GetActiveCam() const override { return activeCam; }
+    VykCam* GetCamSlot(int index) const override;
+    uint64_t GetActiveGuid() const override;
+    // Occupied slots: kind 1 the FireWire types (up to 14), kind 2 the USB types, else all.
+    int CountCams(int kind) const override;
+    // The slot cameras of a supported type: "<type name> - <serial>*" each into `text`, the
+    // objects into `cameras`; the second form gives "<type name>\t<serial>" entries.
+    void UpdateCamList(std::string& text, std::vector<VykCam*>& cameras) override;
+    void UpdateCamList(std::vector<std::string>& entries);
+    bool StopLive() override;
+    void SetHold(bool hold) override { hold_ = hold; }
+    bool IsNotHeld() const override { return !hold_; }
+    // Live modes 0, 2, 44, 45 and 46 are copied out (the other output 0); false when one was.
+    bool GetLiveResPair(int& live, int& capture) const override;
+    bool IsScanShotMode(int kind) const override;
+    void GetAcqParams(ImgInfo& out) const override;
+    // The driver's acquisition information (five words) and the mode record of the current mode.
+    void SetAcqParams(const uint32_t* info, const void* modeRecord) override;
+    // The significant bits of the image's bit mask (highest set bit + 1, 0 for none), and that
+    // number less one in `highest`.
+    int GetBitRange(const puxImg& image, int* highest) const override;
+    bool IsSpecialSubtype() override;
+    int AwbCalibrationBright() override { return AutoWhiteBalanceCalibration(true); }
+    int AwbCalibrationDark() override { return AutoWhiteBalanceCalibration(false); }
+
     bool Init();
     bool Exit();
-    bool IsCamReady() const { return camReady; }
     bool IsLayerReady() const { return layerReady; }
     int GetResMode() const { return resMode; }
     void SetCamName(const std::string& name);
     bool PrepareAcqMode(int mode);
     VykCmdProcIF* GetCmdProc() const { return cmdProc_; }
-    bool IsUsbCam() const { return usbCam; }
-    int GetShadingFlags() const { return shadingFlags; }
-    // The driver's acquisition information (five words) and the mode record of the current mode.
-    void SetAcqParams(const uint32_t* info, const void* modeRecord);
+
+    // Live and single acquisitions on the active camera.
+    bool StartLive();
+    void StopAcquisition();
+    bool AcquireImg();
+    double ComputeTiming(double ms, int mode, int kind);
+    // White balance: set B is in use while white shading runs, set A otherwise. Modes 1 B,
+    // 2 A, 3 both, 0 and 4..8 the set in use; 14 and 15 go to the driver.
+    void SetWhiteBalance(int mode, bool apply, double red, double green, double blue);
+    void GetWhiteBalance(int mode, double& red, double& green, double& blue);
+    bool ApplyWhiteBalance();
+    // The driver's white balance from a region of the live image; its result (driver code + 1000).
+    int SetWhiteBalanceFromRect(const int* rect);
+    // The driver's bright or dark calibration over the preferences' calibration data.
+    int AutoWhiteBalanceCalibration(bool bright);
+    bool ApplyAwbCalibration();
+    void SetLiveRes(const VykPreferences& preferences);
+    void SetCaptureRes(const VykPreferences& preferences);
+    int GetLiveResMode() const { return liveResMode_; }
+    int GetCaptureResMode() const { return captureResMode_; }
+    void SetColorMatrixFlags(unsigned request);
+    double GetDriverFactor(double value);
+    double QueryDriverFactor();
+    bool SetGamma(double value);
+    bool SetColorBalance(const double* factors);
+    int GetModelValue();
+    bool CheckAcqModeFlags(unsigned flags);
+    int GetAcqDoneBits() const { return acqDone_; }
 
     // What the camera objects ask.
-    bool IsColorCam() const { return colorCam; }
-    bool IsScanCam() const { return scanCam; }
-    unsigned GetColorMatrixFlags() const { return colorMatrixFlags; }
-    // Acquisition mode codes whose images are colour images.
-    static bool IsColorResMode(int acqModeCode);
     int GetLiveInterpolation() const { return liveInterpolation; }
     int GetClockSetting() const { return clockSetting; }
     // The controller's colour matrix; null without a driver wrapper or an active camera.
@@ -58,11 +165,6 @@ public:
     // under the critical section, which Exit holds for its whole teardown.
     bool Lock();
     void Unlock();
-    VykCam* GetActiveCam() const { return activeCam; }
-    VykCam* GetCamSlot(int index) const;
-    uint64_t GetActiveGuid() const;
-    // Occupied slots: kind 1 the FireWire types (up to 14), kind 2 the USB types, else all.
-    int CountCams(int kind) const;
     bool IsUsbSlotCam(uint64_t id) const;
     bool IsPuxRouteCam(uint64_t id) const;
     bool IsPuxReady() const;
@@ -75,38 +177,14 @@ public:
     bool UpdateConnection();
     void DisconnectAll();
     bool Activate(VykCam* camera);
-    bool ActivateCam(VykCam* camera);
-    bool ActivateCamByIndex(int index);
-    bool ActivateCamByGuid(uint32_t idLo, uint32_t idHi);
     int GetLastError() const { return lastError_; }
-    // The slot cameras of a supported type: "<type name> - <serial>*" each into `text`, the
-    // objects into `cameras`; the second form gives "<type name>\t<serial>" entries.
-    void UpdateCamList(std::string& text, std::vector<VykCam*>& cameras);
-    void UpdateCamList(std::vector<std::string>& entries);
     // The active camera's colour mask 0..4, -1 for any other and without an active camera.
     int GetColorMask();
-    // The driver's firmware into a driver-route camera (null: the active one): mode 0 compares
-    // the camera's and the data's versions, a negative mode never updates, a positive one always
-    // asks. 0 failed, 1 nothing done, 2 updated.
-    int UpdateFirmware(VykCam* camera, int mode);
-    // The active camera's black (0) or white (1) reference; 20 for another kind or without one.
-    int CreateRefImg(int kind);
-    // Writes the active camera's black (0) or white (1) reference beside its current reference
-    // file under the label `name`.
-    bool WriteRefImg(int kind, const std::string& name);
-    static std::string GetBufferStateName(int state);
-    // The significant bits of the image's bit mask (highest set bit + 1, 0 for none), and that
-    // number less one in `highest`.
-    static int GetBitRange(const puxImg& image, int* highest);
 
     bool initAnswer = true;
-    bool camReady = false;
     bool layerReady = false;
     int resMode = 0;
-    bool usbCam = false;
-    int shadingFlags = 0;
-    bool colorCam = false;
-    bool scanCam = false;
+    // The stored colour-matrix word (see SetColorMatrixFlags).
     unsigned colorMatrixFlags = 0x10;
     int liveInterpolation = 0;
     int clockSetting = 0;
@@ -121,6 +199,11 @@ public:
 
 private:
     bool IsReady() const { return cmdProc_ && activeCam; }
+    int ActiveType() const;
+    bool WhiteSetInUse() const;
+    bool DriverRoute() const;
+    // `value` when ready; else last error 20, the text logged and 0.
+    int ReadyValue(int value, const char* notReadyText);
     int SlotOf(uint64_t id) const;
     void StoreActiveId(uint64_t id);
     uint64_t StoredActiveId() const;
@@ -130,4 +213,13 @@ private:
     bool busy_ = false;
     std::array<std::unique_ptr<VykCam>, kSlotCount> slots_;
     int lastError_ = 0;
+    bool hold_ = false;
+    ImgInfo acqParams_;
+    int liveResMode_ = 0;
+    int captureResMode_ = 0;
+    int packSize_ = 0;
+    int pixClock_ = 0;
+    int acqDone_ = 0;
+    std::array<double, 3> wbA_{1.0, 1.0, 1.0};
+    std::array<double, 3> wbB_{1.0, 1.0, 1.0};
 };

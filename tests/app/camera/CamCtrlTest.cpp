@@ -58,10 +58,11 @@ TEST(CamCtrlLockTest, TwoThreadsNeverBothTakeIt)
 
 TEST(CamCtrlTextTest, BufferStatesAndBitRanges)
 {
+    const VykCamCtrl controller(nullptr);
     const char* names[] = {"FREE", "ACQ", "CAM", "PROC", "INV.", "INV."};
     for (int state = 0; state < 6; ++state)
-        EXPECT_EQ(VykCamCtrl::GetBufferStateName(state == 5 ? -1 : state), names[state]);
-    EXPECT_EQ(VykCamCtrl::GetBufferStateName(7), "INV.");
+        EXPECT_EQ(controller.GetBufferStateName(state == 5 ? -1 : state), names[state]);
+    EXPECT_EQ(controller.GetBufferStateName(7), "INV.");
     struct Case {
         uint32_t mask;
         int bits, highest;
@@ -70,7 +71,7 @@ TEST(CamCtrlTextTest, BufferStatesAndBitRanges)
         puxImg image{};
         image.bitmask = c.mask;
         int highest = 99;
-        EXPECT_EQ(VykCamCtrl::GetBitRange(image, &highest), c.bits) << c.mask;
+        EXPECT_EQ(controller.GetBitRange(image, &highest), c.bits) << c.mask;
         EXPECT_EQ(highest, c.highest) << c.mask;
     }
 }

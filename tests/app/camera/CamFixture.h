@@ -1,6 +1,6 @@
 #pragma once
 
-// The camera classes between a scripted driver wrapper, the controller's settable stand-in and a
+// The camera classes between a scripted driver wrapper, the controller (family answers settable) and a
 // command processor whose few answers the cameras ask for are settable. The driver library opens
 // no camera yet, so what lies behind an open camera (type record, references, cooling, triggers)
 // is scripted in the wrapper; every call that reaches it is recorded.
@@ -8,6 +8,7 @@
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamFactory.h"
 #include "app/camera/VykCamCtrl.h"
+#include "tests/app/camera/ScriptedCamCtrl.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/C42Log.h"
 #include "tests/support/TempFolder.h"
@@ -81,6 +82,17 @@ public:
                       selector == 18 ? cameraVersionResult : dataVersionResult);
     }
     int UpdateFirmware(uint64_t) override { return record("UpdateFirmware", updateResult); }
+    int SetWhiteBalanceFromRect(uint64_t, const puxRect&) override { return record("SetWhiteBalanceFromRect", wbResult); }
+    int AwbCalibrationBright(uint64_t, double* data) override
+    {
+        data[0] = 0.5;
+        return record("AwbCalibrationBright", awbResult);
+    }
+    int AwbCalibrationDark(uint64_t, double* data) override
+    {
+        data[0] = 0.25;
+        return record("AwbCalibrationDark", awbResult);
+    }
     int GetBlackRef(uint64_t, puxProgressProc, intptr_t) override { return record("GetBlackRef", refResult); }
     int GetWhiteRef(uint64_t, int32_t us, puxProgressProc, intptr_t) override
     {
@@ -153,6 +165,8 @@ public:
     int cameraVersionResult = 0;
     int dataVersionResult = 0;
     int updateResult = 0;
+    int wbResult = 0;
+    int awbResult = 0;
     std::unique_ptr<CameraTypeInfo> typeInfo;
     std::vector<uint8_t> reference;
     std::vector<uint8_t> restored;
@@ -222,5 +236,5 @@ protected:
     vyk::test::TempFolder temp;
     ScriptedWrapper wrapper;
     ScriptedCmdProc cmdProc;
-    VykCamCtrl controller{&cmdProc};
+    ScriptedCamCtrl controller{&cmdProc};
 };

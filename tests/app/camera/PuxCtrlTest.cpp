@@ -9,6 +9,7 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/shell/VykCmdProc.h"
 #include "platform/debug/DebugOutput.h"
+#include "tests/app/camera/ScriptedCamCtrl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
 
@@ -89,7 +90,7 @@ private:
 
 struct WrapperTest : ::testing::Test {
     RecordingCmdProc cmdProc;
-    VykCamCtrl owner{&cmdProc};
+    ScriptedCamCtrl owner{&cmdProc};
     CPuxCtrl wrapper;
 
     void SetUp() override
