@@ -218,6 +218,11 @@ TEST(ThreadedMessageQueue, AReplacedPairIsNeverSeenTorn)
             queue.Start(secondHandler, &g_second);
         }
     }
+    // On a loaded machine the worker may not have run yet: let it handle something before the stop.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (g_first.calls.load() + g_second.calls.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
     posting = false;
     poster.join();
     EXPECT_EQ(queue.Stop(false), 0);
