@@ -18,17 +18,14 @@
 #include "camaccess/processing/ColourCorrectionKernels.h"
 #include "camaccess/processing/LinearityKernels.h"
 #include "camaccess/processing/PlaneGainKernel.h"
+#include "PipelineFrame.h"
 
 namespace {
 
 using namespace vyk::lumbrix;
+using namespace vyk::bench;
 
-constexpr std::int32_t kWidth = 2048;
-constexpr std::int32_t kHeight = 1536;
-constexpr std::int32_t kBits = 14;
-constexpr std::size_t kSamples = static_cast<std::size_t>(kWidth) * kHeight;
 constexpr double kGain = 1.3;
-constexpr std::array<double, 9> kMatrix = {1.6, -0.4, -0.2, -0.3, 1.5, -0.2, -0.1, -0.5, 1.6};
 
 struct Frame {
     Frame()

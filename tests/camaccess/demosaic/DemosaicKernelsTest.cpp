@@ -1,6 +1,7 @@
 #include "camaccess/processing/DemosaicBilinear.h"
 #include "camaccess/processing/DemosaicBinned.h"
 #include "camaccess/processing/DemosaicColourDifference.h"
+#include "camaccess/processing/DemosaicKernels.h"
 #include "camaccess/processing/DemosaicLayout.h"
 #include "camaccess/processing/DemosaicRow.h"
 #include "camaccess/processing/ImageRows.h"
@@ -342,6 +343,32 @@ TEST(UpsampleLine2x, DoublesInPlace)
     std::uint16_t odd[5] = {1, 4, 9, 0, 0};
     UpsampleLine2x(odd, 5);
     EXPECT_EQ((std::vector<std::uint16_t>(odd, odd + 5)), (std::vector<std::uint16_t>{1, 2, 4, 6, 9}));
+}
+
+TEST(WindowOutputSize, EdgesOfTheImageAndEvenFactors)
+{
+    struct Case {
+        std::int32_t left, top, width, height, binning;
+        std::int32_t result, outWidth, outHeight;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 10, 4, 0, 3, 3},   // (10 − 2) / 4 + 1
+        {0, 0, 10, 10, 3, 0, 3, 3},   // 3 counts as 4
+        {62, 0, 2, 2, 1, 0, 2, 2},
+        {64, 0, 1, 1, 1, 1, 0, 0},    // left at the width
+        {0, 48, 1, 1, 1, 1, 0, 0},    // top at the height
+        {63, 47, 2, 2, 1, 0, 2, 2},   // rounded down to (62, 46)
+        {0, 0, 1, 1, 2, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        OutputSize size;
+        EXPECT_EQ(WindowOutputSize(64, 48, c.left, c.top, c.width, c.height, c.binning, c.binning, size), c.result)
+            << c.left << "," << c.top << " " << c.width << "x" << c.height << " /" << c.binning;
+        if (c.result == 0) {
+            EXPECT_EQ(size.width, c.outWidth);
+            EXPECT_EQ(size.height, c.outHeight);
+        }
+    }
 }
 
 TEST(DemosaicBinned, CellsPerBlockWithinTheBits)
