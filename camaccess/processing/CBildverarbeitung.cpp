@@ -267,18 +267,6 @@ void CBildverarbeitung::ProcessRawFrame(const void* raw, std::int32_t width, std
     }
 }
 
-void CBildverarbeitung::PrepareRawInput(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits)
-{
-    auto hold = Hold();
-    SetMonoImageRecord(raw, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                       static_cast<std::uint32_t>(bits), m_converted);
-}
-
-void CBildverarbeitung::ConvertInputFrame(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits)
-{
-    PrepareRawInput(raw, width, height, bits);
-}
-
 void CBildverarbeitung::CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical)
 {
     auto hold = Hold();

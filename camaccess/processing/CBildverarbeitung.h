@@ -6,6 +6,7 @@
 // frame road, the offline operations and the setters, which reach the context from several
 // threads.
 
+#include "camaccess/processing/DarkRowList.h"
 #include "camaccess/processing/DibLuts.h"
 #include "camaccess/processing/MultiShotAssembly.h"
 #include "camaccess/processing/StepRecord.h"
@@ -167,9 +168,23 @@ public:
     std::int32_t RawStepKind() const { return m_nRawStepKind; }
     // Buffer 1 .. 6 of the run; buffers 1 and 2 are the run's input and output.
     const LUMX_IMAGE& WorkBuffer(std::int32_t n) const;
-    void PrepareRawInput(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
-    void ConvertInputFrame(void* raw, std::int32_t width, std::int32_t height, std::int32_t bits);
+    // Column black-level correction of a raw frame (width × height samples, 16-bit above 8 bits)
+    // into the converted input, which takes the template record's words and size and becomes
+    // the current input. 0; 1 without memory; 2 for a frame or template of a wrong size.
+    std::int32_t ConvertInputFrame(std::span<const std::uint8_t> raw, std::int32_t rawWidth, std::int32_t rawHeight,
+                                   std::int32_t ignored, std::int32_t x, std::int32_t y, const LUMX_IMAGE& templ,
+                                   std::int32_t rawBits, std::int32_t companding, const DarkRowList& darkRows);
+    // With a companding code: the 8-bit codes expanded into the converted input (which becomes
+    // the current input), then de-smeared; without one the 16-bit raw data are de-smeared in
+    // place. 0; 1 without memory; 2 for raw data of a wrong size.
+    std::int32_t PrepareRawInput(std::span<std::uint8_t> raw, std::int32_t width, std::int32_t height, std::int32_t bits,
+                                 std::int32_t desmearMode, std::int32_t companding, double strength);
+    // Runs the raw facade's de-smear (mode below 2: 13003, else 13002) on the plane in place:
+    // 0, or 2 for a null or short plane; the facade's own result is not reported.
+    std::int32_t DesmearFilter(std::span<std::uint16_t> plane, std::int32_t width, std::int32_t height,
+                               std::int32_t mode, double strength);
     const LUMX_IMAGE& ConvertedInput() const { return m_converted; }
+    const LUMX_IMAGE* CurrentInput() const { return m_pCurrentInput; }
     // Copies a frame window's samples (rows of `width` samples) into the work image's plane 0,
     // bounded by the work image.
     void ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
@@ -222,6 +237,7 @@ private:
     alignas(8) LUMX_IMAGE m_buffer3{};
     alignas(8) LUMX_IMAGE m_buffer4{};
     alignas(8) LUMX_IMAGE m_converted{};
+    const LUMX_IMAGE* m_pCurrentInput = nullptr;
     TKMemory m_planes[9];
     alignas(8) StepRecord m_steps{};
 

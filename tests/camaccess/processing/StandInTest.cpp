@@ -462,10 +462,6 @@ TEST(CBildverarbeitung, FrameRoadPassesThrough)
     SetMonoImageRecord(plane.data(), 2, 2, 12, work);
     context.ProcessRawFrame(raw.data(), 3, 2, 12, work);
     EXPECT_EQ(plane, (std::vector<std::uint16_t>{1, 2, 4, 5}));
-
-    context.PrepareRawInput(raw.data(), 3, 2, 12);
-    EXPECT_EQ(context.ConvertedInput().Plane, raw.data());
-    EXPECT_EQ(context.ConvertedInput().Width, 3u);
 }
 
 }  // namespace
