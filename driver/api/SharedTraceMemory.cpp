@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vyk::driver {
 
@@ -16,12 +17,10 @@ constexpr size_t kBlockSize = 4096;
 constexpr char kBlockName[] = "puxORINmap";
 constexpr size_t kRecordWords = sizeof(TraceControlRecord) / sizeof(uint32_t);
 
-// Set and cleared only by the load and unload steps, which no export overlaps.
-std::unique_ptr<platform::PrivateSharedMemory>& block()
-{
-    static std::unique_ptr<platform::PrivateSharedMemory> mapped;
-    return mapped;
-}
+// Set and cleared only by the load and unload steps, which no export overlaps. A plain pointer,
+// not an object with a destructor: when the program exits with the library still loaded, its
+// static destructors run before the unload step, which must then find the block still there.
+platform::PrivateSharedMemory* mapped = nullptr;
 
 // VYK_PUX_TRACE_MAP renames the block (so test runs do not share the user's switches).
 std::string blockName()
@@ -43,15 +42,15 @@ std::string blockName()
 // Other processes write the block at any time; each word is read and written whole.
 std::atomic_ref<uint32_t> word(size_t index)
 {
-    return std::atomic_ref<uint32_t>(reinterpret_cast<uint32_t*>(block()->bytes().data())[index]);
+    return std::atomic_ref<uint32_t>(reinterpret_cast<uint32_t*>(mapped->bytes().data())[index]);
 }
 
 }  // namespace
 
 bool OpenTraceSharedMemory()
 {
-    block() = platform::PrivateSharedMemory::open(blockName(), kBlockSize);
-    if (!block() || !block()->created()) {
+    delete std::exchange(mapped, platform::PrivateSharedMemory::open(blockName(), kBlockSize).release());
+    if (!mapped || !mapped->created()) {
         return false;
     }
     word(1).store(PUX_TRACE_TAG, std::memory_order_relaxed);
@@ -60,12 +59,12 @@ bool OpenTraceSharedMemory()
 
 void CloseTraceSharedMemory()
 {
-    block().reset();
+    delete std::exchange(mapped, nullptr);
 }
 
 std::optional<TraceControlRecord> ReadSharedTraceRecord()
 {
-    if (!block()) {
+    if (!mapped) {
         return std::nullopt;
     }
     uint32_t words[kRecordWords];
@@ -79,7 +78,7 @@ std::optional<TraceControlRecord> ReadSharedTraceRecord()
 
 bool WriteSharedTraceRecordWords(const TraceControlRecord& record)
 {
-    if (!block()) {
+    if (!mapped) {
         return false;
     }
     uint32_t words[kRecordWords];

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,6 +92,19 @@ TEST_F(SharedTrace, SecondProcessTracesByTheSharedSwitches)
     EXPECT_EQ(runClient("csrp"), "0\n");
     EXPECT_EQ(runClient("info"), "");
     EXPECT_EQ(dispose(0, 0, nullptr, PUX_FOURCC('S', 'R', 'P', 'T')), 8);
+}
+
+// A program that exits while an object destroyed at exit still holds the driver: the library's
+// own static destructors run first, its unload step afterwards must not touch what they freed.
+TEST_F(SharedTrace, UnloadAfterTheProgramsExitHandlers)
+{
+    EXPECT_EXIT(
+        {
+            static std::optional<vyk::platform::SharedLibrary> driver;
+            driver.emplace(vyk::platform::SharedLibrary::open(builtDriver()));
+            std::exit(driver->isLoaded() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SharedTrace, ABlockOpenToOthersIsNotMapped)
