@@ -354,6 +354,8 @@ private:
     void Report(std::int32_t status, LUMX_IMAGE* image, std::uint32_t message);
     void ApplyOnlineParameters();
     void RestartIfPending();
+    // A series counts each delivered exposure and asks the client for the next one.
+    void CountSeriesShot();
     // Delivery credits: given back wakes a frame worker that waits for one.
     void SetCredit(std::uint32_t credit);
     void GiveCredit();

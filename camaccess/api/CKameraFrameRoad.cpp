@@ -454,6 +454,20 @@ void CKamera::ProcessFrame(std::int32_t)
         m_nFrameStatus.store(LUMX_FRAME_STATUS_BLOCK20);
     }
     Report(m_nFrameStatus.load(), target, 0);
+    if (result == Result::Raw) {
+        CountSeriesShot();
+    }
+}
+
+void CKamera::CountSeriesShot()
+{
+    if (m_nAcqKind != 3) {
+        return;
+    }
+    ++m_nSeriesDone;
+    if (m_nSeriesDone < m_nSeriesExpected && m_pfnSeries) {
+        m_pfnSeries(0, nullptr, m_pSeriesUser);
+    }
 }
 
 // ---- Noise reduction ------------------------------------------------------------------------

@@ -412,6 +412,8 @@ std::int32_t CKamera::RegisterFrames(std::int32_t count, std::int32_t memories, 
     m_bTransferOpen = true;
     m_bReopenTransfer = false;
     m_nTransferSubFrames = m_nSubFrameSetting;
+    // Fewer frames than memories leave the spare memories unused, not sized for nothing.
+    memories = std::max(std::min(memories, count), 1);
     const auto sizeOf = [&](std::int32_t frame) {
         return request.Entries[static_cast<std::size_t>(frame / framesPerEntry)].FrameSize;
     };

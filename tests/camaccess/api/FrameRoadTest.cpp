@@ -230,6 +230,36 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
     EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0) << "before the second records go";
 }
 
+TEST_F(FrameRoad, ASeriesAsksForTheNextShotUntilItsCountIsDone)
+{
+    const std::vector<uint8_t> frame = headerFrame();
+    ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
+    // shots in the series, requests after the start and one delivered shot
+    for (const auto& [shots, requests] : {std::pair{1, 1u}, std::pair{2, 2u}}) {
+        ClientLog series;
+        ClientLog client;
+        const std::intptr_t slots[2] = {reinterpret_cast<std::intptr_t>(&series),
+                                        reinterpret_cast<std::intptr_t>(&ClientLog::Callback)};
+        ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 19, const_cast<std::intptr_t*>(slots)), 0);
+        LumxScanParameters scan{};
+        scan.ScanMode = 4;
+        scan.ShotCount = shots;
+        scan.stdTicks = 100;
+        scan.StartIndex = 1;
+        const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+        ASSERT_EQ(LUMX_StartImageAcquisitionScan(id.lo, id.hi, &scan, &proc, targets, 2, &ClientLog::Callback,
+                                                 reinterpret_cast<intptr_t>(&client), nullptr, 0),
+                  0)
+            << shots;
+        ASSERT_EQ(camera().AcquisitionKind(), 3);
+        ASSERT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_BLOCK20, 1)) << shots;
+        ASSERT_TRUE(series.WaitFor(0, requests)) << shots;
+        // The abort waits for the frame worker, which asks after reporting the shot.
+        EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+        EXPECT_EQ(series.CountOf(0), requests) << "the first shot of " << shots;
+    }
+}
+
 // What a data-transfer callback got.
 struct TransferLog {
     std::promise<std::pair<int32_t, void*>> done;
