@@ -351,6 +351,25 @@ TEST(Colorinterpolation, TiledRunsEqualWholeRuns)
     }
 }
 
+TEST(Colorinterpolation, SubsampledModesTileLikeTheWholeImage)
+{
+    for (const std::int32_t mode : {1, 5}) {
+        for (const std::uint8_t threads : {2, 4}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", T = " + std::to_string(threads));
+            const std::int32_t w = 96;
+            const std::int32_t h = 32 * 3 * threads + 11;
+            const std::int32_t outWidth = mode == 1 ? w / 6 : w / 2;
+            StageContext context(threads);
+            MosaicImage input(w, h, 2, 12);
+            ColourImage whole(outWidth, h);
+            ColourImage tiled(outWidth, h);
+            EXPECT_EQ(context.Run(input, whole, 30, Window(0, 0, w, h), 0x201, 0, mode, true), 0);
+            EXPECT_EQ(context.Run(input, tiled, 30, Window(0, 0, w, h), 0x201, 0, mode, false), 0);
+            EXPECT_TRUE(tiled.planes == whole.planes);
+        }
+    }
+}
+
 // The facade reads up to its border width past a tile's edge: the stage's border lines cover
 // it, so that tall enough images still tile.
 TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
