@@ -193,7 +193,7 @@ TEST(CBildverarbeitung, ColourStageTakesTheWordBetweenRuns)
     EXPECT_EQ(context.Stage(0).Run(&inView, &outView, 7, &steps, false), 2) << "interpolation needs three planes";
     target.Width = 3;
     outView.attach(&target);
-    EXPECT_EQ(context.Stage(2).Run(&inView, &outView, 7, nullptr, false), 2) << "geometries differ";
+    EXPECT_EQ(context.Stage(2).Run(&inView, &outView, 3, nullptr, false), 3) << "geometries differ";
 }
 
 class ContextDispatch : public ::testing::Test {

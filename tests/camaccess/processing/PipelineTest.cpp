@@ -474,6 +474,7 @@ TEST(MendedFaults, StepsWithoutAnOperationHandTheirSourceOn)
     TestImage input = TestImage::Mono(4, 4, 12, 5);
     TestImage output = TestImage::Mono(4, 4, 12);
     StepRecord list = data.List({1, 35, 13});
+    std::fill_n(list.BayerFactors, 4, 1.0);
     ASSERT_EQ(context.PrepareProcessing(input.Record(), list, nullptr, output.Record(), 0, 0, false, 0, 0, 1), 0);
     const auto& routing = context.Routing();
     ASSERT_EQ(std::vector<std::int32_t>(routing.begin(), routing.begin() + 4), (std::vector<std::int32_t>{1, 3, 2, 2}));
