@@ -19,8 +19,14 @@ std::int32_t CorrectionStage::ProcessWhole()
     return Correct(*in, *m_pSteps, *out);
 }
 
+// The shading and linearity passes over a two-field frame read each output row from the
+// field half its parity belongs to, which a tile of stored rows does not hold: the first job
+// runs them over the whole images, so that tiled runs give the whole run's bytes.
 std::int32_t CorrectionStage::WorkTileVirtual(std::int32_t job)
 {
+    if ((m_nStepCode == 4 || m_nStepCode == 29) && m_nBorderLines == 0) {
+        return job == 0 ? ProcessWhole() : 0;
+    }
     const JobView view = JobImages(job);
     if (!view.in || !view.out || !view.steps) {
         return 2;

@@ -118,6 +118,9 @@ TEST(CBildverarbeitung, TwoContextsRunTiledStagesAtOnce)
             outView.attach(&target);
             StepRecord steps{};
             steps.Binning = 1;
+            steps.WindowWidth = 64;
+            steps.WindowHeight = 480;
+            std::fill_n(steps.BayerFactors, 4, 1.0);
             wrong += context.Stage(1).Run(&inView, &outView, 1, &steps, false) != 0 || out != in;
         }
         return wrong;
