@@ -88,8 +88,10 @@ template <class Stage>
 std::vector<std::uint8_t> RunOnce(std::uint8_t threads, std::int32_t code, const TestImage& source, bool dib,
                                   StageData& data)
 {
-    WorkerPool pool;
-    Stage stage(&pool);
+    // The pool goes first, so that no worker still holds the stage as its handler.
+    auto pool = std::make_unique<WorkerPool>();
+    auto owned = std::make_unique<Stage>(pool.get());
+    Stage& stage = *owned;
     stage.SetThreadCount(threads);
     if constexpr (std::is_same_v<Stage, Linearity>) {
         stage.SetTables(&data.linearity, 0);
@@ -106,6 +108,7 @@ std::vector<std::uint8_t> RunOnce(std::uint8_t threads, std::int32_t code, const
     out.attach(&output.Record());
     StepRecord steps = data.Steps();
     EXPECT_EQ(stage.Run(&in, &out, code, &steps, threads == 1), 0) << code << " at " << int{threads};
+    pool.reset();
     std::vector<std::uint8_t> bytes;
     if (dib) {
         const auto* plane = static_cast<const std::uint8_t*>(output.Record().Plane);
