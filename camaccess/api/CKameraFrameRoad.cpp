@@ -415,7 +415,10 @@ void CKamera::ProcessFrame(std::int32_t)
     }
 
     if (result == Result::Raw) {
-        m_processing.ProcessRawFrame(pixels, width, height, m_geometry.bitsPerSample, *work);
+        const std::size_t rawBytes = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) *
+                                     (m_geometry.bitsPerSample > 8 ? 2 : 1);
+        m_processing.ProcessRawFrame(2, {pixels, rawBytes}, 0, 0, width, height, m_geometry.bitsPerSample,
+                                     m_geometry.bitsPerSample, 1, 1, *work, 1, nullptr);
         work->BitsPerSample = static_cast<std::uint32_t>(m_geometry.bitsPerSample);
         work->CameraClass = static_cast<std::uint32_t>(m_cameraClass[0]);
         work->Ticks = static_cast<std::uint32_t>(info.exposureTicks);

@@ -246,27 +246,6 @@ std::int32_t CBildverarbeitung::GetDataSizeOffline(std::int32_t width, std::int3
     return 0;
 }
 
-void CBildverarbeitung::ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
-                                        LUMX_IMAGE& work)
-{
-    auto hold = Hold();
-    if (!raw || !work.Plane || width <= 0 || height <= 0) {
-        return;
-    }
-    const std::size_t bytes = bits > 8 ? 2 : 1;
-    const std::size_t targetBytes = work.BitsPerSample > 8 ? 2 : 1;
-    if (bytes != targetBytes) {
-        return;
-    }
-    const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(height), work.Height);
-    const std::size_t columns = std::min<std::size_t>(static_cast<std::size_t>(width), work.Width);
-    const auto* from = static_cast<const std::uint8_t*>(raw);
-    auto* to = static_cast<std::uint8_t*>(work.Plane);
-    for (std::size_t r = 0; r < rows; ++r) {
-        std::memcpy(to + r * work.Width * bytes, from + r * static_cast<std::size_t>(width) * bytes, columns * bytes);
-    }
-}
-
 void CBildverarbeitung::CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical)
 {
     auto hold = Hold();

@@ -8,6 +8,7 @@
 
 #include "camaccess/processing/DarkRowList.h"
 #include "camaccess/processing/DibLuts.h"
+#include "camaccess/processing/KernelArguments.h"
 #include "camaccess/processing/MultiShotAssembly.h"
 #include "camaccess/processing/StepRecord.h"
 #include "imaging/base/CI2Matrix.h"
@@ -185,10 +186,14 @@ public:
                                std::int32_t mode, double strength);
     const LUMX_IMAGE& ConvertedInput() const { return m_converted; }
     const LUMX_IMAGE* CurrentInput() const { return m_pCurrentInput; }
-    // Copies a frame window's samples (rows of `width` samples) into the work image's plane 0,
-    // bounded by the work image.
-    void ProcessRawFrame(const void* raw, std::int32_t width, std::int32_t height, std::int32_t bits,
-                         LUMX_IMAGE& work);
+    // The raw stage of one piece of a camera frame (field 2 a whole frame, 0 or 1 one row parity
+    // of a two-field frame): multi-shot assembly, then compiled step 0 from the data into the
+    // target that the routing names, and its valid-bit mask. Data shorter than the frame size
+    // and targets without 16-bit planes are left alone.
+    void ProcessRawFrame(std::int32_t field, std::span<const std::uint8_t> raw, std::int32_t column, std::int32_t row,
+                         std::int32_t width, std::int32_t height, std::int32_t inputBits, std::int32_t outputBits,
+                         std::int32_t binningX, std::int32_t binningY, LUMX_IMAGE& target, std::int32_t maskType,
+                         const void* monoSwitch);
     // Binned window of step 46: recorded.
     void CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical);
     // RGB filter of assembled scan images: passes the image through.
@@ -236,6 +241,18 @@ private:
     // The records are 4-byte packed; their plane pointers are kept on 8-byte boundaries.
     alignas(8) LUMX_IMAGE m_buffer3{};
     alignas(8) LUMX_IMAGE m_buffer4{};
+    // One raw-stage call's arguments.
+    struct RawPass {
+        std::int32_t field;
+        std::span<const std::uint8_t> data;
+        std::int32_t column, row, width, height, inputBits, outputBits, binningX, binningY, maskType;
+        const void* monoSwitch;
+    };
+    void RawShading(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables);
+    void ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables);
+    // The four tables of the linearity descriptor: back to back for a count of 4, else one.
+    BayerTables LinearityTables() const;
+
     alignas(8) LUMX_IMAGE m_converted{};
     const LUMX_IMAGE* m_pCurrentInput = nullptr;
     TKMemory m_planes[9];

@@ -36,6 +36,9 @@ inline LumxProcessingParameters Processing(std::initializer_list<int32_t> steps,
     p.WindowWidth = w;
     p.WindowHeight = h;
     p.Binning = binning;
+    for (double& factor : p.BayerFactors) {
+        factor = 1.0;  // raw factors that keep the samples
+    }
     return p;
 }
 

@@ -449,20 +449,3 @@ TEST(ExposureTicks, ConvertsAtBothReadoutSpeeds)
 
 }  // namespace
 }  // namespace vyk::lumbrix
-
-namespace vyk::lumbrix {
-namespace {
-
-TEST(CBildverarbeitung, FrameRoadPassesThrough)
-{
-    CBildverarbeitung context;
-    std::vector<std::uint16_t> raw = {1, 2, 3, 4, 5, 6};  // 3 × 2 samples
-    std::vector<std::uint16_t> plane(4, 0);             // a 2 × 2 work image
-    LUMX_IMAGE work{};
-    SetMonoImageRecord(plane.data(), 2, 2, 12, work);
-    context.ProcessRawFrame(raw.data(), 3, 2, 12, work);
-    EXPECT_EQ(plane, (std::vector<std::uint16_t>{1, 2, 4, 5}));
-}
-
-}  // namespace
-}  // namespace vyk::lumbrix
