@@ -11,19 +11,6 @@ VykCamCtrl::VykCamCtrl(VykCmdProcIF* cmdProc) : cmdProc_(cmdProc) {}
 
 VykCamCtrl::~VykCamCtrl() = default;
 
-bool VykCamCtrl::Init()
-{
-    RecordStandIn("VykCamCtrl::Init");
-    return initAnswer;
-}
-
-bool VykCamCtrl::Exit()
-{
-    const std::lock_guard teardown(lock_);
-    RecordStandIn("VykCamCtrl::Exit");
-    return true;
-}
-
 bool VykCamCtrl::Lock()
 {
     constexpr int kTries = 13;

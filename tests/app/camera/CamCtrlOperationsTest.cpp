@@ -1,7 +1,10 @@
 // The controller's operations on its active camera against the scripted driver wrapper.
+#include "app/camera/PuxBinding.h"
 #include "app/camera/VykCam.h"
 #include "app/shell/VykPreferences.h"
+#include "app/util/UserPrompt.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/loader/SharedLibrary.h"
 #include "tests/app/camera/CamFixture.h"
 
 #include <cstring>
@@ -163,6 +166,70 @@ TEST_F(CamCtrlOperationsTest, PacketSizeAndPixelClockNeedAnActiveCamera)
     EXPECT_EQ(controller.GetLastError(), 20);
     EXPECT_EQ(controller.GetPixClock(), 0);
     EXPECT_NE(LogText().find("GetPixClock():                ## 'VykCamCtrl' not initialized ##"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The controller's start-up and shut-down with the libraries of a chosen folder.
+class CamCtrlInitTest : public ::testing::Test {
+protected:
+    class FolderCmdProc : public VykCmdProc {
+    public:
+        bool IsTwainMode() override { return !folder.empty(); }
+        std::string GetTwainFolder() override { return folder; }
+        std::string folder;
+    };
+
+    void SetUp() override
+    {
+        C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
+        SetPromptHandler([this](const PromptRequest& request) {
+            prompts.push_back(request.text);
+            return kPromptOk;
+        });
+    }
+    void TearDown() override
+    {
+        SetPromptHandler(nullptr);
+        CPuxCtrl::SetInstance(nullptr);
+        // A driver library without all its names stays loaded after Exit: freed here, so that
+        // later tests and the wrappers destroyed at exit never call into it.
+        vyk::camera::ResetPuxTable();
+        vyk::camera::FreePuxLibrary();
+    }
+    std::string LogText() const { return ReadLogText(temp.path()); }
+
+    vyk::test::TempFolder temp;
+    FolderCmdProc cmdProc;
+    VykCamCtrl controller{&cmdProc};
+    std::vector<std::string> prompts;
+};
+
+TEST_F(CamCtrlInitTest, TheRealLibrariesComeUpAndGoAway)
+{
+    ASSERT_TRUE(controller.Init());
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(controller.IsPuxReady());
+    EXPECT_TRUE(controller.Exit());
+    EXPECT_FALSE(controller.IsPuxReady());
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Init():                       -- 'LumbriX.dll' successful loaded, 'LUMX_Init()' ok --"),
+              std::string::npos);
+    EXPECT_NE(log.find("Load Puxorin.dll  Count = 99 :"), std::string::npos);
+    EXPECT_NE(log.find("Exit():                       disconecting"), std::string::npos);
+}
+
+TEST_F(CamCtrlInitTest, LibrariesLackingANameAreNotUsed)
+{
+    cmdProc.folder = (vyk::platform::programFolder() / "lacking").string();
+    EXPECT_FALSE(controller.Init());
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "Error during initialization ('m_pPuxIF->Init()' failed (ev. TorFex-DLL missing?))");
+    EXPECT_NE(LogText().find("Load Puxorin.dll  Count = 98 :"), std::string::npos);
+    EXPECT_FALSE(controller.IsPuxReady());
+    controller.Exit();
 }
 
 }  // namespace

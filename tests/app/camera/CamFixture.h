@@ -203,6 +203,15 @@ public:
     int captureRes = 0;
 };
 
+// The text of the log file "vyk.log" in `folder`.
+inline std::string ReadLogText(const std::filesystem::path& folder)
+{
+    std::ifstream in(folder / "vyk.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class CamFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -225,13 +234,7 @@ protected:
         camera->SetController(&controller);
         return camera;
     }
-    std::string LogText() const
-    {
-        std::ifstream in(temp / "vyk.log", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string LogText() const { return ReadLogText(temp.path()); }
 
     vyk::test::TempFolder temp;
     ScriptedWrapper wrapper;

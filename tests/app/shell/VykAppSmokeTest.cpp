@@ -74,14 +74,12 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
                             "stand-in: VykCmdProc::GetOldDataMask(0)",
                             "stand-in: SplashScreen::Show(10000)",
                             "stand-in: VykFrame::LoadFrame(228)",
-                            "stand-in: VykCamCtrl::Init",
                             "stand-in: VykCtrlWnd::SetMode(normal)",
                             "stand-in: VykCmdProc::UpdateConnection(0)",
                             "stand-in: SplashScreen::Close",
                             "stand-in: VykFrame::ShowPage(1)",
                             "stand-in: VykStatusBar::FillProfileCombo",
                             "stand-in: VykImgWnd message 0x8023 (0, 0)",
-                            "stand-in: VykCamCtrl::Exit",
                         }))
         << run.trace;
     EXPECT_EQ(run.trace.find("message box:"), std::string::npos) << run.trace;
@@ -103,7 +101,7 @@ TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
     ASSERT_EQ(run.exitCode, 0) << run.trace;
     EXPECT_NE(run.trace.find("message box: Installation problem\n(=> '-- log not active --')\n"), std::string::npos)
         << run.trace;
-    EXPECT_EQ(run.trace.find("stand-in: VykCamCtrl::Init"), std::string::npos);
+    EXPECT_EQ(run.trace.find("LumbriX.dll"), std::string::npos) << "the camera libraries are not loaded";
     EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "stand-in: VykFrame::ShowPage(1)"}));
 }
 

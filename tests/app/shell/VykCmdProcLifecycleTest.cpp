@@ -11,9 +11,9 @@ TEST_F(CmdProcLifecycleTest, CompleteInstallationInitialisesTheControllerAndWarn
     putProgramFile("Overlay.xsd");
     putProgramFile("MeasureDef.xsd");
     EXPECT_TRUE(cmdProc->Init());
-    EXPECT_TRUE(recorded("VykCamCtrl::Init"));
     ASSERT_NE(cmdProc->GetCamCtrl(), nullptr);
     const std::string log = logText();
+    EXPECT_NE(log.find("Init():                       -- 'LumbriX.dll' successful loaded, 'LUMX_Init()' ok --"), std::string::npos);
     EXPECT_NE(log.find("CheckInstallation():          ## Installation problem: '" + (temp / "shared").string() +
                        "/MeasureDef.xml' not found ## => Measure calibrations will be reset to default "
                        "(This is a warning only)"),
@@ -27,10 +27,10 @@ TEST_F(CmdProcLifecycleTest, MissingOverlaySchemaFailsTheCheckAndLeavesTheContro
 {
     putProgramFile("MeasureDef.xsd");
     EXPECT_FALSE(cmdProc->Init());
-    EXPECT_FALSE(recorded("VykCamCtrl::Init"));
     EXPECT_NE(cmdProc->GetCamCtrl(), nullptr); // created, not initialised
     EXPECT_FALSE(cmdProc->IsCamReady());
     const std::string log = logText();
+    EXPECT_EQ(log.find("LumbriX.dll"), std::string::npos);
     EXPECT_NE(log.find("Overlay.xsd' not found ##"), std::string::npos);
     EXPECT_NE(log.find("CheckInstallation():          nDone =1 (2) => bOk ='false'"), std::string::npos);
     EXPECT_NE(log.find("Init():                       ...CheckInstallation(): ## failed ##"), std::string::npos);
@@ -53,7 +53,7 @@ TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheControll
     EXPECT_NE(logText().find("VykCmdProc:                   -- ...'Exit()' done (during initialisation) --"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(temp / "data/Vyk/VykApp/myLast.vkp"));
-    EXPECT_FALSE(recorded("VykCamCtrl::Exit"));
+    EXPECT_EQ(logText().find("Exit():                       ...unlocked"), std::string::npos);
     EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);
 }
 

@@ -146,6 +146,9 @@ TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditRe
         wrapper.overwritten = c.overwritten;
         CPuxCtrl::SetInstance(c.wrapper ? &wrapper : nullptr);
         cmdProc->Init();
+        // Init creates the process's driver wrapper when there is none: the first case takes it away.
+        if (!c.wrapper)
+            CPuxCtrl::SetInstance(nullptr);
         vyk::platform::DebugOutputCapture debug;
         handImage(image);
         EXPECT_NE(debug.text().find("E BufferOverwritten PuxSDK 2\n"), std::string::npos);
