@@ -1,0 +1,78 @@
+#include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/CompandedExpansion.h"
+#include "camaccess/processing/KernelDispatch.h"
+#include "tests/camaccess/processing/PipelineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vyk::lumbrix {
+namespace {
+
+using testing::Steps;
+using testing::TestImage;
+
+// A context compiled for the raw-factor list {1} into a 12-bit 8 × 4 target.
+struct RawStageFixture {
+    RawStageFixture()
+    {
+        StepRecord list = Steps({1});
+        for (std::size_t i = 0; i < 4; ++i) {
+            list.BayerFactors[i] = 1.0 + 0.25 * static_cast<double>(i);
+        }
+        EXPECT_EQ(context.PrepareProcessing(input.Record(), list, nullptr, target.Record(), 0, 0, false, 0, 0, 1), 0);
+        EXPECT_EQ(context.Routing()[1], 2);
+        std::fill(target.Plane(0).begin(), target.Plane(0).end(), 0xBEEF);
+    }
+    CBildverarbeitung context;
+    TestImage input = TestImage::Mono(8, 4, 12);
+    TestImage target = TestImage::Mono(8, 4, 12);
+};
+
+TEST(RawStage, EightBitCodesAreExpandedLikeTheDirectKernel)
+{
+    RawStageFixture f;
+    std::vector<std::uint8_t> codes(8 * 4);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        codes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    f.context.ProcessRawFrame(2, codes, 0, 0, 8, 4, 8, 12, 1, 1, f.target.Record(), 1, nullptr);
+    std::vector<std::uint16_t> expected(8 * 4, 0);
+    RawFactorSet factors{{1.0, 1.25, 1.5, 1.75}, {}};
+    ExpandCompandedBayer(ToBayerLinearity({}, factors), {codes.data(), 8, 4}, {0, 0, 8, 4}, {1, 8, 12},
+                         {expected.data(), 8, 4});
+    EXPECT_EQ(f.target.Plane(0), expected);
+    EXPECT_EQ(f.target.Record().BitMask, 0xFFFu);
+}
+
+TEST(RawStage, UnsupportedOrShortInputLeavesTheTargetUnwritten)
+{
+    RawStageFixture f;
+    std::vector<std::uint16_t> words(8 * 4, 100);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * 2);
+    f.context.ProcessRawFrame(2, bytes, 0, 0, 8, 4, 12, 14, 1, 1, f.target.Record(), 1, nullptr);  // 16-bit, other bits
+    f.context.ProcessRawFrame(2, bytes.first(10), 0, 0, 8, 4, 12, 12, 1, 1, f.target.Record(), 1, nullptr);  // short
+    EXPECT_EQ(f.target.Plane(0), std::vector<std::uint16_t>(8 * 4, 0xBEEF));
+    f.context.ProcessRawFrame(2, bytes, 0, 0, 8, 4, 12, 12, 1, 1, f.target.Record(), 1, nullptr);
+    EXPECT_EQ(f.target.Plane(0)[0], 100);
+    EXPECT_EQ(f.target.Plane(0)[1], 125);
+}
+
+TEST(RawStage, FivePhasePiecesRunTheStageOncePerInterval)
+{
+    RawStageFixture f;
+    ASSERT_EQ(f.context.SetMultiShotMode(3, 8, 20, 1, 0), 0);  // five pieces of 4 rows
+    std::vector<std::uint8_t> piece(8 * 4, 10);
+    for (std::int32_t index = 1; index <= 4; ++index) {
+        f.context.SetPhaseIndex(index);
+        f.context.ProcessRawFrame(2, piece, 0, 0, 8, 4, 8, 12, 1, 1, f.target.Record(), 1, nullptr);
+        EXPECT_EQ(f.target.Plane(0)[0], 0xBEEF) << index;
+    }
+    f.context.SetPhaseIndex(5);
+    f.context.ProcessRawFrame(2, piece, 0, 0, 8, 4, 8, 12, 1, 1, f.target.Record(), 1, nullptr);
+    EXPECT_NE(f.target.Plane(0)[0], 0xBEEF);
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
