@@ -350,7 +350,10 @@ private:
                               intptr_t user);
     bool ColourCamera() const { return m_bEvenWindow; }
     // The frame road.
-    void StoreSingleFrame(AmbrFrameInfo* frame);
+    // Slot 1's storage under m_csFrameCount: single frames and pairs in two slots, sets of
+    // sub-frames in their rows; true when a hand-off is due.
+    bool StoreFrame(const AmbrFrameInfo& frame);
+    bool StoreMultiFrame(const AmbrFrameInfo& frame);
     void Report(std::int32_t status, LUMX_IMAGE* image, std::uint32_t message);
     void ApplyOnlineParameters();
     void RestartIfPending();

@@ -21,6 +21,9 @@ namespace {
 
 // Type-20 cameras get a running frame stamp, shared by every camera of the library.
 std::atomic<std::uint16_t> g_frameStamp{0};
+// Busy slots met by multi-frame sets of every camera, and the row that was current at the first.
+std::atomic<std::int32_t> g_busyEvents{0};
+std::atomic<std::int32_t> g_pendingRow{-1};
 
 void stampFrame(AmbrFrameInfo* frame, std::int32_t status)
 {
@@ -154,39 +157,113 @@ void CKamera::OnDriverEvent(std::int32_t status, AmbrFrameInfo* frame)
         return;
     }
     bool due = false;
+    std::int32_t limit = 1;
     {
         TKCriticalSectionAutoBlock lock(m_csFrameCount);
         ++m_nFramesReceived;
         if (m_nFramesCollected < static_cast<std::uint32_t>(m_nSubFrames) + 1) {
             ++m_nFramesCollected;
         }
-        if (frame) {
-            // The slot of a frame the worker still processes stays as it is.
-            for (std::size_t slot = 0; slot < 2; ++slot) {
-                std::int32_t free = 0;
-                if (!m_slotStates[slot].compare_exchange_strong(free, 2)) {
-                    continue;
-                }
-                m_framePairs[0][slot] = {frame->Buffer, frame->Size};
-                {
-                    TKCriticalSectionAutoBlock pairs(m_csFramePairs);
-                    m_nNewestSlot = static_cast<std::int32_t>(slot);
-                    m_nNewestRow = 0;
-                    m_newestFrame[0] = &m_framePairs[0][slot];
-                    if (m_nPost < 1) {
-                        ++m_nPost;
-                        due = true;
-                    }
-                }
-                m_slotStates[slot].store(0);
-                break;
-            }
+        if (frame && m_nSubFrames >= 2) {
+            due = StoreMultiFrame(*frame);
+            limit = m_nFrameBuffers;
+        } else if (frame) {
+            due = StoreFrame(*frame);
         }
     }
-    // At most one process message waits: the worker always takes the newest frame.
-    if (due && m_wqFrame.GetCount() < 1) {
+    // At most `limit` process messages wait: the worker always takes the newest frame set.
+    if (due && m_wqFrame.GetCount() < std::max(limit, 1)) {
         PostToFrameWorker(0);
     }
+}
+
+bool CKamera::StoreFrame(const AmbrFrameInfo& frame)
+{
+    // Pairs: odd frames in row 0, even ones in row 1.
+    const bool pairs = m_nSubFrames == 1;
+    const std::size_t row = pairs && m_nFramesReceived % 2 == 0 ? 1 : 0;
+    // The slot of a frame the worker still processes stays as it is.
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        std::int32_t free = 0;
+        if (!m_slotStates[slot].compare_exchange_strong(free, 2)) {
+            continue;
+        }
+        bool due = false;
+        {
+            TKCriticalSectionAutoBlock lock(m_csFramePairs);
+            m_framePairs[row][slot] = {frame.Buffer, frame.Size};
+            m_nNewestSlot = static_cast<std::int32_t>(slot);
+            m_nNewestRow = static_cast<std::int32_t>(row);
+            m_newestFrame[row] = &m_framePairs[row][slot];
+            if (m_nPost < 1 && (!pairs || m_nFramesCollected == 2)) {
+                ++m_nPost;
+                due = true;
+            }
+        }
+        m_slotStates[slot].store(0);
+        return due;
+    }
+    return false;
+}
+
+bool CKamera::StoreMultiFrame(const AmbrFrameInfo& frame)
+{
+    const bool live = m_bLive.load();
+    const auto row = static_cast<std::size_t>(m_nMultiFrameRow);
+    bool due = false;
+    bool busyMet = false;
+    for (std::size_t slot = 0; slot < kFramePairRows; ++slot) {
+        std::int32_t free = 0;
+        if (!m_slotStates[slot].compare_exchange_strong(free, 2)) {
+            ++g_busyEvents;
+            if (!busyMet) {
+                g_pendingRow.store(m_nMultiFrameRow);
+                busyMet = true;
+            }
+            continue;
+        }
+        // After busy slots live view waits for the frame of the remembered row.
+        const std::int32_t pending = g_pendingRow.load();
+        bool store = true;
+        if (live && pending != -1) {
+            store = static_cast<std::int32_t>((m_nFramesReceived - 1) % 5) == pending;
+            if (store) {
+                g_pendingRow.store(-1);
+            }
+        }
+        if (store) {
+            TKCriticalSectionAutoBlock lock(m_csFramePairs);
+            m_framePairs[row][0] = {frame.Buffer, frame.Size};
+            m_nNewestRow = static_cast<std::int32_t>(row);
+            m_newestFrame[row] = &m_framePairs[row][0];
+            if (m_nPost < 1 && m_nFramesCollected == static_cast<std::uint32_t>(m_nSubFrames) + 1) {
+                ++m_nPost;
+                due = true;
+            }
+        }
+        m_slotStates[slot].store(0);
+        break;
+    }
+    // Live view of many busy slots averages over more frames, up to five.
+    if (live && m_nFramesReceived % 100 == 0) {
+        if (g_busyEvents.load() >= 20 && m_nFramesPerImage < 5) {
+            ++m_nFramesPerImage;
+            ++m_nRequestedFramesPerImage;
+            m_processing.SetDeliveryInterval(m_nFramesPerImage);
+        }
+        g_busyEvents.store(0);
+    }
+    if (++m_nMultiFrameRow >= m_nFramesPerImage) {
+        m_nMultiFrameRow = 0;
+        if (due) {
+            m_nFramesCollected = 0;
+        }
+    } else if (due) {
+        TKCriticalSectionAutoBlock lock(m_csFramePairs);
+        --m_nPost;
+        due = false;
+    }
+    return due;
 }
 
 // ---- Slot 3: the callback worker ----------------------------------------------------------
@@ -240,6 +317,7 @@ void CKamera::OnWorkerMessage(std::int32_t message)
     case 0:
         ProcessFrame(0);
         if (!(m_bLive.load() && m_nCameraType == 20 && m_nSubFrames > 1)) {
+            TKCriticalSectionAutoBlock lock(m_csFrameCount);
             m_nFramesPerImage = m_nRequestedFramesPerImage;
             m_processing.SetDeliveryInterval(m_nRequestedFramesPerImage);
         }
@@ -336,7 +414,17 @@ void CKamera::ProcessFrame(std::int32_t)
     target->FrameNumber = -1;
     work->FrameNumber = -1;
 
-    FrameRef frame{};
+    // Sub-frames per image.
+    std::int32_t subFrames = 1;
+    {
+        TKCriticalSectionAutoBlock counts(m_csFrameCount);
+        if (m_nSubFrames > 0) {
+            subFrames = live && m_nCameraType == 20 ? m_nFramesPerImage : m_nSubFrames + 1;
+        }
+    }
+    subFrames = std::clamp(subFrames, 1, kFramePairRows);
+    std::array<FrameRef, kFramePairRows> frames{};
+    std::int32_t newestRow = 0;
     {
         TKCriticalSectionAutoBlock pairs(m_csFramePairs);
         if (m_nPost == 0) {
@@ -348,61 +436,105 @@ void CKamera::ProcessFrame(std::int32_t)
             dropFrame();
             return;
         }
-        frame = *m_newestFrame[0];
-        if (live && frame.buffer == m_pLastFrameBuffer) {
+        newestRow = std::clamp(m_nNewestRow, 0, kFramePairRows - 1);
+        const FrameRef* newest = m_newestFrame[static_cast<std::size_t>(newestRow)];
+        void* newestBuffer = newest ? newest->buffer : nullptr;
+        if (live && newestBuffer == m_pLastFrameBuffer) {
             platform::debugOutput("??????????????????????LumbriX-Frame skipped\n");
             dropFrame();
             return;
         }
-        m_pLastFrameBuffer = live ? frame.buffer : nullptr;
+        m_pLastFrameBuffer = live ? newestBuffer : nullptr;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(subFrames); ++i) {
+            frames[i] = m_newestFrame[i] ? *m_newestFrame[i] : FrameRef{};
+        }
     }
 
-    // The frame's bytes as registered, never more.
-    const std::uint32_t size = std::min(frame.size, RegisteredSize(frame.buffer));
-    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(frame.buffer), frame.buffer ? size : 0);
-    enum class Result { Nothing, Raw, AsIs } result = Result::Nothing;
-    const std::uint8_t* pixels = nullptr;
-    std::int32_t width = info.width;
-    std::int32_t height = info.height;
+    enum class Result { Nothing, Raw, AsIs } result = Result::Raw;
+    bool halfImageOk = true;
     const bool passThrough = m_nRawTiffPassThrough != 0;
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-        result = copyAsIs(bytes.data(), bytes.size(), *target, true) ? Result::AsIs : Result::Nothing;
-    } else if (IsTiffFrame(bytes) || (passThrough && IsMarkedTiffFrame(bytes))) {
-        std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
-        if (IsMarkedTiffFrame(file)) {
-            file[0] = 0x49;
-        }
-        DngRawReader reader;
-        if (reader.ReadFromMemory(file, m_decodedImage) == 0) {
-            width = reader.Width();
-            height = reader.Height();
-            for (LUMX_IMAGE* record : {target, work}) {
-                record->Width = std::min(record->Width, static_cast<std::uint32_t>(width));
-                record->Height = std::min(record->Height, static_cast<std::uint32_t>(height));
+    std::int32_t firstTicks = 0;
+    for (std::int32_t i = 0; i < subFrames && result != Result::Nothing; ++i) {
+        const FrameRef& frame = frames[static_cast<std::size_t>(i)];
+        // The frame's bytes as registered, never more.
+        const std::uint32_t size = std::min(frame.size, RegisteredSize(frame.buffer));
+        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(frame.buffer),
+                                                  frame.buffer ? size : 0);
+        const std::uint8_t* pixels = nullptr;
+        std::int32_t width = info.width;
+        std::int32_t height = info.height;
+        result = Result::Nothing;
+        if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+            result = copyAsIs(bytes.data(), bytes.size(), *target, true) ? Result::AsIs : Result::Nothing;
+        } else if (IsTiffFrame(bytes) || (passThrough && IsMarkedTiffFrame(bytes))) {
+            std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+            if (IsMarkedTiffFrame(file)) {
+                file[0] = 0x49;
             }
-            m_processing.TrackMinimumSize(width, height);
-            if (passThrough) {
-                result = copyAsIs(bytes.data(), bytes.size(), *target, false) ? Result::AsIs : Result::Nothing;
-            } else {
-                pixels = static_cast<const std::uint8_t*>(m_decodedImage.Record().Plane);
-                info.bitDepth = 16;
+            DngRawReader reader;
+            if (reader.ReadFromMemory(file, m_decodedImage) == 0) {
+                width = reader.Width();
+                height = reader.Height();
+                for (LUMX_IMAGE* record : {target, work}) {
+                    record->Width = std::min(record->Width, static_cast<std::uint32_t>(width));
+                    record->Height = std::min(record->Height, static_cast<std::uint32_t>(height));
+                }
+                m_processing.TrackMinimumSize(width, height);
+                if (passThrough) {
+                    result = copyAsIs(bytes.data(), bytes.size(), *target, false) ? Result::AsIs : Result::Nothing;
+                } else {
+                    pixels = static_cast<const std::uint8_t*>(m_decodedImage.Record().Plane);
+                    info.bitDepth = 16;
+                    result = Result::Raw;
+                }
+            }
+        } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF) {
+            const std::int32_t words = ParseFrameHeader(bytes, info, colour, m_sensorData);
+            const std::uint64_t samples =
+                std::uint64_t(std::max(info.width, 0)) * std::uint64_t(std::max(info.height, 0));
+            const std::uint64_t sampleBytes = m_geometry.bitsPerSample > 8 ? 2 : 1;
+            // A header that leaves no room for its pixels counts as missing.
+            if (words != kFrameHeaderMissing &&
+                std::uint64_t{static_cast<std::uint32_t>(words)} * 2 + samples * sampleBytes <= bytes.size()) {
+                pixels = bytes.data() + static_cast<std::size_t>(words) * 2;
+                width = info.width;
+                height = info.height;
+                m_nColourCode = colour;
                 result = Result::Raw;
+                // The sub-frames of one image share their exposure; type 20 may shorten the second.
+                if (i == 0) {
+                    firstTicks = info.exposureTicks;
+                } else if (m_nCameraType == 20 && i == 1 && info.exposureTicks <= firstTicks &&
+                           firstTicks - info.exposureTicks <= 10000) {
+                    firstTicks = info.exposureTicks;
+                } else if (info.exposureTicks != firstTicks) {
+                    halfImageOk = false;
+                }
+                if (i == newestRow) {
+                    target->FrameNumber = info.frameNumber;
+                }
             }
         }
-    } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF) {
-        const std::int32_t words = ParseFrameHeader(bytes, info, colour, m_sensorData);
-        const std::uint64_t samples = std::uint64_t(std::max(info.width, 0)) * std::uint64_t(std::max(info.height, 0));
-        const std::uint64_t sampleBytes = m_geometry.bitsPerSample > 8 ? 2 : 1;
-        // A header that leaves no room for its pixels counts as missing.
-        if (words != kFrameHeaderMissing && std::uint64_t{static_cast<std::uint32_t>(words)} * 2 + samples * sampleBytes <=
-                                                 bytes.size()) {
-            pixels = bytes.data() + static_cast<std::size_t>(words) * 2;
-            width = info.width;
-            height = info.height;
-            target->FrameNumber = info.frameNumber;
-            m_nColourCode = colour;
-            result = Result::Raw;
+        if (result != Result::Raw) {
+            continue;
         }
+        if (m_nSubFrames > 0) {
+            TKCriticalSectionAutoBlock counts(m_csFrameCount);
+            if (halfImageOk && !(info.f9 == 5 && info.f8 == 1) && m_nLastHalfImageId == info.f10) {
+                platform::debugOutput("### LumbriX: bHalfImageOk=false;\n");
+                halfImageOk = false;
+            }
+            if (!halfImageOk) {
+                m_nLastHalfImageId = -1;
+                break;
+            }
+            m_nLastHalfImageId = info.f10;
+        }
+        const std::size_t rawBytes = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) *
+                                     (m_geometry.bitsPerSample > 8 ? 2 : 1);
+        const std::int32_t field = m_nSubFrames > 0 ? m_nSubFrames - info.f10 : 2;
+        m_processing.ProcessRawFrame(field, {pixels, rawBytes}, 0, 0, width, height, m_geometry.bitsPerSample,
+                                     m_geometry.bitsPerSample, 1, 1, *work, 1, nullptr);
     }
     if (result == Result::Nothing) {
         dropFrame();
@@ -415,14 +547,17 @@ void CKamera::ProcessFrame(std::int32_t)
     }
 
     if (result == Result::Raw) {
-        const std::size_t rawBytes = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) *
-                                     (m_geometry.bitsPerSample > 8 ? 2 : 1);
-        m_processing.ProcessRawFrame(2, {pixels, rawBytes}, 0, 0, width, height, m_geometry.bitsPerSample,
-                                     m_geometry.bitsPerSample, 1, 1, *work, 1, nullptr);
         work->BitsPerSample = static_cast<std::uint32_t>(m_geometry.bitsPerSample);
         work->CameraClass = static_cast<std::uint32_t>(m_cameraClass[0]);
         work->Ticks = static_cast<std::uint32_t>(info.exposureTicks);
         work->AdditionalTicks = static_cast<std::uint32_t>(info.additionalTicks);
+        if (!halfImageOk) {
+            // Sub-frames that do not belong together: nothing is delivered.
+            dropFrame();
+            RestartIfPending();
+            CountSeriesShot();
+            return;
+        }
         // The live noise reduction of the bursts with noise records.
         const std::int32_t online = m_acquisition.OnlineMode;
         const std::int32_t* noise = online == 3 || online == 4 ? ChooseNoiseRecord(online).data() : nullptr;

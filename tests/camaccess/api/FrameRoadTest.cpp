@@ -5,6 +5,7 @@
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/Lumbrix.h"
 #include "platform/ambrel/AmbrelControl.h"
+#include "platform/debug/DebugOutput.h"
 #include "tests/camaccess/api/SimulatedCameraRecords.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -258,6 +260,50 @@ TEST_F(FrameRoad, ASeriesAsksForTheNextShotUntilItsCountIsDone)
         EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
         EXPECT_EQ(series.CountOf(0), requests) << "the first shot of " << shots;
     }
+}
+
+// Five sub-frames an image on a type-20 camera: their headers tell the half images apart.
+TEST_F(FrameRoad, SubFramesOfOneImageAreDeliveredOnceAndRepeatedHalvesAreDropped)
+{
+    const Id multi = MakeId(1100, 44);
+    ASSERT_EQ(AmbrSim_AddCamera(multi.lo, multi.hi, 1), 0);
+    ASSERT_EQ(LUMX_OpenCamera(multi.lo, multi.hi, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(AmbrSim_SetFramePace(multi.lo, multi.hi, 5), 0);
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    // word 4 of the type-17 header: bit 0 and bits 4-6 mark frames the worker numbers itself,
+    // bits 1-3 the half image (0 repeats the same half in every sub-frame).
+    for (const auto& [flags, delivered] : {std::pair{0x53u, true}, std::pair{0x00u, false}}) {
+        std::vector<uint16_t> words(20 + kWidth * kHeight, 0x0100);
+        std::fill_n(words.begin(), 20, 0);
+        words[0] = 0xFFFF;
+        words[1] = 17;
+        words[2] = 20;
+        words[4] = static_cast<uint16_t>(flags);
+        words[16] = 100;
+        std::vector<uint8_t> bytes(words.size() * 2);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        ASSERT_EQ(AmbrSim_SetFrameContent(multi.lo, multi.hi, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+        platform::DebugOutputCapture debug;
+        ClientLog client;
+        LumxAcquisitionParameters acq{};
+        acq.AcquisMode = 311;
+        acq.OnlineMode = 1;
+        acq.stdTicks = 100;
+        const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+        ASSERT_EQ(LUMX_StartImageAcquisition(multi.lo, multi.hi, &acq, &proc, targets, 2, &ClientLog::Callback,
+                                             reinterpret_cast<intptr_t>(&client)),
+                  0);
+        if (delivered) {
+            EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_BLOCK20, 2)) << "images of five sub-frames";
+        } else {
+            ASSERT_EQ(AmbrSim_WaitFrames(multi.lo, multi.hi, 15, 10000), 0);
+        }
+        ASSERT_EQ(LUMX_AbortAcquisition(multi.lo, multi.hi), 0);
+        EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_PROCESS_END) > 0, delivered) << flags;
+        EXPECT_EQ(debug.text().find("### LumbriX: bHalfImageOk=false;\n") != std::string::npos, !delivered)
+            << flags;
+    }
+    ::unsetenv("VYK_DEBUG_OUTPUT");
 }
 
 // What a data-transfer callback got.
