@@ -151,6 +151,10 @@ public:
     int GetModelValue();
     bool CheckAcqModeFlags(unsigned flags);
     int GetAcqDoneBits() const { return acqDone_; }
+    // Packet size and pixel clock modes of the active camera; packet size 1 never runs with pixel
+    // clock 2: packet size 1 lowers pixel clock 2 to 1, pixel clock 2 is ignored under packet size 1.
+    void SetPackSize(int mode);
+    void SetPixClock(int mode);
 
     // What the camera objects ask.
     int GetLiveInterpolation() const { return liveInterpolation; }

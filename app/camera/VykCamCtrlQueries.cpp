@@ -103,6 +103,24 @@ int VykCamCtrl::GetPixClock()
     return ReadyValue(pixClock_, "GetPixClock():                ## 'VykCamCtrl' not initialized ##");
 }
 
+void VykCamCtrl::SetPackSize(int mode)
+{
+    if (!IsReady())
+        return;
+    if (mode == 1 && pixClock_ == 2)
+        pixClock_ = 1;
+    packSize_ = mode;
+    activeCam->SetPackSize(mode);
+}
+
+void VykCamCtrl::SetPixClock(int mode)
+{
+    if (!IsReady() || (mode == 2 && packSize_ == 1))
+        return;
+    pixClock_ = mode;
+    activeCam->SetPixClock(mode);
+}
+
 bool VykCamCtrl::SetTriggerIn(int mode) { return HasTrigger() && activeCam->SetTriggerIn(mode); }
 bool VykCamCtrl::GetTriggerIn(int* mode) { return HasTrigger() && activeCam->GetTriggerIn(mode); }
 bool VykCamCtrl::SetTriggerOut(int mode) { return HasTrigger() && activeCam->SetTriggerOut(mode); }

@@ -160,12 +160,22 @@ TEST_F(CamCtrlOperationsTest, ResolutionModesAndTheLivePair)
     EXPECT_EQ(capture, 0);
 }
 
-TEST_F(CamCtrlOperationsTest, PacketSizeAndPixelClockNeedAnActiveCamera)
+TEST_F(CamCtrlOperationsTest, PacketSizeAndPixelClockExcludeEachOther)
 {
     EXPECT_EQ(controller.GetPackSize(), 0);
     EXPECT_EQ(controller.GetLastError(), 20);
     EXPECT_EQ(controller.GetPixClock(), 0);
     EXPECT_NE(LogText().find("GetPixClock():                ## 'VykCamCtrl' not initialized ##"), std::string::npos);
+    Active(3);
+    controller.SetPixClock(2);
+    controller.SetPackSize(1);
+    EXPECT_EQ(controller.GetPackSize(), 1);
+    EXPECT_EQ(controller.GetPixClock(), 1) << "packet size 1 lowers pixel clock 2";
+    controller.SetPixClock(2);
+    EXPECT_EQ(controller.GetPixClock(), 1) << "ignored under packet size 1";
+    controller.SetPackSize(2);
+    controller.SetPixClock(2);
+    EXPECT_EQ(controller.GetPixClock(), 2);
 }
 
 }  // namespace
