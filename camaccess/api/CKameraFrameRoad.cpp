@@ -7,6 +7,7 @@
 #include "camaccess/api/FrameHeader.h"
 #include "camaccess/api/FrameStatus.h"
 #include "camaccess/api/StepRecordAccess.h"
+#include "camaccess/processing/BinnedWindow.h"
 #include "platform/debug/DebugOutput.h"
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
@@ -567,7 +568,8 @@ void CKamera::ProcessFrame(std::int32_t)
         if (HasStep(m_activeSteps, 46, 46)) {
             const std::int32_t h = m_nSubSampX > 1 ? m_nSubSampX : std::max(m_setup.cameraBinX, 1);
             const std::int32_t v = m_nSubSampY > 1 ? m_nSubSampY : std::max(m_setup.cameraBinY, 1);
-            m_processing.CropToBinnedWindow(h, v);
+            CropToBinnedWindow(*work, m_activeSteps.WindowX, m_activeSteps.WindowY, m_activeSteps.WindowWidth,
+                               m_activeSteps.WindowHeight, 1, h, v);
         }
         if (steps == 53) {
             // The pipeline keeps the frame (averaging): nothing is delivered now.

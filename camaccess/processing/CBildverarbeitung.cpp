@@ -246,12 +246,6 @@ std::int32_t CBildverarbeitung::GetDataSizeOffline(std::int32_t width, std::int3
     return 0;
 }
 
-void CBildverarbeitung::CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical)
-{
-    auto hold = Hold();
-    m_binnedWindow = {horizontal, vertical};
-}
-
 std::int32_t CBildverarbeitung::BlemishListCommand(void*) { return 1; }
 
 std::int32_t CBildverarbeitung::PiezoCalibrate(void*) { return 1; }

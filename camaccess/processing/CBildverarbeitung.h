@@ -194,8 +194,6 @@ public:
                          std::int32_t width, std::int32_t height, std::int32_t inputBits, std::int32_t outputBits,
                          std::int32_t binningX, std::int32_t binningY, LUMX_IMAGE& target, std::int32_t maskType,
                          const void* monoSwitch);
-    // Binned window of step 46: recorded.
-    void CropToBinnedWindow(std::int32_t horizontal, std::int32_t vertical);
     // RGB filter of assembled scan images: passes the image through.
     std::int32_t FilterRgbPlanes(LUMX_IMAGE&, const std::array<std::int32_t, 3>&) { return 0; }
 
@@ -313,7 +311,6 @@ private:
     // Buffers 1 and 2 of the run in progress.
     LUMX_IMAGE* m_pRunInput = nullptr;
     LUMX_IMAGE* m_pRunOutput = nullptr;
-    std::array<std::int32_t, 2> m_binnedWindow{};
 };
 
 }  // namespace vyk::lumbrix
