@@ -164,7 +164,8 @@ uint32_t MicroSecondsToTicks(uint32_t us, const TimingParams& params)
     }
     case 5: {
         const int32_t row = row5(params.mode);
-        const uint32_t v = (uint32_t(kClock5) * us + 500) / 1000;
+        // Held at the model's limit, which the grid cannot exceed either.
+        const uint32_t v = clamp(int64_t((kClock5 * us + 500) / 1000), 5);
         return clamp(quantise5(v, offset5(params.p, params.q, row), row), 5);
     }
     default: {
@@ -192,7 +193,7 @@ uint32_t TicksToMicroSeconds(uint32_t ticks, const TimingParams& params)
         }
         return uint32_t(((uint64_t(kT1[params.mode]) + uint64_t(ticks) * 2894) * 1000 + 9216) / 18432);
     case 4:
-        return (lineLength4(params) * 1000 * ticks + kHalf4) / kClock4;
+        return uint32_t((uint64_t(lineLength4(params)) * 1000 * ticks + kHalf4) / kClock4);
     case 5: {
         const int32_t row = row5(params.mode);
         const uint32_t c = quantise5(ticks, offset5(params.p, params.q, row), row);

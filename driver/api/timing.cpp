@@ -98,7 +98,7 @@ uint32_t clampTicks(uint64_t ticks, int32_t type, int32_t speed)
 
 // ---- Types 0 and 1 -----------------------------------------------------------------------
 
-uint32_t msecToTicks0(uint32_t ms) { return ms > 0 ? (ms * 12288u - 2207u) / 2288u : 0; }
+uint32_t msecToTicks0(uint32_t ms) { return ms > 0 ? uint32_t((uint64_t(ms) * 12288 - 2207) / 2288) : 0; }
 
 uint32_t ticksToMSec0(uint32_t ticks) { return (ticks * 2288u + 9495u) / 12288u; }
 
@@ -157,7 +157,8 @@ uint32_t microSecondsToTicks4(uint32_t us, int32_t mode, int32_t speed, uint32_t
 
 uint32_t ticksToMicroSeconds4(uint32_t ticks, int32_t mode, int32_t speed, uint32_t lineParam)
 {
-    return (lineTicks4(mode, lineParam) * 1000u * ticks + kHalf4[size_t(speed)]) / kClock4[size_t(speed)];
+    return uint32_t((uint64_t(lineTicks4(mode, lineParam)) * 1000 * ticks + kHalf4[size_t(speed)]) /
+                    kClock4[size_t(speed)]);
 }
 
 }  // namespace
@@ -404,13 +405,21 @@ uint32_t Type5Quantise(uint32_t v, uint32_t offset, uint32_t, int32_t row)
     return result;
 }
 
+uint32_t Type5Clocks(uint32_t us, int32_t speed)
+{
+    if (!ValidSpeed(speed)) {
+        return 0;
+    }
+    return clampTicks((uint64_t(kClock5[size_t(speed)]) * us + 500) / 1000, 5, speed);
+}
+
 uint32_t TimeToTicksType5(const TimingRecord& record)
 {
     if (record.type != 5 || !ValidSpeed(record.speed)) {
         return 0;
     }
     const int32_t row = Type5RowOfMode(record.mode);
-    const uint32_t clocks = (kClock5[size_t(record.speed)] * record.value + 500) / 1000;
+    const uint32_t clocks = Type5Clocks(record.value, record.speed);
     return clampTicks(Type5Quantise(clocks, Type5Offset(record.p, record.q, row), record.q, row), 5, record.speed);
 }
 

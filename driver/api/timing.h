@@ -107,6 +107,9 @@ uint32_t Type5Offset(uint32_t p, uint32_t q, int32_t row);
 // v moved onto the readout row's grid; a row outside 0-8 gives 0.
 uint32_t Type5Quantise(uint32_t v, uint32_t offset, uint32_t q, int32_t row);
 
+// Clocks of a time in microseconds at a speed, held at the type's tick limit (which the grid
+// cannot exceed either); 0 for an unknown speed.
+uint32_t Type5Clocks(uint32_t us, int32_t speed);
 uint32_t TimeToTicksType5(const TimingRecord& record);
 uint32_t MSecToTicksType5(uint32_t ms, int32_t mode, int32_t speed, uint32_t p, uint32_t q);
 

@@ -112,8 +112,7 @@ uint32_t ExposureTiming::Recalculate(int32_t row, int32_t speed)
     case 5:
         if (ValidSpeed(speed)) {
             const int32_t readoutRow = Type5RowOfMode(mode);
-            const uint32_t clocks = (timing::kClock5[size_t(speed)] * t + 500) / 1000;
-            ticks = Type5Quantise(clocks, Type5Offset(ReadoutP, ReadoutQ, readoutRow), ReadoutQ, readoutRow);
+            ticks = Type5Quantise(Type5Clocks(t, speed), Type5Offset(ReadoutP, ReadoutQ, readoutRow), ReadoutQ, readoutRow);
         }
         break;
     case 17:
@@ -191,14 +190,14 @@ uint32_t ExposureTiming::MicroSecondsOfTicks(int32_t row, int32_t speed, uint32_
     const size_t s = size_t(speed);
     if (type == 4) {
         const uint32_t lines = ReadoutLineTicks(LineIndexOfRow(row), uint32_t(LineParam));
-        return (lines * 1000 * ticks + timing::kHalf4[s]) / timing::kClock4[s];
+        return uint32_t((uint64_t(lines) * 1000 * ticks + timing::kHalf4[s]) / timing::kClock4[s]);
     }
     if (type == 5) {
         if (quantised) {
             const int32_t readoutRow = Type5RowOfMode(mode);
             ticks = Type5Quantise(ticks, Type5Offset(ReadoutP, ReadoutQ, readoutRow), ReadoutQ, readoutRow);
         }
-        return (ticks * 1000 + timing::kHalf5[s]) / timing::kClock5[s];
+        return uint32_t((uint64_t(ticks) * 1000 + timing::kHalf5[s]) / timing::kClock5[s]);
     }
     return 0;
 }
@@ -219,8 +218,10 @@ uint32_t ExposureTiming::TicksType4(int32_t row, int32_t speed, int32_t linePara
     uint32_t result = 1;
     // The stored row decides, not the row asked for: a non-line row keeps a single tick.
     if (ModeRow == 0 || type4LineRow(ModeRow)) {
-        const uint32_t lines = ReadoutLineTicks(LineIndexOfRow(row), uint32_t(LineParam));
-        result = std::max((timing::kClock4[size_t(speed)] * t + lines * 500) / (lines * 1000), 1u);
+        const uint64_t lines = ReadoutLineTicks(LineIndexOfRow(row), uint32_t(LineParam));
+        const uint64_t ticks = (uint64_t(timing::kClock4[size_t(speed)]) * t + lines * 500) / (lines * 1000);
+        // Below 2^32 for any time: the shortest line has more than 600 ticks.
+        result = uint32_t(std::max<uint64_t>(ticks, 1));
     }
     result = LimitTicks(result, speed);
     EffectiveTime = TicksForMode(row, speed, result, true);

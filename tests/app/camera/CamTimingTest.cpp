@@ -122,12 +122,12 @@ TEST(CamTiming, LineModelFollowsItsLineLength)
     params.lineParam = 300;
     // (779 * 1000 * 4732 + 18432) / 36864.
     EXPECT_EQ(TicksToMicroSeconds(4732, params), 99995u);
-    // This direction is 32-bit in the driver: 1090 * 1000 * 5000 wraps to 1155032704.
+    // Kept whole past 2^32, as in the driver: (1090 * 1000 * 5000 + 18432) / 36864.
     params.lineParam = 700;
-    EXPECT_EQ(TicksToMicroSeconds(5000, params), 31332u);
+    EXPECT_EQ(TicksToMicroSeconds(5000, params), 147841u);
 }
 
-// Model 5: v = (32768 * us + 500) / 1000 (32-bit), put on the grid of the mode's readout row
+// Model 5: v = (32768 * us + 500) / 1000, put on the grid of the mode's readout row
 // (modes 0..8 -> rows 2, 8, 2, 8, 0, 0, 6, 6, 7); row 8 is aligned from 436050 in steps of
 // 4690 with the timing parameters.
 TEST(CamTiming, GridModelQuantisesPerRow)
@@ -152,8 +152,9 @@ TEST(CamTiming, GridModelQuantisesPerRow)
         {1, 0, 0, 1000, 32830},
         // Row 8 aligned: offset 4690 + 436050 - 1000 = 439740; 431360 + 4690 * 9 - 439740.
         {3, 440000, 1000, 1000, 33830},
-        // 32768 * 200000 wraps in 32 bits as in the driver: v = 2258633, n = 588.
-        {4, 0, 0, 200000, 2260655},
+        // 32768 * 200000 passes 2^32 and is kept whole, as in the driver: v = 6553600,
+        // n = 1708 = 3 * 474 + 286; 5675 + 3835 * 1708.
+        {4, 0, 0, 200000, 6555855},
     };
     for (const Row& row : rows) {
         TimingParams params = model(5, 0, row.mode);
