@@ -1,11 +1,12 @@
 // The live pipeline on a 2048 × 1536 14-bit mosaic: raw factors, colour interpolation (the
 // facade's algorithm for code 8, the bilinear kernel for code 30), white correction and the
-// colour matrix into 14-bit planes, through the processing context at 1, 2, 4 and 8 workers.
-// The 8-bit display step waits for its stage (it is still the copying stand-in). The peer is
-// OpenCV's chain at the same thread counts: bilinear demosaicing and the matrix by
-// cv::transform.
+// colour matrix and the 8-bit display bitmap through the display tables, through the processing
+// context at 1, 2, 4 and 8 workers; the set-up checks that the bitmap equals the one-worker
+// bitmap. The peer is OpenCV's chain at the same thread counts: bilinear demosaicing, the matrix
+// by cv::transform, the conversion to 8 bits and cv::LUT.
 #include "PipelineFrame.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/DibLuts.h"
 #include "camaccess/processing/StepRecord.h"
 #include "camaccess/processing/ThreadCount.h"
 
@@ -23,30 +25,29 @@ namespace {
 using namespace vyk::bench;
 using namespace vyk::lumbrix;
 
-void BM_LivePipeline(benchmark::State& state, std::int32_t interpolation)
+// The bitmap of one frame processed with `workers` workers by a fresh context; 0 when it ran.
+std::int32_t ProcessFrame(std::uint32_t workers, std::int32_t interpolation, const std::vector<std::uint16_t>& mosaic,
+                          std::vector<std::uint8_t>& dib, benchmark::State* state)
 {
-    SetProcessorCountOverride(static_cast<std::uint32_t>(state.range(0)));
+    SetProcessorCountOverride(workers);
     CBildverarbeitung context;
-    std::vector<std::uint16_t> mosaic = RandomMosaic(34);
-    std::vector<std::uint16_t> red(kSamples), green(kSamples), blue(kSamples);
     LUMX_IMAGE input{};
-    input.Plane = mosaic.data();
+    input.Plane = const_cast<std::uint16_t*>(mosaic.data());
     input.Channels = 1;
     input.Width = kWidth;
     input.Height = kHeight;
     input.BitsPerSample = kBits;
     input.CameraClass = 1;
+    dib.assign(static_cast<std::size_t>(DibSize(kWidth, kHeight)), 0);
     LUMX_IMAGE output{};
-    output.Red = red.data();
-    output.Green = green.data();
-    output.Blue = blue.data();
-    output.Channels = 3;
+    output.Plane = dib.data();
+    output.Channels = LUMX_CHANNELS_DIB;
     output.Width = kWidth;
     output.Height = kHeight;
-    output.BitsPerSample = kBits;
+    output.BitsPerSample = 8;
     std::array<double, 9> matrix = kMatrix;
     StepRecord steps{};
-    const std::int32_t codes[] = {1, interpolation, 10, 15};
+    const std::int32_t codes[] = {1, interpolation, 10, 15, 34};
     std::copy(std::begin(codes), std::end(codes), steps.Steps);
     steps.MatrixData = matrix.data();
     steps.WindowWidth = kWidth;
@@ -57,14 +58,43 @@ void BM_LivePipeline(benchmark::State& state, std::int32_t interpolation)
     steps.ColorFactors[1] = 1.0;
     steps.ColorFactors[2] = 1.6;
     context.SetMaxValue((1 << kBits) - 1);
-    for (auto _ : state) {
-        if (const std::int32_t result = context.ProcessImage(input, steps, nullptr, output); result != 0) {
-            state.SkipWithError(("the pipeline refused the frame: " + std::to_string(result)).c_str());
-            break;
+    std::vector<std::uint8_t> display(std::size_t{1} << kBits);
+    for (std::size_t i = 0; i < display.size(); ++i) {
+        display[i] = static_cast<std::uint8_t>(i >> (kBits - 8));
+    }
+    context.SetDibLuts(display.data(), display.data(), display.data(), display.data(),
+                       static_cast<std::int32_t>(display.size()));
+    std::int32_t result = context.ProcessImage(input, steps, nullptr, output);
+    if (state != nullptr) {
+        for (auto _ : *state) {
+            if (result != 0) {
+                break;
+            }
+            result = context.ProcessImage(input, steps, nullptr, output);
+            benchmark::ClobberMemory();
         }
-        benchmark::ClobberMemory();
     }
     SetProcessorCountOverride(0);
+    return result;
+}
+
+void BM_LivePipeline(benchmark::State& state, std::int32_t interpolation)
+{
+    const std::vector<std::uint16_t> mosaic = RandomMosaic(34);
+    std::vector<std::uint8_t> reference, dib;
+    if (const std::int32_t result = ProcessFrame(1, interpolation, mosaic, reference, nullptr); result != 0) {
+        state.SkipWithError(("the pipeline refused the frame: " + std::to_string(result)).c_str());
+        return;
+    }
+    const auto workers = static_cast<std::uint32_t>(state.range(0));
+    if (const std::int32_t result = ProcessFrame(workers, interpolation, mosaic, dib, &state); result != 0) {
+        state.SkipWithError(("the pipeline refused the frame: " + std::to_string(result)).c_str());
+        return;
+    }
+    if (dib != reference) {
+        state.SkipWithError("the bitmap differs from the one-worker bitmap");
+        return;
+    }
     MegapixelRate(state);
 }
 
@@ -75,10 +105,18 @@ void BM_OpenCvPipeline(benchmark::State& state)
     const cv::Mat source(kHeight, kWidth, CV_16UC1, mosaic.data());
     cv::Mat colour(kHeight, kWidth, CV_16UC3);
     cv::Mat corrected(kHeight, kWidth, CV_16UC3);
+    cv::Mat eightBit(kHeight, kWidth, CV_8UC3);
+    cv::Mat display(kHeight, kWidth, CV_8UC3);
+    cv::Mat table(1, 256, CV_8U);
+    for (int i = 0; i < 256; ++i) {
+        table.at<std::uint8_t>(i) = static_cast<std::uint8_t>(255 - i);
+    }
     const cv::Matx33f matrix(1.6f, -0.4f, -0.2f, -0.3f, 1.5f, -0.2f, -0.1f, -0.5f, 1.6f);
     for (auto _ : state) {
         cv::demosaicing(source, colour, cv::COLOR_BayerGR2BGR);
         cv::transform(colour, corrected, matrix);
+        corrected.convertTo(eightBit, CV_8U, 1.0 / double(1 << (kBits - 8)));
+        cv::LUT(eightBit, table, display);
         benchmark::ClobberMemory();
     }
     cv::setNumThreads(1);
