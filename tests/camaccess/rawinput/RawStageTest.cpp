@@ -76,3 +76,38 @@ TEST(RawStage, FivePhasePiecesRunTheStageOncePerInterval)
 
 }  // namespace
 }  // namespace vyk::lumbrix
+
+namespace vyk::lumbrix {
+namespace {
+
+// Linearity step 28: four tables back to back, or one table for all four positions.
+TEST(RawStage, LinearityDescriptorGivesFourOrOneTable)
+{
+    std::vector<double> tables(4 * 4096);
+    for (std::size_t t = 0; t < 4; ++t) {
+        for (std::size_t v = 0; v < 4096; ++v) {
+            tables[t * 4096 + v] = static_cast<double>(v + 10 * t);
+        }
+    }
+    std::vector<std::uint16_t> words(8 * 4, 100);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * 2);
+    std::vector<std::vector<std::uint16_t>> results;
+    for (std::uint32_t count : {4u, 1u}) {
+        CBildverarbeitung context;
+        testing::TestImage input = testing::TestImage::Mono(8, 4, 12);
+        testing::TestImage target = testing::TestImage::Mono(8, 4, 12);
+        const LumxLinearity linearity{count, 4096, tables.data()};
+        ASSERT_EQ(context.PrepareProcessing(input.Record(), testing::Steps({28}), &linearity, target.Record(), 0, 0,
+                                            false, 0, 0, 1),
+                  0);
+        context.ProcessRawFrame(2, bytes, 0, 0, 8, 4, 12, 12, 1, 1, target.Record(), 1, nullptr);
+        results.push_back(target.Plane(0));
+    }
+    EXPECT_EQ(results[0][0], 100);
+    EXPECT_EQ(results[0][1], 110);  // position 1 reads the second table
+    EXPECT_EQ(results[0][8 + 1], 130);
+    EXPECT_EQ(results[1], std::vector<std::uint16_t>(8 * 4, 100));
+}
+
+}  // namespace
+}  // namespace vyk::lumbrix
