@@ -189,11 +189,16 @@ public:
     // The raw stage of one piece of a camera frame (field 2 a whole frame, 0 or 1 one row parity
     // of a two-field frame): multi-shot assembly, then compiled step 0 from the data into the
     // target that the routing names, and its valid-bit mask. Data shorter than the frame size
-    // and targets without 16-bit planes are left alone.
+    // and targets without 16-bit planes are left alone. A binned one-channel frame lower than the
+    // target runs unbinned into buffer 3 (buffer 4 when the target is buffer 3), then EnlargeBinned.
     void ProcessRawFrame(std::int32_t field, std::span<const std::uint8_t> raw, std::int32_t column, std::int32_t row,
                          std::int32_t width, std::int32_t height, std::int32_t inputBits, std::int32_t outputBits,
                          std::int32_t binningX, std::int32_t binningY, LUMX_IMAGE& target, std::int32_t maskType,
                          const void* monoSwitch);
+    // Enlarges a frame-sized temporary of a binned one-channel frame into the target (facade
+    // algorithm 3015 over the whole temporary): the facade's result, 2 for planes that are not
+    // 16-bit or a temporary larger than the target, 1 without the facade.
+    std::int32_t EnlargeBinned(LUMX_IMAGE& temporary, LUMX_IMAGE& target);
     // RGB filter of assembled scan images: passes the image through.
     std::int32_t FilterRgbPlanes(LUMX_IMAGE&, const std::array<std::int32_t, 3>&) { return 0; }
 
@@ -246,8 +251,14 @@ private:
         std::int32_t column, row, width, height, inputBits, outputBits, binningX, binningY, maskType;
         const void* monoSwitch;
     };
-    void RawShading(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables);
-    void ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables);
+    // Compiled step 0 into the target; false when the data or bits left the target unwritten.
+    bool RunRawStep(const RawPass& pass, LUMX_IMAGE& target);
+    // Buffer 3 or 4 as a frame-sized one-channel 16-bit record with the words of like; false
+    // without memory or for a target without 16-bit planes. RestoreBuffer gives a buffer in use its record back.
+    bool FrameSized(LUMX_IMAGE& buffer, const LUMX_IMAGE& like, std::int32_t width, std::int32_t height);
+    static void RestoreBuffer(LUMX_IMAGE& buffer, const LUMX_IMAGE& kept);
+    bool RawShading(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables);
+    bool ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables);
     // The four tables of the linearity descriptor: back to back for a count of 4, else one.
     BayerTables LinearityTables() const;
 

@@ -7,6 +7,9 @@
 #include "camaccess/processing/LinearityKernels.h"
 #include "camaccess/processing/PixelStatistics.h"
 #include "camaccess/processing/ShadingKernels.h"
+#include "imaging/base/CBereich.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,28 +89,102 @@ void CBildverarbeitung::ProcessRawFrame(std::int32_t field, std::span<const std:
     if (out == &m_buffer3) {
         SetValidBits(*out, maskType, outputBits);
     }
-    const RawPass pass{field, data, column, row, width, height, inputBits, outputBits, binningX, binningY, maskType, monoSwitch};
-    const std::int32_t step = m_steps.Steps[0];
-    if (step == 3 || step == 4) {
-        RawShading(pass, *out, {});
-    } else if (step == 28 || step == 29) {
-        if (m_nRawStepKind == 2) {
-            RawShading(pass, *out, LinearityTables());
-        } else {
-            ApplyRawFactors(pass, *out, LinearityTables());
+    RawPass pass{field, data, column, row, width, height, inputBits, outputBits, binningX, binningY, maskType, monoSwitch};
+    // A one-channel sensor binned horizontally delivers frames lower than the target: the step
+    // runs unbinned into a frame-sized temporary, which is then enlarged into the target.
+    const bool enlarge = monoSwitch && binningX > 1 && height > 0 && out != &m_buffer4 &&
+                         static_cast<std::uint32_t>(height) < out->Height;
+    if (enlarge) {
+        LUMX_IMAGE& temporary = out == &m_buffer3 ? m_buffer4 : m_buffer3;
+        const LUMX_IMAGE kept = temporary;
+        if (!FrameSized(temporary, *out, width, height)) {
+            return;
         }
+        pass.binningX = pass.binningY = 1;
+        const std::int32_t windowWidth = m_steps.WindowWidth;
+        m_steps.WindowWidth = width;
+        const bool written = RunRawStep(pass, temporary);
+        m_steps.WindowWidth = windowWidth;
+        if (written) {
+            EnlargeBinned(temporary, *out);
+        }
+        RestoreBuffer(temporary, kept);
     } else {
-        ApplyRawFactors(pass, *out, {});
+        RunRawStep(pass, *out);
     }
     SetValidBits(*out, maskType, outputBits);
 }
 
-void CBildverarbeitung::RawShading(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables)
+bool CBildverarbeitung::RunRawStep(const RawPass& pass, LUMX_IMAGE& target)
+{
+    const std::int32_t step = m_steps.Steps[0];
+    if (step == 3 || step == 4) {
+        return RawShading(pass, target, {});
+    }
+    if (step == 28 || step == 29) {
+        return m_nRawStepKind == 2 ? RawShading(pass, target, LinearityTables())
+                                   : ApplyRawFactors(pass, target, LinearityTables());
+    }
+    return ApplyRawFactors(pass, target, {});
+}
+
+bool CBildverarbeitung::FrameSized(LUMX_IMAGE& buffer, const LUMX_IMAGE& like, std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || like.BitsPerSample <= 8) {
+        return false;
+    }
+    // The plane keeps room for the buffer's own size, which the later steps use again.
+    const std::uint64_t own = std::uint64_t{buffer.Width} * buffer.Height * ((buffer.BitsPerSample + 7) / 8);
+    const std::uint64_t bytes = std::max(std::uint64_t(width) * std::uint64_t(height) * 2, own);
+    TKMemory& plane = m_planes[&buffer == &m_buffer3 ? 0 : 1];
+    if (bytes > UINT32_MAX || plane.Resize(static_cast<std::uint32_t>(bytes)) != 0) {
+        return false;
+    }
+    buffer = like;
+    buffer.Width = static_cast<std::uint32_t>(width);
+    buffer.Height = static_cast<std::uint32_t>(height);
+    buffer.Channels = 1;
+    buffer.Red = buffer.Green = buffer.Blue = nullptr;
+    buffer.Plane = plane.GetPtr();
+    return true;
+}
+
+void CBildverarbeitung::RestoreBuffer(LUMX_IMAGE& buffer, const LUMX_IMAGE& kept)
+{
+    if (!kept.Plane) {
+        return;  // a buffer the list does not use stays the temporary
+    }
+    void* plane = buffer.Plane;
+    buffer = kept;
+    buffer.Plane = plane;
+}
+
+std::int32_t CBildverarbeitung::EnlargeBinned(LUMX_IMAGE& temporary, LUMX_IMAGE& target)
+{
+    auto hold = Hold();
+    const TargetPlane from = TargetOf(temporary);
+    const TargetPlane to = TargetOf(target);
+    if (!from.samples || !to.samples || from.width > to.width || from.height > to.height) {
+        return 2;
+    }
+    if (!m_pRawFacade) {
+        return 1;
+    }
+    CI2Matrix source;
+    source.Init(from.height, from.width, from.samples);
+    CI2Matrix enlarged;
+    enlarged.Init(to.height, to.width, to.samples);
+    CBereich_Offset region;
+    region.Init2(0, 0, from.width - 1, from.height - 1, 0);
+    return m_pRawFacade->InterpolateBereich(3015, &region, &source, &enlarged);
+}
+
+bool CBildverarbeitung::RawShading(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables)
 {
     const auto* shading = static_cast<const LumxShadingData*>(m_steps.ShadingData);
     const TargetPlane output = TargetOf(target);
     if (!shading || !output.samples) {
-        return;
+        return false;
     }
     const std::int32_t kind = shading->ShadingType;
     const auto* gains = kind == 3 || kind == 4 ? nullptr : static_cast<const std::uint16_t*>(shading->GainTable);
@@ -127,7 +204,7 @@ void CBildverarbeitung::RawShading(const RawPass& pass, LUMX_IMAGE& target, cons
     if (pass.inputBits == pass.outputBits && pass.inputBits > 8) {
         const auto input = PieceAs<SourcePlane>(pass.data, pass.width, pass.height);
         if (!input.samples) {
-            return;
+            return false;
         }
         if (pass.field == 2) {
             ShadingKernel(tables, input, pass.outputBits, window, reference, output, pass.monoSwitch);
@@ -137,7 +214,7 @@ void CBildverarbeitung::RawShading(const RawPass& pass, LUMX_IMAGE& target, cons
     } else if (pass.inputBits <= 8) {
         const auto codes = PieceAs<CodePlane>(pass.data, pass.width, pass.height);
         if (!codes.samples) {
-            return;
+            return false;
         }
         const CompandedFormat format{pass.maskType, pass.inputBits, pass.outputBits};
         if (pass.field == 2) {
@@ -146,7 +223,7 @@ void CBildverarbeitung::RawShading(const RawPass& pass, LUMX_IMAGE& target, cons
             ExpandShadedField(pass.field, codes, window, format, reference, output);
         }
     } else {
-        return;  // 16-bit input with other output bits
+        return false;  // 16-bit input with other output bits
     }
     if (pass.field != 1 && !gains && shading->user_rawfactors != 0) {
         const double m = offsets && shading->DimX > 0 && shading->DimY > 0
@@ -161,13 +238,14 @@ void CBildverarbeitung::RawShading(const RawPass& pass, LUMX_IMAGE& target, cons
         }
         RawFactorsInPlace(factors, output, pass.outputBits, pass.monoSwitch);
     }
+    return true;
 }
 
-void CBildverarbeitung::ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables)
+bool CBildverarbeitung::ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target, const BayerTables& tables)
 {
     const TargetPlane output = TargetOf(target);
     if (!output.samples) {
-        return;
+        return false;
     }
     const std::int32_t width = pass.width - pass.width % std::max(pass.binningX, 1);
     const std::int32_t height = pass.height - pass.height % std::max(pass.binningY, 1);
@@ -177,17 +255,19 @@ void CBildverarbeitung::ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target,
     if (pass.inputBits == pass.outputBits && pass.inputBits > 8) {
         const auto input = PieceAs<SourcePlane>(pass.data, pass.width, pass.height);
         if (!input.samples) {
-            return;
+            return false;
         }
         if (pass.field == 2) {
             RawFactorKernel(tables, factors, input, pass.outputBits, window, output, pass.monoSwitch);
         } else {
             ApplyLinearityField(pass.field, ToBayerLinearity(tables, factors), input, pass.outputBits, window, output);
         }
-    } else if (pass.inputBits <= 8 && pass.inputBits != pass.outputBits) {
+        return true;
+    }
+    if (pass.inputBits <= 8 && pass.inputBits != pass.outputBits) {
         const auto codes = PieceAs<CodePlane>(pass.data, pass.width, pass.height);
         if (!codes.samples) {
-            return;
+            return false;
         }
         const CompandedFormat format{pass.maskType, pass.inputBits, pass.outputBits};
         if (pass.field == 2) {
@@ -195,7 +275,9 @@ void CBildverarbeitung::ApplyRawFactors(const RawPass& pass, LUMX_IMAGE& target,
         } else {
             ExpandCompandedField(pass.field, {factors.factors[0], factors.factors[1]}, codes, window, format, output);
         }
+        return true;
     }
+    return false;
 }
 
 }  // namespace vyk::lumbrix

@@ -59,6 +59,45 @@ TEST(RawStage, UnsupportedOrShortInputLeavesTheTargetUnwritten)
     EXPECT_EQ(f.target.Plane(0)[1], 125);
 }
 
+// A binned one-channel frame lower than the target runs unbinned into buffer 3 at the frame's
+// size and is then enlarged; the facade here does not serve the enlargement (7), so the target
+// keeps its samples and only gets its valid-bit mask.
+TEST(RawStage, BinnedMonoFrameGoesThroughAFrameSizedTemporary)
+{
+    RawStageFixture f;
+    const int mono = 1;
+    std::vector<std::uint16_t> words(8 * 2, 100);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(words.data()), words.size() * 2);
+    f.context.ProcessRawFrame(2, bytes, 0, 0, 8, 2, 12, 12, 2, 1, f.target.Record(), 1, &mono);
+    const LUMX_IMAGE& temporary = f.context.WorkBuffer(3);
+    ASSERT_NE(temporary.Plane, nullptr);
+    EXPECT_EQ(temporary.Width, 8u);
+    EXPECT_EQ(temporary.Height, 2u);
+    const auto* samples = static_cast<const std::uint16_t*>(temporary.Plane);
+    EXPECT_EQ(std::vector<std::uint16_t>(samples, samples + 16), words);  // channel 0's factor 1.0, unbinned
+    EXPECT_EQ(f.target.Plane(0), std::vector<std::uint16_t>(8 * 4, 0xBEEF));
+    EXPECT_EQ(f.target.Record().BitMask, 0xFFFu);
+
+    f.context.ProcessRawFrame(2, bytes.first(8), 0, 0, 8, 2, 12, 12, 2, 1, f.target.Record(), 1, &mono);  // short
+    EXPECT_EQ(f.target.Plane(0), std::vector<std::uint16_t>(8 * 4, 0xBEEF));
+    f.context.ProcessRawFrame(2, bytes, 0, 0, 8, 2, 12, 12, 1, 1, f.target.Record(), 1, &mono);  // not binned
+    EXPECT_EQ(f.target.Plane(0)[0], 100);
+}
+
+TEST(RawStage, EnlargeBinnedChecksThePlanesBeforeTheFacade)
+{
+    CBildverarbeitung context;
+    TestImage small = TestImage::Mono(4, 2, 12);
+    TestImage large = TestImage::Mono(8, 4, 12);
+    TestImage eightBit = TestImage::Mono(8, 4, 8);
+    EXPECT_EQ(context.EnlargeBinned(large.Record(), small.Record()), 2);  // temporary larger than the target
+    EXPECT_EQ(context.EnlargeBinned(small.Record(), eightBit.Record()), 2);
+    LUMX_IMAGE none = small.Record();
+    none.Plane = nullptr;
+    EXPECT_EQ(context.EnlargeBinned(none, large.Record()), 2);
+    EXPECT_EQ(context.EnlargeBinned(small.Record(), large.Record()), 7);  // not served by this facade
+}
+
 TEST(RawStage, FivePhasePiecesRunTheStageOncePerInterval)
 {
     RawStageFixture f;
