@@ -3,7 +3,6 @@
 #include "platform/debug/DebugOutput.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 namespace vyk::lumbrix {
 
@@ -63,12 +62,10 @@ void ParallelJobTables::Free()
 
 void ParallelMessage(const char* format, ...)
 {
-    char text[256];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    platform::debugOutputFormatted(256, format, arguments);
     va_end(arguments);
-    platform::debugOutput(text);
 }
 
 }  // namespace vyk::lumbrix

@@ -3,10 +3,10 @@
 #include "driver/api/CallbackTrace.h"
 #include "driver/api/RecordTrace.h"
 #include "driver/api/TraceLine.h"
+#include "platform/debug/DebugOutput.h"
 
 #include <cinttypes>
 #include <cstdarg>
-#include <cstdio>
 
 namespace vyk::driver {
 
@@ -28,9 +28,7 @@ void traceValues(const char* header, CameraGuid guid, const char* format, va_lis
 {
     TraceLine("%s", header);
     TraceHandleLine(guid);
-    char text[128];
-    std::vsnprintf(text, sizeof text, format, args);
-    TraceLine("%s", text);
+    platform::debugOutputFormatted(128, format, args);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/debug/DebugOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,16 @@ void debugOutput(std::string_view text)
     }
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+void debugOutputFormatted(std::size_t capacity, const char* format, va_list args)
+{
+    if (!enabled() || capacity == 0) {
+        return;
+    }
+    char text[1024];
+    std::vsnprintf(text, std::min(capacity, sizeof text), format, args);
+    debugOutput(text);
 }
 
 DebugOutputCapture::DebugOutputCapture()

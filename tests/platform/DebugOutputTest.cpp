@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 
 namespace vyk::platform {
@@ -39,6 +40,29 @@ TEST(DebugOutput, GoesToStandardErrorWithoutCapture)
     testing::internal::CaptureStderr();
     debugOutput("nothing\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+void formatted(std::size_t capacity, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    debugOutputFormatted(capacity, format, args);
+    va_end(args);
+}
+
+TEST(DebugOutput, FormattedTextIsCutAtItsLineBuffer)
+{
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    DebugOutputCapture capture;
+    formatted(6, "%s=%d", "value", 42);
+    EXPECT_EQ(capture.text(), "value");
+    capture.clear();
+    formatted(64, "%s=%d", "value", 42);
+    EXPECT_EQ(capture.text(), "value=42");
+    capture.clear();
+    formatted(0, "%s", "nothing");
+    EXPECT_EQ(capture.text(), "");
+    ::unsetenv("VYK_DEBUG_OUTPUT");
 }
 
 }  // namespace
