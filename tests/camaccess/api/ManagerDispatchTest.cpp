@@ -2,6 +2,7 @@
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/Lumbrix.h"
 #include "platform/ambrel/AmbrelControl.h"
+#include "tests/camaccess/api/ManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,7 @@
 namespace vyk::lumbrix {
 namespace {
 
-class ManagerDispatch : public ::testing::Test {
-protected:
-    void SetUp() override { AmbrSim_Reset(); }
-    void TearDown() override
-    {
-        LUMX_Exit();
-        std::int32_t word = CKameraManager::kDefaultOutputOption;
-        LUMX_Dispatch(0, 0, 11, &word);
-    }
-    CKameraManager& manager = CKameraManager::Instance();
-};
+class ManagerDispatch : public testing::ManagerFixture {};
 
 TEST_F(ManagerDispatch, NullDataOfTheManagersCommands)
 {

@@ -10,6 +10,7 @@
 #include "camaccess/processing/WorkerPool.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "platform/ambrel/AmbrelControl.h"
+#include "tests/camaccess/api/ManagerFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -199,17 +200,7 @@ TEST(CBildverarbeitung, ColourStageTakesTheWordBetweenRuns)
     EXPECT_EQ(context.Stage(2).Run(&inView, &outView, 3, nullptr, false), 3) << "geometries differ";
 }
 
-class ContextDispatch : public ::testing::Test {
-protected:
-    void SetUp() override { AmbrSim_Reset(); }
-    void TearDown() override
-    {
-        LUMX_Exit();
-        std::int32_t word = CKameraManager::kDefaultOutputOption;
-        LUMX_Dispatch(0, 0, 11, &word);
-    }
-    CKameraManager& manager = CKameraManager::Instance();
-};
+class ContextDispatch : public testing::ManagerFixture {};
 
 TEST_F(ContextDispatch, OutputOptionWordsReachTheFacade)
 {
