@@ -1,5 +1,7 @@
 #include "app/image/BitmapResource.h"
 
+#include "app/resources/ProgramBitmaps.h"
+
 #include <mutex>
 
 namespace {
@@ -33,4 +35,17 @@ bool LoadResourceBitmap(int id, const void* module, ResourceBitmap& out)
         lookup = slot.lookup;
     }
     return lookup && lookup(id, module, out);
+}
+
+void InstallProgramBitmapLookup()
+{
+    SetBitmapLookup([](int id, const void* module, ResourceBitmap& out) {
+        return module == nullptr && ProgramBitmap(id, out.width, out.height, out.bitsPerPixel, out.bits);
+    });
+}
+
+bool LoadResourceToolBar(int id, std::vector<std::uint16_t>& out)
+{
+    out = ProgramToolBar(id);
+    return out.size() >= 4 && out.size() == 4u + out[3];
 }

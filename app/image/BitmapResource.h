@@ -21,4 +21,8 @@ using BitmapLookup = std::function<bool(int id, const void* module, ResourceBitm
 
 // An empty lookup removes the installed one.
 void SetBitmapLookup(BitmapLookup lookup);
+// Makes the program's own bitmap tables the lookup of the current resource module.
+void InstallProgramBitmapLookup();
 bool LoadResourceBitmap(int id, const void* module, ResourceBitmap& out);
+// Toolbar resource `id` of the program's own tables (version, image width, image height, item count, command ids).
+bool LoadResourceToolBar(int id, std::vector<std::uint16_t>& out);

@@ -1,3 +1,4 @@
+#include "app/image/BitmapResource.h"
 #include "app/shell/QtPrompt.h"
 #include "app/shell/RcAccess.h"
 #include "app/shell/VykApp.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     const bool unattended = closeAfterStart && std::strcmp(closeAfterStart, "1") == 0;
     InstallQtPrompt(unattended);
     InstallRcStringLookup();
+    InstallProgramBitmapLookup();
     if (!app.InitInstance())
         return app.ExitInstance(0);
     if (unattended)
