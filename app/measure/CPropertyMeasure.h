@@ -23,5 +23,9 @@ public:
 
     MeasureWindow measureWindow;
     bool measuringAnswer = false;
+    // The form manager's state word (0x10 | 0x20 annotation, 0x40 | 0x80 shape) and the image
+    // the Annotation button shows (40 the pointer), as the image window reads them.
+    unsigned formManagerState = 0;
+    int annotationImage = 0;
     bool calibLineActive = false;
 };

@@ -64,16 +64,16 @@ bool ProgramBitmap(int id, int& width, int& height, int& bitsPerPixel, std::vect
         // A light panel with a grey cross: "no overview image".
         width = 160;
         height = 120;
-        bitsPerPixel = 24;
-        bits.assign(static_cast<size_t>(width) * height * 3, 0);
+        bitsPerPixel = 32;
+        bits.assign(static_cast<size_t>(width) * height * 4, 255);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                std::uint8_t* p = bits.data() + (static_cast<size_t>(y) * width + x) * 3;
+                std::uint8_t* p = bits.data() + (static_cast<size_t>(y) * width + x) * 4;
                 const bool cross = std::abs(x * height - y * width) < width * 2 ||
                                    std::abs((width - 1 - x) * height - y * width) < width * 2;
-                p[0] = cross ? 128 : 200;
-                p[1] = cross ? 128 : 208;
-                p[2] = cross ? 128 : 212;
+                p[0] = cross ? 128 : 240;
+                p[1] = cross ? 128 : 240;
+                p[2] = cross ? 128 : 240;
             }
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/util/CAlphaImageList.h"
+#include "app/util/ToolButtonEntry.h"
 
 #include <QToolBar>
 
@@ -13,10 +14,7 @@ class QAction;
 // disabled images from bitmap 130 through CAlphaImageList. One action per command id.
 class CAlphaToolBar : public QToolBar {
 public:
-    struct Button {
-        int id = 0; // 0: a separator
-        int image = 0;
-    };
+    using Button = ToolButtonEntry;
 
     explicit CAlphaToolBar(QWidget* parent = nullptr);
 

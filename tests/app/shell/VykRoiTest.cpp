@@ -1,6 +1,8 @@
 #include "app/shell/ImgScroll.h"
 #include "app/shell/VykRoi.h"
 
+#include "tests/app/util/RecordingCanvas.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -139,15 +141,6 @@ TEST_F(VykRoiTest, TrackInvalidatesTheImageAreaAndEndTrackUpdates)
     EXPECT_EQ(roi.mode, 0);
     EXPECT_EQ(roi.GetImageRect(), (WinRect{20, 20, 70, 70}));
 }
-
-struct Line {
-    WinPoint from, to;
-    bool white;
-};
-struct RecordingCanvas : DashCanvas {
-    std::vector<Line> lines;
-    void DrawLine(WinPoint from, WinPoint to, bool white) override { lines.push_back({from, to, white}); }
-};
 
 TEST_F(VykRoiTest, DrawStyles)
 {

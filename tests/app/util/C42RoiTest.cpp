@@ -1,5 +1,7 @@
 #include "app/util/C42Roi.h"
 
+#include "tests/app/util/RecordingCanvas.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,16 +21,6 @@ struct RecordingOwner : C42RoiOwner {
     void SetRoiCursor(RoiCursor c) override { cursor = c; }
     void MoveCursorTo(WinPoint p) override { cursorMoves.push_back(p); }
     void UpdateOutline(const WinRect&) override { ++outlineUpdates; }
-};
-
-struct Line {
-    WinPoint from, to;
-    bool white;
-};
-
-struct RecordingCanvas : DashCanvas {
-    std::vector<Line> lines;
-    void DrawLine(WinPoint from, WinPoint to, bool white) override { lines.push_back({from, to, white}); }
 };
 
 C42Roi VisibleRoi(RecordingOwner& owner, WinRect rect, int flags)

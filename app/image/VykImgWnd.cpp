@@ -1,0 +1,308 @@
+#include "app/image/VykImgWnd.h"
+
+#include "app/camera/VykCamCtrl.h"
+#include "app/image/ImgWndButtons.h"
+#include "app/image/VykImg.h"
+#include "app/measure/CPropertyMeasure.h"
+#include "app/measure/FormContainerIF.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/CmdProcText.h"
+#include "app/shell/VykCmdProcIF.h"
+#include "app/shell/VykPreferences.h"
+#include "app/shell/VykStatusBar.h"
+#include "app/util/CAlphaToolBar.h"
+#include "app/util/C42ImgWnd.h"
+#include "app/util/C42Log.h"
+#include "app/util/RoiPainter.h"
+#include "app/util/StringLookup.h"
+#include "platform/debug/DebugOutput.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+
+bool PixelInfoAt(const VykImg& image, int x, int y, bool sixteenBit, PixelInfo& out)
+{
+    const int b = image.borderWidth;
+    if (x < b || x >= image.GetWidth() - b || y < b || y >= image.GetHeight() - b)
+        return false;
+    int blue = 0, green = 0, red = 0;
+    if (const std::uint8_t* p = image.DibFitsImage() ? image.GetDibPixel(x, y) : nullptr) {
+        blue = p[0];
+        green = p[1];
+        red = p[2];
+    } else if (image.GetRedPlane() && image.GetGreenPlane() && image.GetBluePlane()) {
+        const size_t at = static_cast<size_t>(y) * image.GetWidth() + x;
+        if (image.GetBytesPerSample() == 2) {
+            red = image.GetRow16Plane0(y)[x];
+            green = image.GetRow16Plane1(y)[x];
+            blue = image.GetRow16Plane2(y)[x];
+        } else {
+            red = image.GetRedPlane()[at];
+            green = image.GetGreenPlane()[at];
+            blue = image.GetBluePlane()[at];
+        }
+    } else {
+        return false;
+    }
+    const int shift = sixteenBit ? 8 : 0;
+    out = {x - b, y - b, blue << shift, green << shift, red << shift};
+    return true;
+}
+
+VykImgWnd::VykImgWnd(QWidget* parent, VykCmdProcIF* cmdProc)
+    : VykMsgReceiver<QWidget>(parent), cmdProc_(cmdProc), view_(*this)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    for (int kind = 1; kind <= 5; ++kind)
+        view_.Roi(kind).owner = this;
+}
+
+VykImgWnd::~VykImgWnd() = default;
+
+bool VykImgWnd::Create()
+{
+    if (!cmdProc_)
+        cmdProc_ = GetVykCmdProc();
+    toolBar_ = new CAlphaToolBar(this);
+    if (!toolBar_->LoadToolBar(130)) {
+        vyk::platform::debugOutput("VykImgWnd::OnCreate(): ## Failed to create image window toolbar ##\n");
+        delete toolBar_;
+        toolBar_ = nullptr;
+        return false;
+    }
+    const std::vector<ToolButtonEntry> table =
+        ImgWndButtonTable(cmdProc_->IsTwainMode(), (cmdProc_->GetOptionalTabs(false) & 0x02) != 0);
+    toolBar_->SetButtons(table, ImgWndDropDownIds());
+    buttons_.clear();
+    for (const ToolButtonEntry& button : table) {
+        buttons_.push_back(button.id);
+        if (QAction* action = toolBar_->Action(button.id)) {
+            const std::string text = LoadAppString(button.id);
+            const size_t newline = text.find('\n');
+            action->setStatusTip(QString::fromStdString(text.substr(0, newline)));
+            if (newline != std::string::npos)
+                action->setToolTip(QString::fromStdString(text.substr(newline + 1, text.find('\n', newline + 1) - newline - 1)));
+            action->setCheckable(ImgWndBits::ForCommand(button.id) != 0);
+        }
+    }
+    if (QAction* trueSize = toolBar_->Action(34064))
+        connect(trueSize, &QAction::triggered, this, [this] {
+            SetTruePixelSize();
+            InvalidateImageArea();
+            UpdateToolBar();
+        });
+    if (QAction* stretch = toolBar_->Action(34065))
+        connect(stretch, &QAction::triggered, this, [this] {
+            DoStretch(!(view_.checked & ImgWndBits::kStretch));
+            InvalidateImageArea();
+            UpdateToolBar();
+        });
+    vBar_ = new QScrollBar(Qt::Vertical, this);
+    hBar_ = new QScrollBar(Qt::Horizontal, this);
+    vBar_->hide();
+    hBar_->hide();
+    connect(vBar_, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollBar(1, action); });
+    connect(hBar_, &QScrollBar::actionTriggered, this, [this](int action) { OnScrollBar(0, action); });
+    view_.scrollCx = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view_.scrollCy = view_.scrollCx;
+
+    img_ = cmdProc_->GetImg(2);
+    img2_ = cmdProc_->GetImg(6);
+    buffer2Dirty_ = true;
+    view_.enabled |= ImgWndBits::kGallery;
+    prevTool = tool;
+    tool = 14;
+    UpdateToolBar();
+    return true;
+}
+
+void VykImgWnd::UpdateToolBar()
+{
+    if (!toolBar_)
+        return;
+    for (int id : buttons_) {
+        QAction* action = id ? toolBar_->Action(id) : nullptr;
+        const std::uint32_t bit = ImgWndBits::ForCommand(id);
+        if (!action || !bit)
+            continue;
+        action->setEnabled((view_.enabled & bit) != 0);
+        action->setChecked((view_.checked & bit) != 0);
+    }
+    toolBar_->update();
+}
+
+void VykImgWnd::SetViewOrigin(int x, int y)
+{
+    view_.SetViewOrigin(x, y);
+    repaint();
+}
+
+void VykImgWnd::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int top = toolBar_ ? toolBar_->sizeHint().height() : 0;
+    if (toolBar_)
+        toolBar_->setGeometry(0, 0, width(), top);
+    view_.area = {0, top, width(), height()};
+    view_.RecalcView(view_.announcedWidth, view_.announcedHeight, false);
+}
+
+void VykImgWnd::ApplyScrollBars()
+{
+    if (!vBar_ || !hBar_)
+        return;
+    applyingBars_ = true;
+    const int cx = view_.scrollCx;
+    const int cy = view_.scrollCy;
+    auto apply = [](QScrollBar* bar, const ScrollBarState& state) {
+        bar->setVisible(state.shown);
+        if (!state.shown)
+            return;
+        // The bar's range is that of its first thumb position; the page covers the rest.
+        bar->setRange(state.min, std::max(state.min, state.max - state.page));
+        bar->setPageStep(state.page);
+        bar->setValue(state.pos);
+    };
+    apply(vBar_, view_.scroll.vertical);
+    apply(hBar_, view_.scroll.horizontal);
+    const WinRect& a = view_.area;
+    vBar_->setGeometry(a.right - cx, a.top, cx, a.Height() - (hBar_->isVisible() ? cy : 0));
+    hBar_->setGeometry(a.left, a.bottom - cy, a.Width() - (vBar_->isVisible() ? cx : 0), cy);
+    applyingBars_ = false;
+}
+
+void VykImgWnd::OnScrollBar(int bar, int action)
+{
+    if (applyingBars_)
+        return;
+    int code = ImgScroll::kEndScroll;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = ImgScroll::kLineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = ImgScroll::kLineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = ImgScroll::kPageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = ImgScroll::kPageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = ImgScroll::kTop; break;
+    case QAbstractSlider::SliderToMaximum: code = ImgScroll::kBottom; break;
+    case QAbstractSlider::SliderMove: code = ImgScroll::kThumbTrack; break;
+    default: break;
+    }
+    QScrollBar* scrollBar = bar == 0 ? hBar_ : vBar_;
+    view_.scroll.OnScroll(bar, code, scrollBar->sliderPosition());
+}
+
+// --- ImgWndHost -----------------------------------------------------------------------------
+
+bool VykImgWnd::IsFocusStackActive() { return cmdProc_ && cmdProc_->IsFocusStackActive(); }
+bool VykImgWnd::IsLive() { return cmdProc_ && cmdProc_->IsLive(); }
+bool VykImgWnd::IsNaviActive() { return cmdProc_ && cmdProc_->IsNaviActive(); }
+bool VykImgWnd::IsDetailShown() { return cmdProc_ && cmdProc_->IsDetailShown(); }
+bool VykImgWnd::IsNaviBusy() { return cmdProc_ && (cmdProc_->IsAutoExposureRunning() || cmdProc_->IsCapturing()); }
+unsigned VykImgWnd::GetColorMode() { return cmdProc_ ? cmdProc_->GetColorMode() : 0; }
+
+bool VykImgWnd::IsAlignedCropMode()
+{
+    VykCamCtrl* camCtrl = cmdProc_ ? cmdProc_->GetCamCtrl() : nullptr;
+    return camCtrl && camCtrl->IsC9Cam() && (cmdProc_->GetResMode() == 47 || cmdProc_->GetResMode() == 48);
+}
+
+void VykImgWnd::UpdateZoomStatus()
+{
+    if (cmdProc_)
+        cmdProc_->UpdateZoomStatus();
+}
+
+void VykImgWnd::SetNavigation(bool on)
+{
+    if (!cmdProc_)
+        return;
+    if (on) {
+        cmdProc_->SetNaviImage(img_);
+        cmdProc_->GetViewRect(1);
+    }
+    cmdProc_->SetNavigationMode(on, false);
+}
+
+void VykImgWnd::ViewChanged()
+{
+    ApplyScrollBars();
+    if (overlay_)
+        overlay_->OnViewChanged();
+}
+
+void VykImgWnd::InvalidateImageArea()
+{
+    const WinRect& a = view_.area;
+    update(QRect(a.left, a.top, a.Width(), a.Height()));
+}
+
+// --- C42RoiOwner ----------------------------------------------------------------------------
+
+void VykImgWnd::PostRoiMoved(int result)
+{
+    VykMsgHub::Post(VykMsgTarget(this), WM_ROI_MOVED, result, 0);
+}
+
+void VykImgWnd::SetRoiCursor(RoiCursor cursor)
+{
+    setCursor(CursorShapeFor(cursor));
+}
+
+void VykImgWnd::MoveCursorTo(WinPoint point)
+{
+    QCursor::setPos(mapToGlobal(QPoint(point.x, point.y)));
+}
+
+// --- overlay and pixel information --------------------------------------------------------
+
+void VykImgWnd::SetActiveOverlay(FormContainerIF* overlay, bool adoptTool)
+{
+    if (overlay == overlay_)
+        return;
+    if (overlay_)
+        overlay_->Activate(false);
+    overlay_ = overlay;
+    if (overlay_) {
+        CPropertyMeasure* page = cmdProc_ ? cmdProc_->GetMeasurePage() : nullptr;
+        if (adoptTool && page) {
+            const unsigned state = page->formManagerState;
+            int next = tool;
+            if ((state & 0x30) == 0x30)
+                next = page->annotationImage == 40 ? 11 : 10;
+            else if ((state & 0xC0) == 0xC0)
+                next = 12;
+            if (next != tool) {
+                prevTool = tool;
+                tool = next;
+            }
+        }
+        overlay_->Activate(true);
+    } else {
+        tool = prevTool;
+        prevTool = 0;
+    }
+    InvalidateImageArea();
+}
+
+void VykImgWnd::ShowPixelInfo(ImgPoint imagePoint)
+{
+    VykStatusBar* bar = cmdProc_ ? cmdProc_->GetStatusBar() : nullptr;
+    if (!bar)
+        return;
+    PixelInfo info;
+    if (img_ && PixelInfoAt(*img_, static_cast<int>(imagePoint.x), static_cast<int>(imagePoint.y),
+                            cmdProc_->GetSaveFormat() == 2, info)) {
+        bar->SetPosText(info.x, info.y);
+        bar->SetRgbText(info.blue, info.green, info.red);
+        return;
+    }
+    bar->SetPaneText(1, LoadAppString(201));
+    bar->SetPaneText(2, LoadAppString(202));
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/image/DisplayBuffer.h"
+#include "app/image/ImgWndView.h"
+#include "app/shell/VykMsgHub.h"
+#include "app/util/C42Roi.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class CAlphaToolBar;
+class FormContainerIF;
+class QScrollBar;
+class VykCmdProcIF;
+class VykImg;
+
+// The pixel under the mouse as the status bar shows it.
+struct PixelInfo {
+    int x = 0;
+    int y = 0;
+    int blue = 0;
+    int green = 0;
+    int red = 0;
+};
+// The pixel at image point (x, y) less the border, from the DIB or the three colour planes;
+// components shifted left by 8 with `sixteenBit`. False outside the image or without data.
+bool PixelInfoAt(const VykImg& image, int x, int y, bool sixteenBit, PixelInfo& out);
+
+// The window that shows the command processor's current image: zoomed, at true size or
+// stretched, scrolled, with its five regions, the saturation marking and its toolbar. It hands
+// every shown live buffer back to the command processor. GUI thread only.
+class VykImgWnd : public VykMsgReceiver<QWidget>, public ImgWndHost, public C42RoiOwner {
+public:
+    // Without a command processor the window takes GetVykCmdProc().
+    explicit VykImgWnd(QWidget* parent = nullptr, VykCmdProcIF* cmdProc = nullptr);
+    ~VykImgWnd() override;
+
+    // The window's creation (OnCreate): toolbar, button table, images and regions; false when
+    // the toolbar cannot be made.
+    bool Create();
+
+    ImgWndView& View() { return view_; }
+    CAlphaToolBar* ToolBar() const { return toolBar_; }
+    QScrollBar* VerticalBar() const { return vBar_; }
+    QScrollBar* HorizontalBar() const { return hBar_; }
+    // The command ids of the toolbar, in order (0 for a separator).
+    const std::vector<int>& Buttons() const { return buttons_; }
+
+    void RecalcView(int width, int height, bool keepCentre) { view_.RecalcView(width, height, keepCentre); }
+    void SetViewOrigin(int x, int y);
+    void SetTruePixelSize() { view_.SetTruePixelSize(); }
+    void DoStretch(bool on) { view_.DoStretch(on); }
+    void UpdateToolBar() override;
+    void SetActiveOverlay(FormContainerIF* overlay, bool adoptTool);
+    void ShowPixelInfo(ImgPoint imagePoint);
+
+    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
+
+    bool markSaturated = false;
+    int markColour = 0;
+    int guiMode = 0;
+    int tool = 0;
+    int prevTool = 0;
+    bool saveAfterPaint = false;
+    // 0 off, 1 pick armed, 2 picked, 3 automatic white balance running.
+    int whiteBalanceState = 0;
+    // Frames painted and WM_IMG_FORCED messages handled (for the status and the tests).
+    int paintedFrames = 0;
+    int forcedFrames = 0;
+
+    // ImgWndHost
+    VykImg* ShownImage() override { return img_; }
+    VykImg* SecondImage() override { return img2_; }
+    bool IsFocusStackActive() override;
+    bool IsLive() override;
+    bool IsNaviActive() override;
+    bool IsDetailShown() override;
+    bool IsNaviBusy() override;
+    unsigned GetColorMode() override;
+    bool IsAlignedCropMode() override;
+    void UpdateZoomStatus() override;
+    void SetNavigation(bool on) override;
+    void ViewChanged() override;
+    void InvalidateImageArea() override;
+
+    // C42RoiOwner
+    bool HasWindow() const override { return true; }
+    WinRect ClientRect() const override { return {0, 0, width(), height()}; }
+    void PostRoiMoved(int result) override;
+    void SetRoiCursor(RoiCursor cursor) override;
+    void MoveCursorTo(WinPoint point) override;
+    void UpdateOutline(const WinRect&) override { InvalidateImageArea(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PaintImage(QPainter& dc);
+    void PaintSecondView(QPainter& dc);
+    // Draws `buffer` at a view (origin, stored size), with the regions, stamps and overlay.
+    void BlitView(QPainter& dc, DisplayBuffer& buffer, int bufferW, int bufferH, int x, int y, int w, int h,
+                  int caption, bool highlight);
+    void DrawOverlays(QImage& target, bool highlight);
+    void DrawBackground(QPainter& dc, bool aroundView);
+    void ApplyScrollBars();
+    void OnScrollBar(int bar, int action);
+    void RestoreZoomFromPreferences();
+    void OnRoiMoved(intptr_t wParam);
+
+    VykCmdProcIF* cmdProc_ = nullptr;
+    VykImg* img_ = nullptr;
+    VykImg* img2_ = nullptr;
+    FormContainerIF* overlay_ = nullptr;
+    ImgWndView view_;
+    DisplayBuffer buffer_;
+    DisplayBuffer buffer2_;
+    bool buffer2Dirty_ = false;
+    CAlphaToolBar* toolBar_ = nullptr;
+    QScrollBar* vBar_ = nullptr;
+    QScrollBar* hBar_ = nullptr;
+    std::vector<int> buttons_;
+    bool applyingBars_ = false;
+};

@@ -1,0 +1,185 @@
+#include "app/image/VykImgWnd.h"
+
+#include "app/image/BitmapResource.h"
+#include "app/shell/AppMessages.h"
+#include "app/util/CAlphaToolBar.h"
+#include "tests/app/image/ImgWndFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace {
+
+class VykImgWndTest : public ImgWndFixture {
+protected:
+    void SetUp() override
+    {
+        ImgWndFixture::SetUp();
+        InstallProgramBitmapLookup();
+        window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
+        ASSERT_TRUE(window->Create());
+        window->resize(420, 340);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetBitmapLookup({});
+        ImgWndFixture::TearDown();
+    }
+
+    // The image area as painted (the toolbar's texts stay out of it).
+    QImage Shot()
+    {
+        window->show();
+        QCoreApplication::processEvents();
+        const WinRect& a = window->View().area;
+        QImage area = window->grab(QRect(0, a.top, a.right, a.Height())).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage shot(a.right, a.bottom, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        QPainter(&shot).drawImage(0, a.top, area);
+        return shot;
+    }
+
+    std::unique_ptr<VykImgWnd> window;
+};
+
+TEST_F(VykImgWndTest, ToolbarActionsCarryTheirBits)
+{
+    // Without the measurement tab the table has 29 entries.
+    EXPECT_EQ(window->Buttons().size(), 29u);
+    CAlphaToolBar* bar = window->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Images().Normal().size(), 45u);
+    EXPECT_FALSE(bar->Action(34058)->icon().isNull());
+    EXPECT_TRUE(bar->Action(35008)->isEnabled());
+    EXPECT_FALSE(bar->Action(34063)->isEnabled());
+    EXPECT_NE(bar->Action(34064)->menu(), nullptr);
+
+    window->View().area = {0, 30, 400, 330};
+    FillShown(*cmdProc->GetImg(2), 1000, 800);
+    window->View().ZoomIn(10);
+    EXPECT_FALSE(bar->Action(34063)->isEnabled());
+    EXPECT_TRUE(bar->Action(34066)->isEnabled());
+    bar->Action(34065)->trigger();
+    EXPECT_EQ(window->View().stretch, 1);
+    EXPECT_TRUE(bar->Action(34065)->isChecked());
+    // The true-size command is enabled by its update handler.
+    window->View().enabled |= ImgWndBits::kTrueSize;
+    window->UpdateToolBar();
+    bar->Action(34064)->trigger();
+    EXPECT_EQ(window->View().stretch, 0);
+    EXPECT_TRUE(bar->Action(34064)->isChecked());
+}
+
+TEST_F(VykImgWndTest, PaintsTheZoomedImageWithBackgroundAndMarking)
+{
+    VykImg& shown = *cmdProc->GetImg(2);
+    FillShown(shown, 100, 50);
+    shown.GetDibPixel(0, 0)[0] = 255;
+    window->markSaturated = true;
+    window->markColour = 5;
+    ASSERT_EQ(window->OnAppMessage(WM_IMG_FORCED, 0, 0), 0);
+    QImage shot = Shot();
+    const auto& g = window->View().View();
+    ASSERT_GT(g.v1x, 0);
+    EXPECT_EQ(shot.pixel(g.v1x - 1, g.v1y + 3), qRgb(212, 208, 200));
+    EXPECT_EQ(shot.pixel(g.v1x + 5, g.v1y + 3), qRgb(7, 3, 5));
+    EXPECT_EQ(shot.pixel(g.v1x, g.v1y), qRgb(255, 0, 255));
+    EXPECT_GT(window->paintedFrames, 0);
+
+    window->View().ZoomIn(2);
+    shot = Shot();
+    const auto& z = window->View().View();
+    EXPECT_EQ(shot.pixel(z.v1x + 11, z.v1y + 7), qRgb(7, 3, 5));
+}
+
+TEST_F(VykImgWndTest, ScrollBarsFollowTheView)
+{
+    FillShown(*cmdProc->GetImg(2), 2000, 1500);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    Shot();
+    ASSERT_TRUE(window->VerticalBar()->isVisible());
+    ASSERT_TRUE(window->HorizontalBar()->isVisible());
+    window->VerticalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    const auto& g = window->View().View();
+    EXPECT_EQ(g.originY, 1501 - g.srcH);
+    window->HorizontalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(window->View().View().originX, 1);
+}
+
+TEST_F(VykImgWndTest, ForcedImagesHandBuffersBackEvenWhenHidden)
+{
+    FillShown(*cmdProc->GetImg(2), 64, 48);
+    for (bool shown : {true, false}) {
+        window->setVisible(shown);
+        for (int frame = 0; frame < 20; ++frame) {
+            ASSERT_EQ(cmdProc->TakeBuffer(), 0);
+            window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+            EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+        }
+    }
+}
+
+TEST_F(VykImgWndTest, RestoreZoomFromThePreferences)
+{
+    FillShown(*cmdProc->GetImg(2), 1000, 800);
+    const struct {
+        int code;
+        bool stretchFlag;
+        ZoomRatio zoom;
+        int stretch;
+    } cases[] = {{107, false, {1, 7, 1.0f}, 0}, {250, false, {1, 10, 1.0f}, 0}, {-100, true, {}, 1}, {3, false, {3, 1, 1.0f}, 0}};
+    for (const auto& c : cases) {
+        cmdProc->GetPreferences().zoomCode = c.code;
+        cmdProc->GetPreferences().stretchZoom = c.stretchFlag;
+        window->OnAppMessage(WM_RESTORE_ZOOM, 0, 0);
+        EXPECT_EQ(window->View().stretch, c.stretch) << c.code;
+        if (!c.stretch) {
+            EXPECT_EQ(window->View().zoom, c.zoom) << c.code;
+        }
+        window->DoStretch(false);
+    }
+}
+
+TEST_F(VykImgWndTest, PushedBackFocusWindowPostsOnceUntilHandled)
+{
+    FillShown(*cmdProc->GetImg(2), 300, 200);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    Shot();
+    VykRoi& focus = window->View().Roi(1);
+    ASSERT_EQ(focus.SetFromImage(true, 2, 0), 1);
+    focus.SetImageRect({20, 20, 120, 80});
+    const WinRect r = focus.rect;
+    focus.BeginTrack({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    focus.TrackMouse({(r.left + r.right) / 2 + 400, (r.top + r.bottom) / 2});
+    focus.TrackMouse({(r.left + r.right) / 2 + 500, (r.top + r.bottom) / 2});
+    EXPECT_TRUE(focus.posted);
+    QCoreApplication::processEvents();
+    // The window handled the one posted message and cleared the flag.
+    EXPECT_FALSE(focus.posted);
+}
+
+TEST_F(VykImgWndTest, PixelInformation)
+{
+    VykImg image;
+    FillShown(image, 10, 8);
+    image.borderWidth = 1;
+    PixelInfo info;
+    ASSERT_TRUE(PixelInfoAt(image, 3, 2, false, info));
+    EXPECT_EQ(info.x, 2);
+    EXPECT_EQ(info.y, 1);
+    EXPECT_EQ(info.blue, 3);
+    EXPECT_EQ(info.red, 7);
+    ASSERT_TRUE(PixelInfoAt(image, 3, 2, true, info));
+    EXPECT_EQ(info.green, 2 << 8);
+    EXPECT_FALSE(PixelInfoAt(image, 0, 2, false, info));
+    EXPECT_FALSE(PixelInfoAt(image, 9, 2, false, info));
+    VykImg empty;
+    EXPECT_FALSE(PixelInfoAt(empty, 1, 1, false, info));
+}
+
+} // namespace
