@@ -81,7 +81,7 @@ CPuxCtrl* CPuxCtrl::Create()
     static CPuxCtrl wrapper;
     CPuxCtrl* expected = nullptr;
     g_wrapper.compare_exchange_strong(expected, &wrapper);
-    return &wrapper;
+    return g_wrapper.load();
 }
 
 CPuxCtrl* CPuxCtrl::GetInstance()

@@ -28,7 +28,7 @@ public:
 
     // The process's wrapper: made on first use by Create (the controller, once every driver name
     // resolved) and destroyed at process exit. GetInstance is null until then; SetInstance puts
-    // another wrapper in its place (null: none).
+    // another wrapper in its place (null: none), which Create then answers.
     static CPuxCtrl* Create();
     static CPuxCtrl* GetInstance();
     static void SetInstance(CPuxCtrl* wrapper);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/camera/ScanPositions.h"
 #include "app/camera/VykFwCam.h"
 
 #include <array>
@@ -17,9 +18,11 @@ public:
     int GetModelTimeLimit() override { return type_ == 7 ? 180000 : type_ == 8 || type_ == 9 ? 300000 : 600000; }
 
     const std::array<double, 3>& GetBinningFactors() const { return binningFactors_; }
+    ScanPositions* GetScanPositions() override { return &scanPositions_; }
 
 private:
     std::array<double, 3> binningFactors_{1.0, 1.0, 1.0};
+    ScanPositions scanPositions_;
 };
 
 class M24pCam final : public VykFwCam {
@@ -29,4 +32,8 @@ public:
     int GetModelRows() override { return type_ == 7 ? 18 : 30; }
     int GetModelValue() override { return 8; }
     int GetModelTimeLimit() override { return type_ == 7 ? 180000 : 300000; }
+    ScanPositions* GetScanPositions() override { return &scanPositions_; }
+
+private:
+    ScanPositions scanPositions_;
 };

@@ -21,6 +21,7 @@
 class CPuxCtrl;
 class VykCamCtrl;
 class VykCmdProcIF;
+struct ScanPositions;
 
 // What GetCameraImageInfo answers: the driver's five words (width, height, bits, plane bytes,
 // channels), then room the driver does not fill; 552 bytes.
@@ -114,6 +115,8 @@ public:
     virtual bool WriteOperateValue(int value, int value2, int selector);
     virtual bool LoadBlemish();
     virtual bool LoadScanPosData();
+    // The scan positions of a scanner camera; null on any other.
+    virtual ScanPositions* GetScanPositions() { return nullptr; }
     virtual uint32_t SetExposureTicksToResmode();
     virtual uint32_t ExposureToTicks(double ms, int mode);
     virtual void SetDriverParams(const LumxAcquisitionParameters& acq);

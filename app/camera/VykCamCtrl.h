@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,10 +15,12 @@
 class VykCam;
 class VykCmdProcIF;
 class VykPreferences;
+struct AcqModeProps;
+struct ScanPositions;
+struct LUMX_IMAGE;
 
 // The camera controller: the five camera slots with one active camera, the driver wrapper and the
-// camera access library. Init and Exit, the serial number and the resolution-mode pass-through are
-// still the shell's stand-ins: they record what is asked and answer with settable values.
+// camera access library.
 class VykCamCtrl : public VykCamCtrlIF {
 public:
     static constexpr int kSlotCount = 5;
@@ -128,6 +129,10 @@ public:
     bool StartLive();
     void StopAcquisition();
     bool AcquireImg();
+    // Kind 1: the driver wrapper's live image records; null for any other kind. `flag` is cleared.
+    puxImg* GetProcImg(int kind, bool* flag);
+    // The driver wrapper's image records in the format of the stored acquisition parameters.
+    bool CreateImages();
     double ComputeTiming(double ms, int mode, int kind);
     // White balance: set B is in use while white shading runs, set A otherwise. Modes 1 B,
     // 2 A, 3 both, 0 and 4..8 the set in use; 14 and 15 go to the driver.
@@ -139,6 +144,13 @@ public:
     // The driver's bright or dark calibration over the preferences' calibration data.
     int AutoWhiteBalanceCalibration(bool bright);
     bool ApplyAwbCalibration();
+    // The camera access library's bright or dark light calibration of `image` with the camera's
+    // colour matrix and black offset; its result, 1 when the matrix cannot be read.
+    int AwbLightCalibration(const LUMX_IMAGE& image, bool bright);
+    // Nothing to do on the driver route: 0; 20 without an active camera.
+    int AwbFromImage(const LUMX_IMAGE& image);
+    // Red, green and blue of the last light calibration (one record for the process).
+    static const std::array<double, 3>& GetAwbLightValues();
     void SetLiveRes(const VykPreferences& preferences);
     void SetCaptureRes(const VykPreferences& preferences);
     int GetLiveResMode() const { return liveResMode_; }
@@ -149,20 +161,28 @@ public:
     bool SetGamma(double value);
     bool SetColorBalance(const double* factors);
     int GetModelValue();
+    // The driver's acquisition-mode record of `modeKey` for the active camera; 2001 without a
+    // driver wrapper.
+    int GetImgInfo(int modeKey, AcqModeProps* out);
     bool CheckAcqModeFlags(unsigned flags);
     int GetAcqDoneBits() const { return acqDone_; }
     // Packet size and pixel clock modes of the active camera; packet size 1 never runs with pixel
     // clock 2: packet size 1 lowers pixel clock 2 to 1, pixel clock 2 is ignored under packet size 1.
-    void SetPackSize(int mode);
-    void SetPixClock(int mode);
+    // `store` keeps the modes in the preferences; the Apply forms take the preferences' modes.
+    void SetPackSize(int mode, bool store);
+    void SetPixClock(int mode, bool store);
+    void ApplyPackSizePref();
+    void ApplyPixClockPref();
 
     // What the camera objects ask.
     int GetLiveInterpolation() const { return liveInterpolation; }
     int GetClockSetting() const { return clockSetting; }
     // The controller's colour matrix; null without a driver wrapper or an active camera.
     double* GetColorMatrix() { return hasColorMatrix ? colorMatrix.data() : nullptr; }
-    bool GetSerialNumber(std::string& text, uint64_t id);
-    // The command processor's resolution-mode record of `key` (the empty row for an unknown key).
+    // The serial number of camera `id`: from the driver for a driver-route camera, else from the
+    // camera's data block. Virtual so that the camera classes' tests can script it.
+    virtual bool GetSerialNumber(std::string& text, uint64_t id);
+    // The command processor's resolution-mode record of `key`.
     bool GetResModeInfo(int key, VykResModeInfo& out) const;
 
     // The busy flag: up to 13 tries 4 ms apart; false when it stays set. Flag tested and set
@@ -185,7 +205,6 @@ public:
     // The active camera's colour mask 0..4, -1 for any other and without an active camera.
     int GetColorMask();
 
-    bool initAnswer = true;
     bool layerReady = false;
     int resMode = 0;
     // The stored colour-matrix word (see SetColorMatrixFlags).
@@ -194,15 +213,14 @@ public:
     int clockSetting = 0;
     bool hasColorMatrix = false;
     std::array<double, 9> colorMatrix{};
-    bool serialReadable = true;
-    std::string serialNumber = "0815";
-    std::map<int, VykResModeInfo> resModes;
     VykCam* activeCam = nullptr;
     // The question UpdateFirmware asks when the preferences hold no decision.
     CDlgUpdateFirmware firmwareDialog;
 
 private:
     bool IsReady() const { return cmdProc_ && activeCam; }
+    // The active scanner camera's positions; null (last error 13, the text logged) without one.
+    ScanPositions* ActiveScanPositions(int level, uint32_t bits, const char* notSupportedText);
     int ActiveType() const;
     bool WhiteSetInUse() const;
     bool DriverRoute() const;
@@ -226,4 +244,5 @@ private:
     int acqDone_ = 0;
     std::array<double, 3> wbA_{1.0, 1.0, 1.0};
     std::array<double, 3> wbB_{1.0, 1.0, 1.0};
+    static inline std::array<double, 3> awbLightValues_{};
 };

@@ -4,7 +4,8 @@
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamText.h"
 #include "app/camera/VykCam.h"
-#include "app/shell/VykCmdProcIF.h"
+#include "app/shell/VykCmdProc.h"
+#include "app/shell/VykFrameIF.h"
 #include "app/shell/VykPreferences.h"
 #include "app/util/C42Log.h"
 #include "app/util/ErrorTable.h"
@@ -27,6 +28,13 @@ void Log(int level, const std::string& text) { C42Log::GetInstance().Write(text,
 
 // Major and minor as one 64-bit value, the major word high.
 uint64_t Version(const uint32_t (&words)[5]) { return static_cast<uint64_t>(words[0]) << 32 | words[1]; }
+
+// The main frame shows the download's progress; there is none before the program opened it.
+VykFrameIF* MainFrame(VykCmdProcIF* cmdProc)
+{
+    const auto* processor = dynamic_cast<VykCmdProc*>(cmdProc);
+    return processor ? processor->GetMainFrame() : nullptr;
+}
 
 } // namespace
 
@@ -82,8 +90,14 @@ int VykCamCtrl::UpdateFirmware(VykCam* camera, int mode)
         if (!options[1])
             return 1;
     }
+    VykFrameIF* frame = MainFrame(cmdProc_);
+    if (frame)
+        frame->ShowFirmwareUpdate();
     Log(LOG_INFO, "UpdateFirmware():             -- Updating Firmware --");
-    if (pux->UpdateFirmware(id) != 0) {
+    const int result = pux->UpdateFirmware(id);
+    if (frame)
+        frame->HideFirmwareUpdate();
+    if (result != 0) {
         Log(LOG_INFO, "UpdateFirmware(): USB             -- Download Firmware Failed! --");
         ReportError(kErrorMessageBox, kFirmwareFailed);
         return 0;

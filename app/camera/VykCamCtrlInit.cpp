@@ -82,8 +82,8 @@ bool VykCamCtrl::Init()
         Detail("Init():                       " + folder + "/" + vyk::platform::linuxLibraryFileName("Puxorin.dll"));
         Detail("Init():                       Load Puxorin.dll  Count = " + std::to_string(count) + " :");
         if (count == vyk::camera::kPuxNameCount) {
-            CPuxCtrl* wrapper = CPuxCtrl::GetInstance() ? CPuxCtrl::GetInstance() : CPuxCtrl::Create();
-            if (wrapper && wrapper->Init()) {
+            CPuxCtrl* wrapper = CPuxCtrl::Create();
+            if (wrapper->Init()) {
                 wrapper->SetOwner(this);
                 state += 4;
             }
@@ -105,7 +105,9 @@ bool VykCamCtrl::Exit()
         StopAcquisition();
         Pause50ms();
     }
+    Detail("Exit():                       lock...");
     const std::lock_guard teardown(lock_);
+    Detail("Exit():                       locked");
     int32_t none = 0;
     vyk::camera::lumx::LUMX_Dispatch(0, 0, vyk::camera::kDispatchExitFlag, &none);
     if (activeCam)

@@ -5,6 +5,7 @@
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamLibRecords.h"
 #include "app/camera/LumxBinding.h"
+#include "app/camera/PuxBinding.h"
 #include "app/camera/VykCam.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykPreferences.h"
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr int kNoDriverWrapper = 2001;
+constexpr int kNotInitialised = 20;
+constexpr uint32_t kColorMatrixQuery = PUX_FOURCC('A', 'G', 'C', 'M');
+// The camera's black offset is its operate value 1.
+constexpr int kBlackOffsetSelector = 1;
 
 void Log(int level, uint32_t bits, const std::string& text) { C42Log::GetInstance().Write(text, level, bits); }
 
@@ -102,6 +107,34 @@ bool VykCamCtrl::AcquireImg()
         "AcquireImg():                 ## 'LUMX_StartImageAcquisition()' failed (" + VykCam::GetErrorText(lastError_) +
             ") ##");
     return false;
+}
+
+puxImg* VykCamCtrl::GetProcImg(int kind, bool* flag)
+{
+    if (flag)
+        *flag = false;
+    if (kind == 1) {
+        CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+        return wrapper ? wrapper->GetLiveBuffers() : nullptr;
+    }
+    vyk::platform::debugOutput("ERROR: VykCamCtrl::GetProcImg nType=" + std::to_string(kind) + ",\n");
+    return nullptr;
+}
+
+bool VykCamCtrl::CreateImages()
+{
+    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+    if (!wrapper || !DriverRoute()) {
+        vyk::platform::debugOutput("ERROR 1: Camera does not support puxSDK!\n");
+        return false;
+    }
+    const ImgInfo stored = acqParams_;
+    CPuxImageInfo format;
+    format.channels = stored.planeType;
+    format.width = stored.width;
+    format.height = stored.height;
+    format.bits = stored.bitsPerSample;
+    return wrapper->CreateImages(format);
 }
 
 double VykCamCtrl::ComputeTiming(double ms, int mode, int kind)
@@ -216,6 +249,38 @@ bool VykCamCtrl::ApplyAwbCalibration()
     std::array<double, 6> data{};
     std::memcpy(data.data(), cmdProc_->GetPreferences().awbCalibData.data(), sizeof(data));
     return wrapper->StartAwb(activeCam->GetId(), data.data(), data.data() + 3) == 0;
+}
+
+const std::array<double, 3>& VykCamCtrl::GetAwbLightValues()
+{
+    return awbLightValues_;
+}
+
+// The library takes a 32-bit matrix selector where the matrix itself was handed: the matrix is
+// still read (a camera without one fails), the selector stays 0.
+int VykCamCtrl::AwbLightCalibration(const LUMX_IMAGE& image, bool bright)
+{
+    if (!activeCam)
+        return kNotInitialised;
+    const uint64_t id = activeCam->GetId();
+    std::array<double, 9> matrix{};
+    if (vyk::camera::pux::puxDispose(vyk::camera::IdLow(id), vyk::camera::IdHigh(id), matrix.data(),
+                                     kColorMatrixQuery) != 0)
+        return 1;
+    int offset = 0;
+    int unused = 0;
+    activeCam->ReadOperateValue(&offset, &unused, kBlackOffsetSelector);
+    namespace lumx = vyk::camera::lumx;
+    lumx::LUMX_SetAwbBlackOffset(offset);
+    lumx::LUMX_SetAwbBitDepth(static_cast<int32_t>(image.BitsPerSample));
+    lumx::LUMX_SetAwbMatrix(0);
+    return bright ? lumx::LUMX_GetAwbLightCalibrationBright(&image, awbLightValues_.data())
+                  : lumx::LUMX_GetAwbLightCalibrationDark(&image, awbLightValues_.data());
+}
+
+int VykCamCtrl::AwbFromImage(const LUMX_IMAGE&)
+{
+    return activeCam ? 0 : kNotInitialised;
 }
 
 namespace {

@@ -2,8 +2,10 @@
 #include "app/camera/VykCamCtrl.h"
 
 #include "app/camera/CPuxCtrl.h"
+#include "app/camera/ScanPositions.h"
 #include "app/camera/VykCam.h"
 #include "app/shell/VykCmdProcIF.h"
+#include "app/shell/VykPreferences.h"
 #include "app/util/C42Log.h"
 #include "driver/api/pux.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kNotInitialised = 20;
 constexpr int kNotScanner = 13;
+constexpr int kNoDriverWrapper = 2001;
 
 void Log(int level, uint32_t bits, const char* text) { C42Log::GetInstance().Write(text, level, bits); }
 
@@ -103,22 +106,41 @@ int VykCamCtrl::GetPixClock()
     return ReadyValue(pixClock_, "GetPixClock():                ## 'VykCamCtrl' not initialized ##");
 }
 
-void VykCamCtrl::SetPackSize(int mode)
+void VykCamCtrl::SetPackSize(int mode, bool store)
 {
     if (!IsReady())
         return;
     if (mode == 1 && pixClock_ == 2)
         pixClock_ = 1;
+    if (store) {
+        VykPreferences& prefs = cmdProc_->GetPreferences();
+        prefs.packSizeMode = mode;
+        prefs.pixClockMode = pixClock_;
+    }
     packSize_ = mode;
     activeCam->SetPackSize(mode);
 }
 
-void VykCamCtrl::SetPixClock(int mode)
+void VykCamCtrl::SetPixClock(int mode, bool store)
 {
     if (!IsReady() || (mode == 2 && packSize_ == 1))
         return;
     pixClock_ = mode;
+    if (store)
+        cmdProc_->GetPreferences().pixClockMode = mode;
     activeCam->SetPixClock(mode);
+}
+
+void VykCamCtrl::ApplyPackSizePref()
+{
+    if (cmdProc_)
+        SetPackSize(cmdProc_->GetPreferences().packSizeMode, false);
+}
+
+void VykCamCtrl::ApplyPixClockPref()
+{
+    if (cmdProc_)
+        SetPixClock(cmdProc_->GetPreferences().pixClockMode, false);
 }
 
 bool VykCamCtrl::SetTriggerIn(int mode) { return HasTrigger() && activeCam->SetTriggerIn(mode); }
@@ -175,8 +197,6 @@ double VykCamCtrl::GetExposureTime(bool flag)
     return activeCam->GetExposure(flag);
 }
 
-// The scanner's calibration state belongs to its own camera class; without a scanner camera
-// every entry fails with 13.
 int VykCamCtrl::ScanCalib(bool shot)
 {
     lastError_ = 0;
@@ -187,60 +207,66 @@ int VykCamCtrl::ScanCalib(bool shot)
     return activeCam->ScanCalib(shot);
 }
 
-bool VykCamCtrl::IsUserCalibAvailable(int)
+ScanPositions* VykCamCtrl::ActiveScanPositions(int level, uint32_t bits, const char* notSupportedText)
 {
     lastError_ = 0;
-    if (!IsScanCam()) {
+    ScanPositions* positions = IsScanCam() ? activeCam->GetScanPositions() : nullptr;
+    if (!positions) {
         lastError_ = kNotScanner;
-        Log(LOG_INFO, 0x20, "IsUserCalibAvailable():       ## camera not supported ##");
+        Log(level, bits, notSupportedText);
     }
-    return false;
+    return positions;
 }
 
-bool VykCamCtrl::InvalidateUserCalibData(int)
+bool VykCamCtrl::IsUserCalibAvailable(int shotBit)
 {
-    lastError_ = 0;
-    if (!IsScanCam()) {
-        lastError_ = kNotScanner;
-        Log(LOG_INFO, C42Log::kAllDetailBits, "InvalidateUserCalibData():    ## camera not supported ##");
+    const ScanPositions* positions =
+        ActiveScanPositions(LOG_DETAIL, 0x20, "IsUserCalibAvailable():       ## camera not supported ##");
+    const int set = ScanSetOfFlag(shotBit);
+    return positions && set >= 0 && positions->user.State(set) == ScanPosRecord::kCalibrated;
+}
+
+bool VykCamCtrl::InvalidateUserCalibData(int bits)
+{
+    ScanPositions* positions = ActiveScanPositions(LOG_INFO, C42Log::kAllDetailBits,
+                                                   "InvalidateUserCalibData():    ## camera not supported ##");
+    if (!positions)
         return false;
-    }
-    return activeCam->LoadScanPosData();
+    const int sets = bits & ((1 << ScanPosRecord::kSetCount) - 1);
+    for (int set = 0; set < ScanPosRecord::kSetCount; ++set)
+        if (sets & (1 << set))
+            positions->user.SetState(set, 0);
+    ReadScanPos(positions->file, positions->user, sets);
+    return true;
 }
 
 bool VykCamCtrl::UpdateCalibData(int bits)
 {
-    lastError_ = 0;
-    if (!IsScanCam()) {
-        lastError_ = kNotScanner;
-        Log(LOG_INFO, C42Log::kAllDetailBits, "UpdateCalibData():            ## camera not supported ##");
+    ScanPositions* positions =
+        ActiveScanPositions(LOG_INFO, C42Log::kAllDetailBits, "UpdateCalibData():            ## camera not supported ##");
+    if (!positions)
         return false;
-    }
+    MergeUserScanPos(positions->inUse, positions->user, bits, lastError_);
     cmdProc_->SetUserCalibChoice(static_cast<unsigned>(bits));
     return true;
 }
 
 bool VykCamCtrl::WriteScanPos()
 {
-    lastError_ = 0;
-    if (!IsScanCam()) {
-        lastError_ = kNotScanner;
-        Log(LOG_INFO, C42Log::kAllDetailBits, "WriteScanPos():               ## camera not supported ##");
+    const ScanPositions* positions =
+        ActiveScanPositions(LOG_INFO, C42Log::kAllDetailBits, "WriteScanPos():               ## camera not supported ##");
+    if (!positions)
         return false;
-    }
+    WriteScanPosFile(positions->user, positions->file);
     return true;
 }
 
-bool VykCamCtrl::GetScanCalibDayTime(RefFileStatus& out, int)
+bool VykCamCtrl::GetScanCalibDayTime(RefFileStatus& out, int kind)
 {
-    lastError_ = 0;
     out.Clear();
-    if (!IsScanCam()) {
-        lastError_ = kNotScanner;
-        Log(LOG_INFO, C42Log::kAllDetailBits, "GetScanCalibDayTime():        ## camera not supported ##");
-        return false;
-    }
-    return true;
+    const ScanPositions* positions =
+        ActiveScanPositions(LOG_INFO, C42Log::kAllDetailBits, "GetScanCalibDayTime():        ## camera not supported ##");
+    return positions && GetScanSetDate(kind, out, positions->user, lastError_);
 }
 
 std::string VykCamCtrl::GetBufferStateName(int state) const
@@ -301,6 +327,15 @@ bool VykCamCtrl::IsSpecialSubtype()
         return false;
     static const char kSpecial[] = "26:BKTVX`hopq";
     return letter != 0 && std::strchr(kSpecial, letter) != nullptr;
+}
+
+int VykCamCtrl::GetImgInfo(int modeKey, AcqModeProps* out)
+{
+    lastError_ = 0;
+    CPuxCtrl* pux = CPuxCtrl::GetInstance();
+    if (!pux || !pux->IsInitialized() || !activeCam)
+        return kNoDriverWrapper;
+    return pux->GetImgInfo(activeCam->GetId(), modeKey, out);
 }
 
 bool VykCamCtrl::CheckAcqModeFlags(unsigned flags) { return IsReady() && activeCam->CheckAcquisitionMode(flags); }

@@ -37,6 +37,7 @@ public:
 
     // The main frame and the windows it holds (GUI thread, before Init).
     void SetMainFrame(VykFrameIF* frame) { frame_ = frame; }
+    VykFrameIF* GetMainFrame() const { return frame_; }
     // The program folder used by the installation check; the program's own folder by default.
     void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
     bool CheckInstallation();

@@ -93,3 +93,13 @@ void VykFrame::closeEvent(QCloseEvent* event)
         cmdProc_->Exit();
     event->accept();
 }
+
+void VykFrame::ShowFirmwareUpdate()
+{
+    RecordStandIn("VykFrame::ShowFirmwareUpdate");
+}
+
+void VykFrame::HideFirmwareUpdate()
+{
+    RecordStandIn("VykFrame::HideFirmwareUpdate");
+}

@@ -52,6 +52,8 @@ public:
     void SetControlPanelNormal() override;
     std::string BuildFileNames(bool open, int mode) override;
     int ImageWindowImageWidth() const override { return 0; }
+    void ShowFirmwareUpdate() override;
+    void HideFirmwareUpdate() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -41,4 +41,7 @@ public:
     virtual std::string BuildFileNames(bool open, int mode) = 0;
     // Width of the image the image window shows; 0 without one.
     virtual int ImageWindowImageWidth() const = 0;
+    // The firmware download's progress display, shown while a camera's firmware is written.
+    virtual void ShowFirmwareUpdate() = 0;
+    virtual void HideFirmwareUpdate() = 0;
 };

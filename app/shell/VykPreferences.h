@@ -159,6 +159,10 @@ struct VykPreferenceValues {
     bool marginProcessed = false;
     bool unreadFlag = false;
     bool internalOption = false;
+    // The camera controller's packet size mode (1 small, 2 large) and pixel clock mode (1 12 MHz,
+    // 2 18/24 MHz). The profile file has no place for them: they hold for the run.
+    std::int32_t packSizeMode = 2;
+    std::int32_t pixClockMode = 2;
 
     bool operator==(const VykPreferenceValues&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "platform/loader/SharedLibrary.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/camera/CamFixture.h"
+#include "tests/app/shell/FakeFrame.h"
 
 #include <chrono>
 #include <thread>
@@ -109,6 +110,28 @@ TEST_F(ConnectionTest, CameraListAndColourMask)
     EXPECT_EQ(controller.GetColorMask(), -1);
 }
 
+TEST_F(ConnectionTest, SerialNumbersFromTheDriverOrTheId)
+{
+    const uint64_t id = FireWireId(20, 1);
+    wrapper.found = {id};
+    controller.UpdateConnection();
+    std::string text;
+    // The scripted answer of the camera classes' tests stands aside: the controller's own.
+    ASSERT_TRUE(controller.VykCamCtrl::GetSerialNumber(text, id));
+    EXPECT_EQ(text, "4711");
+    wrapper.serialResult = 1047;
+    EXPECT_FALSE(controller.VykCamCtrl::GetSerialNumber(text, id));
+    EXPECT_NE(LogText().find("GetSerialNumber():          ## 'm_pPuxIF->GetSerialNumberString()' failed (camera GUID: "
+                             "1209462791864321) ##"),
+              std::string::npos);
+    wrapper.initialised = false;
+    ASSERT_TRUE(controller.VykCamCtrl::GetSerialNumber(text, id));
+    EXPECT_EQ(text, "140001") << "the id's low half without a driver";
+    EXPECT_FALSE(controller.VykCamCtrl::GetSerialNumber(text, FireWireId(20, 2))) << "in no slot: the data block";
+    EXPECT_NE(LogText().find("GetSerialNumber():            ## failed to read serial number from camera ##"),
+              std::string::npos);
+}
+
 class FirmwareUpdateTest : public ConnectionTest {
 protected:
     void SetUp() override
@@ -121,6 +144,7 @@ protected:
     }
     void TearDown() override
     {
+        cmdProc.SetMainFrame(nullptr);
         SetPromptHandler({});
         ConnectionTest::TearDown();
     }
@@ -134,6 +158,7 @@ protected:
         return controller.GetActiveCam();
     }
     std::vector<std::string> prompts;
+    FakeFrame frame;
 };
 
 TEST_F(FirmwareUpdateTest, ActivationUpdatesAndReconnectsOrFails)
@@ -192,11 +217,16 @@ TEST_F(FirmwareUpdateTest, UsbReplugTextAndFailures)
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera->GetType(), 15);
     controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 2) << "updated also without a main frame";
+    cmdProc.SetMainFrame(&frame);
+    prompts.clear();
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 2);
+    EXPECT_EQ(frame.firmwareCalls, (std::vector<std::string>{"ShowFirmwareUpdate", "HideFirmwareUpdate"}));
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0], "Please replug USB camera before using it with new firmware.");
     wrapper.updateResult = 1047;
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 0);
+    EXPECT_EQ(frame.firmwareCalls.size(), 4u) << "the progress display goes away after a failure too";
     EXPECT_NE(LogText().find("-- Download Firmware Failed! --"), std::string::npos);
     wrapper.cameraVersionResult = 2009;
     EXPECT_EQ(controller.UpdateFirmware(camera, 0), 0);

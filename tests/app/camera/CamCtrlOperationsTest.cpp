@@ -1,5 +1,7 @@
 // The controller's operations on its active camera against the scripted driver wrapper.
+#include "app/camera/LumxBinding.h"
 #include "app/camera/PuxBinding.h"
+#include "app/camera/ScanPositions.h"
 #include "app/camera/VykCam.h"
 #include "app/shell/VykPreferences.h"
 #include "app/util/UserPrompt.h"
@@ -7,7 +9,12 @@
 #include "platform/loader/SharedLibrary.h"
 #include "tests/app/camera/CamFixture.h"
 
+#include "camaccess/api/Lumbrix.h"
+
+#include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -167,15 +174,204 @@ TEST_F(CamCtrlOperationsTest, PacketSizeAndPixelClockExcludeEachOther)
     EXPECT_EQ(controller.GetPixClock(), 0);
     EXPECT_NE(LogText().find("GetPixClock():                ## 'VykCamCtrl' not initialized ##"), std::string::npos);
     Active(3);
-    controller.SetPixClock(2);
-    controller.SetPackSize(1);
+    controller.SetPixClock(2, false);
+    controller.SetPackSize(1, false);
     EXPECT_EQ(controller.GetPackSize(), 1);
     EXPECT_EQ(controller.GetPixClock(), 1) << "packet size 1 lowers pixel clock 2";
-    controller.SetPixClock(2);
+    controller.SetPixClock(2, false);
     EXPECT_EQ(controller.GetPixClock(), 1) << "ignored under packet size 1";
-    controller.SetPackSize(2);
-    controller.SetPixClock(2);
+    controller.SetPackSize(2, false);
+    controller.SetPixClock(2, false);
     EXPECT_EQ(controller.GetPixClock(), 2);
+}
+
+TEST_F(CamCtrlOperationsTest, TheStoreFlagAndThePreferencesModes)
+{
+    VykPreferences& prefs = cmdProc.GetPreferences();
+    Active(3);
+    controller.SetPackSize(2, false);
+    controller.SetPixClock(2, true);
+    EXPECT_EQ(prefs.pixClockMode, 2);
+    EXPECT_EQ(prefs.packSizeMode, 2) << "untouched without the store flag";
+    controller.SetPackSize(1, true);
+    EXPECT_EQ(prefs.packSizeMode, 1);
+    EXPECT_EQ(prefs.pixClockMode, 1) << "the lowered pixel clock is stored with the packet size";
+    controller.SetPixClock(2, true);
+    EXPECT_EQ(prefs.pixClockMode, 1) << "an ignored mode is not stored";
+
+    controller.SetPackSize(2, false);
+    controller.SetPixClock(2, false);
+    prefs.packSizeMode = 1;
+    prefs.pixClockMode = 2;
+    controller.ApplyPixClockPref();
+    EXPECT_EQ(controller.GetPixClock(), 2);
+    controller.ApplyPackSizePref();
+    EXPECT_EQ(controller.GetPackSize(), 1);
+    EXPECT_EQ(controller.GetPixClock(), 1) << "the same rule as SetPackSize";
+    EXPECT_EQ(prefs.pixClockMode, 2) << "nothing is stored back";
+    controller.ApplyPixClockPref();
+    EXPECT_EQ(controller.GetPixClock(), 1) << "pixel clock 2 stays excluded";
+}
+
+TEST_F(CamCtrlOperationsTest, DriverBuffersAndModeRecords)
+{
+    bool flag = true;
+    {
+        vyk::platform::DebugOutputCapture debug;
+        EXPECT_EQ(controller.GetProcImg(2, &flag), nullptr);
+        EXPECT_EQ(debug.text(), "ERROR: VykCamCtrl::GetProcImg nType=2,\n");
+    }
+    EXPECT_FALSE(flag);
+    flag = true;
+    EXPECT_EQ(controller.GetProcImg(1, &flag), wrapper.GetLiveBuffers());
+    EXPECT_FALSE(flag);
+    {
+        vyk::platform::DebugOutputCapture debug;
+        EXPECT_FALSE(controller.CreateImages()) << "no active camera";
+        EXPECT_EQ(debug.text(), "ERROR 1: Camera does not support puxSDK!\n");
+    }
+    AcqModeProps record{};
+    EXPECT_EQ(controller.GetImgInfo(3, &record), 2001) << "no active camera";
+
+    Active(20);
+    const uint32_t info[5] = {64, 48, 8, 64 * 48, 1};
+    controller.SetAcqParams(info, nullptr);
+    ASSERT_TRUE(controller.CreateImages());
+    EXPECT_EQ(wrapper.Image(CPuxCtrl::kSnapshotRecord).dimX, 64);
+    EXPECT_EQ(wrapper.Image(CPuxCtrl::kSnapshotRecord).dimY, 48);
+    EXPECT_EQ(wrapper.Image(CPuxCtrl::kSnapshotRecord).channels, 1);
+    wrapper.initialised = false;
+    EXPECT_EQ(controller.GetImgInfo(3, &record), 2001);
+}
+
+// The camera access library's two calls of the teardown, recorded among the wrapper's calls.
+std::vector<std::string>* exitCalls = nullptr;
+std::function<void()> onDispatch;
+
+int32_t RecordDispatch(uint32_t, uint32_t, int32_t command, void*)
+{
+    exitCalls->push_back("LUMX_Dispatch(" + std::to_string(command) + ")");
+    if (onDispatch)
+        onDispatch();
+    return 0;
+}
+
+int32_t RecordExit()
+{
+    exitCalls->push_back("LUMX_Exit");
+    return 0;
+}
+
+bool AllDefault(std::span<vyk::camera::BindingRow> rows)
+{
+    return std::all_of(rows.begin(), rows.end(), [](const vyk::camera::BindingRow& row) { return row.holdsDefault(); });
+}
+
+TEST_F(CamCtrlOperationsTest, ExitTearsDownInOrderHoldingTheSectionThroughout)
+{
+    wrapper.typeInfo->SupportedFeatures[puxFeatCooling] = 1;
+    ASSERT_TRUE(Active(3).Connect());
+    wrapper.calls.clear();
+    exitCalls = &wrapper.calls;
+    vyk::camera::lumx::pLUMX_Dispatch = &RecordDispatch;
+    vyk::camera::lumx::pLUMX_Exit = &RecordExit;
+    std::atomic<bool> locked{false};
+    std::thread locker;
+    onDispatch = [&] {
+        locker = std::thread([&] { locked = controller.Lock(); });
+    };
+    bool lockedDuringTeardown = true;
+    wrapper.onExit = [&] {
+        // The locker has waited through the slot teardown and its pause by now.
+        lockedDuringTeardown = locked.load();
+    };
+    controller.Exit();
+    locker.join();
+    onDispatch = nullptr;
+    wrapper.onExit = nullptr;
+    // The camera's disconnect stops its acquisition before it closes.
+    EXPECT_EQ(wrapper.calls, (std::vector<std::string>{"AbortAcquisition", "LUMX_Dispatch(13)", "ActivatePeltier(0)",
+                                                        "LUMX_Exit", "AbortAcquisition", "CloseCamera", "Exit"}));
+    EXPECT_FALSE(lockedDuringTeardown) << "a Lock during Exit waits";
+    EXPECT_TRUE(locked.load()) << "and gets the flag once Exit has left";
+    EXPECT_EQ(controller.GetActiveCam(), nullptr);
+    EXPECT_TRUE(AllDefault(vyk::camera::lumx::Rows()));
+    EXPECT_TRUE(AllDefault(vyk::camera::pux::Rows()));
+    const std::string log = LogText();
+    EXPECT_LT(log.find("Exit():                       lock..."), log.find("Exit():                       locked"));
+    EXPECT_LT(log.find("Exit():                       locked"), log.find("Exit():                       ...unlocked"));
+    EXPECT_NE(log.find("Exit():                       disconecting - try close cam"), std::string::npos);
+}
+
+TEST_F(CamCtrlOperationsTest, ScannerCalibrationStateOfTheActiveCamera)
+{
+    EXPECT_FALSE(controller.IsUserCalibAvailable(1));
+    EXPECT_EQ(controller.GetLastError(), 13);
+    Active(3);
+    EXPECT_FALSE(controller.WriteScanPos());
+    EXPECT_EQ(controller.GetLastError(), 13);
+    EXPECT_NE(LogText().find("WriteScanPos():               ## camera not supported ##"), std::string::npos);
+
+    ScanPositions& positions = *Active(5).GetScanPositions();
+    positions.file = (temp / "c24.scp").string();
+    ScanPosRecord& user = positions.user;
+    user.SetIdWord(0, 0x1234);
+    positions.inUse.SetIdWord(0, 0x1234);
+    user.SetState(2, ScanPosRecord::kCalibrated);
+    for (size_t i = 0; i < user.Pairs(2).size(); ++i)
+        user.Pairs(2)[i] = static_cast<uint8_t>(i + 1);
+    const int32_t when[ScanPosRecord::kDateFields] = {2026, 12, 19, 6, 30, 5};
+    for (int field = 0; field < ScanPosRecord::kDateFields; ++field)
+        user.SetDateWord(field, 2, when[field]);
+    EXPECT_TRUE(controller.IsUserCalibAvailable(4));
+    EXPECT_FALSE(controller.IsUserCalibAvailable(1));
+    EXPECT_FALSE(controller.IsUserCalibAvailable(3));
+
+    RefFileStatus date;
+    ASSERT_TRUE(controller.GetScanCalibDayTime(date, 4));
+    EXPECT_EQ((std::array<int, 6>{date.year, date.month, date.day, date.hour, date.minute, date.second}),
+              (std::array<int, 6>{2026, 12, 19, 6, 30, 5}));
+    ASSERT_TRUE(controller.GetScanCalibDayTime(date, 1));
+    EXPECT_EQ(date.year, 0) << "an uncalibrated set has no date";
+    EXPECT_FALSE(controller.GetScanCalibDayTime(date, 3));
+    EXPECT_EQ(controller.GetLastError(), 2);
+
+    ASSERT_TRUE(controller.UpdateCalibData(4 | 1));
+    EXPECT_EQ(positions.inUse.State(2), ScanPosRecord::kCalibrated);
+    EXPECT_TRUE(std::ranges::equal(positions.inUse.Pairs(2), user.Pairs(2)));
+    EXPECT_EQ(positions.inUse.State(0), ScanPosRecord::kNone) << "an uncalibrated user set is not merged";
+
+    ASSERT_TRUE(controller.WriteScanPos());
+    EXPECT_EQ(std::filesystem::file_size(positions.file), 258u);
+    ScanPosRecord read;
+    ASSERT_TRUE(ReadScanPos(positions.file, read, -1));
+    EXPECT_EQ(read.IdWord(0), 0x1234);
+    EXPECT_EQ(read.State(2), ScanPosRecord::kCalibrated);
+    EXPECT_TRUE(std::ranges::equal(read.Pairs(2), user.Pairs(2)));
+    EXPECT_EQ(read.DateWord(0, 2), 2026);
+    EXPECT_EQ(read.State(3), ScanPosRecord::kNone);
+
+    user.SetState(0, ScanPosRecord::kCalibrated);
+    ASSERT_TRUE(controller.InvalidateUserCalibData(1 | 4));
+    EXPECT_EQ(user.State(0), ScanPosRecord::kNone) << "re-read from the file";
+    EXPECT_EQ(user.State(2), ScanPosRecord::kCalibrated);
+
+    std::filesystem::resize_file(positions.file, 257);
+    ScanPosRecord kept = user;
+    EXPECT_FALSE(ReadScanPos(positions.file, user, -1)) << "a short file is refused whole";
+    EXPECT_TRUE(std::ranges::equal(kept.Bytes(), user.Bytes()));
+    read.SetIdWord(0, 0x4321);
+    EXPECT_FALSE(ReadScanPos(positions.file, read, 4)) << "another camera's file";
+}
+
+TEST_F(CamCtrlOperationsTest, TheCalibrationHelpersWithoutAndWithAnActiveCamera)
+{
+    LUMX_IMAGE image{};
+    EXPECT_EQ(controller.AwbFromImage(image), 20);
+    EXPECT_EQ(controller.AwbLightCalibration(image, true), 20);
+    Active(3);
+    EXPECT_EQ(controller.AwbFromImage(image), 0) << "nothing to do on the driver route";
+    EXPECT_EQ(controller.AwbLightCalibration(image, true), 1) << "the driver library gives no colour matrix";
 }
 
 }  // namespace
@@ -231,15 +427,57 @@ TEST_F(CamCtrlInitTest, TheRealLibrariesComeUpAndGoAway)
     EXPECT_NE(log.find("Exit():                       disconecting"), std::string::npos);
 }
 
+// A folder with every library of the program, the camera access library and the driver library
+// each taken whole or from the folder of the libraries that lack one name.
+std::filesystem::path MixedFolder(const std::filesystem::path& folder, bool lumxLacking, bool puxLacking)
+{
+    namespace fs = std::filesystem;
+    const fs::path program = vyk::platform::programFolder();
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(program))
+        if (entry.path().extension() == ".so")
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    const auto take = [&](const char* name, bool lacking) {
+        fs::remove(folder / name);
+        fs::create_symlink((lacking ? program / "lacking" : program) / name, folder / name);
+    };
+    take("liblumbrix.so", lumxLacking);
+    take("libpuxorin.so", puxLacking);
+    return folder;
+}
+
 TEST_F(CamCtrlInitTest, LibrariesLackingANameAreNotUsed)
 {
-    cmdProc.folder = (vyk::platform::programFolder() / "lacking").string();
-    EXPECT_FALSE(controller.Init());
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0], "Error during initialization ('m_pPuxIF->Init()' failed (ev. TorFex-DLL missing?))");
-    EXPECT_NE(LogText().find("Load Puxorin.dll  Count = 98 :"), std::string::npos);
-    EXPECT_FALSE(controller.IsPuxReady());
-    controller.Exit();
+    const std::string driverFailed =
+        "Error during initialization ('m_pPuxIF->Init()' failed (ev. TorFex-DLL missing?))";
+    struct Case {
+        bool lumxLacking;
+        bool puxLacking;
+        bool result;
+        bool wrapper;
+    };
+    int round = 0;
+    for (const Case c : {Case{true, false, false, true}, {false, true, true, false}, {true, true, false, false}}) {
+        SCOPED_TRACE(round);
+        const std::filesystem::path folder = MixedFolder(temp / std::to_string(round++), c.lumxLacking, c.puxLacking);
+        cmdProc.folder = folder.string();
+        prompts.clear();
+        VykCamCtrl fresh(&cmdProc);
+        EXPECT_EQ(fresh.Init(), c.result);
+        ASSERT_EQ(prompts.size(), 1u);
+        const std::string expected =
+            c.lumxLacking && !c.puxLacking
+                ? "Failed to load 'LumbriX.dll' (search path: '" + (folder / "liblumbrix.so").string() + "')"
+                : driverFailed;
+        EXPECT_EQ(prompts[0], expected);
+        EXPECT_EQ(CPuxCtrl::GetInstance() != nullptr, c.wrapper) << "a wrapper only over a whole driver library";
+        EXPECT_EQ(fresh.IsPuxReady(), c.wrapper);
+        EXPECT_EQ(LogText().find("Load Puxorin.dll  Count = 98 :") != std::string::npos, c.puxLacking);
+        fresh.Exit();
+        CPuxCtrl::SetInstance(nullptr);
+        vyk::camera::ResetPuxTable();
+        vyk::camera::FreePuxLibrary();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,6 +47,17 @@ public:
         return openResult;
     }
     int CloseCamera(uint64_t) override { return record("CloseCamera", 0); }
+    int GetSerialNumberString(uint64_t, char* text) override
+    {
+        std::strcpy(text, serialText.c_str());
+        return record("GetSerialNumberString", serialResult);
+    }
+    void Exit() override
+    {
+        record("Exit", 0);
+        if (onExit)
+            onExit();
+    }
     int SetAcqParams(const CPuxCamRequest& request, const CPuxImageInfo& info, int mode, int camType,
                      uint32_t us) override
     {
@@ -167,6 +180,8 @@ public:
     int updateResult = 0;
     int wbResult = 0;
     int awbResult = 0;
+    std::string serialText = "4711";
+    int serialResult = 0;
     std::unique_ptr<CameraTypeInfo> typeInfo;
     std::vector<uint8_t> reference;
     std::vector<uint8_t> restored;
@@ -174,6 +189,7 @@ public:
     CPuxImageInfo lastInfo;
     uint32_t lastUs = 0;
     std::vector<std::string> calls;
+    std::function<void()> onExit;
 
 private:
     int handOut(uint32_t* length, std::unique_ptr<uint8_t[]>* data, const char* call)
@@ -194,6 +210,12 @@ public:
     bool IsCamCtrlFlagSet(unsigned) override { return timingScale; }
     int GetLiveRes() override { return liveRes; }
     int GetCaptureRes() override { return captureRes; }
+    bool GetResModeInfo(int key, VykResModeInfo& out) override
+    {
+        const auto row = resModes.find(key);
+        out = row != resModes.end() ? row->second : VykResModeInfo{};
+        return row != resModes.end();
+    }
 
     bool busy = false;
     bool snapOnly = false;
@@ -201,6 +223,7 @@ public:
     bool timingScale = false;
     int liveRes = 0;
     int captureRes = 0;
+    std::map<int, VykResModeInfo> resModes;
 };
 
 // The text of the log file "vyk.log" in `folder`.

@@ -2,11 +2,13 @@
 
 // The controller with the family answers the camera classes and the driver wrapper ask made
 // settable: a test sets them when no active camera of that kind can be connected. Unset, the
-// controller answers from its active camera.
+// controller answers from its active camera. The serial number is scripted, since the cameras
+// under test sit in no slot of the controller.
 
 #include "app/camera/VykCamCtrl.h"
 
 #include <optional>
+#include <string>
 
 class ScriptedCamCtrl : public VykCamCtrl {
 public:
@@ -22,7 +24,16 @@ public:
         return *colorCam ? colorMatrixFlags : 0;
     }
 
+    bool GetSerialNumber(std::string& text, uint64_t) override
+    {
+        if (serialReadable)
+            text = serialNumber;
+        return serialReadable;
+    }
+
     std::optional<bool> colorCam;
     std::optional<bool> usbCam;
     std::optional<unsigned> shadingFlags;
+    bool serialReadable = true;
+    std::string serialNumber = "0815";
 };

@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         CamFixture::SetUp();
-        controller.resModes[kColourMode] = {kColourMode, 7, 0, 2080, 1542, 1, 1, 1, 0, 3351};
-        controller.resModes[4] = {4, 7, 0, 1040, 770, 1, 2, 2, 1, 3351};
+        cmdProc.resModes[kColourMode] = {kColourMode, 7, 0, 2080, 1542, 1, 1, 1, 0, 3351};
+        cmdProc.resModes[4] = {4, 7, 0, 1040, 770, 1, 2, 2, 1, 3351};
     }
     std::vector<int32_t> Steps(const LumxProcessingParameters& steps)
     {
@@ -240,7 +240,7 @@ TEST_F(CamTest, FrameTimesOfTheFamiliesAndModels)
 
 TEST_F(CamTest, ModeFactorsOfUsbC9AndTheDriverTiming)
 {
-    controller.resModes[48] = {48, 0, 313, 3072, 2300, 1, 1, 1, 0, 0};
+    cmdProc.resModes[48] = {48, 0, 313, 3072, 2300, 1, 1, 1, 0, 0};
     cmdProc.liveRes = 48;
     auto c9 = Camera(14);
     EXPECT_EQ(c9->GetModeFactor(1), 6.0);

@@ -5,6 +5,8 @@
 #include "tests/app/shell/RecordingReceiver.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // A main frame without a display: receivers for the frame, its image window, control view and
 // gallery, and a property sheet that a test creates when it needs one.
@@ -26,8 +28,11 @@ public:
     void SetControlPanelNormal() override {}
     std::string BuildFileNames(bool, int) override { return "/pictures/image_0001.tif"; }
     int ImageWindowImageWidth() const override { return 0; }
+    void ShowFirmwareUpdate() override { firmwareCalls.push_back("ShowFirmwareUpdate"); }
+    void HideFirmwareUpdate() override { firmwareCalls.push_back("HideFirmwareUpdate"); }
 
     int frameMode = 1;
+    std::vector<std::string> firmwareCalls;
     std::unique_ptr<RecordingReceiver> frame = std::make_unique<RecordingReceiver>();
     std::unique_ptr<RecordingReceiver> imageWindow = std::make_unique<RecordingReceiver>();
     std::unique_ptr<RecordingReceiver> controlView = std::make_unique<RecordingReceiver>();
