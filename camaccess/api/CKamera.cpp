@@ -3,6 +3,8 @@
 #include "camaccess/api/CameraCommand.h"
 #include "camaccess/api/CodeMaps.h"
 #include "camaccess/api/DriverBinding.h"
+#include "camaccess/api/FirmwareUpload.h"
+#include "camaccess/api/SyntheticCamera.h"
 #include "camaccess/processing/ImageRecords.h"
 
 #include "platform/debug/DebugOutput.h"
@@ -323,10 +325,17 @@ void CKamera::Attach(std::uint32_t idLo, std::uint32_t idHi)
     m_flags.fill(1);
     m_nIdLo.store(idLo);
     m_nIdHi.store(idHi);
+    if (m_pSyntheticCamera) {
+        m_pSyntheticCamera->Activate();
+    }
 }
 
 std::int32_t CKamera::Release()
 {
+    // Its frames stop before the buffers they go to are freed.
+    if (m_pSyntheticCamera) {
+        m_pSyntheticCamera->Deactivate();
+    }
     m_pMatrix.reset();
     m_steps.MatrixData = nullptr;
     if (m_nIdLo.load() != 0 || m_nIdHi.load() != 0) {
@@ -554,8 +563,7 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
         }
         return 0;
     case 2:
-        // The firmware identification comes with the firmware upload.
-        return 1;
+        return MapDriverResult(ReadLoaderVersion(IdLo(), IdHi(), static_cast<LumxVersion*>(data)));
     case 4:
         d[0] = m_geometry.secondWidth;
         d[1] = m_geometry.secondHeight;

@@ -6,6 +6,7 @@
 #include "camaccess/api/CodeMaps.h"
 #include "camaccess/api/DriverBinding.h"
 #include "camaccess/api/StepRecordAccess.h"
+#include "camaccess/api/SyntheticCamera.h"
 #include "camaccess/processing/ImageRecords.h"
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
@@ -223,6 +224,9 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
     TKCriticalSectionAutoBlock lock(m_csAcquisition);
     if (stopsSeen != kAnyStops && stopsSeen != m_nStops.load()) {
         return 2;  // an abort came first: it wins over the queued start
+    }
+    if (m_pSyntheticCamera) {
+        m_pSyntheticCamera->SetAcquisition(acq);
     }
     const std::int32_t type = m_nCameraType;
     const Geometry& g = m_geometry;

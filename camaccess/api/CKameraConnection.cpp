@@ -7,6 +7,7 @@
 #include "camaccess/api/CameraModels.h"
 #include "camaccess/api/CodeMaps.h"
 #include "camaccess/api/DriverBinding.h"
+#include "camaccess/api/SyntheticCamera.h"
 
 #include <cstring>
 
@@ -50,6 +51,10 @@ std::int32_t CKameraManager::MakeRoom(std::uint32_t idLo, std::uint32_t idHi)
 CKamera* CKameraManager::AppendAttached(std::uint32_t idLo, std::uint32_t idHi)
 {
     auto camera = std::make_unique<CKamera>();
+    // Only the object of the synthetic id serves the synthetic camera.
+    if (SyntheticCamera::IsSyntheticId(idLo, idHi)) {
+        camera->ServeSyntheticCamera(m_pSyntheticCamera.get());
+    }
     camera->Attach(idLo, idHi);
     CKamera* attached = camera.get();
     return AddKamera(std::move(camera)) ? attached : nullptr;
@@ -97,7 +102,10 @@ std::int32_t CKameraManager::OpenCamera(std::uint32_t idLo, std::uint32_t idHi, 
         return result;
     }
     CKamera* camera = Kamera(idLo, idHi);
-    const std::int32_t result = camera->Features().Init(idLo, idHi);
+    std::int32_t result = camera->Features().Init(idLo, idHi);
+    if (camera->ServedSyntheticCamera()) {
+        result = 0;  // it has no frame features
+    }
     camera->Processing().SetOutputOption(m_nOutputOption);
     return result;
 }

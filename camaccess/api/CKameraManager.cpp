@@ -6,6 +6,9 @@
 #include "camaccess/api/ConvertToDib.h"
 #include "camaccess/api/DriverBinding.h"
 #include "camaccess/api/LibraryVersion.h"
+#include "camaccess/api/SyntheticCamera.h"
+#include "camaccess/api/SyntheticMarker.h"
+#include "platform/loader/SharedLibrary.h"
 
 namespace vyk::lumbrix {
 
@@ -31,6 +34,8 @@ CKameraManager::~CKameraManager()
     for (int i = m_nCameras - 1; i >= 0; --i) {
         RemoveKameraAt(i);
     }
+    RouteSyntheticCamera(nullptr);
+    m_pSyntheticCamera.reset();
     m_nUniversalMappingIndex = 0;
     m_parameterCache.Free();
 }
@@ -43,7 +48,26 @@ std::int32_t CKameraManager::Init(LumxEventCallback callback, intptr_t user)
         m_pfnEvent = callback;
         m_pEventUser = user;
     }
-    return MapDriverResult(ambr::Init(&CKameraManager::DriverEventCallback, reinterpret_cast<intptr_t>(this)));
+    const std::int32_t result =
+        MapDriverResult(ambr::Init(&CKameraManager::DriverEventCallback, reinterpret_cast<intptr_t>(this)));
+    // The marker is read beside this library only: a file in the current or the program's
+    // folder must not give a production system a fake camera.
+    if (!m_pSyntheticCamera &&
+        IsSyntheticCameraEnabled(platform::moduleFolder(reinterpret_cast<const void*>(&CKameraManager::Instance)))) {
+        StartSyntheticCamera();
+    }
+    return result;
+}
+
+void CKameraManager::StartSyntheticCamera()
+{
+    if (m_pSyntheticCamera) {
+        return;
+    }
+    m_pSyntheticCamera =
+        std::make_unique<SyntheticCamera>(&CKameraManager::DriverEventCallback, reinterpret_cast<intptr_t>(this));
+    RouteSyntheticCamera(m_pSyntheticCamera.get());
+    m_pSyntheticCamera->Announce();
 }
 
 void CKameraManager::DriverEventCallback(std::int32_t type, intptr_t manager, std::int32_t a, std::int32_t b,
@@ -107,7 +131,22 @@ std::int32_t CKameraManager::GetVersion(std::int32_t kind, void* record)
 std::int32_t CKameraManager::FindCameras(std::uint32_t maskLo, std::uint32_t maskHi, std::int32_t* count,
                                          std::uint64_t* ids)
 {
-    return MapDriverResult(ambr::FindCameras(maskLo, maskHi, count, ids));
+    const std::int32_t capacity = count ? *count : 0;
+    const std::int32_t result = MapDriverResult(ambr::FindCameras(maskLo, maskHi, count, ids));
+    // Without the driver library the search fails and leaves the count as it was: that found
+    // nothing as well. The synthetic camera needs room for its id.
+    if (!m_pSyntheticCamera || !count || !ids || capacity < 1 || (result == 0 && *count != 0)) {
+        return result;
+    }
+    std::int32_t found = 0;
+    std::uint64_t id = ids[0];
+    const std::int32_t answer = m_pSyntheticCamera->MatchFind(maskLo, maskHi, &found, &id);
+    if (found) {
+        *count = 1;
+        ids[0] = id;
+        return 0;
+    }
+    return result == 0 ? answer : result;
 }
 
 int CKameraManager::FindKamera(std::uint32_t idLo, std::uint32_t idHi) const

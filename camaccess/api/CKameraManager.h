@@ -15,6 +15,7 @@
 namespace vyk::lumbrix {
 
 class CKamera;
+class SyntheticCamera;
 
 // The one camera manager of the process: the table of connected camera objects, the
 // client's event callback, the processing context for work without a camera and the
@@ -34,7 +35,13 @@ public:
     std::int32_t Exit();
     std::int32_t GetVersion(std::int32_t kind, void* record);
     std::int32_t Dispatch(std::uint32_t idLo, std::uint32_t idHi, std::int32_t command, void* data);
+    // The driver's search; when it finds nothing, the synthetic camera answers.
     std::int32_t FindCameras(std::uint32_t maskLo, std::uint32_t maskHi, std::int32_t* count, std::uint64_t* ids);
+    // Builds and announces the synthetic camera unless one exists (LUMX_Init does when the
+    // marker file beside the library enables it); it answers for its own id from now on and
+    // stays until the process ends.
+    void StartSyntheticCamera();
+    SyntheticCamera* Synthetic() const { return m_pSyntheticCamera.get(); }
 
     // Connection. An operation that would delete a camera object from one of that camera's
     // own worker threads (inside its callbacks) answers 2 and changes nothing.
@@ -125,6 +132,7 @@ private:
     std::array<ScanAssembler, kScanAssemblySlots> m_scanAssemblers;
     TKCriticalSection m_csScanAssembly;
     std::int32_t m_nUniversalMappingIndex = 0;
+    std::unique_ptr<SyntheticCamera> m_pSyntheticCamera;
 };
 
 }  // namespace vyk::lumbrix

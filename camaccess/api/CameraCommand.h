@@ -4,16 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace vyk::lumbrix {
 
 using CommandReply = std::array<std::uint8_t, AMBR_REPLY_BYTES>;
 
 // One camera command of the library's own: the block filled as the camera expects (further
-// parameters zero), the reply into `reply`. Returns the driver's result, unmapped.
+// parameters zero unless given, at most 28 bytes from block byte 4), the reply into `reply`.
+// Returns the driver's result, unmapped.
 std::int32_t SendCameraCommand(std::uint32_t idLo, std::uint32_t idHi, std::uint8_t code, std::uint8_t subCode,
                                std::uint8_t parameter, std::uint8_t selector, std::uint32_t timeoutMs,
-                               CommandReply& reply);
+                               CommandReply& reply, std::span<const std::uint8_t> parameters = {});
 
 // Little-endian fields of replies and memory blocks.
 inline std::uint32_t ReadLe32(const std::uint8_t* bytes)

@@ -205,6 +205,13 @@ std::vector<UniversalTarget> UniversalTargets(std::uint32_t idLo, std::uint32_t 
     return targets;
 }
 
+const UniversalTarget& PickUniversalTarget(const std::vector<UniversalTarget>& targets, std::int32_t mappingIndex)
+{
+    const auto count = static_cast<std::int32_t>(targets.size());
+    const std::int32_t pick = mappingIndex < 0 ? 0 : std::min(mappingIndex, count - 1);
+    return targets[static_cast<std::size_t>(pick)];
+}
+
 bool UniversalKeyMatches(std::int32_t key, std::uint32_t vendor, std::uint32_t modelCode)
 {
     return std::any_of(std::begin(kKeys), std::end(kKeys), [&](const KeyRow& row) {
@@ -223,10 +230,9 @@ const CameraModelRow* FindCameraModelRow(std::uint32_t idLo, std::uint32_t idHi,
         if (targets.empty()) {
             return nullptr;
         }
-        const auto count = static_cast<std::int32_t>(targets.size());
-        const std::int32_t pick = mappingIndex < 0 ? 0 : std::min(mappingIndex, count - 1);
-        idLo = targets[static_cast<std::size_t>(pick)].idLo;
-        idHi = targets[static_cast<std::size_t>(pick)].idHi;
+        const UniversalTarget& target = PickUniversalTarget(targets, mappingIndex);
+        idLo = target.idLo;
+        idHi = target.idHi;
     }
     return FindModelRowByKey(IdVendor(idHi), IdModel(idLo, idHi));
 }

@@ -52,6 +52,9 @@ struct UniversalTarget {
 std::int32_t IsUniversalCamera(std::uint32_t idLo, std::uint32_t idHi, bool* universal);
 // The targets of a universal board in row order (empty for any other id).
 std::vector<UniversalTarget> UniversalTargets(std::uint32_t idLo, std::uint32_t idHi);
+// The target a mapping index picks: the first for a negative index, the last for one beyond
+// the list. `targets` is not empty.
+const UniversalTarget& PickUniversalTarget(const std::vector<UniversalTarget>& targets, std::int32_t mappingIndex);
 // Whether the key table pairs `key` with the target's vendor and model code.
 bool UniversalKeyMatches(std::int32_t key, std::uint32_t vendor, std::uint32_t modelCode);
 // The model row of an id (universal boards through the target the mapping index picks), or

@@ -1,9 +1,11 @@
 #include "camaccess/api/DriverBinding.h"
 
+#include "camaccess/api/SyntheticCamera.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/loader/SymbolBinder.h"
 
 #include <array>
+#include <atomic>
 
 namespace vyk::lumbrix {
 
@@ -155,6 +157,20 @@ void UnloadCameraDriverLibrary()
 
 bool CameraDriverLibraryLoaded() { return library().isLoaded(); }
 
+namespace {
+
+std::atomic<SyntheticCamera*> g_synthetic{nullptr};
+
+// The synthetic camera when it answers for this id.
+SyntheticCamera* synthetic(std::uint32_t idLo, std::uint32_t idHi)
+{
+    return SyntheticCamera::IsSyntheticId(idLo, idHi) ? g_synthetic.load() : nullptr;
+}
+
+}  // namespace
+
+void RouteSyntheticCamera(SyntheticCamera* camera) { g_synthetic.store(camera); }
+
 namespace ambr {
 
 std::int32_t Init(AmbrEventCallback callback, intptr_t user) { return g_Init.fn(callback, user); }
@@ -166,62 +182,113 @@ std::int32_t FindCameras(std::uint32_t maskLo, std::uint32_t maskHi, std::int32_
 }
 std::int32_t ConnectCamera(std::uint32_t idLo, std::uint32_t idHi, AmbrConnectionCallback callback, intptr_t user)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverConnect();
+    }
     return g_ConnectCamera.fn(idLo, idHi, callback, user);
 }
-std::int32_t ConnectLoader(std::uint32_t idLo, std::uint32_t idHi) { return g_ConnectLoader.fn(idLo, idHi); }
+// The synthetic camera has no boot loader.
+std::int32_t ConnectLoader(std::uint32_t idLo, std::uint32_t idHi)
+{
+    return synthetic(idLo, idHi) ? AMBR_NO_CAMERA : g_ConnectLoader.fn(idLo, idHi);
+}
 std::int32_t Get1394DriverVersion(std::uint32_t idLo, std::uint32_t idHi, AmbrVersion* version)
 {
-    return g_Get1394DriverVersion.fn(idLo, idHi, version);
+    return synthetic(idLo, idHi) ? AMBR_FAILED : g_Get1394DriverVersion.fn(idLo, idHi, version);
 }
-std::int32_t DisconnectCamera(std::uint32_t idLo, std::uint32_t idHi) { return g_DisconnectCamera.fn(idLo, idHi); }
+std::int32_t DisconnectCamera(std::uint32_t idLo, std::uint32_t idHi)
+{
+    return synthetic(idLo, idHi) ? AMBR_OK : g_DisconnectCamera.fn(idLo, idHi);
+}
 std::int32_t GetFPGAStatus(std::uint32_t idLo, std::uint32_t idHi, std::int32_t* status)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverFpgaStatus(status);
+    }
     return g_GetFPGAStatus.fn(idLo, idHi, status);
 }
 std::int32_t OperateCommand(std::uint32_t idLo, std::uint32_t idHi, void* commandBlock)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverCommand(commandBlock);
+    }
     return g_OperateCommand.fn(idLo, idHi, commandBlock);
 }
+// The synthetic camera takes no command lists.
 std::int32_t SendCommands(std::uint32_t idLo, std::uint32_t idHi, std::int32_t a, std::int32_t b,
                           AmbrCompletionCallback callback, intptr_t user)
 {
-    return g_SendCommands.fn(idLo, idHi, a, b, callback, user);
+    return synthetic(idLo, idHi) ? AMBR_FAILED : g_SendCommands.fn(idLo, idHi, a, b, callback, user);
 }
+// Writes to the synthetic camera are taken and have no effect.
 std::int32_t WriteDataToCamera(std::uint32_t idLo, std::uint32_t idHi, std::uint32_t size, void* buffer,
                                std::int32_t area, std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs)
 {
+    if (synthetic(idLo, idHi)) {
+        return AMBR_OK;
+    }
     return g_WriteDataToCamera.fn(idLo, idHi, size, buffer, area, subArea, position, timeoutMs);
 }
 std::int32_t ReadDataFromCamera(std::uint32_t idLo, std::uint32_t idHi, std::uint32_t size, void* buffer,
                                 std::int32_t area, std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverRead(size, buffer, area);
+    }
     return g_ReadDataFromCamera.fn(idLo, idHi, size, buffer, area, subArea, position, timeoutMs);
 }
 std::int32_t ConfigureFrameEx(std::uint32_t idLo, std::uint32_t idHi, AmbrFeatureList* features, std::int32_t mode)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverConfigureFrame();
+    }
     return g_ConfigureFrameEx.fn(idLo, idHi, features, mode);
 }
 std::int32_t QueryFrame(std::uint32_t idLo, std::uint32_t idHi, AmbrFeatureList* features)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverQueryFrame(features);
+    }
     return g_QueryFrame.fn(idLo, idHi, features);
 }
 std::int32_t OpenFrameTransfer(std::uint32_t idLo, std::uint32_t idHi, AmbrFrameTransferRequest* request)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverOpenFrameTransfer(request);
+    }
     return g_OpenFrameTransfer.fn(idLo, idHi, request);
 }
-std::int32_t CloseFrameTransfer(std::uint32_t idLo, std::uint32_t idHi) { return g_CloseFrameTransfer.fn(idLo, idHi); }
+std::int32_t CloseFrameTransfer(std::uint32_t idLo, std::uint32_t idHi)
+{
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        camera->Abort();
+        return AMBR_OK;
+    }
+    return g_CloseFrameTransfer.fn(idLo, idHi);
+}
 std::int32_t StartAcquisition(std::uint32_t idLo, std::uint32_t idHi, AmbrAcquisition* acquisition)
 {
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        return camera->DriverStartAcquisition(acquisition);
+    }
     return g_StartAcquisition.fn(idLo, idHi, acquisition);
 }
-std::int32_t AbortAcquisition(std::uint32_t idLo, std::uint32_t idHi) { return g_AbortAcquisition.fn(idLo, idHi); }
+std::int32_t AbortAcquisition(std::uint32_t idLo, std::uint32_t idHi)
+{
+    if (SyntheticCamera* camera = synthetic(idLo, idHi)) {
+        camera->Abort();
+        return AMBR_OK;
+    }
+    return g_AbortAcquisition.fn(idLo, idHi);
+}
 std::int32_t InternConfig(std::uint32_t idLo, std::uint32_t idHi, std::int32_t key, std::int32_t value)
 {
-    return g_InternConfig.fn(idLo, idHi, key, value);
+    return synthetic(idLo, idHi) ? AMBR_OK : g_InternConfig.fn(idLo, idHi, key, value);
 }
+// The synthetic camera has no transfer modes to switch.
 std::int32_t GetFrameTransferMode(std::uint32_t idLo, std::uint32_t idHi)
 {
-    return g_GetFrameTransferMode.fn(idLo, idHi);
+    return synthetic(idLo, idHi) ? -1 : g_GetFrameTransferMode.fn(idLo, idHi);
 }
 
 }  // namespace ambr

@@ -3,7 +3,8 @@
 // The binding of the outside FireWire camera library: 31 names looked up when the library is
 // initialised, each with a default entry that answers as if the library were missing. The
 // thunks below call through the bound pointers; before loading and after unloading they
-// answer with the defaults.
+// answer with the defaults. Operations on the synthetic camera's id never reach the driver
+// library: the synthetic camera answers them, once it is routed.
 
 #include "platform/ambrel/Ambrel.h"
 
@@ -19,6 +20,10 @@ int LoadCameraDriverLibrary();
 // Unloads the library and puts every name back to its default entry.
 void UnloadCameraDriverLibrary();
 bool CameraDriverLibraryLoaded();
+
+class SyntheticCamera;
+// The synthetic camera that answers for its id from now on (null: none).
+void RouteSyntheticCamera(SyntheticCamera* camera);
 
 namespace ambr {
 

@@ -11,7 +11,11 @@
 #include "camaccess/api/CameraVersion.h"
 #include "camaccess/api/CodeMaps.h"
 #include "camaccess/api/DriverBinding.h"
+#include "camaccess/api/FirmwareUpload.h"
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/api/SyntheticCamera.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <optional>
@@ -220,8 +224,12 @@ int32_t LUMX_GetCameraVersion(uint32_t idLo, uint32_t idHi, int32_t kind, LumxVe
     if (!version) {
         return kIllegal;
     }
-    if (!manager().Kamera(idLo, idHi)) {
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
         return kNoCamera;
+    }
+    if (vyk::lumbrix::SyntheticCamera* synthetic = camera->ServedSyntheticCamera()) {
+        return synthetic->GetVersion(version);
     }
     return vyk::lumbrix::ReadCameraVersion(idLo, idHi, kind, version);
 }
@@ -359,21 +367,35 @@ int32_t LUMX_CloseFrameTransfer(uint32_t idLo, uint32_t idHi)
 
 // ---- Firmware and FPGA upload ------------------------------------------------------------
 
-int32_t LUMX_Update_Firmware(uint32_t idLo, uint32_t idHi, const char*, int32_t, LumxProgressCallback, intptr_t)
+// The third argument is the text's length in bytes: the callers pass a text read whole from
+// a file, without a terminating zero.
+int32_t LUMX_Update_Firmware(uint32_t idLo, uint32_t idHi, const char* hexText, int32_t length,
+                             LumxProgressCallback progress, intptr_t user)
 {
-    return cameraOperation(idLo, idHi);
+    if (!hexText) {
+        return kIllegal;
+    }
+    if (!manager().Kamera(idLo, idHi)) {
+        return kNoCamera;
+    }
+    const std::string_view text(hexText, static_cast<std::size_t>(std::max(length, 0)));
+    return vyk::lumbrix::MapDriverResult(vyk::lumbrix::UpdateFirmware(idLo, idHi, text, progress, user));
 }
 
-int32_t LUMX_Update_FirmwareEx(uint32_t idLo, uint32_t idHi, const char*, int32_t, int32_t, LumxProgressCallback,
-                               intptr_t)
+int32_t LUMX_Update_FirmwareEx(uint32_t idLo, uint32_t idHi, const char* hexText, int32_t mode, int32_t serialNumber,
+                               LumxProgressCallback progress, intptr_t user)
 {
-    return cameraOperation(idLo, idHi);
+    return vyk::lumbrix::UpdateFirmwareEx(idLo, idHi, hexText, mode, serialNumber, manager().UniversalMappingIndex(),
+                                          progress, user);
 }
 
-int32_t LUMX_ReadFirmwareID(uint32_t, uint32_t, int32_t*)
+int32_t LUMX_ReadFirmwareID(uint32_t idLo, uint32_t idHi, int32_t* firmwareId)
 {
+    if (!firmwareId) {
+        return kIllegal;
+    }
     manager();
-    return kNotBuilt;
+    return vyk::lumbrix::ReadFirmwareId(idLo, idHi, firmwareId);
 }
 
 // ---- Frame features ----------------------------------------------------------------------
@@ -391,7 +413,16 @@ int32_t LUMX_GetFeatureList(uint32_t idLo, uint32_t idHi, void* list, int32_t ca
 int32_t LUMX_GetCameraImageInfo(uint32_t idLo, uint32_t idHi, const LumxAcquisitionParameters* acquisition,
                                 const LumxProcessingParameters* processing, LumxImageInfo* info)
 {
-    return cameraGeometry(idLo, idHi, acquisition, processing, info, &vyk::lumbrix::CKamera::GetImageInfo);
+    const int32_t result =
+        cameraGeometry(idLo, idHi, acquisition, processing, info, &vyk::lumbrix::CKamera::GetImageInfo);
+    vyk::lumbrix::CKamera* camera = result == kIllegal ? nullptr : manager().Kamera(idLo, idHi);
+    vyk::lumbrix::SyntheticCamera* synthetic = camera ? camera->ServedSyntheticCamera() : nullptr;
+    if (!synthetic || !synthetic->Arrived() || !info) {
+        return result;
+    }
+    // The synthetic camera's geometry replaces what was computed.
+    synthetic->GetImageInfo(copied(*acquisition), processing->LumxStepList, *info);
+    return 0;
 }
 
 int32_t LUMX_GetCameraImageInfoScan(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,

@@ -140,6 +140,36 @@ AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t coun
 AMBREL_API int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word);
 AMBREL_API int32_t AmbrSim_LastConnectionResult(void);
 
+// ---- Boot loader and firmware upload ----------------------------------------------------
+// Command 251 starts a camera's loader and drops its connection; 250 (from the loader) and
+// 12 (from the application) restart the application. After each the camera is away for
+// RebootMs (and, with NeedsBusReset, until Ambr_InternConfig(id, 0, 0x42525354)); while its
+// loader runs only Ambr_ConnectLoader connects it. The loader answers 225 (version fields
+// and the signature from byte 12), 244 (the loader id in bytes 4 to 7), 242, 240, 245, 243,
+// 246 and 241 (a flash write: count in byte 2, address low half in block bytes 4 and 5, bits
+// 16 to 23 in the sub-code, 24 to 31 in the selector, data from block byte 6); the
+// application answers 26, 12 and 1; both answer 33 with the firmware id in byte 22.
+typedef struct AmbrSimLoader {
+    int32_t RebootMs;
+    int32_t NeedsBusReset;
+    uint8_t Major;  // reply bytes 4 and 5 of command 225
+    uint8_t Minor;
+    uint8_t Month;
+    uint8_t Day;
+    uint16_t Year;
+    char Signature[4];  // reply bytes 12 to 15 of command 225, "1394"
+    uint32_t LoaderId;
+    int32_t FirmwareId;
+} AmbrSimLoader;
+AMBREL_API int32_t AmbrSim_SetLoader(uint32_t idLo, uint32_t idHi, const AmbrSimLoader* loader);
+// The loader's settings, to change a few of them.
+AMBREL_API int32_t AmbrSim_GetLoader(uint32_t idLo, uint32_t idHi, AmbrSimLoader* loader);
+
+// A command code of one camera answers with a fault until the kind NONE clears it: a driver
+// result (value), a wrong echo (reply byte 0 = value) or a status byte (reply byte 1 = value).
+enum { AMBR_SIM_FAULT_NONE = 0, AMBR_SIM_FAULT_DRIVER = 1, AMBR_SIM_FAULT_ECHO = 2, AMBR_SIM_FAULT_STATUS = 3 };
+AMBREL_API int32_t AmbrSim_SetCommandFault(uint32_t idLo, uint32_t idHi, int32_t code, int32_t kind, int32_t value);
+
 // ---- Logs, cleared with the call record -------------------------------------------------
 
 // Every memory read and write with the arguments the call record leaves out.
@@ -180,6 +210,17 @@ typedef struct AmbrSimFramePiece {
 } AmbrSimFramePiece;
 AMBREL_API int32_t AmbrSim_FramePieceCount(void);
 AMBREL_API int32_t AmbrSim_GetFramePiece(int32_t index, AmbrSimFramePiece* piece);
+
+// Every flash write the boot loaders took (command 241), by address and length.
+typedef struct AmbrSimFlashWrite {
+    uint32_t IdLo;
+    uint32_t IdHi;
+    uint32_t Address;
+    uint32_t Length;
+    uint8_t Data[26];
+} AmbrSimFlashWrite;
+AMBREL_API int32_t AmbrSim_FlashWriteCount(void);
+AMBREL_API int32_t AmbrSim_GetFlashWrite(int32_t index, AmbrSimFlashWrite* write);
 
 #ifdef __cplusplus
 }

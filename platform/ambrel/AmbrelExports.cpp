@@ -184,7 +184,7 @@ int32_t Ambr_AbortAcquisition(uint32_t idLo, uint32_t idHi)
 int32_t Ambr_InternConfig(uint32_t idLo, uint32_t idHi, int32_t key, int32_t value)
 {
     return sim().call(AMBR_FN_INTERN_CONFIG, idLo, idHi, {key, value}, int32_t{AMBR_FAILED},
-                      [&] { return sim().acceptIfConnected(cameraId(idLo, idHi)); });
+                      [&] { return sim().internConfig(cameraId(idLo, idHi), key, value); });
 }
 
 int32_t Ambr_GetFrameTransferMode(uint32_t idLo, uint32_t idHi)
@@ -318,6 +318,27 @@ int32_t AmbrSim_GetMemory(uint32_t idLo, uint32_t idHi, int32_t area, int32_t su
     });
 }
 
+int32_t AmbrSim_SetLoader(uint32_t idLo, uint32_t idHi, const AmbrSimLoader* loader)
+{
+    if (!loader) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.bootLoader.configure(*loader); });
+}
+
+int32_t AmbrSim_GetLoader(uint32_t idLo, uint32_t idHi, AmbrSimLoader* loader)
+{
+    if (!loader) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { *loader = camera.bootLoader.config(); });
+}
+
+int32_t AmbrSim_SetCommandFault(uint32_t idLo, uint32_t idHi, int32_t code, int32_t kind, int32_t value)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.bootLoader.setFault(code, kind, value); });
+}
+
 int32_t AmbrSim_SetReply(uint32_t idLo, uint32_t idHi, int32_t code, int32_t selector, const void* reply, int32_t size)
 {
     if (size < 0 || size > AMBR_REPLY_BYTES) {
@@ -447,6 +468,8 @@ int32_t AmbrSim_GetTransfer(int32_t index, AmbrSimTransfer* transfer) { return s
 int32_t AmbrSim_CommandCount(void) { return sim().commands.count(); }
 int32_t AmbrSim_GetCommand(int32_t index, AmbrSimCommand* command) { return sim().commands.get(index, command) ? 0 : 1; }
 int32_t AmbrSim_FramePieceCount(void) { return sim().framePieces.count(); }
+int32_t AmbrSim_FlashWriteCount(void) { return sim().flashWrites.count(); }
+int32_t AmbrSim_GetFlashWrite(int32_t index, AmbrSimFlashWrite* write) { return sim().flashWrites.get(index, write) ? 0 : 1; }
 int32_t AmbrSim_GetFramePiece(int32_t index, AmbrSimFramePiece* piece)
 {
     return sim().framePieces.get(index, piece) ? 0 : 1;

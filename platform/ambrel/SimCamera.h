@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ambrel/Ambrel.h"
+#include "platform/ambrel/BootLoader.h"
 #include "platform/ambrel/FrameSource.h"
 
 #include <array>
@@ -60,6 +61,7 @@ struct SimCamera {
     std::vector<SimFeature> features;
     std::vector<std::int32_t> configWords;
     std::array<std::vector<std::int32_t>, kFeatureSets> sets;  // values in the order of `features`
+    BootLoader bootLoader;
 
     // Replaces the feature table; every set starts with the features' values.
     void setFeatures(std::vector<SimFeature> table);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <thread>
 #include <utility>
@@ -14,6 +15,12 @@ namespace {
 
 // Key of the jobs that belong to the library as a whole rather than to one camera.
 constexpr std::uint64_t kLibraryKey = 0;
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void fillVersion(AmbrVersion* version, int major, int minor, const char* text)
 {
@@ -140,7 +147,7 @@ std::int32_t Simulator::connectCamera(std::uint64_t id, AmbrConnectionCallback c
 {
     std::lock_guard lock(mutex_);
     SimCamera* camera = find(id);
-    if (!camera) {
+    if (!camera || camera->bootLoader.away(nowMs()) || camera->bootLoader.running()) {
         return AMBR_NO_CAMERA;
     }
     const bool already = camera->connected && !camera->loader;
@@ -155,7 +162,7 @@ std::int32_t Simulator::connectLoader(std::uint64_t id)
 {
     std::lock_guard lock(mutex_);
     SimCamera* camera = find(id);
-    if (!camera) {
+    if (!camera || camera->bootLoader.away(nowMs())) {
         return AMBR_NO_CAMERA;
     }
     camera->connected = true;
@@ -195,6 +202,7 @@ void Simulator::clearLogs()
     transfers.clear();
     commands.clear();
     framePieces.clear();
+    flashWrites.clear();
 }
 
 void Simulator::reset()
@@ -412,6 +420,23 @@ std::int32_t Simulator::operateCommand(std::uint64_t id, AmbrCommandBlock* block
         return AMBR_NO_CAMERA;
     }
     std::vector<std::uint8_t> reply(AMBR_REPLY_BYTES, 0);
+    std::optional<AmbrSimFlashWrite> flash;
+    if (const auto answer = camera->bootLoader.answer(*block, camera->connected && camera->loader, nowMs(), reply, flash)) {
+        if (answer->dropConnection) {
+            camera->connected = false;
+            camera->loader = false;
+            camera->connectionCallback = nullptr;
+        }
+        if (flash) {
+            flash->IdLo = idLow(id);
+            flash->IdHi = idHigh(id);
+            flashWrites.add(*flash);
+        }
+        if (block->Reply && answer->result == AMBR_OK) {
+            std::memcpy(block->Reply, reply.data(), AMBR_REPLY_BYTES);
+        }
+        return answer->result;
+    }
     reply[0] = block->Code;
     if (block->Code == 37) {
         // The size of a memory area in reply bytes 12 to 15.
@@ -579,7 +604,14 @@ std::int32_t Simulator::configureFrame(std::uint64_t id, AmbrFeatureList* list, 
     return AMBR_OK;
 }
 
-std::int32_t Simulator::acceptIfConnected(std::uint64_t id) { return isConnected(id) ? AMBR_OK : AMBR_NO_CAMERA; }
+std::int32_t Simulator::internConfig(std::uint64_t id, std::int32_t key, std::int32_t value)
+{
+    if (key == 0 && value == 0x42525354) {
+        changeCamera(id, [](SimCamera& camera) { camera.bootLoader.busReset(); });
+        return AMBR_OK;
+    }
+    return isConnected(id) ? AMBR_OK : AMBR_NO_CAMERA;
+}
 
 std::int32_t Simulator::fireConnectionEvent(std::uint64_t id, std::int32_t event, std::int32_t word)
 {

@@ -63,8 +63,9 @@ public:
                           std::int32_t subArea, std::uint64_t* position, std::int32_t timeoutMs);
     std::int32_t queryFrame(std::uint64_t id, AmbrFeatureList* list);
     std::int32_t configureFrame(std::uint64_t id, AmbrFeatureList* list, std::int32_t mode);
-    // What a connected camera takes without further effect yet (settings, aborts).
-    std::int32_t acceptIfConnected(std::uint64_t id);
+    // What a connected camera takes without further effect yet (settings, aborts); the bus
+    // reset (key 0, value 0x42525354) brings back a camera that waits for one.
+    std::int32_t internConfig(std::uint64_t id, std::int32_t key, std::int32_t value);
 
     // Control interface.
     void reset();
@@ -125,6 +126,7 @@ public:
     Log<AmbrSimTransfer> transfers;
     Log<AmbrSimCommand> commands;
     Log<AmbrSimFramePiece> framePieces;
+    Log<AmbrSimFlashWrite> flashWrites;
     void clearLogs();
 
 private:

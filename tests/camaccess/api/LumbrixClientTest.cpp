@@ -315,4 +315,43 @@ TEST(LumbrixIsolated, LoadsNoDriverLibraryFromElsewhere)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The synthetic camera's marker is read beside the library only: a marker in the current
+// folder gives no camera.
+TEST(LumbrixIsolated, SyntheticCameraOnlyFromTheMarkerBesideTheLibrary)
+{
+    const auto bin = vyk::platform::programFolder();
+    vyk::test::TempFolder marked, unmarked, current;
+    for (const auto* folder : {&marked, &unmarked}) {
+        for (const char* file : {"liblumbrix.so", "libgravimund.so", "libambrel.so"}) {
+            std::filesystem::copy_file(bin / file, *folder / file);
+        }
+    }
+    std::ofstream(marked / "synthcam.txt") << "1";
+    std::ofstream(current / "synthcam.txt") << "1";
+    const std::string client = (bin / "lumbrix_synthcam_client").string();
+    const auto run = [&](const vyk::test::TempFolder& folder) {
+        const std::string library = (folder / "liblumbrix.so").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(current.path().c_str()) != 0) {
+                ::_exit(3);
+            }
+            char* const args[] = {const_cast<char*>(client.c_str()), const_cast<char*>(library.c_str()), nullptr};
+            char* const env[] = {nullptr};
+            ::execve(client.c_str(), args, env);
+            ::_exit(4);
+        }
+        return child;
+    };
+    const auto exitCode = [](pid_t child) {
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // Both wait for the arrival at once.
+    const pid_t enabled = run(marked);
+    const pid_t disabled = run(unmarked);
+    EXPECT_EQ(exitCode(enabled), 0) << "the arrival of the synthetic camera";
+    EXPECT_EQ(exitCode(disabled), 10) << "no arrival";
+}
+
 }  // namespace
