@@ -39,6 +39,7 @@ CKamera::CKamera()
     InitRgbFilterParameters();
     m_pipelineState[1] = -m_noise[0][7];
     m_shotParameters.InitDefaults();
+    m_darkRows.InitDefaults();
 }
 
 BvParameterCache* CKamera::ParameterCache(std::int32_t number)

@@ -10,6 +10,7 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/CalibrationShotParams.h"
+#include "camaccess/processing/DarkRowList.h"
 #include "camaccess/processing/ImageBuffers.h"
 #include "camaccess/processing/ScanAssembler.h"
 #include "camaccess/processing/StepRecord.h"
@@ -25,12 +26,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <mutex>
 #include <vector>
 
 namespace vyk::lumbrix {
 
 class SyntheticCamera;
+struct FrameHeaderInfo;
 
 // The library's object for one connected camera, created by the camera manager when the
 // camera is connected and deleted when it is closed. The driver library's threads report
@@ -121,6 +124,7 @@ public:
         std::int32_t secondClass;
         std::int32_t colourVariant;
         std::int32_t cameraType;
+        std::int32_t subFrameCount;  // frame-feature sets of the camera's own modes
     };
     // Stores the geometry and the settings that follow from it; a type-20 camera's gain data
     // are read from the camera.
@@ -359,6 +363,19 @@ private:
     void RestartIfPending();
     // A series counts each delivered exposure and asks the client for the next one.
     void CountSeriesShot();
+    void AskNextShot();
+    // The raw stage of one piece of a frame (`field` 2 a whole frame) at the header's window,
+    // bits and colour code, and of a single frame through the acquisition's input conversion.
+    void RunRawStage(std::int32_t field, const FrameHeaderInfo& info, std::int32_t colour,
+                     std::span<const std::uint8_t> pixels, LUMX_IMAGE& work);
+    void RunSingleRawStage(const FrameHeaderInfo& info, std::int32_t colour, std::span<std::uint8_t> pixels,
+                           LUMX_IMAGE& work);
+    // A processed scan shot into the assembly; the assembled image, once complete, to the client.
+    void DeliverScanShot(const LUMX_IMAGE& work, const FrameHeaderInfo& info);
+    // Waits while no credit is free and images are to be delivered live; takes one when free.
+    void TakeScanCredit();
+    // Bins the delivered image in place by the scan binning factor.
+    void BinDeliveredImage();
     // Delivery credits: given back wakes a frame worker that waits for one.
     void SetCredit(std::uint32_t credit);
     void GiveCredit();
@@ -428,15 +445,20 @@ private:
     std::atomic<LumxDataTransferCallback> m_pfnDataCallback{nullptr};
     std::atomic<intptr_t> m_pDataUser{0};
     LUMX_IMAGE m_scanResult{};
+    TKMemory m_scanResultMemory;
     TKMemory m_scanMemory;
     LUMX_IMAGE m_scanImage{};
     TKMemory m_dibMemory;
     LUMX_IMAGE m_dibImage{};
+    LUMX_IMAGE* m_pDibClient = nullptr;  // the client record a scan's bitmap goes to
     PlanarImageBuffer m_sparePlanes;
     std::atomic<LumxProgressCallback> m_pfnProgress{nullptr};
     intptr_t m_pProgressUser = 0;
     LumxScanProgressCallback m_pfnScanProgress = nullptr;
     intptr_t m_pScanProgressUser = 0;
+    // The assembly's progress as the frame worker read it, for the callback worker.
+    std::atomic<std::int32_t> m_nScanShotsAdded{0};
+    std::atomic<std::int32_t> m_nScanShotsNeeded{0};
     std::array<RowTable, 4> m_binningRows;  // three colour planes and one mono plane
     std::array<ImageBuffer, kShotImages> m_shotImages;
     std::atomic<std::int32_t> m_nShotsTotal{0};
@@ -450,6 +472,7 @@ private:
     PendingRestart m_pendingRestart;
     AmbrAcquisition m_driverAcquisition{};
     CalibrationShotParams m_shotParameters;
+    DarkRowList m_darkRows;
     std::array<NoiseRecord, kNoiseRecords> m_noise{};
     NoiseRecord m_noiseWorking{};
     std::array<std::array<std::int32_t, 3>, kRgbFilterTriples> m_rgbFilter{};

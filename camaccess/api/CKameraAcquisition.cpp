@@ -463,12 +463,14 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
     }
     m_nRowPattern = m_setup.rowPattern;
     if (scan.Assemble != 0) {
+        // The shots get a memory of their own: the assembled image lives in the scan memory.
+        // The assembler reads 16-bit shots, also from sensors of 8 bits.
         m_scanResult = m_rawFrame;
-        const std::uint32_t bytes = m_rawFrame.Width * m_rawFrame.Height * ((m_rawFrame.BitsPerSample + 7) / 8);
-        if (!SizeBuffer(m_scanMemory, bytes)) {
+        const std::uint64_t bytes = std::uint64_t{m_rawFrame.Width} * m_rawFrame.Height * 2u;
+        if (bytes > UINT32_MAX || !SizeBuffer(m_scanResultMemory, static_cast<std::uint32_t>(bytes))) {
             return LUMX_RES_FAILED;
         }
-        m_scanResult.Plane = m_scanMemory.GetPtr();
+        m_scanResult.Plane = m_scanResultMemory.GetPtr();
         m_nAcqKind = 4;
     } else {
         m_nAcqKind = 3;
@@ -533,6 +535,7 @@ std::int32_t CKamera::PrepareScanAssembly(const LumxScanParameters& scan, LUMX_I
             m_nOutputConversion = 3;
         }
         m_bDibOutput = true;
+        m_pDibClient = targets[0];
         targets[0] = &m_dibImage;
     }
     // 3. The assembled image's record.

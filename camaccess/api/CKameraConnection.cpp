@@ -187,7 +187,7 @@ std::int32_t CKameraManager::SetupCamera(std::uint32_t idLo, std::uint32_t idHi)
     }
     CKamera* camera = m_cameras[m_nCameras - 1];
     camera->SetGeometry({row->width, row->height, row->secondWidth, row->secondHeight, row->bitDepth, bits,
-                         cameraClass, type.type == 20 ? 2 : cameraClass, colourVariant, type.type});
+                         cameraClass, type.type == 20 ? 2 : cameraClass, colourVariant, type.type, 1});
     return 0;
 }
 

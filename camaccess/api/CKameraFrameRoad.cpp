@@ -8,6 +8,7 @@
 #include "camaccess/api/FrameStatus.h"
 #include "camaccess/api/StepRecordAccess.h"
 #include "camaccess/processing/BinnedWindow.h"
+#include "camaccess/processing/ExposureTicks.h"
 #include "platform/debug/DebugOutput.h"
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
@@ -299,10 +300,7 @@ void CKamera::OnTransferEvent(std::int32_t message)
             callback(m_nFrameStatus.load(), m_pDataRecord.load(), m_pDataUser.load());
         }
     } else if (message == 4 && m_pfnScanProgress) {
-        std::int32_t added = 0;
-        std::int32_t needed = 0;
-        m_scanAssembler.GetProgress(&added, &needed);
-        m_pfnScanProgress(added, needed, m_pScanProgressUser);
+        m_pfnScanProgress(m_nScanShotsAdded.load(), m_nScanShotsNeeded.load(), m_pScanProgressUser);
     }
 }
 
@@ -375,13 +373,14 @@ void CKamera::ProcessFrame(std::int32_t)
     std::int32_t colour = 0;
 
     const bool live = m_bLive.load();
+    const bool scan = m_nAcqKind == 4;
     if (m_targets.Count() == 0) {
         m_nFrameStatus.store(LUMX_FRAME_STATUS_BUFFER_MISSING);
         Report(LUMX_FRAME_STATUS_BUFFER_MISSING, nullptr, 2);
         return;
     }
     bool credit = false;
-    if (live) {
+    if (live && !scan) {
         credit = TakeCreditWhileLive();
         if (m_bWorkersStopped.load()) {
             if (credit) {
@@ -396,14 +395,16 @@ void CKamera::ProcessFrame(std::int32_t)
             GiveCredit();
         }
     };
-    LUMX_IMAGE* target = m_targets.Current();
+    LUMX_IMAGE* target = scan ? &m_scanResult : m_targets.Current();
     if (!target) {
         dropFrame();
         return;
     }
     const bool conversion = target->BitsPerSample == 8 && target->Channels != LUMX_CHANNELS_DIB;
     LUMX_IMAGE* work = target;
-    if (conversion || m_nOutputConversion != 0) {
+    // The shots of a scan stay in their own record: the work image may hold the assembled
+    // image, and the conversions apply to that.
+    if (!scan && (conversion || m_nOutputConversion != 0)) {
         if (m_workImage.Allocate(target->Width, target->Height, static_cast<std::uint32_t>(m_geometry.bitsPerSample),
                                  target->Channels) != 0) {
             dropFrame();
@@ -453,39 +454,41 @@ void CKamera::ProcessFrame(std::int32_t)
 
     enum class Result { Nothing, Raw, AsIs } result = Result::Raw;
     bool halfImageOk = true;
+    // Where the loop ended, counted as its counter counts: one past a dropped sub-frame.
+    std::int32_t loopEnd = 0;
     const bool passThrough = m_nRawTiffPassThrough != 0;
     std::int32_t firstTicks = 0;
-    for (std::int32_t i = 0; i < subFrames && result != Result::Nothing; ++i) {
+    for (std::int32_t i = 0; i < subFrames && halfImageOk && result != Result::Nothing; ++i) {
+        loopEnd = i + 1;
         const FrameRef& frame = frames[static_cast<std::size_t>(i)];
         // The frame's bytes as registered, never more.
         const std::uint32_t size = std::min(frame.size, RegisteredSize(frame.buffer));
-        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(frame.buffer),
-                                                  frame.buffer ? size : 0);
-        const std::uint8_t* pixels = nullptr;
-        std::int32_t width = info.width;
-        std::int32_t height = info.height;
+        const std::span<std::uint8_t> bytes(static_cast<std::uint8_t*>(frame.buffer), frame.buffer ? size : 0);
+        std::span<std::uint8_t> pixels;
         result = Result::Nothing;
         if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
             result = copyAsIs(bytes.data(), bytes.size(), *target, true) ? Result::AsIs : Result::Nothing;
         } else if (IsTiffFrame(bytes) || (passThrough && IsMarkedTiffFrame(bytes))) {
-            std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
-            if (IsMarkedTiffFrame(file)) {
-                file[0] = 0x49;
+            // A marked file is read as the TIFF file it is once its marker is rewritten.
+            if (IsMarkedTiffFrame(bytes)) {
+                bytes[0] = 0x49;
             }
             DngRawReader reader;
-            if (reader.ReadFromMemory(file, m_decodedImage) == 0) {
-                width = reader.Width();
-                height = reader.Height();
+            if (reader.ReadFromMemory(bytes, m_decodedImage) == 0) {
+                info.left = 0;
+                info.top = 0;
+                info.width = reader.Width();
+                info.height = reader.Height();
                 for (LUMX_IMAGE* record : {target, work}) {
-                    record->Width = std::min(record->Width, static_cast<std::uint32_t>(width));
-                    record->Height = std::min(record->Height, static_cast<std::uint32_t>(height));
+                    record->Width = std::min(record->Width, static_cast<std::uint32_t>(info.width));
+                    record->Height = std::min(record->Height, static_cast<std::uint32_t>(info.height));
                 }
-                m_processing.TrackMinimumSize(width, height);
+                m_processing.TrackMinimumSize(info.width, info.height);
                 if (passThrough) {
                     result = copyAsIs(bytes.data(), bytes.size(), *target, false) ? Result::AsIs : Result::Nothing;
                 } else {
-                    pixels = static_cast<const std::uint8_t*>(m_decodedImage.Record().Plane);
-                    info.bitDepth = 16;
+                    pixels = {static_cast<std::uint8_t*>(m_decodedImage.Record().Plane),
+                              std::size_t(info.width) * std::size_t(info.height) * 2};
                     result = Result::Raw;
                 }
             }
@@ -493,13 +496,11 @@ void CKamera::ProcessFrame(std::int32_t)
             const std::int32_t words = ParseFrameHeader(bytes, info, colour, m_sensorData);
             const std::uint64_t samples =
                 std::uint64_t(std::max(info.width, 0)) * std::uint64_t(std::max(info.height, 0));
-            const std::uint64_t sampleBytes = m_geometry.bitsPerSample > 8 ? 2 : 1;
+            const std::uint64_t sampleBytes = info.bitDepth > 8 ? 2 : 1;
             // A header that leaves no room for its pixels counts as missing.
             if (words != kFrameHeaderMissing &&
                 std::uint64_t{static_cast<std::uint32_t>(words)} * 2 + samples * sampleBytes <= bytes.size()) {
-                pixels = bytes.data() + static_cast<std::size_t>(words) * 2;
-                width = info.width;
-                height = info.height;
+                pixels = bytes.subspan(static_cast<std::size_t>(words) * 2, static_cast<std::size_t>(samples * sampleBytes));
                 m_nColourCode = colour;
                 result = Result::Raw;
                 // The sub-frames of one image share their exposure; type 20 may shorten the second.
@@ -509,7 +510,10 @@ void CKamera::ProcessFrame(std::int32_t)
                            firstTicks - info.exposureTicks <= 10000) {
                     firstTicks = info.exposureTicks;
                 } else if (info.exposureTicks != firstTicks) {
+                    TKCriticalSectionAutoBlock counts(m_csFrameCount);
                     halfImageOk = false;
+                    m_nLastHalfImageId = -1;
+                    break;
                 }
                 if (i == newestRow) {
                     target->FrameNumber = info.frameNumber;
@@ -520,22 +524,23 @@ void CKamera::ProcessFrame(std::int32_t)
             continue;
         }
         if (m_nSubFrames > 0) {
-            TKCriticalSectionAutoBlock counts(m_csFrameCount);
-            if (halfImageOk && !(info.f9 == 5 && info.f8 == 1) && m_nLastHalfImageId == info.f10) {
-                platform::debugOutput("### LumbriX: bHalfImageOk=false;\n");
-                halfImageOk = false;
+            {
+                TKCriticalSectionAutoBlock counts(m_csFrameCount);
+                if (info.f9 == 5 && info.f8 == 1) {
+                    // Five-phase frames: the context assembles them by this phase.
+                    m_processing.SetPhaseIndex(m_nSubFrames - info.f10);
+                } else if (m_nLastHalfImageId == info.f10) {
+                    platform::debugOutput("### LumbriX: bHalfImageOk=false;\n");
+                    halfImageOk = false;
+                    m_nLastHalfImageId = -1;
+                    break;
+                }
+                m_nLastHalfImageId = info.f10;
             }
-            if (!halfImageOk) {
-                m_nLastHalfImageId = -1;
-                break;
-            }
-            m_nLastHalfImageId = info.f10;
+            RunRawStage(m_nSubFrames - info.f10, info, colour, pixels, *work);
+        } else {
+            RunSingleRawStage(info, colour, pixels, *work);
         }
-        const std::size_t rawBytes = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) *
-                                     (m_geometry.bitsPerSample > 8 ? 2 : 1);
-        const std::int32_t field = m_nSubFrames > 0 ? m_nSubFrames - info.f10 : 2;
-        m_processing.ProcessRawFrame(field, {pixels, rawBytes}, 0, 0, width, height, m_geometry.bitsPerSample,
-                                     m_geometry.bitsPerSample, 1, 1, *work, 1, nullptr);
     }
     if (result == Result::Nothing) {
         dropFrame();
@@ -543,7 +548,7 @@ void CKamera::ProcessFrame(std::int32_t)
         Report(LUMX_FRAME_STATUS_HEADER_MISSING, nullptr, 2);
         return;
     }
-    if (m_nAcqKind != 4) {
+    if (!scan) {
         m_targets.Advance();
     }
 
@@ -555,21 +560,33 @@ void CKamera::ProcessFrame(std::int32_t)
         if (!halfImageOk) {
             // Sub-frames that do not belong together: nothing is delivered.
             dropFrame();
-            RestartIfPending();
-            CountSeriesShot();
+            if (m_nCameraType == 20 && loopEnd == 5) {
+                m_nFrameStatus.store(LUMX_FRAME_STATUS_HEADER_MISSING);
+                Report(LUMX_FRAME_STATUS_HEADER_MISSING, nullptr, 2);
+            }
+            if (!scan) {
+                RestartIfPending();
+                CountSeriesShot();
+            }
             return;
         }
         // The live noise reduction of the bursts with noise records.
         const std::int32_t online = m_acquisition.OnlineMode;
         const std::int32_t* noise = online == 3 || online == 4 ? ChooseNoiseRecord(online).data() : nullptr;
-        const std::int32_t steps = m_processing.ProcessFrameSteps(*work, m_nRowPattern, m_activeSteps.Binning, 0, noise,
-                                                                  m_pipelineState.data(), &m_nPipelineState, 0,
-                                                                  m_recordedBinning[0]);
+        const auto exposureTime = static_cast<std::int32_t>(
+            m_nCameraType == 10 ? ExposureTicksToTime(static_cast<std::uint32_t>(info.exposureTicks), 0) : 0);
+        const std::int32_t steps =
+            m_processing.ProcessFrameSteps(*work, m_nRowPattern, m_activeSteps.Binning, 0, noise, m_pipelineState.data(),
+                                           &m_nPipelineState, exposureTime, m_nCameraType);
         if (HasStep(m_activeSteps, 46, 46)) {
             const std::int32_t h = m_nSubSampX > 1 ? m_nSubSampX : std::max(m_setup.cameraBinX, 1);
             const std::int32_t v = m_nSubSampY > 1 ? m_nSubSampY : std::max(m_setup.cameraBinY, 1);
             CropToBinnedWindow(*work, m_activeSteps.WindowX, m_activeSteps.WindowY, m_activeSteps.WindowWidth,
                                m_activeSteps.WindowHeight, 1, h, v);
+        }
+        if (scan) {
+            DeliverScanShot(*work, info);
+            return;
         }
         if (steps == 53) {
             // The pipeline keeps the frame (averaging): nothing is delivered now.
@@ -583,7 +600,9 @@ void CKamera::ProcessFrame(std::int32_t)
     }
     // A queued start may reopen the frame transfer: it runs once this frame's buffer and the
     // work image have been read.
-    RestartIfPending();
+    if (!scan) {
+        RestartIfPending();
+    }
     target->Ticks = static_cast<std::uint32_t>(info.exposureTicks);
     target->AdditionalTicks = static_cast<std::uint32_t>(info.additionalTicks);
     m_pDeliveredImage = target;
@@ -605,7 +624,14 @@ void CKamera::CountSeriesShot()
         return;
     }
     ++m_nSeriesDone;
-    if (m_nSeriesDone < m_nSeriesExpected && m_pfnSeries) {
+    if (m_nSeriesDone < m_nSeriesExpected) {
+        AskNextShot();
+    }
+}
+
+void CKamera::AskNextShot()
+{
+    if (m_pfnSeries) {
         m_pfnSeries(0, nullptr, m_pSeriesUser);
     }
 }

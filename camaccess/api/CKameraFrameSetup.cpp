@@ -200,8 +200,7 @@ std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& ste
     // 5. Per mode.
     std::int32_t result = 0;
     const bool colour = ColourCamera();
-    // The camera's own sub-frame count is 1: the model table gives no other.
-    constexpr std::int32_t kCameraSubFrames = 0;
+    const std::int32_t cameraSubFrames = std::max(m_geometry.subFrameCount - 1, 0);
     if (const std::optional<ModeReadout> readout = ReducedModeReadout(mode, type, acq.AltFrame, ci)) {
         f.lineStep = readout->lineStep;
         f.reductionX = readout->reduction;
@@ -234,7 +233,7 @@ std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& ste
             f.cameraBinX = acq.BinningX;
         }
         f.cameraBinY = acq.BinningY;
-        f.subFrames = kCameraSubFrames;
+        f.subFrames = cameraSubFrames;
         if (ci) {
             f.rowPattern = -1;
             const bool odd = f.cameraBinY % 2 == 1 && f.cameraBinY >= 3 && f.cameraBinY <= 15;
@@ -244,7 +243,7 @@ std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& ste
             }
         }
     } else {
-        f.subFrames = kCameraSubFrames;
+        f.subFrames = cameraSubFrames;
         if (m_nCurrentColourCode == 0 && !ci && type != 26) {
             f.reductionX = steps.Binning;
             f.reductionY = steps.Binning;

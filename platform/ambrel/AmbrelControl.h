@@ -132,7 +132,13 @@ AMBREL_API int32_t AmbrSim_GetAcquisition(uint32_t idLo, uint32_t idHi, AmbrAcqu
 // or the camera's disconnect has returned.
 AMBREL_API int32_t AmbrSim_SetFrameStatuses(uint32_t idLo, uint32_t idHi, const int32_t* statuses, int32_t count);
 AMBREL_API int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t milliseconds);
+// Frames of the following acquisitions: count (-1 without end) in place of the record's frame
+// count; 0 goes back to the record's.
+AMBREL_API int32_t AmbrSim_SetFrameCount(uint32_t idLo, uint32_t idHi, int32_t count);
 AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
+// Size 0 drops the contents. One more content: frame n of an acquisition receives content n
+// modulo their count.
+AMBREL_API int32_t AmbrSim_AddFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // 0 once the running acquisition reported `count` frames, 1 after the time-out or without one.
 AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs);
 // Calls the connected camera's connection callback on the simulator's thread; its result is

@@ -441,13 +441,33 @@ int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t milliseconds)
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.paceMs = std::max(0, milliseconds); });
 }
 
+int32_t AmbrSim_SetFrameCount(uint32_t idLo, uint32_t idHi, int32_t count)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.frameCount = count; });
+}
+
 int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size)
 {
     if (size > 0 && !data) {
         return AMBR_ILLEGAL_PARAMETER;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
-    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.content.assign(bytes, bytes + size); });
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) {
+        camera.frames.contents.clear();
+        if (size > 0) {
+            camera.frames.contents.emplace_back(bytes, bytes + size);
+        }
+    });
+}
+
+int32_t AmbrSim_AddFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size)
+{
+    if (size > 0 && !data) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return changeCamera(idLo, idHi,
+                        [&](SimCamera& camera) { camera.frames.contents.emplace_back(bytes, bytes + size); });
 }
 
 int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs)

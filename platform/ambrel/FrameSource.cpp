@@ -60,15 +60,17 @@ void FrameSource::run()
     const bool dataTransfer = acquisition_.Flags == 1;
     AmbrFrameInfo** frames = acquisition_.Frames;
     const AmbrFrameCallback callback = acquisition_.Callback;
-    for (std::int64_t n = 0; acquisition_.FrameCount < 0 || n < acquisition_.FrameCount; ++n) {
+    const std::int32_t count = script_.frameCount != 0 ? script_.frameCount : acquisition_.FrameCount;
+    for (std::int64_t n = 0; count < 0 || n < count; ++n) {
         if (stopped()) {
             return;
         }
         AmbrFrameInfo* frame = frames[n % acquisition_.BufferCount];
         std::uint32_t length = 0;
-        if (frame && frame->Buffer && !script_.content.empty()) {
-            length = static_cast<std::uint32_t>(std::min<std::size_t>(script_.content.size(), frame->Size));
-            std::memcpy(frame->Buffer, script_.content.data(), length);
+        if (frame && frame->Buffer && !script_.contents.empty()) {
+            const std::vector<std::uint8_t>& content = script_.contents[static_cast<std::size_t>(n) % script_.contents.size()];
+            length = static_cast<std::uint32_t>(std::min<std::size_t>(content.size(), frame->Size));
+            std::memcpy(frame->Buffer, content.data(), length);
         }
         data_ = {frame ? frame->Buffer : nullptr, length};
         for (std::int32_t status : script_.statuses) {

@@ -16,7 +16,9 @@ namespace vyk::ambrel {
 struct FrameScript {
     std::vector<std::int32_t> statuses{2, 3, 4, 5};  // reported for every frame, in order
     std::int32_t paceMs = 5;                          // between frames; 0 for bursts
-    std::vector<std::uint8_t> content;                // the bytes each frame starts with
+    std::int32_t frameCount = 0;                      // in place of the record's when not 0
+    // The bytes frame n starts with: contents[n % count]; none leaves the buffers as they are.
+    std::vector<std::vector<std::uint8_t>> contents;
 };
 
 // The thread of one started acquisition: it fills the registered buffers in turn and reports

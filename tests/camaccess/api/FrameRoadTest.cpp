@@ -4,6 +4,7 @@
 #include "camaccess/api/CKamera.h"
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/processing/CBildverarbeitung.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/debug/DebugOutput.h"
 #include "tests/camaccess/api/SimulatedCameraRecords.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +48,7 @@ struct ClientLog {
     std::condition_variable changed;
     std::vector<Call> calls;
     std::function<void()> onProcessEnd;
+    std::function<void()> onBlock20;
 
     static void Callback(int32_t status, LUMX_IMAGE* image, intptr_t user)
     {
@@ -63,6 +66,9 @@ struct ClientLog {
         log->changed.notify_all();
         if (status == LUMX_FRAME_STATUS_PROCESS_END && log->onProcessEnd) {
             log->onProcessEnd();
+        }
+        if (status == LUMX_FRAME_STATUS_BLOCK20 && log->onBlock20) {
+            log->onBlock20();
         }
     }
     std::size_t CountOf(int32_t status)
@@ -114,13 +120,13 @@ protected:
         LUMX_Exit();
         AmbrSim_Reset();
     }
-    // A type-10 header (20 words) with exposure 0x030201 and frame number 0x105, then samples
-    // 700 + i.
+    // A type-17 header (20 words) of 12 bits with exposure 0x030201 and frame number 0x105,
+    // then samples 700 + i.
     static std::vector<uint8_t> headerFrame()
     {
         std::vector<uint16_t> words(20 + kWidth * kHeight, 0);
         words[0] = 0xFFFF;
-        words[1] = 10;
+        words[1] = 17;
         words[2] = 20;
         words[6] = 5;
         words[7] = 1;
@@ -134,14 +140,56 @@ protected:
         std::memcpy(bytes.data(), words.data(), bytes.size());
         return bytes;
     }
-    int32_t startLive(int32_t online = 1)
+    int32_t startLive(int32_t online = 1, ClientLog* client = nullptr, int32_t reduc8Bit = 0)
     {
         LumxAcquisitionParameters acq{};
         acq.OnlineMode = online;
         acq.stdTicks = 100;
+        acq.Reduc8Bit = reduc8Bit;
         const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
         return LUMX_StartImageAcquisition(id.lo, id.hi, &acq, &proc, targets, 2, &ClientLog::Callback,
-                                          reinterpret_cast<intptr_t>(&log));
+                                          reinterpret_cast<intptr_t>(client ? client : &log));
+    }
+    // headerFrame with the word at `index` replaced.
+    static std::vector<uint8_t> headerFrameWith(std::size_t index, uint16_t word)
+    {
+        std::vector<uint8_t> bytes = headerFrame();
+        std::memcpy(bytes.data() + 2 * index, &word, 2);
+        return bytes;
+    }
+    // A type-20 camera whose mode 311 delivers five sub-frames an image.
+    static void openMultiFrameCamera(const Id& multi)
+    {
+        ASSERT_EQ(AmbrSim_AddCamera(multi.lo, multi.hi, 1), 0);
+        ASSERT_EQ(LUMX_OpenCamera(multi.lo, multi.hi, nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(AmbrSim_SetFramePace(multi.lo, multi.hi, 5), 0);
+    }
+    int32_t startMultiFrameLive(const Id& multi, ClientLog& client)
+    {
+        LumxAcquisitionParameters acq{};
+        acq.AcquisMode = 311;
+        acq.OnlineMode = 1;
+        acq.stdTicks = 100;
+        const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+        return LUMX_StartImageAcquisition(multi.lo, multi.hi, &acq, &proc, targets, 2, &ClientLog::Callback,
+                                          reinterpret_cast<intptr_t>(&client));
+    }
+    void setContent(const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+    }
+    // The first image the client got after PROCESS_END, as it was then.
+    std::vector<uint16_t> firstImage(ClientLog& client)
+    {
+        EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
+        EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+        for (const ClientLog::Call& call : client.Calls()) {
+            if (call.status == LUMX_FRAME_STATUS_PROCESS_END) {
+                const auto* plane = static_cast<const uint16_t*>(call.image->Plane);
+                return {plane, plane + kWidth * kHeight};
+            }
+        }
+        return {};
     }
     CKamera& camera() { return *CKameraManager::Instance().Kamera(id.lo, id.hi); }
 
@@ -221,14 +269,16 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
         second[i].Plane = secondPlanes[i].data();
     }
     LumxAcquisitionParameters acq{};
+    acq.OnlineMode = 1;
     acq.stdTicks = 100;
     const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
     ASSERT_EQ(LUMX_StartImageAcquisition(id.lo, id.hi, &acq, &proc, secondTargets, 2, &ClientLog::Callback,
                                          reinterpret_cast<intptr_t>(&log)),
               0)
         << "queued";
-    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 2)) << "the queued start delivered its frame too";
+    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 3)) << "the queued start runs live";
     EXPECT_FALSE(camera().PendingRestartRequest().queued);
+    EXPECT_TRUE(camera().Live());
     EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0) << "before the second records go";
 }
 
@@ -266,9 +316,7 @@ TEST_F(FrameRoad, ASeriesAsksForTheNextShotUntilItsCountIsDone)
 TEST_F(FrameRoad, SubFramesOfOneImageAreDeliveredOnceAndRepeatedHalvesAreDropped)
 {
     const Id multi = MakeId(1100, 44);
-    ASSERT_EQ(AmbrSim_AddCamera(multi.lo, multi.hi, 1), 0);
-    ASSERT_EQ(LUMX_OpenCamera(multi.lo, multi.hi, nullptr, 0, nullptr, 0), 0);
-    ASSERT_EQ(AmbrSim_SetFramePace(multi.lo, multi.hi, 5), 0);
+    openMultiFrameCamera(multi);
     ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
     // word 4 of the type-17 header: bit 0 and bits 4-6 mark frames the worker numbers itself,
     // bits 1-3 the half image (0 repeats the same half in every sub-frame).
@@ -285,14 +333,7 @@ TEST_F(FrameRoad, SubFramesOfOneImageAreDeliveredOnceAndRepeatedHalvesAreDropped
         ASSERT_EQ(AmbrSim_SetFrameContent(multi.lo, multi.hi, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
         platform::DebugOutputCapture debug;
         ClientLog client;
-        LumxAcquisitionParameters acq{};
-        acq.AcquisMode = 311;
-        acq.OnlineMode = 1;
-        acq.stdTicks = 100;
-        const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
-        ASSERT_EQ(LUMX_StartImageAcquisition(multi.lo, multi.hi, &acq, &proc, targets, 2, &ClientLog::Callback,
-                                             reinterpret_cast<intptr_t>(&client)),
-                  0);
+        ASSERT_EQ(startMultiFrameLive(multi, client), 0);
         if (delivered) {
             EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_BLOCK20, 2)) << "images of five sub-frames";
         } else {
@@ -304,6 +345,325 @@ TEST_F(FrameRoad, SubFramesOfOneImageAreDeliveredOnceAndRepeatedHalvesAreDropped
             << flags;
     }
     ::unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+// A camera whose own modes deliver two frame-feature sets: frames go in pairs and make one
+// image when their halves differ.
+TEST_F(FrameRoad, PairsOfFramesMakeOneImage)
+{
+    CKamera::Geometry geometry = camera().GetGeometry();
+    geometry.subFrameCount = 2;
+    camera().SetGeometry(geometry);
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    // word 4 of the header: 0x53 numbers the halves as phases (phase 1 - 0), 0 repeats one half
+    for (const auto& [flags, delivered] : {std::pair{uint16_t{0x53}, true}, std::pair{uint16_t{0}, false}}) {
+        setContent(headerFrameWith(4, flags));
+        platform::DebugOutputCapture debug;
+        ClientLog client;
+        ASSERT_EQ(startLive(1, &client), 0);
+        EXPECT_EQ(camera().CurrentFrameSetup().subFrames, 1);
+        if (delivered) {
+            EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_BLOCK20, 2));
+        } else {
+            ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 8, 10000), 0);
+        }
+        ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+        EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_PROCESS_END) > 0, delivered) << flags;
+        EXPECT_EQ(debug.text().find("### LumbriX: bHalfImageOk=false;\n") != std::string::npos, !delivered);
+        if (delivered) {
+            EXPECT_EQ(camera().Processing().PhaseIndex(), 1);
+        }
+    }
+    ::unsetenv("VYK_DEBUG_OUTPUT");
+}
+
+// A type-20 image of five sub-frames whose last half repeats the one before is reported as a
+// missing header; one dropped earlier is only dropped.
+TEST_F(FrameRoad, ATypeTwentyImageDroppedAtItsLastSubFrameReportsAMissingHeader)
+{
+    const Id multi = MakeId(1100, 44);
+    openMultiFrameCamera(multi);
+    // the half-image ids (f10) of the five sub-frames
+    for (const auto& [halves, missing] :
+         {std::pair{std::array<uint16_t, 5>{0, 1, 2, 3, 3}, true}, std::pair{std::array<uint16_t, 5>{0, 0, 1, 2, 3}, false}}) {
+        ASSERT_EQ(AmbrSim_SetFrameContent(multi.lo, multi.hi, nullptr, 0), 0);
+        for (const uint16_t half : halves) {
+            const std::vector<uint8_t> bytes = headerFrameWith(4, static_cast<uint16_t>((half + 1) << 1));
+            ASSERT_EQ(AmbrSim_AddFrameContent(multi.lo, multi.hi, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+        }
+        ClientLog client;
+        ASSERT_EQ(startMultiFrameLive(multi, client), 0);
+        ASSERT_EQ(AmbrSim_WaitFrames(multi.lo, multi.hi, 30, 10000), 0);
+        ASSERT_EQ(LUMX_AbortAcquisition(multi.lo, multi.hi), 0);
+        EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_HEADER_MISSING) > 0, missing);
+        EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
+    }
+}
+
+// Frames of the 8-bit transfer formats pass the input conversion before the raw stage: formats
+// 1 and 2 move the dark rows' level to 100, format 3 expands the codes through the colour
+// code's table.
+TEST_F(FrameRoad, TheInputConversionOfTheTransferFormatRunsBeforeTheRawStage)
+{
+    // Every sample 80: the dark rows (1 to 12 without 6) lie 20 below their level.
+    std::vector<uint8_t> dark = headerFrame();
+    for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+        const uint16_t sample = 80;
+        std::memcpy(dark.data() + 40 + 2 * i, &sample, 2);
+    }
+    for (const auto& [format, expected] : {std::pair{0, 80}, std::pair{1, 100}, std::pair{2, 100}}) {
+        setContent(dark);
+        ClientLog client;
+        ASSERT_EQ(startLive(1, &client, format), 0);
+        const std::vector<uint16_t> image = firstImage(client);
+        ASSERT_EQ(image.size(), kWidth * kHeight);
+        EXPECT_EQ(image[0], expected) << format;
+        EXPECT_EQ(image[kWidth * kHeight - 1], expected) << format;
+    }
+
+    // Format 3: 8-bit codes (header c = 1: colour 1, 8 bits) expanded by the context as it
+    // prepares raw input, at the exposure ticks × 250.
+    std::vector<uint8_t> codes(40 + kWidth * kHeight);
+    std::memcpy(codes.data(), headerFrame().data(), 40);
+    const uint16_t c = 1 << 5;
+    std::memcpy(codes.data() + 10, &c, 2);
+    for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+        codes[40 + i] = static_cast<uint8_t>(i * 7);
+    }
+    std::vector<uint8_t> raw(codes.begin() + 40, codes.end());
+    CBildverarbeitung context;
+    ASSERT_EQ(context.PrepareRawInput(raw, kWidth, kHeight, 12, 0, 1, 0x030201 * 250.0), 0);
+    const auto* prepared = static_cast<const uint16_t*>(context.ConvertedInput().Plane);
+    setContent(codes);
+    ClientLog client;
+    ASSERT_EQ(startLive(1, &client, 3), 0);
+    const std::vector<uint16_t> image = firstImage(client);
+    ASSERT_EQ(image.size(), kWidth * kHeight);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), prepared));
+    EXPECT_NE(image[1], 7) << "expanded, not copied";
+}
+
+// The raw stage reads the header's bit depth and takes its colour code for the valid-bit mask.
+TEST_F(FrameRoad, TheHeadersDepthAndColourCodeReachTheRawStage)
+{
+    // word 5 of a type-17 header: c = word >> 5
+    struct Case {
+        uint16_t c;
+        uint32_t mask;
+    };
+    for (const Case& k : {Case{0, 0xFFF}, Case{3, 0xFF0}, Case{2, 0xFF}}) {
+        std::vector<uint8_t> bytes = headerFrameWith(5, static_cast<uint16_t>(k.c << 5));
+        ClientLog client;
+        setContent(bytes);
+        ASSERT_EQ(startLive(1, &client), 0);
+        ASSERT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
+        ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+        const std::vector<ClientLog::Call> calls = client.Calls();
+        const auto delivered = std::find_if(calls.begin(), calls.end(), [](const ClientLog::Call& call) {
+            return call.status == LUMX_FRAME_STATUS_PROCESS_END;
+        });
+        EXPECT_EQ(delivered->image->BitMask, k.mask) << k.c;
+    }
+    // A 14-bit header on a 12-bit camera: the raw stage leaves the image alone.
+    std::vector<uint8_t> deep = headerFrame();
+    deep[2] = 10;  // type 10 without flag bit 5: 14 bits
+    std::fill(planes[0].begin(), planes[0].end(), 1);
+    std::fill(planes[1].begin(), planes[1].end(), 1);
+    setContent(deep);
+    ClientLog client;
+    ASSERT_EQ(startLive(1, &client), 0);
+    EXPECT_EQ(firstImage(client)[0], 1u);
+}
+
+// An assembled scan of 2 × 2 shots of a colour camera: each shot counts in the progress, the client is asked for
+// the next shot while more than one is missing, and the assembled image, converted to 8 bits,
+// reaches its record once.
+TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
+{
+    setContent(headerFrame());
+    ASSERT_EQ(AmbrSim_SetFrameCount(id.lo, id.hi, 4), 0);
+    ClientLog series;
+    ClientLog client;
+    const std::intptr_t slots[2] = {reinterpret_cast<std::intptr_t>(&series),
+                                    reinterpret_cast<std::intptr_t>(&ClientLog::Callback)};
+    ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 19, const_cast<std::intptr_t*>(slots)), 0);
+    struct Progress {
+        std::mutex mutex;
+        std::vector<std::pair<int32_t, int32_t>> calls;
+        static void Callback(int32_t added, int32_t needed, intptr_t user)
+        {
+            auto* progress = reinterpret_cast<Progress*>(user);
+            std::lock_guard lock(progress->mutex);
+            progress->calls.emplace_back(added, needed);
+        }
+    } progress;
+    // The colour camera's assembly: three planes of the window's Bayer cells, two per side.
+    std::vector<uint8_t> colours[3];
+    for (std::vector<uint8_t>& plane : colours) {
+        plane.assign(kWidth * kHeight, 0);
+    }
+    LUMX_IMAGE image{};
+    image.Red = colours[0].data();
+    image.Green = colours[1].data();
+    image.Blue = colours[2].data();
+    image.Channels = 3;
+    image.Width = kWidth;
+    image.Height = kHeight;
+    image.BitsPerSample = 8;
+    LUMX_IMAGE* scanTargets[1] = {&image};
+    LumxScanParameters scan{};
+    scan.ScanMode = 1;
+    scan.ShotCount = 4;
+    scan.stdTicks = 100;
+    scan.StartIndex = 1;
+    scan.Assemble = 1;
+    scan.Reduc8Bit = 4;
+    const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+    ASSERT_EQ(LUMX_StartImageAcquisitionScan(id.lo, id.hi, &scan, &proc, scanTargets, 1, &ClientLog::Callback,
+                                             reinterpret_cast<intptr_t>(&client), &Progress::Callback,
+                                             reinterpret_cast<intptr_t>(&progress)),
+              0);
+    ASSERT_EQ(camera().AcquisitionKind(), 4);
+    ASSERT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
+    ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 4, 10000), 0);
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+
+    EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 1u);
+    const std::vector<ClientLog::Call> calls = client.Calls();
+    const auto delivered = std::find_if(calls.begin(), calls.end(), [](const ClientLog::Call& call) {
+        return call.status == LUMX_FRAME_STATUS_PROCESS_END;
+    });
+    EXPECT_EQ(delivered->image, &image);
+    EXPECT_EQ(delivered->ticks, 0x030201u);
+    EXPECT_EQ(image.BitMask, 255u) << "the shots' mask in 8-bit output";
+    EXPECT_EQ(image.ColourFlag, 1u) << "a colour assembly";
+    // Samples 700 and more of 12 bits: every pixel of the assembly holds a shot's sample.
+    for (const std::vector<uint8_t>& plane : colours) {
+        EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](uint8_t v) { return v >= 700 / 16; }));
+    }
+    EXPECT_EQ(series.CountOf(0), 4u) << "once at the start, then while more than one shot was missing";
+    {
+        std::lock_guard lock(progress.mutex);
+        EXPECT_EQ(progress.calls, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    }
+    EXPECT_EQ(camera().AcquisitionState(), 0) << "the scan is over";
+}
+
+// Driver statuses that end no frame reach the client mapped and deliver nothing.
+TEST_F(FrameRoad, StatusesThatEndNoFrameAreOnlyPassedOn)
+{
+    setContent(headerFrame());
+    const int32_t statuses[] = {2, 42, 46, 37, 0, 60, 3, 4};
+    ASSERT_EQ(AmbrSim_SetFrameStatuses(id.lo, id.hi, statuses, 8), 0);
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 3, 10000), 0);
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_END_SENSOR, 3));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    std::vector<int32_t> first;
+    for (const ClientLog::Call& call : log.Calls()) {
+        if (first.size() < 8) {
+            first.push_back(call.status);
+        }
+        EXPECT_EQ(call.image, nullptr);
+    }
+    EXPECT_EQ(first, (std::vector<int32_t>{2, 48, 52, 37, 256, 256, 3, 4}));
+    EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
+}
+
+// While the client holds its first BLOCK20 report, the two credits bound the images processed:
+// a frame the live noise reduction keeps gives its credit back.
+TEST_F(FrameRoad, ABlockedClientHoldsTheCreditsOfItsImages)
+{
+    setContent(headerFrame());
+    ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 5), 0);
+    for (const int32_t online : {1, 4}) {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::once_flag once;
+        ClientLog client;
+        client.onBlock20 = [&] { std::call_once(once, [&] { released.wait(); }); };
+        ASSERT_EQ(startLive(online, &client), 0);
+        ASSERT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 2)) << online;
+        ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 20, 10000), 0);
+        EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 2u) << online;
+        release.set_value();
+        EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 5)) << online;
+        ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    }
+}
+
+// Calls back into the library from the callback worker: an abort returns at once, a close is
+// refused.
+TEST_F(FrameRoad, CallsFromTheBlockReportReturnWithoutWaitingForTheirOwnWorker)
+{
+    setContent(headerFrame());
+    std::promise<std::pair<int32_t, int32_t>> results;
+    std::once_flag once;
+    log.onBlock20 = [&] {
+        std::call_once(once, [&] {
+            const int32_t closed = LUMX_CloseCamera(id.lo, id.hi);
+            const auto begun = std::chrono::steady_clock::now();
+            const int32_t aborted = LUMX_AbortAcquisition(id.lo, id.hi);
+            const auto waited = std::chrono::steady_clock::now() - begun;
+            results.set_value({closed, waited < std::chrono::milliseconds(CKamera::kStopWaitMs) ? aborted : -1});
+        });
+    };
+    auto done = results.get_future();
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [closed, aborted] = done.get();
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(aborted, 0) << "within the workers' stop time";
+    EXPECT_FALSE(camera().Live());
+}
+
+// One record of a single acquisition: the second frame finds none.
+TEST_F(FrameRoad, AFrameWithoutARecordIsReportedAsBufferMissing)
+{
+    setContent(headerFrame());
+    ASSERT_EQ(AmbrSim_SetFrameCount(id.lo, id.hi, 2), 0);
+    LumxAcquisitionParameters acq{};
+    acq.stdTicks = 100;
+    const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+    ASSERT_EQ(LUMX_StartImageAcquisition(id.lo, id.hi, &acq, &proc, targets, 1, &ClientLog::Callback,
+                                         reinterpret_cast<intptr_t>(&log)),
+              0);
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_BUFFER_MISSING, 1));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 1u);
+    for (const ClientLog::Call& call : log.Calls()) {
+        if (call.status == LUMX_FRAME_STATUS_BUFFER_MISSING) {
+            EXPECT_EQ(call.image, nullptr);
+        }
+    }
+}
+
+// Frames copied as they are stay within the target's plane; a marked TIFF file without
+// pass-through has no known format.
+TEST_F(FrameRoad, FramesCopiedAsTheyAreStayInTheTargetsPlane)
+{
+    std::vector<uint8_t> jpeg(3 * kWidth * kHeight, 0x77);
+    jpeg[0] = 0xFF;
+    jpeg[1] = 0xD8;
+    // An 8-bit plane with a guard behind it.
+    std::vector<uint8_t> small(kWidth * kHeight + 64, 0);
+    for (LUMX_IMAGE& image : images) {
+        image.Plane = small.data();
+        image.BitsPerSample = 8;
+    }
+    setContent(jpeg);
+    ASSERT_EQ(startLive(), 0);
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    EXPECT_EQ(small[kWidth * kHeight - 1], 0x77);
+    EXPECT_TRUE(std::all_of(small.begin() + kWidth * kHeight, small.end(), [](uint8_t v) { return v == 0; }));
+
+    const std::vector<uint8_t> marked = {'S', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+    ClientLog client;
+    setContent(marked);
+    ASSERT_EQ(startLive(1, &client), 0);
+    EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_HEADER_MISSING, 1));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
 }
 
 // What a data-transfer callback got.
