@@ -19,6 +19,25 @@ inline void Put(std::uint8_t* to, const std::uint8_t* from)
     to[2] = from[2];
 }
 
+// `count` pixels, every `step`-th of `from`, to consecutive 4-byte pixels; the 4th byte of each
+// target pixel stays as it was. All but the last pixel are read as one 4-byte word, which stays
+// inside the row.
+void CopyPixels(const std::uint8_t* from, int step, std::uint8_t* to, int count)
+{
+    if (count <= 0)
+        return;
+    const size_t stride = static_cast<size_t>(step) * 3;
+    for (int i = 0; i < count - 1; ++i, from += stride, to += 4) {
+        std::uint32_t source;
+        std::uint32_t target;
+        std::memcpy(&source, from, 4);
+        std::memcpy(&target, to, 4);
+        target = (target & 0xFF000000u) | (source & 0x00FFFFFFu);
+        std::memcpy(to, &target, 4);
+    }
+    Put(to, from);
+}
+
 bool HasDib(const VykImg& image)
 {
     return image.GetDibBits() && image.GetDibBytesPerPixel() == 3 && image.DibFitsImage();
@@ -67,10 +86,7 @@ bool BuildDisplayBuffer(const VykImg& image, const DisplaySection& s, DisplayBuf
         int by = 0;
         for (int row = 0; row <= srcH - m && by < dh; row += m, ++by) {
             const std::uint8_t* from = sourceRow(row);
-            std::uint8_t* to = out + by * rowBytes;
-            int bx = 0;
-            for (int col = 0; col <= srcW - m && bx < dw; col += m, ++bx)
-                Put(to + bx * 4, from + static_cast<size_t>(col) * 3);
+            CopyPixels(from, m, out + by * rowBytes, srcW >= m ? std::min((srcW - m) / m + 1, dw) : 0);
         }
     } else if (s.nom > s.denom) {
         const int m = s.nom;
@@ -86,12 +102,8 @@ bool BuildDisplayBuffer(const VykImg& image, const DisplaySection& s, DisplayBuf
         }
     } else {
         const int cols = std::min(srcW, dw);
-        for (int row = 0; row < srcH && row < dh; ++row) {
-            const std::uint8_t* from = sourceRow(row);
-            std::uint8_t* to = out + row * rowBytes;
-            for (int col = 0; col < cols; ++col)
-                Put(to + col * 4, from + static_cast<size_t>(col) * 3);
-        }
+        for (int row = 0; row < srcH && row < dh; ++row)
+            CopyPixels(sourceRow(row), 1, out + row * rowBytes, cols);
     }
     return true;
 }
@@ -103,21 +115,25 @@ bool BuildSecondBuffer(const VykImg& image, DisplayBuffer& buffer)
     if (!buffer.Fit(image.GetWidth(), image.GetHeight()))
         return false;
     for (int row = 0; row < buffer.height; ++row) {
-        const std::uint8_t* from = image.GetDibRow(row);
-        std::uint8_t* to = buffer.pixels.get() + static_cast<size_t>(row) * buffer.width * 4;
-        for (int col = 0; col < buffer.width; ++col)
-            Put(to + col * 4, from + static_cast<size_t>(col) * 3);
+        CopyPixels(image.GetDibRow(row), 1, buffer.pixels.get() + static_cast<size_t>(row) * buffer.width * 4,
+                   buffer.width);
     }
     return true;
 }
 
 void MarkSaturated(std::uint8_t* pixels, int width, int height, int colour)
 {
-    if (!pixels || colour < 0 || colour > 7)
+    if (!pixels || colour < 0 || colour > 7 || width <= 0 || height <= 0)
         return;
     const std::uint8_t* mark = kMarkColours[colour];
-    std::uint8_t* end = pixels + static_cast<size_t>(width) * height * 4;
-    for (std::uint8_t* p = pixels; p < end; p += 4)
-        if (p[0] == 255 || p[1] == 255 || p[2] == 255)
-            Put(p, mark);
+    const std::uint32_t markWord = mark[0] | (mark[1] << 8) | (mark[2] << 16);
+    const size_t count = static_cast<size_t>(width) * height;
+    // Word by word without branches, so the loop vectorises; the 4th byte stays.
+    for (size_t i = 0; i < count; ++i) {
+        std::uint32_t w;
+        std::memcpy(&w, pixels + i * 4, 4);
+        const bool saturated = (w & 0xFFu) == 0xFFu || (w & 0xFF00u) == 0xFF00u || (w & 0xFF0000u) == 0xFF0000u;
+        w = saturated ? (w & 0xFF000000u) | markWord : w;
+        std::memcpy(pixels + i * 4, &w, 4);
+    }
 }

@@ -1,5 +1,7 @@
 #include "app/shell/VykFrame.h"
 
+#include "app/image/VykImgFrame.h"
+#include "app/image/VykImgWnd.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/StandInRecord.h"
@@ -9,17 +11,11 @@
 
 #include <QCloseEvent>
 
-intptr_t VykImgWndPlaceholder::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
-{
-    RecordStandIn(
-        FormatText("VykImgWnd message 0x%04x (%ld, %ld)", msg, static_cast<long>(wParam), static_cast<long>(lParam)));
-    return 0;
-}
-
 VykFrame::VykFrame()
 {
-    imageWindow_ = new VykImgWndPlaceholder(this);
-    setCentralWidget(imageWindow_);
+    imageFrame_ = new VykImgFrame(this);
+    imageFrame_->CreateClient();
+    setCentralWidget(imageFrame_);
 }
 
 void VykFrame::MoveToSavedRect(const VykPreferences& preferences, QWidget* frame)
@@ -62,7 +58,7 @@ VykMsgTarget VykFrame::FrameTarget() const
 
 VykMsgTarget VykFrame::ImageWindow() const
 {
-    return VykMsgTarget(imageWindow_);
+    return VykMsgTarget(imageFrame_->ImageWindow());
 }
 
 void VykFrame::ResetFrameTiming()

@@ -7,18 +7,11 @@
 #include <QWidget>
 
 class VykCmdProcIF;
+class VykImgFrame;
 class VykPreferences;
 
-// The image window's place in the frame (target 1). Stand-in until the real image-window code is built: it
-// records the messages it receives.
-class VykImgWndPlaceholder : public VykMsgReceiver<QWidget> {
-public:
-    using VykMsgReceiver<QWidget>::VykMsgReceiver;
-    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
-};
-
 // The main frame (target 0). Stand-in until the real main-frame code is built: a plain main window with the
-// image-window placeholder; page opening, live start and the profile list are recorded. The
+// image frame; page opening, live start and the profile list are recorded. The
 // placement on the saved rectangle is the frame's own.
 class VykFrame : public VykMsgReceiver<QMainWindow>, public VykFrameIF {
 public:
@@ -60,7 +53,7 @@ protected:
 
 private:
     VykCmdProcIF* cmdProc_ = nullptr;
-    VykImgWndPlaceholder* imageWindow_ = nullptr;
+    VykImgFrame* imageFrame_ = nullptr;
     int frameMode_ = 0;
     int currentPage_ = -1;
 };

@@ -79,7 +79,6 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
                             "stand-in: SplashScreen::Close",
                             "stand-in: VykFrame::ShowPage(1)",
                             "stand-in: VykStatusBar::FillProfileCombo",
-                            "stand-in: VykImgWnd message 0x8023 (0, 0)",
                         }))
         << run.trace;
     EXPECT_EQ(run.trace.find("message box:"), std::string::npos) << run.trace;
