@@ -1,5 +1,6 @@
 // The controller's connection update and active camera: over the scripted wrapper, and over the
 // real driver library with six simulated FireWire cameras and an unplug.
+#include "app/camera/LumxBinding.h"
 #include "app/camera/PuxBinding.h"
 #include "app/shell/VykPreferences.h"
 #include "platform/ambrel/AmbrelControl.h"
@@ -304,6 +305,33 @@ TEST_F(SixCamerasTest, FiveSlotsAndAnUnpluggedActiveCamera)
     EXPECT_EQ(cmdProc.GetPreferences().lastCameraLow, 0);
     EXPECT_EQ(cmdProc.GetPreferences().lastCameraHigh, 0);
     EXPECT_EQ(controller.CountCams(0), 5) << "the sixth camera takes the free slot";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SixCamerasTest, ASerialNumberFromTheCamerasDataBlock)
+{
+    namespace lumx = vyk::camera::lumx;
+    ASSERT_EQ(vyk::camera::LoadLumxLibrary(nullptr), vyk::camera::kLumxNameCount);
+    lumx::LUMX_SetApiVersion(0);
+    ASSERT_EQ(lumx::LUMX_Init(nullptr, 0), 0);
+    const uint64_t id = FireWireId(20, 2);
+    // Bytes 5, 6 and 7 of the twelve at offset 16, then a big-endian number.
+    uint8_t block[28] = {};
+    block[21] = 12;
+    block[22] = 3;
+    block[23] = 7;
+    block[24] = 0x04;
+    block[25] = 0xD2;
+    auto setMemory = reinterpret_cast<decltype(&AmbrSim_SetMemory)>(simulator.symbol("AmbrSim_SetMemory"));
+    ASSERT_EQ(setMemory(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), 85, 0, block, sizeof block), 0);
+    std::string text;
+    EXPECT_TRUE(controller.GetSerialNumber(text, id)) << "a camera in no slot is asked itself";
+    EXPECT_EQ(text, "1203-07-1234");
+    lumx::LUMX_Exit();
+    vyk::camera::UnloadLumxLibrary();
 }
 
 }  // namespace
