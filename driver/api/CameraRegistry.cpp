@@ -2,6 +2,7 @@
 
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraClassify.h"
+#include "driver/cameras/CamUK.h"
 #include "driver/cameras/CameraFamily.h"
 #include "driver/cameras/CameraMemory.h"
 #include "driver/cameras/LumxBinding.h"
@@ -17,6 +18,9 @@ namespace vyk::driver {
 namespace {
 
 constexpr int32_t kUnknownType = 21;
+// USB cameras have the model indexes of their types 6-16 plus 5.
+constexpr int32_t kFirstUsbModel = 11;
+constexpr int32_t kLastUsbModel = 21;
 
 uint32_t EntryWord(const TorFexCameraEntry& entry, size_t offset)
 {
@@ -83,6 +87,9 @@ std::shared_ptr<CamBase> CreateCameraObject(uint32_t low, uint32_t high, int32_t
 {
     if (modelIndex < 0 || modelIndex >= kUnknownModelIndex) {
         return nullptr;
+    }
+    if (modelIndex >= kFirstUsbModel && modelIndex <= kLastUsbModel) {
+        return std::make_shared<CamUK>(low, high, modelIndex);
     }
     return std::make_shared<CamBase>(low, high, modelIndex);
 }

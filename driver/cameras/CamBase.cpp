@@ -187,7 +187,11 @@ int32_t CamBase::SetImageWhiteBalance(double, double, double) { return kNotAvail
 int32_t CamBase::SetWhiteBalance(double, double, double) { return kNotAvailable; }
 int32_t CamBase::GetCurrentWhiteBalance(double*, double*, double*) { return kNotAvailable; }
 int32_t CamBase::SetExposureTime(uint32_t) { return kNotAvailable; }
-int32_t CamBase::SetExposureTime2(uint32_t, uint32_t) { return kNotAvailable; }
+int32_t CamBase::SetExposureTime2(uint32_t microSeconds, uint32_t keepBrightness)
+{
+    exposureTiming_.BinningCorrection = keepBrightness == 1;
+    return SetExposureTime(microSeconds);
+}
 uint32_t CamBase::GetExposureTime() { return kNotAvailable; }
 int32_t CamBase::SetPeltier(uint32_t, uint32_t) { return kNotAvailable; }
 int32_t CamBase::ActivatePeltier(uint32_t) { return kNotAvailable; }

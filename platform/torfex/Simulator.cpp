@@ -55,11 +55,16 @@ std::uint16_t sensorCode(const TorFexSimCamera& camera)
 
 bool standardResolutionSize(std::uint32_t resolution, std::uint32_t& width, std::uint32_t& height)
 {
-    if (resolution >= kStandardSizes.size()) {
+    // Resolutions are one-bit values: bit k is standard size k.
+    if (resolution == 0 || (resolution & (resolution - 1)) != 0) {
         return false;
     }
-    width = kStandardSizes[resolution].width;
-    height = kStandardSizes[resolution].height;
+    const auto k = static_cast<std::size_t>(__builtin_ctz(resolution));
+    if (k >= kStandardSizes.size()) {
+        return false;
+    }
+    width = kStandardSizes[k].width;
+    height = kStandardSizes[k].height;
     return true;
 }
 
@@ -91,17 +96,14 @@ std::uint64_t nowMicroseconds()
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// Bytes per pixel of the twelve pixel types (MONO8..16, BAYER8..16, RGB24, RGB48).
-std::uint32_t bytesPerPixel(std::uint32_t pixelType)
-{
-    if (pixelType == 0 || pixelType == 5) {
-        return 1;
-    }
-    if (pixelType == 10) {
-        return 3;
-    }
-    return pixelType == 11 ? 6 : 2;
-}
+// Pixel types are GigE Vision pixel-format codes: bits 16-23 the bits of a pixel. The two
+// 24-bit packed types come as DIB rows, padded to four bytes.
+bool packedRows(std::uint32_t pixelType) { return pixelType == 0x02180015 || pixelType == 0x82180001; }
+std::uint32_t bitsPerPixel(std::uint32_t pixelType) { return (pixelType >> 16) & 0xFF; }
+
+// The resolution capability: the widest window at offset 2.
+constexpr std::uint32_t kResolutionCapsSize = 48;
+constexpr std::uint16_t kWidthLimit = 4096;
 
 constexpr std::size_t kQueuedFrames = 4;
 constexpr std::uint32_t kDefaultWaitMs = 5000;
@@ -115,19 +117,26 @@ void Simulator::startProducer()
     }
 }
 
+std::size_t Simulator::frameBytes(const Camera& camera) const
+{
+    const std::size_t w = camera.width;
+    if (packedRows(camera.pixelType)) {
+        return camera.height * ((3 * w + 3) & ~std::size_t{3});
+    }
+    return w * camera.height * std::max<std::uint32_t>(bitsPerPixel(camera.pixelType), 8) / 8;
+}
+
 std::vector<std::uint8_t> Simulator::makeFrame(Camera& camera, std::uint64_t nowUs)
 {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    standardResolutionSize(camera.standardRes, width, height);
-    const std::uint32_t bpp = bytesPerPixel(camera.pixelType);
-    std::vector<std::uint8_t> frame(TORFEX_IMAGE_HEADER_SIZE + std::size_t{width} * height * bpp);
+    const std::uint32_t width = camera.width;
+    const std::uint32_t height = camera.height;
+    std::vector<std::uint8_t> frame(TORFEX_IMAGE_HEADER_SIZE + frameBytes(camera));
     std::uint8_t* header = frame.data();
     put32(header + 0, ++camera.frameNumber);
     put32(header + 4, camera.exposureUs);
     put32(header + 8, camera.pixelType);
-    put32(header + 12, static_cast<std::uint32_t>(nowUs));
-    put32(header + 16, static_cast<std::uint32_t>(nowUs >> 32));
+    put32(header + 12, static_cast<std::uint32_t>(nowUs >> 32));
+    put32(header + 16, static_cast<std::uint32_t>(nowUs));
     put32(header + 24, width);
     put32(header + 28, height);
     // A ramp that moves with the frame number, brighter with a longer exposure.
@@ -145,12 +154,15 @@ void Simulator::produceFrames()
         const std::uint64_t now = nowMicroseconds();
         std::uint64_t next = now + 100'000;
         for (Camera& camera : cameras_) {
-            const bool capturing = camera.initialised && !camera.gone && camera.captureMode != TORFEX_CAPTURE_STOP &&
+            const bool capturing = camera.initialised && !camera.gone &&
                                    (camera.captureMode == TORFEX_CAPTURE_CONTINUOUS || camera.framesLeft > 0);
             if (!capturing) {
                 continue;
             }
-            if (camera.nextFrameUs <= now && camera.frames.size() < kQueuedFrames) {
+            const std::size_t queued = camera.captureMode == TORFEX_CAPTURE_SEQUENCE
+                                           ? std::max<std::size_t>(kQueuedFrames, camera.captureCount)
+                                           : kQueuedFrames;
+            if (camera.nextFrameUs <= now && camera.frames.size() < queued) {
                 camera.frames.push_back(makeFrame(camera, now));
                 camera.nextFrameUs = now + std::max<std::uint32_t>(camera.exposureUs, 1000);
                 if (camera.captureMode == TORFEX_CAPTURE_SEQUENCE) {
@@ -171,17 +183,27 @@ int32_t Simulator::getImage(void** buffer, void** header, std::uint32_t size, st
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
     std::unique_lock lock(mutex_);
-    if (!initialisedCamera(camera)) {
+    Camera* c = initialisedCamera(camera);
+    if (!c) {
         return 0;
     }
+    // A multi-shot takes all its frames into the caller's buffer at once.
+    const std::size_t count = c->captureMode == TORFEX_CAPTURE_SEQUENCE && *buffer ? std::max<std::uint32_t>(c->captureCount, 1) : 1;
+    if (c->captureMode == TORFEX_CAPTURE_SEQUENCE && c->frames.empty() && c->framesLeft == 0) {
+        c->framesLeft = c->captureCount;
+        c->nextFrameUs = nowMicroseconds() + c->exposureUs;
+        startProducer();
+        produceWake_.notify_all();
+    }
+    const std::uint64_t epoch = c->abortEpoch;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs ? timeoutMs : kDefaultWaitMs);
     // The camera entry is looked up again after each wait: the list may grow meanwhile.
     const auto ready = [&] {
         if (camera >= cameras_.size()) {
             return true;  // the simulator was reset meanwhile
         }
-        const Camera& c = cameras_[camera];
-        return !c.frames.empty() || c.aborted || !c.initialised || c.gone;
+        const Camera& k = cameras_[camera];
+        return k.frames.size() >= count || k.abortEpoch != epoch || !k.initialised || k.gone;
     };
     if (!frameReady_.wait_until(lock, deadline, ready)) {
         return fail(TORFEX_ERR_TIMEOUT);
@@ -189,27 +211,51 @@ int32_t Simulator::getImage(void** buffer, void** header, std::uint32_t size, st
     if (camera >= cameras_.size()) {
         return fail(TORFEX_ERR_NO_CAMERA);
     }
-    Camera& c = cameras_[camera];
-    if (c.aborted) {
-        c.aborted = false;
+    Camera& k = cameras_[camera];
+    if (k.abortEpoch != epoch) {
         return fail(TORFEX_ERR_ABORTED);
     }
-    if (c.gone || !c.initialised) {
+    if (k.gone || !k.initialised) {
         return fail(TORFEX_ERR_DEVICE_GONE);
+    }
+    return deliver(k, buffer, header, size, count);
+}
+
+int32_t Simulator::deliver(Camera& c, void** buffer, void** header, std::uint32_t size, std::size_t count)
+{
+    std::size_t pixels = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        pixels += c.frames[i].size() - TORFEX_IMAGE_HEADER_SIZE;
+    }
+    if (*buffer && size < pixels) {
+        return fail(TORFEX_ERR_BUFFER_TOO_SMALL);
+    }
+    const int spoil = std::exchange(c.spoil, 0);
+    if (*buffer) {
+        auto* out = static_cast<std::uint8_t*>(*buffer);
+        auto* headers = static_cast<std::uint8_t*>(*header);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::vector<std::uint8_t>& frame = c.frames[i];
+            std::memcpy(out, frame.data() + TORFEX_IMAGE_HEADER_SIZE, frame.size() - TORFEX_IMAGE_HEADER_SIZE);
+            out += frame.size() - TORFEX_IMAGE_HEADER_SIZE;
+            if (headers) {
+                std::memcpy(headers + i * TORFEX_IMAGE_HEADER_SIZE, frame.data(), TORFEX_IMAGE_HEADER_SIZE);
+            }
+        }
+        if (!headers) {
+            std::vector<std::uint8_t> head(c.frames[0].begin(), c.frames[0].begin() + TORFEX_IMAGE_HEADER_SIZE);
+            *header = head.data();
+            lent_[*header] = std::move(head);
+        } else if (spoil == 1) {
+            *header = nullptr;
+        }
+        c.frames.erase(c.frames.begin(), c.frames.begin() + static_cast<std::ptrdiff_t>(count));
+        return succeed();
     }
     std::vector<std::uint8_t> frame = std::move(c.frames.front());
     c.frames.erase(c.frames.begin());
-    const int spoil = std::exchange(c.spoil, 0);
-    const std::size_t pixels = frame.size() - TORFEX_IMAGE_HEADER_SIZE;
     std::vector<std::uint8_t> head(frame.begin(), frame.begin() + TORFEX_IMAGE_HEADER_SIZE);
-    if (*buffer) {
-        if (size < pixels) {
-            return fail(TORFEX_ERR_BUFFER_TOO_SMALL);
-        }
-        std::memcpy(*buffer, frame.data() + TORFEX_IMAGE_HEADER_SIZE, pixels);
-    } else if (spoil == 2) {
-        *buffer = nullptr;
-    } else {
+    if (spoil != 2) {
         std::vector<std::uint8_t> pixelsCopy(frame.begin() + TORFEX_IMAGE_HEADER_SIZE, frame.end());
         *buffer = pixelsCopy.data();
         lent_[*buffer] = std::move(pixelsCopy);
@@ -239,7 +285,7 @@ int32_t Simulator::releaseImage(void* buffer, void* header)
 int32_t Simulator::abortGetImage(std::uint8_t camera)
 {
     return onCamera(camera, [&](Camera& c) {
-        c.aborted = true;
+        ++c.abortEpoch;
         frameReady_.notify_all();
         return succeed();
     });
@@ -259,6 +305,64 @@ void Simulator::spoilNextFrame(std::uint8_t camera, int what)
     }
 }
 
+void Simulator::setFunctions(std::uint8_t camera, std::uint64_t mask)
+{
+    std::lock_guard lock(mutex_);
+    if (camera < cameras_.size()) {
+        cameras_[camera].functionMask = mask;
+    }
+}
+
+void Simulator::setCapability(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size)
+{
+    std::lock_guard lock(mutex_);
+    if (camera >= cameras_.size()) {
+        return;
+    }
+    if (!record || size == 0) {
+        cameras_[camera].caps.erase(id);
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(record);
+    cameras_[camera].caps[id].assign(bytes, bytes + size);
+}
+
+void Simulator::trigger(std::uint8_t camera)
+{
+    std::lock_guard lock(mutex_);
+    if (camera < cameras_.size() && cameras_[camera].captureMode == TORFEX_CAPTURE_TRIGGERED &&
+        cameras_[camera].frames.size() < kQueuedFrames) {
+        cameras_[camera].frames.push_back(makeFrame(cameras_[camera], nowMicroseconds()));
+        frameReady_.notify_all();
+    }
+}
+
+int32_t Simulator::resolutionInfo(void* record, std::uint32_t size, std::uint8_t camera)
+{
+    if (!record || size < TORFEX_RESOLUTION_INFO_SIZE) {
+        return fail(TORFEX_ERR_BAD_PARAMETER);
+    }
+    return onCamera(camera, [&](Camera&) {
+        auto* bytes = static_cast<std::uint8_t*>(record);
+        const auto x = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+        const auto width = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
+        const auto height = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
+        const std::uint32_t first = get32(bytes + 8);
+        const std::uint16_t special = static_cast<std::uint16_t>(bytes[26] | bytes[27] << 8);
+        // Special code 129 reads out from an even column in groups of four.
+        const bool grouped = special == 129;
+        const std::uint16_t takenX = grouped ? x & ~1u : x;
+        const std::uint32_t takenWidth = grouped ? (width + 3u) & ~3u : width;
+        const std::uint32_t binX = std::max<std::uint32_t>(first & 0xFFFF, 1);
+        const std::uint32_t binY = std::max<std::uint32_t>(first >> 16, 1);
+        put16(bytes + 24, takenX);
+        put32(bytes + 28, takenWidth);
+        put16(bytes + 44, static_cast<std::uint16_t>(takenWidth / binX));
+        put16(bytes + 46, static_cast<std::uint16_t>(height / binY));
+        return succeed();
+    });
+}
+
 void Simulator::apply(const SimConfig& config)
 {
     std::lock_guard lock(mutex_);
@@ -266,6 +370,7 @@ void Simulator::apply(const SimConfig& config)
     for (const TorFexSimCamera& desc : config.cameras) {
         Camera camera;
         camera.desc = desc;
+        camera.functionMask = kFunctionMask;
         cameras_.push_back(camera);
     }
     shortfall_.store(config.shortfall);
@@ -440,7 +545,10 @@ int32_t Simulator::freeCamera(std::uint8_t camera)
 {
     return onCamera(camera, [&](Camera& c) {
         c.initialised = false;
-        c.captureMode = TORFEX_CAPTURE_STOP;
+        c.captureMode = TORFEX_CAPTURE_SEQUENCE;
+        c.captureCount = 1;
+        c.framesLeft = 0;
+        c.frames.clear();
         return succeed();
     });
 }
@@ -526,8 +634,8 @@ int32_t Simulator::functions(std::uint64_t* mask, std::uint8_t camera)
     if (!mask) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
-    return onCamera(camera, [&](Camera&) {
-        *mask = kFunctionMask;
+    return onCamera(camera, [&](Camera& c) {
+        *mask = c.functionMask;
         return succeed();
     });
 }
@@ -537,21 +645,28 @@ int32_t Simulator::functionCaps(std::uint64_t id, void* buffer, std::uint32_t* s
     if (!size) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
-    return onCamera(camera, [&](Camera&) {
+    return onCamera(camera, [&](Camera& c) {
         // Id 0 is the resolution function; every other id is one bit of the mask.
-        if (id != 0 && ((id & (id - 1)) != 0 || (id & kFunctionMask) == 0)) {
+        if (id != 0 && ((id & (id - 1)) != 0 || (id & c.functionMask) == 0)) {
             return fail(TORFEX_ERR_NOT_SUPPORTED);
         }
+        std::vector<std::uint8_t> caps(id == 0 ? kResolutionCapsSize : kCapabilitySize, 0);
+        if (const auto it = c.caps.find(id); it != c.caps.end()) {
+            caps = it->second;
+        } else if (id == 0) {
+            put16(caps.data() + 2, kWidthLimit);
+        }
+        const auto needed = static_cast<std::uint32_t>(caps.size());
         if (!buffer) {
-            *size = kCapabilitySize;
+            *size = needed;
             return succeed();
         }
-        if (*size < kCapabilitySize) {
-            *size = kCapabilitySize;
+        if (*size < needed) {
+            *size = needed;
             return fail(TORFEX_ERR_BUFFER_TOO_SMALL);
         }
-        std::memset(buffer, 0, kCapabilitySize);
-        *size = kCapabilitySize;
+        std::memcpy(buffer, caps.data(), needed);
+        *size = needed;
         return succeed();
     });
 }
@@ -564,8 +679,14 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
     return onCamera(camera, [&](Camera& c) {
         const auto* bytes = static_cast<const std::uint8_t*>(record);
         c.records[{kind, id}].assign(bytes, bytes + size);
-        if (kind == kFeature && id == fn_TorFEX_GetPixelType && size >= 1 && bytes[0] < 12) {
-            c.pixelType = bytes[0];  // the frames that follow come in this pixel type
+        // The frames that follow come in the pixel type (function 0x1) and window (0x0) set.
+        if (kind == kFunction && id == 0x1 && size >= 4) {
+            c.pixelType = get32(bytes);
+        }
+        if (kind == kFunction && id == 0x0 && size >= 16) {
+            const std::uint32_t first = get32(bytes + 8);
+            c.width = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8) / std::max<std::uint32_t>(first & 0xFFFF, 1);
+            c.height = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8) / std::max<std::uint32_t>(first >> 16, 1);
         }
         return succeed();
     });
@@ -591,23 +712,23 @@ int32_t Simulator::getRecord(int kind, std::uint64_t id, void* record, std::uint
 
 int32_t Simulator::setCaptureMode(std::uint32_t mode, std::uint32_t count, std::uint8_t camera, int32_t* started)
 {
-    // Mode 0 takes one or more frames, mode 1 runs with a count of 1, mode 2 stops with 0.
+    // Mode 0 takes one or more frames, mode 1 a count of 1, mode 2 runs with 0.
     const bool valid = (mode == TORFEX_CAPTURE_SEQUENCE && count >= 1) ||
-                       (mode == TORFEX_CAPTURE_CONTINUOUS && count == 1) || (mode == TORFEX_CAPTURE_STOP && count == 0);
+                       (mode == TORFEX_CAPTURE_TRIGGERED && count == 1) ||
+                       (mode == TORFEX_CAPTURE_CONTINUOUS && count == 0);
     if (!valid) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
     return onCamera(camera, [&](Camera& c) {
         c.captureMode = mode;
         c.captureCount = count;
-        c.framesLeft = mode == TORFEX_CAPTURE_SEQUENCE ? count : 0;
+        c.framesLeft = 0;  // a sequence starts with the call that fetches it
         c.frames.clear();
-        c.aborted = false;
         c.nextFrameUs = nowMicroseconds() + c.exposureUs;
         startProducer();
         produceWake_.notify_all();
         if (started) {
-            *started = mode != TORFEX_CAPTURE_STOP ? 1 : 0;
+            *started = 1;
         }
         return succeed();
     });
@@ -639,10 +760,9 @@ int32_t Simulator::standardResCaps(std::uint32_t* mask, std::uint8_t camera)
 int32_t Simulator::setStandardRes(std::uint32_t resolution, std::uint8_t camera)
 {
     return onCamera(camera, [&](Camera& c) {
-        if (resolution >= 32 || (kStandardResMask & (1u << resolution)) == 0) {
+        if (!standardResolutionSize(resolution, c.width, c.height) || (kStandardResMask & resolution) == 0) {
             return fail(TORFEX_ERR_NOT_SUPPORTED);
         }
-        c.standardRes = resolution;
         return succeed();
     });
 }
@@ -697,6 +817,7 @@ int32_t Simulator::addCamera(const TorFexSimCamera& desc)
         }
         Camera camera;
         camera.desc = desc;
+        camera.functionMask = kFunctionMask;
         cameras_.push_back(camera);
         index = cameras_.size() - 1;
     }

@@ -78,6 +78,10 @@ public:
     int badReleases() { return badReleases_.load(); }
     // The next frame of the camera comes without header (what 1) or without buffer (2).
     void spoilNextFrame(std::uint8_t camera, int what);
+    void setFunctions(std::uint8_t camera, std::uint64_t mask);
+    void setCapability(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size);
+    void trigger(std::uint8_t camera);
+    int32_t resolutionInfo(void* record, std::uint32_t size, std::uint8_t camera);
     CallRecord& record() { return record_; }
 
     // Kinds of what setValue/getValue and setRecord/getRecord keep.
@@ -91,14 +95,17 @@ private:
         std::uint32_t framesLeft = 0;   // of a sequence; continuous capture ignores it
         std::uint64_t nextFrameUs = 0;  // when the producer makes the next frame
         std::uint32_t frameNumber = 0;
-        std::uint32_t pixelType = 0;
+        std::uint32_t pixelType = 0x01080001;  // Mono8
         int spoil = 0;
-        bool aborted = false;
+        std::uint64_t abortEpoch = 0;  // grows with each abort: the waits then pending end
+        std::uint64_t functionMask = 0;
+        std::map<std::uint64_t, std::vector<std::uint8_t>> caps;  // scripted capability records
+        std::uint32_t width = 320;   // of the frames, from the resolution last set
+        std::uint32_t height = 240;
         std::vector<std::vector<std::uint8_t>> frames;  // made, not yet fetched
-        std::uint32_t captureMode = TORFEX_CAPTURE_STOP;
-        std::uint32_t captureCount = 0;
+        std::uint32_t captureMode = TORFEX_CAPTURE_SEQUENCE;
+        std::uint32_t captureCount = 1;
         std::uint32_t exposureUs = 10000;
-        std::uint32_t standardRes = 0;
         std::map<std::pair<int, std::uint64_t>, std::uint64_t> values;
         std::map<std::pair<int, std::uint64_t>, std::vector<std::uint8_t>> records;
     };
@@ -109,6 +116,9 @@ private:
     void produceFrames();
     void startProducer();
     std::vector<std::uint8_t> makeFrame(Camera& camera, std::uint64_t nowUs);
+    std::size_t frameBytes(const Camera& camera) const;
+    // Hands out the frames of one call: lent, or copied into the caller's buffer and header.
+    int32_t deliver(Camera& c, void** buffer, void** header, std::uint32_t size, std::size_t count);
     void apply(const SimConfig& config);
     // The initialised camera of an index, or null after failing the call with the reason.
     Camera* initialisedCamera(std::uint8_t camera);

@@ -71,6 +71,13 @@ TORFEX_API int32_t torfexsim_BadReleases(void);
 // The camera's next frame comes without header (what 1) or, when lent, without buffer (2).
 TORFEX_API void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what);
 
+// The functions of a camera (its list index): the 64-bit mask, and the capability record of
+// one function id (size 0: the default record again).
+TORFEX_API void torfexsim_SetFunctions(uint8_t camera, uint64_t mask);
+TORFEX_API void torfexsim_SetCapability(uint8_t camera, uint64_t id, const void* record, uint32_t size);
+// A camera in triggered capture takes a frame.
+TORFEX_API void torfexsim_Trigger(uint8_t camera);
+
 #ifdef __cplusplus
 }
 #endif

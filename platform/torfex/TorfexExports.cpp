@@ -56,9 +56,12 @@ constexpr std::array<CodeText, 11> kSensorTexts = {{
     {0xC008, "TFX colour 12 MP cooled"}, {0xC009, "TFX colour 9 MP cooled"},
 }};
 
-// The twelve pixel types: 8 to 16 bits, mono or raw Bayer, packed or not.
-constexpr std::array<const char*, 12> kPixelTypes = {"MONO8", "MONO10", "MONO12", "MONO14", "MONO16", "BAYER8",
-                                                     "BAYER10", "BAYER12", "BAYER14", "BAYER16", "RGB24", "RGB48"};
+// The pixel types by their GigE Vision codes.
+constexpr std::array<CodeText, 12> kPixelTypes = {{
+    {0x01080001, "Mono8"}, {0x01080008, "BayerGR8"}, {0x01100003, "Mono10"}, {0x0110000C, "BayerGR10"},
+    {0x01100005, "Mono12"}, {0x01100010, "BayerGR12"}, {0x01100011, "BayerRG12"}, {0x02180015, "BGR8Packed"},
+    {0x02180021, "RGB8Planar"}, {0x02300022, "RGB10Planar"}, {0x02300023, "RGB12Planar"}, {0x82180001, "Mono8 DIB"},
+}};
 
 int32_t copyText(const char* text, char* out, uint32_t size)
 {
@@ -289,10 +292,8 @@ int32_t GetStandardResSize(uint32_t resolution, uint32_t* width, uint32_t* heigh
 
 int32_t TorFEX_GetCameraResolutionInfo(void* record, uint32_t size, uint8_t camera)
 {
-    return sim().call<int32_t>(fn::fn_TorFEX_GetCameraResolutionInfo, camera, {arg(record), size}, [&] {
-        uint32_t length = size;
-        return sim().getRecord(Simulator::kFeature, 0, record, &length, camera);
-    });
+    return sim().call<int32_t>(fn::fn_TorFEX_GetCameraResolutionInfo, camera, {arg(record), size},
+                               [&] { return sim().resolutionInfo(record, size, camera); });
 }
 
 uint32_t GetSkipBinValue(uint32_t word, uint32_t mask, uint32_t shift)
@@ -331,10 +332,8 @@ int32_t Sensortype2String(uint32_t sensorCode, char* text, uint32_t size)
 int32_t GetPixelTypeString(uint32_t pixelType, char* text, uint32_t size)
 {
     return sim().call<int32_t>(fn::fn_GetPixelTypeString, -1, {pixelType, arg(text), size}, [&] {
-        if (pixelType >= kPixelTypes.size()) {
-            return sim().fail(TORFEX_ERR_BAD_PARAMETER);
-        }
-        return copyText(kPixelTypes[pixelType], text, size);
+        const char* known = lookup(kPixelTypes, pixelType);
+        return known ? copyText(known, text, size) : sim().fail(TORFEX_ERR_BAD_PARAMETER);
     });
 }
 #endif
@@ -443,5 +442,11 @@ int32_t torfexsim_LentCount(void) { return sim().lentCount(); }
 int32_t torfexsim_BadReleases(void) { return sim().badReleases(); }
 
 void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what) { sim().spoilNextFrame(camera, what); }
+void torfexsim_SetFunctions(uint8_t camera, uint64_t mask) { sim().setFunctions(camera, mask); }
+void torfexsim_SetCapability(uint8_t camera, uint64_t id, const void* record, uint32_t size)
+{
+    sim().setCapability(camera, id, record, size);
+}
+void torfexsim_Trigger(uint8_t camera) { sim().trigger(camera); }
 
 }  // extern "C"

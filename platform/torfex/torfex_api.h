@@ -53,7 +53,11 @@ enum {
                                // 30/31 firmware minor/major, 34/35 CPLD, 36/37 loader
     TORFEX_STATUS_SIZE = 12,   // 0 u32 state word
     TORFEX_CONFIG_SIZE = 128,  // 0 u32 record size (128), 36/72/76 settings, 40 production word
-    TORFEX_IMAGE_HEADER_SIZE = 40  // 12/16 u32 time stamp low/high, 24 width, 28 height
+    TORFEX_IMAGE_HEADER_SIZE = 40,  // 12/16 u32 time stamp high/low, 24 width, 28 height
+    // TorFEX_GetCameraResolutionInfo: the request (s16 x, y, width, height at 0-6, u32 codes
+    // at 8 and 12, u16 special code at 26) and the answer (the x and width the camera takes,
+    // u16 at 24 and u32 at 28; the delivered width and height, u16 at 44 and 46).
+    TORFEX_RESOLUTION_INFO_SIZE = 48
 };
 
 typedef struct TorFexCameraEntry {
@@ -72,8 +76,10 @@ typedef struct TorFexNotifyTarget {
 // Configuration of the library itself (TorFEX_UpdateDllCfg).
 enum { TORFEX_DLLCFG_CLIENT = 0x8000000F, TORFEX_HEARTBEAT_ID = 0x80000001 };
 
-// Capture modes: 0 a sequence of `count` frames (1 a single snap), 1 continuous, 2 stopped.
-enum { TORFEX_CAPTURE_SEQUENCE = 0, TORFEX_CAPTURE_CONTINUOUS = 1, TORFEX_CAPTURE_STOP = 2 };
+// Capture modes: 0 with a count (each TorFEX_GetImage takes `count` exposures: 1 a single
+// snap, more a multi-shot into one buffer), 1 with count 1 a frame per trigger, 2 with count
+// 0 continuous.
+enum { TORFEX_CAPTURE_SEQUENCE = 0, TORFEX_CAPTURE_TRIGGERED = 1, TORFEX_CAPTURE_CONTINUOUS = 2 };
 
 // Error handling.
 TORFEX_FN uint32_t TorFEX_GetLastError(uint8_t camera);
@@ -114,8 +120,10 @@ TORFEX_FN int32_t TorFEX_SetCaptureMode(uint32_t mode, uint32_t count, uint8_t c
                                         int32_t* started);
 TORFEX_FN int32_t TorFEX_GetCaptureMode(uint32_t* mode, uint32_t* count, uint8_t camera);
 // *buffer null: the library lends its buffer and header (give both back with
-// TorFEX_ReleaseImage); else the frame is copied into the caller's buffer of `size` bytes and
-// *header is lent. timeoutMs 0 waits the library's default.
+// TorFEX_ReleaseImage); else the frame is copied into the caller's buffer of `size` bytes,
+// and its header into *header when that is set (else the header is lent). A multi-shot
+// copies all its frames one after another, and their headers likewise. timeoutMs 0 waits the
+// library's default.
 TORFEX_FN int32_t TorFEX_GetImage(void** buffer, void** header, uint32_t size, uint8_t camera, uint32_t timeoutMs,
                                   uint32_t reserved);
 TORFEX_FN int32_t TorFEX_ReleaseImage(void* buffer, void* header, uint8_t camera);

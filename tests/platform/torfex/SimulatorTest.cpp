@@ -232,22 +232,28 @@ uint32_t headerWord(const void* header, size_t offset)
 TEST_F(TorfexSimulator, FramesComeAtTheExposureAndLentBuffersGoBack)
 {
     ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
-    ASSERT_EQ(TorFEX_SetStandardRes(4, 0), 1);  // 320 x 240
+    ASSERT_EQ(TorFEX_SetStandardRes(0x10, 0), 1);  // bit 4: 320 x 240
+    EXPECT_EQ(TorFEX_SetStandardRes(3, 0), 0) << "one bit only";
     uint32_t exposure = 2000;
     ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
     void* buffer = nullptr;
     void* header = nullptr;
-    EXPECT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 50, 0), 0) << "no capture: the wait times out";
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_TRIGGERED, 1, 0, 0, nullptr), 1);
+    EXPECT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 50, 0), 0) << "no trigger: the wait times out";
     EXPECT_EQ(TorFEX_GetLastError(0), uint32_t(TORFEX_ERR_TIMEOUT));
+    torfexsim_Trigger(0);
+    ASSERT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 50, 0), 1) << "a frame per trigger";
+    ASSERT_EQ(TorFEX_ReleaseImage(buffer, header, 0), 1);
+    buffer = nullptr;
 
     int32_t started = 0;
-    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_SEQUENCE, 2, 0, 0, &started), 1);
-    ASSERT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 2000, 0), 1);
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_SEQUENCE, 1, 0, 0, &started), 1);
+    ASSERT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 2000, 0), 1) << "each call takes a snap";
     ASSERT_NE(buffer, nullptr);
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(headerWord(header, 24), 320u);
     EXPECT_EQ(headerWord(header, 28), 240u);
-    const uint64_t first = uint64_t(headerWord(header, 16)) << 32 | headerWord(header, 12);
+    const uint64_t first = uint64_t(headerWord(header, 12)) << 32 | headerWord(header, 16);
     EXPECT_EQ(torfexsim_LentCount(), 2);
     EXPECT_EQ(TorFEX_ReleaseImage(buffer, header, 0), 1);
     EXPECT_EQ(TorFEX_ReleaseImage(buffer, header, 0), 0) << "released twice";
@@ -255,11 +261,22 @@ TEST_F(TorfexSimulator, FramesComeAtTheExposureAndLentBuffersGoBack)
 
     std::vector<uint8_t> own(320 * 240);
     void* into = own.data();
+    header = nullptr;
     ASSERT_EQ(TorFEX_GetImage(&into, &header, uint32_t(own.size()), 0, 2000, 0), 1) << "the caller's buffer";
-    const uint64_t second = uint64_t(headerWord(header, 16)) << 32 | headerWord(header, 12);
+    const uint64_t second = uint64_t(headerWord(header, 12)) << 32 | headerWord(header, 16);
     EXPECT_GE(second - first, 2000u) << "one exposure apart";
     EXPECT_EQ(TorFEX_ReleaseImage(nullptr, header, 0), 1);
-    EXPECT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 100, 0), 0) << "a sequence of two is over";
+    EXPECT_EQ(torfexsim_LentCount(), 0);
+
+    // A multi-shot copies both frames and both headers.
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_SEQUENCE, 2, 0, 0, &started), 1);
+    std::vector<uint8_t> both(2 * 320 * 240);
+    uint8_t headers[2 * TORFEX_IMAGE_HEADER_SIZE] = {};
+    into = both.data();
+    header = headers;
+    EXPECT_EQ(TorFEX_GetImage(&into, &header, uint32_t(both.size() - 1), 0, 2000, 0), 0) << "too small";
+    ASSERT_EQ(TorFEX_GetImage(&into, &header, uint32_t(both.size()), 0, 2000, 0), 1);
+    EXPECT_EQ(headerWord(headers + TORFEX_IMAGE_HEADER_SIZE, 24), 320u);
     EXPECT_EQ(torfexsim_LentCount(), 0);
 }
 
@@ -268,7 +285,7 @@ TEST_F(TorfexSimulator, AnAbortEndsTheWaitAndSpoiltFramesLackTheirParts)
     ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
     uint32_t exposure = 60'000'000;
     ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
-    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 1, 0, 0, nullptr), 1);
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 0, 0, 0, nullptr), 1);
     std::thread aborter([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         TorFEX_AbortGetImage(0);
@@ -281,12 +298,12 @@ TEST_F(TorfexSimulator, AnAbortEndsTheWaitAndSpoiltFramesLackTheirParts)
 
     exposure = 1000;
     ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
-    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 1, 0, 0, nullptr), 1);
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 0, 0, 0, nullptr), 1);
     torfexsim_SpoilNextFrame(0, 1);
     ASSERT_EQ(TorFEX_GetImage(&buffer, &header, 0, 0, 2000, 0), 1);
     EXPECT_EQ(header, nullptr) << "a frame without header";
     EXPECT_EQ(TorFEX_ReleaseImage(buffer, nullptr, 0), 1);
-    TorFEX_SetCaptureMode(TORFEX_CAPTURE_STOP, 0, 0, 0, nullptr);
+    TorFEX_SetCaptureMode(TORFEX_CAPTURE_SEQUENCE, 1, 0, 0, nullptr);
 }
 
 }  // namespace

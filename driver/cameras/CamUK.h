@@ -1,0 +1,316 @@
+#pragma once
+
+// The camera object of every USB camera: it connects to a camera index of the outside USB
+// camera library, opens it (its records, the table of its functions, the camera-type record)
+// and runs its acquisitions on an acquisition queue of its own, beside the base worker.
+
+#include "driver/cameras/CamBase.h"
+#include "driver/cameras/UsbFunctionTable.h"
+#include "driver/cameras/UsbImageList.h"
+#include "driver/cameras/UsbResolution.h"
+
+#include "Toolkit/Common/TKEvent.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <condition_variable>
+#include <mutex>
+
+namespace vyk::driver {
+
+// Codes of the acquisition queue.
+inline constexpr uint32_t kSnapMessage = PUX_FOURCC('S', 'n', 'a', 'p');
+inline constexpr uint32_t kLiveMessage = PUX_FOURCC('L', 'i', 'v', 'e');
+inline constexpr uint32_t kMultiShotMessage = PUX_FOURCC('M', 'S', 'h', 't');
+inline constexpr uint32_t kTriggeredLiveMessage = PUX_FOURCC('T', 'L', 'v', 'e');
+inline constexpr uint32_t kTriggeredSnapMessage = PUX_FOURCC('T', 'S', 'n', 'p');
+
+inline constexpr uint8_t kNoUsbCamera = 255;
+
+class CamUK : public CamBase {
+public:
+    // The feature objects, each with its camera.
+    class Gain : public GainIF {
+    public:
+        explicit Gain(CamUK& camera) : camera_(camera) {}
+        // Base and current gain from the type's base gain (thousandths).
+        void InitializeGain(uint32_t thousandths);
+        uint32_t BaseGain() const { return base_; }
+        uint32_t CurrentGain() const { return current_; }
+
+    private:
+        CamUK& camera_;
+        uint32_t base_ = 1000;
+        uint32_t current_ = 1000;
+    };
+    class Gamma : public GammaIF {
+    public:
+        explicit Gamma(CamUK& camera) : camera_(camera) {}
+        int32_t GetGammaState() override { return state_; }
+
+    private:
+        CamUK& camera_;
+        int32_t state_ = 0;
+    };
+    class Trigger : public TriggerIF {
+    public:
+        explicit Trigger(CamUK& camera) : camera_(camera) {}
+        int32_t ActivateTriggerIn(int32_t type) override;
+        bool IsTriggerActive() override { return inputType_.load() != 0; }
+
+    private:
+        CamUK& camera_;
+        std::atomic<int32_t> inputType_{0};
+    };
+    class Shading : public ShadingIF {
+    public:
+        explicit Shading(CamUK& camera) : camera_(camera) {}
+
+    private:
+        CamUK& camera_;
+    };
+    class AutoExposure : public AutoExposureIF {
+    public:
+        explicit AutoExposure(CamUK& camera) : camera_(camera) {}
+        // While the camera's own exposure control runs, the live worker reports each frame's
+        // exposure to this callback.
+        bool ControlActive() const { return active_.load(); }
+        puxExpCallback ReportCallback() const { return callback_; }
+        intptr_t ReportUser() const { return user_; }
+
+    private:
+        CamUK& camera_;
+        std::atomic<bool> active_{false};
+        puxExpCallback callback_ = nullptr;
+        intptr_t user_ = 0;
+    };
+    class ColorMatrix : public ColorMatrixIF {
+    public:
+        explicit ColorMatrix(CamUK& camera) : camera_(camera) {}
+        int32_t Initialize() override;
+
+    private:
+        CamUK& camera_;
+    };
+    class LumxProcessing : public LUMXofflineIF {
+    public:
+        explicit LumxProcessing(CamUK& camera) : camera_(camera) {}
+        // Set by the preparation: this acquisition's frames are processed on the host.
+        void SetActive(bool active) { active_.store(active); }
+        bool Active() const { return active_.load(); }
+
+    private:
+        CamUK& camera_;
+        std::atomic<bool> active_{false};
+    };
+
+    CamUK(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex);
+    ~CamUK() noexcept override;
+
+    int32_t Dispose(void* pV, uint32_t code) override;
+    int32_t GetSubtype() override;
+    int32_t IsOpen() override;
+    int32_t GetCameraInfo(puxCamInfo* out) override;
+    int32_t GetAcquisitionInfo(const puxAcquisParams* pPars, puxImgInfo* pImgInfo) override;
+    int32_t Grab(const puxAcquisParams* pPars, puxImg* pImg) override;
+    int32_t Acquire(const puxAcquisParams* pPars, puxImg** imgList, uint32_t listSize) override;
+    int32_t ModifyLiveAcquisParams(const puxAcquisParams* pPars, int32_t changeCode) override;
+    int32_t AbortAcquisition() override;
+    int32_t CloseImageTransfer() override;
+    int32_t FreeInternalMemory(int32_t parts) override;
+    int32_t SetExposureTime(uint32_t microSeconds) override;
+    int32_t IsLiveSupported(int32_t mode) override;
+    ShadingIF* GetShadingIF() override;
+    GainIF* GetGainIF() override;
+    TriggerIF* GetTriggerIF() override;
+    ColorMatrixIF* GetColorMatrixIF() override;
+    GammaIF* GetGammaIF() override;
+    AutoExposureIF* GetAutoExposureIF() override;
+    LUMXofflineIF* GetLUMXofflineIF() override;
+    void SetNotificationCallback(puxProgressProc callback, intptr_t user) override;
+    int32_t Connect(int32_t index) override;
+    int32_t Open() override;
+    int32_t Close() override;
+    int32_t LiveStatus() override;
+    int32_t StartMessageWorker() override;
+    int32_t StopMessageWorker() override;
+    int32_t OnMessage(uint32_t code) override;
+    TKThreadedMessageQueue* GetMessageQueue(uint32_t code) override;
+
+    // The workers of the acquisition queue.
+    virtual bool Snap();
+    virtual bool Live();
+    virtual bool MultiShot();
+    virtual bool TriggeredLive();
+    virtual bool TriggeredSnap();
+
+    // The starts, on the caller's thread: each prepares the camera and posts its worker.
+    int32_t GrabSingle(const puxAcquisParams& params);
+    int32_t GrabLive(const puxAcquisParams& params);
+    int32_t GrabTriggeredSingle(const puxAcquisParams& params);
+    int32_t GrabTriggeredLive(const puxAcquisParams& params);
+    // Applies the parameters to the camera: 0, 2 (a function the camera does not support) or
+    // 8 (the camera refused); hostOff keeps host processing out.
+    int32_t PrepareAcquisition(const puxAcquisParams& params, bool hostOff);
+    // A multi-shot of count images into the image list from record start on: 31 when they do
+    // not fit the list; else the shot is posted, and the event tells when it is done.
+    int32_t StartMultiShot(uint32_t count, uint32_t start);
+
+    uint8_t CameraIndex() const { return index_.load(); }
+    bool Colour() const;
+    const UsbFunctionTable& Functions() const { return functions_; }
+    UsbImageList& ImageList() { return imageList_; }
+    TKEvent& Event() { return event_; }
+    // An internal snap (a reference capture) signals the event instead of completing.
+    void SetInternalSnap(bool internal) { internalSnap_ = internal; }
+    bool ResultFlag() const { return resultFlag_.load(); }
+    uint32_t CurrentExposure() const { return currentExposure_.load(); }
+    uint32_t CurrentPixelType() const { return pixelType_; }
+    const UsbResolutionRecord& Resolution() const { return resolution_; }
+    const std::array<uint8_t, 64>& VersionRecord() const { return version_; }
+    const std::array<uint8_t, 12>& StatusRecord() const { return status_; }
+    const std::array<uint8_t, 128>& ConfigRecord() const { return config_; }
+    const char* SerialText() const { return serialText_.data(); }
+    bool SerialZero() const { return serialZero_; }
+
+protected:
+    // The settings that the preparation and Open apply through the feature members.
+    int32_t SetReadoutFrequency(uint32_t value);
+    uint32_t ReadoutFrequency();
+    int32_t ApplyExposure(uint32_t& microSeconds);
+    bool SelectColorMatrix(int32_t correctColors);
+    int32_t ApplyGamma(int32_t state);
+    int32_t SetCommonGain();
+    int32_t SetNeutralGains();
+    int32_t SetBalancedGains();
+    int32_t ApplyReferences(const puxAcquisParams& params);
+
+private:
+    // Where a frame goes: a client record (its buffer given) or an image slot (the library lends).
+    struct FrameTarget {
+        puxImg* record = nullptr;
+        void* buffer = nullptr;
+        uint32_t size = 0;
+    };
+    struct ImageSlot {
+        void* buffer = nullptr;
+        void* header = nullptr;
+    };
+    // A fetched frame: its buffer and header (null when missing) and the call's last error.
+    struct Frame {
+        void* buffer = nullptr;
+        void* header = nullptr;
+        uint32_t error = 0;
+    };
+
+    uint32_t LastError() const;
+    bool RealError() const;
+    int32_t PreparationError() const;
+    bool ReadRecords();
+    // Open's steps on a camera whose records and functions were read, and its last steps.
+    int32_t OpenFunctions();
+    int32_t FinishOpen();
+    void NoteExposureRanges();
+    void FormatSerialText();
+    int32_t WriteFunction(uint64_t id, const void* record, uint32_t size);
+    bool ReadFunction(uint64_t id, void* answer, uint32_t size);
+    void WriteAnalogGain(int16_t value);
+    int32_t LargestGainFactor(double* out);
+    int32_t SetCaptureMode(uint32_t mode, uint32_t count);
+    bool CaptureModeIs(uint32_t mode, uint32_t count);
+    void ApplyBayerOption(const puxAcquisParams& params);
+    // The mode's binning factor under the per-binning flag, else 1.
+    uint32_t ExposureFactor() const;
+
+    int32_t StartAcquisition(const puxAcquisParams* pPars, puxImg** imgList, uint32_t listSize);
+    int32_t StartTriggered(const puxAcquisParams& params, bool live);
+    int32_t CheckClientPlanes(const puxAcquisParams& params, puxImg** imgList, uint32_t listSize);
+    // Ends what is being delivered: no completion of it runs once this returns, and a frame
+    // being fetched into a client record has arrived or was aborted.
+    void EndDelivery();
+    // Posts a worker for the current acquisition.
+    void Post(uint32_t message);
+    uint64_t StartedGeneration();
+    bool CurrentGeneration(uint64_t generation);
+    void ReleaseSlot(size_t slot);
+    void ReleaseSlots();
+    FrameTarget TargetOf(size_t listIndex);
+    // Fetches a frame into the target (an image slot when it has no record); false on failure
+    // or when the acquisition was ended.
+    bool FetchFrame(uint64_t generation, const FrameTarget& target, size_t slot, Frame& frame);
+    // Fills the record of a frame from its header and the current pixel type.
+    void ConvertFrame(puxImg& record, const void* header, void* buffer, bool takeSize);
+    // Calls the completion procedure (with its traces); the delivery lock is held.
+    void Complete(int32_t status, puxImg* record);
+    // The record of a failed transfer: the empty record under behaviour bit 0, else null.
+    puxImg* FailureRecord();
+    void EndInternalSnap(bool success);
+    bool DeliverSnap(uint64_t generation, const FrameTarget& target, const Frame& frame);
+    void RunLive(bool triggered);
+
+    std::atomic<uint8_t> index_{kNoUsbCamera};
+    std::array<uint8_t, 64> version_{};
+    std::array<uint8_t, 12> status_{};
+    std::array<uint8_t, 128> config_{};
+    bool serialZero_ = false;
+    UsbFunctionTable functions_;
+
+    std::array<ImageSlot, 2> slots_{};
+    // The internal record of frames without a client record, with the camera's header area.
+    puxImg internal_{};
+    std::array<uint8_t, 40> headerArea_{};
+    puxImg emptyRecord_{};
+    UsbImageList imageList_;
+    // The client's records of the list, which the frames go into.
+    std::array<puxImg*, UsbImageList::kCapacity> clientRecords_{};
+    uint32_t clientCount_ = 0;
+    std::array<int32_t, 2> sensorOrigin_{};
+    std::array<int32_t, 2> sensorSize_{};
+
+    std::atomic<bool> running_{false};
+    std::atomic<bool> live_{false};
+    std::atomic<uint32_t> currentExposure_{0};
+    uint32_t requestedExposure_ = 0xFFFFFFFF;
+    uint32_t appliedExposure_ = 0xFFFFFFFF;
+    uint32_t pixelType_ = 0;
+    UsbResolutionRecord resolution_{};
+    uint32_t shotCount_ = 0;
+    uint32_t shotStart_ = 0;
+    uint32_t smallestExposure_ = 0;
+    uint32_t largestExposure_ = 0;
+    std::array<double, 3> whiteBalance_{1.0, 1.0, 1.0};
+    std::array<uint8_t, 20> colorMatrixRecord_{};
+    uint32_t bayerMode_ = 0xFFFFFFFF;
+    bool internalSnap_ = false;
+    std::atomic<bool> resultFlag_{false};
+
+    // Serialises the delivery of frames with what ends it: once an abort, a release of the
+    // list or a new acquisition holds it, no completion runs for the old one.
+    // A completion procedure that aborts runs on the worker, with the lock already held.
+    std::recursive_mutex deliveryMutex_;
+    std::condition_variable_any fetchDone_;
+    bool fetching_ = false;  // a frame is being fetched into the list
+    uint64_t generation_ = 0;
+    uint64_t startedGeneration_ = 0;
+    puxCompletionProc complProc_ = nullptr;
+    intptr_t completionUser_ = 0;
+
+    Gain gainFeature_{*this};
+    Gamma gammaFeature_{*this};
+    Trigger triggerFeature_{*this};
+    Shading shadingFeature_{*this};
+    AutoExposure autoExposureFeature_{*this};
+    ColorMatrix colorMatrixFeature_{*this};
+    LumxProcessing lumxFeature_{*this};
+    TKEvent event_;
+    TKThreadedMessageQueue acquisitionQueue_;
+    puxProgressProc firmwareProgress_ = nullptr;
+    intptr_t firmwareUser_ = 0;
+};
+
+// The acquisition queue's handler: the camera's OnMessage.
+int32_t UsbAcquisitionHandler(int32_t code, void* user);
+
+}  // namespace vyk::driver
