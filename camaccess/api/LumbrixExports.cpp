@@ -345,8 +345,9 @@ int32_t LUMX_SetTransferMode(uint32_t idLo, uint32_t idHi, int32_t mode)
 int32_t LUMX_GetAcqControlEx(uint32_t idLo, uint32_t idHi, int32_t index, void* record)
 {
     return withCamera(idLo, idHi, record, [&](vyk::lumbrix::CKamera& camera) {
-        vyk::lumbrix::FrameFeatureRecord features;
-        const int32_t result = camera.Features().ReadSet(index, &features);
+        vyk::lumbrix::FrameFeatureRecord features{};
+        // The synthetic camera has no frame features: every value reads 0.
+        const int32_t result = camera.ServedSyntheticCamera() ? 0 : camera.Features().ReadSet(index, &features);
         if (result == 0) {
             camera.Features().ToAcqControl(features, *static_cast<LumxAcqControl*>(record));
         }

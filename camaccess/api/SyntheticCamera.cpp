@@ -45,12 +45,6 @@ void SyntheticCamera::OnMessage(std::int32_t message)
     case kArrival:
         OnArrival();
         break;
-    case kRemoval:
-        m_bArrived.store(false);
-        if (m_pfnEvent) {
-            m_pfnEvent(3, m_pEventUser, 66666, 1, kIdLo, kIdHi);
-        }
-        break;
     case kAcquire:
         OnAcquire();
         break;
@@ -60,8 +54,6 @@ void SyntheticCamera::OnMessage(std::int32_t message)
 }
 
 void SyntheticCamera::Announce() { m_worker.Post(kArrival); }
-
-void SyntheticCamera::Remove() { m_worker.Post(kRemoval); }
 
 void SyntheticCamera::OnArrival()
 {

@@ -35,8 +35,6 @@ public:
 
     // Arrival after 2000 ms of clock time, on the worker.
     void Announce();
-    // Removal, on the worker.
-    void Remove();
     bool Arrived() const { return m_bArrived.load(); }
 
     // The camera object's connection and release: frames built, and freed again.
@@ -74,7 +72,7 @@ public:
 
 private:
     static constexpr int kFrames = 10;
-    enum Message : std::uint32_t { kArrival = 0, kRemoval = 1, kAcquire = 2 };
+    enum Message : std::uint32_t { kArrival = 0, kAcquire = 2 };
 
     static std::int32_t Handler(std::int32_t message, void* self);
     void OnMessage(std::int32_t message);

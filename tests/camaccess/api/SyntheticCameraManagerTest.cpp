@@ -103,6 +103,15 @@ TEST_F(SyntheticCameraManager, ServesAClientWithoutADriverLibrary)
     LumxFeatureListEntry entries[4];
     ASSERT_EQ(LUMX_GetFeatureList(kSynthetic.lo, kSynthetic.hi, entries, 4, &features), 0);
     EXPECT_EQ(features, 0);
+    LumxAcqControl control{};
+    EXPECT_EQ(LUMX_GetAcqControl(kSynthetic.lo, kSynthetic.hi, &control), 0);
+    // Its object takes the settings; what would reach a camera is answered without a driver.
+    std::array<int32_t, 4> words{-5, 0, 0, 0};
+    EXPECT_EQ(LUMX_Dispatch(kSynthetic.lo, kSynthetic.hi, 60, words.data()), 0);
+    EXPECT_EQ(LUMX_Dispatch(kSynthetic.lo, kSynthetic.hi, 61, words.data()), 0);
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(LUMX_Dispatch(kSynthetic.lo, kSynthetic.hi, 20, words.data()), 0);
+    EXPECT_EQ(LUMX_Dispatch(kSynthetic.lo, kSynthetic.hi, 2, &version), 1) << "no boot loader";
 
     LumxAcquisitionParameters acq{};
     acq.stdTicks = 20;
@@ -125,6 +134,7 @@ TEST_F(SyntheticCameraManager, ServesAClientWithoutADriverLibrary)
     EXPECT_EQ(LUMX_AbortAcquisition(kSynthetic.lo, kSynthetic.hi), 0);
     EXPECT_EQ(LUMX_CloseCamera(kSynthetic.lo, kSynthetic.hi), 0);
     EXPECT_FALSE(synthetic().Active()) << "frames freed with the camera object";
+    EXPECT_EQ(syntheticDriverCalls(), 0u);
 }
 
 TEST_F(SyntheticCameraManager, BurstOfThreeStops)
