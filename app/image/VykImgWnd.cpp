@@ -4,6 +4,7 @@
 #include "app/image/ImgWndButtons.h"
 #include "app/image/VykImg.h"
 #include "app/measure/CPropertyMeasure.h"
+#include "app/resources/ProgramStrings.h"
 #include "app/measure/FormContainerIF.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
@@ -303,6 +304,6 @@ void VykImgWnd::ShowPixelInfo(ImgPoint imagePoint)
         bar->SetRgbText(info.blue, info.green, info.red);
         return;
     }
-    bar->SetPaneText(1, LoadAppString(201));
-    bar->SetPaneText(2, LoadAppString(202));
+    bar->SetPaneText(1, LoadAppString(IDS_POS_PLACEHOLDER));
+    bar->SetPaneText(2, LoadAppString(IDS_RGB_PLACEHOLDER));
 }

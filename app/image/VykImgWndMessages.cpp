@@ -1,6 +1,7 @@
 // The image window's application messages.
 #include "app/image/VykImgWnd.h"
 
+#include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -57,7 +58,7 @@ intptr_t VykImgWnd::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
         cmdProc_->FinishAutoWhiteBalance(wParam, lParam);
         whiteBalanceState = 0;
         if (wParam == 0)
-            ShowPrompt({LoadAppString(694)});
+            ShowPrompt({LoadAppString(IDS_AWB_FAILED)});
         cmdProc_->StartLive(false);
         return 0;
     case WM_IMG_PROCESSED:
@@ -96,7 +97,7 @@ void VykImgWnd::OnRoiMoved(intptr_t wParam)
             focus.EndTrack();
             for (int kind = 2; kind <= 5; ++kind)
                 view_.Roi(kind).EndTrack();
-            ShowPrompt({LoadAppString(5001)});
+            ShowPrompt({LoadAppString(IDS_REDUCE_ZOOM)});
         }
     }
     focus.posted = false;

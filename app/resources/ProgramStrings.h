@@ -49,3 +49,11 @@ enum ShellStringId : int {
     IDS_PROFILE_SET_TO_DEFAULT = 656,
     IDS_LOG_FILE_NAME = 908,
 };
+
+// String ids of the image window's texts; its toolbar commands use their command ids.
+enum ImageWindowStringId : int {
+    IDS_POS_PLACEHOLDER = 201,
+    IDS_RGB_PLACEHOLDER = 202,
+    IDS_AWB_FAILED = 694,
+    IDS_REDUCE_ZOOM = 5001,
+};

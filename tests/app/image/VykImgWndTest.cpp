@@ -3,6 +3,8 @@
 #include "app/image/BitmapResource.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/CAlphaToolBar.h"
+#include "app/util/RoiPainter.h"
+#include "app/util/UserPrompt.h"
 #include "tests/app/image/ImgWndFixture.h"
 
 #include <QAction>
@@ -58,6 +60,8 @@ TEST_F(VykImgWndTest, ToolbarActionsCarryTheirBits)
     EXPECT_TRUE(bar->Action(35008)->isEnabled());
     EXPECT_FALSE(bar->Action(34063)->isEnabled());
     EXPECT_NE(bar->Action(34064)->menu(), nullptr);
+    EXPECT_EQ(bar->Action(34065)->toolTip().toStdString(), "Stretch to Window");
+    EXPECT_EQ(bar->Action(34058)->statusTip().toStdString(), "Print visible image");
 
     window->View().area = {0, 30, 400, 330};
     FillShown(*cmdProc->GetImg(2), 1000, 800);
@@ -161,6 +165,63 @@ TEST_F(VykImgWndTest, PushedBackFocusWindowPostsOnceUntilHandled)
     QCoreApplication::processEvents();
     // The window handled the one posted message and cleared the flag.
     EXPECT_FALSE(focus.posted);
+}
+
+TEST_F(VykImgWndTest, FocusWindowHiddenByTheZoomEndsTheDrag)
+{
+    std::vector<std::string> prompts;
+    SetPromptHandler([&prompts](const PromptRequest& request) {
+        prompts.push_back(request.text);
+        return static_cast<int>(kPromptOk);
+    });
+    FillShown(*cmdProc->GetImg(2), 1000, 800);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    Shot();
+    window->View().ZoomIn(4);
+    VykRoi& focus = window->View().Roi(1);
+    ASSERT_EQ(focus.SetFromImage(true, 2, 0), 1);
+    focus.SetImageRect({0, 0, 300, 200});
+    focus.mode = C42Roi::kMove;
+    focus.posted = true;
+    window->OnAppMessage(WM_ROI_MOVED, 2, 0);
+    EXPECT_EQ(focus.mode, 0);
+    EXPECT_FALSE(focus.posted);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].find("reduce the zoom"), std::string::npos) << prompts[0];
+
+    // Inside the visible source, or a cut without push-back, the drag goes on.
+    const auto& g = window->View().View();
+    focus.SetImageRect({g.originX, g.originY, g.originX + 20, g.originY + 20});
+    focus.mode = C42Roi::kMove;
+    window->OnAppMessage(WM_ROI_MOVED, 2, 0);
+    focus.SetImageRect({0, 0, 300, 200});
+    window->OnAppMessage(WM_ROI_MOVED, 1, 0);
+    EXPECT_EQ(focus.mode, C42Roi::kMove);
+    EXPECT_EQ(prompts.size(), 1u);
+    SetPromptHandler({});
+}
+
+TEST_F(VykImgWndTest, XorOutlineDrawnTwiceLeavesThePicture)
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+    const QImage before = picture.copy();
+    C42Roi roi;
+    roi.visible = true;
+    roi.SetRect({5, 5, 50, 30});
+    {
+        RoiPainter xorPen(picture, RoiPainter::Mode::Xor);
+        roi.Draw(xorPen);
+    }
+    EXPECT_NE(picture, before);
+    EXPECT_EQ(picture.pixel(5, 5), qRgb(255 - 20, 255 - 25, 255 - 90));
+    {
+        RoiPainter xorPen(picture, RoiPainter::Mode::Xor);
+        roi.Draw(xorPen);
+    }
+    EXPECT_EQ(picture, before);
 }
 
 TEST_F(VykImgWndTest, PixelInformation)
