@@ -167,7 +167,7 @@ public:
     void SetInternalSnap(bool internal) { internalSnap_ = internal; }
     bool ResultFlag() const { return resultFlag_.load(); }
     uint32_t CurrentExposure() const { return currentExposure_.load(); }
-    uint32_t CurrentPixelType() const { return pixelType_; }
+    uint32_t CurrentPixelType() const { return pixelType_.load(); }
     const UsbResolutionRecord& Resolution() const { return resolution_; }
     const std::array<uint8_t, 64>& VersionRecord() const { return version_; }
     const std::array<uint8_t, 12>& StatusRecord() const { return status_; }
@@ -236,7 +236,9 @@ private:
     bool CurrentGeneration(uint64_t generation);
     void ReleaseSlot(size_t slot);
     void ReleaseSlots();
-    FrameTarget TargetOf(size_t listIndex);
+    // The target of the n-th frame: the client's records in turn (the first two only when
+    // alternating), else an image slot.
+    FrameTarget TargetOf(size_t n, bool alternate);
     // Fetches a frame into the target (an image slot when it has no record); false on failure
     // or when the acquisition was ended.
     bool FetchFrame(uint64_t generation, const FrameTarget& target, size_t slot, Frame& frame);
@@ -274,7 +276,9 @@ private:
     std::atomic<uint32_t> currentExposure_{0};
     uint32_t requestedExposure_ = 0xFFFFFFFF;
     uint32_t appliedExposure_ = 0xFFFFFFFF;
-    uint32_t pixelType_ = 0;
+    std::atomic<uint32_t> pixelType_{0};
+    // The binning factor the frames' exposure is multiplied by, set with the parameters.
+    std::atomic<uint32_t> frameExposureFactor_{1};
     UsbResolutionRecord resolution_{};
     uint32_t shotCount_ = 0;
     uint32_t shotStart_ = 0;

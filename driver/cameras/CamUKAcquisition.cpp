@@ -137,11 +137,11 @@ int32_t CamUK::PrepareAcquisition(const puxAcquisParams& params, bool hostOff)
         }
     }
 
+    const uint32_t factor =
+        exposureTiming_.BinningCorrection ? type_info::FindMode(typeInfo_, params.mode).BinningFactor : 1;
+    frameExposureFactor_.store(factor);
     uint32_t wanted = params.stdTicks;
     if (exposureTiming_.Time != ExposureTiming::kNoTime) {
-        const uint32_t factor = exposureTiming_.BinningCorrection
-                                    ? type_info::FindMode(typeInfo_, params.mode).BinningFactor
-                                    : 1;
         wanted = factor == 0 ? 0 : exposureTiming_.Time / factor;
     }
     uint32_t current = 0;
@@ -180,10 +180,11 @@ int32_t CamUK::PrepareAcquisition(const puxAcquisParams& params, bool hostOff)
         }
     }
 
-    pixelType_ = UsbPixelType(params, type, Colour(), typeInfo_.BitDepth, host);
+    const uint32_t pixelType = UsbPixelType(params, type, Colour(), typeInfo_.BitDepth, host);
+    pixelType_.store(pixelType);
     uint8_t pixel[4] = {};
-    if (!ReadFunction(usbfn::kPixelType, pixel, sizeof pixel) || le::Get32(pixel) != pixelType_) {
-        le::Put32(pixel, pixelType_);
+    if (!ReadFunction(usbfn::kPixelType, pixel, sizeof pixel) || le::Get32(pixel) != pixelType) {
+        le::Put32(pixel, pixelType);
         if (!WriteFunction(usbfn::kPixelType, pixel, sizeof pixel) && RealError()) {
             return PreparationError();
         }

@@ -27,6 +27,7 @@ constexpr auto kSnapRetryDelay = std::chrono::milliseconds(10);
 
 void CamUK::ReleaseSlot(size_t slot)
 {
+    std::lock_guard lock(deliveryMutex_);
     ImageSlot& s = slots_[slot];
     if (s.buffer || s.header) {
         usb::TorFEX_ReleaseImage(s.buffer, s.header, index_.load());
@@ -40,13 +41,14 @@ void CamUK::ReleaseSlots()
     ReleaseSlot(1);
 }
 
-CamUK::FrameTarget CamUK::TargetOf(size_t listIndex)
+CamUK::FrameTarget CamUK::TargetOf(size_t n, bool alternate)
 {
+    std::lock_guard lock(deliveryMutex_);
     FrameTarget target;
     if (clientCount_ == 0 || lumxFeature_.Active()) {
         return target;
     }
-    puxImg* record = clientRecords_[listIndex % clientCount_];
+    puxImg* record = clientRecords_[n % (alternate ? std::min<uint32_t>(clientCount_, 2) : clientCount_)];
     if (!record) {
         return target;
     }
@@ -73,12 +75,12 @@ bool CamUK::FetchFrame(uint64_t generation, const FrameTarget& target, size_t sl
     {
         std::lock_guard lock(deliveryMutex_);
         fetching_ = false;
+        if (!target.record && ok) {
+            slots_[slot].buffer = buffer;
+            slots_[slot].header = header;
+        }
     }
     fetchDone_.notify_all();
-    if (!target.record && ok) {
-        slots_[slot].buffer = buffer;
-        slots_[slot].header = header;
-    }
     // What a failed call left behind is no frame.
     frame.buffer = ok ? buffer : nullptr;
     frame.header = ok ? header : nullptr;
@@ -92,9 +94,8 @@ void CamUK::ConvertFrame(puxImg& record, const void* header, void* buffer, bool 
         record.dimX = int32_t(le::Get32(bytes + 24));
         record.dimY = int32_t(le::Get32(bytes + 28));
     }
-    const uint32_t factor = ExposureFactor();
-    const uint32_t exposure = currentExposure_.load() * factor;
-    ConvertUsbFrame(record, pixelType_, buffer);
+    const uint32_t exposure = currentExposure_.load() * frameExposureFactor_.load();
+    ConvertUsbFrame(record, pixelType_.load(), buffer);
     record.stdTicks = exposure;
     record.exposuretime = exposure;
     record.addTicks = 0;
@@ -170,7 +171,7 @@ bool CamUK::DeliverSnap(uint64_t generation, const FrameTarget& target, const Fr
 bool CamUK::Snap()
 {
     const uint64_t generation = StartedGeneration();
-    const FrameTarget target = TargetOf(0);
+    const FrameTarget target = TargetOf(0, false);
     if (!target.record) {
         ReleaseSlot(0);
     }
@@ -194,7 +195,8 @@ bool CamUK::Snap()
     if (!proceed) {
         StopProgress();
         usb::TorFEX_AbortGetImage(index_.load());
-        usb::TorFEX_GetCameraStatus(status_.data(), index_.load());
+        std::array<uint8_t, 12> status{};
+        usb::TorFEX_GetCameraStatus(status.data(), index_.load());
         std::lock_guard lock(deliveryMutex_);
         if (internalSnap_) {
             TraceLine("CamUK::Snap() no image\n");
@@ -211,7 +213,7 @@ bool CamUK::Snap()
 bool CamUK::TriggeredSnap()
 {
     const uint64_t generation = StartedGeneration();
-    const FrameTarget target = TargetOf(0);
+    const FrameTarget target = TargetOf(0, false);
     if (!target.record) {
         ReleaseSlot(0);
     }
@@ -244,11 +246,11 @@ void CamUK::RunLive(bool triggered)
     const uint64_t generation = StartedGeneration();
     ReleaseSlot(1);
     live_.store(true);
-    size_t listIndex = 0;
+    size_t n = 0;
     size_t slot = 0;
     while (running_.load() && CurrentGeneration(generation)) {
         ReleaseSlot(slot);
-        const FrameTarget target = TargetOf(triggered ? listIndex % std::min<uint32_t>(clientCount_, 2) : listIndex);
+        const FrameTarget target = TargetOf(n, triggered);
         Frame frame;
         if (!FetchFrame(generation, target, slot, frame)) {
             if (frame.error == kErrorAborted) {
@@ -283,9 +285,7 @@ void CamUK::RunLive(bool triggered)
             ConvertFrame(record, frame.header, frame.buffer, !target.record);
             Complete(0, &record);
         }
-        if (clientCount_ > 0) {
-            ++listIndex;
-        }
+        ++n;
         slot ^= 1;
     }
     ReleaseSlots();
@@ -328,14 +328,14 @@ bool CamUK::MultiShot()
             fetching_ = false;
             fetchDone_.notify_all();
             if (ok && generation == generation_) {
-                const uint32_t exposure = currentExposure_.load() * ExposureFactor();
+                const uint32_t exposure = currentExposure_.load() * frameExposureFactor_.load();
                 for (uint32_t i = 0; i < n; ++i) {
                     puxImg* record = clientRecords_[s + i];
                     if (!record) {
                         continue;
                     }
                     CopyUsbImage(*record, std::span<const uint8_t>(images).subspan(i * size, size));
-                    record->bitmask = UsbBitmask(pixelType_);
+                    record->bitmask = UsbBitmask(pixelType_.load());
                     record->stdTicks = exposure;
                     record->exposuretime = exposure;
                     record->addTicks = 0;

@@ -2,6 +2,7 @@
 // serial text, type, function table) and closing, and the requests of puxDispose.
 #include "tests/driver/cameras/UsbCameraFixture.h"
 
+#include "driver/api/CameraRegistry.h"
 #include "driver/cameras/LittleEndian.h"
 
 #include <cstring>
@@ -36,6 +37,16 @@ TEST_F(UsbCameraTest, OpenReadsTheRecordsSerialTextTypeAndFunctions)
     EXPECT_EQ(camera.IsOpen(), 0);
     EXPECT_EQ(camera.CameraIndex(), kNoUsbCamera);
     EXPECT_EQ(Calls("TorFEX_FreeCamera"), 1);
+}
+
+TEST_F(UsbCameraTest, TheRegistryCreatesUsbCamerasForTheUsbModels)
+{
+    for (int32_t model = 0; model < 25; ++model) {
+        const auto camera = CreateCameraObject(1, 2, model);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(dynamic_cast<CamUK*>(camera.get()) != nullptr, model >= 11 && model <= 21) << model;
+        EXPECT_EQ(camera->GetModelIndex(), model);
+    }
 }
 
 TEST_F(UsbCameraTest, UnknownSensorKeepsTheRegistryTypeAndType21ReadsNoFunctions)

@@ -81,6 +81,22 @@ TEST_F(UsbAcquisition, AcquisitionInfo)
     EXPECT_EQ(info.Channels, 1u);
 }
 
+TEST_F(UsbAcquisition, Type16Mode8TakesTheWidthTheCameraReadsOut)
+{
+    CamUK& camera = Open(6, Plug(0xC008));
+    ASSERT_EQ(camera.GetType(), 16);
+    puxImgInfo info{};
+    puxAcquisParams params = Params(0, 8, 0);
+    params.rcsensorBounds[0] = 1;
+    params.rcsensorBounds[2] = 102;  // x 1, width 101: the camera starts at 0 and reads 104
+    ASSERT_EQ(camera.GetAcquisitionInfo(&params, &info), 0);
+    EXPECT_EQ(info.DimX, 52u) << "half the aligned width";
+    params.rcsensorBounds[0] = 4092;
+    params.rcsensorBounds[2] = 4093 + 100;
+    ASSERT_EQ(camera.GetAcquisitionInfo(&params, &info), 0);
+    EXPECT_EQ(info.DimX, 2u) << "cut at the width limit 4096";
+}
+
 TEST_F(UsbAcquisition, AFixedResolutionCapabilityWritesNoRecord)
 {
     Plug(0xC001);
