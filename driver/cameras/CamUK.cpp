@@ -250,6 +250,7 @@ int32_t CamUK::OpenFunctions()
     }
     if (functions_.Has(usbfn::kColorMatrix)) {
         colorMatrixFeature_.Initialize();
+        colorMatrixFeature_.Select(colorMatrixFeature_.Selected());
         colorMatrixRecord_[1] = 1;
         WriteFunction(usbfn::kColorMatrix, colorMatrixRecord_.data(), uint32_t(colorMatrixRecord_.size()));
         ReadFunction(usbfn::kColorMatrix, colorMatrixRecord_.data(), uint32_t(colorMatrixRecord_.size()));
@@ -384,6 +385,7 @@ int32_t CamUK::FreeInternalMemory(int32_t parts)
         clientRecords_.fill(nullptr);
         clientCount_ = 0;
     }
+    lumxFeature_.Free(parts & 6);
     return 0;
 }
 

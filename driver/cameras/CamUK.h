@@ -5,6 +5,14 @@
 // and runs its acquisitions on an acquisition queue of its own, beside the base worker.
 
 #include "driver/cameras/CamBase.h"
+#include "driver/cameras/UsbAutoExposureFeature.h"
+#include "driver/cameras/UsbColorMatrixFeature.h"
+#include "driver/cameras/UsbGainFeature.h"
+#include "driver/cameras/UsbGammaFeature.h"
+#include "driver/cameras/UsbHostProcessing.h"
+#include "driver/cameras/UsbMultiShotRun.h"
+#include "driver/cameras/UsbShadingFeature.h"
+#include "driver/cameras/UsbTriggerFeature.h"
 #include "driver/cameras/UsbFunctionTable.h"
 #include "driver/cameras/UsbImageList.h"
 #include "driver/cameras/UsbResolution.h"
@@ -31,80 +39,22 @@ inline constexpr uint8_t kNoUsbCamera = 255;
 
 class CamUK : public CamBase {
 public:
-    // The feature objects, each with its camera.
-    class Gain : public GainIF {
-    public:
-        explicit Gain(CamUK& camera) : camera_(camera) {}
-        // Base and current gain from the type's base gain (thousandths).
-        void InitializeGain(uint32_t thousandths);
-        uint32_t BaseGain() const { return base_; }
-        uint32_t CurrentGain() const { return current_; }
-
-    private:
-        CamUK& camera_;
-        uint32_t base_ = 1000;
-        uint32_t current_ = 1000;
-    };
-    class Gamma : public GammaIF {
-    public:
-        explicit Gamma(CamUK& camera) : camera_(camera) {}
-        int32_t GetGammaState() override { return state_; }
-
-    private:
-        CamUK& camera_;
-        int32_t state_ = 0;
-    };
-    class Trigger : public TriggerIF {
-    public:
-        explicit Trigger(CamUK& camera) : camera_(camera) {}
-        int32_t ActivateTriggerIn(int32_t type) override;
-        bool IsTriggerActive() override { return inputType_.load() != 0; }
-
-    private:
-        CamUK& camera_;
-        std::atomic<int32_t> inputType_{0};
-    };
-    class Shading : public ShadingIF {
-    public:
-        explicit Shading(CamUK& camera) : camera_(camera) {}
-
-    private:
-        CamUK& camera_;
-    };
-    class AutoExposure : public AutoExposureIF {
-    public:
-        explicit AutoExposure(CamUK& camera) : camera_(camera) {}
-        // While the camera's own exposure control runs, the live worker reports each frame's
-        // exposure to this callback.
-        bool ControlActive() const { return active_.load(); }
-        puxExpCallback ReportCallback() const { return callback_; }
-        intptr_t ReportUser() const { return user_; }
-
-    private:
-        CamUK& camera_;
-        std::atomic<bool> active_{false};
-        puxExpCallback callback_ = nullptr;
-        intptr_t user_ = 0;
-    };
-    class ColorMatrix : public ColorMatrixIF {
-    public:
-        explicit ColorMatrix(CamUK& camera) : camera_(camera) {}
-        int32_t Initialize() override;
-
-    private:
-        CamUK& camera_;
-    };
-    class LumxProcessing : public LUMXofflineIF {
-    public:
-        explicit LumxProcessing(CamUK& camera) : camera_(camera) {}
-        // Set by the preparation: this acquisition's frames are processed on the host.
-        void SetActive(bool active) { active_.store(active); }
-        bool Active() const { return active_.load(); }
-
-    private:
-        CamUK& camera_;
-        std::atomic<bool> active_{false};
-    };
+    // The feature objects, each with its camera; they reach the camera's records and calls.
+    using Gain = UsbGainFeature;
+    using Gamma = UsbGammaFeature;
+    using Trigger = UsbTriggerFeature;
+    using Shading = UsbShadingFeature;
+    using AutoExposure = UsbAutoExposureFeature;
+    using ColorMatrix = UsbColorMatrixFeature;
+    using LumxProcessing = UsbHostProcessing;
+    friend class UsbGainFeature;
+    friend class UsbGammaFeature;
+    friend class UsbTriggerFeature;
+    friend class UsbShadingFeature;
+    friend class UsbAutoExposureFeature;
+    friend class UsbColorMatrixFeature;
+    friend class UsbHostProcessing;
+    friend struct UsbMultiShotRun;
 
     CamUK(uint32_t guidLow, uint32_t guidHigh, int32_t modelIndex);
     ~CamUK() noexcept override;
@@ -120,7 +70,20 @@ public:
     int32_t AbortAcquisition() override;
     int32_t CloseImageTransfer() override;
     int32_t FreeInternalMemory(int32_t parts) override;
+    int32_t SetImageWhiteBalance(double red, double green, double blue) override;
+    int32_t SetWhiteBalance(double red, double green, double blue) override;
+    int32_t GetCurrentWhiteBalance(double* pRed, double* pGreen, double* pBlue) override;
     int32_t SetExposureTime(uint32_t microSeconds) override;
+    int32_t SetPeltier(uint32_t value, uint32_t bOn) override;
+    uint32_t MSecToTicks(uint32_t msec, int32_t am, int32_t speed) override;
+    uint32_t TicksToMSec(uint32_t ticks, int32_t am, int32_t speed) override;
+    Tt MSecToTt(uint32_t msec, int32_t am, int32_t speed) override;
+    uint32_t TtToMSec(Tt tt, int32_t am, int32_t speed) override;
+    uint32_t TtToMicroSeconds(Tt tt, int32_t am, int32_t speed) override;
+    uint32_t MicroSecondsToTicks(uint32_t microSeconds, int32_t am, int32_t speed) override;
+    uint32_t TicksToMicroSeconds(uint32_t ticks, int32_t am, int32_t speed) override;
+    int32_t GetMeasuredValue(uint32_t which, uint32_t index, double* pValue) override;
+    int32_t SetWhiteBalanceFromRect(const puxRect* pRect) override;
     int32_t IsLiveSupported(int32_t mode) override;
     ShadingIF* GetShadingIF() override;
     GainIF* GetGainIF() override;

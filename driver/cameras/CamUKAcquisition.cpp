@@ -380,7 +380,7 @@ int32_t CamUK::StartAcquisition(const puxAcquisParams* pPars, puxImg** imgList, 
             imageList_.ReleaseAll();
         }
     }
-    const bool triggered = triggerFeature_.IsTriggerActive();
+    const bool triggered = triggerFeature_.InputType() != 0;
     switch (params.runas) {
     case 0: return triggered ? GrabTriggeredSingle(params) : GrabSingle(params);
     case 1: return triggered ? GrabTriggeredLive(params) : GrabLive(params);
@@ -424,9 +424,11 @@ int32_t CamUK::GrabSingle(const puxAcquisParams& params)
     if (lumxFeature_.Prepare() == 0 && params.mode == 1 && params.ciCode == 1) {
         duration += 10000;
     }
-    SetProgressDuration(duration);
-    if (params.runas == 0 && params.progressProc) {
-        StartProgress();
+    if (!autoExposureFeature_.Searching()) {
+        SetProgressDuration(duration);
+        if (params.runas == 0 && params.progressProc) {
+            StartProgress();
+        }
     }
     Post(kSnapMessage);
     return 0;

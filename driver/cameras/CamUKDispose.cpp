@@ -74,7 +74,9 @@ int32_t CamUK::Dispose(void* pV, uint32_t code)
         uint8_t scratch[12] = {};
         return Answer(usb::TorFEX_GetCameraStatus(scratch, camera) || usb::IsNoError(LastError()));
     }
-    case Code("UOET"): return 0;
+    case Code("UOET"):
+        autoExposureFeature_.SelectMultiShotSearch(pV != nullptr);
+        return 0;
     case Code("UPWR"):
         if (!bytes) {
             return kNullArgument;

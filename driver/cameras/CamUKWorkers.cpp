@@ -160,12 +160,23 @@ bool CamUK::DeliverSnap(uint64_t generation, const FrameTarget& target, const Fr
         currentExposure_.store(exposure);
     }
     ConvertFrame(record, frame.header, frame.buffer, true);
-    if (internalSnap_) {
-        EndInternalSnap(true);
-    } else {
-        Complete(0, &record);
+    // Host processing turns the raw frame into the client's first record, or in place.
+    int32_t processed = 0;
+    puxImg* delivered = &record;
+    if (lumxFeature_.Active()) {
+        puxImg* client = clientCount_ > 0 ? clientRecords_[0] : nullptr;
+        processed = lumxFeature_.Process(record, client);
+        delivered = client ? client : &record;
+        StopProgress();
     }
-    return true;
+    if (internalSnap_) {
+        EndInternalSnap(processed == 0);
+    } else if (processed != 0) {
+        Complete(1, FailureRecord());
+    } else {
+        Complete(0, delivered);
+    }
+    return processed == 0;
 }
 
 bool CamUK::Snap()
@@ -273,9 +284,7 @@ void CamUK::RunLive(bool triggered)
                 if (usb::TorFEX_GetExposureTime(&exposure, index_.load())) {
                     currentExposure_.store(exposure);
                 }
-                if (const puxExpCallback callback = autoExposureFeature_.ReportCallback()) {
-                    callback(currentExposure_.load(), autoExposureFeature_.ReportUser());
-                }
+                autoExposureFeature_.ReportExposure(currentExposure_.load());
             }
             std::lock_guard lock(deliveryMutex_);
             if (generation != generation_ || !running_.load()) {

@@ -10,12 +10,19 @@ namespace {
 
 // RGB to XYZ and its inverse as stored.
 constexpr ColorMatrix kRgbToXyz{0.485107, 0.348884, 0.130221, 0.250127, 0.6978, 0.052083, 0.022741, 0.116288, 0.685875};
-constexpr ColorMatrix kXyzToRgb{2.755098, -1.306853, -0.423846, -0.99332, 1.922614, 0.042595, 0.077068, -0.282645, 1.464822};
+constexpr ColorMatrix kXyzToRgb{2.755098, -1.306853, -0.423846, -0.99332, 1.922614,
+                                0.042595, 0.077068,  -0.282645, 1.464822};
 
 constexpr double kTolerance = 1e-6;
 
-DMatrixRef ref(ColorMatrix& m) { return {m.data(), 3, 3}; }
-DMatrixRef ref(const ColorMatrix& m) { return {const_cast<double*>(m.data()), 3, 3}; }
+DMatrixRef ref(ColorMatrix& m)
+{
+    return {m.data(), 3, 3};
+}
+DMatrixRef ref(const ColorMatrix& m)
+{
+    return {const_cast<double*>(m.data()), 3, 3};
+}
 
 ColorMatrix product(const ColorMatrix& a, const ColorMatrix& b)
 {
@@ -35,11 +42,17 @@ bool invert(const ColorMatrix& in, ColorMatrix& out)
     return true;
 }
 
-bool validIndex(int32_t index) { return index >= 0 && index <= ColorMatrixEngine::kIdentitySource; }
+bool validIndex(int32_t index)
+{
+    return index >= 0 && index <= ColorMatrixEngine::kIdentitySource;
+}
 
 }  // namespace
 
-ColorMatrixEngine::ColorMatrixEngine() { sources_.fill(kIdentityMatrix); }
+ColorMatrixEngine::ColorMatrixEngine()
+{
+    sources_.fill(kIdentityMatrix);
+}
 
 void ColorMatrixEngine::SetSource(int32_t index, const ColorMatrix& matrix)
 {
@@ -54,7 +67,8 @@ ColorMatrix ColorMatrixEngine::ApplyBalance(const ColorMatrix& source) const
     if (!(y > 0.00001) || x < 0 || z < 0) {
         return source;
     }
-    const ColorMatrix d = normalise_ ? ColorMatrix{x / y, 0, 0, 0, 1, 0, 0, 0, z / y} : ColorMatrix{x, 0, 0, 0, y, 0, 0, 0, z};
+    const ColorMatrix d =
+        normalise_ ? ColorMatrix{x / y, 0, 0, 0, 1, 0, 0, 0, z / y} : ColorMatrix{x, 0, 0, 0, y, 0, 0, 0, z};
     return product(product(product(kXyzToRgb, d), kRgbToXyz), source);
 }
 
@@ -112,7 +126,7 @@ int32_t ColorMatrixEngine::SetSaturation(double value)
         return 8;
     }
     const double a = -value;
-    saturationMatrix_ = {1 - 0.701 * a, 0.587 * a, 0.114 * a, 0.299 * a, 1 - 0.413 * a,
+    saturationMatrix_ = {1 - 0.701 * a, 0.587 * a, 0.114 * a, 0.299 * a,    1 - 0.413 * a,
                          0.114 * a,     0.299 * a, 0.587 * a, 1 - 0.886 * a};
     saturationValid_ = invert(saturationMatrix_, saturationInverse_);
     saturation_ = value;

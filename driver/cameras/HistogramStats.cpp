@@ -78,17 +78,32 @@ std::optional<uint32_t> HistogramStats::Level8(int mode)
 
 namespace {
 
-uint32_t word(const uint8_t* line, uint32_t x) { return uint32_t{line[2 * x]} | uint32_t{line[2 * x + 1]} << 8; }
+uint32_t word(const uint8_t* line, uint32_t x)
+{
+    return uint32_t{line[2 * x]} | uint32_t{line[2 * x + 1]} << 8;
+}
 
 }  // namespace
 
-std::optional<uint32_t> HistogramStats::Level16With256Bins(int mode) { return Run(mode, 256, 2 * size_t{width_}, false, word); }
+std::optional<uint32_t> HistogramStats::Level16With256Bins(int mode)
+{
+    return Run(mode, 256, 2 * size_t{width_}, false, word);
+}
 
-std::optional<uint32_t> HistogramStats::Level1024(int mode) { return Run(mode, 1024, 2 * size_t{width_}, false, word); }
+std::optional<uint32_t> HistogramStats::Level1024(int mode)
+{
+    return Run(mode, 1024, 2 * size_t{width_}, false, word);
+}
 
-std::optional<uint32_t> HistogramStats::Level4096(int mode) { return Run(mode, 4096, 2 * size_t{width_}, false, word); }
+std::optional<uint32_t> HistogramStats::Level4096(int mode)
+{
+    return Run(mode, 4096, 2 * size_t{width_}, false, word);
+}
 
-std::optional<uint32_t> HistogramStats::Level16384(int mode) { return Run(mode, 16384, 2 * size_t{width_}, false, word); }
+std::optional<uint32_t> HistogramStats::Level16384(int mode)
+{
+    return Run(mode, 16384, 2 * size_t{width_}, false, word);
+}
 
 std::optional<uint32_t> HistogramStats::LevelDibChannel(int mode, int channel)
 {

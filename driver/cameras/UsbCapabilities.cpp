@@ -1,6 +1,6 @@
 #include "driver/cameras/UsbCapabilities.h"
 
-#include "driver/cameras/UsbBytes.h"
+#include "driver/cameras/LittleEndian.h"
 
 #include <algorithm>
 
@@ -19,8 +19,8 @@ std::vector<UsbRange> rangesFrom(std::span<const uint8_t> caps, uint32_t count, 
     ranges.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const size_t at = offset + i * kRangeBytes;
-        const uint32_t step = UsbGet32(caps, at + 8);
-        ranges.push_back({UsbGet32(caps, at), UsbGet32(caps, at + 4), step == 0 ? 1u : step});
+        const uint32_t step = le::Get32(caps.data() + at + 8);
+        ranges.push_back({le::Get32(caps.data() + at), le::Get32(caps.data() + at + 4), step == 0 ? 1u : step});
     }
     return ranges;
 }
@@ -32,7 +32,7 @@ std::vector<UsbRange> UsbExposureRanges(std::span<const uint8_t> caps)
     if (caps.size() < 4) {
         return {};
     }
-    return rangesFrom(caps, UsbGet32(caps, 0), 4);
+    return rangesFrom(caps, le::Get32(caps.data()), 4);
 }
 
 std::optional<UsbGainCaps> UsbGainCapabilities(std::span<const uint8_t> caps)
@@ -40,7 +40,7 @@ std::optional<UsbGainCaps> UsbGainCapabilities(std::span<const uint8_t> caps)
     if (caps.size() < 8) {
         return std::nullopt;
     }
-    return UsbGainCaps{UsbGet16(caps, 6), rangesFrom(caps, UsbGet16(caps, 2), 8)};
+    return UsbGainCaps{le::Get16(caps.data() + 6), rangesFrom(caps, le::Get16(caps.data() + 2), 8)};
 }
 
 std::optional<UsbAnalogGainCaps> UsbAnalogGainCapabilities(std::span<const uint8_t> caps)
@@ -48,8 +48,9 @@ std::optional<UsbAnalogGainCaps> UsbAnalogGainCapabilities(std::span<const uint8
     if (caps.size() < 6) {
         return std::nullopt;
     }
-    return UsbAnalogGainCaps{static_cast<int16_t>(UsbGet16(caps, 0)), static_cast<int16_t>(UsbGet16(caps, 2)),
-                             static_cast<int16_t>(UsbGet16(caps, 4))};
+    return UsbAnalogGainCaps{static_cast<int16_t>(le::Get16(caps.data())),
+                             static_cast<int16_t>(le::Get16(caps.data() + 2)),
+                             static_cast<int16_t>(le::Get16(caps.data() + 4))};
 }
 
 std::optional<UsbRange> UsbGammaCapabilities(std::span<const uint8_t> caps)
@@ -57,8 +58,8 @@ std::optional<UsbRange> UsbGammaCapabilities(std::span<const uint8_t> caps)
     if (caps.size() < 12) {
         return std::nullopt;
     }
-    const uint32_t step = UsbGet32(caps, 8);
-    return UsbRange{UsbGet32(caps, 0), UsbGet32(caps, 4), step == 0 ? 1u : step};
+    const uint32_t step = le::Get32(caps.data() + 8);
+    return UsbRange{le::Get32(caps.data()), le::Get32(caps.data() + 4), step == 0 ? 1u : step};
 }
 
 std::optional<UsbCoolingCaps> UsbCoolingCapabilities(std::span<const uint8_t> caps)
@@ -71,14 +72,14 @@ std::optional<UsbCoolingCaps> UsbCoolingCapabilities(std::span<const uint8_t> ca
 
 std::optional<uint16_t> UsbMeasuredDivisor(std::span<const uint8_t> caps, uint32_t index)
 {
-    if (caps.size() < 4 || index >= UsbGet32(caps, 0)) {
+    if (caps.size() < 4 || index >= le::Get32(caps.data())) {
         return std::nullopt;
     }
     const size_t at = 4 + size_t{index} * kRangeBytes + 10;
     if (at + 2 > caps.size()) {
         return std::nullopt;
     }
-    return UsbGet16(caps, at);
+    return le::Get16(caps.data() + at);
 }
 
 std::vector<uint8_t> UsbTriggerLineFlags(std::span<const uint8_t> caps)
@@ -86,7 +87,7 @@ std::vector<uint8_t> UsbTriggerLineFlags(std::span<const uint8_t> caps)
     if (caps.size() < 2) {
         return {};
     }
-    const size_t count = UsbGet16(caps, 0);
+    const size_t count = le::Get16(caps.data());
     std::vector<uint8_t> flags;
     for (size_t i = 0; i < count && 12 + 16 * i < caps.size(); ++i) {
         flags.push_back(caps[12 + 16 * i]);
@@ -99,7 +100,7 @@ std::optional<uint16_t> UsbLargestExposureLevel(std::span<const uint8_t> caps)
     if (caps.size() < 4) {
         return std::nullopt;
     }
-    return UsbGet16(caps, 2);
+    return le::Get16(caps.data() + 2);
 }
 
 std::optional<UsbReadoutFrequencies> UsbReadoutFrequencyCapabilities(std::span<const uint8_t> caps)
@@ -107,7 +108,7 @@ std::optional<UsbReadoutFrequencies> UsbReadoutFrequencyCapabilities(std::span<c
     if (caps.size() < 12) {
         return std::nullopt;
     }
-    return UsbReadoutFrequencies{UsbGet32(caps, 4), UsbGet32(caps, 8)};
+    return UsbReadoutFrequencies{le::Get32(caps.data() + 4), le::Get32(caps.data() + 8)};
 }
 
 std::optional<UsbSensorSize> UsbReferenceSensorSize(std::span<const uint8_t> caps)
@@ -115,9 +116,12 @@ std::optional<UsbSensorSize> UsbReferenceSensorSize(std::span<const uint8_t> cap
     if (caps.size() < 14) {
         return std::nullopt;
     }
-    return UsbSensorSize{UsbGet16(caps, 10), UsbGet16(caps, 12)};
+    return UsbSensorSize{le::Get16(caps.data() + 10), le::Get16(caps.data() + 12)};
 }
 
-uint32_t UsbMultiShotImages(std::span<const uint8_t> caps) { return caps.size() < 2 ? 0 : UsbGet16(caps, 0); }
+uint32_t UsbMultiShotImages(std::span<const uint8_t> caps)
+{
+    return caps.size() < 2 ? 0 : le::Get16(caps.data());
+}
 
 }  // namespace vyk::driver

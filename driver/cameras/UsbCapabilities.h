@@ -63,7 +63,7 @@ std::optional<uint16_t> UsbLargestExposureLevel(std::span<const uint8_t> caps);
 
 // Readout frequency (function 0x8000): the two allowed values at offsets 4 and 8.
 struct UsbReadoutFrequencies {
-    uint32_t withCode;     // offset 4, for a non-zero frequency code
+    uint32_t withCode;    // offset 4, for a non-zero frequency code
     uint32_t withoutCode;  // offset 8
 };
 std::optional<UsbReadoutFrequencies> UsbReadoutFrequencyCapabilities(std::span<const uint8_t> caps);

@@ -1,6 +1,6 @@
 #include "driver/cameras/UsbColorMatrixRows.h"
 
-#include "driver/cameras/UsbBytes.h"
+#include "driver/cameras/LittleEndian.h"
 
 #include <cmath>
 
@@ -86,7 +86,7 @@ void SetUsbColorMatrixRows(UsbColorMatrixRecord& record, const ColorMatrix& fina
     for (size_t r = 0; r < 3; ++r) {
         const auto row = UsbCameraRow(final[3 * r], final[3 * r + 1], final[3 * r + 2]);
         for (size_t c = 0; c < 3; ++c) {
-            UsbPut16(record, 2 + 2 * (3 * r + c), static_cast<uint16_t>(row[c]));
+            le::Put16(record.data() + 2 + 2 * (3 * r + c), static_cast<uint16_t>(row[c]));
         }
     }
 }

@@ -38,8 +38,7 @@ int16_t AnalogGainFor(uint32_t currentGain, uint32_t baseGain, double scale, con
 {
     const double ratio = baseGain == 0 ? 1.0 : double(currentGain) / double(baseGain);
     const double value = std::floor(ratio * scale * caps.defaultValue + 0.5);
-    return static_cast<int16_t>(
-        std::clamp(value, double(caps.minimum), double(std::max(caps.minimum, caps.maximum))));
+    return static_cast<int16_t>(std::clamp(value, double(caps.minimum), double(std::max(caps.minimum, caps.maximum))));
 }
 
 }  // namespace vyk::driver

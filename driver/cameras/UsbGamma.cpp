@@ -65,7 +65,7 @@ void ApplyUsbGamma(const UsbGammaTables& tables, int kind, const puxImg& image)
         return;
     }
     void* const planes3[] = {image.pRed, image.pGreen, image.pBlue};
-    const std::span<void* const> planes = image.channels == 1 ? std::span<void* const>(&image.pBw, 1)
+    const std::span<void* const> planes = image.channels == 1   ? std::span<void* const>(&image.pBw, 1)
                                           : image.channels == 3 ? std::span<void* const>(planes3)
                                                                 : std::span<void* const>();
     for (void* plane : planes) {

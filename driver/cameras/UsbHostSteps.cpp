@@ -35,6 +35,9 @@ uint32_t UsbShadingMode(bool black, bool white)
     return black ? 4 : 0;
 }
 
-uint32_t UsbBitsOfMask(uint32_t bitmask) { return bitmask == 0 ? 12 : uint32_t(std::bit_width(bitmask)); }
+uint32_t UsbBitsOfMask(uint32_t bitmask)
+{
+    return bitmask == 0 ? 12 : uint32_t(std::bit_width(bitmask));
+}
 
 }  // namespace vyk::driver

@@ -9,8 +9,8 @@
 namespace vyk::driver {
 
 struct UsbHostStepChoice {
-    bool shading;          // a reference is asked for and a host block exists
-    bool matrixEnabled;    // the colour-matrix record's enable byte
+    bool shading;       // a reference is asked for and a host block exists
+    bool matrixEnabled;  // the colour-matrix record's enable byte
     uint32_t correctColors;
     int32_t ciCode;
     int32_t transferCode;

@@ -1,22 +1,23 @@
 #include "driver/cameras/UsbTriggerLines.h"
 
-#include "driver/cameras/UsbBytes.h"
+#include "driver/cameras/LittleEndian.h"
 
 namespace vyk::driver {
 
 UsbLineRecord EncodeUsbLine(const UsbLineValues& values)
 {
     UsbLineRecord record{};
-    UsbPut16(record, 0, values.index);
-    UsbPut16(record, 2, values.kind);
-    UsbPut16(record, 4, values.first);
-    UsbPut16(record, 6, values.second);
+    le::Put16(record.data() + 0, values.index);
+    le::Put16(record.data() + 2, values.kind);
+    le::Put16(record.data() + 4, values.first);
+    le::Put16(record.data() + 6, values.second);
     return record;
 }
 
 UsbLineValues DecodeUsbLine(const UsbLineRecord& record)
 {
-    return {UsbGet16(record, 0), UsbGet16(record, 2), UsbGet16(record, 4), UsbGet16(record, 6)};
+    return {le::Get16(record.data()), le::Get16(record.data() + 2), le::Get16(record.data() + 4),
+            le::Get16(record.data() + 6)};
 }
 
 std::optional<int> UsbTriggerOutMode(uint32_t a, uint32_t b)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace vyk::torfex {
 
@@ -139,6 +140,18 @@ std::vector<std::uint8_t> Simulator::makeFrame(Camera& camera, std::uint64_t now
     put32(header + 16, static_cast<std::uint32_t>(nowUs));
     put32(header + 24, width);
     put32(header + 28, height);
+    if (!camera.frameLevels.empty()) {
+        // A scripted frame: every sample at its level, 16-bit samples little-endian.
+        const std::uint16_t scripted = camera.frameLevels.back();
+        camera.frameLevels.pop_back();
+        const bool wide = bitsPerPixel(camera.pixelType) > 8 && !packedRows(camera.pixelType);
+        for (std::size_t i = TORFEX_IMAGE_HEADER_SIZE; i < frame.size(); ++i) {
+            const bool high = (i - TORFEX_IMAGE_HEADER_SIZE) % 2 == 1;
+            frame[i] = wide ? static_cast<std::uint8_t>(high ? scripted >> 8 : scripted)
+                            : static_cast<std::uint8_t>(std::min<std::uint16_t>(scripted, 255));
+        }
+        return frame;
+    }
     // A ramp that moves with the frame number, brighter with a longer exposure.
     const auto level = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, camera.exposureUs / 200));
     for (std::size_t i = TORFEX_IMAGE_HEADER_SIZE; i < frame.size(); ++i) {
@@ -671,14 +684,19 @@ int32_t Simulator::functionCaps(std::uint64_t id, void* buffer, std::uint32_t* s
     });
 }
 
-int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std::uint32_t size, std::uint8_t camera)
+int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std::uint32_t size, std::uint8_t camera,
+                             const void* bulk, std::uint32_t bulkSize)
 {
-    if (!record && size > 0) {
+    if ((!record && size > 0) || (!bulk && bulkSize > 0)) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
     return onCamera(camera, [&](Camera& c) {
         const auto* bytes = static_cast<const std::uint8_t*>(record);
         c.records[{kind, id}].assign(bytes, bytes + size);
+        if (bulkSize > 0) {
+            const auto* data = static_cast<const std::uint8_t*>(bulk);
+            c.bulks[id].assign(data, data + bulkSize);
+        }
         // The frames that follow come in the pixel type (function 0x1) and window (0x0) set.
         if (kind == kFunction && id == 0x1 && size >= 4) {
             c.pixelType = get32(bytes);
@@ -692,22 +710,56 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
     });
 }
 
-int32_t Simulator::getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera)
+int32_t Simulator::getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera,
+                             void* bulk, std::uint32_t bulkSize)
 {
-    if (!size || (!record && *size > 0)) {
+    if (!size || (!record && *size > 0) || (!bulk && bulkSize > 0)) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
     return onCamera(camera, [&](Camera& c) {
-        // What was set last comes back; a record never set reads as zeros.
+        // A scripted answer, else what was set last; a record never set reads as zeros.
+        const auto scripted = kind == kFunction ? c.answers.find(id) : c.answers.end();
         const auto it = c.records.find({kind, id});
-        const std::size_t stored = it == c.records.end() ? 0 : it->second.size();
+        const std::vector<std::uint8_t>* stored = scripted != c.answers.end() ? &scripted->second
+                                                  : it != c.records.end()      ? &it->second
+                                                                               : nullptr;
         std::memset(record, 0, *size);
-        if (stored > 0) {
-            std::memcpy(record, it->second.data(), std::min<std::size_t>(stored, *size));
-            *size = static_cast<std::uint32_t>(std::min<std::size_t>(stored, *size));
+        if (stored && !stored->empty()) {
+            const std::size_t n = std::min<std::size_t>(stored->size(), *size);
+            std::memcpy(record, stored->data(), n);
+            *size = static_cast<std::uint32_t>(n);
+        }
+        if (bulkSize > 0) {
+            std::memset(bulk, 0, bulkSize);
+            if (const auto data = c.bulks.find(id); data != c.bulks.end()) {
+                std::memcpy(bulk, data->second.data(), std::min<std::size_t>(data->second.size(), bulkSize));
+            }
         }
         return succeed();
     });
+}
+
+void Simulator::setAnswer(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size)
+{
+    std::lock_guard lock(mutex_);
+    if (camera >= cameras_.size()) {
+        return;
+    }
+    if (!record) {
+        cameras_[camera].answers.erase(id);
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(record);
+    cameras_[camera].answers[id].assign(bytes, bytes + size);
+}
+
+void Simulator::scriptFrameLevels(std::uint8_t camera, const std::uint16_t* levels, std::uint32_t count)
+{
+    std::lock_guard lock(mutex_);
+    if (camera < cameras_.size() && levels) {
+        cameras_[camera].frameLevels.assign(std::make_reverse_iterator(levels + count),
+                                            std::make_reverse_iterator(levels));
+    }
 }
 
 int32_t Simulator::setCaptureMode(std::uint32_t mode, std::uint32_t count, std::uint8_t camera, int32_t* started)

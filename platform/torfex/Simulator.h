@@ -52,8 +52,12 @@ public:
     int32_t getValue(int kind, std::uint32_t id, std::uint64_t* value, std::uint8_t camera);
     int32_t functions(std::uint64_t* mask, std::uint8_t camera);
     int32_t functionCaps(std::uint64_t id, void* buffer, std::uint32_t* size, std::uint8_t camera);
-    int32_t setRecord(int kind, std::uint64_t id, const void* record, std::uint32_t size, std::uint8_t camera);
-    int32_t getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera);
+    // A record set and read; camera functions also keep bulk data, which a read with a bulk
+    // buffer gets back, and a read answers what a test scripted for the function, if anything.
+    int32_t setRecord(int kind, std::uint64_t id, const void* record, std::uint32_t size, std::uint8_t camera,
+                      const void* bulk = nullptr, std::uint32_t bulkSize = 0);
+    int32_t getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera,
+                      void* bulk = nullptr, std::uint32_t bulkSize = 0);
     int32_t setCaptureMode(std::uint32_t mode, std::uint32_t count, std::uint8_t camera, int32_t* started);
     int32_t captureMode(std::uint32_t* mode, std::uint32_t* count, std::uint8_t camera);
     int32_t standardResCaps(std::uint32_t* mask, std::uint8_t camera);
@@ -80,6 +84,8 @@ public:
     void spoilNextFrame(std::uint8_t camera, int what);
     void setFunctions(std::uint8_t camera, std::uint64_t mask);
     void setCapability(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size);
+    void setAnswer(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size);
+    void scriptFrameLevels(std::uint8_t camera, const std::uint16_t* levels, std::uint32_t count);
     void trigger(std::uint8_t camera);
     int32_t resolutionInfo(void* record, std::uint32_t size, std::uint8_t camera);
     CallRecord& record() { return record_; }
@@ -100,6 +106,9 @@ private:
         std::uint64_t abortEpoch = 0;  // grows with each abort: the waits then pending end
         std::uint64_t functionMask = 0;
         std::map<std::uint64_t, std::vector<std::uint8_t>> caps;  // scripted capability records
+        std::map<std::uint64_t, std::vector<std::uint8_t>> answers;  // scripted function reads
+        std::map<std::uint64_t, std::vector<std::uint8_t>> bulks;    // bulk data by function
+        std::vector<std::uint16_t> frameLevels;  // of the next frames, the first at the back
         std::uint32_t width = 320;   // of the frames, from the resolution last set
         std::uint32_t height = 240;
         std::vector<std::vector<std::uint8_t>> frames;  // made, not yet fetched

@@ -75,6 +75,13 @@ TORFEX_API void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what);
 // one function id (size 0: the default record again).
 TORFEX_API void torfexsim_SetFunctions(uint8_t camera, uint64_t mask);
 TORFEX_API void torfexsim_SetCapability(uint8_t camera, uint64_t id, const void* record, uint32_t size);
+// What TorFEX_GetFunction answers for a function id instead of the record set last (null: the
+// record set last again). TorFEX_SetFunction keeps its bulk data per function id, and a read
+// with a bulk buffer gets it back.
+TORFEX_API void torfexsim_SetAnswer(uint8_t camera, uint64_t id, const void* record, uint32_t size);
+// The camera's next frames have every sample at these levels (one frame per level; bytes are
+// limited to 255).
+TORFEX_API void torfexsim_ScriptFrameLevels(uint8_t camera, const uint16_t* levels, uint32_t count);
 // A camera in triggered capture takes a frame.
 TORFEX_API void torfexsim_Trigger(uint8_t camera);
 

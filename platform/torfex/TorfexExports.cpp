@@ -222,7 +222,7 @@ int32_t TorFEX_GetFunction(uint32_t idLow, uint32_t idHigh, void* answer, uint32
     return sim().call<int32_t>(
         fn::fn_TorFEX_GetFunction, camera,
         {idLow, idHigh, arg(answer), arg(answerSize), arg(parameter), parameterSize, arg(bulk), bulkSize},
-        [&] { return sim().getRecord(Simulator::kFunction, id64(idLow, idHigh), answer, answerSize, camera); });
+        [&] { return sim().getRecord(Simulator::kFunction, id64(idLow, idHigh), answer, answerSize, camera, bulk, bulkSize); });
 }
 
 int32_t TorFEX_SetFunction(uint32_t idLow, uint32_t idHigh, const void* record, uint32_t recordSize, void* answer,
@@ -231,7 +231,7 @@ int32_t TorFEX_SetFunction(uint32_t idLow, uint32_t idHigh, const void* record, 
     return sim().call<int32_t>(
         fn::fn_TorFEX_SetFunction, camera,
         {idLow, idHigh, arg(record), recordSize, arg(answer), answerSize, arg(bulk), bulkSize},
-        [&] { return sim().setRecord(Simulator::kFunction, id64(idLow, idHigh), record, recordSize, camera); });
+        [&] { return sim().setRecord(Simulator::kFunction, id64(idLow, idHigh), record, recordSize, camera, bulk, bulkSize); });
 }
 
 int32_t TorFEX_SetCaptureMode(uint32_t mode, uint32_t count, uint8_t camera, uint32_t reserved, int32_t* started)
@@ -447,6 +447,16 @@ void torfexsim_SetCapability(uint8_t camera, uint64_t id, const void* record, ui
 {
     sim().setCapability(camera, id, record, size);
 }
+void torfexsim_SetAnswer(uint8_t camera, uint64_t id, const void* record, uint32_t size)
+{
+    sim().setAnswer(camera, id, record, size);
+}
+
+void torfexsim_ScriptFrameLevels(uint8_t camera, const uint16_t* levels, uint32_t count)
+{
+    sim().scriptFrameLevels(camera, levels, count);
+}
+
 void torfexsim_Trigger(uint8_t camera) { sim().trigger(camera); }
 
 }  // extern "C"

@@ -10,7 +10,8 @@ namespace vyk::driver {
 namespace {
 
 constexpr ColorMatrix kM{0.485107, 0.348884, 0.130221, 0.250127, 0.6978, 0.052083, 0.022741, 0.116288, 0.685875};
-constexpr ColorMatrix kMInverse{2.755098, -1.306853, -0.423846, -0.99332, 1.922614, 0.042595, 0.077068, -0.282645, 1.464822};
+constexpr ColorMatrix kMInverse{2.755098, -1.306853, -0.423846, -0.99332, 1.922614,
+                                0.042595, 0.077068,  -0.282645, 1.464822};
 
 ColorMatrix Product(const ColorMatrix& a, const ColorMatrix& b)
 {
@@ -38,9 +39,9 @@ TEST(UsbCameraRow, Rounding)
         double r0, r1, r2;
         std::array<int16_t, 3> row;
     } cases[] = {
-        {0.4, 0.35, 0.25, {401, 351, 250}},   // both fractions large: both up
-        {0.3, 0.3, 0.4, {301, 300, 401}},     // equal fractions: the first up
-        {0.1, 0.1, 0.8, {100, 100, 802}},     // both small: both down
+        {0.4, 0.35, 0.25, {401, 351, 250}},     // both fractions large: both up
+        {0.3, 0.3, 0.4, {301, 300, 401}},       // equal fractions: the first up
+        {0.1, 0.1, 0.8, {100, 100, 802}},       // both small: both down
         {1.2, -0.15, -0.05, {1202, -150, -50}},  // the larger fraction (the second) up
     };
     for (const auto& c : cases) {

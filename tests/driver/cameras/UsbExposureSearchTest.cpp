@@ -1,6 +1,6 @@
 // The levels of the automatic exposure and the USB camera's choice of an optimal exposure.
-#include "driver/cameras/HistogramStats.h"
 #include "driver/cameras/UsbExposureSearch.h"
+#include "driver/cameras/HistogramStats.h"
 
 #include <gtest/gtest.h>
 

@@ -89,8 +89,9 @@ TEST(UsbExposure, Quantisation)
         uint64_t request;
         uint32_t expected;
     } cases[] = {
-        {155, 160}, {1499, 1000}, {1500, 2000}, {50, 100}, {200000, 100000}, {1000, 1000},
-        {2049, 2000}, {2050, 2100}, {kExposureUnset, kExposureUnset},
+        {155, 160},   {1499, 1000},     {1500, 2000},
+        {50, 100},    {200000, 100000}, {1000, 1000},
+        {2049, 2000}, {2050, 2100},     {kExposureUnset, kExposureUnset},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QuantiseExposure(kTwoRanges, c.request), c.expected) << c.request;
@@ -108,17 +109,13 @@ TEST(UsbExposure, ToleranceAtTheLastAppliedValue)
         uint32_t request;
         bool within;
     } cases[] = {
-        {160, 164, true},      // inside a range: half its step
-        {160, 166, false},
-        {2000, 1996, true},    // at a minimum, below: the previous range's step (10)
-        {2000, 1994, false},
-        {100, 1, true},        // the first minimum, below: twice the minimum
-        {1000, 1040, true},    // at a maximum, above: the next range's step (100)
-        {1000, 1051, false},
-        {100000, 900000, true},  // the last maximum, above: never a call
-        {2000, 2049, true},    // at a minimum, above: the range's own step
-        {2000, 2051, false},
-        {kExposureUnset, 160, false},
+        {160, 164, true},                            // inside a range: half its step
+        {160, 166, false},   {2000, 1996, true},     // at a minimum, below: the previous range's step (10)
+        {2000, 1994, false}, {100, 1, true},         // the first minimum, below: twice the minimum
+        {1000, 1040, true},                          // at a maximum, above: the next range's step (100)
+        {1000, 1051, false}, {100000, 900000, true},  // the last maximum, above: never a call
+        {2000, 2049, true},                          // at a minimum, above: the range's own step
+        {2000, 2051, false}, {kExposureUnset, 160, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WithinExposureTolerance(kTwoRanges, c.last, c.request), c.within) << c.last << " " << c.request;
@@ -134,8 +131,8 @@ TEST(UsbGain, Quantisation)
         double factor;
         uint32_t expected;
     } cases[] = {
-        {0.5, 1000}, {1.1, 1100}, {1.112, 1100}, {1.113, 1125}, {4.4, 4000},
-        {4.5, 5000}, {9.0, 8000}, {5.05, 5100}, {1.0004, 1000},
+        {0.5, 1000}, {1.1, 1100}, {1.112, 1100}, {1.113, 1125},  {4.4, 4000},
+        {4.5, 5000}, {9.0, 8000}, {5.05, 5100},  {1.0004, 1000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QuantiseGain(&*caps, c.factor), c.expected) << c.factor;
@@ -198,7 +195,7 @@ TEST(UsbGamma, TableKindByDepthAndTransfer)
         int32_t transfer;
         int kind;  // -1 none
     } cases[] = {
-        {12, 2, 1}, {12, 4, 0}, {10, 0, 2}, {10, 1, 2}, {12, 3, 2}, {14, 2, 1},
+        {12, 2, 1}, {12, 4, 0}, {10, 0, 2}, {10, 1, 2}, {12, 3, 2},    {14, 2, 1},
         {14, 4, 0}, {14, 0, 3}, {14, 3, 3}, {8, 0, -1}, {12, 219, -1}, {16, 2, -1},
     };
     for (const auto& c : cases) {
@@ -238,7 +235,8 @@ TEST(UsbTriggerLines, OutputModesAndRecords)
     const UsbLineRecord record = EncodeUsbLine(UsbTriggerOutActivation(3, 1));
     EXPECT_EQ(record, (UsbLineRecord{3, 0, 32, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
     const UsbLineValues in = DecodeUsbLine(EncodeUsbLine(UsbTriggerInType(1, 3)));
-    EXPECT_EQ((std::array<uint16_t, 4>{in.index, in.kind, in.first, in.second}), (std::array<uint16_t, 4>{1, 16, 2, 2}));
+    EXPECT_EQ((std::array<uint16_t, 4>{in.index, in.kind, in.first, in.second}),
+              (std::array<uint16_t, 4>{1, 16, 2, 2}));
     EXPECT_EQ(UsbTriggerInType(1, 4).first, 1);
     EXPECT_EQ(UsbTriggerOutState(0, 0).first, 2);
     EXPECT_EQ(UsbTriggerOutState(0, 1).first, 1);
@@ -265,10 +263,8 @@ TEST(UsbHostSteps, StepLists)
         UsbHostStepChoice choice;
         std::vector<uint32_t> steps;
     } cases[] = {
-        {{false, true, 0, 1, 219}, {8, 15, 34, 0}},
-        {{false, true, 0, 1, 4}, {8, 15, 49, 0}},
-        {{false, true, 0x10000, 2, 219}, {33, 7, 34, 0}},
-        {{true, false, 0, 1, 0}, {3, 8, 0}},
+        {{false, true, 0, 1, 219}, {8, 15, 34, 0}},       {{false, true, 0, 1, 4}, {8, 15, 49, 0}},
+        {{false, true, 0x10000, 2, 219}, {33, 7, 34, 0}}, {{true, false, 0, 1, 0}, {3, 8, 0}},
         {{true, true, 0x20001, 3, 4}, {3, 33, 7, 49, 0}},
     };
     for (const auto& c : cases) {
