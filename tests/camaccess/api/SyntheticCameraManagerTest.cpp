@@ -122,8 +122,9 @@ TEST_F(SyntheticCameraManager, ServesAClientWithoutADriverLibrary)
     EXPECT_EQ(geometry.Width, 1634);
     EXPECT_EQ(geometry.Channels, 3);
 
+    const int32_t before = synthetic().FramesDelivered();
     ASSERT_EQ(start(kSynthetic, acq), 0);
-    ASSERT_TRUE(waitUntil([this] { return synthetic().FramesDelivered() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return synthetic().FramesDelivered() > before; }));
     CKamera& object = camera(kSynthetic);
     ASSERT_GE(object.FrameBuffers(), 1);
     for (int i = 0; i < object.FrameBuffers(); ++i) {

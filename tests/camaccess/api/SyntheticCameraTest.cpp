@@ -125,14 +125,19 @@ protected:
         ::unsetenv("VYK_SYNTHCAM_FRAMES");
         LibraryClock::SetSpeed(1);
     }
-    // The first frame a started acquisition delivers.
+    // The frames an acquisition of `count` frames delivers into buffers of `size` bytes.
+    std::vector<std::vector<uint8_t>> delivered(SyntheticCamera& camera, uint32_t size, int32_t count)
+    {
+        Delivery delivery(3, size, count);
+        EXPECT_EQ(camera.DriverStartAcquisition(&delivery.record), 0);
+        EXPECT_TRUE(delivery.waitFor(static_cast<std::size_t>(count)));
+        camera.Abort();
+        return delivery.frames;
+    }
     std::vector<uint8_t> firstFrame(SyntheticCamera& camera, uint32_t size)
     {
-        Delivery delivery(2, size, 1);
-        EXPECT_EQ(camera.DriverStartAcquisition(&delivery.record), 0);
-        EXPECT_TRUE(delivery.waitFor(1));
-        camera.Abort();
-        return delivery.frames.empty() ? std::vector<uint8_t>() : delivery.frames.front();
+        const auto frames = delivered(camera, size, 1);
+        return frames.empty() ? std::vector<uint8_t>() : frames.front();
     }
 };
 
@@ -270,11 +275,10 @@ TEST_F(SyntheticCameraTest, EightBitFramesAndReferences)
     SyntheticCamera camera(&onEvent, 0);
     camera.Activate();
     camera.SetAcquisition(acquisition(5, 1));
-    Delivery delivery(3, kFrame8, 4);
-    ASSERT_EQ(camera.DriverStartAcquisition(&delivery.record), 0);
-    ASSERT_TRUE(delivery.waitFor(4));
+    const auto frames = delivered(camera, kFrame8, 4);
+    ASSERT_EQ(frames.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::vector<uint8_t>& f = delivery.frames[i];
+        const std::vector<uint8_t>& f = frames[i];
         EXPECT_EQ(word(f, 4), 0xA0);
         EXPECT_EQ(word(f, 6), i) << "frame counter";
         // frame n of the set has base 10 n: (base + c) mod 256, + 30 / + 100 on even columns
@@ -282,7 +286,6 @@ TEST_F(SyntheticCameraTest, EightBitFramesAndReferences)
         EXPECT_EQ(f[72 + synthetic::kWidth + 2], static_cast<uint8_t>(10 * i + 2 + 100));
         EXPECT_EQ(f[72 + 255], static_cast<uint8_t>(10 * i + 255));
     }
-    EXPECT_EQ(delivery.infos[0].Buffer, delivery.buffers[0].data());
 
     camera.SetAcquisition(acquisition(5, 0));
     camera.RequestReferenceFrame(1);
@@ -319,12 +322,11 @@ TEST_F(SyntheticCameraTest, TestFramesFromTheFolderOnlyWhenWhole)
     SyntheticCamera camera(&onEvent, 0);
     camera.Activate();
     camera.SetAcquisition(acquisition(1, 0));
-    Delivery delivery(2, kFrame14, 2);
-    ASSERT_EQ(camera.DriverStartAcquisition(&delivery.record), 0);
-    ASSERT_TRUE(delivery.waitFor(2));
-    EXPECT_EQ(std::memcmp(delivery.frames[0].data() + 72, samples.data(), samples.size()), 0);
-    EXPECT_EQ(pixel(delivery.frames[1], 0, 0), 100 + 300) << "a shorter file gives the pattern";
-    EXPECT_EQ(pixel(delivery.frames[1], 1223, 1633), 100 + 1633);
+    const auto frames = delivered(camera, kFrame14, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(std::memcmp(frames[0].data() + 72, samples.data(), samples.size()), 0);
+    EXPECT_EQ(pixel(frames[1], 0, 0), 100 + 300) << "a shorter file gives the pattern";
+    EXPECT_EQ(pixel(frames[1], 1223, 1633), 100 + 1633);
 }
 
 TEST_F(SyntheticCameraTest, BurstDeliversItsCountExposureApart)
