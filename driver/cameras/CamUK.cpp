@@ -4,6 +4,7 @@
 #include "driver/api/CameraTypeRecord.h"
 #include "driver/cameras/LittleEndian.h"
 #include "driver/cameras/TorfexBinding.h"
+#include "driver/cameras/UsbCapabilities.h"
 
 #include <cmath>
 #include <cstdio>
@@ -301,17 +302,10 @@ int32_t CamUK::FinishOpen()
 
 void CamUK::NoteExposureRanges()
 {
-    const std::span<const uint8_t> caps = functions_.Caps(usbfn::kExposure);
-    if (caps.size() < 4) {
-        return;
-    }
-    const size_t count = std::min<size_t>(le::Get32(caps.data()), (caps.size() - 4) / 12);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* range = caps.data() + 4 + 12 * i;
-        const uint32_t minimum = le::Get32(range);
-        const uint32_t maximum = le::Get32(range + 4);
-        smallestExposure_ = i == 0 ? minimum : std::min(smallestExposure_, minimum);
-        largestExposure_ = i == 0 ? maximum : std::max(largestExposure_, maximum);
+    const std::vector<UsbRange> ranges = UsbExposureRanges(functions_.Caps(usbfn::kExposure));
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        smallestExposure_ = i == 0 ? ranges[i].minimum : std::min(smallestExposure_, ranges[i].minimum);
+        largestExposure_ = i == 0 ? ranges[i].maximum : std::max(largestExposure_, ranges[i].maximum);
     }
 }
 

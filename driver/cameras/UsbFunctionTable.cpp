@@ -2,6 +2,7 @@
 
 #include "driver/cameras/LittleEndian.h"
 #include "driver/cameras/TorfexBinding.h"
+#include "driver/cameras/UsbCapabilities.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,7 +14,6 @@ namespace {
 constexpr uint16_t kType16GainDefault = 1600;
 constexpr size_t kGainDefaultOffset = 6;
 constexpr size_t kGainRangesOffset = 8;
-constexpr size_t kRangeBytes = 12;
 constexpr size_t kPixelTypeNameBytes = 64;
 
 }  // namespace
@@ -90,16 +90,15 @@ void UsbFunctionTable::NoteGainRanges(std::vector<uint8_t>& caps)
             }
         }
     }
-    const size_t count = std::min<size_t>(le::Get16(caps.data() + 2), (caps.size() - kGainRangesOffset) / kRangeBytes);
-    if (count == 0) {
+    const auto gain = UsbGainCapabilities(caps);
+    if (!gain || gain->ranges.empty()) {
         return;
     }
     uint32_t smallest = UINT32_MAX;
     uint32_t largest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* range = caps.data() + kGainRangesOffset + i * kRangeBytes;
-        smallest = std::min(smallest, le::Get32(range));
-        largest = std::max(largest, le::Get32(range + 4));
+    for (const UsbRange& range : gain->ranges) {
+        smallest = std::min(smallest, range.minimum);
+        largest = std::max(largest, range.maximum);
     }
     if (largest >= smallest) {
         smallestGain_ = smallest;

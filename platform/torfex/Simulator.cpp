@@ -697,14 +697,23 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
             const auto* data = static_cast<const std::uint8_t*>(bulk);
             c.bulks[id].assign(data, data + bulkSize);
         }
-        // The frames that follow come in the pixel type (function 0x1) and window (0x0) set.
-        if (kind == kFunction && id == 0x1 && size >= 4) {
+        // The frames that follow come in the pixel type (function 0x1) and window (0x0) set;
+        // frames made in the old format are dropped, as the camera restarts its stream.
+        if (kind == kFunction && id == 0x1 && size >= 4 && get32(bytes) != c.pixelType) {
             c.pixelType = get32(bytes);
+            c.frames.clear();
         }
         if (kind == kFunction && id == 0x0 && size >= 16) {
             const std::uint32_t first = get32(bytes + 8);
-            c.width = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8) / std::max<std::uint32_t>(first & 0xFFFF, 1);
-            c.height = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8) / std::max<std::uint32_t>(first >> 16, 1);
+            const std::uint32_t width =
+                static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8) / std::max<std::uint32_t>(first & 0xFFFF, 1);
+            const std::uint32_t height =
+                static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8) / std::max<std::uint32_t>(first >> 16, 1);
+            if (width != c.width || height != c.height) {
+                c.width = width;
+                c.height = height;
+                c.frames.clear();
+            }
         }
         return succeed();
     });

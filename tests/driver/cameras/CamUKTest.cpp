@@ -152,6 +152,48 @@ TEST_F(UsbCameraTest, DisposeRequests)
     EXPECT_EQ(defaults[1], 1000);
 }
 
+TEST_F(UsbCameraTest, ConfigurationAndGainRequests)
+{
+    Plug(0xC001);
+    CamUK& camera = Open(6);
+    uint8_t config[128] = {};
+    le::Put32(config + 72, 5);
+    le::Put32(config + 76, 6);
+    le::Put32(config + 36, 7);
+    ASSERT_EQ(camera.Dispose(config, Code("USB5")), 0);
+    EXPECT_EQ(le::Get32(camera.ConfigRecord().data() + 72), 5u);
+    EXPECT_EQ(le::Get32(camera.ConfigRecord().data() + 76), 6u);
+    EXPECT_EQ(le::Get32(camera.ConfigRecord().data() + 36), 7u);
+    uint8_t version[64] = {};
+    EXPECT_EQ(camera.Dispose(nullptr, Code("USB2")), 31);
+    ASSERT_EQ(camera.Dispose(version, Code("USB2")), 0);
+    EXPECT_EQ(le::Get16(version + 16), 0xC001);
+    uint8_t bulk[2048] = {1, 2, 3};
+    EXPECT_EQ(camera.Dispose(bulk, Code("USB8")), 0);
+    EXPECT_EQ(camera.Dispose(bulk, Code("USB7")), 0);
+    uint32_t value = 9;
+    EXPECT_EQ(camera.Dispose(&value, Code("USNR")), 0);
+    uint32_t pair[2] = {1, 2};
+    EXPECT_EQ(camera.Dispose(pair, Code("UU64")), 0);
+    Fault("TorFEX_SetCameraCfgValue64", 0, TORFEX_ERR_BAD_PARAMETER);
+    EXPECT_EQ(camera.Dispose(pair, Code("UU64")), 31) << "a real error";
+    Fault("TorFEX_SetCameraCfgValue32", 0, TORFEX_WARNING_FLAG | 1);
+    EXPECT_EQ(camera.Dispose(&value, Code("USNR")), 0) << "a warning counts as done";
+
+    // USBC: a second value of 1000 or more becomes the base gain; the analog gain is written.
+    uint16_t gains[2] = {12, 1500};
+    ASSERT_EQ(camera.Dispose(gains, Code("USBC")), 0);
+    EXPECT_EQ(static_cast<CamUK::Gain*>(camera.GetGainIF())->BaseGain(), 1500u);
+    int16_t analog = 21;
+    ASSERT_EQ(camera.Dispose(&analog, Code("USBD")), 0);
+    uint8_t written[32] = {};
+    uint32_t size = sizeof written;
+    ASSERT_EQ(usb::TorFEX_GetFunction(uint32_t(usbfn::kAnalogGain), 0, written, &size, nullptr, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(written[0], 1);
+    EXPECT_EQ(written[1], 1);
+    EXPECT_EQ(le::Get16(written + 2), 21);
+}
+
 TEST_F(UsbCameraTest, Type16RaisesItsGainDefaultAndScalesTheAnalogGain)
 {
     Plug(0xC008);

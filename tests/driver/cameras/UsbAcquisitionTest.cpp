@@ -132,6 +132,28 @@ TEST_F(UsbAcquisition, PreparationMapsTheCamerasErrors)
     EXPECT_EQ(camera.CurrentPixelType(), kPixelRGB12Planar);
 }
 
+TEST_F(UsbAcquisition, TheBayerModeIsSentWhenItChangesAndTheOptionEveryTime)
+{
+    CamUK& camera = Open(6, Plug(0xC009));
+    ASSERT_EQ(camera.GetType(), 15);
+    puxAcquisParams params = Params(0, 4, 0);
+    params.ciCode = 1;
+    ASSERT_EQ(camera.PrepareAcquisition(params, false), 0);
+    ASSERT_EQ(camera.PrepareAcquisition(params, false), 0);
+    EXPECT_EQ(Calls("TorFEX_SetBayerMode"), 1);
+    params.ciCode = 2;
+    ASSERT_EQ(camera.PrepareAcquisition(params, false), 0);
+    EXPECT_EQ(Calls("TorFEX_SetBayerMode"), 2) << "back to 0";
+    uint8_t option[4] = {};
+    uint32_t size = sizeof option;
+    ASSERT_EQ(usb::TorFEX_GetFunction(0, 0x40, option, &size, nullptr, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(le::Get32(option), 1u) << "ciCode 2 sets the option value";
+    params.mode = 1;
+    ASSERT_EQ(camera.PrepareAcquisition(params, true), 0);
+    ASSERT_EQ(usb::TorFEX_GetFunction(0, 0x40, option, &size, nullptr, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(le::Get32(option), 0u) << "mode 1 has no Bayer option";
+}
+
 TEST_F(UsbAcquisition, ASingleGrabCompletesOnceOnTheWorker)
 {
     CamUK& camera = OpenColour();
