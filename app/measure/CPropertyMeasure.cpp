@@ -37,3 +37,33 @@ void CPropertyMeasure::CloseCalibLine()
     RecordStandIn("CPropertyMeasure::CloseCalibLine");
     calibLineActive = false;
 }
+
+void CPropertyMeasure::PrepareMergeAndSaveImageBeforeCapture()
+{
+    RecordStandIn("CPropertyMeasure::PrepareMergeAndSaveImageBeforeCapture");
+}
+
+void CPropertyMeasure::OnDeleteSelected()
+{
+    RecordStandIn("CPropertyMeasure::OnDeleteSelected");
+}
+
+void CPropertyMeasure::OnDeleteAll()
+{
+    RecordStandIn("CPropertyMeasure::OnDeleteAll");
+}
+
+void CPropertyMeasure::OnToBackground()
+{
+    RecordStandIn("CPropertyMeasure::OnToBackground");
+}
+
+void CPropertyMeasure::OnToForeground()
+{
+    RecordStandIn("CPropertyMeasure::OnToForeground");
+}
+
+void CPropertyMeasure::OnSaveOverlay()
+{
+    RecordStandIn("CPropertyMeasure::OnSaveOverlay");
+}

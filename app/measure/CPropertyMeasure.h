@@ -20,6 +20,13 @@ public:
     void RemoveAllForms();
     bool IsCalibLineActive();
     void CloseCalibLine();
+    void PrepareMergeAndSaveImageBeforeCapture();
+    // Edit commands of the overlay: 212, 213, 214, 215 and 946.
+    void OnDeleteSelected();
+    void OnDeleteAll();
+    void OnToBackground();
+    void OnToForeground();
+    void OnSaveOverlay();
 
     MeasureWindow measureWindow;
     bool measuringAnswer = false;

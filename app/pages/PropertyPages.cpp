@@ -6,3 +6,18 @@ void CPropertyDeptaris::AskSaveSession()
 {
     RecordStandIn("CPropertyDeptaris::AskSaveSession");
 }
+
+void CPropertyDeptaris::UpdateControls()
+{
+    RecordStandIn("CPropertyDeptaris::UpdateControls");
+}
+
+void CPropertyExposure::OnKillFocusExposureEdit()
+{
+    RecordStandIn("CPropertyExposure::OnKillFocusExposureEdit");
+}
+
+void CPropertyTimeLapse::UpdateControls()
+{
+    RecordStandIn("CPropertyTimeLapse::UpdateControls");
+}

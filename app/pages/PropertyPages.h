@@ -6,14 +6,17 @@
 // The pages of the control panel's property sheet. Stand-in until the real property-page code is built:
 // message targets that record what they receive, with the fields the command processor reads.
 
+// The capture-settings page with the has-focus flags of its two free-text edits.
 class CPropertyCapture : public StandInReceiver {
 public:
     CPropertyCapture() : StandInReceiver("CPropertyCapture") {}
+    bool editHasFocus[2] = {false, false};
 };
 
 class CPropertyExposure : public StandInReceiver {
 public:
     CPropertyExposure() : StandInReceiver("CPropertyExposure") {}
+    void OnKillFocusExposureEdit();
 };
 
 class CPropertyColor : public StandInReceiver {
@@ -34,11 +37,13 @@ public:
     CPropertyFluorescence() : StandInReceiver("CPropertyFluorescence") {}
     StandInReceiver* sceneDialog = nullptr;
     std::string projectName;
+    bool editHasFocus[2] = {false, false};
 };
 
 class CPropertyTimeLapse : public StandInReceiver {
 public:
     CPropertyTimeLapse() : StandInReceiver("CPropertyTimeLapse") {}
+    void UpdateControls();
 };
 
 // The focus-stacking page with its session state (above 0 while a session runs).
@@ -46,11 +51,14 @@ class CPropertyDeptaris : public StandInReceiver {
 public:
     CPropertyDeptaris() : StandInReceiver("CPropertyDeptaris") {}
     void AskSaveSession();
+    void UpdateControls();
     int sessionState = 0;
     int imageSource = 1;
 };
 
+// The text-stamp page with the has-focus flags of its ten stamp-text edits.
 class CPropertyTextStamp : public StandInReceiver {
 public:
     CPropertyTextStamp() : StandInReceiver("CPropertyTextStamp") {}
+    bool editHasFocus[10] = {};
 };

@@ -47,6 +47,27 @@ void DrawToolImage(std::vector<std::uint8_t>& bits, int stride, int index)
             Put(bits, stride, x0 + 3 + m + (m > 3 ? 1 : 0), y, 32, 32, 32);
 }
 
+// A diagonal blend from `from` to `to` (blue, green, red) in 32 bits; the icon gets a light
+// lens ring.
+void DrawBlend(int width, int height, const std::uint8_t from[3], const std::uint8_t to[3], bool ring,
+               std::vector<std::uint8_t>& bits)
+{
+    bits.assign(static_cast<size_t>(width) * height * 4, 255);
+    const int span = width + height - 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int weight = (x + y) * 256 / span;
+            std::uint8_t* p = bits.data() + (static_cast<size_t>(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>((from[c] * (256 - weight) + to[c] * weight) / 256);
+            const int dx = 2 * x - width + 1;
+            const int dy = 2 * y - height + 1;
+            const int outer = width * width * 3 / 4;
+            if (ring && dx * dx + dy * dy < outer && dx * dx + dy * dy > outer / 2)
+                p[0] = p[1] = p[2] = 230;
+        }
+}
+
 } // namespace
 
 bool ProgramBitmap(int id, int& width, int& height, int& bitsPerPixel, std::vector<std::uint8_t>& bits)
@@ -58,6 +79,16 @@ bool ProgramBitmap(int id, int& width, int& height, int& bitsPerPixel, std::vect
         bits.assign(static_cast<size_t>(width) * height * 4, 0);
         for (int i = 0; i < kImageCount; ++i)
             DrawToolImage(bits, width * 4, i);
+        return true;
+    }
+    if (id == IDB_SPLASH || id == IDI_PROGRAM) {
+        static const std::uint8_t kLightTeal[3] = {236, 236, 200};
+        static const std::uint8_t kDeepTeal[3] = {128, 120, 40};
+        const bool splash = id == IDB_SPLASH;
+        width = splash ? 420 : 32;
+        height = splash ? 170 : 32;
+        bitsPerPixel = 32;
+        DrawBlend(width, height, splash ? kLightTeal : kDeepTeal, splash ? kDeepTeal : kLightTeal, !splash, bits);
         return true;
     }
     if (id == IDB_NAVI_PLACEHOLDER) {

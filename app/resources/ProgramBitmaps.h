@@ -9,6 +9,8 @@
 // Ids of the tables.
 enum ProgramBitmapId : int {
     IDR_IMGWND_TOOLBAR = 130, // toolbar resource and its image strip
+    IDB_SPLASH = 132,         // the start-up picture of the splash
+    IDI_PROGRAM = 228,        // the program icon
     IDB_NAVI_PLACEHOLDER = 311,
 };
 

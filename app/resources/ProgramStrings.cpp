@@ -1,16 +1,28 @@
 #include "app/resources/ProgramStrings.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <utility>
 
 namespace {
 
 // Sorted by id.
-constexpr std::array<std::pair<int, const char*>, 64> kStrings{{
+constexpr std::pair<int, const char*> kStrings[] = {
     {IDS_POS_PLACEHOLDER, " x, y"},
     {IDS_RGB_PLACEHOLDER, " r, g, b"},
     {IDS_FRAME_CREATION_FAILED, "Frame window creation failed => Cancel"},
+    {IDS_CANCEL_PLEASE_WAIT, "Cancel - please wait ..."},
+    {IDS_NO_HELP_DOCUMENT, "No help document specified.\nSearch for document now?"},
+    {IDS_CAPTURING, "Capturing image ..."},
+    {IDS_LOADING_FIRMWARE, "Loading firmware to camera..."},
+    {IDS_CAMERA_AT_INIT, "A camera was detected during initialization.\nPlease restart the program."},
+    {IDS_MANUAL_FAILED, "Failed to show manual.\nSpecify document or viewer?"},
+    {IDS_FIRMWARE_DOWNLOAD, "Firmware download"},
+    {IDS_TRANSFER_ERROR_CAPTURE, "Transfer error during capture - please try again."},
+    {IDS_TRANSFER_ERROR_LIVE, "Transfer error during live - the camera is reset."},
+    {IDS_CAMERA_NOT_REBUILT, "The camera connection could not be rebuilt."},
+    {IDS_FILES_EXIST_OVERWRITE, "Image file(s) already exist(s)\nOverwrite?"},
+    {IDS_CAPTURE_FAILED, "Image capture failed - please try again."},
     {IDS_FORMAT_NOT_SUPPORTED, "Format not supported."},
     {IDS_JPG_HEADER, "File header cannot be read."},
     {IDS_JPG_PROGRESSIVE, "Image cannot be read (JPG file properties not supported)."},
@@ -19,6 +31,8 @@ constexpr std::array<std::pair<int, const char*>, 64> kStrings{{
     {IDS_PROFILE_NOT_LOADED, "Selected preference file could not be loaded."},
     {IDS_PROFILE_SET_TO_DEFAULT, "Possibly incompatible version or file was removed.\n\n=> set to 'Default'."},
     {IDS_ERR_EXCEPTION, "Exception detected"},
+    {IDS_FLUOR_NEEDS_EXPOSURE, "Fluorescence needs exposure control for binning."},
+    {IDS_NORMALIZE_ACTIVATED, "'Normalize exposure' will be activated."},
     {IDS_AWB_FAILED, "Automatic white balance failed.\nPlease check the illumination and the exposure and try again."},
     {IDS_ERR_OPERATION_FAILED, "Operation failed"},
     {IDS_ERR_UNKNOWN, "Unknown error"},
@@ -43,8 +57,37 @@ constexpr std::array<std::pair<int, const char*>, 64> kStrings{{
     {IDS_ERR_PARAMETER, "Parameter error"},
     {IDS_ERR_CAMERA_NOT_SUPPORTED, "Camera not supported"},
     {IDS_ERR_INSTALLATION, "Installation problem"},
+    {IDS_CAPTURE_TIMEOUT, "Timeout during 'Capture' => 'Capture' terminated."},
+    {IDS_VIDEO_NOT_IN_GALLERY, "Video stream cannot be visualized in gallery."},
+    {IDS_CAPTURE_WAIT_TRIGGER, "Capture started - waiting for trigger..."},
     {IDS_LOG_FILE_NAME, "VykApp.log"},
+    {IDS_EXT_BMP, "bmp"},
+    {IDS_EXT_TIF, "tif"},
+    {IDS_EXT_JPG, "jpg"},
+    {IDS_EXT_VIEWER, ""},
+    {IDS_EXT_HEX, "hex"},
+    {IDS_FILTER_OPEN_IMAGE, "All Files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp|DIB-Files (*.dib)|*.dib|JPEG-Files (*.jpg)|*.jpg|TIFF-Files (*.tif)|*.tif||"},
+    {IDS_FILTER_BMP, "Bitmap (*.bmp)|*.bmp||"},
+    {IDS_FILTER_TIF, "TIFF files (*.tif)|*.tif||"},
+    {IDS_FILTER_JPG, "JPEG files (*.jpg)|*.jpg||"},
+    {IDS_FILTER_VIEWER, "Executables (*.exe)|*.exe||"},
+    {IDS_FILTER_HEX, "HEX files (*.hex)|*.hex||"},
+    {IDS_FILTER_OPEN_ANY, "All files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp|DIB files (*.dib)|*.dib|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif|ZodezOdivive (info.flp)|*.flp||"},
+    {IDS_FILTER_PDF, "PDF files (*.pdf)|*.pdf||"},
+    {IDS_EXT_PDF, "pdf"},
+    {IDS_FILTER_AVI, "Video files (*.avi)|*.avi||"},
+    {IDS_EXT_AVI, "avi"},
+    {IDS_STATUS_OK, "Ok"},
     {IDS_REDUCE_ZOOM, "Please reduce the zoom to show and move complete focus ROI."},
+    {IDS_CLOSE_FLUORESCENCE, "Please close fluorescence mode first"},
+    {IDS_CANCEL_STACK_SESSION, "Cancel deptaris session?"},
+    {IDS_STATUS_IMAGE, "Image"},
+    {IDS_STATUS_TRANSFER_ERROR, "Transfer error"},
+    {IDS_STATUS_RESTART_ERROR, "Restart error"},
+    {IDS_STATUS_WAIT_TRIGGER, "Waiting for trigger..."},
+    {IDS_CMD_START_LIVE, "Start camera, update image continuously\nCamera 'live'"},
+    {IDS_CMD_CAPTURE, "Save image using current settings\nSave image"},
+    {IDS_CMD_STOP_LIVE, "Stop camera, freeze image\nFreeze image"},
     {34058, "Print visible image\nPrint image"},
     {34063, "Zoom In\nZoom In"},
     {34064, "True Pixel Size\nTrue Pixel Size"},
@@ -72,16 +115,16 @@ constexpr std::array<std::pair<int, const char*>, 64> kStrings{{
     {35045, "Insert annotation\nInsert annotation"},
     {36021, "Auto White Balance\nAuto White Balance"},
     {57601, "Load Image\nLoad Image"},
-}};
+};
 
-static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
                              [](const auto& a, const auto& b) { return a.first < b.first; }));
 
 } // namespace
 
 const char* ProgramString(int id)
 {
-    const auto* it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
+    const auto* it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                       [](const auto& entry, int key) { return entry.first < key; });
-    return it != kStrings.end() && it->first == id ? it->second : nullptr;
+    return it != std::end(kStrings) && it->first == id ? it->second : nullptr;
 }

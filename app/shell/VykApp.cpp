@@ -10,7 +10,7 @@
 #include "app/shell/VykCmdProc.h"
 #include "app/shell/VykFrame.h"
 #include "app/shell/VykMsgHub.h"
-#include "app/shell/VykStatusBar.h"
+#include "app/shell/VykStatusBarView.h"
 #include "app/util/C42Log.h"
 #include "app/util/ErrorTable.h"
 #include "app/util/PerfTimer.h"
@@ -31,8 +31,15 @@ constexpr int kSeverityMessage = 8;
 
 void closeSplashIfShown()
 {
-    if (SplashScreen::GetInstance().IsWindow())
+    if (SplashScreen::GetInstance().GetWindow())
         SplashScreen::GetInstance().Close();
+}
+
+// Lets the splash paint between the steps of start-up without running posted messages early.
+void paintSplash()
+{
+    if (QWidget* window = SplashScreen::GetInstance().GetWindow())
+        window->repaint();
 }
 
 } // namespace
@@ -53,12 +60,13 @@ bool VykApp::InitInstance()
     oldDataMask_ = cmdProc->GetOldDataMask(0);
     InitPerfTimer();
     SplashScreen& splash = SplashScreen::GetInstance();
-    splash.SetResourceModule(sharedModule_);
+    splash.SetInstance(sharedModule_);
+    splash.SetCmdProc(cmdProc);
     splash.Show(kSplashTimeoutMs);
+    paintSplash();
 
     try {
         frame_ = std::make_unique<VykFrame>();
-        statusBar_ = std::make_unique<VykStatusBar>();
     } catch (const std::bad_alloc&) {
         closeSplashIfShown();
         std::string text;
@@ -76,7 +84,9 @@ bool VykApp::InitInstance()
     frame_->setWindowTitle(QString::fromStdString(cmdProc->GetProductName() + " " + cmdProc->GetProductVersion() +
                                                   " - " + cmdProc->GetTitlePart()));
 
+    paintSplash();
     const bool initOk = cmdProc->Init();
+    paintSplash();
     cmdProc->BindWindows();
     VykFrame::MoveToSavedRect(cmdProc->GetPreferences(), frame_.get());
     frame_->show();
@@ -85,6 +95,7 @@ bool VykApp::InitInstance()
     bool allOk = false;
     if (initOk) {
         const bool connected = cmdProc->UpdateConnection(0);
+        paintSplash();
         const bool applied = cmdProc->ApplySettings();
         allOk = connected && applied && cmdProc->IsCamReady();
     }
@@ -108,7 +119,7 @@ bool VykApp::InitInstance()
     }
     if (allOk)
         frame_->StartLiveView();
-    statusBar_->FillProfileCombo();
+    frame_->StatusBar()->FillProfileCombo();
     closeSplashIfShown();
     cmdProc->SetLogLevel(-1);
     cmdProc->SetLog(-1);

@@ -5,7 +5,6 @@
 #include <memory>
 
 class VykFrame;
-class VykStatusBar;
 
 // The application object: starts the program (command processor, resources, profile, splash,
 // main frame, camera layer, live) and frees the resource libraries at the end.
@@ -25,6 +24,5 @@ private:
     void* sharedModule_ = nullptr;
     void* languageModule_ = nullptr;
     std::unique_ptr<VykFrame> frame_;
-    std::unique_ptr<VykStatusBar> statusBar_;
     int oldDataMask_ = 0;
 };

@@ -167,7 +167,7 @@ public:
     bool SetLog(int on) override;
     void SetSaveFormatIndex(int index) override;
     int GetSaveFormat() override;
-    int GetNextImageNumber(int kind, const std::string& folder) override;
+    int GetNextImageNumber(int kind, const std::string& folder, const std::string& extension) override;
     void SetImagePath(const FilePath& path) override;
     void GetImagePath(FilePath& out) override;
     void SetImageFileName(const std::string& name) override;
@@ -540,6 +540,7 @@ private:
     int languageBit_ = 1;
     unsigned languageConfig_ = 0;
     bool twainFlag_ = false;
+    bool controlPanelHidden_ = false;
     int fluorMergeMethod_ = 0;
     int exposureMode_ = 0;
 

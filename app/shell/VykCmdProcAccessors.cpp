@@ -2,6 +2,7 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/NextImageNumber.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/C42Log.h"
 #include "app/util/FilePath.h"
@@ -473,4 +474,23 @@ void VykCmdProc::SetImageWndTool(bool on)
 void VykCmdProc::SetMeasureDetachPending(bool on)
 {
     measureDetachPending_ = on;
+}
+
+void VykCmdProc::ToggleControlPanel()
+{
+    controlPanelHidden_ = !controlPanelHidden_;
+}
+
+bool VykCmdProc::IsControlPanelHidden()
+{
+    return controlPanelHidden_;
+}
+
+// Kind 0 counts the saved-file list, which comes with image saving; until then it answers the
+// smallest number it can give.
+int VykCmdProc::GetNextImageNumber(int kind, const std::string& folder, const std::string& extension)
+{
+    if (kind == 1)
+        return NextImageNumberInFolder(folder, extension, CaptureDateStamp());
+    return 2;
 }

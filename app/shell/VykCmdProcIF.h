@@ -137,7 +137,7 @@ public:
     virtual bool SetLog(int on) = 0;
     virtual void SetSaveFormatIndex(int index) = 0;
     virtual int GetSaveFormat() = 0;
-    virtual int GetNextImageNumber(int kind, const std::string& folder) = 0;
+    virtual int GetNextImageNumber(int kind, const std::string& folder, const std::string& extension) = 0;
     virtual void SetImagePath(const FilePath& path) = 0;
     virtual void GetImagePath(FilePath& out) = 0;
     virtual void SetImageFileName(const std::string& name) = 0;

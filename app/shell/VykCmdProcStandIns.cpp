@@ -358,10 +358,6 @@ int VykCmdProc::GetSaveFormat()
 {
     return {};
 } // 11.111
-int VykCmdProc::GetNextImageNumber(int /*kind*/, const std::string& /*folder*/)
-{
-    return {};
-} // 11.161
 void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}        // 11.161
 void VykCmdProc::GetImagePath(FilePath& /*out*/) {}               // 11.161
 void VykCmdProc::SetImageFileName(const std::string& /*name*/) {} // 11.161
@@ -920,11 +916,6 @@ bool VykCmdProc::HasTextStamps()
 } // 11.171
 void VykCmdProc::ZoomIn() {}             // 11.171
 void VykCmdProc::ZoomOut() {}            // 11.171
-void VykCmdProc::ToggleControlPanel() {} // 11.171
-bool VykCmdProc::IsControlPanelHidden()
-{
-    return {};
-} // 11.171
 void VykCmdProc::DrawStackCaption(QPainter* /*painter*/, int /*view*/) {} // 11.171
 void VykCmdProc::SetStatusTextColor(int /*index*/) {}                     // 11.171
 int VykCmdProc::GetFluorChannel()

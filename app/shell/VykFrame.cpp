@@ -1,54 +1,152 @@
 #include "app/shell/VykFrame.h"
 
+#include "app/dialogs/CDlgCapture.h"
+#include "app/dialogs/CDlgCaptureDone.h"
+#include "app/dialogs/CDlgInternalSettings.h"
+#include "app/dialogs/CDlgReuseOldData.h"
+#include "app/dialogs/CDlgTimeLapse.h"
 #include "app/image/VykImgFrame.h"
 #include "app/image/VykImgWnd.h"
-#include "app/shell/AppMessages.h"
-#include "app/shell/CmdProcText.h"
+#include "app/pages/CPropertyFunc.h"
+#include "app/shell/FileFilter.h"
+#include "app/shell/ResourceImage.h"
+#include "app/shell/FrameText.h"
 #include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProcIF.h"
+#include "app/shell/VykCtrlFrame.h"
+#include "app/shell/VykCtrlWnd.h"
+#include "app/shell/VykHelp.h"
 #include "app/shell/VykPreferences.h"
+#include "app/shell/VykStatusBarView.h"
+#include "app/shell/VykTabWnd.h"
 #include "app/util/C42Log.h"
+#include "app/util/CFixedSplitterWnd.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 
-VykFrame::VykFrame()
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinSheetWidth = 100;
+constexpr int kIcon = 228;
+
+} // namespace
+
+VykFrame::VykFrame() : core_(*this)
 {
-    imageFrame_ = new VykImgFrame(this);
-    imageFrame_->CreateClient();
-    setCentralWidget(imageFrame_);
+    setObjectName("VykFrame");
+}
+
+VykFrame::~VykFrame()
+{
+    qApp->removeEventFilter(this);
+    delete captureDialog_.data();
+    delete timeLapseDialog_.data();
 }
 
 void VykFrame::MoveToSavedRect(const VykPreferences& preferences, QWidget* frame)
 {
     const int* rect = preferences.windowRect;
-    frame->setGeometry(rect[0], rect[1], rect[2], rect[3]);
+    if (rect[2] > 0 && rect[3] > 0)
+        frame->setGeometry(rect[0], rect[1], rect[2], rect[3]);
     frame->update();
+}
+
+void VykFrame::SetCmdProc(VykCmdProcIF* cmdProc)
+{
+    cmdProc_ = cmdProc;
+    core_.SetCmdProc(cmdProc);
+    if (controlView_)
+        controlView_->SetCmdProc(cmdProc);
 }
 
 bool VykFrame::LoadFrame(int resourceId)
 {
-    RecordStandIn("VykFrame::LoadFrame(" + std::to_string(resourceId) + ")");
+    if (resourceId != kIcon)
+        return false;
+    // The border and caption are the window system's; before the window is shown (and
+    // offscreen) they are not known and count 0.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const int border = std::max(0, inner.left() - outer.left());
+    const int caption = std::max(0, inner.top() - outer.top() - border);
+    const int width = 3 * border + 922;
+    const int height = caption + 551;
+    resize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+    }
+    setWindowIcon(QIcon(ResourcePixmap(kIcon)));
+
+    splitter_ = new CFixedSplitterWnd(Qt::Horizontal, this);
+    tabPane_ = new VykTabWnd;
+    tabPane_->Create(cmdProc_ ? cmdProc_->GetOptionalTabs(true) : 0);
+    controlFrame_ = new VykCtrlFrame(tabPane_, splitter_);
+    imageFrame_ = new VykImgFrame(splitter_, cmdProc_);
+    const bool imageFrameMade = imageFrame_->CreateClient();
+    splitter_->addWidget(controlFrame_);
+    splitter_->addWidget(imageFrame_);
+    // The control column keeps its width when the frame is resized.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->resize(width, height);
+    SetControlColumn(kControlColumnWidth, kMinSheetWidth);
+    imageWindow_ = imageFrameMade ? imageFrame_->ImageWindow() : nullptr;
+    controlView_ = controlFrame_->ControlView();
+    CPropertyFunc* sheet = tabPane_->Sheet();
+    if (!imageWindow_ || !controlView_ || !sheet) {
+        C42Log::GetInstance().Write("## creating frame splitter window(s) failed ##", LOG_ERROR, C42Log::kAllDetailBits);
+        return false;
+    }
+    controlView_->SetFrame(this);
+    controlView_->SetCmdProc(cmdProc_);
+    core_.SetSheet(sheet);
+    sheet->showPage = [this](int page) { return core_.ShowPage(page); };
+    setCentralWidget(splitter_);
+    // The sheet's own width takes over once the column was laid out at its creation width.
+    QTimer::singleShot(0, this, [this, sheet] { SetControlColumn(std::max(sheet->width, kMinSheetWidth), kMinSheetWidth); });
+
+    statusBar_ = new VykStatusBarView(this);
+    setStatusBar(statusBar_);
+    statusBar_->setFont(QFont(QString::fromStdString(sheet->fontFamily)));
+    statusBar_->SetTextPane(" ");
+    CreateAccelerators();
+    qApp->installEventFilter(this);
     return true;
 }
 
-int VykFrame::ShowPage(int page)
+int VykFrame::ControlColumnWidth() const
 {
-    RecordStandIn("VykFrame::ShowPage(" + std::to_string(page) + ")");
-    currentPage_ = page;
-    return currentPage_;
+    return splitter_ ? splitter_->sizes().value(0) : 0;
 }
 
-int VykFrame::StartLiveView()
+QWidget* VykFrame::GetGalleryView() const
 {
-    RecordStandIn("VykFrame::StartLiveView");
-    return cmdProc_ && cmdProc_->StartLive(false) ? 1 : 0;
+    return imageFrame_ ? imageFrame_->GalleryPane() : nullptr;
+}
+
+int VykFrame::ShowReuseOldDataDialog(int mask, const std::string& text, int values[2])
+{
+    CDlgReuseOldData dialog(mask, QString::fromStdString(text), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    values[0] = dialog.FirstValue();
+    values[1] = dialog.SecondValue();
+    return 1;
 }
 
 intptr_t VykFrame::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
 {
-    RecordStandIn(
-        FormatText("VykFrame message 0x%04x (%ld, %ld)", msg, static_cast<long>(wParam), static_cast<long>(lParam)));
-    return 0;
+    return core_.OnAppMessage(msg, wParam, lParam);
 }
 
 VykMsgTarget VykFrame::FrameTarget() const
@@ -58,44 +156,208 @@ VykMsgTarget VykFrame::FrameTarget() const
 
 VykMsgTarget VykFrame::ImageWindow() const
 {
-    return VykMsgTarget(imageFrame_->ImageWindow());
+    return VykMsgTarget(imageWindow_);
 }
 
-void VykFrame::ResetFrameTiming()
+VykMsgTarget VykFrame::ControlView() const
 {
-    RecordStandIn("VykFrame::ResetFrameTiming");
+    return VykMsgTarget(controlView_);
+}
+
+CPropertyFunc* VykFrame::PropertySheet() const
+{
+    return tabPane_ ? tabPane_->Sheet() : nullptr;
+}
+
+bool VykFrame::IsGalleryShown() const
+{
+    return imageFrame_ && imageFrame_->IsGalleryShown();
 }
 
 void VykFrame::SetControlPanelNormal()
 {
-    RecordStandIn("VykCtrlWnd::SetMode(normal)");
-}
-
-std::string VykFrame::BuildFileNames(bool, int)
-{
-    RecordStandIn("VykFrame::BuildFileNames");
-    return {};
+    if (controlView_)
+        controlView_->UpdateLiveButton();
 }
 
 void VykFrame::closeEvent(QCloseEvent* event)
 {
-    C42Log::GetInstance().Write("OnClose():                    *** CLOSE ***", LOG_INFO, 0xFFFFFFFF);
-    if (frameMode_ == 4) {
-        RecordStandIn("VykTwnCtrl::RequestClose");
+    if (core_.OnClose())
+        event->accept();
+    else
         event->ignore();
-        return;
+}
+
+void VykFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !wasMinimized)
+            core_.OnMinimize();
+        else if (!isMinimized() && wasMinimized)
+            core_.OnRestore();
     }
-    if (cmdProc_)
-        cmdProc_->Exit();
-    event->accept();
+    QMainWindow::changeEvent(event);
 }
 
-void VykFrame::ShowFirmwareUpdate()
+void VykFrame::CreateCaptureDialog()
 {
-    RecordStandIn("VykFrame::ShowFirmwareUpdate");
+    delete captureDialog_.data();
+    captureDialog_ = new CDlgCapture(cmdProc_, this);
+    captureDialog_->adjustSize();
+    captureDialog_->move(geometry().center() - captureDialog_->rect().center());
+    captureDialog_->show();
 }
 
-void VykFrame::HideFirmwareUpdate()
+bool VykFrame::HasCaptureDialog() const
 {
-    RecordStandIn("VykFrame::HideFirmwareUpdate");
+    return !captureDialog_.isNull();
+}
+
+void VykFrame::DestroyCaptureDialog()
+{
+    delete captureDialog_.data();
+}
+
+void VykFrame::SetCaptureDialogTitle(const std::string& text)
+{
+    if (captureDialog_)
+        captureDialog_->setWindowTitle(QString::fromStdString(text));
+}
+
+void VykFrame::SetCaptureDialogText(int control, const std::string& text)
+{
+    if (captureDialog_)
+        captureDialog_->SetItemText(control, QString::fromStdString(text));
+}
+
+void VykFrame::ShowCaptureDialogItem(int control, bool show)
+{
+    if (captureDialog_)
+        captureDialog_->ShowItem(control, show);
+}
+
+intptr_t VykFrame::SendToCaptureDialog(unsigned msg, intptr_t wParam, intptr_t lParam)
+{
+    return captureDialog_ ? VykMsgHub::Send(VykMsgTarget(captureDialog_.data()), msg, wParam, lParam) : 0;
+}
+
+void VykFrame::DestroyTimeLapseDialog()
+{
+    delete timeLapseDialog_.data();
+}
+
+void VykFrame::StartTimer(int id, int periodMs)
+{
+    QTimer*& timer = timers_[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { core_.OnTimer(id); });
+    }
+    timer->start(periodMs);
+}
+
+void VykFrame::KillTimer(int id)
+{
+    if (const auto found = timers_.find(id); found != timers_.end())
+        found->second->stop();
+}
+
+void VykFrame::UpdateLiveButton()
+{
+    if (controlView_)
+        controlView_->UpdateLiveButton();
+}
+
+void VykFrame::SetControlColumn(int width, int minimum)
+{
+    if (!splitter_)
+        return;
+    const int total = std::max(splitter_->width(), width);
+    splitter_->SetPaneSizes({width, total - width - splitter_->handleWidth()}, minimum);
+}
+
+void VykFrame::SetStatusInfoText(const std::string& text)
+{
+    if (statusBar_)
+        statusBar_->SetInfoText(text);
+}
+
+void VykFrame::SetStatusFpsText(int value)
+{
+    if (statusBar_)
+        statusBar_->SetFpsText(value);
+}
+
+void VykFrame::RefreshControlView()
+{
+    if (controlView_) {
+        controlView_->UpdateLiveButton();
+        controlView_->update();
+    }
+}
+
+void VykFrame::RecalcImageView()
+{
+    if (!imageWindow_)
+        return;
+    imageWindow_->RecalcView(imageWindow_->width(), imageWindow_->height(), true);
+    imageWindow_->update();
+}
+
+void VykFrame::UpdateNaviState()
+{
+    RecordStandIn("VykImgWnd::UpdateNaviState");
+}
+
+// The gallery's reload comes with the gallery view; until then its row is shown.
+void VykFrame::ShowGallery()
+{
+    if (imageFrame_)
+        imageFrame_->SetSplitterRows(true);
+}
+
+int VykFrame::RunCaptureDoneDialog(const std::string& fileName, int preset)
+{
+    CDlgCaptureDone dialog(QString::fromStdString(fileName), preset, this);
+    return dialog.exec() == QDialog::Accepted ? dialog.Answer() : -1;
+}
+
+std::string VykFrame::RunFileDialog(bool open, const std::string& initialName, const std::string& defaultExtension,
+                                    const std::string& filter)
+{
+    QFileDialog dialog(this, QString(), QString::fromStdString(initialName),
+                       QString::fromStdString(QtFileFilter(filter)));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Patterns match without regard to case, as on the original file system.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (!defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+
+bool VykFrame::RunInternalSettings(InternalSettingsValues& values)
+{
+    CDlgInternalSettings dialog(values, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
+}
+
+void VykFrame::RunHelpBox()
+{
+    if (!cmdProc_)
+        return;
+    VykHelp help(cmdProc_, this);
+    help.exec();
+}
+
+CDlgCapture* VykFrame::CaptureDialog() const
+{
+    return captureDialog_.data();
 }

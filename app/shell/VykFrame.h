@@ -1,59 +1,146 @@
 #pragma once
 
+#include "app/shell/VykFrameCore.h"
 #include "app/shell/VykFrameIF.h"
+#include "app/shell/VykFrameUiIF.h"
 #include "app/shell/VykMsgHub.h"
 
 #include <QMainWindow>
-#include <QWidget>
+#include <QPointer>
 
+#include <map>
+
+class CDlgCapture;
+class CDlgTimeLapse;
+class CFixedSplitterWnd;
+class QAction;
+class QTimer;
 class VykCmdProcIF;
+class VykCtrlFrame;
+class VykCtrlWnd;
 class VykImgFrame;
+class VykImgWnd;
 class VykPreferences;
+class VykStatusBarView;
+class VykTabWnd;
 
-// The main frame (target 0). Stand-in until the real main-frame code is built: a plain main window with the
-// image frame; page opening, live start and the profile list are recorded. The
-// placement on the saved rectangle is the frame's own.
-class VykFrame : public VykMsgReceiver<QMainWindow>, public VykFrameIF {
+// The main frame (target 0): a main window without menu bar holding the control column and
+// the image frame in a fixed splitter, with the status bar below. Its decisions are the
+// frame core's; this class gives them windows, dialogs, timers and keys.
+class VykFrame : public VykMsgReceiver<QMainWindow>, public VykFrameIF, private VykFrameUiIF {
 public:
+    static constexpr int kControlColumnWidth = 275;
+
     VykFrame();
+    ~VykFrame() override;
 
     // Moves the frame to the preference record's rectangle (left, top, width, height).
     static void MoveToSavedRect(const VykPreferences& preferences, QWidget* frame);
 
-    void SetFrameMode(int mode) { frameMode_ = mode; }
-    void SetCmdProc(VykCmdProcIF* cmdProc) { cmdProc_ = cmdProc; }
+    void SetFrameMode(int mode) { core_.SetFrameMode(mode); }
+    void SetCmdProc(VykCmdProcIF* cmdProc);
+    // Creates the window from resource `resourceId`: size, icon, splitter, views, status bar.
     bool LoadFrame(int resourceId);
-    int ShowPage(int page);
-    int StartLiveView();
+
+    int ShowPage(int page) { return core_.ShowPage(page); }
+    int StartLiveView() { return core_.StartLiveView(); }
+    void OnStartLive() { core_.OnStartLive(); }
+    void OnStopLive() { core_.OnStopLive(); }
+    void UpdateStatusPanes() { core_.UpdateStatusPanes(); }
+    void StartCaptureTimer(int timeoutMs) { core_.StartCaptureTimer(timeoutMs); }
+    void KillCaptureTimer() { core_.KillCaptureTimer(); }
+    void StartTimeLapseTimer() { core_.StartTimeLapseTimer(); }
+    void KillTimeLapseTimer() { core_.KillTimeLapseTimer(); }
+    void AfterCapture() { core_.AfterCapture(); }
+    void EndTimeLapse(bool showGallery) { core_.EndTimeLapse(showGallery); }
+    int MakeCaptureFileName() { return core_.MakeCaptureFileName(); }
+    void ShowHelpDialog() { core_.ShowHelpDialog(); }
+    bool IsBusy() const { return core_.IsBusy(); }
+    void PostNewDataToExposurePage() { core_.PostNewDataToPage(1); }
+    void PostNewDataToCapturePage() { core_.PostNewDataToPage(0); }
+    void PostNewDataToToolsPage() { core_.PostNewDataToPage(4); }
+    // Runs the offer of an older installation's data; IDOK (1) with the two chosen values, else 0.
+    int ShowReuseOldDataDialog(int mask, const std::string& text, int values[2]);
+    QWidget* GetGalleryView() const;
+
+    VykFrameCore& Core() { return core_; }
+    VykStatusBarView* StatusBar() const { return statusBar_; }
+    CDlgCapture* CaptureDialog() const;
+    VykTabWnd* TabPane() const { return tabPane_; }
+    VykCtrlWnd* CtrlWnd() const { return controlView_; }
+    int ControlColumnWidth() const;
+    // The command of a key as the accelerator tables have it, 0 for none.
+    QAction* Accelerator(int command) const;
 
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
 
     // VykFrameIF
     VykMsgTarget FrameTarget() const override;
-    int GetFrameMode() const override { return frameMode_; }
+    int GetFrameMode() const override { return core_.GetFrameMode(); }
     VykMsgTarget ImageWindow() const override;
-    VykMsgTarget ControlView() const override { return {}; }
+    VykMsgTarget ControlView() const override;
     VykMsgTarget SplitterPane() const override { return {}; }
     VykMsgTarget GalleryPane() const override { return {}; }
     VykMsgTarget DetailWindow() const override { return {}; }
     VykMsgTarget NaviWindow() const override { return {}; }
-    CPropertyFunc* PropertySheet() const override { return nullptr; }
-    bool IsGalleryShown() const override { return false; }
+    CPropertyFunc* PropertySheet() const override;
+    bool IsGalleryShown() const override;
     bool IsMinimized() const override { return isMinimized(); }
     QRect WindowRect() const override { return geometry(); }
-    void ResetFrameTiming() override;
+    void ResetFrameTiming() override { core_.ResetFrameTiming(); }
     void SetControlPanelNormal() override;
-    std::string BuildFileNames(bool open, int mode) override;
+    std::string BuildFileNames(bool open, int mode) override { return core_.BuildFileNames(open, mode); }
     int ImageWindowImageWidth() const override { return 0; }
-    void ShowFirmwareUpdate() override;
-    void HideFirmwareUpdate() override;
+    void ShowFirmwareUpdate() override { core_.ShowFirmwareUpdate(); }
+    void HideFirmwareUpdate() override { core_.HideFirmwareUpdate(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // VykFrameUiIF
+    void CreateCaptureDialog() override;
+    bool HasCaptureDialog() const override;
+    void DestroyCaptureDialog() override;
+    void SetCaptureDialogTitle(const std::string& text) override;
+    void SetCaptureDialogText(int control, const std::string& text) override;
+    void ShowCaptureDialogItem(int control, bool show) override;
+    intptr_t SendToCaptureDialog(unsigned msg, intptr_t wParam, intptr_t lParam) override;
+    void DestroyTimeLapseDialog() override;
+    void StartTimer(int id, int periodMs) override;
+    void KillTimer(int id) override;
+    void UpdateLiveButton() override;
+    void SetControlColumn(int width, int minimum) override;
+    void SetStatusInfoText(const std::string& text) override;
+    void SetStatusFpsText(int value) override;
+    void RefreshControlView() override;
+    void RecalcImageView() override;
+    void UpdateNaviState() override;
+    void ShowGallery() override;
+    bool IsGalleryRenaming() const override { return false; }
+    void EndGalleryRename() override {}
+    int RunCaptureDoneDialog(const std::string& fileName, int preset) override;
+    std::string RunFileDialog(bool open, const std::string& initialName, const std::string& defaultExtension,
+                              const std::string& filter) override;
+    bool RunInternalSettings(InternalSettingsValues& values) override;
+    void RunHelpBox() override;
+
+    void CreateAccelerators();
+    QAction* AddAccelerator(int command, const QKeySequence& key, bool zoomTable = false);
+
+    VykFrameCore core_;
     VykCmdProcIF* cmdProc_ = nullptr;
+    CFixedSplitterWnd* splitter_ = nullptr;
+    VykStatusBarView* statusBar_ = nullptr;
+    VykCtrlFrame* controlFrame_ = nullptr;
+    VykTabWnd* tabPane_ = nullptr;
+    VykCtrlWnd* controlView_ = nullptr;
     VykImgFrame* imageFrame_ = nullptr;
-    int frameMode_ = 0;
-    int currentPage_ = -1;
+    VykImgWnd* imageWindow_ = nullptr;
+    QPointer<CDlgCapture> captureDialog_;
+    QPointer<CDlgTimeLapse> timeLapseDialog_;
+    std::map<int, QTimer*> timers_;
+    std::map<int, QAction*> accelerators_;
 };

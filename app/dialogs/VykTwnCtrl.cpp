@@ -1,0 +1,15 @@
+#include "app/dialogs/VykTwnCtrl.h"
+
+#include "app/shell/StandInRecord.h"
+
+VykTwnCtrl& VykTwnCtrl::GetInstance()
+{
+    static VykTwnCtrl control;
+    return control;
+}
+
+void VykTwnCtrl::RequestClose()
+{
+    RecordStandIn("VykTwnCtrl::RequestClose");
+    closeRequested = true;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+
+struct ResourceBitmap;
+
+// A resource bitmap of 24 or 32 bits per pixel as a Qt image; a null image for another depth
+// or too few bytes.
+QImage ResourceImage(const ResourceBitmap& bitmap);
+// Bitmap `id` of the current resource module as a pixmap; a null pixmap when there is none.
+QPixmap ResourcePixmap(int id);

@@ -1,0 +1,172 @@
+// The main frame's window offscreen: its layout, keys, tabs, close and minimise handling.
+#include "app/dialogs/CDlgCapture.h"
+#include "app/dialogs/CDlgInternalSettings.h"
+#include "app/dialogs/VykTwnCtrl.h"
+#include "app/image/BitmapResource.h"
+#include "app/pages/CPropertyFunc.h"
+#include "app/shell/VykFrame.h"
+#include "app/shell/VykTabWnd.h"
+#include "app/util/C42Log.h"
+#include "app/util/UserPrompt.h"
+#include "tests/app/shell/QtWidgetApp.h"
+#include "tests/app/shell/ScriptedCmdProc.h"
+#include "tests/support/TempFolder.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class VykFrameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qtWidgetApp();
+        InstallProgramBitmapLookup();
+        setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+        setenv("VYK_SHARED_DATA", (temp / "shared").c_str(), 1);
+        C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
+        SetPromptHandler([this](const PromptRequest& request) {
+            prompts.push_back(request.text);
+            return static_cast<int>(kPromptOk);
+        });
+        cmdProc = std::make_unique<ScriptedCmdProc>();
+        frame = std::make_unique<VykFrame>();
+        frame->SetFrameMode(1);
+        frame->SetCmdProc(cmdProc.get());
+        cmdProc->SetMainFrame(frame.get());
+        ASSERT_TRUE(frame->LoadFrame(228));
+        creationColumn = frame->ControlColumnWidth();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QTest::qWait(20);
+    }
+    void TearDown() override
+    {
+        cmdProc->SetMainFrame(nullptr);
+        frame.reset();
+        cmdProc.reset();
+        SetPromptHandler({});
+    }
+    bool called(const std::string& call) const
+    {
+        return std::find(cmdProc->calls.begin(), cmdProc->calls.end(), call) != cmdProc->calls.end();
+    }
+    CPropertyFunc& sheet() { return *frame->PropertySheet(); }
+
+    vyk::test::TempFolder temp;
+    std::unique_ptr<ScriptedCmdProc> cmdProc;
+    std::unique_ptr<VykFrame> frame;
+    std::vector<std::string> prompts;
+    int creationColumn = 0;
+};
+
+TEST_F(VykFrameWindowTest, SizeAndControlColumn)
+{
+    EXPECT_EQ(frame->size(), QSize(922, 551));
+    EXPECT_EQ(creationColumn, VykFrame::kControlColumnWidth);
+    const int sheetWidth = std::max(sheet().width, 100);
+    EXPECT_EQ(frame->ControlColumnWidth(), sheetWidth);
+    EXPECT_TRUE(frame->menuWidget() == nullptr);
+    EXPECT_NE(frame->StatusBar(), nullptr);
+
+    QTest::keyClick(frame.get(), Qt::Key_F11);
+    EXPECT_EQ(frame->ControlColumnWidth(), 0);
+    QTest::keyClick(frame.get(), Qt::Key_F11);
+    EXPECT_EQ(frame->ControlColumnWidth(), sheetWidth);
+}
+
+TEST_F(VykFrameWindowTest, LiveAndCaptureKeys)
+{
+    QTest::keyClick(frame.get(), Qt::Key_F3);
+    EXPECT_TRUE(cmdProc->live);
+    QTest::keyClick(frame.get(), Qt::Key_F2);
+    EXPECT_TRUE(called("CaptureStart"));
+    ASSERT_NE(frame->CaptureDialog(), nullptr);
+    EXPECT_EQ(frame->CaptureDialog()->ItemText(4049), "Capturing image ...");
+    EXPECT_FALSE(frame->CaptureDialog()->IsItemShown(4050));
+    QTest::keyClick(frame.get(), Qt::Key_F3);
+    EXPECT_FALSE(cmdProc->live);
+}
+
+TEST_F(VykFrameWindowTest, PlusZoomsUnlessAFreeTextEditHasTheFocus)
+{
+    frame->activateWindow();
+    QTest::keyClick(frame.get(), Qt::Key_Plus);
+    EXPECT_TRUE(called("ZoomIn"));
+    cmdProc->calls.clear();
+
+    frame->ShowPage(0);
+    auto* edit = frame->TabPane()->TabControl()->findChild<QLineEdit*>("captureEdit0");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::qWait(10);
+    ASSERT_TRUE(sheet().capturePage.editHasFocus[0]);
+    QTest::keyClick(edit, Qt::Key_Plus);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_EQ(edit->text(), "+-");
+    EXPECT_FALSE(called("ZoomIn"));
+    EXPECT_FALSE(called("ZoomOut"));
+}
+
+TEST_F(VykFrameWindowTest, TabChangeOpensThePageOrComesBack)
+{
+    QTabWidget* tabs = frame->TabPane()->TabControl();
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the exposure tab first";
+    tabs->setCurrentIndex(sheet().TabOfPage(4));
+    EXPECT_EQ(frame->Core().CurrentPage(), 4);
+
+    cmdProc->fluorescence = true;
+    tabs->setCurrentIndex(sheet().TabOfPage(0));
+    EXPECT_EQ(frame->Core().CurrentPage(), 4);
+    EXPECT_EQ(tabs->currentIndex(), sheet().TabOfPage(4));
+    EXPECT_EQ(prompts, std::vector<std::string>{"Please close fluorescence mode first"});
+}
+
+TEST_F(VykFrameWindowTest, RightWindowsKeyWithControlOpensTheAdditionalSettings)
+{
+    QString shownSharpness;
+    QTimer::singleShot(50, [&] {
+        if (auto* dialog = dynamic_cast<CDlgInternalSettings*>(QApplication::activeModalWidget())) {
+            shownSharpness = dialog->Field(2862)->text();
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(frame.get(), Qt::Key_Super_R, Qt::ControlModifier);
+    EXPECT_EQ(shownSharpness, "0");
+}
+
+TEST_F(VykFrameWindowTest, CloseByFrameMode)
+{
+    frame->SetFrameMode(4);
+    VykTwnCtrl::GetInstance().closeRequested = false;
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(VykTwnCtrl::GetInstance().closeRequested);
+    EXPECT_FALSE(called("Exit"));
+
+    frame->SetFrameMode(1);
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(called("Exit"));
+}
+
+TEST_F(VykFrameWindowTest, RestoreAfterMinimiseResumesLive)
+{
+    cmdProc->live = true;
+    frame->showMinimized();
+    QTest::qWait(20);
+    EXPECT_FALSE(cmdProc->live);
+    frame->showNormal();
+    QTest::qWait(20);
+    EXPECT_TRUE(cmdProc->live);
+}
+
+} // namespace
