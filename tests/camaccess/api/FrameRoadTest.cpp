@@ -5,6 +5,7 @@
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/CBildverarbeitung.h"
+#include "camaccess/processing/ExposureTicks.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/debug/DebugOutput.h"
 #include "tests/camaccess/api/SimulatedCameraRecords.h"
@@ -18,11 +19,15 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vyk::lumbrix {
 namespace {
@@ -619,6 +624,46 @@ TEST_F(FrameRoad, AMosaicScanIsBinnedBackIntoTheClientsPlanes)
     }
 }
 
+// The pipeline's raw dumps of a live noise reduction carry the exposure time of a type-10
+// camera's frame.
+TEST_F(FrameRoad, TheExposureTimeOfATypeTenFrameReachesThePipelinesDumps)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vyk-frame-road-dumps-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ::setenv("VYK_LUMBRIX_DUMP_DIR", folder.c_str(), 1);
+    const Id typeTen = MakeId(1100, 24);
+    ASSERT_EQ(AmbrSim_AddCamera(typeTen.lo, typeTen.hi, 0), 0);
+    ASSERT_EQ(LUMX_OpenCamera(typeTen.lo, typeTen.hi, nullptr, 0, nullptr, 0), 0);
+    const std::vector<uint8_t> frame = headerFrame();
+    ASSERT_EQ(AmbrSim_SetFrameContent(typeTen.lo, typeTen.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
+    std::array<uint8_t, 396> settings{};
+    settings[0] = 1;  // "raw"
+    settings[4] = 3;  // frames
+    std::memcpy(settings.data() + 268, "img0.bia", 9);
+    ASSERT_EQ(LUMX_Dispatch(typeTen.lo, typeTen.hi, 51, settings.data()), 0);
+    LumxAcquisitionParameters acq{};
+    acq.OnlineMode = 4;
+    acq.stdTicks = 100;
+    const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+    ASSERT_EQ(LUMX_StartImageAcquisition(typeTen.lo, typeTen.hi, &acq, &proc, targets, 2, &ClientLog::Callback,
+                                         reinterpret_cast<intptr_t>(&log)),
+              0);
+    ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
+    ASSERT_EQ(LUMX_AbortAcquisition(typeTen.lo, typeTen.hi), 0);
+    ::unsetenv("VYK_LUMBRIX_DUMP_DIR");
+
+    std::ifstream dump(folder / "imgraw0.bia", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const uint32_t time = ExposureTicksToTime(0x030201, 0);
+    char word[4];
+    std::memcpy(word, &time, 4);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), word, word + 4), bytes.end()) << time;
+    std::filesystem::remove_all(folder);
+}
+
 // Driver statuses that end no frame reach the client mapped and deliver nothing.
 TEST_F(FrameRoad, StatusesThatEndNoFrameAreOnlyPassedOn)
 {
@@ -687,12 +732,12 @@ TEST_F(FrameRoad, CallsFromTheBlockReportReturnWithoutWaitingForTheirOwnWorker)
     EXPECT_FALSE(camera().Live());
 }
 
-// One record of a single acquisition: the second frame finds none.
+// One record of a live acquisition whose list is not cyclic: the second frame finds none.
 TEST_F(FrameRoad, AFrameWithoutARecordIsReportedAsBufferMissing)
 {
     setContent(headerFrame());
-    ASSERT_EQ(AmbrSim_SetFrameCount(id.lo, id.hi, 2), 0);
     LumxAcquisitionParameters acq{};
+    acq.OnlineMode = 2;
     acq.stdTicks = 100;
     const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
     ASSERT_EQ(LUMX_StartImageAcquisition(id.lo, id.hi, &acq, &proc, targets, 1, &ClientLog::Callback,
