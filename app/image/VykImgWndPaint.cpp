@@ -6,6 +6,7 @@
 #include "app/measure/FormContainerIF.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/CmdProcText.h"
+#include "app/util/C42ImgPicture.h"
 #include "app/util/C42Log.h"
 #include "app/util/RoiPainter.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QColor kBackground(212, 208, 200);
+const QColor kBackground = QColor::fromRgb(C42ImgPicture::kBackground);
 
 // A Win32 rectangle filled, when not empty.
 void Band(QPainter& dc, int left, int top, int right, int bottom)

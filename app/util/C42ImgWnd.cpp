@@ -124,7 +124,7 @@ void C42ImgWnd::paintEvent(QPaintEvent*)
     }
     QPainter painter(&surface_);
     if (picture.clearBackground) {
-        painter.fillRect(surface_.rect(), QColor(212, 208, 200));
+        painter.fillRect(surface_.rect(), QColor::fromRgb(C42ImgPicture::kBackground));
         picture.clearBackground = false;
     }
     WinRect target;
