@@ -3,8 +3,10 @@
 // multi-shot workers with the client's completion procedure.
 #include "tests/driver/cameras/UsbCameraFixture.h"
 
+#include "driver/api/PuxImpl.h"
 #include "driver/cameras/LittleEndian.h"
 #include "driver/cameras/UsbPixelType.h"
+#include "platform/debug/DebugOutput.h"
 
 #include <atomic>
 
@@ -183,6 +185,26 @@ TEST_F(UsbAcquisition, ASingleGrabCompletesOnceOnTheWorker)
     EXPECT_LE(stamp, now) << "offset 16 the low word, 12 the high";
     EXPECT_GT(stamp, now - 10'000'000);
     EXPECT_EQ(Calls("TorFEX_ReleaseImage"), 0) << "nothing lent for a client record";
+}
+
+TEST_F(UsbAcquisition, CompletionsAreTracedUnderTraceIndex127)
+{
+    CamUK& camera = OpenColour();
+    TraceControlRecord masks{sizeof(TraceControlRecord), PUX_TRACE_TAG, 0, {0, 0, 0, 0x80000000u}, {}};
+    ASSERT_EQ(PuxImpl::Instance()->SetTraceMasks(&masks), 0);
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    platform::DebugOutputCapture capture;
+    puxAcquisParams params = Params(0, 1, 0);
+    ASSERT_EQ(camera.Grab(&params, nullptr), 0);
+    ASSERT_TRUE(completions_.WaitFor(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string text = capture.text();
+    masks.exitMask[3] = 0;
+    PuxImpl::Instance()->SetTraceMasks(&masks);
+    ::unsetenv("VYK_DEBUG_OUTPUT");
+    EXPECT_NE(text.find("puxCompletionProc(status,pImg,User)\nstatus=0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("dimX=64\n"), std::string::npos) << "the record dump";
+    EXPECT_NE(text.find("puxCompletionProc(0,...) : 0\n"), std::string::npos);
 }
 
 TEST_F(UsbAcquisition, FailedSnapsReportATransferError)
