@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -82,8 +83,9 @@ void VykTabWnd::Create(unsigned optionalTabs)
         tabs_->setCurrentIndex(tab);
     };
     QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int tab) { sheet_->OnTabChange(tab); });
-    tabs_->adjustSize();
-    const QSize size = tabs_->size();
+    // The sheet fits its pages below the tab row.
+    const QSize size(kPageWidth + 4, kPageHeight + tabs_->tabBar()->sizeHint().height() + 4);
+    tabs_->resize(size);
     tabs_->move(1, 0);
     host_->resize(size.width() + 7, size.height() + 5);
     sheet_->width = size.width() + 7;
