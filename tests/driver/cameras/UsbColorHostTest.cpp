@@ -150,7 +150,14 @@ protected:
         static_cast<uint8_t*>(block)[64] = 0xB1;
         return 0;
     }
+    static int32_t ScriptedWhite(const LUMX_IMAGE* frame, void*, void*)
+    {
+        whiteTicks = frame->Ticks;
+        return whiteAnswer;
+    }
     static inline int blackCalls = 0;
+    static inline uint32_t whiteTicks = 0;
+    static inline int32_t whiteAnswer = 0;
     static inline std::array<uint32_t, 2> blackTicks{};
     std::vector<std::pair<size_t, void (*)()>> replaced_;
     static int32_t CountingDibLuts(uint32_t low, uint32_t high, const uint8_t* grey, const uint8_t* red,
@@ -232,7 +239,7 @@ TEST_F(UsbHostProcessingTest, AHostWhiteReferenceNeedsTheHostBlack)
     EXPECT_EQ(host.CopyBlackOut(buffer), 8) << "no block";
 }
 
-TEST_F(UsbHostProcessingTest, AColourBlackReferenceKeepsTheHostBlockBeforeTheCameraBytes)
+TEST_F(UsbHostProcessingTest, AColourCamerasReferencesKeepTheirHostBlocks)
 {
     Script(lumx::BlackShading2FromRawImages, &ScriptedBlack);
     blackCalls = 0;
@@ -266,7 +273,21 @@ TEST_F(UsbHostProcessingTest, AColourBlackReferenceKeepsTheHostBlockBeforeTheCam
     std::vector<uint8_t> copy(host);
     ASSERT_EQ(offline.CopyBlackOut(copy.data()), 0);
     EXPECT_EQ(copy[64], 0xB1) << "the host block restored";
-    EXPECT_EQ(offline.ComputeWhiteReference(1000), 31) << "the white frame is there, the library's answer is not 0";
+    // The white reference from one raw frame at the exposure asked for.
+    whiteAnswer = 0;
+    Script(lumx::WhiteShading2FromRawImage, &ScriptedWhite);
+    ASSERT_EQ(offline.ComputeWhiteReference(1000), 0);
+    EXPECT_EQ(whiteTicks, 1000u);
+    std::vector<uint8_t> white(offline.WhiteSize());
+    ASSERT_FALSE(white.empty());
+    ASSERT_EQ(offline.CopyWhiteOut(white.data()), 0);
+    EXPECT_EQ(le::Get32(white.data()), white.size());
+    EXPECT_EQ(le::Get32(white.data() + 80), 0x1234u) << "the camera's GUID in words 20 and 21";
+    EXPECT_EQ(le::Get32(white.data() + 84), 0x000A4700u);
+    whiteAnswer = 32;
+    EXPECT_EQ(offline.ComputeWhiteReference(1000), 42);
+    whiteAnswer = 31;
+    EXPECT_EQ(offline.ComputeWhiteReference(1000), 43);
 
     // The library computes no shading table: the frame is processed without the shading step.
     puxAcquisParams params = Params(0, 1, 4);
