@@ -6,6 +6,7 @@
 #include "app/dialogs/CDlgUpdateFirmware.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -165,7 +166,9 @@ public:
     // driver wrapper.
     int GetImgInfo(int modeKey, AcqModeProps* out);
     bool CheckAcqModeFlags(unsigned flags);
-    int GetAcqDoneBits() const { return acqDone_; }
+    int GetAcqDoneBits() const { return acqDone_.load(); }
+    // A single acquisition's image arrived (driver thread).
+    void ClearAcquisitionBusy() { acqDone_.fetch_and(~1); }
     // Packet size and pixel clock modes of the active camera; packet size 1 never runs with pixel
     // clock 2: packet size 1 lowers pixel clock 2 to 1, pixel clock 2 is ignored under packet size 1.
     // `store` keeps the modes in the preferences; the Apply forms take the preferences' modes.
@@ -235,13 +238,13 @@ private:
     bool busy_ = false;
     std::array<std::unique_ptr<VykCam>, kSlotCount> slots_;
     int lastError_ = 0;
-    bool hold_ = false;
+    std::atomic<bool> hold_{false};
     ImgInfo acqParams_;
     int liveResMode_ = 0;
     int captureResMode_ = 0;
     int packSize_ = 0;
     int pixClock_ = 0;
-    int acqDone_ = 0;
+    std::atomic<int> acqDone_{0};
     std::array<double, 3> wbA_{1.0, 1.0, 1.0};
     std::array<double, 3> wbB_{1.0, 1.0, 1.0};
     static inline std::array<double, 3> awbLightValues_{};

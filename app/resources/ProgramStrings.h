@@ -104,3 +104,9 @@ enum FrameStringId : int {
     IDS_CMD_CAPTURE = 32774,
     IDS_CMD_STOP_LIVE = 32788,
 };
+
+// String ids of the live view's texts.
+enum LiveStringId : int {
+    IDS_LIVE_START_FAILED = 601,
+    IDS_LIVE_WITH_TRIGGER = 5007,
+};

@@ -82,7 +82,7 @@ bool VykCmdProc::Init()
     if (frame_)
         frame_->ResetFrameTiming();
     try {
-        imgProc_ = std::make_unique<VykImgProc>();
+        imgProc_ = std::make_unique<VykImgProc>(this);
         camCtrl_ = std::make_unique<VykCamCtrl>(this);
     } catch (const std::bad_alloc&) {
         ShowPrompt({FormatText("%s\n('VykCmdProc::Init()': new operator failed)", LoadAppString(kExceptionDetected)),
@@ -304,7 +304,10 @@ void VykCmdProc::SuppressWorkSignal()
 
 void VykCmdProc::HandLiveImage(puxImg* image)
 {
-    pendingTarget_.store(currentImage_.load());
+    RingBuffer& target = ring_[static_cast<std::size_t>(fillIndex_.load())];
+    target.state.store(kFilling);
+    pendingLibraryImage_.store(nullptr);
+    pendingTarget_.store(&target.image);
     pendingDriverImage_.store(image);
     workSignal_.Post(false);
 }
@@ -375,15 +378,21 @@ void VykCmdProc::DoWork()
 
     const int oldFill = fillIndex_.load();
     const int next = (oldFill + 1) % 3;
-    RingBuffer& buffer = ring_[next];
-    if (buffer.state.load() != kFree) {
+    // The frame goes into the buffer it was handed with, the one at the old fill index.
+    const auto setTargetState = [&](int state) {
+        for (RingBuffer& buffer : ring_)
+            if (&buffer.image == target)
+                buffer.state.store(state);
+    };
+    if (ring_[next].state.load() != kFree) {
+        setTargetState(kFree);
         ReleaseBuffer();
         return;
     }
     fillIndex_.store(next);
     if (!driverImage) {
         vyk::platform::debugOutput("E wrong image pointer\n");
-        buffer.state.store(kProcessed);
+        setTargetState(kProcessed);
         processedIndex_.store(oldFill);
         PostProcessed();
         return;
@@ -392,7 +401,7 @@ void VykCmdProc::DoWork()
     const auto overwritten = [&] {
         vyk::platform::debugOutput("E BufferOverwritten PuxSDK 2\n");
         Log("VykCmdProc::DoWork\t\t\t\t***E BufferOverwritten PuxSDK 2", LOG_DETAIL, 0x1000);
-        buffer.state.store(kFree);
+        setTargetState(kFree);
         ReleaseBuffer();
     };
     if (!wrapper || wrapper->SetProcessingIndex(driverImage)) {
@@ -400,31 +409,19 @@ void VykCmdProc::DoWork()
         return;
     }
     if (imgProc_)
-        ProcessImg(driverImage, &buffer.image);
+        ProcessImg(driverImage, target);
     else
         vyk::platform::debugOutput("E m_pImgProc is NULL\n");
     if (wrapper->IsBufferOverwritten(driverImage)) {
         overwritten();
         return;
     }
-    buffer.state.store(kProcessed);
+    setTargetState(kProcessed);
     processedIndex_.store(oldFill);
     PostProcessed();
 }
 
 void VykCmdProc::ProcessImg(const puxImg* image, VykImg* target)
 {
-    std::lock_guard lock(imgProc_->GetLock());
-    target->frameWord = image->frameNumber;
-    for (int32_t& word : target->frameExtra)
-        word = 0;
-    target->exposure = {image->stdTicks, image->addTicks, image->exposuretime};
-    Log(FormatText("ProcessImg():                 start... (nDepth=%i, nCol=%i)", 8, 3), LOG_DETAIL, 0x80);
-    // A colour mode turned by 90 degrees swaps width and height.
-    const bool turned = (GetColorMode() & 0xA0) != 0;
-    const int width = turned ? image->dimY : image->dimX;
-    const int height = turned ? image->dimX : image->dimY;
-    target->borderWidth = GetFrameSkip();
-    imgProc_->ConvertDriverImage(image, target, width, height);
-    Log("ProcessImg():                 ...done", LOG_DETAIL, 0x80);
+    imgProc_->ProcessImg(target, image, 8, 3);
 }

@@ -2,6 +2,7 @@
 
 #include "app/image/VykImg.h"
 #include "app/pages/TextStampSet.h"
+#include "app/shell/AcquisitionWindow.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/shell/VykMsgTarget.h"
@@ -42,7 +43,7 @@ public:
     void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
     bool CheckInstallation();
 
-    // Hands a live driver image to the worker: the GUI thread's part of frame intake.
+    // Hands a live driver image to the worker for the ring buffer at the fill index.
     void HandLiveImage(puxImg* image);
     int GetBufferState(int index) const { return ring_[index].state.load(); }
     // Worker passes finished so far.
@@ -59,6 +60,39 @@ public:
     // The work signal: frame intake and capture post it, stopping live suppresses it.
     int PostWorkSignal(bool force);
     void SuppressWorkSignal();
+
+    // Live view beyond the interface: the wait for the worker after a stop, the restart on the
+    // controller alone, and the image window's display state (0 nothing, 1 loaded, 2 live,
+    // 4 stopped) until the image window keeps it.
+    void WaitStopLive();
+    bool RestartLive();
+    int GetImageDisplayState() const { return imageDisplayState_; }
+    // The auto-exposure mode word's operations with their store and restore choices.
+    void SetContinuousAutoExposure(bool on, bool store);
+    void SetRegionAutoExposure(bool on, bool store);
+    void SetImageRegionAutoExposure(bool on, bool store);
+    void SetAutoExposureLive(bool live, bool restore);
+    void SetRegionAutoExposureGate(bool on, bool restore);
+    void SetAutoExposureRoiMode(bool allowed, bool restore);
+    void SetBrightness(int value, bool store);
+
+    // Camera parameters beyond the interface.
+    void ApplyCaptureResPref();
+    void ApplyLiveResPref();
+    double SetExposure(double milliseconds, bool temporary);
+    bool SetDisplayParam(int kind, double value, bool temporary);
+    double GetEffectiveExposure();
+    // The border of live frames that GetFrameSkip reports while it applies.
+    void SetFrameSkipValue(int pixels) { frameSkip_.store(pixels); }
+
+    // Single acquisitions. The wait sleeps through a seam (null: the real 10 ms sleep that keeps
+    // the event loop serviced); CancelAcquire ends a wait as the user's cancel does.
+    bool AcquireImg(VykImg* out, int source);
+    bool RefreshImg(int resolution, int count);
+    using AcquireSleep = void (*)(int milliseconds);
+    void SetAcquireSleep(AcquireSleep sleep) { acquireSleep_ = sleep; }
+    void CancelAcquire() { acquireCancelled_.store(true); }
+    bool IsAcquiring() const { return acquiring_; }
 
     // Built in full here: lifecycle, ring, hub and the accessors of the interface.
     bool Init() override;
@@ -479,6 +513,12 @@ private:
     // Live conversion of the pending driver image into `target` (worker thread).
     void ProcessImg(const puxImg* image, VykImg* target);
     void PostProcessed();
+    // The display updates of a live start or stop (toolbar, live button, status panes, colour page).
+    void UpdateLiveGui();
+    // Applies bits 0..2 of `modes` (store false) and tells the exposure page.
+    void ApplyAutoExposureModes(unsigned modes);
+    void PostToExposurePage(unsigned before);
+    void SetAutoExposureBits(unsigned set, unsigned clear);
     void Log(const std::string& text, int level, uint32_t detailBits = 0xFFFFFFFF);
     std::string ProgramFolder();
     CPropertyFunc* Sheet() const;
@@ -543,6 +583,43 @@ private:
     bool controlPanelHidden_ = false;
     int fluorMergeMethod_ = 0;
     int exposureMode_ = 0;
+    // The display's mirror and turn word; the worker reads it.
+    std::atomic<unsigned> colorMode_{16};
+
+    // Live view. The driver threads read the flags and count; the rest is the GUI thread's.
+    std::atomic<bool> liveRunning_{false};
+    std::atomic<int> skippedFrames_{0};
+    std::atomic<int> frameCounter_{0};
+    std::atomic<bool> moreImagesWaiting_{false};
+    std::atomic<int> triggerIn_{0};
+    std::atomic<int> frameSkip_{0};
+    std::atomic<unsigned> recordMode_{0};
+    uint32_t pauseEnd_ = 0;
+    int aeFrameCounter_ = 0;
+    bool liveAtLastStop_ = false;
+    int imageDisplayState_ = 0;
+    // Auto-exposure mode word and the user's low four bits.
+    std::atomic<unsigned> aeMode_{1};
+    unsigned aeSaved_ = 1;
+    int brightness_ = 0;
+    std::array<double, 4> aeRegion_{0.45, 0.45, 0.55, 0.55};
+
+    // Camera parameters; the crop state until the crop mode keeps it.
+    bool cropActive_ = false;
+    RelativeRect cropRect_;
+    double liveExposure_ = 20.0;
+    double captureExposure_ = 20.0;
+    double gain_ = 1.0;
+    double storedGain_ = 1.0;
+    int gainMode_ = 1;
+    std::array<double, 3> liveColorBalance_{0, 0, 0};
+    std::array<double, 3> captureColorBalance_{0, 0, 0};
+    std::array<double, 5> displayParams_{0, 0, 0, 0, 0};
+
+    // Single acquisitions.
+    AcquireSleep acquireSleep_ = nullptr;
+    std::atomic<bool> acquireCancelled_{false};
+    bool acquiring_ = false;
 
     // Settings 0..2: convert, update view, show.
     int settings_[3] = {1, 1, 1};

@@ -4,6 +4,8 @@
 // language is only stored until language determination is built.
 #include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProc.h"
+
+#include "app/camera/VykCamCtrl.h"
 #include "app/util/FilePath.h"
 
 #include "platform/folders/UserFolders.h"
@@ -121,40 +123,24 @@ bool VykCmdProc::MigrateOldData(int mask)
     return true;
 }
 
+// The least that live needs until the connection update is built: the controller's update, the
+// found camera activated, the camera layer ready.
 bool VykCmdProc::UpdateConnection(int mode)
 {
     RecordStandIn("VykCmdProc::UpdateConnection(" + std::to_string(mode) + ")");
+    if (camCtrl_ && camCtrl_->initAnswer) {
+        camCtrl_->UpdateConnection();
+        // The first camera that connects.
+        for (int slot = 0; slot < VykCamCtrl::kSlotCount && !camCtrl_->IsCamReady(); ++slot)
+            camCtrl_->ActivateCamByIndex(slot);
+        camCtrl_->layerReady = camCtrl_->IsCamReady();
+        ApplyCaptureResPref();
+        ApplyLiveResPref();
+        camLayerReady_.store(camCtrl_->layerReady);
+    }
     return true;
 }
 
-bool VykCmdProc::StartLive(bool /*restart*/)
-{
-    return {};
-} // 11.104
-bool VykCmdProc::StopLive(bool /*wait*/)
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsLive()
-{
-    return {};
-} // 11.104
-int VykCmdProc::GetLiveState()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsLoadedImageShown()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::HasShownImage()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsLiveStateChanged()
-{
-    return {};
-} // 11.104
 bool VykCmdProc::IsFocusStackActive()
 {
     return {};
@@ -169,14 +155,6 @@ int VykCmdProc::GetFocusStackSource()
 } // 11.104
 void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // 11.150
 void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // 11.150
-bool VykCmdProc::RefreshImg(int /*mode*/)
-{
-    return {};
-} // 11.160
-bool VykCmdProc::RefreshFocusImg()
-{
-    return {};
-} // 11.160
 bool VykCmdProc::CaptureStart(int /*mode*/)
 {
     return {};
@@ -200,19 +178,7 @@ bool VykCmdProc::SendToTwain()
     return {};
 } // 11.161
 void VykCmdProc::SetCaptureRes(int /*mode*/) {} // 11.111
-int VykCmdProc::GetCaptureRes()
-{
-    return {};
-} // 11.111
 void VykCmdProc::SetLiveRes(int /*mode*/) {} // 11.111
-int VykCmdProc::GetLiveRes()
-{
-    return {};
-} // 11.111
-QSize VykCmdProc::GetLiveSize()
-{
-    return {};
-} // 11.111
 bool VykCmdProc::EnableDetail(int /*mode*/)
 {
     return {};
@@ -254,14 +220,6 @@ bool VykCmdProc::IsDetailMagnified()
 {
     return {};
 } // 11.115
-bool VykCmdProc::SetCamParam(int /*kind*/)
-{
-    return {};
-} // 11.111
-bool VykCmdProc::SetDisplayParam(int /*kind*/, double /*value*/)
-{
-    return {};
-} // 11.111
 void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {} // 11.106
 bool VykCmdProc::AddGalleryEntry(const std::string& /*path*/)
 {
@@ -324,7 +282,10 @@ bool VykCmdProc::GetStoredFlag()
 } // 11.161
 void VykCmdProc::SetColorAdjustApply(bool /*on*/) {}  // 11.161
 void VykCmdProc::SetGammaApply(bool /*on*/) {}        // 11.161
-void VykCmdProc::SetColorBalanceApply(bool /*on*/) {} // 11.161
+void VykCmdProc::SetColorBalanceApply(bool on)
+{
+    preferences_.applyColorBalance = on;
+} // 11.161
 bool VykCmdProc::GetColorAdjustApply()
 {
     return {};
@@ -335,10 +296,9 @@ bool VykCmdProc::GetGammaApply()
 } // 11.161
 bool VykCmdProc::IsSpecialColorMode()
 {
-    return {};
+    return preferences_.applyColorBalance && preferences_.colorPreset == 1;
 } // 11.161
 void VykCmdProc::ResetWhiteBalance() {} // 11.111
-void VykCmdProc::ResetDisplayGain() {}  // 11.111
 void VykCmdProc::CenterMainFrame() {}   // 11.161
 bool VykCmdProc::IsCamBusy(int /*what*/)
 {
@@ -370,10 +330,6 @@ int VykCmdProc::GetNextImageIndex()
 {
     return {};
 } // 11.161
-unsigned VykCmdProc::GetShadingFlags()
-{
-    return {};
-} // 11.111
 bool VykCmdProc::SetShadingFlags(unsigned /*flags*/)
 {
     return {};
@@ -386,10 +342,6 @@ std::string VykCmdProc::GetPicturesPath()
 {
     return {};
 } // 11.113
-bool VykCmdProc::GetResModeInfo(int /*modeKey*/, VykResModeInfo& /*out*/)
-{
-    return {};
-} // 11.111
 int VykCmdProc::LanguageBitFromText(const std::string& /*text*/)
 {
     return {};
@@ -402,22 +354,6 @@ void* VykCmdProc::GetSharedResourceModule()
 {
     return {};
 } // 11.113
-bool VykCmdProc::SetPackSize(int /*mode*/)
-{
-    return {};
-} // 11.111
-bool VykCmdProc::SetPixClock(int /*mode*/)
-{
-    return {};
-} // 11.111
-int VykCmdProc::GetPackSize()
-{
-    return {};
-} // 11.111
-int VykCmdProc::GetPixClock()
-{
-    return {};
-} // 11.111
 void VykCmdProc::OnNewCam(intptr_t /*source*/) {}    // 11.150
 void VykCmdProc::OnRemoveCam(intptr_t /*source*/) {} // 11.150
 void VykCmdProc::OnRemoveAllCams() {}                // 11.150
@@ -439,24 +375,11 @@ int VykCmdProc::AbortCapture()
 } // 11.105
 void VykCmdProc::AbortRefImage() {}        // 11.107
 void VykCmdProc::ApplyPendingExposure() {} // 11.107
-bool VykCmdProc::UpdateCamImgCC(puxImg* /*image*/)
-{
-    return {};
-} // 11.104
-bool VykCmdProc::UpdateCamImgAcq(puxImg* /*image*/)
-{
-    return {};
-} // 11.104
-void VykCmdProc::PostImgStatus(int /*kind*/, intptr_t /*value*/) {} // 11.104
 VykStatusBar* VykCmdProc::GetStatusBar()
 {
     return {};
 } // 11.105
-void VykCmdProc::OnImgForced(intptr_t /*wParam*/, intptr_t /*lParam*/) {} // 11.104
-void VykCmdProc::OnImgFailed(intptr_t /*wParam*/, intptr_t /*lParam*/) {} // 11.104
-void VykCmdProc::ShowLiveImg(bool /*live*/) {}                            // 11.104
 void VykCmdProc::ShowStatusText(const std::string& /*text*/) {}           // 11.104
-void VykCmdProc::OnNextImg() {}                                           // 11.104
 bool VykCmdProc::SetCooling(bool /*on*/)
 {
     return {};
@@ -474,13 +397,14 @@ bool VykCmdProc::IsTriggerActive()
 {
     return {};
 } // 11.161
-bool VykCmdProc::SetTriggerIn(int /*value*/)
+bool VykCmdProc::SetTriggerIn(int value)
 {
-    return {};
+    triggerIn_.store(value);
+    return true;
 } // 11.161
 int VykCmdProc::GetTriggerIn()
 {
-    return {};
+    return triggerIn_.load();
 } // 11.161
 bool VykCmdProc::SetTriggerOut(int /*value*/)
 {
@@ -598,26 +522,6 @@ double VykCmdProc::GetGamma()
     return {};
 } // 11.106
 void VykCmdProc::GetColorBalance(double& /*red*/, double& /*green*/, double& /*blue*/) {} // 11.106
-bool VykCmdProc::SetColorBalance(double /*red*/, double /*green*/, double /*blue*/, unsigned /*flags*/)
-{
-    return {};
-} // 11.111
-double VykCmdProc::GetExposure()
-{
-    return {};
-} // 11.111
-bool VykCmdProc::SetExposure(double /*milliseconds*/)
-{
-    return {};
-} // 11.111
-double VykCmdProc::GetGain()
-{
-    return {};
-} // 11.111
-bool VykCmdProc::SetGain(double /*gain*/)
-{
-    return {};
-} // 11.111
 int VykCmdProc::GetGainMode()
 {
     return {};
@@ -631,14 +535,6 @@ bool VykCmdProc::IsSlowMode()
 {
     return {};
 } // 11.161
-bool VykCmdProc::SetExposureMode(int /*mode*/)
-{
-    return {};
-} // 11.111
-double VykCmdProc::ClampExposure(double /*milliseconds*/)
-{
-    return {};
-} // 11.111
 bool VykCmdProc::IsOverexposureShown()
 {
     return {};
@@ -673,46 +569,6 @@ QRect VykCmdProc::GetAutoExposureRoi()
 {
     return {};
 } // 11.110
-void VykCmdProc::SetContinuousAutoExposure(bool /*on*/) {}       // 11.104
-void VykCmdProc::SetRegionAutoExposure(bool /*on*/) {}           // 11.104
-void VykCmdProc::SetImageRegionAutoExposure(bool /*on*/) {}      // 11.104
-void VykCmdProc::StoreAutoExposureRect(const QRect& /*rect*/) {} // 11.104
-void VykCmdProc::SetAutoExposureLive(bool /*on*/) {}             // 11.104
-void VykCmdProc::SetRegionAutoExposureGate(bool /*on*/) {}       // 11.104
-void VykCmdProc::SetAutoExposureRoiMode(bool /*on*/) {}          // 11.104
-unsigned VykCmdProc::GetAutoExposureFlags()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsAutoExposureAllowed()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsRegionAutoExposureOn()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsImageRegionAutoExposureOn()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsAutoExposureUnblocked()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsRegionAutoExposureUnblocked()
-{
-    return {};
-} // 11.104
-bool VykCmdProc::IsImageRegionAutoExposureUnblocked()
-{
-    return {};
-} // 11.104
-int VykCmdProc::GetBrightness()
-{
-    return {};
-} // 11.104
-void VykCmdProc::SetBrightness(int /*value*/) {} // 11.104
 void VykCmdProc::ShowGallery(bool /*show*/) {}   // 11.171
 bool VykCmdProc::StartScanCalib(unsigned /*modes*/)
 {
@@ -737,10 +593,6 @@ bool VykCmdProc::HasShadingData()
 {
     return {};
 } // 11.161
-bool VykCmdProc::IsResModeSized()
-{
-    return {};
-} // 11.111
 void VykCmdProc::ClearNaviFlag() {} // 11.171
 QSize VykCmdProc::GetImageSize()
 {
@@ -769,10 +621,6 @@ std::string VykCmdProc::GetTwainFolder()
 {
     return {};
 } // 11.170
-int VykCmdProc::GetFrameSkip()
-{
-    return {};
-} // 11.160
 void VykCmdProc::StartPerfTimer() {} // 11.161
 double VykCmdProc::StopPerfTimer(int /*elapsed*/)
 {
@@ -794,9 +642,12 @@ bool VykCmdProc::IsRecordWaiting()
 } // 11.120
 unsigned VykCmdProc::GetRecordMode()
 {
-    return {};
+    return recordMode_.load();
 } // 11.120
-void VykCmdProc::SetRecordMode(unsigned /*flags*/) {} // 11.120
+void VykCmdProc::SetRecordMode(unsigned flags)
+{
+    recordMode_.store(flags);
+} // 11.120
 int VykCmdProc::GetRecordImageCount()
 {
     return {};
@@ -831,9 +682,12 @@ CPropertyMeasure* VykCmdProc::GetMeasurePage()
 } // 11.121
 unsigned VykCmdProc::GetColorMode()
 {
-    return {};
+    return colorMode_.load();
 } // 11.171
-void VykCmdProc::SetColorMode(unsigned /*mode*/) {} // 11.171
+void VykCmdProc::SetColorMode(unsigned mode)
+{
+    colorMode_.store(mode);
+} // 11.171
 bool VykCmdProc::HasActiveOverlay()
 {
     return {};
@@ -869,7 +723,6 @@ bool VykCmdProc::IsOverlayFlagSet()
 {
     return {};
 } // 11.171
-void VykCmdProc::PostStatusInfo(int /*kind*/) {}             // 11.171
 void VykCmdProc::DrawTextStamps(QPainter* /*painter*/) {}    // 11.171
 void VykCmdProc::SetStampFont(const VykLogFont& /*font*/) {} // 11.171
 VykLogFont VykCmdProc::GetStampLogFont()
@@ -922,7 +775,3 @@ int VykCmdProc::GetFluorChannel()
 {
     return {};
 } // 11.171
-int VykCmdProc::GetSkippedFrameCount()
-{
-    return {};
-} // 11.104

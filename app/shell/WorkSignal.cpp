@@ -17,6 +17,8 @@ int WorkSignal::Post(bool force)
     if (!suppressed_.load() || force) {
         postToken_ = nextToken(postToken_);
         result = flag_.Set(static_cast<int32_t>(postToken_));
+        if (result == 0)
+            pending_.fetch_add(1);
     }
     mutex_.Unlock();
     return result;
@@ -29,6 +31,7 @@ void WorkSignal::Wait()
         if (flag_.Wait(value) == 0) {
             flag_.Clear(static_cast<int32_t>(~waitToken_));
             waitToken_ = nextToken(waitToken_);
+            pending_.fetch_sub(1);
             return;
         }
     }

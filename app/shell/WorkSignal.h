@@ -18,6 +18,8 @@ public:
 
     void Suppress(bool on) { suppressed_.store(on); }
     bool IsSuppressed() const { return suppressed_.load(); }
+    // Posts not yet consumed by a wait.
+    int Pending() const { return pending_.load(); }
 
 private:
     TKFlag flag_;
@@ -25,4 +27,5 @@ private:
     uint32_t postToken_ = 0;
     uint32_t waitToken_ = 1;
     std::atomic<bool> suppressed_{false};
+    std::atomic<int> pending_{0};
 };

@@ -152,7 +152,7 @@ TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditRe
         vyk::platform::DebugOutputCapture debug;
         handImage(image);
         EXPECT_NE(debug.text().find("E BufferOverwritten PuxSDK 2\n"), std::string::npos);
-        EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kFree);
+        EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kFree);
         EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
         cmdProc.reset();
         CPuxCtrl::SetInstance(nullptr);
@@ -168,21 +168,24 @@ TEST_F(CmdProcWorkerTest, ConvertedImagesFillTheRingAndAnImageForABusyBufferIsDr
     image.frameNumber = 41;
     image.stdTicks = 7;
     image.exposuretime = 12000;
-    handImage(image);
-    EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
-    handImage(image);
-    EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kProcessed);
-    EXPECT_EQ(cmdProc->GetImg(2)->frameWord, 41u);
-    EXPECT_EQ(cmdProc->GetImg(2)->exposure.exposureTime, 12000u);
+    // Each image goes into the buffer at the fill index, which then moves on.
     handImage(image);
     EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kProcessed);
-    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 0);
-    // The next buffer (2) still waits to be shown: the image is dropped and its credit returned.
+    handImage(image);
+    EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 1);
+    // The next buffer (1) still waits to be shown: the image is dropped and its credit returned.
     handImage(image);
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 1);
-    EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
+    EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kFree);
+    EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kProcessed);
+    // Shown while live is off: the older one is superseded, the newer shown and recycled.
+    cmdProc->ShowLiveImg(true);
+    EXPECT_EQ(cmdProc->GetImg(2)->frameWord, 41u);
+    EXPECT_EQ(cmdProc->GetImg(2)->exposure.exposureTime, 12000u);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
     // Each converted image was announced to the image window.
-    ASSERT_TRUE(processEventsUntil([&] { return frame.imageWindow->count == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return frame.imageWindow->count == 2; }));
     EXPECT_EQ(frame.imageWindow->received[0].msg, WM_IMG_PROCESSED);
     EXPECT_EQ(frame.imageWindow->received[0].wParam, 1);
 }
