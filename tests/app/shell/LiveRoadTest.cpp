@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -52,8 +54,26 @@ public:
         CPuxCtrl::Acquire(id, count);  // the ring; the driver knows no such camera
         return acquireResult;
     }
+    int SetColorBalance(uint64_t, double red, double green, double blue) override
+    {
+        balance = {red, green, blue};
+        return record("SetColorBalance", 0);
+    }
+    // Holds the worker inside its next pass until released.
+    bool SetProcessingIndex(const puxImg* image) override
+    {
+        if (hold.exchange(false)) {
+            held.store(true);
+            while (held.load())
+                std::this_thread::sleep_for(1ms);
+        }
+        return CPuxCtrl::SetProcessingIndex(image);
+    }
     int imgInfoResult = 0;
     int acquireResult = 0;
+    std::array<double, 3> balance{};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> held{false};
 };
 
 // The main frame with the live stand-ins at targets 0 and 1.
@@ -72,6 +92,7 @@ protected:
     {
         CmdProcFixture::SetUp();
         wrapper.found = {kCameraId};
+        wrapper.driverType = driverType;
         wrapper.typeInfo->SensorX = 64;
         wrapper.typeInfo->SensorY = 48;
         wrapper.typeInfo->BitDepth = 8;
@@ -129,6 +150,8 @@ protected:
     }
     int forcedPosts() const { return live->frameWindow.received.load(); }
 
+    // The driver's camera type: 4 a FireWire CMOS camera, 11 a USB camera with a trigger input.
+    int driverType = 4;
     LiveWrapper wrapper;
     std::unique_ptr<LiveFrame> live;
     std::vector<std::string> prompts;
@@ -157,6 +180,219 @@ TEST_F(LiveRoadTest, FramesRunFromTheDriverCallbackToTheShownBufferAndBack)
     cmdProc->StopLive(true);
     EXPECT_FALSE(cmdProc->IsLive());
     EXPECT_EQ(cmdProc->GetImageDisplayState(), 4);
+}
+
+TEST_F(LiveRoadTest, SkipRuleByTriggerModeAndFramesAfterTheStop)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    cmdProc->TakeBuffer();
+    cmdProc->TakeBuffer();
+    ASSERT_EQ(cmdProc->GetFreeBufferCount(), 1);
+    deliver(0);
+    ASSERT_TRUE(pumpUntil([&] { return live->imageView.shown.load() == 1; }));
+    EXPECT_EQ(forcedPosts(), 1) << "trigger mode 0 takes a frame with one credit free";
+    EXPECT_EQ(cmdProc->GetSkippedFrameCount(), 0);
+    ASSERT_EQ(cmdProc->GetFreeBufferCount(), 1);
+    cmdProc->SetTriggerMode(1);
+    deliver(1);
+    drain(20ms);
+    EXPECT_EQ(forcedPosts(), 1) << "trigger mode 1 needs all three";
+    EXPECT_EQ(cmdProc->GetSkippedFrameCount(), 1);
+    cmdProc->SetTriggerMode(0);
+    cmdProc->StopLive(true);
+    puxImg* late = const_cast<puxImg*>(&wrapper.Image(2));
+    EXPECT_TRUE(cmdProc->UpdateCamImgCC(late));
+    drain(20ms);
+    EXPECT_EQ(forcedPosts(), 1);
+    EXPECT_EQ(cmdProc->GetSkippedFrameCount(), 1);
+}
+
+TEST_F(LiveRoadTest, AFrameConvertedBeforeTheFirstIsShownSupersedesIt)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    wrapper.hold.store(true);
+    deliver(0);
+    ASSERT_TRUE(pumpUntil([&] { return wrapper.held.load(); }));
+    // The second is handed over while the worker still converts the first.
+    deliver(1);
+    ASSERT_TRUE(pumpUntil([&] { return live->frameWindow.handedOver.load() == 2; }));
+    const int passes = cmdProc->GetDoWorkPasses();
+    wrapper.held.store(false);
+    // The GUI thread handles nothing meanwhile, so both wait converted.
+    for (int i = 0; i < 10000 && cmdProc->GetDoWorkPasses() < passes + 2; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(cmdProc->GetDoWorkPasses(), passes + 2);
+    EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kProcessed);
+    EXPECT_EQ(cmdProc->GetBufferState(2), VykCmdProc::kProcessed);
+    ASSERT_TRUE(pumpUntil([&] { return live->imageView.processed.load() == 2 && live->imageView.shown.load() == 1; }));
+    drain(20ms);
+    EXPECT_EQ(live->imageView.shown.load(), 1) << "only the second is shown";
+    EXPECT_EQ(live->imageView.lastShown, cmdProc->GetImg(2));
+    EXPECT_EQ(cmdProc->GetBufferState(1), VykCmdProc::kFree) << "the first was superseded";
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+}
+
+TEST_F(LiveRoadTest, StartLiveWhileLiveTouchesNothing)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    cmdProc->TakeBuffer();
+    ClearStandInCalls();
+    EXPECT_TRUE(cmdProc->StartLive(false));
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 2) << "no ring reset";
+    EXPECT_TRUE(StandInCalls().empty());
+}
+
+TEST_F(LiveRoadTest, TimeLapseWithLiveNeedsAnIntervalOfThreeSeconds)
+{
+    cmdProc->SetRecordMode(1);
+    cmdProc->GetPreferences().timeLapse[4] = 2999;
+    EXPECT_FALSE(cmdProc->StartLive(false));
+    EXPECT_FALSE(cmdProc->IsLive());
+    cmdProc->GetPreferences().timeLapse[4] = 3000;
+    EXPECT_TRUE(cmdProc->StartLive(false));
+}
+
+TEST_F(LiveRoadTest, ARefusedStartShowsItsTextAndLeavesTheStoppedState)
+{
+    wrapper.acquireResult = 3;
+    EXPECT_FALSE(cmdProc->StartLive(false));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "Start live failed\nPlease check camera connection");
+    EXPECT_EQ(cmdProc->GetImageDisplayState(), 4);
+    EXPECT_FALSE(cmdProc->IsLive());
+}
+
+TEST_F(LiveRoadTest, StoppingSuspendsAutoExposureAndStartingRestoresIt)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    EXPECT_EQ(cmdProc->GetAutoExposureFlags() & 0x1F, 1u);
+    EXPECT_TRUE(cmdProc->IsAutoExposureAllowed());
+    cmdProc->StopLive(true);
+    EXPECT_TRUE(cmdProc->GetAutoExposureFlags() & 0x10);
+    EXPECT_FALSE(cmdProc->IsAutoExposureAllowed());
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    EXPECT_EQ(cmdProc->GetAutoExposureFlags() & 0x10, 0u);
+    EXPECT_EQ(cmdProc->GetAutoExposureFlags() & 0x0F, 1u) << "the saved continuous mode is applied again";
+    EXPECT_TRUE(cmdProc->IsAutoExposureAllowed());
+}
+
+TEST_F(LiveRoadTest, ExposureAndColourBalanceReachTheCamera)
+{
+    const double set = cmdProc->SetExposure(30.0, false);
+    EXPECT_GT(set, 0.0);
+    wrapper.calls.clear();
+    EXPECT_EQ(cmdProc->SetExposure(-1.0, false), set);
+    EXPECT_TRUE(wrapper.called("SetExposureTime(0)"));
+    EXPECT_EQ(cmdProc->SetExposure(-1.005, true), set);
+
+    struct Case {
+        double red, green, blue;
+        std::array<double, 3> sent;
+    };
+    for (const Case& c : {Case{500, 100, 100, {1, 0.25, 0.5}}, Case{-600, 100, 100, {-1, 0.25, 0.5}},
+                          Case{200, -800, 300, {0.5, -1, 1}}}) {
+        EXPECT_TRUE(cmdProc->SetColorBalance(c.red, c.green, c.blue, 2));
+        EXPECT_EQ(wrapper.balance, c.sent) << c.red;
+    }
+    wrapper.balance = {};
+    EXPECT_TRUE(cmdProc->SetColorBalance(1, 1, 1, 1));
+    EXPECT_EQ(wrapper.balance, (std::array<double, 3>{})) << "flag 1 only stores the live triple";
+}
+
+// Single acquisitions: the test's sleep delivers what the driver would.
+std::function<void()> g_onSleep;
+int g_sleeps = 0;
+void TestSleep(int)
+{
+    ++g_sleeps;
+    if (g_onSleep)
+        g_onSleep();
+}
+
+class AcquireTest : public LiveRoadTest {
+protected:
+    void SetUp() override
+    {
+        LiveRoadTest::SetUp();
+        g_sleeps = 0;
+        g_onSleep = nullptr;
+        cmdProc->SetAcquireSleep(&TestSleep);
+        ASSERT_TRUE(cmdProc->SetCamParam(0));  // the snapshot record for single images
+    }
+    void TearDown() override
+    {
+        g_onSleep = nullptr;
+        LiveRoadTest::TearDown();
+    }
+    // The driver completes the single image on its own thread.
+    void completeSingle()
+    {
+        std::thread driver([&] {
+            VykCamCB::callback_pux_image(0, wrapper.GetLiveBuffers(), reinterpret_cast<intptr_t>(&wrapper));
+        });
+        driver.join();
+    }
+};
+
+TEST_F(AcquireTest, TheImageIsConvertedIntoTheCurrentBuffer)
+{
+    g_onSleep = [&] { completeSingle(); };
+    VykImg out;
+    ASSERT_TRUE(cmdProc->AcquireImg(&out, 2));
+    EXPECT_EQ(g_sleeps, 1);
+    EXPECT_EQ(out.GetWidth(), wrapper.GetLiveBuffers()->dimX);
+    EXPECT_NE(out.GetDibBits(), nullptr);
+    EXPECT_EQ(cmdProc->GetBufferState(0), VykCmdProc::kProcessed);
+}
+
+TEST_F(AcquireTest, WithoutAnImageTheAcquisitionStopsAfterTheTimeOut)
+{
+    VykImg out;
+    EXPECT_FALSE(cmdProc->AcquireImg(&out, 2));
+    // 2.2 x 20 ms + 20000 ms in steps of 10 ms.
+    EXPECT_EQ(g_sleeps, 2005);
+    EXPECT_TRUE(wrapper.called("AbortAcquisition"));
+    EXPECT_NE(logText().find("AcquireImg():                 -- timeout during wait for image (acquisition stopped) --"),
+              std::string::npos);
+}
+
+class TriggeredAcquireTest : public AcquireTest {
+protected:
+    TriggeredAcquireTest() { driverType = 11; }
+};
+
+TEST_F(TriggeredAcquireTest, WithATriggerInputTheWaitEndsWhenTheAcquisitionIsStopped)
+{
+    ASSERT_TRUE(cmdProc->GetCamCtrl()->SetTriggerIn(1));
+    g_onSleep = [&] {
+        if (g_sleeps == 5000)
+            cmdProc->CancelAcquire();
+    };
+    VykImg out;
+    EXPECT_FALSE(cmdProc->AcquireImg(&out, 2));
+    EXPECT_EQ(g_sleeps, 5000) << "no time-out while triggered";
+    EXPECT_TRUE(wrapper.called("AbortAcquisition"));
+}
+
+TEST_F(AcquireTest, RefreshAcquiresCountImagesAndUpdatesTheWindow)
+{
+    g_onSleep = [&] { completeSingle(); };
+    wrapper.calls.clear();
+    ClearStandInCalls();
+    EXPECT_TRUE(cmdProc->RefreshImg(2, 0));
+    EXPECT_FALSE(wrapper.called("Acquire(1)"));
+    EXPECT_TRUE(recorded("VykImgWnd::UpdateImage"));
+    wrapper.calls.clear();
+    EXPECT_TRUE(cmdProc->RefreshImg(2, 3));
+    EXPECT_EQ(std::count(wrapper.calls.begin(), wrapper.calls.end(), "Acquire(1)"), 3);
+    // The last acquisition decides.
+    int sleeps = 0;
+    g_onSleep = [&] {
+        if (++sleeps < 3)
+            completeSingle();
+    };
+    g_sleeps = 0;
+    EXPECT_FALSE(cmdProc->RefreshImg(2, 3));
 }
 
 } // namespace
