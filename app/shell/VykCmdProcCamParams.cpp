@@ -93,7 +93,10 @@ bool VykCmdProc::SetPackSize(int mode)
         Log("SetPackSize():                ## 'm_pCamCtrl' not initialized ##", LOG_INFO);
         return false;
     }
-    camCtrl_->SetPackSize(mode);
+    if (mode == 3)
+        camCtrl_->ApplyPackSizePref();
+    else
+        camCtrl_->SetPackSize(mode, true);
     return true;
 }
 
@@ -103,7 +106,10 @@ bool VykCmdProc::SetPixClock(int mode)
         Log("SetPixClock():                ## 'm_pCamCtrl' not initialized ##", LOG_INFO);
         return false;
     }
-    camCtrl_->SetPixClock(mode);
+    if (mode == 3)
+        camCtrl_->ApplyPixClockPref();
+    else
+        camCtrl_->SetPixClock(mode, true);
     return true;
 }
 

@@ -94,11 +94,11 @@ bool VykCmdProc::StartLive(bool)
         return false;
     startingLive_.store(1);
     if (triggerMode_ == 0) {
-        camCtrl_->SetPackSize(2);
-        camCtrl_->SetPixClock(2);
+        camCtrl_->SetPackSize(2, false);
+        camCtrl_->SetPixClock(2, false);
         camCtrl_->SetLibraryOption(IsNaviActive() || preferences_.colorPreset != 1);
     } else {
-        camCtrl_->SetPixClock(1);
+        camCtrl_->SetPixClock(1, false);
         camCtrl_->SetLibraryOption(true);
     }
     ResetBufferRing();

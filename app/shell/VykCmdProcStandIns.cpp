@@ -128,7 +128,7 @@ bool VykCmdProc::MigrateOldData(int mask)
 bool VykCmdProc::UpdateConnection(int mode)
 {
     RecordStandIn("VykCmdProc::UpdateConnection(" + std::to_string(mode) + ")");
-    if (camCtrl_ && camCtrl_->initAnswer) {
+    if (camCtrl_) {
         camCtrl_->UpdateConnection();
         // The first camera that connects.
         for (int slot = 0; slot < VykCamCtrl::kSlotCount && !camCtrl_->IsCamReady(); ++slot)
