@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,9 +25,12 @@ struct AppRun {
     std::string trace;
 };
 
-// Starts vykapp from `folder` offscreen, unattended, with its folders in `home`.
+// Starts vykapp from `folder` offscreen, unattended, with its folders in `home` and simulators
+// that present no camera.
 AppRun runVykApp(const fs::path& folder, const fs::path& home)
 {
+    const fs::path simConfig = home / "no-cameras.ini";
+    std::ofstream(simConfig) << "[simulator]\nnocameras = 1\n\n[torfex]\nnocameras = 1\n";
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home.string()));
@@ -37,6 +41,7 @@ AppRun runVykApp(const fs::path& folder, const fs::path& home)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VYK_DEBUG_OUTPUT", "1");
     env.insert("VYK_CLOSE_AFTER_START", "1");
+    env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString((folder / "vykapp").string()), {});
     AppRun run;
