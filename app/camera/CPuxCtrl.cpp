@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,11 +39,13 @@ void DebugLine(const char* format, Args... args)
     vyk::platform::debugOutput(text);
 }
 
-template <class... Args>
-void LogLine(int level, uint32_t bits, const char* format, Args... args)
+[[gnu::format(printf, 3, 4)]] void LogLine(int level, uint32_t bits, const char* format, ...)
 {
     char text[256];
-    std::snprintf(text, sizeof text, format, args...);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
     C42Log::GetInstance().Write(text, level, bits);
 }
 

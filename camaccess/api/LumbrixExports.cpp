@@ -608,7 +608,7 @@ int32_t LUMX_ProcessImage(const LUMX_IMAGE* input, const LumxProcessingParameter
     auto& [in, out, parameters] = *records;
     const vyk::lumbrix::StepRecord steps = stepRecord(parameters);
     // The result goes into the planes of the caller's output; its record stays as it was.
-    return manager().WithOfflineContext([&](vyk::lumbrix::CBildverarbeitung& context) {
+    return manager().WithOfflineContext([&, &in = in, &out = out](vyk::lumbrix::CBildverarbeitung& context) {
         return context.ProcessImage(in, steps, &manager().Linearity(), out);
     });
 }
@@ -622,7 +622,7 @@ int32_t LUMX_GetImageInfo(const LUMX_IMAGE* raw, const LumxProcessingParameters*
     const auto& [in, parameters] = *records;
     const vyk::lumbrix::StepRecord steps = stepRecord(parameters);
     return manager().WithOfflineContext(
-        [&](vyk::lumbrix::CBildverarbeitung& context) { return context.GetImageInfo(in, steps, *info); });
+        [&, &in = in](vyk::lumbrix::CBildverarbeitung& context) { return context.GetImageInfo(in, steps, *info); });
 }
 
 int32_t LUMX_GetBVParameter(uint32_t idLo, uint32_t idHi, int32_t, int32_t*, int32_t*, double*, int32_t*)

@@ -11,10 +11,6 @@ namespace {
 using Sample = std::uint16_t;
 
 inline Sample Mean2(std::uint32_t a, std::uint32_t b) { return static_cast<Sample>((a + b) >> 1); }
-inline Sample Mean4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
-{
-    return static_cast<Sample>((a + b + c + d) >> 2);
-}
 
 // One output row. `up`/`down` are the rows the missing colour is read from (the same row twice
 // on the first and last row); kInner: the row has a row above and below for green.

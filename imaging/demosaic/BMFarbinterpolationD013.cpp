@@ -19,8 +19,6 @@ namespace {
 constexpr unsigned kSmoothingSet = BMFarbinterpolationD000::kRedGroup | BMFarbinterpolationD000::kGreenGroup |
                                    BMFarbinterpolationD000::kBlueGroup | BMFarbinterpolationD001::kGroupB |
                                    BMFarbinterpolationD001::kGroupC;
-constexpr unsigned kToneSet =
-    BMFarbinterpolationD000::kRedGroup | BMFarbinterpolationD000::kGreenGroup | BMFarbinterpolationD000::kBlueGroup;
 constexpr uint16_t kEveryByteOne = 257;
 constexpr int kFlag = 0x8000;
 

@@ -56,12 +56,14 @@ constexpr std::array<CodeText, 11> kSensorTexts = {{
     {0xC008, "TFX colour 12 MP cooled"}, {0xC009, "TFX colour 9 MP cooled"},
 }};
 
+#ifndef TORFEX_LEAVE_OUT_PIXEL_TYPE_STRING
 // The pixel types by their GigE Vision codes.
 constexpr std::array<CodeText, 12> kPixelTypes = {{
     {0x01080001, "Mono8"}, {0x01080008, "BayerGR8"}, {0x01100003, "Mono10"}, {0x0110000C, "BayerGR10"},
     {0x01100005, "Mono12"}, {0x01100010, "BayerGR12"}, {0x01100011, "BayerRG12"}, {0x02180015, "BGR8Packed"},
     {0x02180021, "RGB8Planar"}, {0x02300022, "RGB10Planar"}, {0x02300023, "RGB12Planar"}, {0x82180001, "Mono8 DIB"},
 }};
+#endif
 
 int32_t copyText(const char* text, char* out, uint32_t size)
 {

@@ -186,7 +186,7 @@ TEST_F(ScanCalibProgress, PhasesEncodeStepAndCount)
     const std::tuple<int32_t, intptr_t> rows[] = {{0, 1000903}, {1, 2009003}, {2, 0}, {-1, 0}};
     for (const auto& [phase, wParam] : rows) {
         int32_t result = -1;
-        std::thread worker([&] { result = VykCamCB::callback_scancalib(phase, 3, 9, 0); });
+        std::thread worker([&result, phase = phase] { result = VykCamCB::callback_scancalib(phase, 3, 9, 0); });
         worker.join();
         EXPECT_EQ(result, 0);
         EXPECT_EQ(lastPosted(), wParam) << phase;
