@@ -276,13 +276,14 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
     const std::vector<uint8_t> frame = headerFrame();
     ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
     ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 200), 0);
-    ASSERT_EQ(startLive(0), 0);
+    // The second records are made before the first start: its frame worker writes the first.
     LUMX_IMAGE second[2] = {images[0], images[1]};
     std::vector<uint16_t> secondPlanes[2] = {std::vector<uint16_t>(kWidth * kHeight), std::vector<uint16_t>(kWidth * kHeight)};
     LUMX_IMAGE* secondTargets[2] = {&second[0], &second[1]};
     for (std::size_t i = 0; i < 2; ++i) {
         second[i].Plane = secondPlanes[i].data();
     }
+    ASSERT_EQ(startLive(0), 0);
     LumxAcquisitionParameters acq{};
     acq.OnlineMode = 1;
     acq.stdTicks = 100;
@@ -774,10 +775,9 @@ TEST_F(FrameRoad, FramesCopiedAsTheyAreStayInTheTargetsPlane)
     EXPECT_TRUE(std::all_of(small.begin() + kWidth * kHeight, small.end(), [](uint8_t v) { return v == 0; }));
 
     const std::vector<uint8_t> marked = {'S', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0};
-    ClientLog client;
     setContent(marked);
-    ASSERT_EQ(startLive(1, &client), 0);
-    EXPECT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_HEADER_MISSING, 1));
+    ASSERT_EQ(startLive(), 0);
+    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_HEADER_MISSING, 1));
     ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
 }
 
