@@ -36,7 +36,8 @@
 namespace {
 
 constexpr int kMinSheetWidth = 100;
-constexpr int kIcon = 228;
+// The frame's resource id, which its icon shares.
+constexpr int kFrameResource = 228;
 
 } // namespace
 
@@ -70,7 +71,7 @@ void VykFrame::SetCmdProc(VykCmdProcIF* cmdProc)
 
 bool VykFrame::LoadFrame(int resourceId)
 {
-    if (resourceId != kIcon)
+    if (resourceId != kFrameResource)
         return false;
     // The border and caption are the window system's; before the window is shown (and
     // offscreen) they are not known and count 0.
@@ -85,7 +86,7 @@ bool VykFrame::LoadFrame(int resourceId)
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
     }
-    setWindowIcon(QIcon(ResourcePixmap(kIcon)));
+    setWindowIcon(QIcon(ResourcePixmap(kFrameResource)));
 
     splitter_ = new CFixedSplitterWnd(Qt::Horizontal, this);
     tabPane_ = new VykTabWnd;

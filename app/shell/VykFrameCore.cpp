@@ -109,7 +109,8 @@ intptr_t VykFrameCore::OnImgForced(intptr_t wParam, intptr_t lParam)
 {
     FrameLog("OnImgForced():                received message 'WM_IMG_FORCED' -> call 'm_pCmdIF->OnImgForced()'...",
              LOG_DETAIL, 0x1000020);
-    if (wParam >= 4 && wParam <= 7) {
+    const bool driverImage = wParam >= 4 && wParam <= 7;
+    if (driverImage) {
         CPuxCtrlIF* driver = Driver();
         if (!driver || !driver->HandleLiveImageFromQueue(reinterpret_cast<const puxImg*>(lParam))) {
             vyk::platform::debugOutput("VykFrame::OnImgForced: IsImageValid->false!\n");
@@ -120,7 +121,8 @@ intptr_t VykFrameCore::OnImgForced(intptr_t wParam, intptr_t lParam)
     const int needed = wParam == 0 ? 1 : 3;
     if (cmdProc_->GetFreeBufferCount() < needed) {
         if (wParam == 0 || wParam == 2) {
-            const auto* image = reinterpret_cast<const puxImg*>(lParam);
+            // Only a driver image record is known to carry the running number.
+            const auto* image = driverImage ? reinterpret_cast<const puxImg*>(lParam) : nullptr;
             vyk::platform::debugOutput(FormatText("# VykFrame::OnImgForced M: skip frame: %d,\n",
                                                   image ? static_cast<int>(image->frameNumber) : 0));
         } else {
