@@ -80,36 +80,67 @@ int BottomUpCode(int code)
     return kRemap[code & 7];
 }
 
-// Calls out(targetPixel, sourceOffset) for every inner target pixel; offsets in source elements.
+// Calls out(rowBase, x, sourceOffset) for every inner target pixel, with rowBase = rowStart(y) of
+// its inner row y; offsets in source elements. Turned codes read the source along its columns, so
+// they fill a band of target rows column by column and the source is read along its rows.
+template <class RowStart, class Out>
+void WalkInner(const Geometry& g, int code, std::ptrdiff_t rowStride, std::ptrdiff_t pixelStride, RowStart&& rowStart,
+               Out&& out)
+{
+    constexpr int kBand = 16;
+    const auto sourceStart = [&](int y, std::ptrdiff_t& step) {
+        const Walk walk = RowWalk(code, y, g.width, g.height);
+        step = walk.dy * rowStride + walk.dx * pixelStride;
+        return (walk.y + g.border) * rowStride + (walk.x + g.border) * pixelStride;
+    };
+    using Base = decltype(rowStart(0));
+    if (code < 4) {
+        for (int y = 0; y < g.targetHeight; ++y) {
+            std::ptrdiff_t step = 0;
+            std::ptrdiff_t offset = sourceStart(y, step);
+            const Base base = rowStart(y);
+            for (int x = 0; x < g.targetWidth; ++x, offset += step)
+                out(base, x, offset);
+        }
+        return;
+    }
+    for (int y0 = 0; y0 < g.targetHeight; y0 += kBand) {
+        const int rows = std::min(kBand, g.targetHeight - y0);
+        Base bases[kBand];
+        std::ptrdiff_t offsets[kBand];
+        std::ptrdiff_t step = 0;
+        for (int r = 0; r < rows; ++r) {
+            bases[r] = rowStart(y0 + r);
+            offsets[r] = sourceStart(y0 + r, step);
+        }
+        for (int x = 0; x < g.targetWidth; ++x)
+            for (int r = 0; r < rows; ++r)
+                out(bases[r], x, offsets[r] + x * step);
+    }
+}
+
+// Calls out(targetPixel, sourceOffset) for every inner target pixel of the DIB.
 template <class Out>
 void WalkTarget(const Geometry& g, int code, std::ptrdiff_t rowStride, std::ptrdiff_t pixelStride, VykImg& target,
                 Out&& out)
 {
-    for (int y = 0; y < g.targetHeight; ++y) {
-        std::uint8_t* row = target.GetDibRow(y + g.border);
-        if (row == nullptr)
+    for (int y = 0; y < g.targetHeight; ++y)
+        if (target.GetDibRow(y + g.border) == nullptr)
             return;
-        row += 3 * static_cast<std::ptrdiff_t>(g.border);
-        const Walk walk = RowWalk(code, y, g.width, g.height);
-        std::ptrdiff_t offset = (walk.y + g.border) * rowStride + (walk.x + g.border) * pixelStride;
-        const std::ptrdiff_t step = walk.dy * rowStride + walk.dx * pixelStride;
-        for (int x = 0; x < g.targetWidth; ++x, row += 3, offset += step)
-            out(row, offset);
-    }
+    WalkInner(
+        g, code, rowStride, pixelStride,
+        [&](int y) { return target.GetDibRow(y + g.border) + 3 * static_cast<std::ptrdiff_t>(g.border); },
+        [&](std::uint8_t* row, int x, std::ptrdiff_t offset) { out(row + 3 * static_cast<std::ptrdiff_t>(x), offset); });
 }
 
-// Calls out(targetRow16, targetIndex, sourceOffset) for the 16-bit planes; offsets in samples.
+// Calls out(targetIndex, sourceOffset) for the 16-bit planes; offsets in samples.
 template <class Out>
 void WalkPlanes(const Geometry& g, int code, std::ptrdiff_t rowStride, int targetStride, Out&& out)
 {
-    for (int y = 0; y < g.targetHeight; ++y) {
-        const Walk walk = RowWalk(code, y, g.width, g.height);
-        std::ptrdiff_t offset = (walk.y + g.border) * rowStride + walk.x + g.border;
-        const std::ptrdiff_t step = walk.dy * rowStride + walk.dx;
-        std::ptrdiff_t index = static_cast<std::ptrdiff_t>(y + g.border) * targetStride + g.border;
-        for (int x = 0; x < g.targetWidth; ++x, ++index, offset += step)
-            out(index, offset);
-    }
+    WalkInner(
+        g, code, rowStride, 1,
+        [&](int y) { return static_cast<std::ptrdiff_t>(y + g.border) * targetStride + g.border; },
+        [&](std::ptrdiff_t row, int x, std::ptrdiff_t offset) { out(row + x, offset); });
 }
 
 // A plane record holds what its size needs (a size of 0 is not checked).

@@ -130,41 +130,47 @@ struct OrientationCase {
     unsigned word;
 };
 
+// 3 x 2 as the table is written; 37 x 23 crosses the bands in which turned codes fill their rows.
 TEST_F(ImgProcTest, OrientationCodesPickTheSpecifiedSourcePixel)
 {
-    constexpr int W = 3, H = 2;
-    DriverPlanes source(W, H, 8);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const auto v = static_cast<std::uint16_t>(10 * y + x);
-            source.red[static_cast<std::size_t>(y * W + x)] = v;
-            source.green[static_cast<std::size_t>(y * W + x)] = static_cast<std::uint16_t>(v + 100);
-            source.blue[static_cast<std::size_t>(y * W + x)] = static_cast<std::uint16_t>(v + 200);
-        }
-    const auto sourceOf = [&](int code, int x, int y) -> std::pair<int, int> {
-        switch (code) {
-        case 1: return {W - 1 - x, y};
-        case 2: return {W - 1 - x, H - 1 - y};
-        case 3: return {x, H - 1 - y};
-        case 4: return {y, x};
-        case 5: return {y, H - 1 - x};
-        case 6: return {W - 1 - y, H - 1 - x};
-        case 7: return {W - 1 - y, x};
-        default: return {x, y};
-        }
-    };
-    for (const OrientationCase c : {OrientationCase{0, 16}, {1, 18}, {2, 64}, {3, 66}, {4, 34}, {5, 32}, {6, 130}, {7, 128}}) {
-        cmdProc->SetColorMode(c.word);
-        ASSERT_TRUE(proc->ProcessImg(&display, &source.record, 8, 3)) << c.code;
-        const bool turned = c.code >= 4;
-        ASSERT_EQ(display.GetWidth(), turned ? H : W);
-        ASSERT_EQ(display.GetHeight(), turned ? W : H);
-        for (int y = 0; y < display.GetHeight(); ++y)
-            for (int x = 0; x < display.GetWidth(); ++x) {
-                const auto [sx, sy] = sourceOf(c.code, x, y);
-                const int v = 10 * sy + sx;
-                EXPECT_EQ(dibPixel(display, x, y), (std::array<int, 3>{v + 200, v + 100, v})) << c.code << " at " << x << "," << y;
+    for (const auto& [W, H] : {std::pair{3, 2}, std::pair{37, 23}}) {
+        DriverPlanes source(W, H, 8);
+        const auto red = [&](int x, int y) { return (y * W + x) % 256; };
+        const auto green = [&](int x, int y) { return ((y * W + x) * 7) % 256; };
+        const auto blue = [&](int x, int y) { return ((y * W + x) * 13) % 256; };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const auto i = static_cast<std::size_t>(y * W + x);
+                source.red[i] = static_cast<std::uint16_t>(red(x, y));
+                source.green[i] = static_cast<std::uint16_t>(green(x, y));
+                source.blue[i] = static_cast<std::uint16_t>(blue(x, y));
             }
+        const auto sourceOf = [&](int code, int x, int y) -> std::pair<int, int> {
+            switch (code) {
+            case 1: return {W - 1 - x, y};
+            case 2: return {W - 1 - x, H - 1 - y};
+            case 3: return {x, H - 1 - y};
+            case 4: return {y, x};
+            case 5: return {y, H - 1 - x};
+            case 6: return {W - 1 - y, H - 1 - x};
+            case 7: return {W - 1 - y, x};
+            default: return {x, y};
+            }
+        };
+        for (const OrientationCase c :
+             {OrientationCase{0, 16}, {1, 18}, {2, 64}, {3, 66}, {4, 34}, {5, 32}, {6, 130}, {7, 128}}) {
+            cmdProc->SetColorMode(c.word);
+            ASSERT_TRUE(proc->ProcessImg(&display, &source.record, 8, 3)) << c.code;
+            const bool turned = c.code >= 4;
+            ASSERT_EQ(display.GetWidth(), turned ? H : W);
+            ASSERT_EQ(display.GetHeight(), turned ? W : H);
+            for (int y = 0; y < display.GetHeight(); ++y)
+                for (int x = 0; x < display.GetWidth(); ++x) {
+                    const auto [sx, sy] = sourceOf(c.code, x, y);
+                    ASSERT_EQ(dibPixel(display, x, y), (std::array<int, 3>{blue(sx, sy), green(sx, sy), red(sx, sy)}))
+                        << W << "x" << H << " code " << c.code << " at " << x << "," << y;
+                }
+        }
     }
 }
 
@@ -240,6 +246,20 @@ TEST_F(ImgProcTest, TwelveBitPlanesBecomeFullScaleSixteenBitPlanes)
     EXPECT_FALSE(proc->ProcessImg(&display, &source.record, 16, 0));
     EXPECT_NE(logText().find("ProcessImg():                 ## not supported parameters => image not processed ##"),
               std::string::npos);
+}
+
+TEST_F(ImgProcTest, TransposedPlanesCrossTheBands)
+{
+    constexpr int W = 37, H = 23;
+    DriverPlanes source(W, H, 12);
+    for (std::size_t i = 0; i < source.red.size(); ++i)
+        source.red[i] = source.green[i] = source.blue[i] = static_cast<std::uint16_t>((i * 37) % 4096);
+    cmdProc->SetColorMode(34);  // code 4
+    ASSERT_TRUE(proc->ProcessImg(&display, &source.record, 16, 3));
+    ASSERT_EQ(display.GetWidth(), H);
+    for (int y = 0; y < W; ++y)
+        for (int x = 0; x < H; ++x)
+            ASSERT_EQ(display.GetRow16Plane2(y)[x], source.blue[static_cast<std::size_t>(x * W + y)] << 4) << x << "," << y;
 }
 
 TEST_F(ImgProcTest, ShortDriverRecordIsNotRead)
