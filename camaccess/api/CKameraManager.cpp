@@ -8,6 +8,7 @@
 #include "camaccess/api/LibraryVersion.h"
 #include "camaccess/api/SyntheticCamera.h"
 #include "camaccess/api/SyntheticMarker.h"
+#include "camaccess/processing/ParallelJobTables.h"
 #include "platform/loader/SharedLibrary.h"
 
 namespace vyk::lumbrix {
@@ -24,7 +25,13 @@ CKameraManager& CKameraManager::Instance()
     return manager;
 }
 
-CKameraManager::CKameraManager() = default;
+// The contexts this manager owns free their job tables when it goes at exit: the tables (and
+// their run lock) are made first so that they are destroyed after it.
+CKameraManager::CKameraManager()
+{
+    ParallelJobTables::Instance();
+    ParallelJobTables::RunLock();
+}
 
 // Clients exit the library before unloading it. Camera objects they left behind (a failed
 // connection keeps its object) still run their workers: those end here, before the library's

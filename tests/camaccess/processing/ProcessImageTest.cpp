@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -130,6 +131,22 @@ TEST_F(ProcessImageTest, ThreadsShareTheOfflineContext)
     b.join();
     EXPECT_EQ(first, firstAlone);
     EXPECT_EQ(second, secondAlone);
+}
+
+// A client that ends without LUMX_Exit: the offline context goes with the library's static
+// objects at exit, and the processing state it uses must still be there then. A fresh process,
+// so that the library's objects are made in the order a client makes them.
+TEST_F(ProcessImageTest, AProgramEndingWithoutExitLeavesTheOfflineContextSafely)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestImage input = TestImage::Rgb(8, 8, 12, 10);
+            TestImage output = TestImage::Rgb(8, 8, 12);
+            Processing processing({15}, 2.0);
+            std::exit(LUMX_ProcessImage(&input.Record(), &processing.record, &output.Record()));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
