@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -95,6 +96,18 @@ struct ClientLog {
     {
         std::lock_guard lock(mutex);
         return calls;
+    }
+};
+
+// What a data-transfer callback got. The callback may still be returning from its report when
+// the test goes on, so the fixture owns these until its stop has ended every callback.
+struct TransferLog {
+    std::promise<std::pair<int32_t, void*>> done;
+    std::once_flag first;
+    static void Callback(int32_t status, void* record, intptr_t user)
+    {
+        auto* log = reinterpret_cast<TransferLog*>(user);
+        std::call_once(log->first, [&] { log->done.set_value({status, record}); });
     }
 };
 
@@ -198,7 +211,10 @@ protected:
     }
     CKamera& camera() { return *CKameraManager::Instance().Kamera(id.lo, id.hi); }
 
+    TransferLog& transferLog() { return transferLogs.emplace_back(); }
+
     Id id{};
+    std::list<TransferLog> transferLogs;
     std::vector<uint16_t> planes[2];
     LUMX_IMAGE images[2] = {};
     LUMX_IMAGE* targets[2] = {};
@@ -269,6 +285,8 @@ TEST_F(FrameRoad, AnAbortFromTheProcessEndCallbackReturns)
     ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
     EXPECT_FALSE(camera().Live());
+    // Waits for the worker to leave the callback, which still uses the locals above.
+    EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
 }
 
 TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
@@ -731,6 +749,9 @@ TEST_F(FrameRoad, CallsFromTheBlockReportReturnWithoutWaitingForTheirOwnWorker)
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(aborted, 0) << "within the workers' stop time";
     EXPECT_FALSE(camera().Live());
+    // Waits for the worker to leave the callback, which still uses the locals above.
+    EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    log.onBlock20 = nullptr;
 }
 
 // One record of a live acquisition whose list is not cyclic: the second frame finds none.
@@ -781,17 +802,6 @@ TEST_F(FrameRoad, FramesCopiedAsTheyAreStayInTheTargetsPlane)
     ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
 }
 
-// What a data-transfer callback got.
-struct TransferLog {
-    std::promise<std::pair<int32_t, void*>> done;
-    std::once_flag first;
-    static void Callback(int32_t status, void* record, intptr_t user)
-    {
-        auto* log = reinterpret_cast<TransferLog*>(user);
-        std::call_once(log->first, [&] { log->done.set_value({status, record}); });
-    }
-};
-
 TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
 {
     const std::vector<uint8_t> data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -806,7 +816,7 @@ TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
     // A buffer smaller than the transfer: the data are copied on the frame worker.
     std::vector<uint8_t> small(10, 0);
     LumxDataTransfer copied{{7, 8}, small.data(), static_cast<uint32_t>(small.size()), 0};
-    TransferLog first;
+    TransferLog& first = transferLog();
     auto firstDone = first.done.get_future();
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &copied, &TransferLog::Callback, reinterpret_cast<intptr_t>(&first)),
               0);
@@ -821,7 +831,7 @@ TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
     // A buffer large enough takes the data directly and hears of them on the driver's thread.
     std::vector<uint8_t> large(1388u * 1040u * 2u, 0);
     LumxDataTransfer direct{{7, 8}, large.data(), static_cast<uint32_t>(large.size()), 99};
-    TransferLog second;
+    TransferLog& second = transferLog();
     auto secondDone = second.done.get_future();
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &direct, &TransferLog::Callback, reinterpret_cast<intptr_t>(&second)),
               0);
@@ -837,7 +847,7 @@ TEST_F(FrameRoad, AFailedDataTransferReportsNoRecordAndARefusedStartBlocksUntilT
     ASSERT_EQ(AmbrSim_SetFrameStatuses(id.lo, id.hi, statuses, 1), 0);
     std::vector<uint8_t> buffer(16, 0);
     LumxDataTransfer transfer{{1, 2}, buffer.data(), static_cast<uint32_t>(buffer.size()), 0};
-    TransferLog log1;
+    TransferLog& log1 = transferLog();
     auto done = log1.done.get_future();
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &transfer, &TransferLog::Callback, reinterpret_cast<intptr_t>(&log1)),
               0);
