@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 namespace {
 
 // Sorted by id.
-constexpr std::pair<int, const char*> kStrings[] = {
+constexpr RcString kStrings[] = {
+    {IDS_RC_VERSION, "RcVersion 2100"},
+    {IDS_RC_LANGUAGE, "ENU"},
     {IDS_POS_PLACEHOLDER, " x, y"},
     {IDS_RGB_PLACEHOLDER, " r, g, b"},
     {IDS_FRAME_CREATION_FAILED, "Frame window creation failed => Cancel"},
     {IDS_CANCEL_PLEASE_WAIT, "Cancel - please wait ..."},
     {IDS_NO_HELP_DOCUMENT, "No help document specified.\nSearch for document now?"},
     {IDS_CAPTURING, "Capturing image ..."},
+    {IDS_CHOOSE_DATA_FOLDER, "Please select the folder for your user data."},
     {IDS_LOADING_FIRMWARE, "Loading firmware to camera..."},
     {IDS_CAMERA_AT_INIT, "A camera was detected during initialization.\nPlease restart the program."},
     {IDS_MANUAL_FAILED, "Failed to show manual.\nSpecify document or viewer?"},
@@ -32,6 +34,7 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {IDS_PROFILE_NOT_LOADED, "Selected preference file could not be loaded."},
     {IDS_PROFILE_SET_TO_DEFAULT, "Possibly incompatible version or file was removed.\n\n=> set to 'Default'."},
     {IDS_ERR_EXCEPTION, "Exception detected"},
+    {IDS_SHARED_FOLDER_FAILED, "The shared data folder could not be created.\nProfiles and calibration files are kept per user."},
     {IDS_FLUOR_NEEDS_EXPOSURE, "Fluorescence needs exposure control for binning."},
     {IDS_NORMALIZE_ACTIVATED, "'Normalize exposure' will be activated."},
     {IDS_AWB_FAILED, "Automatic white balance failed.\nPlease check the illumination and the exposure and try again."},
@@ -58,6 +61,10 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {IDS_ERR_PARAMETER, "Parameter error"},
     {IDS_ERR_CAMERA_NOT_SUPPORTED, "Camera not supported"},
     {IDS_ERR_INSTALLATION, "Installation problem"},
+    {IDS_FILE, "File"},
+    {IDS_OLD_COPIED_TO, "already exists. Old version was copied to"},
+    {IDS_OVERWRITE_WITH, "Overwrite actual version with file."},
+    {IDS_FILE_EXISTS, "File does already exist."},
     {IDS_CAPTURE_TIMEOUT, "Timeout during 'Capture' => 'Capture' terminated."},
     {IDS_VIDEO_NOT_IN_GALLERY, "Video stream cannot be visualized in gallery."},
     {IDS_CAPTURE_WAIT_TRIGGER, "Capture started - waiting for trigger..."},
@@ -120,13 +127,16 @@ constexpr std::pair<int, const char*> kStrings[] = {
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+                             [](const auto& a, const auto& b) { return a.id < b.id; }));
 
 } // namespace
 
+std::span<const RcString> ProgramStringTable()
+{
+    return kStrings;
+}
+
 const char* ProgramString(int id)
 {
-    const auto* it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
-                                      [](const auto& entry, int key) { return entry.first < key; });
-    return it != std::end(kStrings) && it->first == id ? it->second : nullptr;
+    return FindRcString(kStrings, id);
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "app/resources/RcTable.h"
+
+#include <span>
+
 // The program's own string table: English texts by string id, used whenever the current
 // resource module does not hold an id.
 // The text of `id`, or nullptr when the table has none.
 const char* ProgramString(int id);
+// The whole table, sorted by id; the English language library hands out the same texts.
+std::span<const RcString> ProgramStringTable();
 
 // String ids of the error texts (the error table refers to them).
 enum ErrorStringId : int {
@@ -48,6 +54,18 @@ enum ShellStringId : int {
     IDS_PROFILE_NOT_LOADED = 655,
     IDS_PROFILE_SET_TO_DEFAULT = 656,
     IDS_LOG_FILE_NAME = 908,
+};
+
+// String ids of the resource version check, the data folders and the migration.
+enum ResourceStringId : int {
+    IDS_RC_VERSION = 70,
+    IDS_RC_LANGUAGE = 71,
+    IDS_CHOOSE_DATA_FOLDER = 537,
+    IDS_SHARED_FOLDER_FAILED = 661,
+    IDS_FILE = 858,
+    IDS_OLD_COPIED_TO = 859,
+    IDS_OVERWRITE_WITH = 861,
+    IDS_FILE_EXISTS = 863,
 };
 
 // String ids of the image window's texts; its toolbar commands use their command ids.

@@ -2,6 +2,7 @@
 
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/RcModule.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
@@ -49,8 +50,12 @@ int findBlock(const vyk::platform::SharedLibrary& library, int id, const void*& 
 
 void LoadRcString(int id, const void* module, std::string& out)
 {
-    // Until the language libraries are loaded every module answers from the program's table.
-    (void)module;
+    const auto* rc = module ? static_cast<const RcModule*>(module) : CurrentRcModule();
+    if (rc) {
+        out = rc->String(id);
+        if (!out.empty())
+            return;
+    }
     const char* text = ProgramString(id);
     out = text ? text : "";
 }

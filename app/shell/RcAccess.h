@@ -10,9 +10,9 @@ class C42Log;
 
 // Texts and data blocks by id, and the small string helpers every window uses.
 
-// String `id` of `module`, or of the current resource module when `module` is null; a missing
-// string leaves `out` empty. Until the language libraries are loaded the current resource
-// module is the program's own string table.
+// String `id` of `module` (an RcModule), or of the current resource module when `module` is
+// null; an id the module does not hold comes from the program's own English table, and one
+// that neither holds leaves `out` empty.
 void LoadRcString(int id, const void* module, std::string& out);
 // Makes LoadRcString the program-wide string lookup (LoadAppString).
 void InstallRcStringLookup();

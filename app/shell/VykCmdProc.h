@@ -6,10 +6,14 @@
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/shell/VykMsgTarget.h"
+#include "app/shell/ProgramOptions.h"
+#include "app/shell/RcModule.h"
 #include "app/shell/VykPreferences.h"
 #include "app/shell/WorkSignal.h"
 
 #include "Toolkit/Common/TKThread.h"
+
+class QSettings;
 
 #include <array>
 #include <atomic>
@@ -393,7 +397,7 @@ public:
     void LoadRegistryNames() override;
     void ReadRegistryOptions() override;
     void WriteRegistryOptions() override;
-    void ResetRegistryOptions() override;
+    int ResetRegistryOptions() override;
     std::string GetProductName() override;
     std::string GetProductVersion() override;
     std::string GetVersionDetail() override;
@@ -647,7 +651,6 @@ private:
     bool imageWndTool_ = false;
     bool measureDetachPending_ = false;
     std::string evalToolPath_;
-    std::map<int, std::string> manualPaths_;
     std::string refFileName1_;
     std::string refFileName2_;
     std::vector<std::string> savedFiles_;
@@ -662,4 +665,17 @@ private:
     std::string programFolder_;
     std::string dataPath_;
     std::string subFolder_;
+
+    // Resource libraries and program options.
+    bool CheckRcVersion(const RcModule& library);
+    std::unique_ptr<RcModule> sharedRc_;
+    std::unique_ptr<RcModule> languageRc_;
+    RegistryNames registryNames_ = RegistryNames::Builtin();
+    ProgramOptions options_;
+    std::string settingsOrganisation_;
+    std::string languageText_;
+    int resourceMode_ = -1;
+    unsigned tabWord_ = 63;
+    unsigned twainTabWord_ = 0;
+    std::unique_ptr<QSettings> OpenSettings();
 };

@@ -50,20 +50,9 @@ std::string VykCmdProc::GetEvalToolPath()
     return evalToolPath_;
 }
 
-std::string VykCmdProc::GetManualPath(int languageCode)
-{
-    const auto found = manualPaths_.find(languageCode == 0 ? GetLanguage(false, nullptr) : languageCode);
-    return found == manualPaths_.end() ? std::string() : found->second;
-}
-
 void VykCmdProc::SetEvalToolPath(const std::string& path)
 {
     evalToolPath_ = path;
-}
-
-void VykCmdProc::SetManualPath(const std::string& path)
-{
-    manualPaths_[GetLanguage(false, nullptr)] = path;
 }
 
 void VykCmdProc::SetOverlayMergeEnabled(bool on)

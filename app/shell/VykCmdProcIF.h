@@ -329,7 +329,7 @@ public:
     virtual void LoadRegistryNames() = 0;
     virtual void ReadRegistryOptions() = 0;
     virtual void WriteRegistryOptions() = 0;
-    virtual void ResetRegistryOptions() = 0;
+    virtual int ResetRegistryOptions() = 0;
     virtual std::string GetProductName() = 0;
     virtual std::string GetProductVersion() = 0;
     virtual std::string GetVersionDetail() = 0;

@@ -1,29 +1,13 @@
 // Operations of the command processor that are still to be built. Each answers neutrally (no
 // effect, 0, false, empty); those that start-up calls record themselves so that the order of
-// start-up can be checked. The folders come from the platform's folder service and the
-// language is only stored until language determination is built.
+// start-up can be checked.
 #include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProc.h"
 
 #include "app/camera/VykCamCtrl.h"
 #include "app/util/FilePath.h"
 
-#include "platform/folders/UserFolders.h"
-
 #include <filesystem>
-
-namespace {
-
-// The maker's and the product's folder names.
-constexpr const char* kMakerFolder = "Vyk";
-constexpr const char* kProductFolder = "VykApp";
-
-std::string folderText(const std::filesystem::path& folder)
-{
-    return folder.empty() ? std::string() : folder.string() + "/";
-}
-
-} // namespace
 
 int VykCmdProc::GetSetting(int index)
 {
@@ -35,24 +19,6 @@ bool VykCmdProc::IsTwainMode()
     if (frame_)
         return frame_->GetFrameMode() != 0 && frame_->GetFrameMode() != 1;
     return twainFlag_;
-}
-
-std::string VykCmdProc::GetDataPath()
-{
-    if (dataPath_.empty()) {
-        std::error_code ec;
-        dataPath_ = folderText(vyk::platform::userDataFolder(kMakerFolder, kProductFolder, ec));
-    }
-    return dataPath_;
-}
-
-std::string VykCmdProc::GetSubFolder()
-{
-    if (subFolder_.empty()) {
-        std::error_code ec;
-        subFolder_ = folderText(vyk::platform::sharedDataFolder(kMakerFolder, kProductFolder, ec));
-    }
-    return subFolder_;
 }
 
 int VykCmdProc::GetProfileMode()
@@ -78,37 +44,6 @@ VykCamCtrl* VykCmdProc::GetCamCtrl()
 MergeState& VykCmdProc::GetMergeState()
 {
     return mergeState_;
-}
-
-int VykCmdProc::GetLanguage(bool, void**)
-{
-    return languageBit_;
-}
-
-void VykCmdProc::SetLanguage(int bit, bool)
-{
-    switch (bit) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 32:
-    case 64:
-    case 128:
-    case 256:
-        languageBit_ = bit;
-        break;
-    default:
-        languageBit_ = 1;
-        break;
-    }
-}
-
-bool VykCmdProc::EnableResources(void**, void**, int mode)
-{
-    RecordStandIn("VykCmdProc::EnableResources(" + std::to_string(mode) + ")");
-    return true;
 }
 
 int VykCmdProc::GetOldDataMask(int kind)
@@ -233,10 +168,6 @@ std::string VykCmdProc::GetSavedFileName(int /*index*/)
 {
     return {};
 } // 11.161
-bool VykCmdProc::SetCaptureFolder(const std::string& /*path*/, bool /*refresh*/)
-{
-    return {};
-} // 11.113
 std::string VykCmdProc::GetProjectFolder()
 {
     return {};
@@ -334,26 +265,6 @@ bool VykCmdProc::SetShadingFlags(unsigned /*flags*/)
 {
     return {};
 } // 11.111
-InfoRecord VykCmdProc::GetVersionInfo(int /*kind*/)
-{
-    return {};
-} // 11.113
-std::string VykCmdProc::GetPicturesPath()
-{
-    return {};
-} // 11.113
-int VykCmdProc::LanguageBitFromText(const std::string& /*text*/)
-{
-    return {};
-} // 11.113
-void* VykCmdProc::GetResourceModule()
-{
-    return {};
-} // 11.113
-void* VykCmdProc::GetSharedResourceModule()
-{
-    return {};
-} // 11.113
 void VykCmdProc::OnNewCam(intptr_t /*source*/) {}    // 11.150
 void VykCmdProc::OnRemoveCam(intptr_t /*source*/) {} // 11.150
 void VykCmdProc::OnRemoveAllCams() {}                // 11.150
@@ -431,11 +342,6 @@ int VykCmdProc::FillCameraList(std::vector<std::string>& /*out*/)
 {
     return {};
 } // 11.122
-void VykCmdProc::SetMigrationState(int /*state*/) {} // 11.119
-int VykCmdProc::GetOldDataCount()
-{
-    return {};
-} // 11.119
 bool VykCmdProc::SelectCamera(int /*index*/)
 {
     return {};
@@ -613,14 +519,6 @@ bool VykCmdProc::PrepareCaptureFile(int /*kind*/, std::string& /*name*/)
     return {};
 } // 11.121
 void VykCmdProc::SetCaptureFileName(const std::string& /*name*/) {} // 11.121
-void VykCmdProc::LoadRegistryNames() {}                             // 11.170
-void VykCmdProc::ReadRegistryOptions() {}                           // 11.170
-void VykCmdProc::WriteRegistryOptions() {}                          // 11.170
-void VykCmdProc::ResetRegistryOptions() {}                          // 11.170
-std::string VykCmdProc::GetTwainFolder()
-{
-    return {};
-} // 11.170
 void VykCmdProc::StartPerfTimer() {} // 11.161
 double VykCmdProc::StopPerfTimer(int /*elapsed*/)
 {
@@ -666,11 +564,6 @@ bool VykCmdProc::UpdateRecordInterval()
 } // 11.120
 void VykCmdProc::RecordIntervalTick() {} // 11.120
 void VykCmdProc::StopRecord() {}         // 11.120
-unsigned VykCmdProc::GetOptionalTabs(bool /*stored*/)
-{
-    return {};
-} // 11.170
-void VykCmdProc::SetOptionalTabs(unsigned /*flags*/, bool /*store*/) {} // 11.170
 bool VykCmdProc::SaveImage(VykImg* /*image*/, const std::string& /*path*/, int /*format*/)
 {
     return {};

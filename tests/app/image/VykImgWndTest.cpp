@@ -22,6 +22,7 @@ protected:
     {
         ImgWndFixture::SetUp();
         InstallProgramBitmapLookup();
+        cmdProc->SetOptionalTabs(0x3D, false); // every tab but measurement
         window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
         ASSERT_TRUE(window->Create());
         window->resize(420, 340);

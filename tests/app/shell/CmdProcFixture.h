@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,7 @@ protected:
         setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
         setenv("VYK_SHARED_DATA", (temp / "shared").c_str(), 1);
         setenv("XDG_PICTURES_DIR", (temp / "pictures").c_str(), 1);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
         cmdProc = std::make_unique<VykCmdProc>();
         cmdProc->SetProgramFolder((temp / "program").string() + "/");

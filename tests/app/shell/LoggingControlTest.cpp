@@ -1,4 +1,5 @@
 #include "tests/app/shell/CmdProcFixture.h"
+#include "app/shell/CmdProcText.h"
 #include "tests/app/shell/PreferenceFiles.h"
 
 namespace {
@@ -13,7 +14,7 @@ protected:
         CmdProcFixture::TearDown();
     }
 
-    std::string appLog() const { return ReadBytes(temp / "data/Vyk/VykApp/VykApp.log"); }
+    std::string appLog() const { return ReadBytes(temp / "data/Veltrona/Kelvora Quorvantix/VykApp.log"); }
 };
 
 TEST_F(LoggingControlTest, OpenLogWritesTheHeaderAndStartsAtErrorLevel)
@@ -22,11 +23,15 @@ TEST_F(LoggingControlTest, OpenLogWritesTheHeaderAndStartsAtErrorLevel)
     ASSERT_TRUE(cmdProc->OpenLog());
     const std::string text = appLog();
     EXPECT_EQ(text.rfind("=== Kelvora Quorvantix\xAE - Logfile ===\r\n", 0), 0u) << text;
-    EXPECT_NE(text.find("- Product Version: 0.0.0 (00.00.0000) -\r\n"), std::string::npos) << text;
+    const InfoRecord v = cmdProc->GetVersionInfo(0);
+    EXPECT_NE(text.find(FormatText("- Product Version: %i.%i.%i (%02i.%02i.%04i) -\r\n", v.major, v.minor, v.third, v.day,
+                                   v.month, v.year)),
+              std::string::npos)
+        << text;
     EXPECT_EQ(log.GetLogLevel(), LOG_ERROR);
     EXPECT_EQ(cmdProc->GetLogLevel(), LOG_ERROR);
     EXPECT_EQ(log.GetDetailMask(), 0xD073u);
-    EXPECT_EQ(log.GetFilePath(), (temp / "data/Vyk/VykApp/VykApp.log").string());
+    EXPECT_EQ(log.GetFilePath(), (temp / "data/Veltrona/Kelvora Quorvantix/VykApp.log").string());
 }
 
 TEST_F(LoggingControlTest, SwitchingOnKeepsAnOpenLogAndSwitchingOffDeactivates)

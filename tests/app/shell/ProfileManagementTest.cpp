@@ -36,7 +36,7 @@ protected:
         cmdProc->ApplySettings();
     }
 
-    fs::path dataFolder = temp / "data/Vyk/VykApp";
+    fs::path dataFolder = temp / "data/Veltrona/Kelvora Quorvantix";
     fs::path sharedFolder = temp / "shared";
     std::string lastUsed = (dataFolder / "myLast.vkp").string();
     std::vector<std::string> prompts;
@@ -77,7 +77,7 @@ TEST_F(ProfileManagementTest, NamedProfileLoadsFromTheSharedFolderAndUnsafeNames
     EXPECT_TRUE(prompts.empty());
 
     WriteBytes(dataFolder / "x.vkp", ProfileFile(named, 332));
-    for (const char* name : {"../data/Vyk/VykApp/x.vkp", "a/b.vkp", "..", ""}) {
+    for (const char* name : {"../data/Veltrona/Kelvora Quorvantix/x.vkp", "a/b.vkp", "..", ""}) {
         SCOPED_TRACE(name);
         prompts.clear();
         cmdProc->SetProfileMode(2);

@@ -74,7 +74,6 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
     ASSERT_EQ(run.exitCode, 0) << run.trace;
     EXPECT_TRUE(inOrder(run.trace,
                         {
-                            "stand-in: VykCmdProc::EnableResources(0)",
                             "VykCmdProc::LoadPreferences:Load()->failed!",
                             "stand-in: VykCmdProc::GetOldDataMask(0)",
                             "stand-in: VykCmdProc::UpdateConnection(0)",
@@ -85,8 +84,8 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
     EXPECT_EQ(run.trace.find("StartLiveView"), std::string::npos) << run.trace;
     // The first start has the default settings; the exit writes the last-used profile, and the
     // logging option opened the log.
-    EXPECT_TRUE(fs::is_regular_file(home / "data/Vyk/VykApp/myLast.vkp"));
-    EXPECT_TRUE(fs::is_regular_file(home / "data/Vyk/VykApp/VykApp.log"));
+    EXPECT_TRUE(fs::is_regular_file(home / "data/Veltrona/Kelvora Quorvantix/myLast.vkp"));
+    EXPECT_TRUE(fs::is_regular_file(home / "data/Veltrona/Kelvora Quorvantix/VykApp.log"));
 }
 
 TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
@@ -94,12 +93,12 @@ TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
     vyk::test::TempFolder home;
     const fs::path program = home / "program";
     fs::create_directories(program);
-    for (const char* file : {"vykapp", "libvykrc-data.so", "MeasureDef.xsd"})
+    for (const char* file : {"vykapp", "libvykrc-data.so", "libvykrc-share.so", "libvykrc-enu.so", "MeasureDef.xsd"})
         fs::copy_file(binFolder() / file, program / file);
     const AppRun run = runVykApp(program, home.path());
     ASSERT_EQ(run.exitCode, 0) << run.trace;
-    EXPECT_NE(run.trace.find("message box: Installation problem\n(=> '-- log not active --')\n"), std::string::npos)
-        << run.trace;
+    const std::string log = (home / "data/Veltrona/Kelvora Quorvantix/VykApp.log").string();
+    EXPECT_NE(run.trace.find("message box: Installation problem\n(=> '" + log + "')\n"), std::string::npos) << run.trace;
     EXPECT_EQ(run.trace.find("LumbriX.dll"), std::string::npos) << "the camera libraries are not loaded";
     EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "stand-in: VykStatusBar::FillProfileCombo"}));
 }

@@ -36,11 +36,11 @@ TEST_F(CmdProcLifecycleTest, MissingOverlaySchemaFailsTheCheckAndLeavesTheContro
     EXPECT_NE(log.find("Init():                       ...CheckInstallation(): ## failed ##"), std::string::npos);
 }
 
-TEST_F(CmdProcLifecycleTest, EmptyProgramFolderFailsTheCheck)
+TEST_F(CmdProcLifecycleTest, TwainSourceChecksTheProgramFolder)
 {
-    frame.frameMode = 2; // TWAIN mode: the data-source folder is not known yet
+    frame.frameMode = 2; // TWAIN mode: the data-source folder is the program's
     EXPECT_FALSE(cmdProc->CheckInstallation());
-    EXPECT_NE(logText().find("CheckInstallation():  ## Installation problem: '' is empty ##"), std::string::npos);
+    EXPECT_NE(logText().find("Overlay.xsd' not found ##"), std::string::npos);
 }
 
 TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheController)
@@ -52,15 +52,15 @@ TEST_F(CmdProcLifecycleTest, ExitDuringStartUpWritesNoProfileAndKeepsTheControll
     cmdProc->Exit();
     EXPECT_NE(logText().find("VykCmdProc:                   -- ...'Exit()' done (during initialisation) --"),
               std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(temp / "data/Vyk/VykApp/myLast.vkp"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "data/Veltrona/Kelvora Quorvantix/myLast.vkp"));
     EXPECT_EQ(logText().find("Exit():                       ...unlocked"), std::string::npos);
     EXPECT_NE(cmdProc->GetCamCtrl(), nullptr);
 }
 
 TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryProfileKind)
 {
-    const std::string lastUsed = (temp / "data").string() + "/Vyk/VykApp/myLast.vkp";
-    const std::string named = (temp / "data").string() + "/Vyk/VykApp/abc.vkp";
+    const std::string lastUsed = (temp / "data").string() + "/Veltrona/Kelvora Quorvantix/myLast.vkp";
+    const std::string named = (temp / "data").string() + "/Veltrona/Kelvora Quorvantix/abc.vkp";
     struct Case {
         const char* name;
         int kind;

@@ -1,0 +1,49 @@
+#include "app/resources/share/SharedStrings.h"
+
+namespace {
+
+// Sorted by id.
+constexpr RcString kStrings[] = {
+    {70, "RcVersion 2100"},
+    {229, "3.0.0.0"},
+    {230, "Veltrona"},
+    {232, "Language"},
+    {240, "Settings"},
+    {242, "Options"},
+    {246, "LogLevel"},
+    {248, "LogFile"},
+    {809, "Tabs"},
+    {810, "TwainTabs"},
+    {908, "VykApp.log"},
+    {1239, "ProfileMode"},
+    {1241, "ProfileFile"},
+    {1243, "myLast.vkp"},
+    {1245, "ENU"},
+    {1259, "EvalTool"},
+    {1263, "MigrationState"},
+    {1270, "Kelvora Quorvantix"},
+    {1401, "ManualENU"},
+    {1402, "ManualDEU"},
+    {1403, "ManualFRA"},
+    {1404, "ManualITA"},
+    {1405, "ManualCHS"},
+    {1406, "ManualESP"},
+    {1407, "ManualCHT"},
+    {1408, "ManualJPN"},
+    {1411, "Manual_ENU.pdf"},
+    {1412, "Manual_DEU.pdf"},
+    {1413, "Manual_FRA.pdf"},
+    {1414, "Manual_ITA.pdf"},
+    {1415, "Manual_CHS.pdf"},
+    {1416, "Manual_ESP.pdf"},
+    {1417, "Manual_CHT.pdf"},
+    {1418, "Manual_JPN.pdf"},
+    {57344, "Kelvora Quorvantix"},
+};
+
+} // namespace
+
+std::span<const RcString> SharedStringTable()
+{
+    return kStrings;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+// The names and default texts of the program options, strings of the shared resource library
+// loaded once at start-up. Manuals are in the order ENU, DEU, FRA, ITA, CHS, ESP, CHT, JPN.
+struct RegistryNames {
+    std::string keyName;        // 230: the maker, the settings' organisation and folder name
+    std::string versionText;    // 229
+    std::string rcVersion;      // 70
+    std::string title;          // 0xE000: the application title
+    std::string productFolder;  // 1270 (an older installation's product folder replaces it)
+    std::string companyFolder;  // only set when an older installation was found
+    std::string profileSection; // 240
+    std::string optionSection;  // 242
+    std::string logFileName;    // 908
+    std::string language, profileMode, logLevel, logSwitch, tabs, twainTabs, migrationState;
+    std::string profileFile, textOption;
+    std::string defaultLanguage, defaultProfileFile;
+    std::array<std::string, 8> manualValues;
+    std::array<std::string, 8> manualDefaults;
+
+    // The names from a string lookup (the shared library's strings).
+    static RegistryNames Load(const std::function<std::string(int)>& text);
+    // The names of the program's own copy of the shared table, in use until the shared
+    // library is loaded.
+    static RegistryNames Builtin();
+};
