@@ -18,6 +18,7 @@ class QSettings;
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -672,10 +673,24 @@ private:
     std::unique_ptr<RcModule> languageRc_;
     RegistryNames registryNames_ = RegistryNames::Builtin();
     ProgramOptions options_;
-    std::string settingsOrganisation_;
     std::string languageText_;
     int resourceMode_ = -1;
     unsigned tabWord_ = 63;
     unsigned twainTabWord_ = 0;
     std::unique_ptr<QSettings> OpenSettings();
+
+    // Migration from an older installation.
+    std::filesystem::path OldUserFolder();
+    std::filesystem::path OldSharedFolder();
+    int ListOldProfiles(std::vector<std::string>* list);
+    int ListOldScannerFiles(std::vector<std::string>* list);
+    int HasOldMeasureDef(std::vector<std::string>* list);
+    int ListOldShadingFiles(std::vector<std::string>* list);
+    bool IsLegacyInstallation();
+    bool CopyOldProfiles(std::vector<std::string>* list);
+    bool CopyOldScannerFiles(std::vector<std::string>* list);
+    bool CopyOldMeasureDef(std::vector<std::string>* list);
+    bool CopyOldShadingFiles(std::vector<std::string>* list);
+    // Rewrites a copied legacy profile in the current layout and reloads the current one.
+    void ConvertOldProfile(const std::string& path);
 };

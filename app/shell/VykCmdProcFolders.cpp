@@ -2,7 +2,6 @@
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/FolderChooser.h"
 #include "app/shell/RcAccess.h"
-#include "app/shell/SplashScreen.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/UserPrompt.h"
 
@@ -47,7 +46,7 @@ std::string VykCmdProc::GetDataPath()
         const int madeMaker = makeFolder(maker, vyk::platform::kPrivateFolderMode);
         built = maker.string();
         if (madeMaker >= 0) {
-            const fs::path product = maker / registryNames_.productFolder;
+            const fs::path product = maker / registryNames_.title;
             const int madeProduct = makeFolder(product, vyk::platform::kPrivateFolderMode);
             built = product.string();
             if (madeProduct == 1 || (madeProduct == 0 && madeMaker == 0)) {
@@ -56,8 +55,6 @@ std::string VykCmdProc::GetDataPath()
             }
         }
     }
-    if (SplashScreen::GetInstance().IsWindow())
-        SplashScreen::GetInstance().Close();
     std::string title;
     LoadRcString(IDS_CHOOSE_DATA_FOLDER, nullptr, title);
     const std::string chosen = ChooseFolder(title);
@@ -71,7 +68,7 @@ std::string VykCmdProc::GetSubFolder()
         return subFolder_;
     std::error_code ec;
     const fs::path folder =
-        vyk::platform::sharedDataFolder(registryNames_.keyName, registryNames_.productFolder, ec);
+        vyk::platform::sharedDataFolder(registryNames_.keyName, registryNames_.title, ec);
     if (folder.empty()) {
         std::string text;
         LoadRcString(IDS_SHARED_FOLDER_FAILED, nullptr, text);
@@ -79,7 +76,7 @@ std::string VykCmdProc::GetSubFolder()
         const char* shared = std::getenv("VYK_SHARED_DATA");
         subFolder_ = withSlash(shared && *shared == '/' ? std::string(shared)
                                                          : "/var/lib/" + registryNames_.keyName + "/" +
-                                                               registryNames_.productFolder);
+                                                               registryNames_.title);
         return subFolder_;
     }
     subFolder_ = withSlash(folder.string());

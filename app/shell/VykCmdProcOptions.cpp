@@ -41,7 +41,7 @@ constexpr const char* kBuildDate = VYK_BUILD_DATE;
 std::unique_ptr<QSettings> VykCmdProc::OpenSettings()
 {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QString::fromStdString(settingsOrganisation_),
+                                       QString::fromStdString(registryNames_.keyName),
                                        QString::fromStdString(registryNames_.title));
 }
 
@@ -50,9 +50,8 @@ void VykCmdProc::LoadRegistryNames()
     std::string product;
     std::string company;
     const bool found = FindOldInstallation(product, company) == 0;
-    if (!sharedRc_)
-        return;
-    registryNames_ = RegistryNames::Load([this](int id) { return sharedRc_->String(id); });
+    registryNames_ = sharedRc_ ? RegistryNames::Load([this](int id) { return sharedRc_->String(id); })
+                               : RegistryNames::Builtin();
     if (found) {
         registryNames_.productFolder = product;
         registryNames_.companyFolder = company;

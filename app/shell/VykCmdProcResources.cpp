@@ -78,10 +78,10 @@ bool VykCmdProc::EnableResources(void** sharedModule, void** languageModule, int
     LoadRegistryNames();
     if (QCoreApplication::instance() && !registryNames_.title.empty())
         QCoreApplication::setApplicationName(QString::fromStdString(registryNames_.title));
-    if (mode == 0 || mode == 1) {
+    // The settings store is always named by string 230 and the title, so a program that was
+    // not started in mode 0 or 1 does not write an unnamed store.
+    if (mode == 0 || mode == 1)
         resourceMode_ = mode;
-        settingsOrganisation_ = registryNames_.keyName;
-    }
     ReadRegistryOptions();
     logFileActive_ = options_.logSwitch;
     if (SetLog(1))

@@ -46,18 +46,6 @@ MergeState& VykCmdProc::GetMergeState()
     return mergeState_;
 }
 
-int VykCmdProc::GetOldDataMask(int kind)
-{
-    RecordStandIn("VykCmdProc::GetOldDataMask(" + std::to_string(kind) + ")");
-    return 0;
-}
-
-bool VykCmdProc::MigrateOldData(int mask)
-{
-    RecordStandIn("VykCmdProc::MigrateOldData(" + std::to_string(mask) + ")");
-    return true;
-}
-
 // The least that live needs until the connection update is built: the controller's update, the
 // found camera activated, the camera layer ready.
 bool VykCmdProc::UpdateConnection(int mode)

@@ -75,7 +75,6 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
     EXPECT_TRUE(inOrder(run.trace,
                         {
                             "VykCmdProc::LoadPreferences:Load()->failed!",
-                            "stand-in: VykCmdProc::GetOldDataMask(0)",
                             "stand-in: VykCmdProc::UpdateConnection(0)",
                             "stand-in: VykStatusBar::FillProfileCombo",
                         }))
