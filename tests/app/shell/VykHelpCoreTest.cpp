@@ -149,7 +149,8 @@ TEST_F(VykHelpCoreTest, CaptionOrderFollowsTheLanguage)
     EXPECT_EQ(help->InitDialog("About").caption, "VykApp About");
     frame.frameMode = 4;
     EXPECT_EQ(help->InitDialog("About").caption, "VykApp (twain) About");
-    EXPECT_EQ(help->InitDialog("About").build, "V. 0.0.0.0 (0-00-00)");
+    // The version text of the shared strings and the build date.
+    EXPECT_EQ(help->InitDialog("About").build.rfind("V. 3.0.0.0 (", 0), 0u);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(VykHelpWindowTest, ShowsTheProductVersionAndBuildTexts)
     VykHelp help(&cmdProc, nullptr);
     EXPECT_EQ(help.windowTitle(), "About VykApp");
     EXPECT_TRUE(help.ItemText(2128).startsWith("VykApp "));
-    EXPECT_EQ(help.ItemText(4051), "V. 0.0.0.0 (0-00-00)");
+    EXPECT_TRUE(help.ItemText(4051).startsWith("V. 3.0.0.0 ("));
 }
 
 TEST(VykHelpWindowTest, ViewerMustBeAnExecutableRegularFile)
