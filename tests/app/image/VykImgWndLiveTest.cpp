@@ -1,0 +1,131 @@
+// Live frames from the driver callback through the real command processor, controller and
+// wrapper into the image window and back: the frame's handler is the live road's stand-in, the
+// image window is the real one (offscreen).
+#include "app/camera/VykCamCB.h"
+#include "app/image/BitmapResource.h"
+#include "app/image/VykImgWnd.h"
+#include "app/shell/LiveStandIns.h"
+#include "app/util/UserPrompt.h"
+#include "driver/api/pux.h"
+#include "tests/app/image/ImgWndFixture.h"
+#include "tests/app/shell/LiveWrapper.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint64_t kCameraId = 0x0000044C00140001ull;
+
+class WindowFrame : public FakeFrame {
+public:
+    WindowFrame(VykCmdProcIF* cmdProc, VykImgWnd* window) : frameWindow(cmdProc), window_(window) {}
+    VykMsgTarget FrameTarget() const override { return VykMsgTarget(const_cast<LiveFrameStandIn*>(&frameWindow)); }
+    VykMsgTarget ImageWindow() const override { return VykMsgTarget(window_); }
+    LiveFrameStandIn frameWindow;
+
+private:
+    VykImgWnd* window_;
+};
+
+class VykImgWndLiveTest : public ImgWndFixture {
+protected:
+    void SetUp() override
+    {
+        ImgWndFixture::SetUp();
+        InstallProgramBitmapLookup();
+        wrapper.found = {kCameraId};
+        wrapper.driverType = 4;
+        wrapper.typeInfo->SensorX = 64;
+        wrapper.typeInfo->SensorY = 48;
+        wrapper.typeInfo->BitDepth = 8;
+        wrapper.typeInfo->ColorMask = 2;
+        CPuxCtrl::SetInstance(&wrapper);
+        putProgramFile("Overlay.xsd");
+        putProgramFile("MeasureDef.xsd");
+        window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
+        ASSERT_TRUE(window->Create());
+        window->resize(320, 260);
+        live = std::make_unique<WindowFrame>(cmdProc.get(), window.get());
+        cmdProc->SetMainFrame(live.get());
+        SetPromptHandler([](const PromptRequest&) { return static_cast<int>(kPromptOk); });
+        ASSERT_TRUE(cmdProc->Init());
+        cmdProc->BindWindows();
+        cmdProc->UpdateConnection(0);
+        cmdProc->SetInitialised(true);
+    }
+    void TearDown() override
+    {
+        cmdProc->StopLive(true);
+        pumpFor(50ms);
+        cmdProc->Exit();
+        ImgWndFixture::TearDown();
+        live.reset();
+        window.reset();
+        CPuxCtrl::SetInstance(nullptr);
+        SetPromptHandler({});
+        SetBitmapLookup({});
+    }
+
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+    void pumpFor(std::chrono::milliseconds time)
+    {
+        pumpUntil([] { return false; }, time);
+    }
+    // The driver completes live record `index` on a thread of its own.
+    void deliver(int index)
+    {
+        std::thread driver([&] {
+            VykCamCB::callback_pux_image(0, const_cast<puxImg*>(&wrapper.Image(index)),
+                                         reinterpret_cast<intptr_t>(&wrapper));
+        });
+        driver.join();
+    }
+    // Frames the window handled, the intake skipped or the frame refused.
+    int accounted() const
+    {
+        return window->forcedFrames + cmdProc->GetSkippedFrameCount() + live->frameWindow.refused.load();
+    }
+
+    LiveWrapper wrapper;
+    std::unique_ptr<VykImgWnd> window;
+    std::unique_ptr<WindowFrame> live;
+};
+
+TEST_F(VykImgWndLiveTest, EveryFrameIsPaintedOrSkippedAndTheCreditsComeBack)
+{
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        window->setVisible(shown);
+        window->forcedFrames = 0;
+        window->paintedFrames = 0;
+        const int skippedBefore = cmdProc->GetSkippedFrameCount() + live->frameWindow.refused.load();
+        ASSERT_TRUE(cmdProc->StartLive(false));
+        for (int frame = 0; frame < 100; ++frame) {
+            deliver(frame % 7);
+            ASSERT_TRUE(pumpUntil([&] { return accounted() - skippedBefore == frame + 1; }))
+                << frame << ": window " << window->forcedFrames << ", skipped " << cmdProc->GetSkippedFrameCount()
+                << ", credits " << cmdProc->GetFreeBufferCount();
+        }
+        EXPECT_EQ(window->paintedFrames, shown ? window->forcedFrames : 0);
+        EXPECT_GT(window->forcedFrames, 0);
+        ASSERT_TRUE(cmdProc->StopLive(true));
+        pumpFor(20ms);
+        EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+        EXPECT_EQ(cmdProc->GetImg(2)->GetWidth(), 64);
+    }
+}
+
+} // namespace
