@@ -92,6 +92,11 @@ int32_t FpgaIndexForCamera(int32_t type, uint32_t guidLow)
     if (type == 19) {
         return 4;
     }
+    return FirmwareIndexForType(type);
+}
+
+int32_t FirmwareIndexForType(int32_t type)
+{
     return type >= 0 && type <= 20 ? kFirmwareIndexTable[static_cast<size_t>(type)] : -1;
 }
 

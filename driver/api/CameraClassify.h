@@ -24,6 +24,8 @@ std::array<char, 32> FireWireProductionText(std::span<const uint8_t, 12> serialB
 // bits, cut to 15 characters.
 std::array<char, 32> UsbProductionText(uint32_t productionWord, uint32_t unitId);
 
+// The firmware index of an internal type (0-20); -1 for another type.
+int32_t FirmwareIndexForType(int32_t type);
 // The FPGA image index a FireWire camera opens with; outside 0-20 for none.
 int32_t FpgaIndexForCamera(int32_t type, uint32_t guidLow);
 

@@ -9,7 +9,7 @@
 #include "driver/cameras/CameraMemory.h"
 #include "driver/cameras/LumxBinding.h"
 #include "driver/cameras/TorfexBinding.h"
-#include "driver/resources/FpgaImages.h"
+#include "driver/api/FirmwareImageCheck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -276,7 +276,7 @@ int32_t PuxImpl::OpenFireWireCamera(CameraGuid guid, int32_t type)
     if (fpgaIndex < 0 || fpgaIndex > 20) {
         return puxErrUnknownType;
     }
-    const std::span<const uint8_t> image = FpgaImage(fpgaIndex);
+    const std::span<const uint8_t> image = firmware_.FpgaImage(fpgaIndex);
     if (image.empty()) {
         return puxErrMissing;
     }
@@ -286,7 +286,7 @@ int32_t PuxImpl::OpenFireWireCamera(CameraGuid guid, int32_t type)
     if (registry_.IsFull()) {
         return puxErrRegistryFull;
     }
-    const uint32_t skip = FpgaImageSkip(image);
+    const uint32_t skip = FpgaUploadOffset(image);
     const int32_t connected = LUMX_ConnectCamera(guidLow(guid), guidHigh(guid), nullptr, 0);
     if (connected != 0 && connected != kAlreadyConnected) {
         return puxErrMissing;

@@ -320,19 +320,6 @@ int32_t PuxImpl::SetGain(CameraGuid guid, double gain)
     return camera ? camera->GetGainIF()->SetGain(gain) : puxErrNoCamera;
 }
 
-// The firmware operations classify the camera first; no type is known yet (21, above 20).
-int32_t PuxImpl::UpdateFirmware(CameraGuid, puxProgressProc, intptr_t) { return puxErrUnknownType; }
-
-int32_t PuxImpl::GetFirmwareVersionFromData(CameraGuid, puxVersion* pVer)
-{
-    return pVer ? puxErrUnknownType : puxErrArgument;
-}
-
-int32_t PuxImpl::UpdateFirmware2(CameraGuid, puxProgressProc, intptr_t, uint32_t* pStatus)
-{
-    return pStatus ? puxErrRange : puxErrArgument;
-}
-
 int32_t PuxImpl::SearchBlemishes(const puxImg* pImg, const void* blemishParams, puxBlemishResult* result)
 {
     if (!UsbUp()) {
@@ -384,21 +371,6 @@ int32_t PuxImpl::SearchBlemishes(const puxImg* pImg, const void* blemishParams, 
     }
     return puxOK;
 }
-
-// Flashing takes a packet the caller supplies; until packets are checked before they reach a
-// camera, none is taken.
-int32_t PuxImpl::InternalUSBUpdateFirmware(CameraGuid, const void*, uint32_t, uint32_t*, puxProgressProc, intptr_t)
-{
-    return puxErrRange;
-}
-
-int32_t PuxImpl::USBVersionFromCamera(CameraGuid, puxUsbVersions* pVer3)
-{
-    return pVer3 ? puxErrNoCamera : puxErrArgument;
-}
-
-// Only USB types have such versions, and no type is known yet.
-int32_t PuxImpl::USBVersionFromData(CameraGuid, puxUsbVersions* pVer3) { return pVer3 ? puxErrNotImplemented : puxErrArgument; }
 
 int32_t PuxImpl::ConfigureBehavior(CameraGuid guid, uint32_t behaviorFlags)
 {

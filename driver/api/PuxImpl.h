@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/api/CameraRegistry.h"
+#include "driver/api/FirmwareCache.h"
 #include "driver/api/NotificationWindow.h"
 #include "driver/api/PuxIF.h"
 #include "driver/api/TraceMask.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +145,12 @@ public:
     bool RefreshSearch() const { return refreshSearch_.load(); }
     // Makes a name the trace tool's sent as the target of trace records.
     void SetTraceWindowTitle(std::string_view title);
+    // Whether the FPGA image of a FireWire camera's GUID may be uploaded; true for a camera
+    // whose firmware index has no FPGA image.
+    bool HasFpgaImage(CameraGuid guid);
+    // The firmware (or USB update package) of a type: 8 for a null out or an image that
+    // cannot be loaded, 17 for a type without one.
+    int32_t GetFirmwareResource(std::span<const uint8_t>* out, int32_t type);
     // Sends the switches in force (process OR shared) to the trace tool, once the notification
     // thread runs.
     void SendTraceMasks();
@@ -162,6 +170,10 @@ private:
     int32_t OpenUsbCamera(CameraGuid guid, int32_t type);
     int32_t OpenFireWireCamera(CameraGuid guid, int32_t type);
     bool ReadOpenCameraSerial(CameraGuid guid, puxInfo& out);
+    int32_t UsbUpdateFirmware2(CameraGuid guid, int32_t type, puxProgressProc progressProc, intptr_t progressUser,
+                               uint32_t* pStatus);
+    // The camera access library's flash progress, handed on to the stored progress procedure.
+    static int32_t FirmwareProgressCallback(int32_t state, int32_t value, int32_t unused, intptr_t driver);
     bool FireWireUp() const { return fireWireUp_.load(); }
     bool UsbUp() const { return usbUp_.load(); }
 
@@ -191,6 +203,11 @@ private:
     std::array<uint64_t, 16> initialList_{};
     std::array<RegistryInfoRecord, 32> searchRecords_{};
     std::array<uint8_t, 6> lastSerial_{};
+    FirmwareCache firmware_;
+    // The progress procedure of the running firmware update.
+    std::mutex progressMutex_;
+    puxProgressProc progressProc_ = nullptr;
+    intptr_t progressUser_ = 0;
     // Last: its thread uses the members above until it has ended.
     NotificationWindow notification_{*this};
 };

@@ -3,7 +3,7 @@
 #include "driver/api/CameraRegistry.h"
 #include "driver/api/CameraTypeBuilders.h"
 #include "driver/api/PuxImpl.h"
-#include "driver/resources/FpgaImages.h"
+#include "driver/resources/ModuleResources.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/torfex/TorfexControl.h"
@@ -67,16 +67,6 @@ TEST(CameraClassify, FpgaImagesAndTheirIndexes)
     EXPECT_EQ(FpgaIndexForCamera(5, 0), 5);
     EXPECT_EQ(FpgaIndexForCamera(18, 0), 17);
     EXPECT_EQ(FpgaIndexForCamera(21, 0), -1);
-    const auto bare = FpgaImage(0);
-    ASSERT_GE(bare.size(), 12u);
-    EXPECT_EQ(FpgaImageSkip(bare), 0u);
-    const uint8_t sync[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x55, 0x99, 0xAA, 0x66};
-    EXPECT_EQ(std::memcmp(bare.data() + 4, sync, sizeof sync), 0);
-    const auto headed = FpgaImage(4);
-    ASSERT_EQ(FpgaImageSkip(headed), 256u);
-    EXPECT_EQ(std::memcmp(headed.data() + 260, sync, sizeof sync), 0);
-    EXPECT_TRUE(FpgaImage(6).empty());
-    EXPECT_TRUE(FpgaImage(-1).empty());
 }
 
 // A USB camera whose connection and opening are scripted: it counts what the registry asks.
@@ -102,6 +92,12 @@ public:
         return 0;
     }
     int32_t IsOpen() override { return Opened() ? 1 : 0; }
+    int32_t UpdateFirmwareUsb(const void* packet, uint32_t packetSize, uint32_t*, puxProgressProc, intptr_t) override
+    {
+        installed.assign(static_cast<const uint8_t*>(packet), static_cast<const uint8_t*>(packet) + packetSize);
+        return 0;
+    }
+    std::vector<uint8_t> installed;
     int32_t GetCameraInfo(puxCamInfo* out) override
     {
         // Long enough for a close on another thread to overlap the call.
@@ -197,6 +193,30 @@ TEST_F(UsbRegistry, SearchesListUsbCamerasByUnitAndType)
     EXPECT_FALSE(pux().IsCameraConnected(makeGuid(0x3333, 8)));
     EXPECT_EQ(pux().GetCameraType(makeGuid(0x1111, 12)), 12);
     EXPECT_EQ(pux().GetCameraType(makeGuid(0x1111, 99)), 21);
+}
+
+// A caller's update packet reaches the camera only when it is the driver's own package for
+// the camera's type, byte for byte.
+TEST_F(UsbRegistry, OnlyTheDriversOwnPackageIsInstalled)
+{
+    start({{0x1111, 0x4007, 0}});
+    const CameraGuid guid = makeGuid(0x1111, 8);
+    ASSERT_EQ(pux().OpenCamera(guid), 0);
+    const auto camera = std::dynamic_pointer_cast<ScriptedCamera>(pux().Registry().FindCamera(guid));
+    ASSERT_TRUE(camera);
+    const auto own = ModuleResource(117);
+    std::vector<uint8_t> packet(own.begin(), own.end());
+    packet[packet.size() / 2] ^= 1;
+    uint32_t request[2] = {7, 0};
+    EXPECT_EQ(pux().InternalUSBUpdateFirmware(guid, packet.data(), uint32_t(packet.size()), request, nullptr, 0), 31);
+    EXPECT_EQ(pux().InternalUSBUpdateFirmware(guid, own.data(), uint32_t(own.size() - 1), request, nullptr, 0), 31);
+    const auto other = ModuleResource(118);
+    EXPECT_EQ(pux().InternalUSBUpdateFirmware(guid, other.data(), uint32_t(other.size()), request, nullptr, 0), 31)
+        << "another type's package";
+    EXPECT_TRUE(camera->installed.empty()) << "nothing installed";
+    packet[packet.size() / 2] ^= 1;
+    EXPECT_EQ(pux().InternalUSBUpdateFirmware(guid, packet.data(), uint32_t(packet.size()), request, nullptr, 0), 0);
+    EXPECT_EQ(camera->installed, packet);
 }
 
 TEST_F(UsbRegistry, FourCamerasOpenAndAFifthFindsTheRegistryFull)
@@ -390,13 +410,112 @@ TEST_F(FireWireRegistry, ATypeTwoCameraWithBitFifteenOpensWithImageFour)
     uint8_t fpga[64] = {};
     uint32_t size = 0;
     ambrel<decltype(&::AmbrSim_GetMemory)>("AmbrSim_GetMemory")(lo, hi, 2, 0, fpga, sizeof fpga, &size);
-    const auto image = FpgaImage(4);
+    const auto image = ModuleResource(105);
     ASSERT_EQ(size, image.size() - 260);
     EXPECT_EQ(std::memcmp(fpga, image.data() + 260, sizeof fpga), 0) << "image 4 was uploaded";
     EXPECT_EQ(pux().OpenCamera(guid), 0);
     EXPECT_EQ(uploads(), 1) << "an open camera uploads nothing";
     EXPECT_EQ(pux().CloseCamera(guid), 0);
     EXPECT_EQ(pux().CloseCamera(guid), 3);
+}
+
+// The library receives a bare resource from byte 0 and one with the bitstream header from
+// byte 256 on: the length in bits, then the bitstream the camera stores.
+TEST_F(FireWireRegistry, BitstreamResourcesAreUploadedFromTheirLengthField)
+{
+    const struct {
+        uint32_t lo;
+        int32_t resource;
+        size_t from;
+    } cameras[] = {{0x00140002, 101, 0}, {0x00150001, 102, 256}};
+    constexpr uint32_t hi = 0x00044C00;
+    for (const auto& c : cameras) {
+        ambrel<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")();
+        ASSERT_EQ(ambrel<decltype(&::AmbrSim_AddCamera)>("AmbrSim_AddCamera")(c.lo, hi, 1), 0);
+        uint32_t success = 0;
+        ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+        find();
+        ASSERT_EQ(ambrel<decltype(&::AmbrSim_SetFpgaStatus)>("AmbrSim_SetFpgaStatus")(c.lo, hi, 0, 0), 0);
+        ASSERT_EQ(pux().OpenCamera(makeGuid(c.lo, hi)), 0) << c.resource;
+        const auto image = ModuleResource(c.resource);
+        std::vector<uint8_t> stored(image.size());
+        uint32_t size = 0;
+        ambrel<decltype(&::AmbrSim_GetMemory)>("AmbrSim_GetMemory")(c.lo, hi, 2, 0, stored.data(),
+                                                                   uint32_t(stored.size()), &size);
+        ASSERT_EQ(size, image.size() - c.from - 4) << c.resource;
+        EXPECT_EQ(std::memcmp(stored.data(), image.data() + c.from + 4, size), 0) << c.resource;
+        pux().Exit();
+    }
+}
+
+struct ProgressStep {
+    uint32_t current, total;
+    intptr_t user;
+};
+std::vector<ProgressStep> gProgress;
+int32_t PUX_STDCALL RecordProgress(uint32_t current, uint32_t total, intptr_t user)
+{
+    gProgress.push_back({current, total, user});
+    return 0;
+}
+
+// A type-0 camera gets its firmware through its boot loader: the camera access library's
+// progress, then (22, 22), and the camera closed; a failing flash answers 1 without (22, 22).
+TEST_F(FireWireRegistry, FirmwareUpdateOfASimulatedCamera)
+{
+    constexpr uint32_t lo = 0x00140002, hi = 0x00044C00;
+    const CameraGuid guid = makeGuid(lo, hi);
+    ambrel<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")();
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_AddCamera)>("AmbrSim_AddCamera")(lo, hi, 1), 0);
+    AmbrSimLoader loader{};
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_GetLoader)>("AmbrSim_GetLoader")(lo, hi, &loader), 0);
+    loader.RebootMs = 5;
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_SetLoader)>("AmbrSim_SetLoader")(lo, hi, &loader), 0);
+    uint32_t success = 0;
+    ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+
+    gProgress.clear();
+    ASSERT_EQ(pux().UpdateFirmware(guid, &RecordProgress, 77), 0);
+    ASSERT_GE(gProgress.size(), 2u);
+    EXPECT_EQ(gProgress.back().current, 22u);
+    EXPECT_EQ(gProgress.back().total, 22u);
+    EXPECT_EQ(gProgress.front().total, 23u) << "the library's own states come first";
+    for (const auto& step : gProgress) {
+        EXPECT_EQ(step.user, 77);
+    }
+    EXPECT_GT(ambrel<decltype(&::AmbrSim_FlashWriteCount)>("AmbrSim_FlashWriteCount")(), 0);
+    EXPECT_EQ(pux().IsOpen(guid), 0) << "closed after the update";
+
+    ASSERT_EQ(ambrel<decltype(&::AmbrSim_SetCommandFault)>("AmbrSim_SetCommandFault")(lo, hi, 241, AMBR_SIM_FAULT_DRIVER, 5), 0);
+    gProgress.clear();
+    EXPECT_EQ(pux().UpdateFirmware(guid, &RecordProgress, 77), 1);
+    ASSERT_FALSE(gProgress.empty());
+    EXPECT_NE(gProgress.back().current, 22u);
+    EXPECT_EQ(pux().IsOpen(guid), 0);
+
+    uint32_t status[2] = {0, 5};
+    EXPECT_EQ(pux().UpdateFirmware2(guid, nullptr, 0, status), 8) << "bit 1 of word 0 clear";
+    EXPECT_EQ(status[1], 0u);
+    status[0] = 2 | 8;
+    EXPECT_EQ(pux().UpdateFirmware2(guid, nullptr, 0, status), 1) << "the update's own result";
+    EXPECT_EQ(status[1], 2u | 8u) << "whatever the result";
+    EXPECT_EQ(pux().UpdateFirmware2(guid, nullptr, 0, nullptr), 8);
+}
+
+TEST_F(FireWireRegistry, FirmwareVersionFromTheResource)
+{
+    constexpr uint32_t hi = 0x00044C00;
+    puxVersion version{};
+    ASSERT_EQ(pux().GetFirmwareVersionFromData(makeGuid(0x00140001, hi), &version), 0);
+    EXPECT_EQ(version.major, 2u);
+    EXPECT_EQ(version.year, 2013u);
+    EXPECT_STREQ(version.text, "Kelvora");
+    ASSERT_EQ(pux().GetFirmwareVersionFromData(makeGuid(0x00188000, hi), &version), 0) << "type 2, bit 15";
+    EXPECT_STREQ(version.text, "Kelvora C18") << "firmware 108";
+    EXPECT_EQ(pux().GetFirmwareVersionFromData(makeGuid(0x00140001, hi), nullptr), 8);
+    EXPECT_EQ(pux().GetFirmwareVersionFromData(makeGuid(0x00050000, hi), &version), 17) << "type 21";
+    EXPECT_TRUE(pux().HasFpgaImage(makeGuid(0x00188000, hi)));
+    EXPECT_FALSE(pux().HasFpgaImage(makeGuid(0x00050000, hi)));
 }
 
 // A FireWire family stand-in: it answers the subtype the registry found, as the family does.
