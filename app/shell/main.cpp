@@ -1,4 +1,5 @@
 #include "app/image/BitmapResource.h"
+#include "app/shell/QtFolderChooser.h"
 #include "app/shell/QtPrompt.h"
 #include "app/shell/RcAccess.h"
 #include "app/shell/VykApp.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     const char* closeAfterStart = std::getenv("VYK_CLOSE_AFTER_START");
     const bool unattended = closeAfterStart && std::strcmp(closeAfterStart, "1") == 0;
     InstallQtPrompt(unattended);
+    InstallQtFolderChooser(unattended);
     InstallRcStringLookup();
     InstallProgramBitmapLookup();
     if (!app.InitInstance())
