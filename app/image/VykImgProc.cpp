@@ -73,11 +73,24 @@ Walk RowWalk(int code, int y, int w, int h)
     }
 }
 
-// A driver DIB of orientation 2 lies bottom-up: its code composes with a top-bottom mirror.
-int BottomUpCode(int code)
+// The orientation code for a driver image: one of orientation 2 lies bottom-up, so its code
+// composes with a top-bottom mirror. Orientation 0 is refused silently, any other is reported.
+bool OrientedCode(const puxImg& driver, const char* caller, int& code)
 {
     static constexpr int kRemap[8] = {3, 2, 1, 0, 5, 4, 7, 6};
-    return kRemap[code & 7];
+    switch (driver.orientation) {
+    case 1:
+        return true;
+    case 2:
+        code = kRemap[code & 7];
+        return true;
+    case 0:
+        return false;
+    default:
+        vyk::platform::debugOutput(FormatText("E VykImgProc::%s: Orientation-Type = %d ???\n", caller,
+                                              static_cast<int>(driver.orientation)));
+        return false;
+    }
 }
 
 // Calls out(rowBase, x, sourceOffset) for every inner target pixel, with rowBase = rowStart(y) of
@@ -402,15 +415,8 @@ bool VykImgProc::PuxDibToBitmap(const puxImg* driver, VykImg* display, int code)
         Log("PuxDibToBitmap():             ## 'puxImg' has no image data ##", LOG_WARNING);
         return false;
     }
-    if (driver->orientation == 2) {
-        code = BottomUpCode(code);
-    } else if (driver->orientation == 0) {
+    if (!OrientedCode(*driver, "PuxDibToBitmap", code))
         return false;
-    } else if (driver->orientation != 1) {
-        vyk::platform::debugOutput(
-            FormatText("E VykImgProc::PuxDibToBitmap: Orientation-Type = %d ???\n", static_cast<int>(driver->orientation)));
-        return false;
-    }
     const std::uint32_t rowBytes = DibRowBytes(std::max(driver->dimX, 0));
     if (!PlaneFits(*driver, static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint32_t>(std::max(driver->dimY, 0))))
         return false;
@@ -442,15 +448,8 @@ bool VykImgProc::PuxRgbToBitmap(const puxImg* driver, VykImg* display, int code)
     }
     if (!driver->pRed || !driver->pGreen || !driver->pBlue || driver->bytesperPixel != 2)
         return false;
-    if (driver->orientation == 2) {
-        code = BottomUpCode(code);
-    } else if (driver->orientation == 0) {
+    if (!OrientedCode(*driver, "PuxRgbToBitmap", code))
         return false;
-    } else if (driver->orientation != 1) {
-        vyk::platform::debugOutput(
-            FormatText("E VykImgProc::PuxRgbToBitmap: Orientation-Type = %d ???\n", static_cast<int>(driver->orientation)));
-        return false;
-    }
     const std::uint64_t planeBytes = 2ull * static_cast<std::uint32_t>(std::max(driver->dimX, 0)) *
                                      static_cast<std::uint32_t>(std::max(driver->dimY, 0));
     if (!PlaneFits(*driver, planeBytes))
