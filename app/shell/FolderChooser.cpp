@@ -1,26 +1,17 @@
 #include "app/shell/FolderChooser.h"
 
-#include <mutex>
+#include "app/shell/InstalledHook.h"
 
 namespace {
 
-std::mutex chooserMutex;
-FolderChooser installedChooser;
+InstalledHook<FolderChooser> installedChooser;
 
 } // namespace
 
-void SetFolderChooser(FolderChooser chooser)
-{
-    std::lock_guard lock(chooserMutex);
-    installedChooser = std::move(chooser);
-}
+void SetFolderChooser(FolderChooser chooser) { installedChooser.Set(std::move(chooser)); }
 
 std::string ChooseFolder(const std::string& title)
 {
-    FolderChooser chooser;
-    {
-        std::lock_guard lock(chooserMutex);
-        chooser = installedChooser;
-    }
+    const FolderChooser chooser = installedChooser.Get();
     return chooser ? chooser(title) : std::string();
 }

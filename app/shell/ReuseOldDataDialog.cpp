@@ -1,26 +1,17 @@
 #include "app/shell/ReuseOldDataDialog.h"
 
-#include <mutex>
+#include "app/shell/InstalledHook.h"
 
 namespace {
 
-std::mutex dialogMutex;
-ReuseOldDataDialog installedDialog;
+InstalledHook<ReuseOldDataDialog> installedDialog;
 
 } // namespace
 
-void SetReuseOldDataDialog(ReuseOldDataDialog dialog)
-{
-    std::lock_guard lock(dialogMutex);
-    installedDialog = std::move(dialog);
-}
+void SetReuseOldDataDialog(ReuseOldDataDialog dialog) { installedDialog.Set(std::move(dialog)); }
 
 ReuseOldDataAnswer ShowReuseOldDataDialog(int mask, const std::string& oldProduct)
 {
-    ReuseOldDataDialog dialog;
-    {
-        std::lock_guard lock(dialogMutex);
-        dialog = installedDialog;
-    }
+    const ReuseOldDataDialog dialog = installedDialog.Get();
     return dialog ? dialog(mask, oldProduct) : ReuseOldDataAnswer{};
 }
