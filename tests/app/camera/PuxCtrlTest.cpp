@@ -63,6 +63,7 @@ public:
         uint32_t frameNumber, completionTick;
     };
     bool WaitLive(size_t count) { return Wait(live, count); }
+    bool WaitSingle(size_t count) { return Wait(single, count); }
     // The driver hands camera events on from a thread of its own.
     bool WaitPosts(size_t count) { return Wait(posts, count); }
 
@@ -454,11 +455,11 @@ TEST_F(DriverTest, AnUnknownCameraFailsItsExposureAndFrameSkip)
     EXPECT_GT(wrapper.SetFrameSkip(0x1234, 1, 1), 1000);
 }
 
-// Live through the wrapper from one simulated camera, to its abort.
-void RunLive(DriverTest& test, uint64_t id)
+// Opens one simulated camera and sets the wrapper up for the first application mode whose driver
+// mode the camera offers, live or single, with images of the size the driver reports.
+void OpenAndPrepare(DriverTest& test, uint64_t id, bool live)
 {
     CPuxCtrl& wrapper = test.wrapper;
-    RecordingCmdProc& cmdProc = test.cmdProc;
     auto summary = std::make_unique<CameraTypeInfo>();
     const int opened = wrapper.OpenCamera(id, summary.get());
     if (opened == 1018)
@@ -466,7 +467,6 @@ void RunLive(DriverTest& test, uint64_t id)
     ASSERT_EQ(opened, 0);
     const int camType = wrapper.GetCameraType(id);
     ASSERT_NE(camType, 0);
-    // The first application mode whose driver mode the camera offers.
     int appMode = 0;
     for (int mode = 1; mode <= vyk::camera::kAppModeCount && !appMode; ++mode)
         for (uint32_t i = 0; i < summary->CountOfAMs && i < 26; ++i)
@@ -475,11 +475,24 @@ void RunLive(DriverTest& test, uint64_t id)
     ASSERT_NE(appMode, 0);
     const CPuxImageInfo region{3, static_cast<int>(summary->SensorX) & ~3, static_cast<int>(summary->SensorY) & ~1,
                                static_cast<int>(summary->BitDepth), 0, 0};
-    ASSERT_EQ(wrapper.SetAcqParams({true, false}, region, appMode, camType, 1000), 0);
+    ASSERT_EQ(wrapper.SetAcqParams({live, false}, region, appMode, camType, 1000), 0);
     uint32_t info[5] = {};
     ASSERT_EQ(wrapper.GetAcquisitionInfo(id, info), 0);
+    EXPECT_GT(info[0], 0u);
+    EXPECT_GT(info[1], 0u);
     ASSERT_TRUE(wrapper.CreateImages({static_cast<int>(info[4]), static_cast<int>(info[0]), static_cast<int>(info[1]),
                                       static_cast<int>(info[2]), 0, 0}));
+    EXPECT_EQ(wrapper.IsSnapshotMode(), !live);
+}
+
+// Live through the wrapper from one simulated camera, to its abort.
+void RunLive(DriverTest& test, uint64_t id)
+{
+    CPuxCtrl& wrapper = test.wrapper;
+    RecordingCmdProc& cmdProc = test.cmdProc;
+    OpenAndPrepare(test, id, true);
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+        return;
     ASSERT_EQ(wrapper.Acquire(id, CPuxCtrl::kLiveCount), 0);
     EXPECT_TRUE(cmdProc.WaitLive(3));
     EXPECT_TRUE(wrapper.IsQueueStopped());
@@ -507,6 +520,41 @@ TEST_F(DriverTest, LiveFromTheUsbCamera)
     ASSERT_NE(id, 0u);
     owner.usbCam = true;
     RunLive(*this, id);
+}
+
+TEST_F(DriverTest, SnapFromTheUsbCamera)
+{
+    const uint64_t id = UsbId();
+    ASSERT_NE(id, 0u);
+    owner.usbCam = true;
+    wrapper.SetRunqMode(0);
+    OpenAndPrepare(*this, id, false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(wrapper.Acquire(id, CPuxCtrl::kLiveCount), 0);
+    EXPECT_TRUE(cmdProc.WaitSingle(1));
+    {
+        const std::lock_guard lock(cmdProc.mutex);
+        ASSERT_EQ(cmdProc.single.size(), 1u);
+        EXPECT_EQ(cmdProc.single[0].image, wrapper.GetLiveBuffers());
+        EXPECT_TRUE(cmdProc.live.empty());
+    }
+    EXPECT_EQ(wrapper.CloseCamera(id), 0);
+}
+
+// Of the trigger, reference, firmware and Peltier calls the simulated USB camera answers only the
+// trigger input; the wrapper passes its success through as 0.
+TEST_F(DriverTest, TriggerInputOfTheUsbCamera)
+{
+    const uint64_t id = UsbId();
+    ASSERT_NE(id, 0u);
+    owner.usbCam = true;
+    auto summary = std::make_unique<CameraTypeInfo>();
+    ASSERT_EQ(wrapper.OpenCamera(id, summary.get()), 0);
+    EXPECT_EQ(wrapper.ActivateTriggerIn(id, 1), 0);
+    EXPECT_EQ(wrapper.ActivateTriggerIn(id, 0), 0);
+    EXPECT_EQ(wrapper.GetLastError(false), 0);
+    EXPECT_EQ(wrapper.CloseCamera(id), 0);
 }
 
 TEST_F(DriverTest, LiveFromTheFireWireCamera)
