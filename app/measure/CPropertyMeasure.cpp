@@ -43,6 +43,16 @@ void CPropertyMeasure::PrepareMergeAndSaveImageBeforeCapture()
     RecordStandIn("CPropertyMeasure::PrepareMergeAndSaveImageBeforeCapture");
 }
 
+void CPropertyMeasure::EndAllModes()
+{
+    RecordStandIn("CPropertyMeasure::EndAllModes");
+}
+
+void CPropertyMeasure::SyncOverlayFile(const std::string& path)
+{
+    RecordStandIn("CPropertyMeasure::SyncOverlayFile(" + path + ")");
+}
+
 void CPropertyMeasure::OnDeleteSelected()
 {
     RecordStandIn("CPropertyMeasure::OnDeleteSelected");

@@ -2,6 +2,8 @@
 
 #include "app/shell/StandInReceiver.h"
 
+#include <string>
+
 // The result window of the measurement page.
 class MeasureWindow {
 public:
@@ -21,6 +23,9 @@ public:
     bool IsCalibLineActive();
     void CloseCalibLine();
     void PrepareMergeAndSaveImageBeforeCapture();
+    void EndAllModes();
+    // Writes the overlay side file when the page's overlay is the image window's, else deletes it.
+    void SyncOverlayFile(const std::string& path);
     // Edit commands of the overlay: 212, 213, 214, 215 and 946.
     void OnDeleteSelected();
     void OnDeleteAll();

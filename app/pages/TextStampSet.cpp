@@ -2,6 +2,8 @@
 
 #include "app/shell/StandInRecord.h"
 
+#include <string>
+
 void TextStampSet::StoreToPreferences(VykPreferences&)
 {
     RecordStandIn("TextStampSet::StoreToPreferences");
@@ -17,8 +19,8 @@ void TextStampSet::Draw(QPainter*)
     RecordStandIn("TextStampSet::Draw");
 }
 
-int TextStampSet::BurnIntoImage(VykImg*, int)
+int TextStampSet::BurnIntoImage(VykImg*, int bitsPerChannel)
 {
-    RecordStandIn("TextStampSet::BurnIntoImage");
+    RecordStandIn("TextStampSet::BurnIntoImage(" + std::to_string(bitsPerChannel) + ")");
     return burnAnswer;
 }

@@ -128,3 +128,9 @@ enum LiveStringId : int {
     IDS_LIVE_START_FAILED = 601,
     IDS_LIVE_WITH_TRIGGER = 5007,
 };
+
+// String ids of image saving.
+enum SavingStringId : int {
+    IDS_MERGE_IN_FLUOR_CAPTURE = 334,
+    IDS_MERGE_FAILED = 607,
+};

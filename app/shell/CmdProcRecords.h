@@ -17,13 +17,15 @@ struct InfoRecord {
     std::string text = "<unknown>";
 };
 
-// How a capture merges the measurement overlay into the saved image.
+class FormManager;
+
+// How the next saved image merges the measurement overlay; the measurement page fills it.
 struct MergeState {
-    bool mergeBeforeCapture = false;
-    bool merged = false;
-    bool shapeMode = false;
-    void* formManager = nullptr;
-    std::string name;
+    bool m_bMergeRequested = false; // the next SaveImage merges the visible overlay
+    bool m_bMerged = false;         // merged (or handled) for the image being saved: no side file
+    bool m_bMergeOption = false;    // passed to the overlay renderer
+    std::string m_strMergeName;
+    FormManager* m_pFormManager = nullptr; // the overlay to merge; none draws nothing
 };
 
 // A font as the stamps and the control panel describe it: the fields of the 92-byte font

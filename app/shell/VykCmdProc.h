@@ -3,6 +3,7 @@
 #include "app/image/VykImg.h"
 #include "app/pages/TextStampSet.h"
 #include "app/shell/AcquisitionWindow.h"
+#include "app/shell/SavedFileList.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/shell/VykMsgTarget.h"
@@ -158,7 +159,7 @@ public:
     bool SetCamParam(int kind) override;
     bool SetDisplayParam(int kind, double value) override;
     void ToggleGreyDisplay(bool on) override;
-    bool AddGalleryEntry(const std::string& path) override;
+    bool AddGalleryEntry(const std::string& path, int number) override;
     int GetSavedFileCount() override;
     std::string FindSavedPathByName(const std::string& name) override;
     std::string GetSavedFileName(int index) override;
@@ -428,8 +429,8 @@ public:
     void SetOptionalTabs(unsigned flags, bool store) override;
     void SetCaptureDoneChoice(int choice) override;
     int GetCaptureDoneChoice() override;
-    bool SaveImage(VykImg* image, const std::string& path, int format) override;
-    void SetMergeState(bool merge, const std::string& name, void* formManager) override;
+    bool SaveImage(VykImg* image, int bitsPerChannel, bool colorCam, const std::string& path, int format) override;
+    void SetMergeState(unsigned flags, const std::string& name, FormManager* formManager) override;
     MergeState& GetMergeState() override;
     CPropertyMeasure* GetMeasurePage() override;
     unsigned GetColorMode() override;
@@ -508,6 +509,8 @@ protected:
     void Run() override;
 
 private:
+    // Renders the overlay of the merge record into the image; true when something was drawn.
+    bool MergeOverlay(VykImg* image, int bitsPerChannel);
     struct RingBuffer {
         VykImg image;
         std::atomic<int> state{kFree};
@@ -654,7 +657,7 @@ private:
     std::string evalToolPath_;
     std::string refFileName1_;
     std::string refFileName2_;
-    std::vector<std::string> savedFiles_;
+    SavedFileList savedFiles_;
     VykLogFont panelFont_;
     MergeState mergeState_;
     std::string productName_ = "VykApp";

@@ -42,7 +42,7 @@ void VykCmdProc::RemoveAllForms()
 
 int VykCmdProc::GetSavedFileCount()
 {
-    return static_cast<int>(savedFiles_.size());
+    return savedFiles_.GetCount();
 }
 
 std::string VykCmdProc::GetEvalToolPath()

@@ -89,7 +89,7 @@ public:
     virtual bool SetCamParam(int kind) = 0;
     virtual bool SetDisplayParam(int kind, double value) = 0;
     virtual void ToggleGreyDisplay(bool on) = 0;
-    virtual bool AddGalleryEntry(const std::string& path) = 0;
+    virtual bool AddGalleryEntry(const std::string& path, int number) = 0;
     virtual int GetSavedFileCount() = 0;
     virtual std::string FindSavedPathByName(const std::string& name) = 0;
     virtual std::string GetSavedFileName(int index) = 0;
@@ -359,8 +359,8 @@ public:
     virtual void SetOptionalTabs(unsigned flags, bool store) = 0;
     virtual void SetCaptureDoneChoice(int choice) = 0;
     virtual int GetCaptureDoneChoice() = 0;
-    virtual bool SaveImage(VykImg* image, const std::string& path, int format) = 0;
-    virtual void SetMergeState(bool merge, const std::string& name, void* formManager) = 0;
+    virtual bool SaveImage(VykImg* image, int bitsPerChannel, bool colorCam, const std::string& path, int format) = 0;
+    virtual void SetMergeState(unsigned flags, const std::string& name, FormManager* formManager) = 0;
     virtual MergeState& GetMergeState() = 0;
     virtual CPropertyMeasure* GetMeasurePage() = 0;
     virtual unsigned GetColorMode() = 0;

@@ -41,11 +41,6 @@ VykCamCtrl* VykCmdProc::GetCamCtrl()
     return camCtrl_.get();
 }
 
-MergeState& VykCmdProc::GetMergeState()
-{
-    return mergeState_;
-}
-
 // The least that live needs until the connection update is built: the controller's update, the
 // found camera activated, the camera layer ready.
 bool VykCmdProc::UpdateConnection(int mode)
@@ -144,18 +139,6 @@ bool VykCmdProc::IsDetailMagnified()
     return {};
 } // 11.115
 void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {} // 11.106
-bool VykCmdProc::AddGalleryEntry(const std::string& /*path*/)
-{
-    return {};
-} // 11.161
-std::string VykCmdProc::FindSavedPathByName(const std::string& /*name*/)
-{
-    return {};
-} // 11.161
-std::string VykCmdProc::GetSavedFileName(int /*index*/)
-{
-    return {};
-} // 11.161
 std::string VykCmdProc::GetProjectFolder()
 {
     return {};
@@ -552,15 +535,6 @@ bool VykCmdProc::UpdateRecordInterval()
 } // 11.120
 void VykCmdProc::RecordIntervalTick() {} // 11.120
 void VykCmdProc::StopRecord() {}         // 11.120
-bool VykCmdProc::SaveImage(VykImg* /*image*/, const std::string& /*path*/, int /*format*/)
-{
-    return {};
-} // 11.121
-void VykCmdProc::SetMergeState(bool /*merge*/, const std::string& /*name*/, void* /*formManager*/) {} // 11.121
-CPropertyMeasure* VykCmdProc::GetMeasurePage()
-{
-    return {};
-} // 11.121
 unsigned VykCmdProc::GetColorMode()
 {
     return colorMode_.load();
@@ -639,10 +613,6 @@ int VykCmdProc::GetTextStamps()
     return {};
 } // 11.171
 void VykCmdProc::UpdateTextStampPage() {} // 11.171
-int VykCmdProc::BurnTextStamps(VykImg* /*image*/, int /*bitsPerChannel*/)
-{
-    return {};
-} // 11.121
 void VykCmdProc::StoreStampsToPreferences() {} // 11.171
 bool VykCmdProc::HasTextStamps()
 {
