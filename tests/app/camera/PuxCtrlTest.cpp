@@ -3,6 +3,8 @@
 // library with its simulated FireWire and USB cameras.
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamLibRecords.h"
+#include "app/camera/CamTiming.h"
+#include "app/camera/CamTypeId.h"
 #include "app/camera/PuxBinding.h"
 #include "app/camera/PuxModeTable.h"
 #include "app/camera/VykCamCB.h"
@@ -632,6 +634,73 @@ TEST_F(DriverTest, UnplugAndPlugInOfTheUsbCameraArePosted)
     const std::lock_guard lock(cmdProc.mutex);
     const std::vector<RecordingCmdProc::Post> posts{{0, 0x800A, 1, 0}, {0, 0x8009, 1, 0}};
     EXPECT_EQ(cmdProc.posts, posts);
+}
+
+// The driver's own type of the simulated USB camera (product 0xC001) identifies it; its model
+// code is none of the fixed ones, so no data block is read.
+TEST_F(DriverTest, TheDriversTypeIdentifiesTheUsbCamera)
+{
+    const uint64_t id = UsbId();
+    ASSERT_NE(id, 0u);
+    struct Services : vyk::camera::CamTypeServices {
+        explicit Services(CPuxCtrl& driver) : wrapper(driver) {}
+        uint64_t GetActiveGuid() override { return 0; }
+        bool IsPuxReady() override { return true; }
+        int GetCameraType(uint64_t camera) override { return wrapper.GetCameraType(camera); }
+        bool GetCamData(uint64_t, void*, uint32_t, uint32_t) override
+        {
+            ++reads;
+            return false;
+        }
+        CPuxCtrl& wrapper;
+        int reads = 0;
+    } services(wrapper);
+    EXPECT_EQ(wrapper.GetCameraTypeRaw(id), 6);
+    int type = -1;
+    EXPECT_TRUE(vyk::camera::GetCamType(services, type, id));
+    EXPECT_EQ(type, 22);
+    EXPECT_EQ(services.reads, 0);
+}
+
+// The application's exposure copy against the driver's conversion exports, on FireWire cameras
+// of timing models 0, 1 and 2 (model codes 20, 21 and 24, older generation: one tick word).
+// Model 2 agrees on times to ticks up to its tick limit only, where the copy stops and the driver
+// goes on; its ticks to times differ (the driver reads the word as clock ticks, not lines).
+TEST_F(DriverTest, ExposureCopyGivesTheDriversTicks)
+{
+    const uint32_t times[] = {0, 150, 180, 1000, 100000, 2000000, 100000000, 1000000000};
+    const uint32_t ticks[] = {0, 1, 6, 636, 13721, 1048575, 4194303};
+    struct Model {
+        uint32_t code;
+        int32_t model;
+        uint32_t longestUs;
+        bool ticksToTimes;
+    };
+    const Model models[] = {{20, 0, UINT32_MAX, true}, {21, 1, UINT32_MAX, true}, {24, 2, 100000000, false}};
+    for (const Model& m : models) {
+        const uint32_t lo = (m.code << 16) | 1u;
+        const uint32_t hi = 1100u << 8;
+        for (int32_t speed : {0, 1}) {
+            for (int32_t mode : {0, 9, 13}) {
+                SCOPED_TRACE(testing::Message() << "model " << m.model << " speed " << speed << " mode " << mode);
+                const vyk::camera::TimingParams params{m.model, mode, speed};
+                for (uint32_t us : times) {
+                    if (us <= m.longestUs) {
+                        EXPECT_EQ(vyk::camera::pux::puxMicroSecondsToTt(lo, hi, us, mode, speed, 0),
+                                  vyk::camera::MicroSecondsToTicks(us, params))
+                            << us << " us";
+                    }
+                }
+                for (uint32_t t : ticks) {
+                    if (m.ticksToTimes) {
+                        EXPECT_EQ(vyk::camera::pux::puxTtToMicroSeconds(lo, hi, t, 0, mode, speed),
+                                  vyk::camera::TicksToMicroSeconds(t, params))
+                            << t << " ticks";
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/app/camera/CamFixture.h"
+#include "tests/app/shell/QtTestApp.h"
+#include "tests/app/shell/RecordingReceiver.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -271,35 +276,76 @@ TEST_F(FirmwareTest, AnEmptyPathTakesTheModelsFirmwareFromTheDataLibrary)
     EXPECT_FALSE(Camera(20)->LoadFirmware("", 0)) << "no firmware of a USB model in the data library";
 }
 
-// The real camera access library over the simulated FireWire library: the loader is switched on
-// for the simulated camera; the download itself waits for the library's firmware upload.
-TEST(FirmwareLibraryTest, TheSimulatedCameraReachesItsLoader)
+// Intel HEX text of `size` bytes of firmware from address 0: 16-byte records, a linear address
+// record before every 64 KiB.
+std::string HexImage(uint32_t size)
 {
+    std::string text;
+    char line[64];
+    const auto put = [&](uint32_t address, uint8_t type, const uint8_t* data, uint32_t count) {
+        unsigned sum = count + (address >> 8 & 0xFF) + (address & 0xFF) + type;
+        int used = std::snprintf(line, sizeof(line), ":%02X%04X%02X", count, address & 0xFFFF, type);
+        for (uint32_t i = 0; i < count; ++i) {
+            used += std::snprintf(line + used, sizeof(line) - used, "%02X", data[i]);
+            sum += data[i];
+        }
+        std::snprintf(line + used, sizeof(line) - used, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += line;
+    };
+    for (uint32_t address = 0; address < size; address += 16) {
+        if (address % 0x10000 == 0) {
+            const uint8_t upper[2] = {uint8_t(address >> 24), uint8_t(address >> 16)};
+            put(0, 4, upper, 2);
+        }
+        uint8_t data[16];
+        const uint32_t count = std::min<uint32_t>(16, size - address);
+        for (uint32_t i = 0; i < count; ++i)
+            data[i] = uint8_t((address + i) * 7 + 1);
+        put(address, 0, data, count);
+    }
+    put(0, 1, nullptr, 0);
+    return text;
+}
+
+// The real camera access library over the simulated FireWire library and its boot loader: the
+// download's states reach the progress target as its range and positions, in order.
+TEST(FirmwareLibraryTest, AnUpdateOfTheSimulatedCameraReportsItsStates)
+{
+    qtTestApp();
     unsetenv("VYK_SIM_CONFIG");
     ASSERT_EQ(vyk::camera::LoadLumxLibrary(nullptr), vyk::camera::kLumxNameCount);
     lumx::LUMX_SetApiVersion(0);
     ASSERT_EQ(lumx::LUMX_Init(nullptr, 0), 0);
     const auto simulator = vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libambrel.so");
     ASSERT_TRUE(simulator.isLoaded());
+    auto flashWrites = reinterpret_cast<decltype(&AmbrSim_FlashWriteCount)>(simulator.symbol("AmbrSim_FlashWriteCount"));
     auto clearCalls = reinterpret_cast<decltype(&AmbrSim_ClearCalls)>(simulator.symbol("AmbrSim_ClearCalls"));
-    auto callCount = reinterpret_cast<decltype(&AmbrSim_CallCount)>(simulator.symbol("AmbrSim_CallCount"));
-    auto getCall = reinterpret_cast<decltype(&AmbrSim_GetCall)>(simulator.symbol("AmbrSim_GetCall"));
+    ASSERT_TRUE(flashWrites && clearCalls);
     clearCalls();
 
+    vyk::test::TempFolder temp;
+    const std::string path = (temp / "fw.hex").string();
+    std::ofstream(path, std::ios::binary) << HexImage(300000);
     constexpr uint64_t kCamera = (uint64_t{1100u << 8} << 32) | ((20u << 16) | 1u);
     C16pCam camera(kCamera, 3);
-    const bool loaded = camera.LoadFirmware("", 0);
-    bool loaderCalled = false;
-    for (int i = 0; i < callCount(); ++i) {
-        AmbrSimCall call{};
-        if (getCall(i, &call) == 0 && call.Function == AMBR_FN_CONNECT_LOADER && call.IdLo == static_cast<uint32_t>(kCamera))
-            loaderCalled = true;
+    RecordingReceiver progress;
+    EXPECT_TRUE(camera.LoadFirmware(path, reinterpret_cast<intptr_t>(static_cast<QObject*>(&progress))));
+    EXPECT_TRUE(camera.IsFirmwareLoaded());
+    EXPECT_GT(flashWrites(), 0);
+
+    const std::vector<intptr_t> states{1, 2, 3, 10, 11, 17, 18, 19, 20, 21, 22};
+    EXPECT_TRUE(processEventsUntil([&] { return progress.count.load() >= int(2 * states.size()); }));
+    std::vector<std::tuple<unsigned, intptr_t, intptr_t>> got, expected;
+    for (const auto& m : progress.received)
+        got.emplace_back(m.msg, m.wParam, m.lParam);
+    for (intptr_t state : states) {
+        expected.emplace_back(1025u, 0, 23);
+        expected.emplace_back(1026u, state, 0);
     }
-    EXPECT_TRUE(loaderCalled);
+    EXPECT_EQ(got, expected);
+
     EXPECT_EQ(lumx::LUMX_Exit(), 0);
     vyk::camera::UnloadLumxLibrary();
-    if (!loaded)
-        GTEST_SKIP() << "the camera access library does not download firmware yet (LUMX_Update_Firmware answers 1)";
 }
 
 }  // namespace
