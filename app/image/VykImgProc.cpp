@@ -73,6 +73,19 @@ Walk RowWalk(int code, int y, int w, int h)
     }
 }
 
+// Sizes the three combined tables for `inputs` input values onto `outputs` output values and
+// hands out their entries; false when one of them could not be made.
+bool SizedTables(std::array<C42Lut, 3>& combined, int inputs, int outputs, const std::uint16_t* (&tables)[3])
+{
+    for (std::size_t c = 0; c < 3; ++c) {
+        combined[c].SetDim(inputs, outputs);
+        combined[c].UpdateTab();
+        if ((tables[c] = combined[c].GetTable()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 // The orientation code for a driver image: one of orientation 2 lies bottom-up, so its code
 // composes with a top-bottom mirror. Orientation 0 is refused silently, any other is reported.
 bool OrientedCode(const puxImg& driver, const char* caller, int& code)
@@ -345,13 +358,8 @@ bool VykImgProc::Make16(int width, int height, const puxImg* driver, VykImg* dis
     const int count = 1 << bits;
     const int shift = 16 - bits;
     const std::uint16_t* tables[3] = {};
-    for (std::size_t c = 0; c < 3; ++c) {
-        combined_[c].SetDim(count, count);
-        combined_[c].UpdateTab();
-        tables[c] = combined_[c].GetTable();
-        if (tables[c] == nullptr)
-            return true;
-    }
+    if (!SizedTables(combined_, count, count, tables))
+        return true;
     if (driver->bytesperPixel != 2)
         return true;
     const Geometry g = MakeGeometry(driver->dimX, driver->dimY, width, height, display->borderWidth, code);
@@ -421,12 +429,8 @@ bool VykImgProc::PuxDibToBitmap(const puxImg* driver, VykImg* display, int code)
     if (!PlaneFits(*driver, static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint32_t>(std::max(driver->dimY, 0))))
         return false;
     const std::uint16_t* tables[3] = {};
-    for (std::size_t c = 0; c < 3; ++c) {
-        combined_[c].SetDim(256, 256);
-        combined_[c].UpdateTab();
-        if ((tables[c] = combined_[c].GetTable()) == nullptr)
-            return false;
-    }
+    if (!SizedTables(combined_, 256, 256, tables))
+        return false;
     const Geometry g = MakeGeometry(driver->dimX, driver->dimY, display->GetWidth(), display->GetHeight(),
                                     display->borderWidth, code);
     const auto* source = static_cast<const std::uint8_t*>(driver->pBw);
@@ -457,12 +461,8 @@ bool VykImgProc::PuxRgbToBitmap(const puxImg* driver, VykImg* display, int code)
     const int bits = BitRange(*driver);
     const int count = bits >= 9 && bits <= 16 ? 1 << bits : 256;
     const std::uint16_t* tables[3] = {};
-    for (std::size_t c = 0; c < 3; ++c) {
-        combined_[c].SetDim(count, 256);
-        combined_[c].UpdateTab();
-        if ((tables[c] = combined_[c].GetTable()) == nullptr)
-            return false;
-    }
+    if (!SizedTables(combined_, count, 256, tables))
+        return false;
     const Geometry g = MakeGeometry(driver->dimX, driver->dimY, display->GetWidth(), display->GetHeight(),
                                     display->borderWidth, code);
     const auto* red = static_cast<const std::uint16_t*>(driver->pRed);
@@ -490,12 +490,8 @@ bool VykImgProc::PuxGreyToBitmap(const puxImg* driver, VykImg* display, int code
     if (!PlaneFits(*driver, planeBytes))
         return false;
     const std::uint16_t* tables[3] = {};
-    for (std::size_t c = 0; c < 3; ++c) {
-        combined_[c].SetDim(256, 256);
-        combined_[c].UpdateTab();
-        if ((tables[c] = combined_[c].GetTable()) == nullptr)
-            return false;
-    }
+    if (!SizedTables(combined_, 256, 256, tables))
+        return false;
     const int bits = BitRange(*driver);
     const int shift = bits > 8 ? bits - 8 : 0;
     const Geometry g = MakeGeometry(driver->dimX, driver->dimY, display->GetWidth(), display->GetHeight(),

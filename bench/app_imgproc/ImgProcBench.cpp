@@ -110,7 +110,9 @@ void PrepareTarget(VykImg& display, const Frame& frame, int code, int border)
     display.borderWidth = border;
 }
 
-void BM_PuxRgbToBitmap(benchmark::State& state)
+// One driver-image conversion into the 24-bit display image.
+template <bool (VykImgProc::*Convert)(const puxImg*, VykImg*, int), puxImg Frame::*Source>
+void BM_DriverToBitmap(benchmark::State& state)
 {
     Frame& frame = FrameOf(static_cast<int>(state.range(0)));
     const int code = static_cast<int>(state.range(1));
@@ -118,21 +120,7 @@ void BM_PuxRgbToBitmap(benchmark::State& state)
     PrepareTarget(display, frame, code, static_cast<int>(state.range(2)));
     VykImgProc& proc = SharedProcessor().proc;
     for (auto _ : state) {
-        proc.PuxRgbToBitmap(&frame.rgb, &display, code);
-        benchmark::DoNotOptimize(display.GetDibBits());
-    }
-    Pixels(state, frame);
-}
-
-void BM_PuxDibToBitmap(benchmark::State& state)
-{
-    Frame& frame = FrameOf(static_cast<int>(state.range(0)));
-    const int code = static_cast<int>(state.range(1));
-    VykImg display;
-    PrepareTarget(display, frame, code, static_cast<int>(state.range(2)));
-    VykImgProc& proc = SharedProcessor().proc;
-    for (auto _ : state) {
-        proc.PuxDibToBitmap(&frame.dib, &display, code);
+        (proc.*Convert)(&(frame.*Source), &display, code);
         benchmark::DoNotOptimize(display.GetDibBits());
     }
     Pixels(state, frame);
@@ -251,11 +239,11 @@ void Cases(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_PuxRgbToBitmap)->Apply(Cases);
+BENCHMARK(BM_DriverToBitmap<&VykImgProc::PuxRgbToBitmap, &Frame::rgb>)->Name("BM_PuxRgbToBitmap")->Apply(Cases);
 BENCHMARK(BM_GatherTurnMerge8)->Apply(Cases);
 BENCHMARK(BM_MakeRgb16)->Apply(Cases);
 BENCHMARK(BM_GatherTurn16)->Apply(Cases);
-BENCHMARK(BM_PuxDibToBitmap)->Apply(Cases);
+BENCHMARK(BM_DriverToBitmap<&VykImgProc::PuxDibToBitmap, &Frame::dib>)->Name("BM_PuxDibToBitmap")->Apply(Cases);
 BENCHMARK(BM_OpenCvLutTurn)->Apply(Cases);
 BENCHMARK(BM_MeasureBrightness)->Unit(benchmark::kMicrosecond);
 
