@@ -242,11 +242,12 @@ TEST(FirmwareCache, EachResourceIsCopiedOnceAndEndsWithAZero)
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         uint32_t sum = 0;
-        while (!stop) {
+        // At least one pass, however soon the askers are done.
+        do {
             for (uint8_t b : first) {
                 sum += b;
             }
-        }
+        } while (!stop);
         EXPECT_NE(sum, 0u);
     });
     std::vector<std::thread> askers;
