@@ -8,6 +8,7 @@
 #include "app/util/UserPrompt.h"
 #include "driver/api/pux.h"
 #include "tests/app/image/ImgWndFixture.h"
+#include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/LiveWrapper.h"
 
 #include <chrono>
@@ -71,15 +72,6 @@ protected:
         SetBitmapLookup({});
     }
 
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
     void pumpFor(std::chrono::milliseconds time)
     {
         pumpUntil([] { return false; }, time);

@@ -12,6 +12,7 @@
 #include "driver/api/pux.h"
 #include "tests/app/camera/CamFixture.h"
 #include "tests/app/shell/CmdProcFixture.h"
+#include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/LiveWrapper.h"
 
 #include <QCoreApplication>
@@ -74,16 +75,6 @@ protected:
         SetPromptHandler({});
     }
 
-    // Runs the GUI thread's events until `done` or the time is up.
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
     void drain(std::chrono::milliseconds time)
     {
         const auto end = std::chrono::steady_clock::now() + time;
