@@ -9,6 +9,7 @@ namespace {
 struct LookupSlot {
     std::mutex guard;
     BitmapLookup lookup;
+    ToolBarLookup toolBar;
 };
 
 LookupSlot& Slot()
@@ -44,8 +45,22 @@ void InstallProgramBitmapLookup()
     });
 }
 
+void SetToolBarLookup(ToolBarLookup lookup)
+{
+    LookupSlot& slot = Slot();
+    std::lock_guard<std::mutex> hold(slot.guard);
+    slot.toolBar = std::move(lookup);
+}
+
 bool LoadResourceToolBar(int id, std::vector<std::uint16_t>& out)
 {
-    out = ProgramToolBar(id);
+    ToolBarLookup lookup;
+    {
+        LookupSlot& slot = Slot();
+        std::lock_guard<std::mutex> hold(slot.guard);
+        lookup = slot.toolBar;
+    }
+    if (!lookup || !lookup(id, out))
+        out = ProgramToolBar(id);
     return out.size() >= 4 && out.size() == 4u + out[3];
 }

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <vector>
 
-// The program's own bitmap and toolbar tables, used while the shared resource library does
-// not hold them.
+// The program's own copy of the shared resource library's images and toolbar tables, used
+// while that library is not loaded or does not hold an id.
 
-// Ids of the tables.
+// Ids of the tables (bitmaps and toolbars; the named bitmaps carry the ids of RcNamedId).
 enum ProgramBitmapId : int {
     IDR_IMGWND_TOOLBAR = 130, // toolbar resource and its image strip
     IDB_SPLASH = 132,         // the start-up picture of the splash
-    IDI_PROGRAM = 228,        // the program icon
+    IDI_PROGRAM = 228,        // the program icon (held as a bitmap)
+    IDB_CTRL_TOOLBAR = 307,   // the control panel's toolbar images, 32 x 32 each
     IDB_NAVI_PLACEHOLDER = 311,
+    IDB_BLACK_COLOR = 348,    // what a colour field shows for black
 };
 
 // Bitmap `id`: width, height, bits per pixel and rows top-down without padding; false when the

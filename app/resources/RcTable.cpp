@@ -2,6 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+
+namespace {
+
+// The named resources: the four states of the refresh button (up, down, focused, disabled).
+struct NamedId {
+    std::string_view name;
+    int id;
+};
+constexpr NamedId kNamedIds[] = {
+    {"REFRESHU", 30001},
+    {"REFRESHD", 30002},
+    {"REFRESHF", 30003},
+    {"REFRESHX", 30004},
+};
+
+} // namespace
 
 const char* FindRcString(std::span<const RcString> table, int id)
 {
@@ -10,14 +27,45 @@ const char* FindRcString(std::span<const RcString> table, int id)
     return it != table.end() && it->id == id ? it->text : nullptr;
 }
 
+const RcBlock* FindRcBlock(std::span<const RcBlock> table, int32_t type, int32_t id)
+{
+    const auto key = std::make_tuple(type, id);
+    const auto it = std::lower_bound(table.begin(), table.end(), key, [](const RcBlock& entry, const auto& k) {
+        return std::make_tuple(entry.type, entry.id) < k;
+    });
+    return it != table.end() && it->type == type && it->id == id ? &*it : nullptr;
+}
+
 int FindRcEntry(std::span<const RcString> strings, int32_t type, int32_t id, const void** data, uint32_t* size)
 {
-    if (!data || !size || type != kRcString)
+    return FindRcEntry(strings, {}, type, id, data, size);
+}
+
+int FindRcEntry(std::span<const RcString> strings, std::span<const RcBlock> blocks, int32_t type, int32_t id,
+                const void** data, uint32_t* size)
+{
+    if (!data || !size)
         return 0;
-    const char* text = FindRcString(strings, id);
-    if (!text)
+    if (type == kRcString) {
+        const char* text = FindRcString(strings, id);
+        if (!text)
+            return 0;
+        *data = text;
+        *size = static_cast<uint32_t>(std::strlen(text));
+        return 1;
+    }
+    const RcBlock* block = FindRcBlock(blocks, type, id);
+    if (!block)
         return 0;
-    *data = text;
-    *size = static_cast<uint32_t>(std::strlen(text));
+    *data = block->data;
+    *size = block->size;
     return 1;
+}
+
+int RcNamedId(std::string_view name)
+{
+    for (const NamedId& entry : kNamedIds)
+        if (entry.name == name)
+            return entry.id;
+    return 0;
 }

@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<const RcModule*> currentModule{nullptr};
+std::atomic<const RcModule*> sharedModule{nullptr};
 
 } // namespace
 
@@ -36,9 +37,14 @@ std::string RcModule::String(int id) const
 
 bool RcModule::Data(int id, const void*& data, uint32_t& size) const
 {
+    return Entry(kRcData, id, data, size);
+}
+
+bool RcModule::Entry(int32_t type, int id, const void*& data, uint32_t& size) const
+{
     data = nullptr;
     size = 0;
-    return find_(kRcData, id, &data, &size) && data && size > 0;
+    return find_(type, id, &data, &size) && data && size > 0;
 }
 
 void SetCurrentRcModule(const RcModule* module)
@@ -49,4 +55,14 @@ void SetCurrentRcModule(const RcModule* module)
 const RcModule* CurrentRcModule()
 {
     return currentModule.load();
+}
+
+void SetSharedRcModule(const RcModule* module)
+{
+    sharedModule.store(module);
+}
+
+const RcModule* SharedRcModule()
+{
+    return sharedModule.load();
 }

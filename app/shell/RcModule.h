@@ -19,6 +19,8 @@ public:
     std::string String(int id) const;
     // Data block `id`, pointing into the library; false when it has none.
     bool Data(int id, const void*& data, uint32_t& size) const;
+    // Entry `id` of table `type` (RcTable.h), pointing into the library; false when it has none.
+    bool Entry(int32_t type, int id, const void*& data, uint32_t& size) const;
     // The Linux file name, as messages name it.
     std::string FileName() const { return library_.path().filename().string(); }
 
@@ -34,3 +36,7 @@ private:
 // English table. The caller keeps the module alive while it is current.
 void SetCurrentRcModule(const RcModule* module);
 const RcModule* CurrentRcModule();
+// The shared resource library, where images and toolbars are looked up after the current
+// module; null before it is loaded. The caller keeps it alive while it is set.
+void SetSharedRcModule(const RcModule* module);
+const RcModule* SharedRcModule();

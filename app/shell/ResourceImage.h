@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/image/BitmapResource.h"
+
 #include <QImage>
 #include <QPixmap>
-
-struct ResourceBitmap;
 
 // A resource bitmap of 24 or 32 bits per pixel as a Qt image; a null image for another depth
 // or too few bytes.

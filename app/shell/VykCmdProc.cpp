@@ -55,6 +55,11 @@ VykCmdProc::~VykCmdProc() noexcept
     }
     camCtrl_.reset();
     imgProc_.reset();
+    // The resource modules go with this object: nobody may look into them afterwards.
+    if (CurrentRcModule() == sharedRc_.get() || CurrentRcModule() == languageRc_.get())
+        SetCurrentRcModule(nullptr);
+    if (SharedRcModule() == sharedRc_.get())
+        SetSharedRcModule(nullptr);
 }
 
 VykCmdProcIF* GetVykCmdProc()

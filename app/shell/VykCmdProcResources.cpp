@@ -75,6 +75,7 @@ bool VykCmdProc::EnableResources(void** sharedModule, void** languageModule, int
         return false;
     }
     SetCurrentRcModule(sharedRc_.get());
+    SetSharedRcModule(sharedRc_.get());
     LoadRegistryNames();
     if (QCoreApplication::instance() && !registryNames_.title.empty())
         QCoreApplication::setApplicationName(QString::fromStdString(registryNames_.title));

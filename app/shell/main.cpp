@@ -1,7 +1,7 @@
-#include "app/image/BitmapResource.h"
 #include "app/shell/QtFolderChooser.h"
 #include "app/shell/QtPrompt.h"
 #include "app/shell/RcAccess.h"
+#include "app/shell/RcImages.h"
 #include "app/shell/VykApp.h"
 #include "app/shell/VykFrame.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     InstallQtPrompt(unattended);
     InstallQtFolderChooser(unattended);
     InstallRcStringLookup();
-    InstallProgramBitmapLookup();
+    InstallRcImageLookup();
     if (!app.InitInstance())
         return app.ExitInstance(0);
     if (unattended)

@@ -1,0 +1,244 @@
+#include "app/resources/share/SharedImages.h"
+
+#include "app/resources/ProgramBitmaps.h"
+#include "app/resources/RcBitmap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// A 32-bit drawing surface, rows top-down, transparent at the start unless filled.
+struct Canvas {
+    int width;
+    int height;
+    std::vector<std::uint8_t> bgra;
+
+    Canvas(int w, int h, std::uint8_t fill = 0, std::uint8_t alpha = 0)
+        : width(w), height(h), bgra(static_cast<size_t>(w) * h * 4, fill)
+    {
+        if (alpha != fill)
+            for (size_t i = 3; i < bgra.size(); i += 4)
+                bgra[i] = alpha;
+    }
+    void Put(int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        std::uint8_t* p = bgra.data() + (static_cast<size_t>(y) * width + x) * 4;
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+        p[3] = 255;
+    }
+};
+
+constexpr int kImage = 16;
+constexpr int kImageCount = 45;
+
+// The image window's toolbar resource: version 1, 16 x 16 images, 32 items (0 a separator);
+// the image window's normal button table.
+constexpr std::uint16_t kImageWindowToolBar[] = {
+    1,     kImage, kImage, 32,    34058, 0,     57601, 35008, 0,     34065, 34064, 34063,
+    34066, 35022,  0,      34072, 36021, 35016, 0,     34082, 35017, 0,     35007, 35014,
+    35015, 0,      34079,  34087, 0,     35006, 35004, 35005, 35003, 0,     35018, 35010,
+};
+static_assert(std::size(kImageWindowToolBar) == 4u + kImageWindowToolBar[3]);
+
+// One small drawing per image index: a coloured frame or disc with index-dependent marks, on a
+// transparent ground.
+void DrawToolImage(Canvas& canvas, int index)
+{
+    const std::uint8_t b = static_cast<std::uint8_t>(60 + (index * 53) % 180);
+    const std::uint8_t g = static_cast<std::uint8_t>(60 + (index * 97) % 180);
+    const std::uint8_t r = static_cast<std::uint8_t>(60 + (index * 31) % 180);
+    const int x0 = index * kImage;
+    for (int y = 1; y < kImage - 1; ++y)
+        for (int x = 1; x < kImage - 1; ++x) {
+            const int dx = 2 * x - (kImage - 1);
+            const int dy = 2 * y - (kImage - 1);
+            const bool disc = index % 2 == 0 && dx * dx + dy * dy <= 13 * 13;
+            const bool frame = index % 2 == 1 && (x == 1 || y == 1 || x == kImage - 2 || y == kImage - 2);
+            if (disc || frame)
+                canvas.Put(x0 + x, y, b, g, r);
+        }
+    // Marks: index / 2 % 8 + 1 short bars across the middle.
+    const int marks = index / 2 % 8 + 1;
+    for (int m = 0; m < marks; ++m)
+        for (int y = 5; y < 11; ++y)
+            canvas.Put(x0 + 3 + m + (m > 3 ? 1 : 0), y, 32, 32, 32);
+}
+
+Canvas ImageWindowToolBar()
+{
+    Canvas canvas(kImage * kImageCount, kImage);
+    for (int i = 0; i < kImageCount; ++i)
+        DrawToolImage(canvas, i);
+    return canvas;
+}
+
+// A diagonal blend from `from` to `to` (blue, green, red); the icon gets a light lens ring.
+Canvas Blend(int width, int height, const std::uint8_t from[3], const std::uint8_t to[3], bool ring)
+{
+    Canvas canvas(width, height, 255, 255);
+    const int span = width + height - 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int weight = (x + y) * 256 / span;
+            std::uint8_t* p = canvas.bgra.data() + (static_cast<size_t>(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>((from[c] * (256 - weight) + to[c] * weight) / 256);
+            const int dx = 2 * x - width + 1;
+            const int dy = 2 * y - height + 1;
+            const int outer = width * width * 3 / 4;
+            if (ring && dx * dx + dy * dy < outer && dx * dx + dy * dy > outer / 2)
+                p[0] = p[1] = p[2] = 230;
+        }
+    return canvas;
+}
+
+constexpr std::uint8_t kLightTeal[3] = {236, 236, 200};
+constexpr std::uint8_t kDeepTeal[3] = {128, 120, 40};
+
+// A light panel with a grey cross: "no overview image".
+Canvas NavigationPlaceholder()
+{
+    const int width = 160;
+    const int height = 120;
+    Canvas canvas(width, height, 255, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool cross = std::abs(x * height - y * width) < width * 2 ||
+                               std::abs((width - 1 - x) * height - y * width) < width * 2;
+            const std::uint8_t grey = cross ? 128 : 240;
+            canvas.Put(x, y, grey, grey, grey);
+        }
+    return canvas;
+}
+
+// The control panel's toolbar: three 32 x 32 images, Capture (a camera with its lens), Live
+// (a green arrow head) and Freeze (two blue bars), on a transparent ground.
+Canvas ControlToolBar()
+{
+    constexpr int kSide = 32;
+    Canvas canvas(kSide * 3, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int dx = 2 * x - 31;
+            const int dy = 2 * y - 35;
+            const bool body = x >= 3 && x <= 28 && y >= 9 && y <= 27;
+            const bool finder = x >= 11 && x <= 20 && y >= 5 && y < 9;
+            const bool lens = dx * dx + dy * dy <= 14 * 14;
+            if (lens)
+                canvas.Put(x, y, 200, 160, 90);
+            else if (body || finder)
+                canvas.Put(x, y, 70, 70, 70);
+            if (x >= 9 && y >= 6 && y <= 26 && (x - 9) * 10 <= (10 - std::abs(y - 16)) * 16)
+                canvas.Put(kSide + x, y, 60, 170, 40);
+            if (y >= 6 && y <= 26 && ((x >= 8 && x <= 13) || (x >= 18 && x <= 23)))
+                canvas.Put(2 * kSide + x, y, 190, 90, 40);
+        }
+    return canvas;
+}
+
+// What a colour field shows for the colour black: a dark hatch, so that "black" stays
+// distinguishable from an empty field.
+Canvas BlackColorField()
+{
+    constexpr int kSide = 32;
+    Canvas canvas(kSide, kSide, 0, 255);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if ((x + y) % 8 < 2)
+                canvas.Put(x, y, 64, 64, 64);
+    return canvas;
+}
+
+// The refresh button in one of its states: a circular arrow on the button face; `pressed`
+// moves it by one pixel and sinks the edge, `focused` adds a dotted frame, `disabled` greys it.
+Canvas RefreshButton(bool pressed, bool focused, bool disabled)
+{
+    constexpr int kWidth = 22;
+    constexpr int kHeight = 26;
+    Canvas canvas(kWidth, kHeight, 240, 255);
+    const std::uint8_t light = pressed ? 100 : 255;
+    const std::uint8_t dark = pressed ? 255 : 100;
+    for (int x = 0; x < kWidth; ++x) {
+        canvas.Put(x, 0, light, light, light);
+        canvas.Put(x, kHeight - 1, dark, dark, dark);
+    }
+    for (int y = 0; y < kHeight; ++y) {
+        canvas.Put(0, y, light, light, light);
+        canvas.Put(kWidth - 1, y, dark, dark, dark);
+    }
+    if (focused)
+        for (int i = 0; i < 2 * (kWidth + kHeight); i += 2) {
+            if (i < kWidth - 6) {
+                canvas.Put(3 + i, 3, 0, 0, 0);
+                canvas.Put(3 + i, kHeight - 4, 0, 0, 0);
+            }
+            if (i < kHeight - 6) {
+                canvas.Put(3, 3 + i, 0, 0, 0);
+                canvas.Put(kWidth - 4, 3 + i, 0, 0, 0);
+            }
+        }
+    const int shift = pressed ? 1 : 0;
+    const std::uint8_t b = disabled ? 160 : 150;
+    const std::uint8_t g = disabled ? 160 : 80;
+    const std::uint8_t r = disabled ? 160 : 20;
+    const int cx = kWidth / 2 + shift;
+    const int cy = kHeight / 2 + shift;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int dx = x - cx;
+            const int dy = y - cy;
+            const int d2 = dx * dx + dy * dy;
+            // A ring open at the upper right, with the arrow head at its end.
+            const bool ring = d2 >= 16 && d2 <= 36 && !(dx > 0 && dy < 0);
+            const bool head = dy >= -7 && dy <= -3 && dx >= 0 && dx <= 3 - std::abs(dy + 5) + 1;
+            if (ring || head)
+                canvas.Put(x, y, b, g, r);
+        }
+    return canvas;
+}
+
+struct Images {
+    std::vector<std::vector<std::uint8_t>> storage;
+    std::vector<RcBlock> blocks;
+
+    void Add(int32_t id, const Canvas& canvas)
+    {
+        storage.push_back(EncodeRcBitmap(canvas.width, canvas.height, canvas.bgra));
+        blocks.push_back({kRcBitmap, id, storage.back().data(), static_cast<uint32_t>(storage.back().size())});
+    }
+};
+
+Images BuildImages()
+{
+    Images images;
+    images.Add(IDR_IMGWND_TOOLBAR, ImageWindowToolBar());
+    images.Add(IDB_SPLASH, Blend(420, 170, kLightTeal, kDeepTeal, false));
+    images.Add(IDI_PROGRAM, Blend(32, 32, kDeepTeal, kLightTeal, true));
+    images.Add(IDB_CTRL_TOOLBAR, ControlToolBar());
+    images.Add(IDB_NAVI_PLACEHOLDER, NavigationPlaceholder());
+    images.Add(IDB_BLACK_COLOR, BlackColorField());
+    images.Add(RcNamedId("REFRESHU"), RefreshButton(false, false, false));
+    images.Add(RcNamedId("REFRESHD"), RefreshButton(true, false, false));
+    images.Add(RcNamedId("REFRESHF"), RefreshButton(false, true, false));
+    images.Add(RcNamedId("REFRESHX"), RefreshButton(false, false, true));
+    images.blocks.push_back({kRcToolBar, IDR_IMGWND_TOOLBAR, kImageWindowToolBar, sizeof(kImageWindowToolBar)});
+    std::sort(images.blocks.begin(), images.blocks.end(), [](const RcBlock& a, const RcBlock& b) {
+        return a.type != b.type ? a.type < b.type : a.id < b.id;
+    });
+    return images;
+}
+
+} // namespace
+
+std::span<const RcBlock> SharedImageTable()
+{
+    static const Images images = BuildImages();
+    return images.blocks;
+}
