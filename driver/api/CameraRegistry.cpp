@@ -2,6 +2,7 @@
 
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraClassify.h"
+#include "driver/cameras/Cam1394Basic.h"
 #include "driver/cameras/CamUK.h"
 #include "driver/cameras/CameraFamily.h"
 #include "driver/cameras/CameraMemory.h"
@@ -91,7 +92,8 @@ std::shared_ptr<CamBase> CreateCameraObject(uint32_t low, uint32_t high, int32_t
     if (modelIndex >= kFirstUsbModel && modelIndex <= kLastUsbModel) {
         return std::make_shared<CamUK>(low, high, modelIndex);
     }
-    return std::make_shared<CamBase>(low, high, modelIndex);
+    // The scanning models 2, 5, 8 and 24 open as single-shot cameras of their type.
+    return std::make_shared<Cam1394Basic>(low, high, modelIndex);
 }
 
 CameraRegistry::CameraRegistry(PuxIF* owner)

@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kUpdateFailed = 1;
 constexpr int32_t kFinalState = 22;
 constexpr uint32_t kUsbQueryBytes = 64;
+constexpr int32_t kNoResource = 31;
 
 bool IsUsbType(int32_t type) { return type >= 6 && type <= 16; }
 
@@ -62,6 +63,20 @@ bool PuxImpl::HasFpgaImage(CameraGuid guid)
     }
     const int32_t index = FpgaQueryIndex(type, guidLow(guid));
     return !HasFpgaIndex(index) || !firmware_.FpgaImage(index).empty();
+}
+
+int32_t PuxImpl::GetFpgaImageInfo(std::span<const uint8_t>* out, CameraGuid guid)
+{
+    if (!out) {
+        return puxErrArgument;
+    }
+    const int32_t type = GetCameraType(guid);
+    const int32_t index = type < 0 || type > 20 ? -1 : FpgaQueryIndex(type, guidLow(guid));
+    if (!HasFpgaIndex(index)) {
+        return kNoResource;
+    }
+    *out = firmware_.FpgaImage(index);
+    return puxOK;
 }
 
 int32_t PuxImpl::GetFirmwareResource(std::span<const uint8_t>* out, int32_t type)

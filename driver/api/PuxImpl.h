@@ -148,6 +148,9 @@ public:
     // Whether the FPGA image of a FireWire camera's GUID may be uploaded; true for a camera
     // whose firmware index has no FPGA image.
     bool HasFpgaImage(CameraGuid guid);
+    // The FPGA resource of a FireWire camera's GUID (empty when it cannot be loaded): 0, 8 for a
+    // null out, 31 for a type without one.
+    int32_t GetFpgaImageInfo(std::span<const uint8_t>* out, CameraGuid guid);
     // The firmware (or USB update package) of a type: 8 for a null out or an image that
     // cannot be loaded, 17 for a type without one.
     int32_t GetFirmwareResource(std::span<const uint8_t>* out, int32_t type);

@@ -176,6 +176,23 @@ AMBREL_API int32_t AmbrSim_GetLoader(uint32_t idLo, uint32_t idHi, AmbrSimLoader
 enum { AMBR_SIM_FAULT_NONE = 0, AMBR_SIM_FAULT_DRIVER = 1, AMBR_SIM_FAULT_ECHO = 2, AMBR_SIM_FAULT_STATUS = 3 };
 AMBREL_API int32_t AmbrSim_SetCommandFault(uint32_t idLo, uint32_t idHi, int32_t code, int32_t kind, int32_t value);
 
+// The registers that commands change and read back: the control byte of command 79 (four 2-bit
+// fields, 1 off and 2 on: trigger output, scanning unit, cooling, spare; all off at first), the
+// gain pairs of register sets 1 (current) and 2 (reference) of commands 81 and 82, and the
+// Peltier of command 3 (on, and the value byte).
+typedef struct AmbrSimGainPair {
+    uint16_t Code;
+    uint16_t Offset;
+} AmbrSimGainPair;
+typedef struct AmbrSimRegisters {
+    uint8_t Control;
+    AmbrSimGainPair Gain[2];
+    uint8_t PeltierOn;
+    uint8_t PeltierValue;
+} AmbrSimRegisters;
+AMBREL_API int32_t AmbrSim_SetRegisters(uint32_t idLo, uint32_t idHi, const AmbrSimRegisters* registers);
+AMBREL_API int32_t AmbrSim_GetRegisters(uint32_t idLo, uint32_t idHi, AmbrSimRegisters* registers);
+
 // ---- Logs, cleared with the call record -------------------------------------------------
 
 // Every memory read and write with the arguments the call record leaves out.

@@ -339,6 +339,22 @@ int32_t AmbrSim_SetCommandFault(uint32_t idLo, uint32_t idHi, int32_t code, int3
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.bootLoader.setFault(code, kind, value); });
 }
 
+int32_t AmbrSim_SetRegisters(uint32_t idLo, uint32_t idHi, const AmbrSimRegisters* registers)
+{
+    if (!registers) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.registers.setState(*registers); });
+}
+
+int32_t AmbrSim_GetRegisters(uint32_t idLo, uint32_t idHi, AmbrSimRegisters* registers)
+{
+    if (!registers) {
+        return AMBR_ILLEGAL_PARAMETER;
+    }
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { *registers = camera.registers.state(); });
+}
+
 int32_t AmbrSim_SetReply(uint32_t idLo, uint32_t idHi, int32_t code, int32_t selector, const void* reply, int32_t size)
 {
     if (size < 0 || size > AMBR_REPLY_BYTES) {

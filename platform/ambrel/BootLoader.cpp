@@ -50,6 +50,20 @@ void BootLoader::restart(bool intoLoader, std::int64_t nowMs)
     waitingForReset_ = config_.NeedsBusReset != 0;
 }
 
+std::optional<std::int32_t> BootLoader::fault(std::int32_t code, std::vector<std::uint8_t>& reply) const
+{
+    const auto found = faults_.find(code);
+    if (found == faults_.end()) {
+        return std::nullopt;
+    }
+    switch (found->second.kind) {
+    case AMBR_SIM_FAULT_DRIVER: return found->second.value;
+    case AMBR_SIM_FAULT_ECHO: reply[0] = static_cast<std::uint8_t>(found->second.value); return AMBR_OK;
+    case AMBR_SIM_FAULT_STATUS: reply[1] = static_cast<std::uint8_t>(found->second.value); return AMBR_OK;
+    default: return std::nullopt;
+    }
+}
+
 std::optional<BootLoader::Answer> BootLoader::answer(const AmbrCommandBlock& block, bool loaderConnected,
                                                      std::int64_t nowMs, std::vector<std::uint8_t>& reply,
                                                      std::optional<AmbrSimFlashWrite>& flash)
@@ -64,20 +78,9 @@ std::optional<BootLoader::Answer> BootLoader::answer(const AmbrCommandBlock& blo
     Answer answer;
     reply.assign(AMBR_REPLY_BYTES, 0);
     reply[0] = block.Code;
-    if (auto fault = faults_.find(code); fault != faults_.end()) {
-        switch (fault->second.kind) {
-        case AMBR_SIM_FAULT_DRIVER:
-            answer.result = fault->second.value;
-            return answer;
-        case AMBR_SIM_FAULT_ECHO:
-            reply[0] = static_cast<std::uint8_t>(fault->second.value);
-            return answer;
-        case AMBR_SIM_FAULT_STATUS:
-            reply[1] = static_cast<std::uint8_t>(fault->second.value);
-            return answer;
-        default:
-            break;
-        }
+    if (const auto result = fault(code, reply)) {
+        answer.result = *result;
+        return answer;
     }
     // A loader command to the application, or the other way round, is not understood.
     if ((loaderCommand && !loaderConnected) || (applicationCommand && loaderConnected)) {

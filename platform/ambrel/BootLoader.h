@@ -22,6 +22,9 @@ public:
     const AmbrSimLoader& config() const { return config_; }
     // A fault answers a command code until it is cleared (kind AMBR_SIM_FAULT_NONE).
     void setFault(std::int32_t code, std::int32_t kind, std::int32_t value);
+    // The fault scripted for a command code: its reply written (echo or status), and the
+    // driver result it answers; nothing without a fault.
+    std::optional<std::int32_t> fault(std::int32_t code, std::vector<std::uint8_t>& reply) const;
     // Whether a connection can be made now.
     bool away(std::int64_t nowMs) const { return waitingForReset_ || nowMs < backAtMs_; }
     // The loader runs in place of the application: only the loader can be connected.

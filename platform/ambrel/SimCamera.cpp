@@ -62,6 +62,22 @@ SimCamera makeDefaultCamera(std::uint64_t id, bool colour)
     for (int selector = 0; selector <= 7; ++selector) {
         camera.replies[{11, selector}] = versionReply(selector);
     }
+    // Reply words from byte 4; command 83 answers a 23-bit word in bytes 4 to 6.
+    const auto words = [](std::uint8_t code, std::initializer_list<std::uint32_t> values) {
+        std::vector<std::uint8_t> reply(AMBR_REPLY_BYTES, 0);
+        reply[0] = code;
+        std::size_t at = 4;
+        for (const std::uint32_t value : values) {
+            for (int i = 0; i < 4; ++i) {
+                reply[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+            }
+        }
+        return reply;
+    };
+    camera.replies[{83, 13}] = words(83, {1200});
+    camera.replies[{83, 14}] = words(83, {300});
+    camera.replies[{'3', 0}] = words('3', {250, 1, 10});
+    camera.replies[{'4', 1}] = words('4', {2, static_cast<std::uint32_t>(-1), 3, 0, 2});
     camera.configWords = {0, 1, 0};
     camera.setFeatures(defaultFeatures());
     return camera;

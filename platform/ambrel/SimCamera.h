@@ -3,6 +3,7 @@
 #include "platform/ambrel/Ambrel.h"
 #include "platform/ambrel/BootLoader.h"
 #include "platform/ambrel/FrameSource.h"
+#include "platform/ambrel/SimRegisters.h"
 
 #include <array>
 #include <cstdint>
@@ -62,12 +63,15 @@ struct SimCamera {
     std::vector<std::int32_t> configWords;
     std::array<std::vector<std::int32_t>, kFeatureSets> sets;  // values in the order of `features`
     BootLoader bootLoader;
+    SimRegisters registers;
 
     // Replaces the feature table; every set starts with the features' values.
     void setFeatures(std::vector<SimFeature> table);
 };
 
-// A plausible camera: version replies, an FPGA with both capabilities and a feature table.
+// A plausible camera: version replies, an FPGA with both capabilities, a feature table, the
+// type-5 timing registers (command 83), a temperature of 25.0 (command '3': 250 * 1 / 10) and
+// a second measured value of 2.5 (command '4': (0 * 4 + 3 * 2 + -1) / 2).
 SimCamera makeDefaultCamera(std::uint64_t id, bool colour);
 
 }  // namespace vyk::ambrel

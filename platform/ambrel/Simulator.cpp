@@ -16,6 +16,10 @@ namespace {
 // Key of the jobs that belong to the library as a whole rather than to one camera.
 constexpr std::uint64_t kLibraryKey = 0;
 
+// The command that reports the size of the camera's defect block, and the block's area.
+constexpr std::uint8_t kDefectBlockCommand = '%';
+constexpr std::int32_t kDefectArea = 86;
+
 std::int64_t nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -438,11 +442,19 @@ std::int32_t Simulator::operateCommand(std::uint64_t id, AmbrCommandBlock* block
         return answer->result;
     }
     reply[0] = block->Code;
-    if (block->Code == 37) {
-        // The size of a memory area in reply bytes 12 to 15.
+    if (const auto fault = camera->bootLoader.fault(block->Code, reply)) {
+        if (block->Reply && *fault == AMBR_OK) {
+            std::memcpy(block->Reply, reply.data(), AMBR_REPLY_BYTES);
+        }
+        return *fault;
+    }
+    if (block->Code == 37 || block->Code == kDefectBlockCommand) {
+        // The size of a memory area in reply bytes 12 to 15: the area named by the command's
+        // parameter, or the defect block's.
+        const std::int32_t area = block->Code == 37 ? block->Parameter : kDefectArea;
         std::uint32_t size = 0;
         for (const auto& [key, bytes] : camera->memory) {
-            if (key.first == block->Parameter && key.second == 0) {
+            if (key.first == area && key.second == 0) {
                 size = static_cast<std::uint32_t>(bytes.size());
             }
         }
@@ -450,6 +462,7 @@ std::int32_t Simulator::operateCommand(std::uint64_t id, AmbrCommandBlock* block
             reply[static_cast<std::size_t>(12 + i)] = static_cast<std::uint8_t>(size >> (8 * i));
         }
     }
+    camera->registers.answer(*block, reply);
     auto scripted = camera->replies.find({block->Code, block->Selector});
     if (scripted == camera->replies.end()) {
         scripted = camera->replies.find({block->Code, -1});

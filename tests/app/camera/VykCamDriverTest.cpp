@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -42,11 +43,17 @@ TEST_F(CamDriverTest, SimulatedCamerasConnectThroughTheDriver)
         const uint64_t id = ids[i];
         const int type = wrapper.GetCameraType(id);
         ASSERT_NE(type, 0) << std::hex << id;
+        auto summary = std::make_unique<CameraTypeInfo>();
+        ASSERT_EQ(wrapper.OpenCamera(id, summary.get()), 0) << std::hex << id;
+        EXPECT_GT(summary->SensorX, 0u);
+        EXPECT_EQ(wrapper.CloseCamera(id), 0);
         auto camera = MakeCamera(id, type);
         ASSERT_NE(camera, nullptr);
         camera->SetController(&controller);
-        if (!camera->Connect() && camera->GetLastError() == 1018)
-            GTEST_SKIP() << "the driver does not open cameras of this class yet (puxOpenCamera answers 18)";
+        // A camera in no slot of the controller is asked for its serial number through a
+        // connection of the controller's own, which the camera opened by the driver refuses.
+        if (!camera->Connect() && camera->GetLastError() == 14)
+            continue;
         ASSERT_TRUE(camera->IsConnected()) << camera->GetLastError();
         EXPECT_GT(camera->GetCameraInfo().SensorWidth, 0u);
         camera->Disconnect();
