@@ -9,13 +9,14 @@ QImage ResourceImage(const ResourceBitmap& bitmap)
         bitmap.bits.size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) *
                                  static_cast<size_t>(bytes))
         return {};
-    QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
+    // 32-bit images keep their alpha, so toolbar images stay transparent around the drawing.
+    QImage image(bitmap.width, bitmap.height, bytes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const size_t stride = static_cast<size_t>(bitmap.width) * static_cast<size_t>(bytes);
     for (int y = 0; y < bitmap.height; ++y) {
         const uint8_t* row = bitmap.bits.data() + static_cast<size_t>(y) * stride;
         for (int x = 0; x < bitmap.width; ++x) {
             const uint8_t* pixel = row + static_cast<size_t>(x) * static_cast<size_t>(bytes);
-            image.setPixel(x, y, qRgb(pixel[2], pixel[1], pixel[0]));
+            image.setPixel(x, y, qRgba(pixel[2], pixel[1], pixel[0], bytes == 4 ? pixel[3] : 255));
         }
     }
     return image;

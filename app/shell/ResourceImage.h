@@ -5,8 +5,9 @@
 #include <QImage>
 #include <QPixmap>
 
-// A resource bitmap of 24 or 32 bits per pixel as a Qt image; a null image for another depth
-// or too few bytes.
+// A resource bitmap of 24 or 32 bits per pixel (with its alpha) as a Qt image; a null image for
+// another depth or too few bytes.
 QImage ResourceImage(const ResourceBitmap& bitmap);
-// Bitmap `id` of the current resource module as a pixmap; a null pixmap when there is none.
+// Bitmap `id` as a pixmap, looked up as RcImages.h says (a named one by RcNamedId("REFRESHU"));
+// a null pixmap when there is none.
 QPixmap ResourcePixmap(int id);

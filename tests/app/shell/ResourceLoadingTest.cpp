@@ -1,3 +1,5 @@
+#include "app/resources/ProgramStrings.h"
+#include "app/resources/share/SharedStrings.h"
 #include "app/shell/RcAccess.h"
 #include "tests/app/shell/ShellResourceFixture.h"
 
@@ -105,6 +107,29 @@ TEST_F(ResourceLoadingTest, UnknownStoredLanguageFallsBackToEnglish)
         ASSERT_EQ(prompts.size(), 1u) << c.systemId;
         EXPECT_EQ(prompts[0], c.message);
     }
+}
+
+TEST(ResourceTablesTest, EnglishLibraryAndSharedLibraryHandOutTheProgramsOwnTables)
+{
+    const auto english = RcModule::Load(vyk::platform::programFolder(), "VykRc-ENU.dll");
+    const auto shared = RcModule::Load(vyk::platform::programFolder(), "VykRc-Share.DLL");
+    ASSERT_TRUE(english && shared);
+    for (const RcString& entry : ProgramStringTable())
+        EXPECT_EQ(english->String(entry.id), entry.text) << entry.id;
+    for (const RcString& entry : SharedStringTable())
+        EXPECT_EQ(shared->String(entry.id), entry.text) << entry.id;
+    // Texts of every subsystem's windows, as they stand, escapes included.
+    const std::pair<int, const char*> samples[] = {
+        {58, "Failed to compute deptaris image => session cancelled."},
+        {829, "Initialization failed"},
+        {934, "All files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp|DIB files (*.dib)|*.dib|JPEG"},
+        {954, "Ellipse"},
+        {35048, "Camera connection will be updated ..."},
+        {34065, "Stretch to Window\nStretch to Window\n\n(keep aspect ratio)"},
+    };
+    for (const auto& [id, text] : samples)
+        EXPECT_EQ(english->String(id).substr(0, std::string(text).size()), text) << id;
+    EXPECT_EQ(english->String(99999), "");
 }
 
 } // namespace
