@@ -8,7 +8,7 @@
 intptr_t LiveFrameStandIn::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
 {
     if (msg == WM_IMG_WAITING) {
-        cmdProc_->OnImgForced(1, 0);
+        cmdProc_->OnImgForced(0, 1);
     } else if (msg == WM_IMG_FAILED) {
         cmdProc_->OnImgFailed(wParam, lParam);
     } else if (msg == WM_IMG_FORCED && (wParam == 4 || wParam == 6)) {
@@ -24,7 +24,7 @@ intptr_t LiveFrameStandIn::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t 
             return 0;
         }
         handedOver.fetch_add(1);
-        cmdProc_->OnImgForced(1, lParam);
+        cmdProc_->OnImgForced(lParam, 1);
     }
     return 0;
 }

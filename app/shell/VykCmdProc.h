@@ -255,7 +255,7 @@ public:
     VykStatusBar* GetStatusBar() override;
     intptr_t PostMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) override;
     intptr_t SendMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) override;
-    void OnImgForced(intptr_t wParam, intptr_t lParam) override;
+    void OnImgForced(intptr_t image, intptr_t kind) override;
     void OnImgFailed(intptr_t wParam, intptr_t lParam) override;
     void ShowLiveImg(bool live) override;
     void ShowStatusText(const std::string& text) override;

@@ -366,7 +366,14 @@ bool VykCmdProc::SetCamParam(int mode)
         LOG_DETAIL);
     AcqModeProps props{};
     const CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
-    const int info = camCtrl_->GetImgInfo(wrapper ? wrapper->AcqParams().mode : 0, &props);
+    int info = camCtrl_->GetImgInfo(wrapper ? wrapper->AcqParams().mode : 0, &props);
+    // The size and format the driver delivers for the new record reach the controller through
+    // the wrapper; the images below are made for them.
+    if (info == 0 && camera) {
+        VykCamImageInfo delivered;
+        camera->GetCameraImageInfo(&delivered);
+        info = camera->GetLastError();
+    }
     if (info != 0) {
         Log(FormatText("SetCamParam():                ## 'GetImgInfo()' failed (last error =%i) ##", info), LOG_WARNING);
         camCtrl_->Unlock();

@@ -185,7 +185,7 @@ public:
     virtual VykStatusBar* GetStatusBar() = 0;
     virtual intptr_t PostMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) = 0;
     virtual intptr_t SendMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) = 0;
-    virtual void OnImgForced(intptr_t wParam, intptr_t lParam) = 0;
+    virtual void OnImgForced(intptr_t image, intptr_t kind) = 0;
     virtual void OnImgFailed(intptr_t wParam, intptr_t lParam) = 0;
     virtual void ShowLiveImg(bool live) = 0;
     virtual void ShowStatusText(const std::string& text) = 0;

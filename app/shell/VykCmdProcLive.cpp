@@ -259,10 +259,10 @@ void VykCmdProc::PostImgStatus(int kind, intptr_t value)
 
 // --- GUI thread -------------------------------------------------------------------------------
 
-void VykCmdProc::OnImgForced(intptr_t kind, intptr_t lParam)
+void VykCmdProc::OnImgForced(intptr_t record, intptr_t kind)
 {
     moreImagesWaiting_.store(false);
-    auto* image = reinterpret_cast<puxImg*>(lParam);
+    auto* image = reinterpret_cast<puxImg*>(record);
     if (image == nullptr && camCtrl_) {
         bool more = false;
         image = camCtrl_->GetProcImg(1, &more);

@@ -85,6 +85,8 @@ public:
     int32_t GetMeasuredValue(uint32_t which, uint32_t index, double* pValue) override;
     int32_t SetWhiteBalanceFromRect(const puxRect* pRect) override;
     int32_t IsLiveSupported(int32_t mode) override;
+    int32_t GetFirmwareVersionFromCamera2(puxVersion* pVer, uint32_t* pMask) override;
+    int32_t GetFirmwareVersionFromData2(puxVersion* pVer, uint32_t* pMask) override;
     ShadingIF* GetShadingIF() override;
     GainIF* GetGainIF() override;
     TriggerIF* GetTriggerIF() override;
@@ -169,6 +171,8 @@ private:
     };
 
     uint32_t LastError() const;
+    // "USBA": the versions of a packet the caller holds, for this camera's sensor.
+    int32_t ReadPacketRequest(void* request);
     bool RealError() const;
     int32_t PreparationError() const;
     bool ReadRecords();

@@ -84,6 +84,7 @@ int32_t CamUK::Dispose(void* pV, uint32_t code)
         le::Put32(bytes, le::Get32(status_.data()) & 0x43000000u);
         return 0;
     case Code("USB0"): return Answer(usb::TorFEX_HeartBeatCfg(TORFEX_HEARTBEAT_ID, word(), camera) != 0);
+    case Code("USBA"): return ReadPacketRequest(pV);
     case Code("USB1"): {
         if (!bytes) {
             return kNullArgument;

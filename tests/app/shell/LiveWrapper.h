@@ -3,6 +3,7 @@
 #include "app/camera/CPuxCtrl.h"
 #include "tests/app/camera/CamFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,12 +18,20 @@ public:
                      uint32_t us) override
     {
         ScriptedWrapper::SetAcqParams(request, info, mode, camType, us);
-        const int result = CPuxCtrl::SetAcqParams(request, info, mode, camType, us);
-        const uint32_t words[5] = {static_cast<uint32_t>(info.width), static_cast<uint32_t>(info.height),
-                                   static_cast<uint32_t>(info.bits), 0, static_cast<uint32_t>(info.channels)};
+        requested = info;
+        return CPuxCtrl::SetAcqParams(request, info, mode, camType, us);
+    }
+    // The driver delivers the requested window in the requested format.
+    int GetAcquisitionInfo(uint64_t, uint32_t* words) override
+    {
+        const uint32_t copied[5] = {static_cast<uint32_t>(requested.width), static_cast<uint32_t>(requested.height),
+                                    static_cast<uint32_t>(requested.bits), 0,
+                                    static_cast<uint32_t>(requested.channels)};
+        if (words)
+            std::copy(std::begin(copied), std::end(copied), words);
         if (GetOwner())
-            GetOwner()->SetAcqParams(words, nullptr);
-        return result;
+            GetOwner()->SetAcqParams(copied, nullptr);
+        return acquisitionInfoResult;
     }
     int GetImgInfo(uint64_t, int, AcqModeProps* record) override
     {
@@ -52,6 +61,8 @@ public:
         return CPuxCtrl::SetProcessingIndex(image);
     }
     int imgInfoResult = 0;
+    int acquisitionInfoResult = 0;
+    CPuxImageInfo requested;
     int acquireResult = 0;
     std::array<double, 3> balance{};
     std::atomic<bool> hold{false};

@@ -1,0 +1,95 @@
+#include "driver/cameras/UsbUpdatePacket.h"
+
+#include "driver/cameras/CameraAccessLoader.h"
+#include "driver/cameras/LittleEndian.h"
+#include "platform/torwip/torwip_api.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace vyk::driver {
+
+namespace {
+
+constexpr int32_t kFailed = 31;
+constexpr uint32_t kMostEntries = 10;
+constexpr int kUpdateNameCount = 5;
+
+enum Row : size_t {
+#define PUX_TORWIP_ROW(name) row_##name,
+    TORWIP_NAMES(PUX_TORWIP_ROW)
+#undef PUX_TORWIP_ROW
+    kRowCount
+};
+
+#define PUX_TORWIP_TABLE_ROW(name) {#name, defaultEntry<decltype(&::name), 3>(), defaultEntry<decltype(&::name), 3>()},
+LumxRow table[] = {TORWIP_NAMES(PUX_TORWIP_TABLE_ROW)};
+#undef PUX_TORWIP_TABLE_ROW
+
+static_assert(std::size(table) == kUpdateNameCount);
+
+std::span<LumxRow> Rows() { return table; }
+
+CameraAccessLoader& Loader()
+{
+    static CameraAccessLoader instance(table, kUpdateLibraryFile);
+    return instance;
+}
+
+// Loaded from the driver's folder on first use; a later load keeps the library.
+bool UpdateLibraryReady() { return Loader().Load(nullptr, "Puxorin.dll", false) >= kUpdateNameCount; }
+
+namespace call {
+#define PUX_TORWIP_CALL_THROUGH(name) \
+    inline constexpr auto name = &CallThrough<&Rows, row_##name, decltype(&::name)>::Call;
+TORWIP_NAMES(PUX_TORWIP_CALL_THROUGH)
+#undef PUX_TORWIP_CALL_THROUGH
+}  // namespace call
+
+constexpr uint16_t kKindOfPart[3] = {TORWIP_KIND_LOADER, TORWIP_KIND_APPLICATION, TORWIP_KIND_CPLD};
+constexpr const char* kSuffixOfPart[3] = {" , bootloader", " , application", " , CPLD"};
+
+}  // namespace
+
+int32_t ReadUpdatePacketVersions(const void* packet, uint32_t size, uint16_t sensorCode, uint32_t wanted,
+                                 uint32_t& found, puxVersion (&parts)[3])
+{
+    if (!packet || !UpdateLibraryReady() || call::TorWIP_OpenUpdatePacketFromMem(packet, size) != TORWIP_OK) {
+        return kFailed;
+    }
+    const int32_t count = call::TorWIP_GetUpdateInformationsFromPacket(nullptr, 0);
+    if (count <= 0) {
+        return kFailed;
+    }
+    TorWipEntry entries[kMostEntries] = {};
+    const uint32_t read = std::min(uint32_t(count), kMostEntries);
+    if (call::TorWIP_GetUpdateInformationsFromPacket(entries, read) != count) {
+        return kFailed;
+    }
+    found = 0;
+    for (uint32_t part = kUsbLoader; part <= kUsbCpld; ++part) {
+        if (!(wanted & (1u << part))) {
+            continue;
+        }
+        const auto match = std::find_if(entries, entries + read, [&](const TorWipEntry& entry) {
+            return le::Get16(entry.bytes + TORWIP_ENTRY_SENSOR) == sensorCode &&
+                   le::Get16(entry.bytes + TORWIP_ENTRY_KIND) == kKindOfPart[part];
+        });
+        if (match == entries + read) {
+            continue;
+        }
+        const uint16_t version = le::Get16(match->bytes + TORWIP_ENTRY_VERSION);
+        char name[9] = {};
+        std::memcpy(name, match->bytes, 8);
+        parts[part] = {};
+        parts[part].major = version >> 8;
+        parts[part].minor = version & 0xFF;
+        std::snprintf(parts[part].text, sizeof parts[part].text, "%s%s", name, kSuffixOfPart[part]);
+        found |= 1u << part;
+    }
+    return 0;
+}
+
+}  // namespace vyk::driver
