@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -270,6 +271,54 @@ TEST_F(ConnectedCamera, FpgaWriteCompletesTheBitstreamAndMemoryReadsBack)
     EXPECT_EQ(reply[0], 37);
     EXPECT_EQ(reply[12], sizeof(block)) << "the area's size";
     EXPECT_EQ(Ambr_ReadDataFromCamera(kDefaultLo, kDefaultHi, 8, back, 85, 0, nullptr, 100), AMBR_ILLEGAL_PARAMETER);
+}
+
+// The registers that commands write and read back, and the size of the defect block.
+TEST_F(ConnectedCamera, RegisterCommandsKeepTheirState)
+{
+    uint8_t reply[AMBR_REPLY_BYTES] = {};
+    const auto send = [&](uint8_t code, uint8_t sub, uint8_t parameter, uint8_t selector, uint32_t value) {
+        AmbrCommandBlock command{};
+        command.Code = code;
+        command.SubCode = sub;
+        command.Parameter = parameter;
+        command.Selector = selector;
+        std::memcpy(command.Parameters, &value, sizeof value);
+        command.Reply = reply;
+        return Ambr_OperateCommand(kDefaultLo, kDefaultHi, &command);
+    };
+    ASSERT_EQ(send(79, 12, 255, 1, 0), AMBR_OK);
+    EXPECT_EQ(reply[4], 0x55) << "every field off";
+    ASSERT_EQ(send(79, 5, 255, 1, 2 << 4 | 2), AMBR_OK);
+    ASSERT_EQ(send(79, 5, 255, 1, 1), AMBR_OK) << "fields of 0 leave the others";
+    ASSERT_EQ(send(79, 12, 255, 1, 0), AMBR_OK);
+    EXPECT_EQ(reply[4], 0x65) << "the cooling on, the trigger output off";
+
+    ASSERT_EQ(send(81, 1, 0, 0, 0x00300120), AMBR_OK);
+    ASSERT_EQ(send(81, 2, 0, 0, 0x00070005), AMBR_OK);
+    ASSERT_EQ(send(82, 1, 0, 0, 0), AMBR_OK);
+    EXPECT_EQ(reply[4] | reply[5] << 8, 0x120);
+    EXPECT_EQ(reply[6] | reply[7] << 8, 0x30);
+    ASSERT_EQ(send(82, 2, 0, 0, 0), AMBR_OK);
+    EXPECT_EQ(reply[4] | reply[5] << 8, 5);
+    ASSERT_EQ(send(82, 3, 0, 0, 0), AMBR_OK);
+    EXPECT_EQ(reply[1], 1) << "no register set 3";
+
+    ASSERT_EQ(send(3, 17, 40, 0, 0), AMBR_OK);
+    AmbrSimRegisters registers{};
+    ASSERT_EQ(AmbrSim_GetRegisters(kDefaultLo, kDefaultHi, &registers), 0);
+    EXPECT_EQ(registers.PeltierOn, 1);
+    EXPECT_EQ(registers.PeltierValue, 40);
+    EXPECT_EQ(registers.Gain[0].Code, 0x120);
+
+    const std::vector<uint8_t> defects(300, 1);
+    ASSERT_EQ(AmbrSim_SetMemory(kDefaultLo, kDefaultHi, 86, 0, defects.data(), uint32_t(defects.size())), 0);
+    ASSERT_EQ(send('%', 0, 'V', 0, 0), AMBR_OK);
+    EXPECT_EQ(reply[0], '%');
+    EXPECT_EQ(reply[12] | reply[13] << 8, 300);
+
+    ASSERT_EQ(AmbrSim_SetCommandFault(kDefaultLo, kDefaultHi, 79, AMBR_SIM_FAULT_DRIVER, 5), 0);
+    EXPECT_EQ(send(79, 12, 255, 1, 0), 5) << "a fault of any command";
 }
 
 TEST_F(ConnectedCamera, FrameFeaturesAnswerQueriesAndKeepConfiguredSets)

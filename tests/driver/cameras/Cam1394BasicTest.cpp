@@ -1,0 +1,423 @@
+// The FireWire camera object over the real camera access library and the simulated bus: opening
+// and closing through the driver object, white balance, cooling, measured values, request codes,
+// firmware texts, the trigger output and the defect block.
+#include "driver/api/PuxImpl.h"
+#include "driver/cameras/Cam1394Basic.h"
+#include "driver/cameras/CameraMemory.h"
+#include "driver/cameras/LumxBinding.h"
+#include "platform/ambrel/AmbrelControl.h"
+#include "platform/loader/SharedLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vyk::driver {
+namespace {
+
+constexpr uint32_t kHigh = 0x00044C00;
+
+// The low GUID half of a camera of a model code and unit.
+constexpr uint32_t LowOf(uint32_t modelCode, uint32_t unit) { return (modelCode << 16) | unit; }
+
+class FireWireCamera : public ::testing::Test {
+protected:
+    void SetUp() override { sim<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")(); }
+    void TearDown() override
+    {
+        pux().Exit();
+        pux().Registry().SetFactory(nullptr);
+        sim<decltype(&::AmbrSim_Reset)>("AmbrSim_Reset")();
+    }
+
+    static PuxImpl& pux() { return *PuxImpl::Instance(); }
+
+    template <class F>
+    F sim(const char* name)
+    {
+        if (!ambrel_.isLoaded()) {
+            ambrel_ = platform::SharedLibrary::open(platform::programFolder() / "libambrel.so");
+        }
+        return reinterpret_cast<F>(ambrel_.symbol(name));
+    }
+
+    // A camera on the bus; the variant letter (types 2 and 3) chooses its model index.
+    void add(uint32_t low, char variant = 0)
+    {
+        ASSERT_EQ(sim<decltype(&::AmbrSim_AddCamera)>("AmbrSim_AddCamera")(low, kHigh, 1), 0);
+        uint8_t area85[32] = {};
+        const uint8_t block[12] = {1, 0, 0, 0, 0x11, 12, 3, 4, 0x01, 0x02, uint8_t(variant), 0};
+        std::memcpy(area85 + 16, block, sizeof block);
+        ASSERT_EQ(sim<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(low, kHigh, 85, 0, area85, sizeof area85),
+                  0);
+    }
+
+    void start()
+    {
+        uint32_t success = 0;
+        ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+        std::vector<uint64_t> list(32);
+        uint32_t count = 32;
+        ASSERT_EQ(pux().FindCameras(&count, list.data()), 0);
+    }
+
+    // Opens a camera through the driver object: its camera object, null when it did not open.
+    Cam1394Basic* open(uint32_t low)
+    {
+        const int32_t opened = pux().OpenCamera(makeGuid(low, kHigh));
+        EXPECT_EQ(opened, 0) << std::hex << low;
+        return opened == 0 ? dynamic_cast<Cam1394Basic*>(pux().Registry().FindRegistered(makeGuid(low, kHigh)).get())
+                           : nullptr;
+    }
+
+    int commands() { return sim<decltype(&::AmbrSim_CommandCount)>("AmbrSim_CommandCount")(); }
+    AmbrSimCommand command(int index)
+    {
+        AmbrSimCommand c{};
+        sim<decltype(&::AmbrSim_GetCommand)>("AmbrSim_GetCommand")(index, &c);
+        return c;
+    }
+    AmbrSimRegisters registers(uint32_t low)
+    {
+        AmbrSimRegisters r{};
+        sim<decltype(&::AmbrSim_GetRegisters)>("AmbrSim_GetRegisters")(low, kHigh, &r);
+        return r;
+    }
+    int calls(int function)
+    {
+        int n = 0;
+        const int count = sim<decltype(&::AmbrSim_CallCount)>("AmbrSim_CallCount")();
+        for (int i = 0; i < count; ++i) {
+            AmbrSimCall call{};
+            sim<decltype(&::AmbrSim_GetCall)>("AmbrSim_GetCall")(i, &call);
+            n += call.Function == function ? 1 : 0;
+        }
+        return n;
+    }
+
+    platform::SharedLibrary ambrel_;
+};
+
+// The Bayer sites of each type family: the gains of one white balance and the balance read back.
+TEST(Cam1394BasicWhiteBalance, SitesOfEachTypeFamily)
+{
+    const struct {
+        int32_t type;
+        std::array<double, 4> gains;
+    } cases[] = {
+        {0, {2.0, 1.0, 1.0, 0.5}}, {2, {2.0, 1.0, 1.0, 0.5}}, {18, {2.0, 1.0, 1.0, 0.5}},
+        {4, {1.0, 2.0, 0.5, 1.0}}, {17, {1.0, 2.0, 0.5, 1.0}}, {5, {1.0, 0.5, 2.0, 1.0}},
+    };
+    for (const auto& c : cases) {
+        Cam1394Basic camera(0, 0, 25);
+        camera.SetType(c.type);
+        ASSERT_EQ(camera.SetWhiteBalance(2.0, 1.0, 0.5), 0);
+        EXPECT_EQ(camera.Gains(), c.gains) << "type " << c.type;
+        double red = 0, green = 0, blue = 0;
+        ASSERT_EQ(camera.GetCurrentWhiteBalance(&red, &green, &blue), 0);
+        EXPECT_EQ(red, 2.0);
+        EXPECT_EQ(green, 1.0);
+        EXPECT_EQ(blue, 0.5);
+    }
+}
+
+TEST(Cam1394BasicWhiteBalance, ANeutralAreaCorrectsTheGains)
+{
+    Cam1394Basic camera(0, 0, 25);
+    camera.SetType(0);
+    ASSERT_EQ(camera.SetImageWhiteBalance(1, 1, 1), 0);
+    EXPECT_EQ(camera.Gains(), (std::array<double, 4>{1.0, 1.0, 1.0, 1.0}));
+    ASSERT_EQ(camera.SetImageWhiteBalance(2, 1, 1), 0);
+    EXPECT_EQ(camera.Gains(), (std::array<double, 4>{1.0, 2.0, 2.0, 2.0}));
+    EXPECT_EQ(camera.SetImageWhiteBalance(0, 1, 1), 8) << "a colour without red has no balance";
+    double value = 0;
+    EXPECT_EQ(camera.GetCurrentWhiteBalance(&value, nullptr, &value), 8);
+    puxRect rect{0, 0, 4, 4};
+    EXPECT_EQ(camera.SetWhiteBalanceFromRect(&rect), 31) << "no image yet";
+}
+
+TEST(Cam1394BasicRequests, DisposeCodes)
+{
+    Cam1394Basic camera(0, 0, 25);
+    camera.SetType(0);
+    const auto number = [](uintptr_t v) { return reinterpret_cast<void*>(v); };
+    const struct {
+        void* value;
+        uint32_t code;
+        int32_t result;
+    } cases[] = {
+        {number(1), 0, 8},
+        {nullptr, PUX_FOURCC('S', 'F', 'G', '0'), 8},
+        {nullptr, PUX_FOURCC('S', 'F', 'S', '3'), 8},
+        {nullptr, PUX_FOURCC('D', 'V', 'A', '2'), 8},
+        {nullptr, PUX_FOURCC('I', 'R', 'E', 'C'), 8},
+        {nullptr, PUX_FOURCC('G', 'A', 'I', 'N'), 8},
+        {number(0x35), 1, 0},
+        {number(40), PUX_FOURCC('D', 'L', 'A', 'Y'), 0},
+        {nullptr, PUX_FOURCC('X', 'Y', 'Z', '0'), 8},
+        {nullptr, PUX_FOURCC('S', 'F', 'G', '4'), 8},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(camera.Dispose(c.value, c.code), c.result) << std::hex << c.code;
+    }
+    EXPECT_EQ(camera.ErrorPolicy(), 5u);
+    EXPECT_EQ(camera.FrameDelay(), 40u);
+
+    std::array<uint32_t, 32> table{};
+    for (size_t i = 0; i < table.size(); ++i) {
+        table[i] = uint32_t(i * 3);
+    }
+    ASSERT_EQ(camera.Dispose(table.data(), PUX_FOURCC('D', 'V', 'A', '1')), 0);
+    std::array<uint32_t, 32> back{};
+    ASSERT_EQ(camera.Dispose(back.data(), PUX_FOURCC('D', 'V', 'A', '3')), 0);
+    EXPECT_EQ(back, table) << "the second table";
+    ASSERT_EQ(camera.Dispose(back.data(), PUX_FOURCC('D', 'V', 'A', '2')), 0);
+    EXPECT_NE(back, table) << "the first table is apart";
+}
+
+TEST(Cam1394BasicRequests, SubtypesAndShortConversions)
+{
+    const std::pair<int32_t, int32_t> subtypes[] = {{3, 1}, {6, 1}, {4, 2}, {7, 2}, {8, 3}, {25, -1}, {0, 0}, {9, 0}};
+    for (const auto& [model, subtype] : subtypes) {
+        EXPECT_EQ(Cam1394Basic(0, 0, model).GetSubtype(), subtype) << model;
+    }
+    Cam1394Basic camera(0, 0, 22);
+    camera.SetType(17);
+    EXPECT_EQ(camera.TicksToMicroSeconds(1000, 0, 0), 0u) << "types 17 and 18 give no microseconds";
+    EXPECT_EQ(camera.MSecToTicks4CQ4(100, 3, 0, 50), 1893u) << "type 4's conversion, whatever the type";
+}
+
+TEST(Cam1394BasicRequests, ACameraThatIsNotOpen)
+{
+    Cam1394Basic camera(0, 0, 3);
+    camera.SetType(2);
+    EXPECT_EQ(camera.ActivatePeltier(1), 3);
+    EXPECT_EQ(camera.GetTriggerIF()->ActivateTriggerIn(1), 3);
+    puxTriggerOut out{};
+    EXPECT_EQ(camera.GetTriggerIF()->GetTriggerOut(&out), 3);
+    EXPECT_FALSE(camera.GetTriggerIF()->IsTriggerActive());
+    puxCamInfo info{};
+    EXPECT_EQ(camera.GetCameraInfo(&info), 2) << "GUID 0";
+    EXPECT_EQ(camera.GetCameraInfo(nullptr), 8);
+    EXPECT_EQ(camera.Close(), 0) << "only the message worker is stopped";
+}
+
+TEST_F(FireWireCamera, OpensThroughTheDriverAndCloses)
+{
+    const uint32_t low = LowOf(20, 7);
+    add(low);
+    start();
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    puxCamInfo info{};
+    ASSERT_EQ(pux().GetCameraInfo(makeGuid(low, kHigh), &info), 0);
+    EXPECT_GT(info.SensorX, 0u);
+    EXPECT_GT(info.SensorY, 0u);
+    EXPECT_EQ(camera->LargestExposures(), (std::array<uint32_t, 2>{0xFFFFF, 0xFFFFF}));
+    EXPECT_EQ(pux().GetExposureTime(makeGuid(low, kHigh)), 10000u) << "Open sets 10 ms";
+    EXPECT_EQ(camera->Defects().count, 0) << "no defect block";
+    const int disconnects = calls(AMBR_FN_DISCONNECT_CAMERA);
+    EXPECT_EQ(pux().CloseCamera(makeGuid(low, kHigh)), 0);
+    EXPECT_EQ(calls(AMBR_FN_DISCONNECT_CAMERA), disconnects + 1);
+}
+
+TEST_F(FireWireCamera, CoolingAndMeasuredValues)
+{
+    const uint32_t cooled = LowOf(24, 1);
+    const uint32_t uncooled = LowOf(24, 2);
+    add(cooled, 'm');
+    add(uncooled, 'n');
+    start();
+    Cam1394Basic* camera = open(cooled);
+    ASSERT_NE(camera, nullptr);
+    const CameraGuid guid = makeGuid(cooled, kHigh);
+
+    const int before = commands();
+    EXPECT_EQ(pux().ActivatePeltier(guid, 63), 0);
+    EXPECT_EQ(commands(), before) << "63 leaves the cooling as it is";
+    ASSERT_EQ(pux().ActivatePeltier(guid, 1), 0);
+    EXPECT_EQ(registers(cooled).PeltierOn, 1);
+    EXPECT_EQ(registers(cooled).Control >> 4 & 3, 2) << "the cooling field is on";
+    ASSERT_EQ(pux().ActivatePeltier(guid, 0), 0);
+    EXPECT_EQ(registers(cooled).PeltierOn, 0);
+    EXPECT_EQ(registers(cooled).PeltierValue, 255);
+    ASSERT_NE(open(uncooled), nullptr);
+    EXPECT_EQ(pux().ActivatePeltier(makeGuid(uncooled, kHigh), 1), 19) << "model index 4 has no cooling";
+
+    double value = -1;
+    EXPECT_EQ(pux().GetMeasuredValue(guid, 2, 0, nullptr), 8) << "the null test comes first";
+    EXPECT_EQ(pux().GetMeasuredValue(guid, 2, 0, &value), 19);
+    ASSERT_EQ(pux().GetMeasuredValue(guid, 0, 0, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 25.0);
+    ASSERT_EQ(pux().GetMeasuredValue(guid, 1, 0, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 2.5);
+    const uint8_t noDivisor[16] = {'3', 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetReply)>("AmbrSim_SetReply")(cooled, kHigh, '3', 0, noDivisor, 16), 0);
+    EXPECT_EQ(pux().GetMeasuredValue(guid, 0, 0, &value), 8) << "a divisor of 0";
+}
+
+TEST_F(FireWireCamera, TriggerOutputThroughTheControlRegister)
+{
+    const uint32_t low = LowOf(24, 3);
+    add(low, 'm');
+    start();
+    ASSERT_NE(open(low), nullptr);
+    const CameraGuid guid = makeGuid(low, kHigh);
+    puxTriggerOut out{{1, 0, 0}};
+    ASSERT_EQ(pux().SetTriggerOut(guid, &out), 0);
+    EXPECT_EQ(registers(low).Control & 3, 2);
+    out.condition[0] = 7;
+    ASSERT_EQ(pux().GetTriggerOut(guid, &out), 0);
+    EXPECT_EQ(out.condition[0], 1u);
+    out.condition[0] = 0;
+    ASSERT_EQ(pux().SetTriggerOut(guid, &out), 0);
+    ASSERT_EQ(pux().GetTriggerOut(guid, &out), 0);
+    EXPECT_EQ(out.condition[0], 0u);
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetCommandFault)>("AmbrSim_SetCommandFault")(low, kHigh, 79,
+                                                                                   AMBR_SIM_FAULT_STATUS, 4),
+              0);
+    EXPECT_EQ(pux().GetTriggerOut(guid, &out), 8) << "a refused read";
+}
+
+TEST_F(FireWireCamera, FirmwareTextsCarryTheModelLabel)
+{
+    const uint32_t low = LowOf(23, 4);
+    add(low, 'c');
+    start();
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    puxVersion version{};
+    ASSERT_EQ(camera->GetFirmwareVersionFromCamera(&version), 0);
+    const std::string text = version.text;
+    const std::string label = " (Kelvora CW cool)";
+    ASSERT_GE(text.size(), label.size());
+    EXPECT_EQ(text.substr(text.size() - label.size()), label);
+    std::array<puxVersion, 3> versions{};
+    std::array<uint32_t, 2> mask{7, 3};
+    EXPECT_EQ(camera->GetFirmwareVersionFromData2(versions.data(), mask.data()), 0);
+    EXPECT_EQ(mask[1], 7u);
+    EXPECT_EQ(camera->GetFirmwareVersionFromCamera2(nullptr, mask.data()), 8);
+}
+
+TEST_F(FireWireCamera, DefectBlocksAndTheirLimit)
+{
+    const uint32_t listed = LowOf(20, 5);
+    const uint32_t oversized = LowOf(20, 6);
+    add(listed);
+    add(oversized);
+    std::vector<uint8_t> block(64, 0);
+    block[0] = 0x45;
+    block[1] = 0x23;
+    block[2] = 3;
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(listed, kHigh, 86, 0, block.data(),
+                                                                        uint32_t(block.size())),
+              0);
+    std::vector<uint8_t> large(40000, 0x45);
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(oversized, kHigh, 86, 0, large.data(),
+                                                                        uint32_t(large.size())),
+              0);
+    start();
+    Cam1394Basic* camera = open(listed);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->Defects().count, 3);
+    camera = open(oversized);
+    ASSERT_NE(camera, nullptr) << "a block too large for the buffer is left unread";
+    EXPECT_EQ(camera->Defects().count, 0);
+    int reads = 0;
+    const int n = sim<decltype(&::AmbrSim_TransferCount)>("AmbrSim_TransferCount")();
+    for (int i = 0; i < n; ++i) {
+        AmbrSimTransfer transfer{};
+        sim<decltype(&::AmbrSim_GetTransfer)>("AmbrSim_GetTransfer")(i, &transfer);
+        reads += transfer.Area == 86 && transfer.IdLo == oversized ? 1 : 0;
+    }
+    EXPECT_EQ(reads, 0);
+}
+
+TEST_F(FireWireCamera, TimingWordsOfATypeFiveCamera)
+{
+    const uint32_t low = LowOf(44, 1);
+    add(low);
+    start();
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->TimingWords(), (std::array<uint32_t, 2>{1200, 300}));
+    EXPECT_EQ(camera->LargestExposures(), (std::array<uint32_t, 2>{0xFA000000, 0xFA000000}));
+}
+
+// A camera whose model index is set before it opens, as no registry record gives it.
+class ModelCamera : public Cam1394Basic {
+public:
+    ModelCamera(uint32_t low, uint32_t high, int32_t model) : Cam1394Basic(low, high, model), model_(model) {}
+    int32_t Open() override
+    {
+        modelIndex_ = model_;
+        return Cam1394Basic::Open();
+    }
+
+private:
+    int32_t model_;
+};
+
+TEST_F(FireWireCamera, ModelIndexesOutsideTheFamily)
+{
+    const uint32_t low = LowOf(24, 9);
+    add(low, 'm');
+    start();
+    int32_t model = 13;
+    pux().Registry().SetFactory([&model](uint32_t l, uint32_t h, int32_t) {
+        return std::make_shared<ModelCamera>(l, h, model);
+    });
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr) << "model index 13 goes on";
+    SignalSetTable placeholder;
+    placeholder.BuildForModel(25);
+    ASSERT_EQ(camera->SignalSets().Rows(), placeholder.Rows());
+    ASSERT_EQ(camera->SignalSets().EntriesPerRow(), placeholder.EntriesPerRow());
+    for (int32_t i = 0; i < placeholder.Rows() * placeholder.EntriesPerRow(); ++i) {
+        EXPECT_EQ(std::memcmp(camera->SignalSets().Entry(i), placeholder.Entry(i), sizeof(SignalEntry)), 0) << i;
+    }
+    EXPECT_EQ(pux().CloseCamera(makeGuid(low, kHigh)), 0);
+    model = 25;
+    EXPECT_EQ(pux().OpenCamera(makeGuid(low, kHigh)), 2);
+}
+
+TEST_F(FireWireCamera, MemoryByteOfTheVariant)
+{
+    const uint32_t low = LowOf(24, 8);
+    add(low, 'U');
+    start();
+    ASSERT_EQ(LUMX_ConnectCamera(low, kHigh, nullptr, 0), 0);
+    EXPECT_EQ(ReadCameraMemoryByte(low, kHigh), 85) << "a stored 85";
+    uint8_t area85[32] = {};
+    area85[26] = 'c';
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(low, kHigh, 85, 0, area85, sizeof area85), 0);
+    EXPECT_EQ(ReadCameraMemoryByte(low, kHigh), 'c');
+    EXPECT_EQ(ReadCameraMemoryByte(LowOf(24, 77), kHigh), 85) << "a failed read";
+    LUMX_CloseCamera(low, kHigh);
+}
+
+TEST_F(FireWireCamera, ColourAndFocusFeaturesThroughTheDriver)
+{
+    const uint32_t low = LowOf(20, 2);
+    add(low);
+    start();
+    ASSERT_NE(open(low), nullptr);
+    const CameraGuid guid = makeGuid(low, kHigh);
+    const double none[3] = {0, 0, 0};
+    ASSERT_EQ(pux().SetColorBalance(guid, none, 1), 0);
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    EXPECT_EQ(pux().SetColorMatrix(guid, matrix), 0) << "no live acquisition counts as done";
+    struct {
+        void (*callback)(int32_t, intptr_t);
+        int32_t left, top, right, bottom;
+        int32_t blue, green, red;
+    } focus{[](int32_t, intptr_t) {}, 10, 10, 10, 20, 1, 1, 1};
+    EXPECT_EQ(pux().SetFocusCallback(guid, &focus, 0), 34) << "a region of width 0";
+}
+
+}  // namespace
+}  // namespace vyk::driver
