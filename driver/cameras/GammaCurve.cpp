@@ -1,5 +1,6 @@
 #include "driver/cameras/GammaCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vyk::driver {
@@ -41,5 +42,31 @@ double GammaCurveApply(const GammaCurve& curve, double v)
     }
     return double((power((long double)curve.p0 * v + 1.0L, curve.p2) - 1.0L) / curve.p1);
 }
+
+uint32_t GammaTableLevel(const GammaCurve& curve, size_t i, size_t top)
+{
+    const double range = double(top);
+    const double v = std::floor(GammaCurveApply(curve, double(i) / range) * range + 0.5);
+    return uint32_t(std::clamp(v, 0.0, range));
+}
+
+namespace {
+
+template <class Sample>
+void mapSamples(std::span<Sample> samples, std::span<const Sample> table)
+{
+    if (table.empty()) {
+        return;
+    }
+    const size_t last = table.size() - 1;
+    for (Sample& s : samples) {
+        s = table[std::min<size_t>(s, last)];
+    }
+}
+
+}  // namespace
+
+void MapThroughTable(std::span<uint16_t> samples, std::span<const uint16_t> table) { mapSamples(samples, table); }
+void MapThroughTable(std::span<uint8_t> samples, std::span<const uint8_t> table) { mapSamples(samples, table); }
 
 }  // namespace vyk::driver

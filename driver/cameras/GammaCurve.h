@@ -1,7 +1,11 @@
 #pragma once
 
 // A gamma curve with a finite slope at black, shared by the gamma features and the white
-// balance of both camera families.
+// balance of both camera families, and the lookup tables that apply it to samples.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace vyk::driver {
 
@@ -17,5 +21,13 @@ struct GammaCurve {
 GammaCurve GammaCurveParams(double gamma);
 
 double GammaCurveApply(const GammaCurve& curve, double v);
+
+// Entry i of a table over the levels 0..top: floor(curve(i / top) x top + 0.5), within 0..top.
+uint32_t GammaTableLevel(const GammaCurve& curve, size_t i, size_t top);
+
+// Maps samples through a table in place; a sample beyond the table's last index (corrupt or
+// unshifted data) takes the last entry. Nothing for an empty table.
+void MapThroughTable(std::span<uint16_t> samples, std::span<const uint16_t> table);
+void MapThroughTable(std::span<uint8_t> samples, std::span<const uint8_t> table);
 
 }  // namespace vyk::driver

@@ -26,15 +26,12 @@ bool UsbGammaTables::Build(double gamma, uint32_t bits)
         std::vector<uint8_t> table8(256);
         std::vector<uint16_t> table16(size);
         std::vector<uint8_t> reduced(size);
-        const double top = double(size - 1);
         for (size_t i = 0; i < size; ++i) {
-            const double v = std::floor(GammaCurveApply(curve, double(i) / top) * top + 0.5);
-            table16[i] = static_cast<uint16_t>(std::clamp(v, 0.0, top));
+            table16[i] = static_cast<uint16_t>(GammaTableLevel(curve, i, size - 1));
             reduced[i] = static_cast<uint8_t>(b >= 8 ? table16[i] >> (b - 8) : table16[i] << (8 - b));
         }
         for (size_t i = 0; i < 256; ++i) {
-            const double v = std::floor(GammaCurveApply(curve, double(i) / 255.0) * 255.0 + 0.5);
-            table8[i] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+            table8[i] = static_cast<uint8_t>(GammaTableLevel(curve, i, 255));
         }
         table8_ = std::move(table8);
         table16_ = std::move(table16);
@@ -73,17 +70,9 @@ void ApplyUsbGamma(const UsbGammaTables& tables, int kind, const puxImg& image)
             continue;
         }
         if (kind >= 2) {
-            const auto table = tables.Table16();
-            auto* samples = static_cast<uint16_t*>(plane);
-            for (size_t i = 0; i < image.channelBytes / 2; ++i) {
-                samples[i] = table[std::min<size_t>(samples[i], table.size() - 1)];
-            }
+            MapThroughTable(std::span(static_cast<uint16_t*>(plane), image.channelBytes / 2), tables.Table16());
         } else {
-            const auto table = tables.Table8();
-            auto* samples = static_cast<uint8_t*>(plane);
-            for (size_t i = 0; i < image.channelBytes; ++i) {
-                samples[i] = table[samples[i]];
-            }
+            MapThroughTable(std::span(static_cast<uint8_t*>(plane), image.channelBytes), tables.Table8());
         }
     }
 }
