@@ -75,12 +75,52 @@ Cam1394Basic::Cam1394Basic(uint32_t guidLow, uint32_t guidHigh, int32_t modelInd
     : CamBase(guidLow, guidHigh, modelIndex),
       defectBlock_(std::make_unique<std::array<uint8_t, kDefectBlockBytes>>()),
       colorMatrixFeature_([this] { return GetType(); },
-                          [this] { return ModifyLiveAcquisParams(&acquisParams_, 465); })
+                          [this] { return ModifyLiveAcquisParams(&acquisParams_, 465); }),
+      shadingFeature_(*this, ShadingSources()),
+      gammaFeature_(*this, {[this] { return camInfo_.BitDepth; },
+                            [this] {
+                                std::lock_guard lock(parameterMutex_);
+                                return acquisParams_.ccdtransferCode;
+                            }})
 {
     ResetState();
 }
 
 Cam1394Basic::~Cam1394Basic() noexcept { StopThreads(); }
+
+Cam1394Basic::Shading::Sources Cam1394Basic::ShadingSources()
+{
+    return {
+        &signalSets_,
+        [this](uint32_t ms) { return MSecToTicks(ms, 0, 0); },
+        // A time set with the exposure takes precedence over the ticks the client gives.
+        [this](uint32_t ticks) {
+            {
+                std::lock_guard lock(parameterMutex_);
+                if (exposureTiming_.Time != ExposureTiming::kNoTime) {
+                    return Shading::Exposure{exposureTiming_.GetTicks(), (exposureTiming_.GetMicroSeconds() + 500) / 1000};
+                }
+            }
+            return Shading::Exposure{ticks, TicksToMSec(ticks, 0, 0)};
+        },
+        [this] { return static_cast<const void*>(&defects_); },
+        [this] { return Shading::FrameSize{camInfo_.SensorX, camInfo_.SensorY}; },
+        [this] { return camInfo_.BitDepth; },
+        [this] { return Gains(); },
+        nullptr,
+    };
+}
+
+bool Cam1394Basic::GammaProcessingOn(double& gamma)
+{
+    if (gammaFeature_.GetGammaState() == 0) {
+        return false;
+    }
+    gamma = gammaFeature_.Gamma();
+    return true;
+}
+
+void Cam1394Basic::DropGammaTables() { gammaFeature_.YieldDibLuts(); }
 
 void Cam1394Basic::ResetState()
 {

@@ -7,6 +7,9 @@
 #include "driver/cameras/Cam1394BasicColorMatrix.h"
 #include "driver/cameras/Cam1394BasicDIBLut.h"
 #include "driver/cameras/Cam1394BasicFocus.h"
+#include "driver/cameras/Cam1394BasicGain.h"
+#include "driver/cameras/Cam1394BasicGamma.h"
+#include "driver/cameras/Cam1394BasicShading.h"
 #include "driver/cameras/Cam1394BasicTrigger.h"
 #include "driver/cameras/CamBase.h"
 #include "driver/cameras/FireWireCommand.h"
@@ -32,7 +35,10 @@ inline constexpr uint8_t kFieldOn = 2;
 
 class Cam1394Basic : public CamBase {
 public:
+    using Gain = Cam1394BasicGain;
     using ColorMatrix = Cam1394BasicColorMatrix;
+    using Shading = Cam1394BasicShading;
+    using Gamma = Cam1394BasicGamma;
     using Focus = Cam1394BasicFocus;
     using Trigger = Cam1394BasicTrigger;
     using DIBLut = Cam1394BasicDIBLut;
@@ -139,6 +145,9 @@ public:
     std::array<uint32_t, 2> LargestExposures() const { return maxTicks_; }
     // Whether the client has set display tables of its own.
     bool ClientLutsSet() const { return clientLuts_.load(); }
+    // The features that the acquisition prepares and each frame passes through.
+    Shading& ShadingFeature() { return shadingFeature_; }
+    Gamma& GammaFeature() { return gammaFeature_; }
 
 protected:
     // Steps of the acquisition of the camera that the white balance and the colour matrix call.
@@ -176,16 +185,17 @@ protected:
     std::atomic<uint32_t> errorPolicy_{kDefaultErrorPolicy};
     std::atomic<bool> clientLuts_{false};
 
-    GainIF gainFeature_;
+    Gain gainFeature_{*this};
     ColorMatrix colorMatrixFeature_;
     Focus focusFeature_;
-    ShadingIF shadingFeature_;
+    Shading shadingFeature_;
     AutoExposureIF autoExposureFeature_;
-    GammaIF gammaFeature_;
+    Gamma gammaFeature_;
     Trigger triggerFeature_{*this};
     DIBLut dibLutFeature_{*this};
 
 private:
+    Shading::Sources ShadingSources();
     int32_t OpenLimits();
     void QueryFirmwareVersions();
     void SendDorvaTables();

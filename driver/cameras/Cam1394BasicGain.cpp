@@ -1,13 +1,11 @@
 #include "driver/cameras/Cam1394BasicGain.h"
 
 #include "driver/cameras/CamBase.h"
-#include "driver/cameras/LittleEndian.h"
+#include "driver/cameras/FireWireCommand.h"
 #include "driver/cameras/LumxBinding.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstddef>
 
 namespace vyk::driver {
 
@@ -68,30 +66,16 @@ int64_t nearest(double x) { return nearestWithin(x, -(int64_t{1} << 31), (int64_
 
 double otherTypesBase(uint32_t referenceCode) { return std::pow(10.0, (referenceCode * kFineStep + 3.5) / 20.0); }
 
-#pragma pack(push, 4)
-// The command block of LUMX_OperateCommand: command, register set, the gain code and the
-// encoded offset at bytes 4 and 6, the reply buffer, the time-out in milliseconds, a zero word.
-struct GainCommandBlock {
-    uint8_t code;
-    uint8_t registerSet;
-    uint8_t unused[2];
-    uint8_t words[28];
-    uint8_t* reply;
-    uint32_t timeoutMs;
-    uint32_t zero;
-};
-#pragma pack(pop)
-static_assert(offsetof(GainCommandBlock, reply) == 32 && offsetof(GainCommandBlock, timeoutMs) == 40);
-
-using GainReply = std::array<uint8_t, 128>;
-
-// Sends a gain command; true when the library took it and the reply echoes it with status 0.
-bool runGainCommand(CameraGuid guid, GainCommandBlock block, GainReply& reply)
+// A gain command: the code in bytes 4-5 of the block, the encoded offset in bytes 6-7.
+FireWireCommand gainCommand(uint8_t command, uint8_t registerSet, uint32_t timeoutMs, uint32_t code = 0,
+                            int32_t offset = 0)
 {
-    reply.fill(0);
-    block.reply = reply.data();
-    return LUMX_OperateCommand(guidLow(guid), guidHigh(guid), &block) == 0 && reply[0] == block.code &&
-           reply[1] == 0;
+    FireWireCommand c;
+    c.code = command;
+    c.subCode = registerSet;
+    c.value = (code & 0xFFFF) | uint32_t(EncodeGainOffset(offset)) << 16;
+    c.timeoutMs = timeoutMs;
+    return c;
 }
 
 }  // namespace
@@ -174,16 +158,13 @@ GainFamily Cam1394BasicGain::Family() const
 
 bool Cam1394BasicGain::ReadPair(uint8_t registerSet, int32_t& offset, uint32_t& code)
 {
-    GainCommandBlock block{};
-    block.code = kReadGain;
-    block.registerSet = registerSet;
-    block.timeoutMs = kReadTimeoutMs;
-    GainReply reply;
-    if (!runGainCommand(camera_.Guid(), block, reply)) {
+    FireWireReply reply;
+    if (RunFireWireCommand(camera_.Guid(), gainCommand(kReadGain, registerSet, kReadTimeoutMs), reply) != 0) {
         return false;
     }
-    code = le::Get16(reply.data() + 4);
-    offset = DecodeGainOffset(le::Get16(reply.data() + 6));
+    const uint32_t answer = reply.Word(4);
+    code = answer & 0xFFFF;
+    offset = DecodeGainOffset(uint16_t(answer >> 16));
     return true;
 }
 
@@ -281,14 +262,8 @@ int32_t Cam1394BasicGain::WritePair(int32_t offset, uint32_t code)
         int32_t record[2] = {0, int32_t(code)};
         done = LUMX_Dispatch(guidLow(guid), guidHigh(guid), kSetChannelCode, record) == 0;
     } else {
-        GainCommandBlock block{};
-        block.code = kWriteGain;
-        block.registerSet = kCurrentSet;
-        le::Put16(block.words + 0, uint16_t(code));
-        le::Put16(block.words + 2, EncodeGainOffset(offset));
-        block.timeoutMs = kWriteTimeoutMs;
-        GainReply reply;
-        done = runGainCommand(guid, block, reply);
+        FireWireReply reply;
+        done = RunFireWireCommand(guid, gainCommand(kWriteGain, kCurrentSet, kWriteTimeoutMs, code, offset), reply) == 0;
     }
     if (!done) {
         return kWriteFailed;

@@ -85,6 +85,11 @@ int32_t Cam1394BasicGamma::ActivateGammaProcessing(const puxGamma* record)
     if (!record) {
         return kArgumentError;
     }
+    // What the camera answers is read before the lock: the frame thread holds the camera's
+    // parameter lock when it asks for the tables.
+    const uint32_t bits = sources_.bitDepth();
+    const bool live = liveState(camera_.LiveStatus());
+    const int32_t transferCode = live ? sources_.transferCode() : 0;
     std::lock_guard lock(mutex_);
     if (record->bActive == 0) {
         active_.store(0);
@@ -96,7 +101,6 @@ int32_t Cam1394BasicGamma::ActivateGammaProcessing(const puxGamma* record)
     active_.store(record->bActive);
     gamma_ = record->gamma;
     if (record->bActive != 0) {
-        const uint32_t bits = sources_.bitDepth();
         const bool fresh = AllocateTables(bits);
         if (gamma_ == previousGamma && wasActive && !fresh) {
             return 0;
@@ -104,8 +108,8 @@ int32_t Cam1394BasicGamma::ActivateGammaProcessing(const puxGamma* record)
         FillTables(bits);
         dibLutsChanged_ = true;
     }
-    if (liveState(camera_.LiveStatus())) {
-        ApplyDibLutsLocked(sources_.transferCode());
+    if (live) {
+        ApplyDibLutsLocked(transferCode, bits);
     }
     return 0;
 }
@@ -127,14 +131,15 @@ int32_t Cam1394BasicGamma::SetGammaState(int32_t state)
 
 void Cam1394BasicGamma::ApplyDibLuts(int32_t transferCode)
 {
+    const uint32_t bits = sources_.bitDepth();
     std::lock_guard lock(mutex_);
-    ApplyDibLutsLocked(transferCode);
+    ApplyDibLutsLocked(transferCode, bits);
 }
 
-void Cam1394BasicGamma::ApplyDibLutsLocked(int32_t transferCode)
+void Cam1394BasicGamma::ApplyDibLutsLocked(int32_t transferCode, uint32_t bits)
 {
     const CameraGuid guid = camera_.Guid();
-    const int32_t length = int32_t(size_t{1} << tableBits(sources_.bitDepth()));
+    const int32_t length = int32_t(size_t{1} << tableBits(bits));
     if (active_.load() == 0) {
         if (dibLutsSet_) {
             LUMX_Set_DIBLuts(guidLow(guid), guidHigh(guid), nullptr, nullptr, nullptr, nullptr, length);

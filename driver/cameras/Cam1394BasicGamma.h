@@ -3,7 +3,7 @@
 // Gamma of the FireWire camera: the gamma curve as lookup tables, loaded into the camera
 // access library's DIB tables for 24-bit output or applied in place to delivered images.
 // The client's thread fills the tables while the frame thread applies them, so both happen
-// under the object's lock.
+// under the object's lock; what the camera answers is asked before that lock is taken.
 
 #include "camaccess/api/Lumbrix.h"
 #include "driver/cameras/FeatureInterfaces.h"
@@ -52,7 +52,7 @@ private:
     // Allocates missing tables for n bits; true when one was new.
     bool AllocateTables(uint32_t bits);
     void FillTables(uint32_t bits);
-    void ApplyDibLutsLocked(int32_t transferCode);
+    void ApplyDibLutsLocked(int32_t transferCode, uint32_t bits);
 
     CamBase& camera_;
     Sources sources_;
