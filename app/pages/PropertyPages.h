@@ -3,14 +3,19 @@
 #include "app/dialogs/CDlgScanCalib.h"
 #include "app/shell/StandInReceiver.h"
 
+#include <string>
+
 // The pages of the control panel's property sheet. Stand-in until the real property-page code is built:
 // message targets that record what they receive, with the fields the command processor reads.
 
-// The capture-settings page with the has-focus flags of its two free-text edits.
+// The capture-settings page with the has-focus flags of its two free-text edits and its folder
+// field with the folder-changed flag.
 class CPropertyCapture : public StandInReceiver {
 public:
     CPropertyCapture() : StandInReceiver("CPropertyCapture") {}
     bool editHasFocus[2] = {false, false};
+    std::string folderText;
+    bool folderChanged = false;
 };
 
 class CPropertyExposure : public StandInReceiver {

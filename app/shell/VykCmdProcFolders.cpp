@@ -1,7 +1,10 @@
 // The per-user, shared and pictures folders and the capture folder.
+#include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramStrings.h"
+#include "app/shell/AppMessages.h"
 #include "app/shell/FolderChooser.h"
 #include "app/shell/RcAccess.h"
+#include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/UserPrompt.h"
 
@@ -15,6 +18,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kCapturePageTarget = 15;
 
 // mkdir with the folder rule: 1 created, 0 there already, -1 failed.
 int makeFolder(const fs::path& folder, unsigned mode)
@@ -86,19 +91,30 @@ std::string VykCmdProc::GetSubFolder()
 std::string VykCmdProc::GetPicturesPath()
 {
     if (preferences_.captureFolder.empty()) {
+        // The pictures folder, else the desktop, else the data folder.
         std::error_code ec;
-        const fs::path pictures = vyk::platform::picturesFolder(ec);
-        preferences_.captureFolder = withSlash(pictures.empty() ? GetDataPath() : pictures.string());
+        fs::path folder = vyk::platform::picturesFolder(ec);
+        if (folder.empty())
+            folder = vyk::platform::desktopFolder(ec);
+        preferences_.captureFolder = withSlash(folder.empty() ? GetDataPath() : folder.string());
     }
     return preferences_.captureFolder;
 }
 
-bool VykCmdProc::SetCaptureFolder(const std::string& path, bool /*refresh*/)
+bool VykCmdProc::SetCaptureFolder(const std::string& path, bool refresh)
 {
     std::error_code ec;
     const fs::path folder = fs::path(path).lexically_normal();
     if (path.empty() || !fs::is_directory(folder, ec))
         return false;
-    preferences_.captureFolder = withSlash(folder.string());
+    const std::string text = withSlash(folder.string());
+    if (CPropertyFunc* sheet = frame_ ? frame_->PropertySheet() : nullptr) {
+        sheet->capturePage.folderText = text;
+        sheet->capturePage.folderChanged = false;
+    }
+    PostMsg(kCapturePageTarget, WM_NEW_DATA, 0, 0);
+    preferences_.captureFolder = text;
+    if (refresh && IsGalleryShown())
+        RecordStandIn("CPicGalleryView::Reload");
     return true;
 }

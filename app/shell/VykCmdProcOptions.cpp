@@ -1,11 +1,13 @@
 // The program options in the per-user settings store, the manual paths, the optional tabs and
 // the program's version.
+#include "app/camera/LumxBinding.h"
 #include "app/shell/OldInstallation.h"
 #include "app/shell/VersionText.h"
 #include "app/shell/VykCmdProc.h"
 
 #include <QSettings>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -141,6 +143,22 @@ InfoRecord VykCmdProc::GetVersionInfo(int kind)
     if (kind == 0) {
         ParseVersionText("Version " + registryNames_.versionText, record);
         ParseBuildDate(kBuildDate, record);
+    } else if (kind == 1 || kind == 2) {
+        // The camera access library's 148-byte version record: major, minor, year, month and
+        // day as little-endian ints, then its text, which the record does not take.
+        uint8_t version[148] = {};
+        if (vyk::camera::lumx::LUMX_GetVersion(kind, version) == 0) {
+            const auto field = [&version](int index) {
+                const uint8_t* p = version + 4 * index;
+                return static_cast<int>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+            };
+            record.major = field(0);
+            record.minor = field(1);
+            record.year = field(2);
+            record.month = field(3);
+            record.day = field(4);
+        }
     }
     return record;
 }

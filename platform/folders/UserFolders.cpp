@@ -53,11 +53,12 @@ fs::path productFolder(fs::path base, std::string_view maker, std::string_view p
 }
 
 // The pictures entry of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures".
-fs::path picturesFromUserDirs()
+// The folder of `name` ("XDG_PICTURES_DIR") in the user's user-dirs.dirs; empty when it has none.
+fs::path fromUserDirs(const std::string& name)
 {
     std::ifstream in(xdgBase("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
     std::string line;
-    const std::string key = "XDG_PICTURES_DIR=";
+    const std::string key = name + "=";
     while (std::getline(in, line)) {
         if (line.rfind(key, 0) != 0) {
             continue;
@@ -120,18 +121,39 @@ fs::path sharedDataFolder(std::string_view maker, std::string_view product, std:
     return productFolder("/var/lib", maker, product, kSharedFolderMode, ec);
 }
 
+namespace {
+
+// $<name>, else its entry in user-dirs.dirs, else <home>/<fallback>; empty without a home.
+fs::path userDir(const std::string& name, const char* fallback)
+{
+    if (const char* value = std::getenv(name.c_str()); value && *value == '/') {
+        return value;
+    }
+    fs::path folder = fromUserDirs(name);
+    if (folder.empty() && !homeFolder().empty()) {
+        folder = homeFolder() / fallback;
+    }
+    return folder;
+}
+
+}  // namespace
+
 fs::path picturesFolder(std::error_code& ec)
 {
-    fs::path folder;
-    if (const char* value = std::getenv("XDG_PICTURES_DIR"); value && *value == '/') {
-        folder = value;
-    } else {
-        folder = picturesFromUserDirs();
+    return productFolder(userDir("XDG_PICTURES_DIR", "Pictures"), {}, {}, kPrivateFolderMode, ec);
+}
+
+fs::path desktopFolder(std::error_code& ec)
+{
+    ec.clear();
+    fs::path folder = userDir("XDG_DESKTOP_DIR", "Desktop");
+    if (folder.empty() || !fs::is_directory(folder, ec)) {
+        if (!ec) {
+            ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        }
+        return {};
     }
-    if (folder.empty() && !homeFolder().empty()) {
-        folder = homeFolder() / "Pictures";
-    }
-    return productFolder(folder, {}, {}, kPrivateFolderMode, ec);
+    return folder;
 }
 
 }  // namespace vyk::platform

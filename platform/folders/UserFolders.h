@@ -18,6 +18,9 @@ std::filesystem::path userConfigFolder(std::string_view maker, std::string_view 
 std::filesystem::path sharedDataFolder(std::string_view maker, std::string_view product, std::error_code& ec);
 // $XDG_PICTURES_DIR, else the entry in $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures.
 std::filesystem::path picturesFolder(std::error_code& ec);
+// $XDG_DESKTOP_DIR, else its entry in user-dirs.dirs, else ~/Desktop; only an existing folder,
+// never created.
+std::filesystem::path desktopFolder(std::error_code& ec);
 
 // Creates `folder` and its missing parents with `mode` (the world-write bit is always
 // removed); existing folders are left as they are.

@@ -1,8 +1,10 @@
+#include "app/shell/AppMessages.h"
 #include "app/shell/FolderChooser.h"
 #include "tests/app/shell/ShellResourceFixture.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -66,6 +68,58 @@ TEST_F(DataFoldersTest, CaptureFolderMustExist)
     EXPECT_EQ(cmdProc->GetPicturesPath(), (temp / "pictures").string() + "/");
     EXPECT_TRUE(cmdProc->SetCaptureFolder((temp / "shots/../shots").string(), false));
     EXPECT_EQ(cmdProc->GetPicturesPath(), (temp / "shots").string() + "/");
+}
+
+TEST_F(DataFoldersTest, CaptureFolderFillsTheCapturePageAndReloadsAShownGallery)
+{
+    cmdProc->BindWindows();
+    frame.sheet = std::make_unique<CPropertyFunc>();
+    CPropertyCapture& page = frame.sheet->capturePage;
+    page.CreateWindow();
+    page.folderChanged = true;
+    frame.galleryShown = true;
+    fs::create_directories(temp / "shots");
+    const std::string folder = (temp / "shots").string() + "/";
+    const auto reloads = [] {
+        const auto calls = StandInCalls();
+        return std::count(calls.begin(), calls.end(), "CPicGalleryView::Reload");
+    };
+
+    ClearStandInCalls();
+    ASSERT_TRUE(cmdProc->SetCaptureFolder((temp / "shots").string(), true));
+    EXPECT_EQ(page.folderText, folder);
+    EXPECT_FALSE(page.folderChanged);
+    EXPECT_EQ(cmdProc->GetPreferences().captureFolder, folder);
+    EXPECT_EQ(reloads(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return page.received.size() == 1; }));
+    EXPECT_EQ(page.received[0].msg, WM_NEW_DATA);
+
+    // No reload without the refresh or with the gallery hidden; a missing folder changes nothing.
+    EXPECT_TRUE(cmdProc->SetCaptureFolder(folder, false));
+    frame.galleryShown = false;
+    EXPECT_TRUE(cmdProc->SetCaptureFolder(folder, true));
+    EXPECT_EQ(reloads(), 1);
+    page.folderText = "kept";
+    EXPECT_FALSE(cmdProc->SetCaptureFolder((temp / "missing").string(), true));
+    EXPECT_EQ(page.folderText, "kept");
+}
+
+TEST_F(DataFoldersTest, PicturesPathFallsBackToTheDesktopThenToTheDataFolder)
+{
+    // A plain file in the way of the pictures folder.
+    std::ofstream(temp / "plain") << "x";
+    setenv("XDG_PICTURES_DIR", (temp / "plain/pictures").c_str(), 1);
+    fs::create_directories(temp / "desktop");
+    setenv("XDG_DESKTOP_DIR", (temp / "desktop").c_str(), 1);
+    cmdProc->GetPreferences().captureFolder.clear();
+    EXPECT_EQ(cmdProc->GetPicturesPath(), (temp / "desktop").string() + "/");
+
+    // The desktop is taken only when it exists, and never made.
+    cmdProc->GetPreferences().captureFolder.clear();
+    setenv("XDG_DESKTOP_DIR", (temp / "no-desktop").c_str(), 1);
+    EXPECT_EQ(cmdProc->GetPicturesPath(), cmdProc->GetDataPath());
+    EXPECT_FALSE(fs::exists(temp / "no-desktop"));
+    unsetenv("XDG_DESKTOP_DIR");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ public:
     VykMsgTarget DetailWindow() const override { return {}; }
     VykMsgTarget NaviWindow() const override { return {}; }
     CPropertyFunc* PropertySheet() const override { return sheet.get(); }
-    bool IsGalleryShown() const override { return false; }
+    bool IsGalleryShown() const override { return galleryShown; }
     bool IsMinimized() const override { return false; }
     QRect WindowRect() const override { return QRect(10, 20, 640, 480); }
     void ResetFrameTiming() override {}
@@ -32,6 +32,7 @@ public:
     void HideFirmwareUpdate() override { firmwareCalls.push_back("HideFirmwareUpdate"); }
 
     int frameMode = 1;
+    bool galleryShown = false;
     std::vector<std::string> firmwareCalls;
     std::unique_ptr<RecordingReceiver> frame = std::make_unique<RecordingReceiver>();
     std::unique_ptr<RecordingReceiver> imageWindow = std::make_unique<RecordingReceiver>();
