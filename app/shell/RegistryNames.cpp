@@ -21,6 +21,12 @@ RegistryNames RegistryNames::Load(const std::function<std::string(int)>& text)
     names.profileSection = text(240);
     names.optionSection = text(242);
     names.logFileName = text(908);
+    const int further[] = {12001, 12003, 12004, 12005, 12006};
+    for (std::size_t i = 0; i < names.furtherTexts.size(); ++i)
+        names.furtherTexts[i] = text(further[i]);
+    const int more[] = {1258, 244, 1262};
+    for (std::size_t i = 0; i < names.moreTexts.size(); ++i)
+        names.moreTexts[i] = text(more[i]);
     names.language = text(232);
     names.profileMode = text(1239);
     names.logLevel = text(246);

@@ -16,6 +16,11 @@ struct RegistryNames {
     std::string profileSection; // 240
     std::string optionSection;  // 242
     std::string logFileName;    // 908
+    // The five further texts 12001, 12003-12006 (12003 the product family and 12004 the
+    // manufacturer of the TWAIN source identity) and the further texts 1258, 244, 1262; their
+    // readers take them from here.
+    std::array<std::string, 5> furtherTexts;
+    std::array<std::string, 3> moreTexts;
     std::string language, profileMode, logLevel, logSwitch, tabs, twainTabs, migrationState;
     std::string profileFile, textOption;
     std::string defaultLanguage, defaultProfileFile;

@@ -140,8 +140,8 @@ int VykFrame::ShowReuseOldDataDialog(int mask, const std::string& text, int valu
     CDlgReuseOldData dialog(mask, QString::fromStdString(text), this);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    values[0] = dialog.FirstValue();
-    values[1] = dialog.SecondValue();
+    values[0] = dialog.Result();
+    values[1] = dialog.RemovalFlags();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "app/shell/QtPrompt.h"
 #include "app/shell/RcAccess.h"
 #include "app/shell/RcImages.h"
+#include "app/shell/ReuseOldDataDialog.h"
 #include "app/shell/VykApp.h"
 #include "app/shell/VykFrame.h"
 
@@ -21,6 +22,16 @@ int main(int argc, char** argv)
     InstallQtFolderChooser(unattended);
     InstallRcStringLookup();
     InstallRcImageLookup();
+    // The offer of an older installation's data: the main frame's dialog; unattended runs
+    // cancel it, so the offer comes again at the next start.
+    SetReuseOldDataDialog([&app, unattended](int mask, const std::string& oldProduct) {
+        ReuseOldDataAnswer answer;
+        int values[2] = {};
+        VykFrame* frame = app.GetMainFrame();
+        if (!unattended && frame && frame->ShowReuseOldDataDialog(mask, oldProduct, values) != 0)
+            answer = {false, values[0], values[1]};
+        return answer;
+    });
     if (!app.InitInstance())
         return app.ExitInstance(0);
     if (unattended)

@@ -56,6 +56,9 @@ constexpr RcString kStrings[] = {
     {1416, "Manual_ESP.pdf"},
     {1417, "Manual_CHT.pdf"},
     {1418, "Manual_JPN.pdf"},
+    {12002, "Kelvora Quorvantix"},
+    {12003, "Kelvora"},
+    {12004, "Veltrona"},
     {57344, "Kelvora Quorvantix"},
 };
 

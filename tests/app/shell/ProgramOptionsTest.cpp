@@ -10,6 +10,14 @@ QSettings store()
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "Veltrona", "Kelvora Quorvantix");
 }
 
+TEST(RegistryNamesTest, FurtherTextsComeFromTheirIds)
+{
+    const RegistryNames names = RegistryNames::Load([](int id) { return std::to_string(id); });
+    EXPECT_EQ(names.furtherTexts, (std::array<std::string, 5>{"12001", "12003", "12004", "12005", "12006"}));
+    EXPECT_EQ(names.moreTexts, (std::array<std::string, 3>{"1258", "244", "1262"}));
+    EXPECT_EQ(RegistryNames::Builtin().furtherTexts[2], "Veltrona");
+}
+
 TEST_F(ProgramOptionsTest, WriteAndReadRestoreEveryOption)
 {
     const RegistryNames names = RegistryNames::Builtin();
