@@ -85,8 +85,13 @@ public:
     int32_t GetMeasuredValue(uint32_t which, uint32_t index, double* pValue) override;
     int32_t SetWhiteBalanceFromRect(const puxRect* pRect) override;
     int32_t IsLiveSupported(int32_t mode) override;
+    int32_t GetFirmwareVersionFromCamera(puxVersion* out) override;
     int32_t GetFirmwareVersionFromCamera2(puxVersion* pVer, uint32_t* pMask) override;
     int32_t GetFirmwareVersionFromData2(puxVersion* pVer, uint32_t* pMask) override;
+    // Installs the wanted parts (request word 0) of an update packet; the installed ones are
+    // added to request word 1. 0, or 1 when a part failed or nothing could be installed.
+    int32_t UpdateFirmwareUsb(const void* packet, uint32_t packetSize, uint32_t* pRequest,
+                              puxProgressProc progressProc, intptr_t progressUser) override;
     ShadingIF* GetShadingIF() override;
     GainIF* GetGainIF() override;
     TriggerIF* GetTriggerIF() override;

@@ -1,15 +1,18 @@
-// The firmware versions of a USB camera: those in the camera, read from its version record, and
-// those of the driver's update packet for the camera's type.
+// The firmware of a USB camera: the versions in the camera, read from its version record, and
+// those of the driver's update packet for the camera's type; and the installation of a packet's
+// parts through the outside update library.
 #include "driver/cameras/CamUK.h"
 
 #include "driver/api/PuxImpl.h"
 #include "driver/api/UsbPacketRequest.h"
 #include "driver/cameras/LittleEndian.h"
+#include "driver/cameras/TorfexBinding.h"
 #include "driver/cameras/UsbUpdatePacket.h"
 
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace vyk::driver {
 
@@ -17,6 +20,10 @@ namespace {
 
 constexpr int32_t kNullArgument = 8;
 constexpr int32_t kFailed = 31;
+constexpr int32_t kUpdateFailed = 1;
+constexpr uint32_t kFinalProgress = 4;
+// The failure bit of each part in the answer of an update.
+constexpr int32_t kPartFailure[3] = {0x1000000, 0x2000000, 0x4000000};
 
 // Offsets in the version record: the camera's name, its sensor code, and the major byte of
 // each part (the minor byte lies just below it).
@@ -29,6 +36,23 @@ constexpr const char* kCameraSuffix[3] = {" ( loader )", " ( application )", " (
 bool Fits(uint32_t part, uint32_t count) { return part == kUsbLoader || count > part; }
 
 }  // namespace
+
+int32_t CamUK::GetFirmwareVersionFromCamera(puxVersion* out)
+{
+    if (!out) {
+        return kNullArgument;
+    }
+    if (!IsOpen()) {
+        return kFailed;
+    }
+    char name[9] = {};
+    std::memcpy(name, version_.data() + kNameOffset, 8);
+    *out = {};
+    out->major = version_[kMajorOffset[kUsbApplication]];
+    out->minor = version_[kMajorOffset[kUsbApplication] - 1];
+    std::snprintf(out->text, sizeof out->text, "%s", name);
+    return 0;
+}
 
 int32_t CamUK::GetFirmwareVersionFromCamera2(puxVersion* pVer, uint32_t* pMask)
 {
@@ -90,6 +114,55 @@ int32_t CamUK::ReadPacketRequest(void* request)
     }
     return ReadUpdatePacketVersions(packet->packet, packet->size, le::Get16(version_.data() + kSensorOffset),
                                     packet->wanted, packet->found, packet->parts);
+}
+
+int32_t CamUK::UpdateFirmwareUsb(const void* packet, uint32_t packetSize, uint32_t* pRequest,
+                                 puxProgressProc progressProc, intptr_t progressUser)
+{
+    TorWipIdentity identity{};
+    identity.serial = le::Get32(version_.data() + 4);
+    std::memcpy(identity.name, version_.data() + kNameOffset, sizeof identity.name);
+    identity.sensorCode = le::Get16(version_.data() + kSensorOffset);
+    identity.version[0] = version_[23];
+    identity.version[1] = version_[24];
+    const uint32_t wanted = pRequest ? pRequest[0] : 0;
+    // Nothing installed for want of a camera, a library or a packet is a failed update.
+    if (!IsOpen()) {
+        return kUpdateFailed;
+    }
+    SetNotificationCallback(progressProc, progressUser);
+    const std::vector<TorWipEntry> entries = OpenUpdatePacket(packet, packetSize);
+    if (entries.empty()) {
+        return kUpdateFailed;
+    }
+    usb::TorFEX_FreeCamera(index_.load());
+    std::vector<bool> marked(entries.size());
+    for (uint32_t part = kUsbLoader; part <= kUsbCpld; ++part) {
+        if (wanted & (1u << part)) {
+            if (const TorWipEntry* entry = FindUpdateEntry(entries, identity.sensorCode, UsbFirmwarePart(part))) {
+                marked[size_t(entry - entries.data())] = true;
+            }
+        }
+    }
+    int32_t failures = 0;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        UsbFirmwarePart part{};
+        if (!marked[e] || !UpdateEntryPart(entries[e], part)) {
+            continue;
+        }
+        if (InstallUpdateEntry(identity, entries[e]) != 0) {
+            failures |= kPartFailure[part];
+        } else if (pRequest) {
+            pRequest[1] |= 1u << part;
+        }
+        if (progressProc) {
+            progressProc(uint32_t(e + 1), kFinalProgress, progressUser);
+        }
+    }
+    if (progressProc) {
+        progressProc(kFinalProgress, kFinalProgress, progressUser);
+    }
+    return failures != 0 ? kUpdateFailed : 0;
 }
 
 }  // namespace vyk::driver

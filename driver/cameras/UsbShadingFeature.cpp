@@ -136,6 +136,12 @@ int32_t UsbShadingFeature::Save(bool black, uint8_t* buffer)
     if (size == 0) {
         return kRefused;
     }
+    // The caller's buffer has the reference length: a camera reference larger than it holds
+    // is refused, not written past its end.
+    const auto sensor = UsbReferenceSensorSize(camera_.Functions().Caps(usbfn::kResolution));
+    if (!sensor || size > UsbReferenceCapacity(sensor->width, sensor->height)) {
+        return kRefused;
+    }
     uint32_t answered = 0;
     if (!Read(black ? kReadBlack : kReadWhite, answered, {buffer + offset + 8, size}) && camera_.RealError()) {
         return kRefused;

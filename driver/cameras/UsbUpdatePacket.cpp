@@ -2,7 +2,6 @@
 
 #include "driver/cameras/CameraAccessLoader.h"
 #include "driver/cameras/LittleEndian.h"
-#include "platform/torwip/torwip_api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,22 +49,55 @@ TORWIP_NAMES(PUX_TORWIP_CALL_THROUGH)
 
 constexpr uint16_t kKindOfPart[3] = {TORWIP_KIND_LOADER, TORWIP_KIND_APPLICATION, TORWIP_KIND_CPLD};
 constexpr const char* kSuffixOfPart[3] = {" , bootloader", " , application", " , CPLD"};
+constexpr uint32_t kInstallFlags = 32;
 
 }  // namespace
+
+std::vector<TorWipEntry> OpenUpdatePacket(const void* packet, uint32_t size)
+{
+    if (!packet || !UpdateLibraryReady() || call::TorWIP_OpenUpdatePacketFromMem(packet, size) != TORWIP_OK) {
+        return {};
+    }
+    const int32_t count = call::TorWIP_GetUpdateInformationsFromPacket(nullptr, 0);
+    if (count <= 0) {
+        return {};
+    }
+    std::vector<TorWipEntry> entries(std::min(uint32_t(count), kMostEntries));
+    if (call::TorWIP_GetUpdateInformationsFromPacket(entries.data(), uint32_t(entries.size())) != count) {
+        return {};
+    }
+    return entries;
+}
+
+const TorWipEntry* FindUpdateEntry(const std::vector<TorWipEntry>& entries, uint16_t sensorCode, UsbFirmwarePart part)
+{
+    const auto match = std::find_if(entries.begin(), entries.end(), [&](const TorWipEntry& entry) {
+        return le::Get16(entry.bytes + TORWIP_ENTRY_SENSOR) == sensorCode &&
+               le::Get16(entry.bytes + TORWIP_ENTRY_KIND) == kKindOfPart[part];
+    });
+    return match == entries.end() ? nullptr : &*match;
+}
+
+bool UpdateEntryPart(const TorWipEntry& entry, UsbFirmwarePart& part)
+{
+    const auto kind = std::find(std::begin(kKindOfPart), std::end(kKindOfPart), le::Get16(entry.bytes + TORWIP_ENTRY_KIND));
+    if (kind == std::end(kKindOfPart)) {
+        return false;
+    }
+    part = UsbFirmwarePart(kind - std::begin(kKindOfPart));
+    return true;
+}
+
+int32_t InstallUpdateEntry(const TorWipIdentity& identity, const TorWipEntry& entry)
+{
+    return call::TorWIP_InstallUpdate(identity, &entry, kInstallFlags);
+}
 
 int32_t ReadUpdatePacketVersions(const void* packet, uint32_t size, uint16_t sensorCode, uint32_t wanted,
                                  uint32_t& found, puxVersion (&parts)[3])
 {
-    if (!packet || !UpdateLibraryReady() || call::TorWIP_OpenUpdatePacketFromMem(packet, size) != TORWIP_OK) {
-        return kFailed;
-    }
-    const int32_t count = call::TorWIP_GetUpdateInformationsFromPacket(nullptr, 0);
-    if (count <= 0) {
-        return kFailed;
-    }
-    TorWipEntry entries[kMostEntries] = {};
-    const uint32_t read = std::min(uint32_t(count), kMostEntries);
-    if (call::TorWIP_GetUpdateInformationsFromPacket(entries, read) != count) {
+    const std::vector<TorWipEntry> entries = OpenUpdatePacket(packet, size);
+    if (entries.empty()) {
         return kFailed;
     }
     found = 0;
@@ -73,11 +105,8 @@ int32_t ReadUpdatePacketVersions(const void* packet, uint32_t size, uint16_t sen
         if (!(wanted & (1u << part))) {
             continue;
         }
-        const auto match = std::find_if(entries, entries + read, [&](const TorWipEntry& entry) {
-            return le::Get16(entry.bytes + TORWIP_ENTRY_SENSOR) == sensorCode &&
-                   le::Get16(entry.bytes + TORWIP_ENTRY_KIND) == kKindOfPart[part];
-        });
-        if (match == entries + read) {
+        const TorWipEntry* match = FindUpdateEntry(entries, sensorCode, UsbFirmwarePart(part));
+        if (!match) {
             continue;
         }
         const uint16_t version = le::Get16(match->bytes + TORWIP_ENTRY_VERSION);

@@ -102,9 +102,37 @@ std::uint64_t nowMicroseconds()
 bool packedRows(std::uint32_t pixelType) { return pixelType == 0x02180015 || pixelType == 0x82180001; }
 std::uint32_t bitsPerPixel(std::uint32_t pixelType) { return (pixelType >> 16) & 0xFF; }
 
-// The resolution capability: the widest window at offset 2.
+// The resolution capability: the widest window at offset 2, the sensor's width and height at
+// 10 and 12 (the largest standard size).
 constexpr std::uint32_t kResolutionCapsSize = 48;
 constexpr std::uint16_t kWidthLimit = 4096;
+
+// The trigger capability: a line count, then 16 bytes per line from offset 12 with its flag
+// byte first (bit 0 output, bit 4 input). Line 0 is an input, line 1 an output.
+constexpr std::uint64_t kTriggerFunction = 0x20000;
+constexpr std::uint32_t kTriggerCapsSize = 12 + 2 * 16;
+
+// The multi-shot capability (bit 39): how many images one multi-shot takes, at offset 0.
+constexpr std::uint64_t kMultiShotFunction = std::uint64_t{1} << 39;
+constexpr std::uint16_t kMultiShotImages = 8;
+
+// The references (function 0x40): the commands, word 0 of the record.
+constexpr std::uint64_t kReferenceFunction = 0x40;
+constexpr std::uint32_t kComputeBlack = 0x20000002;
+constexpr std::uint32_t kReadBlack = 0x40000002;
+constexpr std::uint32_t kWriteBlack = 0x80000002;
+constexpr std::uint32_t kComputeWhite = 0x20000004;
+constexpr std::uint32_t kReadWhite = 0x40000004;
+constexpr std::uint32_t kWriteWhite = 0x80000004;
+
+// A white balance (function 0x20) measures the scene in view: too dark below 5 % of full
+// scale, too bright above 95 %. The library answers these outcomes with its transfer codes.
+constexpr std::uint64_t kWhiteBalanceFunction = 0x20;
+constexpr std::uint64_t kGainFunction = 0x4;
+constexpr std::uint16_t kChannelGains = 25;
+constexpr std::uint16_t kCommonGain = 32;
+constexpr std::uint32_t kSceneTooDark = TORFEX_ERR_TRANSFER_STALLED;
+constexpr std::uint32_t kSceneTooBright = TORFEX_ERR_TRANSFER_OVERRUN;
 
 constexpr std::size_t kQueuedFrames = 4;
 constexpr std::uint32_t kDefaultWaitMs = 5000;
@@ -663,11 +691,22 @@ int32_t Simulator::functionCaps(std::uint64_t id, void* buffer, std::uint32_t* s
         if (id != 0 && ((id & (id - 1)) != 0 || (id & c.functionMask) == 0)) {
             return fail(TORFEX_ERR_NOT_SUPPORTED);
         }
-        std::vector<std::uint8_t> caps(id == 0 ? kResolutionCapsSize : kCapabilitySize, 0);
+        std::vector<std::uint8_t> caps(id == 0                  ? kResolutionCapsSize
+                                       : id == kTriggerFunction ? kTriggerCapsSize
+                                                                : kCapabilitySize,
+                                       0);
         if (const auto it = c.caps.find(id); it != c.caps.end()) {
             caps = it->second;
         } else if (id == 0) {
             put16(caps.data() + 2, kWidthLimit);
+            put16(caps.data() + 10, static_cast<std::uint16_t>(kStandardSizes[0].width));
+            put16(caps.data() + 12, static_cast<std::uint16_t>(kStandardSizes[0].height));
+        } else if (id == kTriggerFunction) {
+            put16(caps.data(), 2);
+            caps[12] = 0x10;
+            caps[12 + 16] = 0x01;
+        } else if (id == kMultiShotFunction) {
+            put16(caps.data(), kMultiShotImages);
         }
         const auto needed = static_cast<std::uint32_t>(caps.size());
         if (!buffer) {
@@ -691,11 +730,26 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
     return onCamera(camera, [&](Camera& c) {
+        if (kind == kFunction && id == kWhiteBalanceFunction) {
+            if (const std::uint32_t outcome = whiteBalanceOutcome(c); outcome != TORFEX_OK) {
+                return fail(outcome);
+            }
+        }
         const auto* bytes = static_cast<const std::uint8_t*>(record);
         c.records[{kind, id}].assign(bytes, bytes + size);
         if (bulkSize > 0) {
             const auto* data = static_cast<const std::uint8_t*>(bulk);
             c.bulks[id].assign(data, data + bulkSize);
+        }
+        if (kind == kFunction && id == kReferenceFunction && size >= 4) {
+            referenceCommand(c, get32(bytes), bulk, bulkSize);
+        }
+        if (kind == kFunction && id == kGainFunction) {
+            gainWrite(c, bytes, size);
+        }
+        // A balanced grey scene: the three channels at the green gain.
+        if (kind == kFunction && id == kWhiteBalanceFunction) {
+            c.channelGains.fill(c.channelGains[1]);
         }
         // The frames that follow come in the pixel type (function 0x1) and window (0x0) set;
         // frames made in the old format are dropped, as the camera restarts its stream.
@@ -720,14 +774,26 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
 }
 
 int32_t Simulator::getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera,
-                             void* bulk, std::uint32_t bulkSize)
+                             void* bulk, std::uint32_t bulkSize, const void* parameter, std::uint32_t parameterSize)
 {
     if (!size || (!record && *size > 0) || (!bulk && bulkSize > 0)) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
     return onCamera(camera, [&](Camera& c) {
-        // A scripted answer, else what was set last; a record never set reads as zeros.
+        // A scripted answer, else a reference read, else what was set last; a record never set
+        // reads as zeros.
         const auto scripted = kind == kFunction ? c.answers.find(id) : c.answers.end();
+        if (scripted == c.answers.end() && kind == kFunction && id == kReferenceFunction && parameter &&
+            parameterSize >= 4 &&
+            referenceRead(c, get32(static_cast<const std::uint8_t*>(parameter)), record, *size, bulk, bulkSize)) {
+            return succeed();
+        }
+        if (scripted == c.answers.end() && kind == kFunction && id == kGainFunction && parameter &&
+            parameterSize >= 2 &&
+            gainRead(c, static_cast<std::uint16_t>(get32(static_cast<const std::uint8_t*>(parameter)) & 0xFFFF), record,
+                     *size)) {
+            return succeed();
+        }
         const auto it = c.records.find({kind, id});
         const std::vector<std::uint8_t>* stored = scripted != c.answers.end() ? &scripted->second
                                                   : it != c.records.end()      ? &it->second
@@ -746,6 +812,98 @@ int32_t Simulator::getRecord(int kind, std::uint64_t id, void* record, std::uint
         }
         return succeed();
     });
+}
+
+bool Simulator::gainWrite(Camera& camera, const std::uint8_t* record, std::uint32_t size)
+{
+    if (!record || size < 16) {
+        return false;
+    }
+    const std::uint16_t selection = static_cast<std::uint16_t>(record[0] | record[1] << 8);
+    if (selection == kChannelGains) {
+        camera.channelGains = {get32(record + 4), get32(record + 8), get32(record + 12)};
+        return true;
+    }
+    if (selection == kCommonGain) {
+        camera.channelGains.fill(get32(record + 4));
+        return true;
+    }
+    return false;
+}
+
+bool Simulator::gainRead(const Camera& camera, std::uint16_t selection, void* answer, std::uint32_t size)
+{
+    if ((selection != kChannelGains && selection != kCommonGain) || size < 16) {
+        return false;
+    }
+    auto* out = static_cast<std::uint8_t*>(answer);
+    std::memset(out, 0, size);
+    put16(out, selection);
+    for (std::size_t i = 0; i < (selection == kChannelGains ? 3u : 1u); ++i) {
+        put32(out + 4 + 4 * i, camera.channelGains[i]);
+    }
+    return true;
+}
+
+std::uint32_t Simulator::whiteBalanceOutcome(const Camera& camera)
+{
+    // The scene is the level of the next scripted frame; the moving ramp averages mid-scale.
+    if (camera.frameLevels.empty()) {
+        return std::uint32_t{TORFEX_OK};
+    }
+    const std::uint32_t bits = bitsPerPixel(camera.pixelType);
+    const bool wide = bits > 8 && !packedRows(camera.pixelType);
+    const double full = wide ? double((1u << std::min<std::uint32_t>(bits, 16)) - 1) : 255.0;
+    const double level = std::min<double>(camera.frameLevels.back(), full) / full;
+    if (level < 0.05) {
+        return kSceneTooDark;
+    }
+    return level > 0.95 ? kSceneTooBright : std::uint32_t{TORFEX_OK};
+}
+
+bool Simulator::referenceCommand(Camera& camera, std::uint32_t command, const void* bulk, std::uint32_t bulkSize)
+{
+    const bool black = command == kComputeBlack || command == kWriteBlack;
+    auto& reference = black ? camera.blackReference : camera.whiteReference;
+    if (command == kComputeBlack || command == kComputeWhite) {
+        // One 16-bit sample per pixel of the current window: a dark level, or a bright one
+        // that falls off towards the edges.
+        reference.assign(std::size_t{camera.width} * camera.height * 2, 0);
+        for (std::size_t i = 0; i < reference.size() / 2; ++i) {
+            const std::uint32_t x = static_cast<std::uint32_t>(i % camera.width);
+            const std::uint16_t level =
+                black ? static_cast<std::uint16_t>(16 + i % 7)
+                      : static_cast<std::uint16_t>(3000 - std::min<std::uint32_t>(x, camera.width - 1 - x) / 4);
+            put16(reference.data() + 2 * i, level);
+        }
+        return true;
+    }
+    if (command == kWriteBlack || command == kWriteWhite) {
+        const auto* data = static_cast<const std::uint8_t*>(bulk);
+        reference.assign(data, data + (data ? bulkSize : 0));
+        return true;
+    }
+    return false;
+}
+
+bool Simulator::referenceRead(const Camera& camera, std::uint32_t command, void* answer, std::uint32_t size, void* bulk,
+                              std::uint32_t bulkSize)
+{
+    if (command != kReadBlack && command != kReadWhite) {
+        return false;
+    }
+    const auto& reference = command == kReadBlack ? camera.blackReference : camera.whiteReference;
+    if (size > 0) {
+        std::memset(answer, 0, size);
+    }
+    if (size >= 16) {
+        put32(static_cast<std::uint8_t*>(answer) + 12, static_cast<std::uint32_t>(reference.size()));
+    }
+    if (bulkSize > 0) {
+        std::memset(bulk, 0, bulkSize);
+        std::memcpy(bulk, reference.data(), std::min<std::size_t>(reference.size(), bulkSize));
+    }
+    return true;
 }
 
 void Simulator::setAnswer(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size)

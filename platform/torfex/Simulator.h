@@ -5,6 +5,7 @@
 #include "platform/torfex/SimConfig.h"
 #include "platform/torfex/torfex_api.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -57,7 +58,8 @@ public:
     int32_t setRecord(int kind, std::uint64_t id, const void* record, std::uint32_t size, std::uint8_t camera,
                       const void* bulk = nullptr, std::uint32_t bulkSize = 0);
     int32_t getRecord(int kind, std::uint64_t id, void* record, std::uint32_t* size, std::uint8_t camera,
-                      void* bulk = nullptr, std::uint32_t bulkSize = 0);
+                      void* bulk = nullptr, std::uint32_t bulkSize = 0, const void* parameter = nullptr,
+                      std::uint32_t parameterSize = 0);
     int32_t setCaptureMode(std::uint32_t mode, std::uint32_t count, std::uint8_t camera, int32_t* started);
     int32_t captureMode(std::uint32_t* mode, std::uint32_t* count, std::uint8_t camera);
     int32_t standardResCaps(std::uint32_t* mask, std::uint8_t camera);
@@ -117,6 +119,11 @@ private:
         std::uint32_t exposureUs = 10000;
         std::map<std::pair<int, std::uint64_t>, std::uint64_t> values;
         std::map<std::pair<int, std::uint64_t>, std::vector<std::uint8_t>> records;
+        // The black and white references the camera computed or was given (function 0x40).
+        std::vector<std::uint8_t> blackReference;
+        std::vector<std::uint8_t> whiteReference;
+        // Red, green and blue gains in thousandths (function 0x4).
+        std::array<std::uint32_t, 3> channelGains{1000, 1000, 1000};
     };
 
     Simulator();
@@ -129,6 +136,18 @@ private:
     // Hands out the frames of one call: lent, or copied into the caller's buffer and header.
     int32_t deliver(Camera& c, void** buffer, void** header, std::uint32_t size, std::size_t count);
     void apply(const SimConfig& config);
+    // The reference commands of function 0x40: compute and write keep a reference, a read
+    // answers its size (at offset 12) and its bytes (into the bulk buffer). False for any
+    // other command.
+    // The outcome of a white balance over the scene in view: 0, or the library's failure code.
+    static std::uint32_t whiteBalanceOutcome(const Camera& camera);
+    static bool referenceCommand(Camera& camera, std::uint32_t command, const void* bulk, std::uint32_t bulkSize);
+    static bool referenceRead(const Camera& camera, std::uint32_t command, void* answer, std::uint32_t size, void* bulk,
+                              std::uint32_t bulkSize);
+    // Gain records (function 0x4): selection 25 sets or answers the three channel gains,
+    // selection 32 one common gain. False for any other selection.
+    static bool gainWrite(Camera& camera, const std::uint8_t* record, std::uint32_t size);
+    static bool gainRead(const Camera& camera, std::uint16_t selection, void* answer, std::uint32_t size);
     // The initialised camera of an index, or null after failing the call with the reason.
     Camera* initialisedCamera(std::uint8_t camera);
     // Runs work(camera) under the lock when the camera is initialised; else fails with 0.

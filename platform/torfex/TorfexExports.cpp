@@ -224,7 +224,10 @@ int32_t TorFEX_GetFunction(uint32_t idLow, uint32_t idHigh, void* answer, uint32
     return sim().call<int32_t>(
         fn::fn_TorFEX_GetFunction, camera,
         {idLow, idHigh, arg(answer), arg(answerSize), arg(parameter), parameterSize, arg(bulk), bulkSize},
-        [&] { return sim().getRecord(Simulator::kFunction, id64(idLow, idHigh), answer, answerSize, camera, bulk, bulkSize); });
+        [&] {
+            return sim().getRecord(Simulator::kFunction, id64(idLow, idHigh), answer, answerSize, camera, bulk, bulkSize,
+                                   parameter, parameterSize);
+        });
 }
 
 int32_t TorFEX_SetFunction(uint32_t idLow, uint32_t idHigh, const void* record, uint32_t recordSize, void* answer,

@@ -80,7 +80,9 @@ TEST_F(UsbAutoExposure, ASingleShotSearchFollowsTheSelectionRule)
 
 TEST_F(UsbAutoExposure, AMultiShotSearchWithoutTheCapabilityCapturesNothing)
 {
-    CamUK& camera = OpenMono();
+    CamUK& camera = OpenWith(false, {{usbfn::kExposure, ExposureRanges({{10, 2000000, 1}})},
+                                     {usbfn::kAutoExposure, Record(32).u16(2, 200)},
+                                     {usbfn::kMultiShot, Record(4).u16(0, 5)}});
     int32_t pointer = 1;
     ASSERT_EQ(camera.Dispose(&pointer, Code("UOET")), 0);
     Reports reports;

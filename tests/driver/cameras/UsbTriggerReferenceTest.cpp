@@ -166,6 +166,21 @@ TEST_F(UsbReferences, SaveAndRestoreRoundTripTheBytes)
     EXPECT_EQ(shading.GetWhiteTable(buffer.data()), 31) << "no white reference yet";
 }
 
+// A camera that reports more reference bytes than a buffer of the reference length holds gets
+// nothing written past that buffer.
+TEST_F(UsbReferences, SavesThatDoNotFitAreRefused)
+{
+    ShadingIF& shading = *OpenMono().GetShadingIF();
+    CameraSize(kLength - 8 + 1);
+    ASSERT_EQ(shading.GetBlackRef(nullptr, 0), 0);
+    std::vector<uint8_t> buffer(kLength, 0xEE);
+    EXPECT_EQ(shading.SaveBlackRef(buffer.data()), 31);
+    EXPECT_EQ(buffer[8], 0xEE);
+    CameraSize(kLength - 8);
+    ASSERT_EQ(shading.GetBlackRef(nullptr, 0), 0);
+    EXPECT_EQ(shading.SaveBlackRef(buffer.data()), 0) << "exactly what the buffer holds";
+}
+
 TEST_F(UsbReferences, RestoresThatDoNotFitWriteNothing)
 {
     ShadingIF& shading = *OpenMono().GetShadingIF();
