@@ -14,9 +14,12 @@
 #include "tests/app/camera/ScriptedCamCtrl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
+#include "platform/torfex/torfex_api.h"
+#include "platform/torwip/TorwipControl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -544,19 +547,181 @@ TEST_F(DriverTest, SnapFromTheUsbCamera)
     EXPECT_EQ(wrapper.CloseCamera(id), 0);
 }
 
-// Of the trigger, reference, firmware and Peltier calls the simulated USB camera answers only the
-// trigger input; the wrapper passes its success through as 0.
-TEST_F(DriverTest, TriggerInputOfTheUsbCamera)
+// The simulators' control interfaces, from the libraries the driver loaded.
+struct Simulators {
+    template <class F>
+    F Usb(const char* name) { return reinterpret_cast<F>(torfex.symbol(name)); }
+    template <class F>
+    F Update(const char* name) { return reinterpret_cast<F>(torwip.symbol(name)); }
+
+    vyk::platform::SharedLibrary torfex = vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libtorfex.so");
+    vyk::platform::SharedLibrary torwip = vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libtorwip.so");
+};
+
+struct UsbCameraTest : DriverTest {
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        ASSERT_TRUE(sims.torfex.isLoaded() && sims.torwip.isLoaded());
+        id = UsbId();
+        ASSERT_NE(id, 0u);
+        owner.usbCam = true;
+    }
+    void Open()
+    {
+        auto summary = std::make_unique<CameraTypeInfo>();
+        ASSERT_EQ(wrapper.OpenCamera(id, summary.get()), 0);
+    }
+    void TearDown() override
+    {
+        wrapper.CloseCamera(id);
+        DriverTest::TearDown();
+    }
+
+    Simulators sims;
+    uint64_t id = 0;
+};
+
+// Init's options: both back ends (the FireWire camera and the USB camera are found) and bit 31,
+// with which the driver connects its USB cameras (the connect argument carries the bit, and
+// the camera's heart beat is set to 0).
+TEST_F(UsbCameraTest, InitOptionsReachTheUsbConnect)
 {
-    const uint64_t id = UsbId();
-    ASSERT_NE(id, 0u);
-    owner.usbCam = true;
-    auto summary = std::make_unique<CameraTypeInfo>();
-    ASSERT_EQ(wrapper.OpenCamera(id, summary.get()), 0);
-    EXPECT_EQ(wrapper.ActivateTriggerIn(id, 1), 0);
+    const auto calls = sims.Usb<decltype(&torfexsim_CallCount)>("torfexsim_CallCount");
+    const auto call = sims.Usb<decltype(&torfexsim_GetCall)>("torfexsim_GetCall");
+    const auto number = sims.Usb<decltype(&torfexsim_FunctionNumber)>("torfexsim_FunctionNumber");
+    sims.Usb<decltype(&torfexsim_ClearCalls)>("torfexsim_ClearCalls")();
+    Open();
+    std::vector<intptr_t> connects, beats;
+    for (int i = 0; i < calls(); ++i) {
+        TorFexSimCall c{};
+        ASSERT_EQ(call(i, &c), 0);
+        if (c.Function == number("TorFEX_InitCamera"))
+            connects.push_back(c.Args[0]);
+        if (c.Function == number("TorFEX_HeartBeatCfg"))
+            beats.push_back(c.Args[1]);
+    }
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(connects[0]) & 0x80000000u, 0x80000000u);
+    EXPECT_EQ(beats, (std::vector<intptr_t>{0}));
+    int count = 8;
+    uint64_t ids[8] = {};
+    EXPECT_EQ(wrapper.FindCameras(&count, ids, false), 2) << "both back ends";
+}
+
+TEST_F(UsbCameraTest, TriggerLines)
+{
+    Open();
+    EXPECT_EQ(wrapper.ActivateTriggerIn(id, 3), 0);
     EXPECT_EQ(wrapper.ActivateTriggerIn(id, 0), 0);
-    EXPECT_EQ(wrapper.GetLastError(false), 0);
-    EXPECT_EQ(wrapper.CloseCamera(id), 0);
+    EXPECT_EQ(wrapper.ActivateTriggerOut(id, {{1, 2, 0}}), 0);
+    EXPECT_EQ(wrapper.ActivateTriggerOut(id, {{1, 1, 0}}), 1008) << "no output mode of that pair";
+    EXPECT_EQ(wrapper.SetTriggerOut(id, {{1, 0, 0}}), 0);
+    EXPECT_EQ(wrapper.SetTriggerOut(id, {{2, 0, 0}}), 1008);
+    bool on = false;
+    EXPECT_EQ(wrapper.GetTriggerOut(id, &on), 0);
+    EXPECT_EQ(wrapper.GetLastError(false), 8) << "the last failure kept";
+}
+
+// Black and white references computed by a monochrome camera, saved out whole and handed back.
+// (A colour camera adds host blocks from raw frames, which the camera access library does not
+// compute yet: its references answer 1031.)
+TEST_F(UsbCameraTest, ReferencesRoundTrip)
+{
+    TorFexSimCamera mono{};
+    mono.UnitId = 0x00054321;
+    mono.ProductId = 0x8001;
+    mono.FirmwareMajor = 2;
+    ASSERT_GE(sims.Usb<decltype(&torfexsim_AddCamera)>("torfexsim_AddCamera")(&mono), 0);
+    ASSERT_EQ(sims.Usb<decltype(&torfexsim_WaitIdle)>("torfexsim_WaitIdle")(5000), 0);
+    int count = 8;
+    uint64_t ids[8] = {};
+    ASSERT_EQ(wrapper.FindCameras(&count, ids, false), 3);
+    id = *std::find_if(ids, ids + count, [](uint64_t each) { return static_cast<uint32_t>(each) == 0x00054321; });
+    Open();
+    ASSERT_EQ(wrapper.GetBlackRef(id, nullptr, 0), 0);
+    uint32_t blackLength = 0;
+    std::unique_ptr<uint8_t[]> black;
+    ASSERT_EQ(wrapper.SaveBlackRef(id, &blackLength, &black), 0);
+    ASSERT_GT(blackLength, 8u);
+    EXPECT_EQ(std::memcmp(black.get() + 4, "KCLB", 4), 0);
+    ASSERT_EQ(wrapper.GetWhiteRef(id, 20000, nullptr, 0), 0);
+    uint32_t whiteLength = 0;
+    std::unique_ptr<uint8_t[]> white;
+    ASSERT_EQ(wrapper.GetWhiteTable(id, &whiteLength, &white), 0);
+    EXPECT_EQ(std::memcmp(white.get() + 4, "ETHW", 4), 0);
+    EXPECT_EQ(wrapper.RestoreBlackRef(id, blackLength, black.get()), 0);
+    EXPECT_EQ(wrapper.SetWhiteTable(id, whiteLength, white.get()), 0);
+    EXPECT_EQ(wrapper.SetWhiteTable(id, blackLength, black.get()), 1031) << "a black reference as the white one";
+    uint32_t again = 0;
+    std::unique_ptr<uint8_t[]> saved;
+    ASSERT_EQ(wrapper.SaveBlackRef(id, &again, &saved), 0);
+    ASSERT_EQ(again, blackLength);
+    EXPECT_EQ(std::memcmp(saved.get(), black.get(), blackLength), 0);
+}
+
+TEST_F(UsbCameraTest, FirmwareVersionsOfTheCameraAndOfTheDriversPackage)
+{
+    Open();
+    // The simulated camera: loader 1.0, application 2.5, CPLD 1.1; the driver's package for its
+    // type: loader 1.2, application 3.0, CPLD 1.1.
+    const struct {
+        int selector;
+        uint32_t major, minor;
+    } cases[] = {{0x11, 1, 0}, {0x12, 2, 5}, {0x14, 1, 1}, {0x21, 1, 2}, {0x22, 3, 0}, {0x24, 1, 1}, {0x2, 2, 5}};
+    for (const auto& c : cases) {
+        uint32_t words[5] = {9, 9, 9, 9, 9};
+        ASSERT_EQ(wrapper.GetFirmwareVersions(id, c.selector, words, 22), 0) << c.selector;
+        EXPECT_EQ(words[0], c.major) << c.selector;
+        EXPECT_EQ(words[1], c.minor) << c.selector;
+        EXPECT_EQ(words[2] | words[3] | words[4], 0u) << "USB parts carry no date";
+    }
+}
+
+// The driver's package installed into the camera: its three parts, each reported to the
+// update library with the camera's serial number; the camera is then released in the USB
+// library, to be plugged in again.
+TEST_F(UsbCameraTest, UpdateFirmwareInstallsThePackage)
+{
+    Open();
+    sims.Update<decltype(&torwipsim_Reset)>("torwipsim_Reset")();
+    ASSERT_EQ(wrapper.UpdateFirmware(id), 0);
+    const auto count = sims.Update<decltype(&torwipsim_CallCount)>("torwipsim_CallCount");
+    const auto call = sims.Update<decltype(&torwipsim_GetCall)>("torwipsim_GetCall");
+    std::vector<int> kinds;
+    for (int i = 0; i < count(); ++i) {
+        TorWipSimCall c{};
+        ASSERT_EQ(call(i, &c), 0);
+        if (c.Function == 4) {
+            kinds.push_back(c.EntryKind);
+            EXPECT_EQ(c.EntrySensor, 0xC001);
+            EXPECT_EQ(c.Serial, kUsbUnit);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{3, 0, 2})) << "loader, application, CPLD in the packet's order";
+    EXPECT_EQ(sims.Usb<decltype(&torfexsim_IsInitialised)>("torfexsim_IsInitialised")(0), 0);
+
+    sims.Update<decltype(&torwipsim_Reset)>("torwipsim_Reset")();
+    sims.Update<decltype(&torwipsim_SetInstallResult)>("torwipsim_SetInstallResult")(2, 5);
+    EXPECT_EQ(wrapper.UpdateFirmware(id), 1001) << "the application part failed";
+}
+
+// A camera with cooling takes a level; switching the cooler alone is not a USB camera's.
+TEST_F(UsbCameraTest, Peltier)
+{
+    const uint64_t cooling = uint64_t{1} << 44;
+    const uint8_t caps[4] = {0, 10, 100, 5};
+    uint64_t mask = 0;
+    Open();
+    EXPECT_EQ(wrapper.SetPeltier(id, 50, 1), 1031) << "the simulated camera has no cooler";
+    ASSERT_NE(sims.Usb<decltype(&TorFEX_GetCameraFunctions)>("TorFEX_GetCameraFunctions")(&mask, 0), 0);
+    ASSERT_EQ(wrapper.CloseCamera(id), 0);
+    sims.Usb<decltype(&torfexsim_SetFunctions)>("torfexsim_SetFunctions")(0, mask | cooling);
+    sims.Usb<decltype(&torfexsim_SetCapability)>("torfexsim_SetCapability")(0, cooling, caps, sizeof caps);
+    Open();
+    EXPECT_EQ(wrapper.SetPeltier(id, 50, 1), 0);
+    EXPECT_EQ(wrapper.SetPeltier(id, 0, 0), 0);
+    EXPECT_EQ(wrapper.ActivatePeltier(id, 1), 1003);
 }
 
 TEST_F(DriverTest, LiveFromTheFireWireCamera)
