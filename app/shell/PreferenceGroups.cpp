@@ -121,7 +121,7 @@ void fields324(ProfileFieldIO& io, VykPreferences& p)
 {
     int32s(io, p.liveResTypes15To23);
     int32s(io, p.captureResTypes15To23);
-    io.Int32(p.resOptionWord);
+    io.Int32(p.colorOptionWord);
 }
 
 void fields323(ProfileFieldIO& io, VykPreferences& p)

@@ -225,7 +225,7 @@ bool VykCmdProc::IsStoppingLive()
 
 bool VykCmdProc::IsCamReady()
 {
-    return camCtrl_ && camCtrl_->IsCamReady() && camCtrl_->IsLayerReady() && connectionUpdate_.load() == 0;
+    return camCtrl_ && camCtrl_->IsCamReady() && camLayerReady_.load() && connectionUpdate_.load() == 0;
 }
 
 void VykCmdProc::SetFluorMergeMethod(int method)

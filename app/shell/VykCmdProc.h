@@ -615,6 +615,8 @@ private:
     // Camera parameters; the crop state until the crop mode keeps it.
     bool cropActive_ = false;
     RelativeRect cropRect_;
+    // The key of the resolution mode the camera images were last made for.
+    int resMode_ = 0;
     double liveExposure_ = 20.0;
     double captureExposure_ = 20.0;
     double gain_ = 1.0;

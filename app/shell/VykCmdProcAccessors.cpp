@@ -14,7 +14,7 @@ bool VykCmdProc::IsNaviRestorePending()
 
 int VykCmdProc::GetResMode()
 {
-    return camCtrl_ ? camCtrl_->GetResMode() : 0;
+    return resMode_;
 }
 
 VykImg* VykCmdProc::GetImg(int kind)

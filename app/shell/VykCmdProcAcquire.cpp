@@ -97,7 +97,7 @@ bool VykCmdProc::RefreshImg(int resolution, int count)
 {
     if (!initialised_.load() || !camCtrl_)
         return false;
-    const int previous = camCtrl_->GetResMode();
+    const int previous = GetResMode();
     const int wanted = resolution == 2 ? previous : resolution == 0 ? GetCaptureRes() : GetLiveRes();
     const bool switched = wanted != previous;
     bool result = !switched || SetCamParam(wanted);

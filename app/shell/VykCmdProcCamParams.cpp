@@ -38,7 +38,7 @@ bool VykCmdProc::GetResModeInfo(int modeKey, VykResModeInfo& out)
 
 bool VykCmdProc::IsResModeSized()
 {
-    return camCtrl_ && ResModeRow(camCtrl_->GetResMode()).height != 0;
+    return camCtrl_ && ResModeRow(resMode_).height != 0;
 }
 
 int VykCmdProc::GetCaptureRes()
@@ -390,14 +390,14 @@ bool VykCmdProc::SetCamParam(int mode)
     camCtrl_->GetAcqParams(made);
     if (created) {
         camCtrl_->ComputeTiming(liveExposure_, exposureMode_, online ? 1 : 0);
-        camCtrl_->resMode = mode;
+        resMode_ = mode;
         if (!IsNaviActive() && !IsDetailShown())
             RecordStandIn("VykImgWnd::SetImageSize");
     } else {
         Log("SetCamParam():                ## 'CreateImages()' failed ##", LOG_WARNING);
     }
     Log(FormatText("SetCamParam():                ...done (ret=%i, new resmode=%i, new camera images: dimx=%i, dimy=%i)",
-                   created ? 1 : 0, camCtrl_->GetResMode(), made.width, made.height),
+                   created ? 1 : 0, resMode_, made.width, made.height),
         LOG_DETAIL);
     if (preferences_.colorPreset == 2)
         SetSaturation(-1.0);

@@ -51,10 +51,9 @@ bool VykCmdProc::UpdateConnection(int mode)
         // The first camera that connects.
         for (int slot = 0; slot < VykCamCtrl::kSlotCount && !camCtrl_->IsCamReady(); ++slot)
             camCtrl_->ActivateCamByIndex(slot);
-        camCtrl_->layerReady = camCtrl_->IsCamReady();
+        camLayerReady_.store(camCtrl_->IsCamReady());
         ApplyCaptureResPref();
         ApplyLiveResPref();
-        camLayerReady_.store(camCtrl_->layerReady);
     }
     return true;
 }

@@ -53,10 +53,11 @@ struct VykPreferenceValues {
     std::int32_t focusStackLabelColor = 0;
     std::int32_t settingsVariant = 0;
     std::array<PrefSettingsVariant, 5> settingsVariants = {};
-    // 3.24: live and capture resolution modes of camera types 15..23, and an option word.
+    // 3.24: live and capture resolution modes of camera types 15..23, and the colour option
+    // word (bit 0x100: the colour matrix of the controller's own choice goes into the raw image).
     std::array<std::int32_t, 9> liveResTypes15To23 = {50, 54, 61, 73, 82, 84, 86, 88, 96};
     std::array<std::int32_t, 9> captureResTypes15To23 = {50, 54, 58, 66, 75, 84, 86, 88, 96};
-    std::int32_t resOptionWord = 1;
+    std::int32_t colorOptionWord = 1;
     // 3.23: file-name roots and the capture folder (with its trailing '/').
     std::string resultRoot = "result_";
     std::string focusStackRoot = "dp_";
