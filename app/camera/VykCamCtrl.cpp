@@ -2,7 +2,6 @@
 
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/VykCam.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/util/C42Log.h"
 #include "platform/debug/DebugOutput.h"
@@ -44,13 +43,20 @@ void VykCamCtrl::Unlock()
 
 void VykCamCtrl::SetCamName(const std::string& name)
 {
-    RecordStandIn("VykCamCtrl::SetCamName(" + name + ")");
+    if (!activeCam)
+        return;
+    camName_ = name;
+    lastError_ = 0;
 }
 
 bool VykCamCtrl::PrepareAcqMode(int mode)
 {
-    RecordStandIn("VykCamCtrl::PrepareAcqMode(" + std::to_string(mode) + ")");
-    return true;
+    return activeCam && activeCam->PrepareAcquisitionMode(static_cast<unsigned>(mode));
+}
+
+double* VykCamCtrl::GetColorMatrix()
+{
+    return CPuxCtrl::GetInstance() && activeCam ? colorMatrix.data() : nullptr;
 }
 
 bool VykCamCtrl::GetSerialNumber(std::string& text, uint64_t id)

@@ -120,9 +120,10 @@ public:
 
     bool Init();
     bool Exit();
-    bool IsLayerReady() const { return layerReady; }
-    int GetResMode() const { return resMode; }
+    // With an active camera: keeps `name` and clears the last error.
     void SetCamName(const std::string& name);
+    const std::string& GetCamName() const { return camName_; }
+    // The active camera's shading reference paths of acquisition mode `mode` made anew.
     bool PrepareAcqMode(int mode);
     VykCmdProcIF* GetCmdProc() const { return cmdProc_; }
 
@@ -181,7 +182,7 @@ public:
     int GetLiveInterpolation() const { return liveInterpolation; }
     int GetClockSetting() const { return clockSetting; }
     // The controller's colour matrix; null without a driver wrapper or an active camera.
-    double* GetColorMatrix() { return hasColorMatrix ? colorMatrix.data() : nullptr; }
+    double* GetColorMatrix();
     // The serial number of camera `id`: from the driver for a driver-route camera, else from the
     // camera's data block. Virtual so that the camera classes' tests can script it.
     virtual bool GetSerialNumber(std::string& text, uint64_t id);
@@ -208,14 +209,13 @@ public:
     // The active camera's colour mask 0..4, -1 for any other and without an active camera.
     int GetColorMask();
 
-    bool layerReady = false;
-    int resMode = 0;
     // The stored colour-matrix word (see SetColorMatrixFlags).
     unsigned colorMatrixFlags = 0x10;
+    // The live-interpolation switch and the clock setting that the camera objects ask for.
     int liveInterpolation = 0;
     int clockSetting = 0;
-    bool hasColorMatrix = false;
-    std::array<double, 9> colorMatrix{};
+    // Row by row; the identity until a matrix is set.
+    std::array<double, 9> colorMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
     VykCam* activeCam = nullptr;
     // The question UpdateFirmware asks when the preferences hold no decision.
     CDlgUpdateFirmware firmwareDialog;
@@ -234,6 +234,7 @@ private:
     uint64_t StoredActiveId() const;
 
     VykCmdProcIF* cmdProc_;
+    std::string camName_;
     std::mutex lock_;
     bool busy_ = false;
     std::array<std::unique_ptr<VykCam>, kSlotCount> slots_;

@@ -327,10 +327,13 @@ void VykCamCtrl::SetColorMatrixFlags(unsigned request)
 {
     if (!IsColorCam())
         return;
-    if (request & 0x10)
-        colorMatrixFlags = (request & 1) | 0x200;
-    else
+    if (!(request & 0x10)) {
         colorMatrixFlags = request;
+        return;
+    }
+    const bool rawMatrix = cmdProc_ && !(IsC24Family() && (liveResMode_ == 5 || liveResMode_ == 7)) &&
+                           (cmdProc_->GetPreferences().colorOptionWord & 0x100) != 0;
+    colorMatrixFlags = (request & 1) | (rawMatrix ? 0x100 : 0x200);
 }
 
 unsigned VykCamCtrl::GetColorMatrixFlags() const { return IsReady() && IsColorCam() ? colorMatrixFlags : 0; }

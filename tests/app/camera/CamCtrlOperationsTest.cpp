@@ -167,6 +167,56 @@ TEST_F(CamCtrlOperationsTest, ResolutionModesAndTheLivePair)
     EXPECT_EQ(capture, 0);
 }
 
+// Bit 0x10 leaves the choice of the matrix to the controller: the camera library's, or the raw
+// image's when the colour option word asks for it, except for the C24 family in live modes 5
+// and 7.
+TEST_F(CamCtrlOperationsTest, ColourMatrixFlagsOfTheControllersChoice)
+{
+    VykPreferences& prefs = cmdProc.GetPreferences();
+    struct Case {
+        int type, liveMode;
+        int32_t option;
+        unsigned request, stored;
+    };
+    const Case cases[] = {
+        {3, 9, 1, 0x10, 0x200},     {3, 9, 0x100, 0x10, 0x100},  {3, 9, 0x101, 0x11, 0x101},
+        {5, 5, 0x100, 0x10, 0x200}, {5, 7, 0x100, 0x11, 0x201},  {5, 21, 0x100, 0x10, 0x100},
+        {3, 9, 0x100, 0x200, 0x200}, {3, 9, 1, 0x101, 0x101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.liveMode << " " << c.option << " " << c.request);
+        Active(c.type);
+        prefs.liveResModes[0] = prefs.liveResModes[2] = c.liveMode;  // types 3 and 5
+        controller.SetLiveRes(prefs);
+        prefs.colorOptionWord = c.option;
+        controller.SetColorMatrixFlags(c.request);
+        EXPECT_EQ(controller.GetColorMatrixFlags(), c.stored);
+    }
+    Active(6);
+    controller.SetColorMatrixFlags(0x10);
+    Active(3);
+    EXPECT_EQ(controller.GetColorMatrixFlags(), 0x101u) << "a monochrome camera keeps the word";
+}
+
+TEST_F(CamCtrlOperationsTest, CameraNameAndReferencePathsOfTheActiveCamera)
+{
+    controller.SetCamName("first");
+    EXPECT_EQ(controller.GetCamName(), "");
+    EXPECT_FALSE(controller.PrepareAcqMode(1));
+    VykCam& active = Active(3);
+    ASSERT_TRUE(active.Connect());
+    EXPECT_FALSE(controller.IsUserCalibAvailable(1));
+    ASSERT_EQ(controller.GetLastError(), 13);
+    controller.SetCamName("second");
+    EXPECT_EQ(controller.GetCamName(), "second");
+    EXPECT_EQ(controller.GetLastError(), 0);
+    cmdProc.SetRefFileName1("day1");
+    ASSERT_TRUE(controller.PrepareAcqMode(1));
+    const std::string black = active.GetBlackRefPath().GetFullPath();
+    EXPECT_NE(black.find("_day1."), std::string::npos) << black;
+    EXPECT_TRUE(active.GetWhiteRefPath().GetFullPath().empty()) << "mode 1 is the black reference only";
+}
+
 TEST_F(CamCtrlOperationsTest, PacketSizeAndPixelClockExcludeEachOther)
 {
     EXPECT_EQ(controller.GetPackSize(), 0);

@@ -71,10 +71,10 @@ TEST_F(CamTest, ProcessingStepsFollowColourMatrixShadingDefectsLiveAndTrigger)
         controller.colorCam = c.colour;
         controller.colorMatrixFlags = c.matrixFlags;
         controller.liveInterpolation = c.liveInterpolation;
-        controller.hasColorMatrix = true;
         cmdProc.busy = c.busy;
         cmdProc.SetTriggerMode(c.triggerMode);
         auto camera = Camera(3);
+        controller.activeCam = camera.get();
         ASSERT_TRUE(camera->Connect());
         if (c.shading & 1) {
             ASSERT_EQ(camera->CreateBlackRef(), 0);
@@ -100,10 +100,12 @@ TEST_F(CamTest, ProcessingStepsFollowColourMatrixShadingDefectsLiveAndTrigger)
         EXPECT_EQ(matrix, c.matrixPointer ? controller.colorMatrix.data() : nullptr);
         EXPECT_EQ(defectData, c.defects ? defects : nullptr);
         EXPECT_EQ(shadingData, nullptr);
+        controller.activeCam = nullptr;
     }
 }
 
-TEST_F(CamTest, LiveInterpolationKeepsTheC9StepAndTheMatrixPointerNeedsAMatrix)
+// The controller hands its matrix out only with a driver wrapper and an active camera.
+TEST_F(CamTest, LiveInterpolationKeepsTheC9StepAndTheMatrixPointerNeedsAnActiveCamera)
 {
     controller.colorCam = true;
     controller.liveInterpolation = 1;
@@ -111,11 +113,19 @@ TEST_F(CamTest, LiveInterpolationKeepsTheC9StepAndTheMatrixPointerNeedsAMatrix)
     auto camera = Camera(14);
     ASSERT_TRUE(camera->Connect());
     ASSERT_TRUE(camera->StartLive_cc());
-    LumxProcessingParameters steps{};
-    camera->BuildProcessingSteps(&steps, kColourMode);
-    EXPECT_EQ(Steps(steps), (std::vector<int32_t>{1, 32, 7}));
-    const double* matrix = steps.MatrixData;
-    EXPECT_EQ(matrix, nullptr);
+    const auto matrixOfTheSteps = [&] {
+        LumxProcessingParameters steps{};
+        camera->BuildProcessingSteps(&steps, kColourMode);
+        EXPECT_EQ(Steps(steps), (std::vector<int32_t>{1, 32, 7}));
+        return static_cast<const double*>(steps.MatrixData);
+    };
+    EXPECT_EQ(matrixOfTheSteps(), nullptr);
+    controller.activeCam = camera.get();
+    EXPECT_EQ(matrixOfTheSteps(), controller.colorMatrix.data());
+    EXPECT_EQ(controller.colorMatrix, (std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    CPuxCtrl::SetInstance(nullptr);
+    EXPECT_EQ(matrixOfTheSteps(), nullptr);
+    controller.activeCam = nullptr;
 }
 
 TEST_F(CamTest, ColourFactorsByModeAndWhereTheModeCannotChange)
