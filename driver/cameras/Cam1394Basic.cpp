@@ -341,6 +341,7 @@ int32_t Cam1394Basic::Close()
         LUMX_CloseCamera(guidLow_, guidHigh_);
         GetEqualizerIF()->ResetEqualizer();
         SetOpened(false);
+        acquisition_.transferOpen.store(false);
         focusFeature_.ClearFocusCallback();
         defectBlock_->fill(0);
         defects_ = {};

@@ -12,6 +12,7 @@
 #include "driver/cameras/Cam1394BasicShading.h"
 #include "driver/cameras/Cam1394BasicTrigger.h"
 #include "driver/cameras/CamBase.h"
+#include "driver/cameras/FireWireAcquisitionState.h"
 #include "driver/cameras/FireWireCommand.h"
 #include "driver/cameras/LumxShotList.h"
 #include "driver/cameras/ShotImageList.h"
@@ -149,6 +150,29 @@ public:
     Shading& ShadingFeature() { return shadingFeature_; }
     Gamma& GammaFeature() { return gammaFeature_; }
 
+    // ---- The acquisition and its frame road
+    // An entry of the message list taken for the frame-status worker.
+    struct FrameMessage {
+        bool found = false;
+        int32_t status = 0;
+        puxImg* image = nullptr;
+    };
+    // A status of the camera access library, on the library's thread.
+    void OnFrameStatus(int32_t status, LUMX_IMAGE* image);
+    // A message of the frame-status queue, on its worker.
+    int32_t OnQueueMessage(uint32_t message);
+    void PostFrameMessage(uint32_t message, puxImg* image);
+    // Nothing (found, no image) while the stop or the aborting flag is set.
+    FrameMessage TakeFrameMessage();
+    void ClearFrameMessages(bool stop);
+    // The camera access library's records of a client's record into acq, proc and the
+    // geometry: 0, or 8 (flags kSkipExposureWords, kShadingQuery, kKeepCompletion).
+    int32_t BuildLumxRecords(const puxAcquisParams& record, LumxAcquisitionParameters* acq,
+                             LumxProcessingParameters* proc, LumxImageInfo& geometry, uint32_t flags);
+    // The camera's acquisition record, read and replaced under the parameter lock.
+    puxAcquisParams AcquisitionRecord() const;
+    void SetAcquisitionRecord(const puxAcquisParams& record);
+
 protected:
     // Steps of the acquisition of the camera that the white balance and the colour matrix call.
     int32_t UpdateOnlineWhiteBalance();
@@ -164,7 +188,7 @@ protected:
     std::array<uint32_t, 3> triggerOut_{};
     std::array<uint32_t, 2> timingWords_{};
     std::atomic<bool> dibDescending_{false};
-    Restart restart_ = Restart::None;
+    std::atomic<Restart> restart_{Restart::None};
     puxRect pendingRect_{};
     bool rectPending_ = false;
     uint32_t lastFrameTicks_ = 0;
@@ -194,8 +218,34 @@ protected:
     Trigger triggerFeature_{*this};
     DIBLut dibLutFeature_{*this};
 
+    int32_t StartAcquisition(const puxAcquisParams* record, puxImg** list, uint32_t size);
+    int32_t RestartAcquire();
+    int32_t RestartGrab();
+    // Ends the library's acquisition; a client's abort also drops every report decided before it.
+    int32_t AbortLumx(bool clientAbort);
+
+    FireWireAcquisitionState acquisition_;
+
 private:
     Shading::Sources ShadingSources();
+    bool CoversWholeSensor(const puxAcquisParams& record) const;
+    bool FullSensorRefused(const puxAcquisParams& record) const;
+    uint32_t ExpectedDurationMs(const puxAcquisParams& record);
+    // Selects the matrix that correctColors asks for; answers the colour code of the step list.
+    uint32_t SelectColorMatrix(const puxAcquisParams& record, LumxProcessingParameters& proc);
+    void OnFrameArrived(int32_t status, LUMX_IMAGE& image);
+    void OnFrameProcessed(LUMX_IMAGE& image);
+    void DeliverFrame(int32_t status);
+    void HandleAcquisitionError(int32_t status);
+    void ApplyAutoExposure();
+    void ReportError(int32_t status, uint64_t abortsBefore);
+    void CompleteDirectly(int32_t status);
+    bool CallCompletion(int32_t status, puxImg* image);
+    // The empty image with behaviour bit 0, else null.
+    puxImg* EmptyImage();
+    uint32_t FrameExposureTime(const puxImg& shot);
+    int32_t FrameColorMask(int32_t mode) const;
+
     int32_t OpenLimits();
     void QueryFirmwareVersions();
     void SendDorvaTables();

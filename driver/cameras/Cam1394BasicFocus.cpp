@@ -34,6 +34,15 @@ void Cam1394BasicFocus::NotifyFocus()
     }
 }
 
+std::optional<std::array<int32_t, 4>> Cam1394BasicFocus::CallbackRegion() const
+{
+    std::lock_guard lock(mutex_);
+    if (!callback_) {
+        return std::nullopt;
+    }
+    return region_;
+}
+
 void Cam1394BasicFocus::ClearFocusCallback()
 {
     std::lock_guard lock(mutex_);

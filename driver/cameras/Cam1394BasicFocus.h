@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace vyk::driver {
 
@@ -46,6 +47,8 @@ public:
     // nothing measured.
     int32_t MeasureFocus(const LUMX_IMAGE& image, const Frame& frame);
     int32_t LastFocus() const;
+    // The region (left, top, right, bottom) while a callback is set.
+    std::optional<std::array<int32_t, 4>> CallbackRegion() const;
 
 private:
     // A plane's samples reduced to 8 bits: bytes or 16-bit words, `step` apart in a row of

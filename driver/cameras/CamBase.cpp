@@ -93,6 +93,20 @@ void CamBase::SetProgressProcedure(puxProgressProc procedure, intptr_t user)
     progressUser_ = user;
 }
 
+void CamBase::ReportProgress(uint32_t done, uint32_t total)
+{
+    puxProgressProc procedure = nullptr;
+    intptr_t user = 0;
+    {
+        std::lock_guard lock(progressMutex_);
+        procedure = progressProc_;
+        user = progressUser_;
+    }
+    if (procedure) {
+        procedure(done, total, user);
+    }
+}
+
 uint32_t CamBase::ProgressPeriod() const
 {
     std::lock_guard lock(progressMutex_);

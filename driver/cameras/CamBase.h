@@ -162,6 +162,9 @@ public:
     uint32_t ProgressPeriod() const;
     uint32_t ProgressPercent() const;
     bool AbortRequested() const { return abortRequested_.load(); }
+    void ClearAbortRequest() { abortRequested_.store(false); }
+    // Calls the client's progress procedure, when one is set, with (done, total).
+    void ReportProgress(uint32_t done, uint32_t total);
 
     // The type defaults of a driver-side acquisition record: mode 3 for types 0 and 1, 2 for
     // type 5, 1 for the others, and sensor transfer code 219; nothing when useDefaults is false.

@@ -1,0 +1,534 @@
+// FireWire acquisitions as the driver's clients start them: libpuxorin.so with the real camera
+// access library, whose simulated cameras deliver frames on threads of their own.
+#include "driver/api/pux.h"
+#include "platform/ambrel/AmbrelControl.h"
+#include "platform/loader/SharedLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace vyk::driver {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Library {
+public:
+    explicit Library(const char* name) : library_(platform::SharedLibrary::open(platform::programFolder() / name)) {}
+    bool loaded() const { return library_.isLoaded(); }
+    template <class F>
+    F get(const char* name) const
+    {
+        return reinterpret_cast<F>(library_.symbol(name));
+    }
+
+private:
+    platform::SharedLibrary library_;
+};
+
+#define CALL(library, name) (library).get<decltype(&::name)>(#name)
+
+// What the client's procedures received, in order, with the thread that called them.
+struct Client {
+    struct Call {
+        bool progress;
+        int32_t status;  // the completion's status, or the progress's done value
+        uint32_t total;
+        puxImg* image;
+        puxImg record;  // a copy of the image, when there was one
+        std::thread::id thread;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Call> calls;
+    std::atomic<bool> closed{false};  // set once an abort has returned
+    std::atomic<int> lateCompletions{0};
+    std::function<void(int32_t, puxImg*)> onCompletion;
+
+    static int32_t PUX_STDCALL completion(int32_t status, puxImg* image, intptr_t user)
+    {
+        auto* self = reinterpret_cast<Client*>(user);
+        if (self->closed.load()) {
+            ++self->lateCompletions;
+        }
+        Call call{false, status, 0, image, image ? *image : puxImg{}, std::this_thread::get_id()};
+        {
+            std::lock_guard lock(self->mutex);
+            self->calls.push_back(call);
+        }
+        self->changed.notify_all();
+        if (self->onCompletion) {
+            self->onCompletion(status, image);
+        }
+        return 0;
+    }
+    static int32_t PUX_STDCALL progress(uint32_t done, uint32_t total, intptr_t user)
+    {
+        auto* self = reinterpret_cast<Client*>(user);
+        {
+            std::lock_guard lock(self->mutex);
+            self->calls.push_back({true, int32_t(done), total, nullptr, {}, std::this_thread::get_id()});
+        }
+        self->changed.notify_all();
+        return 0;
+    }
+    // Waits until `count` completions with the status arrived; false after the time-out.
+    bool waitFor(int32_t status, size_t count, std::chrono::milliseconds timeout = 5000ms)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, timeout, [&] { return countLocked(status) >= count; });
+    }
+    size_t count(int32_t status)
+    {
+        std::lock_guard lock(mutex);
+        return countLocked(status);
+    }
+    std::vector<Call> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex);
+        calls.clear();
+    }
+
+private:
+    size_t countLocked(int32_t status) const
+    {
+        size_t n = 0;
+        for (const Call& c : calls) {
+            n += !c.progress && c.status == status ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// A client's image with planes for a geometry.
+struct ClientImage {
+    explicit ClientImage(const puxImgInfo& info)
+    {
+        const size_t planeBytes = size_t(info.DimX) * info.DimY * std::max<uint32_t>(info.PlaneBytes, 1) *
+                                  (info.Channels == uint32_t(PUX_CHANNELS_DIB) ? 3 : 1);
+        const int planes = info.Channels == 3 ? 3 : 1;
+        for (int i = 0; i < planes; ++i) {
+            memory.emplace_back(planeBytes);
+        }
+        record.Version = PUX_VERSION_300V;
+        record.Bytes = sizeof(puxImg);
+        record.dimX = int32_t(info.DimX);
+        record.dimY = int32_t(info.DimY);
+        record.channels = int32_t(info.Channels);
+        record.channelBytes = uint32_t(planeBytes);
+        record.bytesperPixel = std::max<uint32_t>(info.PlaneBytes, 1);
+        if (planes == 3) {
+            record.pRed = memory[0].data();
+            record.pGreen = memory[1].data();
+            record.pBlue = memory[2].data();
+        } else {
+            record.pBw = memory[0].data();
+        }
+    }
+    std::vector<std::vector<uint8_t>> memory;
+    puxImg record{};
+};
+
+class FireWireAcquisition : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(driver_.loaded());
+        ASSERT_TRUE(simulator_.loaded());
+        CALL(simulator_, AmbrSim_Reset)();
+        uint32_t success = 0;
+        ASSERT_EQ(CALL(driver_, puxInit2)(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);
+        uint32_t count = 16;
+        uint64_t list[16] = {};
+        ASSERT_EQ(CALL(driver_, puxFindCameras)(&count, list), 0);
+        ASSERT_GE(count, 1u);
+        lo_ = uint32_t(list[0]);
+        hi_ = uint32_t(list[0] >> 32);
+        ASSERT_EQ(CALL(driver_, puxOpenCamera)(lo_, hi_), 0);
+        ASSERT_EQ(CALL(driver_, puxGetAcquisParams)(lo_, hi_, &record_), 0);
+        ASSERT_EQ(CALL(driver_, puxGetCameraTypeSummary)(lo_, hi_, &typeInfo_), 0);
+        record_.complProc = &Client::completion;
+        record_.completionUser = reinterpret_cast<intptr_t>(&client_);
+        record_.progressProc = &Client::progress;
+        record_.progressUser = reinterpret_cast<intptr_t>(&client_);
+        // Frames as planes (219 would give bitmaps), from a small window that keeps them short.
+        record_.ccdtransferCode = 0;
+        record_.rcsensorBounds[0] = 0;
+        record_.rcsensorBounds[1] = 0;
+        record_.rcsensorBounds[2] = 64;
+        record_.rcsensorBounds[3] = 48;
+        CALL(simulator_, AmbrSim_SetFramePace)(lo_, hi_, 5);
+        const puxImgInfo geometry = info();
+        for (uint16_t number = 1; number <= 3; ++number) {
+            const std::vector<uint8_t> frame = headerFrame(number, geometry);
+            ASSERT_EQ(CALL(simulator_, AmbrSim_AddFrameContent)(lo_, hi_, frame.data(), uint32_t(frame.size())), 0);
+        }
+    }
+    // A frame with a header (type 17, 20 words, 12 bits, frame number and exposure 0x030201),
+    // then samples of a colour pattern.
+    static std::vector<uint8_t> headerFrame(uint16_t number, const puxImgInfo& geometry)
+    {
+        std::vector<uint16_t> words(20 + size_t(geometry.DimX) * geometry.DimY, 0);
+        words[0] = 0xFFFF;
+        words[1] = 17;
+        words[2] = 20;
+        words[6] = uint16_t(number & 0xFF);
+        words[7] = uint16_t(number >> 8);
+        words[16] = 1;
+        words[17] = 2;
+        words[18] = 3;
+        for (size_t i = 20; i < words.size(); ++i) {
+            words[i] = uint16_t(i % 2 == 0 ? 3000 : 900);
+        }
+        std::vector<uint8_t> bytes(words.size() * 2);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        return bytes;
+    }
+    void TearDown() override
+    {
+        if (lo_ || hi_) {
+            CALL(driver_, puxAbortAcquisition)(lo_, hi_);
+            CALL(driver_, puxCloseCamera)(lo_, hi_);
+        }
+        CALL(driver_, puxExit)();
+    }
+    void setStatuses(std::initializer_list<int32_t> statuses)
+    {
+        const std::vector<int32_t> list(statuses);
+        ASSERT_EQ(CALL(simulator_, AmbrSim_SetFrameStatuses)(lo_, hi_, list.data(), int32_t(list.size())), 0);
+    }
+    int starts()
+    {
+        int n = 0;
+        const int32_t calls = CALL(simulator_, AmbrSim_CallCount)();
+        for (int32_t i = 0; i < calls; ++i) {
+            AmbrSimCall call{};
+            if (CALL(simulator_, AmbrSim_GetCall)(i, &call) == 0 && call.Function == AMBR_FN_START_ACQUISITION) {
+                ++n;
+            }
+        }
+        return n;
+    }
+    puxImgInfo info()
+    {
+        puxImgInfo out{};
+        EXPECT_EQ(CALL(driver_, puxGetAcquisitionInfo)(lo_, hi_, &record_, &out), 0);
+        return out;
+    }
+    puxAcquisParams live() const
+    {
+        puxAcquisParams r = record_;
+        r.runas = 1;
+        return r;
+    }
+
+    Library driver_{"libpuxorin.so"};
+    Library simulator_{"libambrel.so"};
+    uint32_t lo_ = 0;
+    uint32_t hi_ = 0;
+    puxAcquisParams record_{};
+    CameraTypeInfo typeInfo_{};
+    Client client_;
+};
+
+TEST_F(FireWireAcquisition, AGrabDeliversOneDriverBufferAfterItsProgress)
+{
+    record_.runas = 0;
+    ASSERT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    const auto calls = client_.snapshot();
+    size_t progressAt = calls.size();
+    size_t frameAt = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].progress && calls[i].status == 100 && calls[i].total == 100 && progressAt == calls.size()) {
+            progressAt = i;
+        }
+        if (!calls[i].progress && calls[i].status == 0) {
+            frameAt = i;
+        }
+    }
+    ASSERT_LT(progressAt, frameAt) << "progress (100, 100) comes before the frame";
+    const Client::Call& frame = calls[frameAt];
+    EXPECT_NE(frame.thread, std::this_thread::get_id());
+    ASSERT_NE(frame.image, nullptr);
+    EXPECT_NE(frame.record.pBw == nullptr && frame.record.pRed == nullptr, true) << "the driver's own planes";
+    EXPECT_EQ(frame.record.orientation, 1u);
+    EXPECT_EQ(client_.count(0), 1u);
+}
+
+TEST_F(FireWireAcquisition, AStartWhileAFrameIsOutstandingWaitsForTheAbort)
+{
+    setStatuses({2});  // the frame never ends
+    record_.runas = 0;
+    ASSERT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0);
+    EXPECT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 22);
+    EXPECT_EQ(CALL(driver_, puxAbortAcquisition)(lo_, hi_), 0);
+    setStatuses({});
+    EXPECT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0);
+    EXPECT_TRUE(client_.waitFor(0, 1));
+}
+
+TEST_F(FireWireAcquisition, BuffersAndStartsFollowTheRunMode)
+{
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(0, 7));
+    EXPECT_EQ(CALL(driver_, puxLiveStatus)(lo_, hi_), 1);
+    ASSERT_EQ(CALL(driver_, puxAbortAcquisition)(lo_, hi_), 0);
+    std::set<void*> planes;
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && c.status == 0) {
+            planes.insert(c.record.pBw ? c.record.pBw : c.record.pRed);
+        }
+    }
+    EXPECT_EQ(planes.size(), 3u) << "three driver buffers in turn";
+
+    ClientImage first(info());
+    ClientImage second(info());
+    r = record_;
+    r.runas = 2;
+    puxImg* list[2] = {&first.record, &second.record};
+    EXPECT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, list, 1), 8) << "two starts need two images";
+    client_.clear();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, list, 2), 0);
+    EXPECT_EQ(CALL(driver_, puxLiveStatus)(lo_, hi_), 2);
+    ASSERT_TRUE(client_.waitFor(0, 2));
+    std::set<void*> filled;
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && c.status == 0) {
+            filled.insert(c.record.pRed ? c.record.pRed : c.record.pBw);
+        }
+    }
+    const std::set<void*> expected{first.memory[0].data(), second.memory[0].data()};
+    EXPECT_EQ(filled, expected) << "one start into each image";
+}
+
+// Driver status 6 reaches the camera as a transfer error (7), an error of the frame road.
+constexpr int32_t kTransferError = 6;
+
+TEST_F(FireWireAcquisition, ErrorPolicyOfSingleFrames)
+{
+    uint32_t policy = 1;
+    ASSERT_EQ(CALL(driver_, puxDispose)(lo_, hi_, reinterpret_cast<void*>(uintptr_t(policy)), 1), 0);
+    setStatuses({kTransferError, kTransferError});
+    record_.runas = 0;
+    ASSERT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0);
+    ASSERT_TRUE(client_.waitFor(1, 1));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(client_.count(1), 1u) << "two error statuses in a row make one report";
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && c.status == 1) {
+            EXPECT_EQ(c.image, nullptr);
+        }
+    }
+    EXPECT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0) << "the error ended the frame";
+}
+
+TEST_F(FireWireAcquisition, ALiveErrorRestartsOnceAndASecondErrorBeforeAFrameIsNotReported)
+{
+    setStatuses({kTransferError});
+    CALL(simulator_, AmbrSim_ClearCalls)();
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    // The restart waits 20 ms; its own error then follows the rules of a single frame.
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (starts() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(client_.count(1), 0u) << "the default policy reports no live error";
+    EXPECT_EQ(CALL(driver_, puxLiveStatus)(lo_, hi_), 1);
+}
+
+TEST_F(FireWireAcquisition, WithPolicy2TheClientHearsOfTheLiveError)
+{
+    ASSERT_EQ(CALL(driver_, puxDispose)(lo_, hi_, reinterpret_cast<void*>(uintptr_t(2)), 1), 0);
+    setStatuses({kTransferError});
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(1, 1));
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && c.status == 1) {
+            EXPECT_EQ(c.image, nullptr);
+        }
+    }
+}
+
+TEST_F(FireWireAcquisition, DirectStatusesAndTheEmptyImage)
+{
+    // Driver status 38 is the library's block status 6.
+    setStatuses({3, 38, 5});
+    record_.runas = 0;
+    ASSERT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    ASSERT_EQ(client_.count(6), 1u);
+    ASSERT_EQ(client_.count(5), 1u);
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && (c.status == 6 || c.status == 5)) {
+            EXPECT_EQ(c.image, nullptr) << "without behaviour bit 0";
+        }
+    }
+    client_.clear();
+    ASSERT_EQ(CALL(driver_, puxConfigureBehavior)(lo_, hi_, 1), 0);
+    ASSERT_EQ(CALL(driver_, puxGrab)(lo_, hi_, &record_, nullptr), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && c.status == 6) {
+            ASSERT_NE(c.image, nullptr);
+            EXPECT_EQ(c.record.Version, PUX_VERSION_300V);
+            EXPECT_EQ(c.record.Bytes, sizeof(puxImg));
+            EXPECT_EQ(c.record.dimX, 0);
+            EXPECT_EQ(c.record.pBw, nullptr);
+        }
+    }
+}
+
+TEST_F(FireWireAcquisition, LiveChangesNeedALiveAcquisition)
+{
+    puxAcquisParams changed = record_;
+    changed.stdTicks += 100;
+    EXPECT_EQ(CALL(driver_, puxModifyLiveAcquisParams)(lo_, hi_, &changed), 11);
+    puxAcquisParams now{};
+    ASSERT_EQ(CALL(driver_, puxGetAcquisParams)(lo_, hi_, &now), 0);
+    EXPECT_EQ(now.stdTicks, record_.stdTicks) << "nothing changed";
+    EXPECT_EQ(CALL(driver_, puxModifyLiveAcquisParams)(lo_, hi_, nullptr), 8);
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    changed.runas = 1;
+    EXPECT_EQ(CALL(driver_, puxModifyLiveAcquisParams)(lo_, hi_, &changed), 0);
+    ASSERT_EQ(CALL(driver_, puxGetAcquisParams)(lo_, hi_, &now), 0);
+    EXPECT_EQ(now.stdTicks, changed.stdTicks);
+}
+
+TEST_F(FireWireAcquisition, LiveFramesCarryTheirFrameWords)
+{
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(0, 4));
+    ASSERT_EQ(CALL(driver_, puxAbortAcquisition)(lo_, hi_), 0);
+    std::vector<uint32_t> numbers;
+    for (const auto& c : client_.snapshot()) {
+        if (!c.progress && c.status == 0) {
+            numbers.push_back(c.record.frameNumber);
+            EXPECT_EQ(c.record.orientation, 1u);
+            EXPECT_EQ(c.record.colorMask, typeInfo_.ColorMask);
+            EXPECT_GT(c.record.exposuretime, 0u);
+        }
+    }
+    ASSERT_GE(numbers.size(), 4u);
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        EXPECT_NE(numbers[i], numbers[i - 1]) << "each frame brings its own number";
+    }
+}
+
+TEST_F(FireWireAcquisition, AWhiteBalanceRectangleDuringLiveIsAppliedToTheNextFrame)
+{
+    // A balance that the rectangle's colour is not neutral under.
+    ASSERT_EQ(CALL(driver_, puxSetWhiteBalance)(lo_, hi_, 2.0, 1.0, 0.5), 0);
+    double before[3]{};
+    ASSERT_EQ(CALL(driver_, puxGetCurrentWhiteBalance)(lo_, hi_, &before[0], &before[1], &before[2]), 0);
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    const puxRect rect{0, 0, 16, 16};
+    ASSERT_EQ(CALL(driver_, puxSetWhiteBalanceFromRect)(lo_, hi_, &rect), 0);
+    const size_t seen = client_.count(0);
+    ASSERT_TRUE(client_.waitFor(0, seen + 3));
+    double after[3]{};
+    ASSERT_EQ(CALL(driver_, puxGetCurrentWhiteBalance)(lo_, hi_, &after[0], &after[1], &after[2]), 0);
+    EXPECT_TRUE(after[0] != before[0] || after[1] != before[1] || after[2] != before[2]);
+    // Applied once: new frames leave the balance where it is.
+    ASSERT_TRUE(client_.waitFor(0, seen + 6));
+    double later[3]{};
+    ASSERT_EQ(CALL(driver_, puxGetCurrentWhiteBalance)(lo_, hi_, &later[0], &later[1], &later[2]), 0);
+    EXPECT_EQ(later[0], after[0]);
+    EXPECT_EQ(later[2], after[2]);
+}
+
+// Abort and release from the client's thread while the simulator delivers on its own: nothing
+// reaches the client after the abort has returned, and no released shot is read.
+TEST_F(FireWireAcquisition, AbortAndReleaseDuringLive)
+{
+    CALL(simulator_, AmbrSim_SetFramePace)(lo_, hi_, 0);
+    for (int round = 0; round < 8; ++round) {
+        client_.closed.store(false);
+        client_.clear();
+        puxAcquisParams r = live();
+        ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+        ASSERT_TRUE(client_.waitFor(0, 2));
+        if (round % 2 == 0) {
+            EXPECT_EQ(CALL(driver_, puxAbortAcquisition)(lo_, hi_), 0);
+        } else {
+            EXPECT_EQ(CALL(driver_, puxFreeInternalMemory)(lo_, hi_, 7), 0) << "the release ends the acquisition first";
+        }
+        client_.closed.store(true);
+        EXPECT_EQ(CALL(driver_, puxFreeInternalMemory)(lo_, hi_, 7), 0);
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(client_.lateCompletions.load(), 0) << "round " << round;
+        EXPECT_EQ(CALL(driver_, puxLiveStatus)(lo_, hi_), 0);
+    }
+}
+
+TEST_F(FireWireAcquisition, AbortFromInsideTheCompletion)
+{
+    CALL(simulator_, AmbrSim_SetFramePace)(lo_, hi_, 0);
+    std::atomic<int> aborts{0};
+    client_.onCompletion = [&](int32_t status, puxImg*) {
+        if (status == 0 && aborts.fetch_add(1) == 0) {
+            CALL(driver_, puxAbortAcquisition)(lo_, hi_);
+            client_.closed.store(true);
+        }
+    };
+    puxAcquisParams r = live();
+    ASSERT_EQ(CALL(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(client_.lateCompletions.load(), 0);
+    EXPECT_EQ(CALL(driver_, puxLiveStatus)(lo_, hi_), 0);
+    client_.onCompletion = nullptr;
+}
+
+TEST_F(FireWireAcquisition, TheGeometryOfAModeIsTheLibrarysAnswer)
+{
+    // The simulator's default camera is a type-0 camera: mode 5 bins two columns.
+    puxAcquisParams full = record_;
+    full.mode = 3;
+    puxAcquisParams binned = record_;
+    binned.mode = 5;
+    puxImgInfo fullInfo{};
+    puxImgInfo binnedInfo{};
+    ASSERT_EQ(CALL(driver_, puxGetAcquisitionInfo)(lo_, hi_, &full, &fullInfo), 0);
+    ASSERT_EQ(CALL(driver_, puxGetAcquisitionInfo)(lo_, hi_, &binned, &binnedInfo), 0);
+    EXPECT_GT(binnedInfo.DimX, 0u);
+    EXPECT_LT(binnedInfo.DimX, fullInfo.DimX);
+    EXPECT_EQ(CALL(driver_, puxGetAcquisitionInfo)(lo_, hi_, &binned, nullptr), 8);
+    puxAcquisParams unknown = record_;
+    unknown.mode = 9;
+    EXPECT_EQ(CALL(driver_, puxGetAcquisitionInfo)(lo_, hi_, &unknown, &binnedInfo), 8) << "no translation row";
+    for (uint32_t i = 0; i < typeInfo_.CountOfAMs && i < 26; ++i) {
+        if (typeInfo_.AcqProps[i].ShotType > 1) {
+            puxAcquisParams scan = record_;
+            scan.mode = typeInfo_.AcqProps[i].AcqModeId;
+            EXPECT_EQ(CALL(driver_, puxGetAcquisitionInfo)(lo_, hi_, &scan, &binnedInfo), 8) << scan.mode;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vyk::driver
