@@ -4,6 +4,7 @@
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/torfex/TorfexControl.h"
 #include "platform/loader/SharedLibrary.h"
+#include "tests/support/LoadedLibrary.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,23 +42,7 @@ std::set<std::string> exportNames()
 
 fs::path builtDriver() { return platform::programFolder() / "libpuxorin.so"; }
 
-// The driver loaded from a file, with its exports called by name.
-class Driver {
-public:
-    explicit Driver(const fs::path& file) : library_(platform::SharedLibrary::open(file)) {}
-    bool loaded() const { return library_.isLoaded(); }
-
-    template <class F>
-    F get(const char* name) const
-    {
-        return reinterpret_cast<F>(library_.symbol(name));
-    }
-
-private:
-    platform::SharedLibrary library_;
-};
-
-#define EXPORTED(library, name) (library).get<decltype(&::name)>(#name)
+using Driver = test::LoadedLibrary;
 
 // Collects what the library writes to standard error while alive.
 class StderrCapture {

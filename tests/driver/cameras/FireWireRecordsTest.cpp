@@ -297,15 +297,28 @@ TEST(LumxRecords, WindowGainsAndInterpolation)
     }
 }
 
-TEST(ExposureWords, TheFloorHoldsForThePairCamerasInTheFastLiveModes)
+// The timing of a camera that takes Tt pairs, and a record whose pair is about 81 microseconds.
+ExposureTiming PairTiming(uint32_t type)
 {
     ExposureTiming timing;
-    timing.Type = 2;
+    timing.Type = type;
     timing.MaxTicks = {0x3FFFFF, 0x3FFFFF};
     timing.TtMode = 1;
-    puxAcquisParams record = Record(5, 3);
+    return timing;
+}
+
+puxAcquisParams ShortPairRecord(int32_t runas)
+{
+    puxAcquisParams record = Record(runas, 3);
     record.stdTicks = 0;
-    record.addTicks = 1000;  // about 81 microseconds
+    record.addTicks = 1000;
+    return record;
+}
+
+TEST(ExposureWords, TheFloorHoldsForThePairCamerasInTheFastLiveModes)
+{
+    ExposureTiming timing = PairTiming(2);
+    puxAcquisParams record = ShortPairRecord(5);
     EXPECT_EQ(CheckExposureFloor(timing, 2, 0x8000, record), 8);
     EXPECT_EQ(CheckExposureFloor(timing, 2, 0, record), 0) << "the older generation has no floor";
     EXPECT_EQ(CheckExposureFloor(timing, 19, 0, record), 8);
@@ -327,13 +340,8 @@ TEST(ExposureWords, TheFloorHoldsForThePairCamerasInTheFastLiveModes)
 
 TEST(ExposureWords, PairCamerasSendTheRegisterFormAndOthersTheTicks)
 {
-    ExposureTiming timing;
-    timing.Type = 19;
-    timing.MaxTicks = {0x3FFFFF, 0x3FFFFF};
-    timing.TtMode = 1;
-    puxAcquisParams record = Record(1, 3);
-    record.stdTicks = 0;
-    record.addTicks = 1000;
+    ExposureTiming timing = PairTiming(19);
+    puxAcquisParams record = ShortPairRecord(1);
     ExposureWords w = ComputeExposureWords(timing, 19, 0, 3, record, 640);
     EXPECT_EQ(w.stdTicks, 0u);
     EXPECT_EQ(w.addTicks, 1303u);
