@@ -137,7 +137,8 @@ AMBREL_API int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t mi
 AMBREL_API int32_t AmbrSim_SetFrameCount(uint32_t idLo, uint32_t idHi, int32_t count);
 AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // Size 0 drops the contents. One more content: frame n of an acquisition receives content n
-// modulo their count.
+// modulo their count. Without contents an image frame is a header of 20 words (12 bits, frame
+// number n + 1, exposure 1000) followed by a ramp of samples.
 AMBREL_API int32_t AmbrSim_AddFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // 0 once the running acquisition reported `count` frames, 1 after the time-out or without one.
 AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace vyk::ambrel {
 
@@ -51,6 +52,36 @@ bool FrameSource::waitFrames(std::int32_t count, std::int32_t timeoutMs) const
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return reported_ >= count; });
 }
 
+namespace {
+
+// Without scripted contents an image frame carries a header of the cameras' common format
+// (20 words: 12-bit samples, the frame's number from 1, an exposure of 1000 ticks) and a ramp of
+// samples, as a camera's frames do.
+std::uint32_t writeDefaultFrame(void* buffer, std::uint32_t size, std::int64_t n)
+{
+    constexpr std::size_t kHeaderWords = 20;
+    const std::size_t words = size / 2;
+    if (words < kHeaderWords) {
+        return 0;
+    }
+    std::vector<std::uint16_t> frame(words, 0);
+    const auto number = static_cast<std::uint32_t>(n + 1);
+    frame[0] = 0xFFFF;
+    frame[1] = 17;
+    frame[2] = kHeaderWords;
+    frame[6] = static_cast<std::uint16_t>(number & 0xFF);
+    frame[7] = static_cast<std::uint16_t>((number >> 8) & 0x3FF);
+    frame[16] = 1000 & 0xFF;
+    frame[17] = 1000 >> 8;
+    for (std::size_t i = kHeaderWords; i < words; ++i) {
+        frame[i] = static_cast<std::uint16_t>((i * 7) & 0xFFF);
+    }
+    std::memcpy(buffer, frame.data(), words * 2);
+    return static_cast<std::uint32_t>(words * 2);
+}
+
+}  // namespace
+
 void FrameSource::run()
 {
     const auto stopped = [this] {
@@ -71,6 +102,8 @@ void FrameSource::run()
             const std::vector<std::uint8_t>& content = script_.contents[static_cast<std::size_t>(n) % script_.contents.size()];
             length = static_cast<std::uint32_t>(std::min<std::size_t>(content.size(), frame->Size));
             std::memcpy(frame->Buffer, content.data(), length);
+        } else if (frame && frame->Buffer && !dataTransfer) {
+            length = writeDefaultFrame(frame->Buffer, frame->Size, n);
         }
         data_ = {frame ? frame->Buffer : nullptr, length};
         for (std::int32_t status : script_.statuses) {

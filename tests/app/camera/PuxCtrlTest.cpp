@@ -12,6 +12,7 @@
 #include "app/shell/VykCmdProc.h"
 #include "platform/debug/DebugOutput.h"
 #include "tests/app/camera/ScriptedCamCtrl.h"
+#include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
 #include "platform/torfex/torfex_api.h"
@@ -727,6 +728,15 @@ TEST_F(UsbCameraTest, Peltier)
 TEST_F(DriverTest, LiveFromTheFireWireCamera)
 {
     ASSERT_NE(UsbId(), 0u);
+    // The simulated camera's frame transfer holds its whole 2080 x 1542 sensor after the header.
+    const vyk::platform::SharedLibrary simulator =
+        vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libambrel.so");
+    ASSERT_TRUE(simulator.isLoaded());
+    auto setFrameSize = reinterpret_cast<decltype(&AmbrSim_SetFrameSize)>(simulator.symbol("AmbrSim_SetFrameSize"));
+    ASSERT_EQ(setFrameSize(vyk::camera::IdLow(kFireWireId), vyk::camera::IdHigh(kFireWireId), 2080u * 1542u * 2u + 40u), 0);
+    // Frames numbered by the camera: paced so that none is dropped on the way.
+    auto setPace = reinterpret_cast<decltype(&AmbrSim_SetFramePace)>(simulator.symbol("AmbrSim_SetFramePace"));
+    ASSERT_EQ(setPace(vyk::camera::IdLow(kFireWireId), vyk::camera::IdHigh(kFireWireId), 100), 0);
     RunLive(*this, kFireWireId);
 }
 
