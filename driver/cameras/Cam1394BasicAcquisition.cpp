@@ -211,6 +211,7 @@ int32_t Cam1394Basic::StartAcquisition(const puxAcquisParams* record, puxImg** l
             return refuse(kFocusRegionOutside);
         }
     }
+    gammaFeature_.ApplyDibLuts(record->ccdtransferCode);
     uint32_t count = buffers.count;
     if (runas == 2) {
         count = 1;
@@ -355,6 +356,9 @@ int32_t Cam1394Basic::UpdateOnlineWhiteBalance()
         proc = processing_;
     }
     const puxAcquisParams record = AcquisitionRecord();
+    if (record.bwhitebalance && (record.buseblackref || record.busewhiteref)) {
+        shadingFeature_.UpdateGains(g);
+    }
     LumxImageInfo geometry{};
     if (BuildLumxRecords(record, &acq, &proc, geometry, 0) != 0) {
         return kRefused;
@@ -407,7 +411,7 @@ int32_t Cam1394Basic::CloseImageTransfer()
     return CheckResultToError(result);
 }
 
-int32_t Cam1394Basic::FreeInternalMemory(int32_t)
+int32_t Cam1394Basic::FreeInternalMemory(int32_t parts)
 {
     // The library writes into the shots of a running acquisition: it ends first.
     if (acquisitionState_.load() != 0 || acquisition_.busy.load()) {
@@ -416,6 +420,7 @@ int32_t Cam1394Basic::FreeInternalMemory(int32_t)
     FrameDeliveryGuard guard(acquisition_.deliveries, false);
     lumxShots_.ReleaseAll();
     shots_.ReleaseAll();
+    shadingFeature_.FreeShadingMemory(parts);
     return 0;
 }
 

@@ -93,7 +93,8 @@ int32_t Cam1394Basic::BuildLumxRecords(const puxAcquisParams& record, LumxAcquis
     const uint32_t colorCode = SelectColorMatrix(record, *proc);
     proc->DefectData = &defects_;
     proc->Step14Data = nullptr;
-    proc->ShadingData = nullptr;
+    const bool references = record.buseblackref || record.busewhiteref;
+    proc->ShadingData = references && SupportsShading(record.mode) ? shadingFeature_.Data() : nullptr;
 
     ProcessingStepInputs steps;
     steps.type = type;
@@ -125,6 +126,17 @@ int32_t Cam1394Basic::BuildLumxRecords(const puxAcquisParams& record, LumxAcquis
             signalSets_.SetId11Value(modelIndex_, triggerIn ? 0 : 1, acq->stdTicks);
         }
     }
+    Shading::Request shading;
+    shading.black = record.buseblackref != 0;
+    shading.white = record.busewhiteref != 0;
+    shading.whiteBalance = record.bwhitebalance != 0;
+    shading.ticks = acq->stdTicks;
+    shading.modeCode = acq->AcquisMode;
+    shading.modeId = record.mode;
+    shading.binningCode = row.binningCode;
+    shading.binningFactors = row.binningFactors;
+    shading.tablesValid = (flags & kShadingQuery) != 0;
+    shadingFeature_.PrepareShadingData(shading, *proc);
     if ((flags & kKeepCompletion) == 0) {
         FrameDeliveryGuard guard(acquisition_.deliveries, false);
         acquisition_.completion = record.complProc;

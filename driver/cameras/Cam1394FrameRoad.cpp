@@ -232,6 +232,9 @@ void Cam1394Basic::OnFrameProcessed(LUMX_IMAGE& image)
     }
     const puxAcquisParams record = AcquisitionRecord();
     focusFeature_.MeasureFocus(image, {acquisition_.aborting.load(), record.ccdtransferCode, type_.load()});
+    if (gammaFeature_.GetGammaState() != 0 && image.Channels != uint32_t(LUMX_CHANNELS_DIB)) {
+        gammaFeature_.ApplyGammaToImage(image);
+    }
     puxRect rect{};
     bool rectPending = false;
     {
