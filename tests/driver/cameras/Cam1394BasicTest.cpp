@@ -405,12 +405,26 @@ TEST_F(FireWireCamera, ColourAndFocusFeaturesThroughTheDriver)
     const uint32_t low = LowOf(20, 2);
     add(low);
     start();
-    ASSERT_NE(open(low), nullptr);
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    auto* colour = dynamic_cast<Cam1394BasicColorMatrix*>(camera->GetColorMatrixIF());
+    ASSERT_NE(colour, nullptr);
     const CameraGuid guid = makeGuid(low, kHigh);
     const double none[3] = {0, 0, 0};
     ASSERT_EQ(pux().SetColorBalance(guid, none, 1), 0);
+    EXPECT_FALSE(colour->IsMatrixSelected()) << "a balance without a source selects none";
+    const double red[3] = {0.5, 0, 0};
+    ASSERT_EQ(pux().SetColorBalance(guid, red, 1), 0);
+    EXPECT_TRUE(colour->IsMatrixSelected()) << "source 4";
+    colour->SelectMatrix(1);
     double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     EXPECT_EQ(pux().SetColorMatrix(guid, matrix), 0) << "no live acquisition counts as done";
+    double fromMatrix1[9] = {};
+    ASSERT_EQ(colour->GetColorMatrix(fromMatrix1), 0);
+    colour->SelectMatrix(1);
+    double again[9] = {};
+    ASSERT_EQ(colour->GetColorMatrix(again), 0);
+    EXPECT_EQ(std::memcmp(fromMatrix1, again, sizeof again), 0) << "matrix 1 stays selected";
     struct {
         void (*callback)(int32_t, intptr_t);
         int32_t left, top, right, bottom;
