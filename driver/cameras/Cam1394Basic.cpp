@@ -273,6 +273,7 @@ void Cam1394Basic::QueryFirmwareVersions()
 
 void Cam1394Basic::SendDorvaTables()
 {
+    std::lock_guard lock(parameterMutex_);
     for (size_t i = 0; i < 4; ++i) {
         signalRows_[i][1] = camInfo_.BitDepth;
         signalRows_[i + 4][1] = camInfo_.BitDepth;

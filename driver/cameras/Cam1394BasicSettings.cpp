@@ -123,7 +123,11 @@ int32_t Cam1394Basic::GetCurrentWhiteBalance(double* pRed, double* pGreen, doubl
 int32_t Cam1394Basic::SetImageWhiteBalance(double red, double green, double blue)
 {
     const Cam1394BasicColorMatrix::Final matrix = colorMatrixFeature_.FinalMatrix();
-    const bool withMatrix = processing_.MatrixData != nullptr;
+    bool withMatrix = false;
+    {
+        std::lock_guard lock(parameterMutex_);
+        withMatrix = processing_.MatrixData != nullptr;
+    }
     if (withMatrix && !matrix.inverseValid) {
         return kNoImage;
     }

@@ -225,6 +225,29 @@ TEST_F(FireWireCamera, OpensThroughTheDriverAndCloses)
     EXPECT_EQ(calls(AMBR_FN_DISCONNECT_CAMERA), disconnects + 1);
 }
 
+TEST_F(FireWireCamera, DisplayTablesAndTheirDirection)
+{
+    const uint32_t low = LowOf(20, 3);
+    add(low);
+    start();
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    std::array<uint8_t, 256> rising{};
+    std::array<uint8_t, 256> falling{};
+    for (size_t i = 0; i < rising.size(); ++i) {
+        rising[i] = uint8_t(i);
+        falling[i] = uint8_t(255 - i);
+    }
+    LutIF* lut = camera->GetLutIF();
+    ASSERT_EQ(lut->SetDIBLuts(falling.data(), nullptr, nullptr, nullptr, 256), 0);
+    EXPECT_TRUE(camera->DibDescending());
+    EXPECT_TRUE(camera->ClientLutsSet());
+    ASSERT_EQ(lut->SetDIBLuts(nullptr, falling.data(), rising.data(), falling.data(), 256), 0);
+    EXPECT_FALSE(camera->DibDescending()) << "the green table decides";
+    ASSERT_EQ(lut->SetDIBLuts(nullptr, falling.data(), nullptr, nullptr, 256), 0);
+    EXPECT_FALSE(camera->DibDescending()) << "an incomplete colour set";
+}
+
 TEST_F(FireWireCamera, CoolingAndMeasuredValues)
 {
     const uint32_t cooled = LowOf(24, 1);
