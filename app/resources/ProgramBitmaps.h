@@ -16,6 +16,12 @@ enum ProgramBitmapId : int {
     IDB_BLACK_COLOR = 348,    // what a colour field shows for black
 };
 
+// Ids of the main frame's accelerator tables: always, and while no text edit has the focus.
+enum ProgramAccelId : int {
+    IDR_FRAME_ACCEL = 228,
+    IDR_FRAME_ACCEL_ZOOM = 4113,
+};
+
 // Bitmap `id`: width, height, bits per pixel and rows top-down without padding; false when the
 // table has none.
 bool ProgramBitmap(int id, int& width, int& height, int& bitsPerPixel, std::vector<std::uint8_t>& bits);

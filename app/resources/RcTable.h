@@ -11,6 +11,7 @@
 enum RcType : int32_t {
     kRcBitmap = 2,       // a device-independent bitmap: info header, then the rows bottom-up
     kRcString = 6,       // UTF-8 text
+    kRcAccelerator = 9,  // an accelerator table (app/resources/RcAccel.h)
     kRcData = 10,        // a data block
     kRcToolBar = 241,    // 16-bit words: version, image width, image height, count, command ids
 };

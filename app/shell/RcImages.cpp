@@ -4,6 +4,7 @@
 #include "app/resources/ProgramBitmaps.h"
 #include "app/resources/RcBitmap.h"
 #include "app/resources/RcTable.h"
+#include "app/resources/share/SharedImages.h"
 #include "app/shell/RcModule.h"
 
 #include <cstring>
@@ -47,4 +48,17 @@ void InstallRcImageLookup()
 {
     SetBitmapLookup(LoadBitmap);
     SetToolBarLookup(LoadToolBar);
+}
+
+std::vector<RcAccel> LoadRcAccelerators(int id)
+{
+    const void* data = nullptr;
+    uint32_t size = 0;
+    std::vector<RcAccel> table;
+    if (FindEntry(nullptr, kRcAccelerator, id, data, size) && DecodeRcAccelerators(data, size, table))
+        return table;
+    const RcBlock* own = FindRcBlock(SharedImageTable(), kRcAccelerator, id);
+    if (!own || !DecodeRcAccelerators(own->data, own->size, table))
+        table.clear();
+    return table;
 }

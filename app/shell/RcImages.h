@@ -1,7 +1,15 @@
 #pragma once
 
-// Images and toolbar tables by id from the resource libraries: a module named by the caller,
+#include "app/resources/RcAccel.h"
+
+#include <vector>
+
+// Images, toolbar and accelerator tables by id from the resource libraries: a module named by the caller,
 // else the current resource module and then the shared resource library, and finally the
 // program's own copy of the shared tables. A resource that is loaded by name takes its id from
 // RcNamedId ("REFRESHU").
 void InstallRcImageLookup();
+
+// Accelerator table `id` from the current module, the shared library or the program's copy;
+// empty when none holds a well-formed one.
+std::vector<RcAccel> LoadRcAccelerators(int id);

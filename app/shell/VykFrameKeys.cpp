@@ -1,15 +1,54 @@
-// The main frame's keyboard accelerators: table 228 always, "+" and "-" of table 4113 only
-// while no free-text edit has the focus.
+// The main frame's keyboard accelerators, from the resource tables: table 228 always, the
+// further keys of table 4113 ("+" and "-") only while no free-text edit has the focus.
+#include "app/resources/ProgramBitmaps.h"
+#include "app/shell/RcImages.h"
 #include "app/shell/VykFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kInternalSettings = 34077;
 constexpr int kExit = 57665;
+constexpr std::uint16_t kVirtualReturn = 0x0D;
+
+// The key of an accelerator entry; empty for a key that has no Qt key sequence (the right
+// Windows key, which eventFilter catches).
+QKeySequence AcceleratorKey(const RcAccel& entry)
+{
+    const int key = entry.key;
+    if (!(entry.flags & RcAccel::kVirtualKey)) {
+        // A control character is Ctrl with its letter.
+        if (key >= 1 && key <= 26)
+            return QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + key - 1));
+        return key > ' ' && key < 0x7F ? QKeySequence(static_cast<Qt::Key>(key)) : QKeySequence();
+    }
+    int qtKey = 0;
+    if (key >= 0x70 && key <= 0x7B)
+        qtKey = Qt::Key_F1 + key - 0x70;
+    else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        qtKey = key;
+    else if (key == 0x20)
+        qtKey = Qt::Key_Space;
+    else if (key == 0x2E)
+        qtKey = Qt::Key_Delete;
+    else if (key == kVirtualReturn)
+        qtKey = Qt::Key_Return;
+    else
+        return {};
+    Qt::KeyboardModifiers modifiers;
+    if (entry.flags & RcAccel::kControl)
+        modifiers |= Qt::ControlModifier;
+    if (entry.flags & RcAccel::kShift)
+        modifiers |= Qt::ShiftModifier;
+    if (entry.flags & RcAccel::kAlt)
+        modifiers |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(qtKey)));
+}
 
 } // namespace
 
@@ -34,28 +73,18 @@ QAction* VykFrame::AddAccelerator(int command, const QKeySequence& key, bool zoo
 
 void VykFrame::CreateAccelerators()
 {
-    AddAccelerator(32773, Qt::Key_F3);
-    AddAccelerator(36020, Qt::CTRL | Qt::Key_Space);
-    AddAccelerator(32774, Qt::Key_F2);
-    AddAccelerator(214, Qt::CTRL | Qt::Key_B);
-    AddAccelerator(212, Qt::CTRL | Qt::Key_Delete);
-    AddAccelerator(213, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
-    AddAccelerator(215, Qt::CTRL | Qt::Key_F);
-    // Ctrl+S saves the overlay: the overlay menu's "Save overlay..." names it.
-    AddAccelerator(946, Qt::CTRL | Qt::Key_S);
-    AddAccelerator(36017, Qt::Key_F11);
-    AddAccelerator(35039, Qt::CTRL | Qt::Key_A);
-    AddAccelerator(36022, Qt::Key_F4);
-    const int stampCommands[10] = {36000, 36003, 36004, 36006, 36007, 36008, 36009, 36010, 36011, 36012};
-    const Qt::Key stampKeys[10] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
-                                   Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
-    for (int i = 0; i < 10; ++i)
-        AddAccelerator(stampCommands[i], Qt::CTRL | stampKeys[i]);
-    AddAccelerator(36015, Qt::CTRL | Qt::Key_T);
-    AddAccelerator(34063, Qt::Key_Plus, true);
-    AddAccelerator(34066, Qt::Key_Minus, true);
-    AddAccelerator(2036, Qt::Key_Return);
-    accelerators_[2036]->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    // Table 4113 holds every key of 228 and the zoom keys besides.
+    const std::vector<RcAccel> always = LoadRcAccelerators(IDR_FRAME_ACCEL);
+    for (const RcAccel& entry : LoadRcAccelerators(IDR_FRAME_ACCEL_ZOOM)) {
+        const QKeySequence key = AcceleratorKey(entry);
+        if (key.isEmpty())
+            continue;
+        const bool zoomOnly = std::find(always.begin(), always.end(), entry) == always.end();
+        QAction* action = AddAccelerator(entry.command, key, zoomOnly);
+        // Enter is also the keypad's.
+        if (entry.flags & RcAccel::kVirtualKey && entry.key == kVirtualReturn)
+            action->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    }
 }
 
 QAction* VykFrame::Accelerator(int command) const

@@ -1,6 +1,7 @@
 #include "app/resources/share/SharedImages.h"
 
 #include "app/resources/ProgramBitmaps.h"
+#include "app/resources/RcAccel.h"
 #include "app/resources/RcBitmap.h"
 
 #include <algorithm>
@@ -204,14 +205,51 @@ Canvas RefreshButton(bool pressed, bool focused, bool disabled)
     return canvas;
 }
 
+// The main frame's accelerators: table 228, and 4113 with "+" and "-" for zooming besides.
+// Ctrl+S sends the overlay save command 946, which the overlay menu names.
+std::vector<RcAccel> FrameAccelerators(bool zoomKeys)
+{
+    constexpr std::uint16_t kVirt = RcAccel::kVirtualKey;
+    constexpr std::uint16_t kCtrl = RcAccel::kVirtualKey | RcAccel::kControl;
+    std::vector<RcAccel> table = {
+        {kVirt, 0x72, 32773},                   // F3
+        {kCtrl, 0x20, 36020},                   // Ctrl+Space
+        {kCtrl, 0x5C, 34077},                   // Ctrl + right Windows key
+        {kVirt, 0x71, 32774},                   // F2
+        {0, 2, 214},                            // Ctrl+B
+        {kCtrl, 0x2E, 212},                     // Ctrl+Delete
+        {kCtrl | RcAccel::kShift, 0x2E, 213},   // Ctrl+Shift+Delete
+        {0, 6, 215},                            // Ctrl+F
+        {0, 19, 946},                           // Ctrl+S
+        {kVirt, 0x7A, 36017},                   // F11
+        {kCtrl, 'A', 35039},
+        {kVirt, 0x73, 36022},                   // F4
+    };
+    const std::uint16_t stamps[10] = {36000, 36003, 36004, 36006, 36007, 36008, 36009, 36010, 36011, 36012};
+    for (int i = 0; i < 9; ++i)
+        table.push_back({kCtrl, static_cast<std::uint16_t>('1' + i), stamps[i]});
+    table.push_back({kCtrl, '0', stamps[9]});
+    table.push_back({kCtrl, 'T', 36015});
+    if (zoomKeys) {
+        table.push_back({0, '+', 34063});
+        table.push_back({0, '-', 34066});
+    }
+    table.push_back({kVirt, 0x0D, 2036}); // Enter
+    return table;
+}
+
 struct Images {
     std::vector<std::vector<std::uint8_t>> storage;
     std::vector<RcBlock> blocks;
 
     void Add(int32_t id, const Canvas& canvas)
     {
-        storage.push_back(EncodeRcBitmap(canvas.width, canvas.height, canvas.bgra));
-        blocks.push_back({kRcBitmap, id, storage.back().data(), static_cast<uint32_t>(storage.back().size())});
+        Add(kRcBitmap, id, EncodeRcBitmap(canvas.width, canvas.height, canvas.bgra));
+    }
+    void Add(int32_t type, int32_t id, std::vector<std::uint8_t> entry)
+    {
+        storage.push_back(std::move(entry));
+        blocks.push_back({type, id, storage.back().data(), static_cast<uint32_t>(storage.back().size())});
     }
 };
 
@@ -228,6 +266,8 @@ Images BuildImages()
     images.Add(RcNamedId("REFRESHD"), RefreshButton(true, false, false));
     images.Add(RcNamedId("REFRESHF"), RefreshButton(false, true, false));
     images.Add(RcNamedId("REFRESHX"), RefreshButton(false, false, true));
+    images.Add(kRcAccelerator, IDR_FRAME_ACCEL, EncodeRcAccelerators(FrameAccelerators(false)));
+    images.Add(kRcAccelerator, IDR_FRAME_ACCEL_ZOOM, EncodeRcAccelerators(FrameAccelerators(true)));
     images.blocks.push_back({kRcToolBar, IDR_IMGWND_TOOLBAR, kImageWindowToolBar, sizeof(kImageWindowToolBar)});
     std::sort(images.blocks.begin(), images.blocks.end(), [](const RcBlock& a, const RcBlock& b) {
         return a.type != b.type ? a.type < b.type : a.id < b.id;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ResourceImagesTest : public ::testing::Test {
@@ -88,6 +90,26 @@ TEST_F(ResourceImagesTest, LookupAsksTheCurrentModuleThenTheSharedLibraryThenThe
     EXPECT_TRUE(LoadResourceToolBar(IDR_IMGWND_TOOLBAR, toolBar));
     EXPECT_FALSE(LoadResourceBitmap(9999, nullptr, own));
     EXPECT_FALSE(LoadResourceToolBar(9999, toolBar));
+}
+
+TEST_F(ResourceImagesTest, FrameAcceleratorsComeFromTheSharedLibrary)
+{
+    SetSharedRcModule(shared.get());
+    const std::vector<RcAccel> always = LoadRcAccelerators(IDR_FRAME_ACCEL);
+    const std::vector<RcAccel> zoom = LoadRcAccelerators(IDR_FRAME_ACCEL_ZOOM);
+    ASSERT_EQ(always.size(), 24u);
+    ASSERT_EQ(zoom.size(), always.size() + 2);
+    // 4113 is 228 with the character keys "+" and "-" for zooming.
+    std::vector<RcAccel> extra;
+    for (const RcAccel& entry : zoom)
+        if (std::find(always.begin(), always.end(), entry) == always.end())
+            extra.push_back(entry);
+    EXPECT_EQ(extra, (std::vector<RcAccel>{{0, '+', 34063}, {0, '-', 34066}}));
+    EXPECT_EQ(always.front(), (RcAccel{RcAccel::kVirtualKey, 0x72, 32773}));
+    // Without the library the program's copy answers the same.
+    SetSharedRcModule(nullptr);
+    EXPECT_EQ(LoadRcAccelerators(IDR_FRAME_ACCEL_ZOOM), zoom);
+    EXPECT_TRUE(LoadRcAccelerators(9999).empty());
 }
 
 } // namespace
