@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CDlgCapture::CDlgCapture(VykCmdProcIF* cmdProc, QWidget* parent) : VykMsgReceiver<QDialog>(parent), cmdProc_(cmdProc)
 {
     setWindowTitle("Capture");
@@ -64,6 +66,13 @@ bool CDlgCapture::IsItemShown(int id) const
 {
     const QWidget* item = Item(id);
     return item && !item->isHidden();
+}
+
+void CDlgCapture::StartProgress(int milliseconds)
+{
+    progress_->setRange(0, std::max(milliseconds, 1));
+    progress_->setValue(0);
+    progress_->show();
 }
 
 intptr_t CDlgCapture::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)

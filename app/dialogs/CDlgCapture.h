@@ -19,6 +19,8 @@ public:
     void ShowItem(int id, bool show);
     QString ItemText(int id) const;
     bool IsItemShown(int id) const;
+    // Shows the progress bar running over `milliseconds`.
+    void StartProgress(int milliseconds);
 
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
 

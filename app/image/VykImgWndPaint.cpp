@@ -36,7 +36,7 @@ void VykImgWnd::paintEvent(QPaintEvent*)
     if (saveAfterPaint) {
         if (img_ && cmdProc_) {
             auto copy = std::make_unique<VykImg>();
-            if (copy->Copy(*img_) && cmdProc_->SaveImageFile(copy.get()) && cmdProc_->IsGalleryShown())
+            if (copy->Copy(*img_) && cmdProc_->SaveImageFile(copy.get(), nullptr) == 1 && cmdProc_->IsGalleryShown())
                 cmdProc_->ShowGallery(true);
         }
         saveAfterPaint = false;

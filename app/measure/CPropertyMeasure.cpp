@@ -48,6 +48,11 @@ void CPropertyMeasure::EndAllModes()
     RecordStandIn("CPropertyMeasure::EndAllModes");
 }
 
+void CPropertyMeasure::UpdateControls(int mode, int oldMode)
+{
+    RecordStandIn("CPropertyMeasure::UpdateControls(" + std::to_string(mode) + "," + std::to_string(oldMode) + ")");
+}
+
 void CPropertyMeasure::SyncOverlayFile(const std::string& path)
 {
     RecordStandIn("CPropertyMeasure::SyncOverlayFile(" + path + ")");

@@ -24,6 +24,8 @@ public:
     void CloseCalibLine();
     void PrepareMergeAndSaveImageBeforeCapture();
     void EndAllModes();
+    // The page's controls follow the image window's new and old mode.
+    void UpdateControls(int mode, int oldMode);
     // Writes the overlay side file when the page's overlay is the image window's, else deletes it.
     void SyncOverlayFile(const std::string& path);
     // Edit commands of the overlay: 212, 213, 214, 215 and 946.

@@ -7,6 +7,11 @@ void CPropertyDeptaris::AskSaveSession()
     RecordStandIn("CPropertyDeptaris::AskSaveSession");
 }
 
+void CPropertyDeptaris::UpdateStatus()
+{
+    RecordStandIn("CPropertyDeptaris::UpdateStatus");
+}
+
 void CPropertyDeptaris::UpdateControls()
 {
     RecordStandIn("CPropertyDeptaris::UpdateControls");

@@ -16,6 +16,8 @@ public:
     bool editHasFocus[2] = {false, false};
     std::string folderText;
     bool folderChanged = false;
+    // The "Auto Save" box.
+    bool autoSave = true;
 };
 
 class CPropertyExposure : public StandInReceiver {
@@ -57,6 +59,8 @@ public:
     CPropertyDeptaris() : StandInReceiver("CPropertyDeptaris") {}
     void AskSaveSession();
     void UpdateControls();
+    // Refreshes the session status after a capture start.
+    void UpdateStatus();
     int sessionState = 0;
     int imageSource = 1;
 };

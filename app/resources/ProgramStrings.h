@@ -129,6 +129,18 @@ enum LiveStringId : int {
     IDS_LIVE_WITH_TRIGGER = 5007,
 };
 
+// String ids of the capture and the recordings.
+enum CaptureStringId : int {
+    IDS_STACK_ON_LOADED_IMAGES = 62,
+    IDS_SENDING_TO_TWAIN = 528,
+    IDS_SAVING_IMAGE = 529,
+    IDS_TIMELAPSE_START_FAILED = 585,
+    IDS_CAPTURE_FAILED_CONTINUE = 603,
+    IDS_SAVING_ERROR = 604,
+    IDS_VIDEO_WRITE_ERROR = 605,
+    IDS_WRONG_SAVING_FORMAT = 872,
+};
+
 // String ids of image saving.
 enum SavingStringId : int {
     IDS_MERGE_IN_FLUOR_CAPTURE = 334,

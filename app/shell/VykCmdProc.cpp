@@ -351,7 +351,7 @@ void VykCmdProc::DoWork()
             Log("VykCmdProc::DoWork\t\t\t\t***E DoWork::kein Image-Pointer", LOG_DETAIL, 6);
             return;
         }
-        RecordStandIn("VykCmdProc::ConvertCapture");
+        ConvertCapture(driverImage);
         return;
     }
     VykImg* target = pendingTarget_.load();

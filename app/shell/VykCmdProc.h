@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/image/VykImg.h"
+#include "app/pages/AviWriter.h"
 #include "app/pages/TextStampSet.h"
+#include "app/pages/TimeLapseLog.h"
 #include "app/shell/AcquisitionWindow.h"
 #include "app/shell/SavedFileList.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -100,6 +102,15 @@ public:
     void CancelAcquire() { acquireCancelled_.store(true); }
     bool IsAcquiring() const { return acquiring_; }
 
+    // Capture: the capture buffer's state (0 free, 1 converting, 2 converted), exposure and
+    // gain folded into the exposure for a capture ("Minimize gain during capture") and back.
+    int GetCaptureBufferState() const { return captureState_.load(); }
+    bool SetSnapGainFolding(bool on);
+    // Recordings: the image window's mode, the video writer and the timing log.
+    void SetImageWindowMode(int mode);
+    AviWriter& GetAviWriter() { return aviWriter_; }
+    TimeLapseLog& GetTimeLapseLog() { return timeLapseLog_; }
+
     // Built in full here: lifecycle, ring, hub and the accessors of the interface.
     bool Init() override;
     void Exit() override;
@@ -126,11 +137,11 @@ public:
     bool RefreshImg(int mode) override;
     bool RefreshFocusImg() override;
     bool CaptureStart(int mode) override;
-    bool StoreCapturedImg(VykImg* image) override;
-    void CaptureDone(int result) override;
-    bool GetCamImg(puxImg* image) override;
-    void FinishCapture() override;
-    bool SaveImageFile(VykImg* image) override;
+    bool StoreCapturedImg() override;
+    void CaptureDone(int result, puxImg* image) override;
+    bool GetCamImg(int result, puxImg* image) override;
+    int FinishCapture() override;
+    int SaveImageFile(VykImg* image, std::string* name) override;
     bool SendToTwain() override;
     void SetCaptureRes(int mode) override;
     int GetCaptureRes() override;
@@ -393,7 +404,7 @@ public:
     QSize GetViewSize() override;
     void RedrawNavi() override;
     void ScrollView(const QPoint& origin) override;
-    bool PrepareCaptureFile(int kind, std::string& name) override;
+    bool PrepareCaptureFile(std::string& name, bool check) override;
     void SetCaptureFileName(const std::string& name) override;
     void SetProfileFileName(const std::string& name) override;
     void LoadRegistryNames() override;
@@ -420,11 +431,11 @@ public:
     unsigned GetRecordMode() override;
     void SetRecordMode(unsigned flags) override;
     int GetRecordImageCount() override;
-    bool StartRecord(unsigned flags) override;
-    bool UpdateRecordLive() override;
-    bool UpdateRecordInterval() override;
-    void RecordIntervalTick() override;
-    void StopRecord() override;
+    bool StartRecord() override;
+    bool UpdateRecordLive(VykImg* image) override;
+    void UpdateRecordInterval(bool succeeded) override;
+    int RecordIntervalTick() override;
+    bool StopRecord() override;
     unsigned GetOptionalTabs(bool stored) override;
     void SetOptionalTabs(unsigned flags, bool store) override;
     void SetCaptureDoneChoice(int choice) override;
@@ -511,6 +522,24 @@ protected:
 private:
     // Renders the overlay of the merge record into the image; true when something was drawn.
     bool MergeOverlay(VykImg* image, int bitsPerChannel);
+    // Capture: the conversion into the capture buffer (worker: ConvertCapture), the end of the
+    // capturing state, the completion steps by result, and saving under the current name.
+    // Bits and channels of the conversion, chosen on the GUI thread for the worker.
+    void ChooseCaptureFormat();
+    bool ConvertCaptureImage(const puxImg* image);
+    void ConvertCapture(puxImg* image);
+    bool NeedsCaptureFileName();
+    void EndCapture();
+    void CompleteCapture(int result);
+    bool SaveAndEnter(VykImg* image);
+    // Recordings.
+    int VideoRate() const;
+    uint32_t RecordElapsed() const;
+    int RecordLimitReached() const;
+    std::string RecordLine() const;
+    void SendToTimeLapseDialog(intptr_t kind, intptr_t value);
+    void LogWriteError();
+    bool FailVideoFile();
     struct RingBuffer {
         VykImg image;
         std::atomic<int> state{kFree};
@@ -630,6 +659,35 @@ private:
     AcquireSleep acquireSleep_ = nullptr;
     std::atomic<bool> acquireCancelled_{false};
     bool acquiring_ = false;
+
+    // Capture.
+    std::atomic<int> captureState_{kFree};
+    std::atomic<int> captureBits_{8};
+    std::atomic<int> captureChannels_{3};
+    bool aeWithCapture_ = false;
+    bool captureBusy_ = false;
+    bool gainFolded_ = false;
+    double foldedExposure_ = 0.0;
+    double foldedGain_ = 1.0;
+    bool captureOption_ = false;
+    bool captureOptionStored_ = false;
+    int scanPosDelay_ = 0;
+    int nextImageIndex_ = 0;
+    std::string imageFileName_;
+    std::string captureFileName_;
+    std::string stackFileName_;
+
+    // Recordings: state 0 idle, 1 waiting for the start delay, 2 running.
+    std::atomic<int> recordState_{0};
+    int recordCounter_ = 0;
+    uint32_t recordStartTick_ = 0;
+    bool writeError_ = false;
+    bool recordActive_ = false;
+    int savedTriggerMode_ = 0;
+    bool liveAtRecordStart_ = false;
+    bool liveRestarted_ = false;
+    AviWriter aviWriter_;
+    TimeLapseLog timeLapseLog_{[this] { return GetPicturesPath(); }};
 
     // Settings 0..2: convert, update view, show.
     int settings_[3] = {1, 1, 1};

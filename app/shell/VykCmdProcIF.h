@@ -56,11 +56,15 @@ public:
     virtual bool RefreshImg(int mode) = 0;
     virtual bool RefreshFocusImg() = 0;
     virtual bool CaptureStart(int mode) = 0;
-    virtual bool StoreCapturedImg(VykImg* image) = 0;
-    virtual void CaptureDone(int result) = 0;
-    virtual bool GetCamImg(puxImg* image) = 0;
-    virtual void FinishCapture() = 0;
-    virtual bool SaveImageFile(VykImg* image) = 0;
+    virtual bool StoreCapturedImg() = 0;
+    // Result code: bits 0-1 0 failed, 1 ok, 2 cancelled; 4 auto exposure for a recording; 8 a
+    // driver image (null: the driver wrapper's first live buffer).
+    virtual void CaptureDone(int result, puxImg* image) = 0;
+    virtual bool GetCamImg(int result, puxImg* image) = 0;
+    virtual int FinishCapture() = 0;
+    // 1 saved under the next capture name (copied to `name` when given), 0 saving failed, else
+    // the name builder's code.
+    virtual int SaveImageFile(VykImg* image, std::string* name) = 0;
     virtual bool SendToTwain() = 0;
     virtual void SetCaptureRes(int mode) = 0;
     virtual int GetCaptureRes() = 0;
@@ -323,7 +327,7 @@ public:
     virtual QSize GetViewSize() = 0;
     virtual void RedrawNavi() = 0;
     virtual void ScrollView(const QPoint& origin) = 0;
-    virtual bool PrepareCaptureFile(int kind, std::string& name) = 0;
+    virtual bool PrepareCaptureFile(std::string& name, bool check) = 0;
     virtual void SetCaptureFileName(const std::string& name) = 0;
     virtual void SetProfileFileName(const std::string& name) = 0;
     virtual void LoadRegistryNames() = 0;
@@ -350,11 +354,13 @@ public:
     virtual unsigned GetRecordMode() = 0;
     virtual void SetRecordMode(unsigned flags) = 0;
     virtual int GetRecordImageCount() = 0;
-    virtual bool StartRecord(unsigned flags) = 0;
-    virtual bool UpdateRecordLive() = 0;
-    virtual bool UpdateRecordInterval() = 0;
-    virtual void RecordIntervalTick() = 0;
-    virtual void StopRecord() = 0;
+    virtual bool StartRecord() = 0;
+    // A finished live image of a live-rate recording; null ends the recording.
+    virtual bool UpdateRecordLive(VykImg* image) = 0;
+    virtual void UpdateRecordInterval(bool succeeded) = 0;
+    // 1 a capture was started, 0 nothing to do or the capture refused, -1 not yet due.
+    virtual int RecordIntervalTick() = 0;
+    virtual bool StopRecord() = 0;
     virtual unsigned GetOptionalTabs(bool stored) = 0;
     virtual void SetOptionalTabs(unsigned flags, bool store) = 0;
     virtual void SetCaptureDoneChoice(int choice) = 0;

@@ -3,9 +3,12 @@
 #include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
+#include "app/shell/FrameText.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -118,4 +121,45 @@ std::string VykCmdProc::FindSavedPathByName(const std::string& name)
 std::string VykCmdProc::GetSavedFileName(int index)
 {
     return savedFiles_.GetName(index);
+}
+
+namespace {
+
+// The "Save image" question's last answer for a video file that exists (0 cancel, 1 new
+// name, 2 overwrite), for the rest of the process.
+int g_videoClashAnswer = 1;
+
+} // namespace
+
+bool VykCmdProc::PrepareCaptureFile(std::string& name, bool check)
+{
+    if (!frame_ || frame_->MakeCaptureFileName() != 1)
+        return false;
+    captureFileName_ = GetImageFileName();
+    // Any file of that name counts, readable or not, so that none is overwritten unasked.
+    std::error_code error;
+    if (check && std::filesystem::exists(captureFileName_, error) && (recordMode_.load() & 0x100) &&
+        preferences_.timeLapse[0] > 1) {
+        g_videoClashAnswer = frame_->RunSaveImageDialog(captureFileName_, g_videoClashAnswer);
+        if (g_videoClashAnswer == 0) {
+            name.clear();
+            return false;
+        }
+        if (g_videoClashAnswer == 1) {
+            const std::string chosen =
+                frame_->RunFileDialog(true, captureFileName_, SharedString(this, IDS_EXT_AVI), "AVI-File (*.avi)|*.avi||");
+            if (chosen.empty()) {
+                name.clear();
+                return false;
+            }
+            captureFileName_ = chosen;
+        }
+    }
+    name = captureFileName_;
+    return true;
+}
+
+void VykCmdProc::SetCaptureFileName(const std::string& name)
+{
+    captureFileName_ = name;
 }

@@ -58,38 +58,8 @@ bool VykCmdProc::UpdateConnection(int mode)
     return true;
 }
 
-bool VykCmdProc::IsFocusStackActive()
-{
-    return {};
-} // 11.104
-int VykCmdProc::GetFocusStackState()
-{
-    return {};
-} // 11.104
-int VykCmdProc::GetFocusStackSource()
-{
-    return {};
-} // 11.104
 void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // 11.150
 void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // 11.150
-bool VykCmdProc::CaptureStart(int /*mode*/)
-{
-    return {};
-} // 11.105
-bool VykCmdProc::StoreCapturedImg(VykImg* /*image*/)
-{
-    return {};
-} // 11.105
-void VykCmdProc::CaptureDone(int /*result*/) {} // 11.105
-bool VykCmdProc::GetCamImg(puxImg* /*image*/)
-{
-    return {};
-} // 11.105
-void VykCmdProc::FinishCapture() {} // 11.105
-bool VykCmdProc::SaveImageFile(VykImg* /*image*/)
-{
-    return {};
-} // 11.105
 bool VykCmdProc::SendToTwain()
 {
     return {};
@@ -153,21 +123,11 @@ std::string VykCmdProc::GetResultFileRoot()
     return {};
 } // 11.161
 void VykCmdProc::SetResultFileRoot(const std::string& /*text*/) {} // 11.161
-bool VykCmdProc::IsAutoSave()
-{
-    return {};
-} // 11.161
 bool VykCmdProc::ResetSettings(unsigned /*flags*/)
 {
     return {};
 } // 11.112
 bool VykCmdProc::HasImageWindow()
-{
-    return {};
-} // 11.161
-void VykCmdProc::SetAutoSave(bool /*on*/) {}            // 11.161
-void VykCmdProc::SetDisplayAfterCapture(bool /*on*/) {} // 11.161
-bool VykCmdProc::IsDisplayAfterCapture()
 {
     return {};
 } // 11.161
@@ -201,10 +161,6 @@ bool VykCmdProc::IsSpecialColorMode()
 } // 11.161
 void VykCmdProc::ResetWhiteBalance() {} // 11.111
 void VykCmdProc::CenterMainFrame() {}   // 11.161
-bool VykCmdProc::IsCamBusy(int /*what*/)
-{
-    return {};
-} // 11.161
 bool VykCmdProc::IsTargetPageOpen()
 {
     return {};
@@ -214,23 +170,8 @@ bool VykCmdProc::IsFluorescenceMode()
     return {};
 } // 11.171
 void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milliseconds*/) {} // 11.161
-void VykCmdProc::SetSaveFormatIndex(int /*index*/) {}                                         // 11.111
-int VykCmdProc::GetSaveFormat()
-{
-    return {};
-} // 11.111
 void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}        // 11.161
 void VykCmdProc::GetImagePath(FilePath& /*out*/) {}               // 11.161
-void VykCmdProc::SetImageFileName(const std::string& /*name*/) {} // 11.161
-std::string VykCmdProc::GetImageFileName()
-{
-    return {};
-} // 11.161
-void VykCmdProc::SetNextImageIndex(int /*index*/) {} // 11.161
-int VykCmdProc::GetNextImageIndex()
-{
-    return {};
-} // 11.161
 bool VykCmdProc::SetShadingFlags(unsigned /*flags*/)
 {
     return {};
@@ -250,10 +191,6 @@ bool VykCmdProc::CaptureRefImage(int /*kind*/)
 {
     return {};
 } // 11.107
-int VykCmdProc::AbortCapture()
-{
-    return {};
-} // 11.105
 void VykCmdProc::AbortRefImage() {}        // 11.107
 void VykCmdProc::ApplyPendingExposure() {} // 11.107
 VykStatusBar* VykCmdProc::GetStatusBar()
@@ -300,11 +237,6 @@ bool VykCmdProc::SetTriggerLevel(int /*mode*/, int /*level*/)
     return {};
 } // 11.161
 int VykCmdProc::GetTriggerLevel()
-{
-    return {};
-} // 11.161
-void VykCmdProc::SetCaptureOption(bool /*on*/) {} // 11.161
-bool VykCmdProc::GetCaptureOption(bool /*stored*/)
 {
     return {};
 } // 11.161
@@ -402,11 +334,6 @@ int VykCmdProc::GetGainMode()
 {
     return {};
 } // 11.161
-bool VykCmdProc::IsSnapOnly()
-{
-    return {};
-} // 11.161
-void VykCmdProc::SetSnapOnly(bool /*on*/) {} // 11.161
 bool VykCmdProc::IsSlowMode()
 {
     return {};
@@ -455,11 +382,6 @@ bool VykCmdProc::IsScanCalibCancelled()
     return {};
 } // 11.107
 void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {} // 11.107
-int VykCmdProc::GetScanPosDelay()
-{
-    return {};
-} // 11.107
-void VykCmdProc::SetScanPosDelay(int /*milliseconds*/) {} // 11.107
 bool VykCmdProc::ClampViewRect(QRectF& /*rect*/)
 {
     return {};
@@ -484,11 +406,6 @@ QSize VykCmdProc::GetViewSize()
 } // 11.171
 void VykCmdProc::RedrawNavi() {}                         // 11.171
 void VykCmdProc::ScrollView(const QPoint& /*origin*/) {} // 11.171
-bool VykCmdProc::PrepareCaptureFile(int /*kind*/, std::string& /*name*/)
-{
-    return {};
-} // 11.121
-void VykCmdProc::SetCaptureFileName(const std::string& /*name*/) {} // 11.121
 void VykCmdProc::StartPerfTimer() {} // 11.161
 double VykCmdProc::StopPerfTimer(int /*elapsed*/)
 {
@@ -500,40 +417,6 @@ double VykCmdProc::GetSettingD(int /*type*/)
 {
     return {};
 } // 11.171
-bool VykCmdProc::IsRecordRunning()
-{
-    return {};
-} // 11.120
-bool VykCmdProc::IsRecordWaiting()
-{
-    return {};
-} // 11.120
-unsigned VykCmdProc::GetRecordMode()
-{
-    return recordMode_.load();
-} // 11.120
-void VykCmdProc::SetRecordMode(unsigned flags)
-{
-    recordMode_.store(flags);
-} // 11.120
-int VykCmdProc::GetRecordImageCount()
-{
-    return {};
-} // 11.120
-bool VykCmdProc::StartRecord(unsigned /*flags*/)
-{
-    return {};
-} // 11.120
-bool VykCmdProc::UpdateRecordLive()
-{
-    return {};
-} // 11.120
-bool VykCmdProc::UpdateRecordInterval()
-{
-    return {};
-} // 11.120
-void VykCmdProc::RecordIntervalTick() {} // 11.120
-void VykCmdProc::StopRecord() {}         // 11.120
 unsigned VykCmdProc::GetColorMode()
 {
     return colorMode_.load();
@@ -556,10 +439,6 @@ bool VykCmdProc::IsOverlayShown()
     return {};
 } // 11.171
 void VykCmdProc::RefreshNavigation() {} // 11.115
-double VykCmdProc::GetCaptureExposure()
-{
-    return {};
-} // 11.105
 bool VykCmdProc::RetryConnection()
 {
     return {};
@@ -569,10 +448,6 @@ bool VykCmdProc::ConnectLoader()
     return {};
 } // 11.122
 void VykCmdProc::SetUpdateDialog(QObject* /*dialog*/) {} // 11.122
-int VykCmdProc::GetCaptureTimeout()
-{
-    return {};
-} // 11.105
 bool VykCmdProc::IsOverlayFlagSet()
 {
     return {};

@@ -22,6 +22,7 @@
 #include "app/util/C42Log.h"
 #include "app/util/CFixedSplitterWnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -317,6 +318,45 @@ void VykFrame::ShowGallery()
 {
     if (imageFrame_)
         imageFrame_->SetSplitterRows(true);
+}
+
+bool VykFrame::IsDialogRunning() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void VykFrame::StartCaptureProgress(int milliseconds)
+{
+    if (captureDialog_)
+        captureDialog_->StartProgress(milliseconds);
+}
+
+int VykFrame::CloseCaptureDialog()
+{
+    const bool had = !captureDialog_.isNull();
+    DestroyCaptureDialog();
+    return had ? 1 : 0;
+}
+
+void VykFrame::CreateTimeLapseDialog()
+{
+    delete timeLapseDialog_.data();
+    timeLapseDialog_ = new CDlgTimeLapse(this);
+    timeLapseDialog_->adjustSize();
+    timeLapseDialog_->move(geometry().center() - timeLapseDialog_->rect().center());
+    timeLapseDialog_->show();
+}
+
+VykMsgTarget VykFrame::TimeLapseDialog() const
+{
+    return VykMsgTarget(timeLapseDialog_.data());
+}
+
+int VykFrame::RunSaveImageDialog(const std::string& fileName, int preset)
+{
+    CDlgCaptureDone dialog(QString::fromStdString(fileName), preset, this);
+    dialog.setWindowTitle("Save image");
+    return dialog.exec() == QDialog::Accepted ? dialog.Answer() : 0;
 }
 
 int VykFrame::RunCaptureDoneDialog(const std::string& fileName, int preset)

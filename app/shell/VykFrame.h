@@ -45,15 +45,23 @@ public:
     int ShowPage(int page) { return core_.ShowPage(page); }
     int StartLiveView() { return core_.StartLiveView(); }
     void OnStartLive() { core_.OnStartLive(); }
-    void OnStopLive() { core_.OnStopLive(); }
+    void OnStopLive() override { core_.OnStopLive(); }
     void UpdateStatusPanes() { core_.UpdateStatusPanes(); }
-    void StartCaptureTimer(int timeoutMs) { core_.StartCaptureTimer(timeoutMs); }
-    void KillCaptureTimer() { core_.KillCaptureTimer(); }
-    void StartTimeLapseTimer() { core_.StartTimeLapseTimer(); }
-    void KillTimeLapseTimer() { core_.KillTimeLapseTimer(); }
-    void AfterCapture() { core_.AfterCapture(); }
-    void EndTimeLapse(bool showGallery) { core_.EndTimeLapse(showGallery); }
-    int MakeCaptureFileName() { return core_.MakeCaptureFileName(); }
+    void StartCaptureTimer(int timeoutMs) override { core_.StartCaptureTimer(timeoutMs); }
+    void KillCaptureTimer() override { core_.KillCaptureTimer(); }
+    void StartTimeLapseTimer() override { core_.StartTimeLapseTimer(); }
+    void KillTimeLapseTimer() override { core_.KillTimeLapseTimer(); }
+    void AfterCapture() override { core_.AfterCapture(); }
+    void EndTimeLapse(bool showGallery) override { core_.EndTimeLapse(showGallery); }
+    int MakeCaptureFileName() override { return core_.MakeCaptureFileName(); }
+    void ClearOverwriteConfirmed() override { core_.ClearOverwriteConfirmed(); }
+    bool IsDialogRunning() const override;
+    void StartCaptureProgress(int milliseconds) override;
+    int CloseCaptureDialog() override;
+    void CreateTimeLapseDialog() override;
+    VykMsgTarget TimeLapseDialog() const override;
+    int RunSaveImageDialog(const std::string& fileName, int preset) override;
+    void ReloadGallery() override { ShowGallery(); }
     void ShowHelpDialog() { core_.ShowHelpDialog(); }
     bool IsBusy() const { return core_.IsBusy(); }
     void PostNewDataToExposurePage() { core_.PostNewDataToPage(1); }

@@ -346,13 +346,13 @@ void VykFrameCore::OnTimer(int id)
             ShowPrompt({FrameString(IDS_CAPTURE_TIMEOUT), PromptButtons::Ok, PromptIcon::Warning});
         } else {
             FrameLog("OnTimer():                    image received...", LOG_DETAIL, 0x10);
-            cmdProc_->CaptureDone(9);
+            cmdProc_->CaptureDone(9, nullptr);
         }
         return;
     }
     if (id == kTimeLapseTimer && cmdProc_) {
         if (cmdProc_->IsRecordWaiting())
-            cmdProc_->StartRecord(cmdProc_->GetRecordMode());
+            cmdProc_->StartRecord();
         else
             cmdProc_->RecordIntervalTick();
         return;

@@ -136,7 +136,7 @@ intptr_t VykFrameCore::OnImgForced(intptr_t wParam, intptr_t lParam)
         cmdProc_->OnImgForced(lParam, 1);
     } else if (wParam == 2) {
         if (cmdProc_->IsRecordRunning())
-            cmdProc_->GetCamImg(reinterpret_cast<puxImg*>(lParam));
+            cmdProc_->GetCamImg(13, reinterpret_cast<puxImg*>(lParam));
         else
             cmdProc_->ReleaseBuffer();
     } else {

@@ -44,4 +44,39 @@ public:
     // The firmware download's progress display, shown while a camera's firmware is written.
     virtual void ShowFirmwareUpdate() = 0;
     virtual void HideFirmwareUpdate() = 0;
+
+    // Around a capture and a recording (GUI thread).
+    virtual void OnStopLive() = 0;
+    virtual void StartCaptureTimer(int timeoutMs) = 0;
+    virtual void KillCaptureTimer() = 0;
+    virtual void StartTimeLapseTimer() = 0;
+    virtual void KillTimeLapseTimer() = 0;
+    virtual void AfterCapture() = 0;
+    virtual void EndTimeLapse(bool showGallery) = 0;
+    // 1 name set, 2 no name, 0 file dialog cancelled.
+    virtual int MakeCaptureFileName() = 0;
+    // A series starts: the overwrite answer of the last one no longer holds.
+    virtual void ClearOverwriteConfirmed() = 0;
+    // A modal dialog of the frame runs (capture progress or confirmation).
+    virtual bool IsDialogRunning() const = 0;
+
+    // The capture dialog: its progress over a time-out, text 4049, 4050 and progress bar 2117.
+    virtual bool HasCaptureDialog() const = 0;
+    virtual void StartCaptureProgress(int milliseconds) = 0;
+    virtual void SetCaptureDialogText(int control, const std::string& text) = 0;
+    virtual void ShowCaptureDialogItem(int control, bool show) = 0;
+    // Asks the capture dialog to close; 1 when there was one.
+    virtual int CloseCaptureDialog() = 0;
+
+    // The modeless time-lapse count-down dialog, centred and shown.
+    virtual void CreateTimeLapseDialog() = 0;
+    virtual VykMsgTarget TimeLapseDialog() const = 0;
+
+    // The "Save image" question for an existing video file: 0 cancel, 1 new name, 2 overwrite.
+    virtual int RunSaveImageDialog(const std::string& fileName, int preset) = 0;
+    // A file dialog; `filter` in the resource form "Text|pattern|...||". Empty when cancelled.
+    virtual std::string RunFileDialog(bool open, const std::string& initialName, const std::string& defaultExtension,
+                                      const std::string& filter) = 0;
+    // The gallery row rebuilds its thumbnails from the folder.
+    virtual void ReloadGallery() = 0;
 };

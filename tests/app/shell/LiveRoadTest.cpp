@@ -187,6 +187,7 @@ TEST_F(LiveRoadTest, StartLiveWhileLiveTouchesNothing)
 
 TEST_F(LiveRoadTest, TimeLapseWithLiveNeedsAnIntervalOfThreeSeconds)
 {
+    cmdProc->SetDisplayAfterCapture(false);
     cmdProc->SetRecordMode(1);
     cmdProc->GetPreferences().timeLapse[4] = 2999;
     EXPECT_FALSE(cmdProc->StartLive(false));

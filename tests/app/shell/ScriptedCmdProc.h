@@ -56,7 +56,7 @@ public:
         calls.push_back("CaptureStart");
         return captureStarts;
     }
-    void CaptureDone(int result) override { calls.push_back("CaptureDone(" + std::to_string(result) + ")"); }
+    void CaptureDone(int result, puxImg*) override { calls.push_back("CaptureDone(" + std::to_string(result) + ")"); }
     int AbortCapture() override
     {
         calls.push_back("AbortCapture");
@@ -66,19 +66,23 @@ public:
     {
         calls.push_back("OnImgForced(" + std::to_string(image) + "," + std::to_string(kind) + ")");
     }
-    bool GetCamImg(puxImg*) override
+    bool GetCamImg(int, puxImg*) override
     {
         calls.push_back("GetCamImg");
         return true;
     }
     void OnImgFailed(intptr_t, intptr_t) override { calls.push_back("OnImgFailed"); }
     void PostImgStatus(int kind, intptr_t) override { calls.push_back("PostImgStatus(" + std::to_string(kind) + ")"); }
-    bool StartRecord(unsigned) override
+    bool StartRecord() override
     {
         calls.push_back("StartRecord");
         return true;
     }
-    void RecordIntervalTick() override { calls.push_back("RecordIntervalTick"); }
+    int RecordIntervalTick() override
+    {
+        calls.push_back("RecordIntervalTick");
+        return 0;
+    }
     void Exit() override { calls.push_back("Exit"); }
     void UpdateTextStampPage() override {}
     bool IsLiveStateChanged() override { return liveBeforeCapture; }
