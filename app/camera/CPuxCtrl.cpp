@@ -77,6 +77,9 @@ CPuxCtrl::~CPuxCtrl()
     Exit();
     for (int i = 0; i < kImageCount; ++i)
         FreeImage(i);
+    // At process exit the command processor's worker outlives the wrapper: it must find none.
+    CPuxCtrl* self = this;
+    g_wrapper.compare_exchange_strong(self, nullptr);
 }
 
 CPuxCtrl* CPuxCtrl::Create()
