@@ -480,10 +480,7 @@ void OpenAndPrepare(DriverTest& test, uint64_t id, bool live)
                                static_cast<int>(summary->BitDepth), 0, 0};
     ASSERT_EQ(wrapper.SetAcqParams({live, false}, region, appMode, camType, 1000), 0);
     uint32_t info[5] = {};
-    const int answered = wrapper.GetAcquisitionInfo(id, info);
-    if (answered == 1003)
-        GTEST_SKIP() << "the driver has no acquisition for this camera class yet (it answers 3)";
-    ASSERT_EQ(answered, 0);
+    ASSERT_EQ(wrapper.GetAcquisitionInfo(id, info), 0);
     EXPECT_GT(info[0], 0u);
     EXPECT_GT(info[1], 0u);
     ASSERT_TRUE(wrapper.CreateImages({static_cast<int>(info[4]), static_cast<int>(info[0]), static_cast<int>(info[1]),
