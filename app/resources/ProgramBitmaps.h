@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-// The program's own copy of the shared resource library's images and toolbar tables, used
-// while that library is not loaded or does not hold an id.
+// The program's own copy of the shared resource library's images, toolbar, menu and
+// accelerator tables, used while that library is not loaded or does not hold an id.
 
 // Ids of the tables (bitmaps and toolbars; the named bitmaps carry the ids of RcNamedId).
 enum ProgramBitmapId : int {
@@ -14,6 +14,16 @@ enum ProgramBitmapId : int {
     IDB_CTRL_TOOLBAR = 307,   // the control panel's toolbar images, 32 x 32 each
     IDB_NAVI_PLACEHOLDER = 311,
     IDB_BLACK_COLOR = 348,    // what a colour field shows for black
+};
+
+// Ids of the image window's menus.
+enum ProgramMenuId : int {
+    IDR_MENU_GALLERY = 266,   // the gallery's context menu
+    IDR_MENU_CAMSELECT = 318, // template of the camera list
+    IDR_MENU_MARKUP = 323,
+    IDR_MENU_ZOOM = 350,
+    IDR_MENU_FORMS = 426,
+    IDR_MENU_AWB_CALIBRATION = 4104,
 };
 
 // Ids of the main frame's accelerator tables: always, and while no text edit has the focus.

@@ -10,6 +10,7 @@
 // Entry types (the numbers of the classic resource types).
 enum RcType : int32_t {
     kRcBitmap = 2,       // a device-independent bitmap: info header, then the rows bottom-up
+    kRcMenu = 4,         // a menu (app/resources/RcMenu.h)
     kRcString = 6,       // UTF-8 text
     kRcAccelerator = 9,  // an accelerator table (app/resources/RcAccel.h)
     kRcData = 10,        // a data block

@@ -8,6 +8,7 @@
 #include "app/shell/RcModule.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -20,6 +21,18 @@ bool FindEntry(const RcModule* named, int32_t type, int id, const void*& data, u
         if (module && module->Entry(type, id, data, size))
             return true;
     return false;
+}
+
+// Entry (`type`, `id`) of the current module or the shared library that `decode` accepts,
+// else the program's own copy of it.
+bool LoadTable(int32_t type, int id, const std::function<bool(const void*, uint32_t)>& decode)
+{
+    const void* data = nullptr;
+    uint32_t size = 0;
+    if (FindEntry(nullptr, type, id, data, size) && decode(data, size))
+        return true;
+    const RcBlock* own = FindRcBlock(SharedImageTable(), type, id);
+    return own && decode(own->data, own->size);
 }
 
 bool LoadBitmap(int id, const void* module, ResourceBitmap& out)
@@ -52,13 +65,13 @@ void InstallRcImageLookup()
 
 std::vector<RcAccel> LoadRcAccelerators(int id)
 {
-    const void* data = nullptr;
-    uint32_t size = 0;
     std::vector<RcAccel> table;
-    if (FindEntry(nullptr, kRcAccelerator, id, data, size) && DecodeRcAccelerators(data, size, table))
-        return table;
-    const RcBlock* own = FindRcBlock(SharedImageTable(), kRcAccelerator, id);
-    if (!own || !DecodeRcAccelerators(own->data, own->size, table))
-        table.clear();
+    LoadTable(kRcAccelerator, id,
+              [&table](const void* data, uint32_t size) { return DecodeRcAccelerators(data, size, table); });
     return table;
+}
+
+bool LoadRcMenu(int id, RcMenu& out)
+{
+    return LoadTable(kRcMenu, id, [&out](const void* data, uint32_t size) { return DecodeRcMenu(data, size, out); });
 }

@@ -3,10 +3,12 @@
 #include "app/resources/ProgramBitmaps.h"
 #include "app/resources/RcAccel.h"
 #include "app/resources/RcBitmap.h"
+#include "app/resources/RcMenu.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,6 +240,40 @@ std::vector<RcAccel> FrameAccelerators(bool zoomKeys)
     return table;
 }
 
+// The image window's menus: the camera list's template, the markup tools, the zoom choice,
+// the measurement tools, the white-balance calibration and the gallery's context menu.
+std::vector<std::pair<int32_t, RcMenu>> WindowMenus()
+{
+    const RcMenuItem separator{RcMenuItem::kSeparator, 0, {}};
+    return {
+        {IDR_MENU_FORMS,
+         {"Forms",
+          {{0, 219, "Line"},
+           {0, 220, "Circle"},
+           {0, 221, "Ellipse"},
+           {0, 222, "Angle"},
+           {0, 223, "Rectangle"},
+           {0, 224, "Polygon"},
+           {0, 225, "Free form"},
+           separator,
+           {0, 226, "Show results"}}}},
+        {IDR_MENU_GALLERY, {"x", {{0, 34084, "Delete"}}}},
+        {IDR_MENU_CAMSELECT, {"CamSelect", {{0, 35018, "<no camera>"}}}},
+        {IDR_MENU_MARKUP, {"ImgMarkup", {{0, 35044, "&Pointer annotation"}, {0, 35045, "&Text"}}}},
+        {IDR_MENU_ZOOM,
+         {"Select zoom",
+          {{0, 35023, "2 : 1"},
+           {0, 35025, "4 : 1"},
+           {0, 35031, "8 : 1"},
+           separator,
+           {0, 35033, "1 : 2"},
+           {0, 35034, "1 : 4"},
+           {0, 35035, "1 : 8"}}}},
+        {IDR_MENU_AWB_CALIBRATION,
+         {"Auto White Balance Calibration", {{0, 36025, "Auto White Balance Calibration"}}}},
+    };
+}
+
 struct Images {
     std::vector<std::vector<std::uint8_t>> storage;
     std::vector<RcBlock> blocks;
@@ -266,6 +302,8 @@ Images BuildImages()
     images.Add(RcNamedId("REFRESHD"), RefreshButton(true, false, false));
     images.Add(RcNamedId("REFRESHF"), RefreshButton(false, true, false));
     images.Add(RcNamedId("REFRESHX"), RefreshButton(false, false, true));
+    for (const auto& [id, menu] : WindowMenus())
+        images.Add(kRcMenu, id, EncodeRcMenu(menu));
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL, EncodeRcAccelerators(FrameAccelerators(false)));
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL_ZOOM, EncodeRcAccelerators(FrameAccelerators(true)));
     images.blocks.push_back({kRcToolBar, IDR_IMGWND_TOOLBAR, kImageWindowToolBar, sizeof(kImageWindowToolBar)});

@@ -112,4 +112,25 @@ TEST_F(ResourceImagesTest, FrameAcceleratorsComeFromTheSharedLibrary)
     EXPECT_TRUE(LoadRcAccelerators(9999).empty());
 }
 
+TEST_F(ResourceImagesTest, WindowMenusComeFromTheSharedLibrary)
+{
+    SetSharedRcModule(shared.get());
+    RcMenu forms;
+    ASSERT_TRUE(LoadRcMenu(IDR_MENU_FORMS, forms));
+    EXPECT_EQ(forms.caption, "Forms");
+    ASSERT_EQ(forms.items.size(), 9u);
+    EXPECT_EQ(forms.items[0], (RcMenuItem{0, 219, "Line"}));
+    EXPECT_EQ(forms.items[7].flags, RcMenuItem::kSeparator);
+    EXPECT_EQ(forms.items[8], (RcMenuItem{0, 226, "Show results"}));
+    RcMenu zoom;
+    ASSERT_TRUE(LoadRcMenu(IDR_MENU_ZOOM, zoom));
+    EXPECT_EQ(zoom.items.size(), 7u);
+    for (int id : {IDR_MENU_GALLERY, IDR_MENU_CAMSELECT, IDR_MENU_MARKUP, IDR_MENU_AWB_CALIBRATION}) {
+        RcMenu menu;
+        EXPECT_TRUE(LoadRcMenu(id, menu)) << id;
+    }
+    RcMenu none;
+    EXPECT_FALSE(LoadRcMenu(9999, none));
+}
+
 } // namespace
