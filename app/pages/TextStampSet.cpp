@@ -24,3 +24,14 @@ int TextStampSet::BurnIntoImage(VykImg*, int bitsPerChannel)
     RecordStandIn("TextStampSet::BurnIntoImage(" + std::to_string(bitsPerChannel) + ")");
     return burnAnswer;
 }
+
+VykLogFont TextStampSet::GetLogFont(int dpi) const
+{
+    if (hasFont)
+        return font;
+    VykLogFont arial;
+    arial.faceName = "Arial";
+    // -MulDiv(24, dpi, 72): rounded to the nearest.
+    arial.height = -static_cast<int>((24LL * dpi + 36) / 72);
+    return arial;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/CmdProcRecords.h"
+
 #include <string>
 
 class QPainter;
@@ -14,6 +16,8 @@ public:
     void LoadFromPreferences(const VykPreferences& preferences);
     void Draw(QPainter* painter);
     int BurnIntoImage(VykImg* image, int bitsPerChannel);
+    // The stamp font; without one "Arial" of 24 points at `dpi` dots per inch.
+    VykLogFont GetLogFont(int dpi) const;
 
     std::string texts[10];
     bool on[10] = {};
@@ -21,4 +25,6 @@ public:
     unsigned color = 0;
     int shown = 0;
     int burnAnswer = 0;
+    bool hasFont = false;
+    VykLogFont font;
 };

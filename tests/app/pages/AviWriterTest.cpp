@@ -1,26 +1,17 @@
 #include "app/image/VykImg.h"
 #include "app/pages/AviWriter.h"
 #include "app/shell/TickClock.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
 
-std::vector<std::uint8_t> readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | std::uint32_t(b.at(at + 3)) << 24;
-}
+using vyk::test::readFileBytes;
+using vyk::test::u32At;
 
 // The file's stream scale and rate and its index: the sizes of the samples in order.
 struct Video {
@@ -30,12 +21,12 @@ struct Video {
 
 Video readVideo(const std::filesystem::path& path)
 {
-    const auto b = readAll(path);
-    Video video{u32(b, 128), u32(b, 132), {}};
-    const std::size_t idx1 = 220 + u32(b, 216);
+    const auto b = readFileBytes(path);
+    Video video{u32At(b, 128), u32At(b, 132), {}};
+    const std::size_t idx1 = 220 + u32At(b, 216);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b.at(idx1)), 4), "idx1");
     for (std::size_t e = idx1 + 8; e + 16 <= b.size(); e += 16)
-        video.sampleSizes.push_back(u32(b, e + 12));
+        video.sampleSizes.push_back(u32At(b, e + 12));
     return video;
 }
 
@@ -101,7 +92,7 @@ TEST_F(AviWriterTest, FramesAreStoredLastRowFirst)
     ASSERT_TRUE(writer.Open(1, now, path.string(), image));
     ASSERT_TRUE(writer.WriteFrame(image));
     writer.Close();
-    const auto bytes = readAll(path);
+    const auto bytes = readFileBytes(path);
     const std::size_t frame = 224 + 8;
     EXPECT_EQ(bytes.at(frame + 2 * image.GetDibRowBytes()), 0xAB);
 }

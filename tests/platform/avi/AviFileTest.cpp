@@ -1,35 +1,22 @@
 #include "platform/avi/AviFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
+using vyk::test::fourccAt;
+using vyk::test::readFileBytes;
+using vyk::test::u32At;
+
 using vyk::platform::AviFile;
 using vyk::platform::AviStreamInfo;
-
-std::vector<std::uint8_t> readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | std::uint32_t(b.at(at + 3)) << 24;
-}
-
-std::string fourcc(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return {reinterpret_cast<const char*>(b.data() + at), 4};
-}
 
 // Walks the file as a reader does: RIFF, the header list with its stream, the frame list and
 // the index, each chunk inside its parent.
@@ -44,43 +31,43 @@ struct Parsed {
 Parsed parse(const std::vector<std::uint8_t>& b)
 {
     Parsed p;
-    EXPECT_EQ(fourcc(b, 0), "RIFF");
-    EXPECT_EQ(u32(b, 4) + 8, b.size());
-    EXPECT_EQ(fourcc(b, 8), "AVI ");
+    EXPECT_EQ(fourccAt(b, 0), "RIFF");
+    EXPECT_EQ(u32At(b, 4) + 8, b.size());
+    EXPECT_EQ(fourccAt(b, 8), "AVI ");
     std::size_t at = 12, moviFourcc = 0;
     while (at + 8 <= b.size()) {
-        const std::string id = fourcc(b, at);
-        const std::uint32_t size = u32(b, at + 4);
+        const std::string id = fourccAt(b, at);
+        const std::uint32_t size = u32At(b, at + 4);
         EXPECT_LE(at + 8 + size, b.size()) << id;
-        if (id == "LIST" && fourcc(b, at + 8) == "hdrl") {
+        if (id == "LIST" && fourccAt(b, at + 8) == "hdrl") {
             const std::size_t avih = at + 12;
-            EXPECT_EQ(fourcc(b, avih), "avih");
-            p.totalFrames = u32(b, avih + 8 + 16);
+            EXPECT_EQ(fourccAt(b, avih), "avih");
+            p.totalFrames = u32At(b, avih + 8 + 16);
             const std::size_t strl = avih + 8 + 56;
-            EXPECT_EQ(fourcc(b, strl + 8), "strl");
+            EXPECT_EQ(fourccAt(b, strl + 8), "strl");
             const std::size_t strh = strl + 12;
-            EXPECT_EQ(fourcc(b, strh), "strh");
-            EXPECT_EQ(fourcc(b, strh + 8), "vids");
-            p.scale = u32(b, strh + 8 + 20);
-            p.rate = u32(b, strh + 8 + 24);
-            p.length = u32(b, strh + 8 + 32);
-            p.quality = u32(b, strh + 8 + 40);
+            EXPECT_EQ(fourccAt(b, strh), "strh");
+            EXPECT_EQ(fourccAt(b, strh + 8), "vids");
+            p.scale = u32At(b, strh + 8 + 20);
+            p.rate = u32At(b, strh + 8 + 24);
+            p.length = u32At(b, strh + 8 + 32);
+            p.quality = u32At(b, strh + 8 + 40);
             const std::size_t strf = strh + 8 + 56;
-            EXPECT_EQ(fourcc(b, strf), "strf");
-            EXPECT_EQ(u32(b, strf + 4), 40u);
-            p.width = static_cast<std::int32_t>(u32(b, strf + 12));
-            p.height = static_cast<std::int32_t>(u32(b, strf + 16));
+            EXPECT_EQ(fourccAt(b, strf), "strf");
+            EXPECT_EQ(u32At(b, strf + 4), 40u);
+            p.width = static_cast<std::int32_t>(u32At(b, strf + 12));
+            p.height = static_cast<std::int32_t>(u32At(b, strf + 16));
             p.bitCount = static_cast<std::uint16_t>(b.at(strf + 22) | b.at(strf + 23) << 8);
-        } else if (id == "LIST" && fourcc(b, at + 8) == "movi") {
+        } else if (id == "LIST" && fourccAt(b, at + 8) == "movi") {
             moviFourcc = at + 8;
         } else if (id == "idx1") {
             for (std::size_t e = at + 8; e + 16 <= at + 8 + size; e += 16) {
-                EXPECT_EQ(fourcc(b, e), "00db");
-                const std::size_t chunk = moviFourcc + u32(b, e + 8);
-                EXPECT_EQ(fourcc(b, chunk), "00db");
-                EXPECT_EQ(u32(b, chunk + 4), u32(b, e + 12));
-                p.flags.push_back(u32(b, e + 4));
-                p.frames.emplace_back(b.begin() + long(chunk + 8), b.begin() + long(chunk + 8 + u32(b, e + 12)));
+                EXPECT_EQ(fourccAt(b, e), "00db");
+                const std::size_t chunk = moviFourcc + u32At(b, e + 8);
+                EXPECT_EQ(fourccAt(b, chunk), "00db");
+                EXPECT_EQ(u32At(b, chunk + 4), u32At(b, e + 12));
+                p.flags.push_back(u32At(b, e + 4));
+                p.frames.emplace_back(b.begin() + long(chunk + 8), b.begin() + long(chunk + 8 + u32At(b, e + 12)));
             }
         }
         at += 8 + size + (size & 1);
@@ -103,7 +90,7 @@ TEST(AviFileTest, FramesAtTheirPositionsWithEmptySamplesBetween)
     EXPECT_FALSE(file->write(2, first, AviFile::kKeyFrame)) << "a position already passed";
     ASSERT_TRUE(file->close());
 
-    const Parsed p = parse(readAll(path));
+    const Parsed p = parse(readFileBytes(path));
     EXPECT_EQ(p.scale, 20u);
     EXPECT_EQ(p.rate, 1000u);
     EXPECT_EQ(p.quality, 10000u);
@@ -131,7 +118,7 @@ TEST(AviFileTest, OddFrameSizesArePaddedAndAPeerReadsTheStream)
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(file->write(i, std::vector<std::uint8_t>{1, 2, 3}, AviFile::kKeyFrame));
     }  // closed by its destructor
-    const Parsed p = parse(readAll(path));
+    const Parsed p = parse(readFileBytes(path));
     ASSERT_EQ(p.frames.size(), 3u);
     EXPECT_EQ(p.frames[2], (std::vector<std::uint8_t>{1, 2, 3}));
 
