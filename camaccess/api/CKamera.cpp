@@ -641,9 +641,12 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
         if (d[0] < 1 || d[0] > 5) {
             return 2;
         }
-        m_nFramesPerImage = d[0];
-        m_nRequestedFramesPerImage = d[0];
-        m_processing.SetDeliveryInterval(d[0]);
+        {
+            TKCriticalSectionAutoBlock counts(m_csFrameCount);  // the frame worker's too
+            m_nFramesPerImage = d[0];
+            m_nRequestedFramesPerImage = d[0];
+            m_processing.SetDeliveryInterval(d[0]);
+        }
         return 0;
     case 24:
         m_processing.SetInterleaveFlag(d[0] != 0);

@@ -230,11 +230,15 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
     }
     const std::int32_t type = m_nCameraType;
     const Geometry& g = m_geometry;
-    // 1 and 2. Frames per image and the binning of the pipeline.
-    m_nRequestedFramesPerImage = m_nFramesPerImage;
-    if (type == 20) {
-        m_nFramesPerImage = 5;
-        m_processing.SetDeliveryInterval(5);  // the context averages this many frames
+    // 1 and 2. Frames per image and the binning of the pipeline. The frame worker of the last
+    // acquisition may still set the frames per image back: both under its lock.
+    {
+        TKCriticalSectionAutoBlock counts(m_csFrameCount);
+        m_nRequestedFramesPerImage = m_nFramesPerImage;
+        if (type == 20) {
+            m_nFramesPerImage = 5;
+            m_processing.SetDeliveryInterval(5);  // the context averages this many frames
+        }
     }
     m_processing.ResetLowPassCount();
     m_processing.ClearScanResult();
