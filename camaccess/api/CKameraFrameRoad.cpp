@@ -351,15 +351,21 @@ void CKamera::ProcessFrame(std::int32_t)
         slot = static_cast<std::size_t>(m_nNewestSlot);
     }
     std::int32_t free = 0;
+    bool filling = false;
     {
         TKCriticalSectionAutoBlock pending(m_csPending);
         if (m_bPending) {
             ApplyOnlineParameters();
             m_bPending = false;
         }
-        if (!m_slotStates[slot].compare_exchange_strong(free, 1)) {
-            return;  // still being filled
-        }
+        filling = !m_slotStates[slot].compare_exchange_strong(free, 1);
+    }
+    if (filling) {
+        // The driver's thread is storing a newer frame into the slot. The hand-off stays
+        // counted, so that thread posts no other: the worker comes back for the frame itself,
+        // or live frames would never be processed again.
+        PostToFrameWorker(0);
+        return;
     }
     struct SlotRelease {
         std::atomic<std::int32_t>& state;

@@ -704,6 +704,17 @@ TEST_F(FrameRoad, StatusesThatEndNoFrameAreOnlyPassedOn)
     EXPECT_EQ(log.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 0u);
 }
 
+// Frames without pause keep the driver's thread storing into the newest slot while the worker
+// takes it: a hand-off that meets the slot being filled is taken up again, never lost.
+TEST_F(FrameRoad, LiveImagesKeepComingWhileFramesArriveWithoutPause)
+{
+    setContent(headerFrame());
+    ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 0), 0);
+    ASSERT_EQ(startLive(), 0);
+    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 200));
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+}
+
 // While the client holds its first BLOCK20 report, the two credits bound the images processed:
 // a frame the live noise reduction keeps gives its credit back.
 TEST_F(FrameRoad, ABlockedClientHoldsTheCreditsOfItsImages)
