@@ -335,6 +335,9 @@ int32_t Cam1394Basic::Open()
 int32_t Cam1394Basic::Close()
 {
     if ((guidLow_ != 0 || guidHigh_ != 0) && Opened()) {
+        // The frame-status worker's error handling aborts and restarts in the camera access
+        // library: it ends before the camera is closed there (Open starts it again).
+        FrameStatusQueue().Stop(false);
         AbortAcquisition();
         CloseImageTransfer();
         FreeInternalMemory(7);
