@@ -358,6 +358,12 @@ private:
     // sub-frames in their rows; true when a hand-off is due.
     bool StoreFrame(const AmbrFrameInfo& frame);
     bool StoreMultiFrame(const AmbrFrameInfo& frame);
+    // The frame worker reads the driver's buffers in place, and the driver fills its buffers in
+    // turn: at a frame's end the driver's thread waits until the worker has left the buffer
+    // that the driver fills next, so that a refill never meets a read.
+    void HoldFrameBuffers(std::span<const FrameRef> frames);
+    void ReleaseFrameBuffers();
+    void WaitForNextFrameBuffer(const AmbrFrameInfo& frame);
     void Report(std::int32_t status, LUMX_IMAGE* image, std::uint32_t message);
     void ApplyOnlineParameters();
     void RestartIfPending();
@@ -566,6 +572,9 @@ private:
     std::condition_variable m_busyChanged;
     std::mutex m_creditMutex;
     std::condition_variable m_creditChanged;
+    std::mutex m_readMutex;
+    std::condition_variable m_readChanged;
+    std::array<const void*, kFramePairRows> m_readBuffers{};  // the frame worker's, while it reads them
 };
 
 }  // namespace vyk::lumbrix

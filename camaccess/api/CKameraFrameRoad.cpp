@@ -177,6 +177,43 @@ void CKamera::OnDriverEvent(std::int32_t status, AmbrFrameInfo* frame)
     if (due && m_wqFrame.GetCount() < std::max(limit, 1)) {
         PostToFrameWorker(0);
     }
+    if (frame) {
+        WaitForNextFrameBuffer(*frame);
+    }
+}
+
+void CKamera::HoldFrameBuffers(std::span<const FrameRef> frames)
+{
+    std::lock_guard lock(m_readMutex);
+    for (std::size_t i = 0; i < m_readBuffers.size(); ++i) {
+        m_readBuffers[i] = i < frames.size() ? frames[i].buffer : nullptr;
+    }
+}
+
+void CKamera::ReleaseFrameBuffers()
+{
+    {
+        std::lock_guard lock(m_readMutex);
+        m_readBuffers.fill(nullptr);
+    }
+    m_readChanged.notify_all();
+}
+
+void CKamera::WaitForNextFrameBuffer(const AmbrFrameInfo& frame)
+{
+    const auto count = static_cast<std::size_t>(std::clamp(m_nFrameBuffers, 0, kMaxFrameBuffers));
+    const auto reported = std::find_if(m_frameInfo.begin(), m_frameInfo.begin() + count,
+                                       [&](const AmbrFrameInfo& info) { return info.Buffer == frame.Buffer; });
+    if (!frame.Buffer || reported == m_frameInfo.begin() + count) {
+        return;
+    }
+    const void* next = m_frameInfo[(static_cast<std::size_t>(reported - m_frameInfo.begin()) + 1) % count].Buffer;
+    // The worker never waits for this thread while it holds buffers: it leaves them before any
+    // callback, restart or stop.
+    std::unique_lock lock(m_readMutex);
+    m_readChanged.wait(lock, [&] {
+        return std::find(m_readBuffers.begin(), m_readBuffers.end(), next) == m_readBuffers.end();
+    });
 }
 
 bool CKamera::StoreFrame(const AmbrFrameInfo& frame)
@@ -456,6 +493,7 @@ void CKamera::ProcessFrame(std::int32_t)
         for (std::size_t i = 0; i < static_cast<std::size_t>(subFrames); ++i) {
             frames[i] = m_newestFrame[i] ? *m_newestFrame[i] : FrameRef{};
         }
+        HoldFrameBuffers(std::span(frames).first(static_cast<std::size_t>(subFrames)));
     }
 
     enum class Result { Nothing, Raw, AsIs } result = Result::Raw;
@@ -548,6 +586,8 @@ void CKamera::ProcessFrame(std::int32_t)
             RunSingleRawStage(info, colour, pixels, *work);
         }
     }
+    // The driver's buffers are read: before any callback, restart or stop below.
+    ReleaseFrameBuffers();
     if (result == Result::Nothing) {
         dropFrame();
         m_nFrameStatus.store(LUMX_FRAME_STATUS_HEADER_MISSING);
