@@ -530,14 +530,25 @@ TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
     const std::intptr_t slots[2] = {reinterpret_cast<std::intptr_t>(&series),
                                     reinterpret_cast<std::intptr_t>(&ClientLog::Callback)};
     ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 19, const_cast<std::intptr_t*>(slots)), 0);
+    // Progress comes from the callback worker, which may still report the last shot when the
+    // image has reached the client.
     struct Progress {
         std::mutex mutex;
+        std::condition_variable changed;
         std::vector<std::pair<int32_t, int32_t>> calls;
         static void Callback(int32_t added, int32_t needed, intptr_t user)
         {
             auto* progress = reinterpret_cast<Progress*>(user);
-            std::lock_guard lock(progress->mutex);
-            progress->calls.emplace_back(added, needed);
+            {
+                std::lock_guard lock(progress->mutex);
+                progress->calls.emplace_back(added, needed);
+            }
+            progress->changed.notify_all();
+        }
+        bool WaitFor(std::size_t count)
+        {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.size() >= count; });
         }
     } progress;
     // The colour camera's assembly: three planes of the window's Bayer cells, two per side.
@@ -569,6 +580,7 @@ TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
     ASSERT_EQ(camera().AcquisitionKind(), 4);
     ASSERT_TRUE(client.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
     ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 4, 10000), 0);
+    EXPECT_TRUE(progress.WaitFor(4));
     ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
 
     EXPECT_EQ(client.CountOf(LUMX_FRAME_STATUS_PROCESS_END), 1u);
