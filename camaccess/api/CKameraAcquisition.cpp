@@ -341,15 +341,18 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
         m_pfnSeries(0, nullptr, m_pSeriesUser);
     }
     m_nPipelineState = PipelineStateNumber();
-    // 28 and 29. The driver starts.
+    // 28 and 29. The driver starts. Its first frame may reach the frame worker before the
+    // start returns, so the acquisition's state is in place before and taken back on failure.
     m_bWorkersStopped.store(false);
+    const bool single = acq.OnlineMode == 0 || acq.OnlineMode == 3;
+    const std::int32_t stateBefore = m_nAcqState.exchange(single ? 1 : 0);
+    const bool liveBefore = m_bLive.exchange(!single);
     const std::int32_t result = MapDriverResult(ambr::StartAcquisition(IdLo(), IdHi(), &m_driverAcquisition));
     if (result != 0) {
+        m_nAcqState.store(stateBefore);
+        m_bLive.store(liveBefore);
         return result;
     }
-    const bool single = acq.OnlineMode == 0 || acq.OnlineMode == 3;
-    m_nAcqState.store(single ? 1 : 0);
-    m_bLive.store(!single);
     m_nRunningMode = mode;
     return 0;
 }
@@ -491,14 +494,16 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
         m_nFramesCollected = 0;
         m_newestFrame.fill(nullptr);
     }
-    // 21.
+    // 21. As for a frame acquisition, the scan runs before the driver's start returns.
     m_bWorkersStopped.store(false);
+    const std::int32_t stateBefore = m_nAcqState.exchange(1);
+    const bool liveBefore = m_bLive.exchange(false);
     const std::int32_t result = MapDriverResult(ambr::StartAcquisition(IdLo(), IdHi(), &m_driverAcquisition));
     if (result != 0) {
+        m_nAcqState.store(stateBefore);
+        m_bLive.store(liveBefore);
         return result;
     }
-    m_nAcqState.store(1);
-    m_bLive.store(false);
     m_nRunningMode = derived.AcquisMode;
     return 0;
 }

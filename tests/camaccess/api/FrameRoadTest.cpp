@@ -26,6 +26,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -314,6 +315,26 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
     EXPECT_FALSE(camera().PendingRestartRequest().queued);
     EXPECT_TRUE(camera().Live());
     EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0) << "before the second records go";
+}
+
+// The first frame may be delivered before the start has returned: it already belongs to the
+// acquisition, so a single frame marks it delivered and live frames take their credits.
+TEST_F(FrameRoad, TheFirstFrameBelongsToTheAcquisitionStarted)
+{
+    setContent(headerFrame());
+    for (const auto& [online, live, state] : {std::tuple{0, false, 2}, std::tuple{1, true, 0}}) {
+        std::promise<std::pair<bool, int32_t>> seen;
+        std::once_flag once;
+        ClientLog client;
+        client.onProcessEnd = [&] {
+            std::call_once(once, [&] { seen.set_value({camera().Live(), camera().AcquisitionState()}); });
+        };
+        auto first = seen.get_future();
+        ASSERT_EQ(startLive(online, &client), 0);
+        ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready) << online;
+        EXPECT_EQ(first.get(), std::pair(live, state)) << online;
+        ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    }
 }
 
 TEST_F(FrameRoad, ASeriesAsksForTheNextShotUntilItsCountIsDone)
