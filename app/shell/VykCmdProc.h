@@ -47,6 +47,8 @@ public:
     // The main frame and the windows it holds (GUI thread, before Init).
     void SetMainFrame(VykFrameIF* frame) { frame_ = frame; }
     VykFrameIF* GetMainFrame() const { return frame_; }
+    // The colour-camera flag of the last connection update (1 also without controller).
+    int GetColorCamFlag() const { return colorCam_; }
     // The program folder used by the installation check; the program's own folder by default.
     void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
     bool CheckInstallation();
@@ -547,6 +549,8 @@ private:
 
     void DoWork();
     void ResetBufferRing();
+    bool ActivateFirstCamera();
+    void ApplyCameraSettings();
     // Live conversion of the pending driver image into `target` (worker thread).
     void ProcessImg(const puxImg* image, VykImg* target);
     void PostProcessed();
@@ -603,7 +607,13 @@ private:
     std::atomic<bool> stoppingLive_{false};
     std::atomic<bool> capturing_{false};
     std::atomic<bool> holdLiveUpdates_{false};
+    // The connection update: 0 idle, 16 running, plus 0x100 and the mode of one queued request.
     std::atomic<unsigned> connectionUpdate_{0};
+    bool connected_ = false;
+    // 1 for a colour camera or without controller; the capture passes it on when saving.
+    int colorCam_ = 1;
+    int colorCamCopy_ = 1;
+    QObject* updateDialog_ = nullptr;
     std::atomic<int> startingLive_{0};
     bool capturedImageShown_ = false;
     bool naviRestorePending_ = false;

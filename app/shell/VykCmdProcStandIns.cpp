@@ -41,23 +41,6 @@ VykCamCtrl* VykCmdProc::GetCamCtrl()
     return camCtrl_.get();
 }
 
-// The least that live needs until the connection update is built: the controller's update, the
-// found camera activated, the camera layer ready.
-bool VykCmdProc::UpdateConnection(int mode)
-{
-    RecordStandIn("VykCmdProc::UpdateConnection(" + std::to_string(mode) + ")");
-    if (camCtrl_) {
-        camCtrl_->UpdateConnection();
-        // The first camera that connects.
-        for (int slot = 0; slot < VykCamCtrl::kSlotCount && !camCtrl_->IsCamReady(); ++slot)
-            camCtrl_->ActivateCamByIndex(slot);
-        camLayerReady_.store(camCtrl_->IsCamReady());
-        ApplyCaptureResPref();
-        ApplyLiveResPref();
-    }
-    return true;
-}
-
 void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // 11.150
 void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // 11.150
 bool VykCmdProc::SendToTwain()
@@ -240,14 +223,6 @@ int VykCmdProc::GetTriggerLevel()
 {
     return {};
 } // 11.161
-int VykCmdProc::FillCameraList(std::vector<std::string>& /*out*/)
-{
-    return {};
-} // 11.122
-bool VykCmdProc::SelectCamera(int /*index*/)
-{
-    return {};
-} // 11.122
 bool VykCmdProc::LoadImageFile(const std::string& /*path*/)
 {
     return {};
@@ -439,15 +414,6 @@ bool VykCmdProc::IsOverlayShown()
     return {};
 } // 11.171
 void VykCmdProc::RefreshNavigation() {} // 11.115
-bool VykCmdProc::RetryConnection()
-{
-    return {};
-} // 11.122
-bool VykCmdProc::ConnectLoader()
-{
-    return {};
-} // 11.122
-void VykCmdProc::SetUpdateDialog(QObject* /*dialog*/) {} // 11.122
 bool VykCmdProc::IsOverlayFlagSet()
 {
     return {};

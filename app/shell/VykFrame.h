@@ -43,7 +43,7 @@ public:
     bool LoadFrame(int resourceId);
 
     int ShowPage(int page) { return core_.ShowPage(page); }
-    int StartLiveView() { return core_.StartLiveView(); }
+    int StartLiveView() override { return core_.StartLiveView(); }
     void OnStartLive() { core_.OnStartLive(); }
     void OnStopLive() override { core_.OnStopLive(); }
     void UpdateStatusPanes() { core_.UpdateStatusPanes(); }

@@ -79,4 +79,6 @@ public:
                                       const std::string& filter) = 0;
     // The gallery row rebuilds its thumbnails from the folder.
     virtual void ReloadGallery() = 0;
+    // Starts live with the frame's own updates; 1 when live runs.
+    virtual int StartLiveView() = 0;
 };

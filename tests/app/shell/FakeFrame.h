@@ -34,6 +34,11 @@ public:
     int ImageWindowImageWidth() const override { return 0; }
     void ShowFirmwareUpdate() override { firmwareCalls.push_back("ShowFirmwareUpdate"); }
     void HideFirmwareUpdate() override { firmwareCalls.push_back("HideFirmwareUpdate"); }
+    int StartLiveView() override
+    {
+        ++liveViewStarts;
+        return core ? core->StartLiveView() : 0;
+    }
 
     void OnStopLive() override
     {
@@ -108,6 +113,7 @@ public:
     bool galleryShown = false;
     bool dialogRunning = false;
     int saveImageAnswer = 2;
+    int liveViewStarts = 0;
     std::vector<std::string> firmwareCalls;
     std::unique_ptr<RecordingReceiver> frame = std::make_unique<RecordingReceiver>();
     std::unique_ptr<RecordingReceiver> imageWindow = std::make_unique<RecordingReceiver>();

@@ -7,12 +7,12 @@
 #include "app/camera/VykCamCB.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/LiveStandIns.h"
 #include "app/util/UserPrompt.h"
 #include "driver/api/pux.h"
 #include "tests/app/camera/CamFixture.h"
 #include "tests/app/shell/CmdProcFixture.h"
 #include "tests/app/shell/EventPump.h"
+#include "tests/app/shell/LiveFrame.h"
 #include "tests/app/shell/LiveWrapper.h"
 
 #include <QCoreApplication>
@@ -28,16 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint64_t kCameraId = 0x0000044C00140001ull;
-
-// The main frame with the live stand-ins at targets 0 and 1.
-class LiveFrame : public FakeFrame {
-public:
-    explicit LiveFrame(VykCmdProcIF* cmdProc) : frameWindow(cmdProc), imageView(cmdProc) {}
-    VykMsgTarget FrameTarget() const override { return VykMsgTarget(const_cast<LiveFrameStandIn*>(&frameWindow)); }
-    VykMsgTarget ImageWindow() const override { return VykMsgTarget(const_cast<LiveImageStandIn*>(&imageView)); }
-    LiveFrameStandIn frameWindow;
-    LiveImageStandIn imageView;
-};
 
 class LiveRoadTest : public CmdProcFixture {
 protected:

@@ -75,7 +75,7 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
     EXPECT_TRUE(inOrder(run.trace,
                         {
                             "VykCmdProc::LoadPreferences:Load()->failed!",
-                            "stand-in: VykCmdProc::UpdateConnection(0)",
+                            "stand-in: CDlgUpdateConnection::DoModal(0)",
                             "stand-in: VykStatusBar::FillProfileCombo",
                         }))
         << run.trace;

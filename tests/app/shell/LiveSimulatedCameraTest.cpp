@@ -1,0 +1,139 @@
+// Live through every real layer: the command processor, controller, camera class and driver
+// wrapper over the driver library and the simulated USB camera, which delivers frames on its
+// own threads; the frames reach the display processor and the shown buffer.
+#include "app/camera/CPuxCtrl.h"
+#include "app/camera/VykCam.h"
+#include "app/camera/VykCamCtrl.h"
+#include "app/image/VykImg.h"
+#include "app/util/UserPrompt.h"
+#include "tests/app/shell/CmdProcFixture.h"
+#include "tests/app/shell/EventPump.h"
+#include "tests/app/shell/LiveFrame.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The simulators' default cameras, one FireWire and one USB camera.
+class LiveSimulatedCameraTest : public CmdProcFixture {
+protected:
+    void SetUp() override
+    {
+        CmdProcFixture::SetUp();
+        putProgramFile("Overlay.xsd");
+        putProgramFile("MeasureDef.xsd");
+        live = std::make_unique<LiveFrame>(cmdProc.get());
+        cmdProc->SetMainFrame(live.get());
+        SetPromptHandler([this](const PromptRequest& request) {
+            prompts.push_back(request.text);
+            return kPromptOk;
+        });
+        ASSERT_TRUE(cmdProc->Init()) << logText();
+        cmdProc->BindWindows();
+    }
+    void TearDown() override
+    {
+        cmdProc->StopLive(true);
+        pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; }, std::chrono::seconds(2));
+        cmdProc->Exit();
+        CmdProcFixture::TearDown();
+        live.reset();
+        SetPromptHandler({});
+    }
+
+    std::unique_ptr<LiveFrame> live;
+    std::vector<std::string> prompts;
+};
+
+// A first start has no stored camera: the USB camera is taken, and it stays the stored one.
+TEST_F(LiveSimulatedCameraTest, FramesOfTheUsbCameraAreConvertedAndShown)
+{
+    ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
+    ASSERT_TRUE(cmdProc->IsCamReady()) << logText();
+    EXPECT_TRUE(cmdProc->GetCamCtrl()->IsUsbCam());
+    EXPECT_EQ(cmdProc->GetColorCamFlag(), 1);
+    EXPECT_NE(cmdProc->GetPreferences().lastCameraLow, 0);
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    EXPECT_TRUE(prompts.empty()) << prompts.front();
+    ASSERT_TRUE(pumpUntil([&] { return live->imageView.shown.load() >= 5; }))
+        << "posted " << live->frameWindow.received.load() << " processed " << live->imageView.processed.load() << "\n"
+        << logText();
+
+    // The shown buffer holds the driver's image of the live mode, converted into a DIB.
+    ImgInfo delivered;
+    cmdProc->GetCamCtrl()->GetAcqParams(delivered);
+    const QSize liveSize = cmdProc->GetLiveSize();
+    EXPECT_EQ(delivered.width, liveSize.width());
+    EXPECT_EQ(delivered.height, liveSize.height());
+    const VykImg* shown = live->imageView.lastShown;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetWidth(), delivered.width);
+    EXPECT_EQ(shown->GetHeight(), delivered.height);
+    ASSERT_NE(shown->GetDibBits(), nullptr);
+    const uint8_t* bits = shown->GetDibBits();
+    EXPECT_TRUE(std::any_of(bits, bits + shown->GetDibBitsSize(), [](uint8_t byte) { return byte != 0; }));
+
+    cmdProc->StopLive(true);
+    EXPECT_FALSE(cmdProc->IsLive());
+    EXPECT_TRUE(prompts.empty());
+}
+
+// The list of connected cameras, a switch between them with live restarted, and an update
+// that stops live first and starts it again through the main frame.
+TEST_F(LiveSimulatedCameraTest, CameraListSwitchAndUpdateWithLive)
+{
+    ASSERT_TRUE(cmdProc->UpdateConnection(0));
+    std::vector<std::string> cameras;
+    EXPECT_EQ(cmdProc->FillCameraList(cameras), 1);
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_NE(cameras[1].find('\t'), std::string::npos) << "name and serial number";
+
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    VykCamCtrl* controller = cmdProc->GetCamCtrl();
+    const auto activeSlot = [controller] {
+        for (int slot = 0; slot < VykCamCtrl::kSlotCount; ++slot)
+            if (controller->GetCamSlot(slot) && controller->GetCamSlot(slot)->GetId() == controller->GetActiveGuid())
+                return slot;
+        return -1;
+    };
+    const int usbSlot = activeSlot();
+    EXPECT_TRUE(cmdProc->SelectCamera(usbSlot));
+    EXPECT_TRUE(cmdProc->IsLive()) << "live runs again on the camera chosen";
+    const int other = usbSlot == 0 ? 1 : 0;
+    EXPECT_TRUE(cmdProc->SelectCamera(other));
+    EXPECT_EQ(activeSlot(), other);
+    EXPECT_TRUE(cmdProc->SelectCamera(usbSlot));
+    EXPECT_EQ(activeSlot(), usbSlot);
+
+    // The stored camera is taken again; live stops for the update and the frame restarts it.
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    prompts.clear();
+    EXPECT_TRUE(cmdProc->UpdateConnection(1));
+    EXPECT_TRUE(cmdProc->GetCamCtrl()->IsUsbCam());
+    EXPECT_FALSE(cmdProc->IsLive());
+    EXPECT_EQ(live->liveViewStarts, 1);
+    EXPECT_TRUE(recorded("CDlgUpdateConnection::DoModal(1)"));
+}
+
+// Before the camera layer exists nothing connects and nothing is shown.
+TEST_F(CmdProcFixture, WithoutCameraControllerNothingConnects)
+{
+    std::vector<std::string> prompts;
+    SetPromptHandler([&](const PromptRequest& request) {
+        prompts.push_back(request.text);
+        return kPromptOk;
+    });
+    EXPECT_FALSE(cmdProc->UpdateConnection(0));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(logText().find("-- no camera connected --"), std::string::npos);
+    EXPECT_EQ(cmdProc->GetColorCamFlag(), 1);
+    std::vector<std::string> cameras;
+    EXPECT_EQ(cmdProc->FillCameraList(cameras), 0);
+    EXPECT_FALSE(cmdProc->SelectCamera(0));
+    EXPECT_FALSE(cmdProc->ConnectLoader());
+    SetPromptHandler({});
+}
+
+} // namespace
