@@ -206,6 +206,7 @@ public:
     void DisconnectAll();
     bool Activate(VykCam* camera);
     int GetLastError() const { return lastError_; }
+    void ClearLastError() { lastError_ = 0; }
     // The active camera's colour mask 0..4, -1 for any other and without an active camera.
     int GetColorMask();
 

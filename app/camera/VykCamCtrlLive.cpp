@@ -7,6 +7,7 @@
 #include "app/camera/LumxBinding.h"
 #include "app/camera/PuxBinding.h"
 #include "app/camera/VykCam.h"
+#include "app/shell/StoredResMode.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykPreferences.h"
 #include "app/util/C42Log.h"
@@ -283,32 +284,9 @@ int VykCamCtrl::AwbFromImage(const LUMX_IMAGE&)
     return activeCam ? 0 : kNotInitialised;
 }
 
-namespace {
-
-// The preferences' stored live or capture resolution index for a camera type; null for a type it
-// keeps none for.
-const int32_t* StoredResMode(int type, const VykPreferences& p, bool live)
-{
-    static const int kOrder[] = {3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
-    for (size_t i = 0; i < std::size(kOrder); ++i)
-        if (kOrder[i] == type)
-            return live ? &p.liveResModes[i] : &p.captureResModes[i];
-    if (type == 14)
-        return live ? &p.liveResType14 : &p.captureResType14;
-    if (type >= 15 && type <= 23)
-        return live ? &p.liveResTypes15To23[type - 15] : &p.captureResTypes15To23[type - 15];
-    if (type == 24 || type == 26)
-        return live ? &p.liveResTypes24And26 : &p.captureResTypes24And26;
-    if (type == 25 || type == 27)
-        return live ? &p.liveResTypes25And27 : &p.captureResTypes25And27;
-    return nullptr;
-}
-
-} // namespace
-
 void VykCamCtrl::SetLiveRes(const VykPreferences& p)
 {
-    if (const int32_t* stored = StoredResMode(ActiveType(), p, true))
+    if (const int32_t* stored = StoredResMode(p, ActiveType(), true))
         liveResMode_ = *stored;
     else
         Log(LOG_INFO, C42Log::kAllDetailBits, "SetLiveRes():                 ## camera not supported ##");
@@ -316,7 +294,7 @@ void VykCamCtrl::SetLiveRes(const VykPreferences& p)
 
 void VykCamCtrl::SetCaptureRes(const VykPreferences& p)
 {
-    if (const int32_t* stored = StoredResMode(ActiveType(), p, false))
+    if (const int32_t* stored = StoredResMode(p, ActiveType(), false))
         captureResMode_ = *stored;
     else
         Log(LOG_INFO, C42Log::kAllDetailBits, "SetCaptureRes():              ## camera not supported ##");

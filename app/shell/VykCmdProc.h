@@ -147,7 +147,7 @@ public:
     bool SendToTwain() override;
     void SetCaptureRes(int mode) override;
     int GetCaptureRes() override;
-    void SetLiveRes(int mode) override;
+    bool SetLiveRes(int mode) override;
     int GetLiveRes() override;
     int GetResMode() override;
     QSize GetLiveSize() override;
@@ -229,6 +229,7 @@ public:
     int GetNextImageIndex() override;
     unsigned GetShadingFlags() override;
     bool SetShadingFlags(unsigned flags) override;
+    bool SetShadingFlags(unsigned flags, bool refresh);
     InfoRecord GetVersionInfo(int kind) override;
     std::string GetDataPath() override;
     std::string GetPicturesPath() override;
@@ -337,6 +338,7 @@ public:
     bool SetExposure(double milliseconds) override;
     double GetGain() override;
     bool SetGain(double gain) override;
+    bool SetGain(double gain, bool temporary);
     int GetGainMode() override;
     bool IsSnapOnly() override;
     void SetSnapOnly(bool on) override;

@@ -4,14 +4,17 @@
 #include "app/shell/VykCmdProc.h"
 
 #include "app/camera/CPuxCtrl.h"
+#include "app/camera/PuxModeTable.h"
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/Orientation.h"
 #include "app/image/VykImgProc.h"
 #include "app/resources/ProgramStrings.h"
+#include "app/shell/AppMessages.h"
 #include "app/shell/AcquisitionWindow.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/ResModeTable.h"
+#include "app/shell/StoredResMode.h"
 #include "app/shell/StandInRecord.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
@@ -27,6 +30,9 @@ namespace {
 
 constexpr int kRegionMode = 2;
 constexpr int kCameraTypeC9 = 14;
+constexpr int kToolsPage = 18;
+constexpr int kDriverColorFactors = 14;
+constexpr int kTextNotInNavigation = 583;
 
 } // namespace
 
@@ -87,6 +93,52 @@ void VykCmdProc::ApplyLiveResPref()
     camCtrl_->SetLiveRes(preferences_);
 }
 
+void VykCmdProc::SetCaptureRes(int mode)
+{
+    if (!camCtrl_) {
+        Log("SetCaptureRes():              ## 'm_pCamCtrl' not initialized ##", LOG_INFO);
+        return;
+    }
+    if (int32_t* stored = StoredResMode(preferences_, camCtrl_->GetCamTypeId(), false))
+        *stored = mode;
+    else
+        Log("SetCaptureRes():              ## camera not supported ##", LOG_INFO);
+    camCtrl_->SetCaptureRes(preferences_);
+}
+
+bool VykCmdProc::SetLiveRes(int mode)
+{
+    if (IsNaviActive()) {
+        ShowPrompt({LoadAppString(kTextNotInNavigation), PromptButtons::Ok, PromptIcon::Warning, false});
+        return false;
+    }
+    if (!camCtrl_) {
+        Log("SetLiveRes():                 ## 'm_pCamCtrl' not initialized ##", LOG_INFO);
+        return false;
+    }
+    const int type = camCtrl_->GetCamTypeId();
+    const bool wasLive = IsLive();
+    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+    if (wasLive && wrapper && wrapper->IsInitialized()) {
+        AcqModeProps props{};
+        if (camCtrl_->GetImgInfo(GetChannelLimit(mode, type), &props) == 0)
+            vyk::platform::debugOutput(FormatText("VykCmdProc::SetLiveRes: fix=%d, skip=%d, \n",
+                                                  static_cast<int>(props.FixRes), static_cast<int>(props.skip)));
+    }
+    if (IsDetailShown())
+        RecordStandIn("VykImgWnd::UpdateFocusView");
+    if (int32_t* stored = StoredResMode(preferences_, type, true))
+        *stored = mode;
+    else
+        Log("SetLiveRes():                 ## camera not supported ##", LOG_INFO);
+    camCtrl_->SetLiveRes(preferences_);
+    if (wasLive) {
+        StopLive(true);
+        StartLive(false);
+    }
+    return true;
+}
+
 bool VykCmdProc::SetPackSize(int mode)
 {
     if (!camCtrl_) {
@@ -128,6 +180,36 @@ unsigned VykCmdProc::GetShadingFlags()
     return camCtrl_ ? camCtrl_->GetShadingFlags() : 0;
 }
 
+bool VykCmdProc::SetShadingFlags(unsigned flags)
+{
+    return SetShadingFlags(flags, true);
+}
+
+bool VykCmdProc::SetShadingFlags(unsigned flags, bool refresh)
+{
+    if (!camCtrl_)
+        return false;
+    const unsigned before = camCtrl_->GetShadingFlags();
+    if (flags == before)
+        return true;
+    if (flags > 8)
+        flags &= ~8u;
+    const bool wasLive = IsLive();
+    StopLive(true);
+    if (VykCam* camera = camCtrl_->GetActiveCam())
+        camera->CheckAcquisitionMode(flags);
+    if ((flags ^ before) & 2)
+        RecordStandIn("VykCmdProc::ApplyGamma");
+    preferences_.shadingFlags = static_cast<int32_t>(flags);
+    if (refresh) {
+        PostMsg(kToolsPage, WM_NEW_DATA, 0, 0);
+        RecordStandIn("VykStatusBar::FillProfileCombo");
+    }
+    if (wasLive)
+        StartLive(false);
+    return true;
+}
+
 // --- exposure, gain, colour balance and display parameters -------------------------------------
 
 double VykCmdProc::GetExposure()
@@ -165,8 +247,9 @@ bool VykCmdProc::SetExposureMode(int mode)
 
 double VykCmdProc::ClampExposure(double milliseconds)
 {
-    // The camera classes keep no limit check of their own yet: the value passes unchanged.
-    return milliseconds;
+    if (GetExposureMode(false) == 0 || !initialised_.load() || !camCtrl_ || !camCtrl_->GetActiveCam())
+        return milliseconds;
+    return std::clamp(milliseconds, 0.0, static_cast<double>(camCtrl_->GetModelTimeLimit()));
 }
 
 double VykCmdProc::GetEffectiveExposure()
@@ -186,6 +269,11 @@ double VykCmdProc::GetGain()
 }
 
 bool VykCmdProc::SetGain(double gain)
+{
+    return SetGain(gain, false);
+}
+
+bool VykCmdProc::SetGain(double gain, bool temporary)
 {
     if (gain == -1)
         gain = storedGain_;
@@ -212,7 +300,8 @@ bool VykCmdProc::SetGain(double gain)
         gainMode_ = 2;
     }
     gain_ = gain;
-    storedGain_ = gain;
+    if (!temporary)
+        storedGain_ = gain;
     return true;
 }
 
@@ -266,6 +355,20 @@ void VykCmdProc::ResetDisplayGain()
         return;
     }
     imgProc_->SetLutParam(VykImgProc::kLutRange, 1.0, 0);
+}
+
+void VykCmdProc::ResetWhiteBalance()
+{
+    if (!camCtrl_)
+        return;
+    if (camCtrl_->IsPuxSupported()) {
+        camCtrl_->SetWhiteBalance(kDriverColorFactors, false, 1.0, 1.0, 1.0);
+        SetGain(-1, false);
+    } else {
+        // The controller's set in use: the capture triple with shading bit 1, else the live one.
+        camCtrl_->SetWhiteBalance(0, true, 1.0, 1.0, 1.0);
+    }
+    StoreWhiteBalance(0);
 }
 
 // --- acquisition set-up ------------------------------------------------------------------------

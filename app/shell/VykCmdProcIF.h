@@ -68,7 +68,7 @@ public:
     virtual bool SendToTwain() = 0;
     virtual void SetCaptureRes(int mode) = 0;
     virtual int GetCaptureRes() = 0;
-    virtual void SetLiveRes(int mode) = 0;
+    virtual bool SetLiveRes(int mode) = 0;
     virtual int GetLiveRes() = 0;
     virtual int GetResMode() = 0;
     virtual QSize GetLiveSize() = 0;

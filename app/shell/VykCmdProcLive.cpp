@@ -93,6 +93,7 @@ bool VykCmdProc::StartLive(bool)
     if ((GetRecordMode() & 1) && (IsDisplayAfterCapture() || preferences_.timeLapse[4] < kMinimumLapseInterval))
         return false;
     startingLive_.store(1);
+    camCtrl_->ClearLastError();
     if (triggerMode_ == 0) {
         camCtrl_->SetPackSize(2, false);
         camCtrl_->SetPixClock(2, false);
@@ -116,6 +117,7 @@ bool VykCmdProc::StartLive(bool)
         }
     } else {
         ShowText(camCtrl_->GetLastError() == kLiveWithTrigger ? IDS_LIVE_WITH_TRIGGER : IDS_LIVE_START_FAILED);
+        camCtrl_->ClearLastError();
         imageDisplayState_ = 4;
     }
     UpdateLiveGui();

@@ -47,8 +47,6 @@ bool VykCmdProc::SendToTwain()
 {
     return {};
 } // 11.161
-void VykCmdProc::SetCaptureRes(int /*mode*/) {} // 11.111
-void VykCmdProc::SetLiveRes(int /*mode*/) {} // 11.111
 bool VykCmdProc::EnableDetail(int /*mode*/)
 {
     return {};
@@ -142,7 +140,6 @@ bool VykCmdProc::IsSpecialColorMode()
 {
     return preferences_.applyColorBalance && preferences_.colorPreset == 1;
 } // 11.161
-void VykCmdProc::ResetWhiteBalance() {} // 11.111
 void VykCmdProc::CenterMainFrame() {}   // 11.161
 bool VykCmdProc::IsTargetPageOpen()
 {
@@ -155,10 +152,6 @@ bool VykCmdProc::IsFluorescenceMode()
 void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milliseconds*/) {} // 11.161
 void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}        // 11.161
 void VykCmdProc::GetImagePath(FilePath& /*out*/) {}               // 11.161
-bool VykCmdProc::SetShadingFlags(unsigned /*flags*/)
-{
-    return {};
-} // 11.111
 void VykCmdProc::OnNewCam(intptr_t /*source*/) {}    // 11.150
 void VykCmdProc::OnRemoveCam(intptr_t /*source*/) {} // 11.150
 void VykCmdProc::OnRemoveAllCams() {}                // 11.150

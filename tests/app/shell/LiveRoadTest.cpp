@@ -194,6 +194,7 @@ TEST_F(LiveRoadTest, ARefusedStartShowsItsTextAndLeavesTheStoppedState)
     EXPECT_EQ(prompts[0], "Start live failed\nPlease check camera connection");
     EXPECT_EQ(cmdProc->GetImageDisplayState(), 4);
     EXPECT_FALSE(cmdProc->IsLive());
+    EXPECT_EQ(cmdProc->GetCamCtrl()->GetLastError(), 0) << "the reason was shown and is cleared";
 }
 
 TEST_F(LiveRoadTest, StoppingSuspendsAutoExposureAndStartingRestoresIt)

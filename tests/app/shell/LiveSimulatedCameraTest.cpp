@@ -117,6 +117,69 @@ TEST_F(LiveSimulatedCameraTest, CameraListSwitchAndUpdateWithLive)
     EXPECT_TRUE(recorded("CDlgUpdateConnection::DoModal(1)"));
 }
 
+// Resolution modes are kept per camera type in the preferences; a new live mode restarts live
+// with images of its size.
+TEST_F(LiveSimulatedCameraTest, ResolutionModesAreStoredForTheCameraType)
+{
+    ASSERT_TRUE(cmdProc->UpdateConnection(0));
+    const int type = cmdProc->GetCamCtrl()->GetCamTypeId();
+    ASSERT_GE(type, 15);
+    const VykPreferences& prefs = cmdProc->GetPreferences();
+    cmdProc->SetCaptureRes(90);
+    EXPECT_EQ(cmdProc->GetCaptureRes(), 90);
+    EXPECT_EQ(prefs.captureResTypes15To23[static_cast<std::size_t>(type - 15)], 90);
+
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    ImgInfo before;
+    cmdProc->GetCamCtrl()->GetAcqParams(before);
+    const int other = cmdProc->GetLiveRes() + 2;
+    ASSERT_TRUE(cmdProc->SetLiveRes(other));
+    EXPECT_EQ(cmdProc->GetLiveRes(), other);
+    EXPECT_EQ(prefs.liveResTypes15To23[static_cast<std::size_t>(type - 15)], other);
+    EXPECT_TRUE(cmdProc->IsLive());
+    ImgInfo after;
+    cmdProc->GetCamCtrl()->GetAcqParams(after);
+    EXPECT_NE(after.width, before.width) << "the images were made for the new mode";
+    EXPECT_TRUE(prompts.empty());
+}
+
+// The exposure limit check.
+TEST_F(LiveSimulatedCameraTest, ExposureLimit)
+{
+    ASSERT_TRUE(cmdProc->UpdateConnection(0));
+    cmdProc->SetInitialised(true);
+    const double limit = cmdProc->GetCamCtrl()->GetModelTimeLimit();
+    cmdProc->SetExposureMode(0);
+    EXPECT_EQ(cmdProc->ClampExposure(limit * 4), limit * 4) << "the check is off";
+    cmdProc->SetExposureMode(1);
+    EXPECT_EQ(cmdProc->ClampExposure(limit * 4), limit);
+    EXPECT_EQ(cmdProc->ClampExposure(5.0), 5.0);
+}
+
+// Shading flags: unchanged flags return at once, 8 is dropped above 8, the stored copy follows,
+// and live runs on.
+TEST_F(LiveSimulatedCameraTest, ShadingFlagsAndTheWhiteBalanceReset)
+{
+    ASSERT_TRUE(cmdProc->UpdateConnection(0));
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    EXPECT_TRUE(cmdProc->SetShadingFlags(cmdProc->GetShadingFlags(), true));
+    ClearStandInCalls();
+    EXPECT_TRUE(cmdProc->SetShadingFlags(10, true));
+    EXPECT_EQ(cmdProc->GetPreferences().shadingFlags, 2);
+    EXPECT_TRUE(recorded("VykCmdProc::ApplyGamma")) << "bit 1 changed";
+    EXPECT_TRUE(recorded("VykStatusBar::FillProfileCombo"));
+    EXPECT_TRUE(cmdProc->IsLive());
+
+    VykCamCtrl* controller = cmdProc->GetCamCtrl();
+    controller->SetWhiteBalance(14, false, 1.5, 1.0, 0.75);
+    cmdProc->ResetWhiteBalance();
+    double red = 0, green = 0, blue = 0;
+    controller->GetWhiteBalance(14, red, green, blue);
+    EXPECT_EQ(red, 1.0);
+    EXPECT_EQ(green, 1.0);
+    EXPECT_EQ(blue, 1.0);
+}
+
 // Before the camera layer exists nothing connects and nothing is shown.
 TEST_F(CmdProcFixture, WithoutCameraControllerNothingConnects)
 {
