@@ -389,12 +389,14 @@ void CKamera::ProcessFrame(std::int32_t)
     }
     std::int32_t free = 0;
     bool filling = false;
+    std::int32_t online = 0;  // a live change replaces the record under the lock
     {
         TKCriticalSectionAutoBlock pending(m_csPending);
         if (m_bPending) {
             ApplyOnlineParameters();
             m_bPending = false;
         }
+        online = m_acquisition.OnlineMode;
         filling = !m_slotStates[slot].compare_exchange_strong(free, 1);
     }
     if (filling) {
@@ -617,7 +619,6 @@ void CKamera::ProcessFrame(std::int32_t)
             return;
         }
         // The live noise reduction of the bursts with noise records.
-        const std::int32_t online = m_acquisition.OnlineMode;
         const std::int32_t* noise = online == 3 || online == 4 ? ChooseNoiseRecord(online).data() : nullptr;
         const auto exposureTime = static_cast<std::int32_t>(
             m_nCameraType == 10 ? ExposureTicksToTime(static_cast<std::uint32_t>(info.exposureTicks), 0) : 0);
