@@ -95,10 +95,16 @@ int TKThreadedMessageQueue::RequestStop()
 {
     m_status.Set(3);
     {
+        // Only a worker blocked on an empty ring needs the notice to wake up. A full ring must
+        // not be waited on: the worker may see the request before it takes another message and
+        // leave its loop, and nobody would make room again. A kept handler then gets the notice
+        // from MarkStopped. Posted under the pair lock, so the worker never takes the notice
+        // before it is counted.
         TKCriticalSectionAutoBlock pair(m_pairLock);
-        ++m_noticesQueued;
+        if (tk_messagequeue_timedpost(&m_queue, TK_QUEUE_STOPPING, 0) == 0) {
+            ++m_noticesQueued;
+        }
     }
-    Post(TK_QUEUE_STOPPING);
     return WaitStopped(kStopMs);
 }
 

@@ -36,7 +36,7 @@ public:
     void Run() override;
     int RequestStop() override;
     // Hands the stop notice to a kept handler when the worker left its loop before taking it
-    // from the ring.
+    // from the ring, or when a full ring left no room for it.
     int MarkStopped() override;
 
     // Registers the pair (also while the worker runs) and starts the worker on first use: 0,

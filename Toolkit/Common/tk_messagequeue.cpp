@@ -29,9 +29,9 @@ int tk_messagequeue_destroy(tk_messagequeue* queue)
     return filled ? filled : (free ? free : lock);
 }
 
-int tk_messagequeue_post(tk_messagequeue* queue, uint32_t message)
+int tk_messagequeue_timedpost(tk_messagequeue* queue, uint32_t message, uint32_t milliseconds)
 {
-    if (tk_semaphore_timedwait(&queue->freeSlots, TK_INFINITE) != 0 || tk_mutex_lock(&queue->lock) != 0) {
+    if (tk_semaphore_timedwait(&queue->freeSlots, milliseconds) != 0 || tk_mutex_lock(&queue->lock) != 0) {
         return 1;
     }
     ++queue->count;
@@ -39,6 +39,11 @@ int tk_messagequeue_post(tk_messagequeue* queue, uint32_t message)
     queue->writeIndex = (queue->writeIndex + 1) & 255;
     tk_mutex_unlock(&queue->lock);
     return tk_semaphore_post(&queue->filledSlots);
+}
+
+int tk_messagequeue_post(tk_messagequeue* queue, uint32_t message)
+{
+    return tk_messagequeue_timedpost(queue, message, TK_INFINITE);
 }
 
 int tk_messagequeue_timedreceive(tk_messagequeue* queue, uint32_t* message, uint32_t milliseconds)

@@ -26,6 +26,9 @@ int tk_messagequeue_create(tk_messagequeue* queue);
 int tk_messagequeue_destroy(tk_messagequeue* queue);
 // Appends; blocks while the ring is full. 0, or 1 on failure.
 int tk_messagequeue_post(tk_messagequeue* queue, uint32_t message);
+// As tk_messagequeue_post, waiting at most the time for a free slot; a time-out gives 1 and
+// changes nothing.
+int tk_messagequeue_timedpost(tk_messagequeue* queue, uint32_t message, uint32_t milliseconds);
 // Takes the oldest (stored when message is not null); blocks while the ring is empty.
 int tk_messagequeue_receive(tk_messagequeue* queue, uint32_t* message);
 // As tk_messagequeue_receive, waiting at most the time; a time-out gives 1 and changes nothing.

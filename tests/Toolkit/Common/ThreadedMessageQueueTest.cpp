@@ -159,6 +159,31 @@ TEST(ThreadedMessageQueue, StopReleasesASenderStillWaiting)
     EXPECT_EQ(queue.Stop(false), 0);
 }
 
+// The worker is held in its handler while the ring fills up, then sees the stop request
+// before it takes another message: the stop must not wait for room for its wake-up notice,
+// and the kept handler still gets the notice last.
+TEST(ThreadedMessageQueue, StopEndsAWorkerThatLeavesAFullRing)
+{
+    std::promise<void> open;
+    Held held;
+    held.gate = open.get_future().share();
+    Queue queue;
+    ASSERT_EQ(queue.Start(holdOnFirst, &held), 0);
+    queue.Post(1);
+    held.entered.get_future().wait();
+    for (uint32_t i = 0; i < 256; ++i) {
+        queue.Post(100 + i);
+    }
+    auto stopper = std::async(std::launch::async, [&] { return queue.Stop(true); });
+    while (queue.GetStatus() != 3) {
+        std::this_thread::sleep_for(1ms);
+    }
+    open.set_value();
+    EXPECT_EQ(stopper.get(), 0);
+    EXPECT_EQ(held.seen, (std::vector<int32_t>{kStarted, 1, kStopping}));
+    EXPECT_EQ(queue.GetCount(), 256);
+}
+
 TEST(ThreadedMessageQueue, DestructionReleasesASenderStillWaiting)
 {
     auto queue = std::make_unique<Queue>();
