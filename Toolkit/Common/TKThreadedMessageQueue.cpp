@@ -41,13 +41,17 @@ int TKThreadedMessageQueue::Start(TKMessageHandler handler, void* userData)
         m_userData = userData;
     }
     if (!m_started) {
-        if (const int posted = Post(TK_QUEUE_STARTED)) {
-            return posted;
-        }
+        // A ring left full (by a stop that found it so, or by posts before the first start) has
+        // room for the start notice only once the worker takes messages: it is then posted
+        // behind them after the start, where the handler sees it in the same place.
+        const bool queued = tk_messagequeue_timedpost(&m_queue, TK_QUEUE_STARTED, 0) == 0;
         if (const int started = TKThread::Start()) {
             return started;
         }
         m_started = 1;
+        if (!queued) {
+            return Post(TK_QUEUE_STARTED);
+        }
     }
     return 0;
 }

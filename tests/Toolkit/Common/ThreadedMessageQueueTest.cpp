@@ -182,6 +182,19 @@ TEST(ThreadedMessageQueue, StopEndsAWorkerThatLeavesAFullRing)
     EXPECT_EQ(stopper.get(), 0);
     EXPECT_EQ(held.seen, (std::vector<int32_t>{kStarted, 1, kStopping}));
     EXPECT_EQ(queue.GetCount(), 256);
+
+    // A restart finds no room for its start notice until the worker runs.
+    Seen seen;
+    ASSERT_EQ(queue.Start(record, &seen), 0);
+    queue.PostAndWait(9);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 256; ++i) {
+        expected.push_back(100 + i);
+    }
+    expected.push_back(kStarted);
+    expected.push_back(9);
+    EXPECT_EQ(seen.get(), expected);
+    EXPECT_EQ(queue.Stop(false), 0);
 }
 
 TEST(ThreadedMessageQueue, DestructionReleasesASenderStillWaiting)
