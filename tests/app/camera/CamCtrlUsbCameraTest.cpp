@@ -1,5 +1,6 @@
-// The controller over the real driver library with simulated USB cameras: the firmware step of
-// connecting and the white balance of a simulated scene.
+// The controller over the real driver library with simulated USB cameras (and the simulated
+// FireWire camera beside them): the firmware step of connecting and the white balance of a
+// simulated scene.
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/PuxBinding.h"
 #include "app/camera/VykCam.h"
@@ -139,6 +140,26 @@ TEST_F(UsbCameraControlTest, WhiteBalanceOfADarkScene)
     vyk::platform::DebugOutputCapture debug;
     EXPECT_EQ(controller.SetWhiteBalanceFromRect(rect), 1046);
     EXPECT_NE(debug.text().find("Performe white balance: image is too dark\n"), std::string::npos) << debug.text();
+}
+
+// The simulated FireWire camera reports firmware 0.0, older than the driver's data: with the
+// dialog answering OK the driver flashes it through the camera access library, without the
+// USB camera's replug text.
+TEST_F(UsbCameraControlTest, TheFireWireCameraIsFlashedWhenTheDialogSaysOk)
+{
+    controller.UpdateConnection();
+    VykCam* camera = nullptr;
+    for (int slot = 0; slot < VykCamCtrl::kSlotCount; ++slot)
+        if (controller.GetCamSlot(slot) && controller.GetCamSlot(slot)->GetType() == 3)
+            camera = controller.GetCamSlot(slot);
+    ASSERT_NE(camera, nullptr);
+    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    ASSERT_TRUE(controller.ActivateCam(camera));
+    EXPECT_EQ(camera->GetFirmwareState(), 2);
+    EXPECT_NE(LogText().find("UpdateFirmware():             -- Updating Firmware --"), std::string::npos);
+    EXPECT_EQ(LogText().find("Download Firmware Failed"), std::string::npos);
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(camera->IsConnected()) << "connected again";
 }
 
 }  // namespace
