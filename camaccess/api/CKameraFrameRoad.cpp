@@ -761,6 +761,7 @@ void CKamera::ApplyOnlineParameters()
     if (PrepareStepRecord(steps, m_nSubFrameSetting) == 0 && CompileSteps(steps) == 0) {
         m_nRunningMode = acq.AcquisMode;
     }
+    TKCriticalSectionAutoBlock counts(m_csFrameCount);  // the driver's thread reads it under this lock
     m_nSubFrames = m_nSubFrameSetting;
 }
 
