@@ -355,6 +355,7 @@ constexpr RcString kStrings[] = {
     {35053, "Camera connection failed"},
     {35054, "No camera found"},
     {35055, "Cameras found - Please select and activate camera"},
+    {IDS_PROFILE_SET_TO_MYLAST, "Possibly incompatible version or file was removed.\n\n=> set to 'myLast'."},
     {36021, "Auto White Balance\nAuto White Balance"},
     {57601, "Load Image\nLoad Image"},
 };

@@ -123,6 +123,25 @@ enum FrameStringId : int {
     IDS_CMD_STOP_LIVE = 32788,
 };
 
+// String ids of the control panel and the status bar.
+enum CtrlStringId : int {
+    IDS_BUTTON_LIVE = 125,
+    IDS_BUTTON_FREEZE = 126,
+    IDS_BUTTON_CAPTURE = 127,
+    IDS_PANE_LISTS = 200,
+    IDS_PANE_FPS = 203,
+    IDS_PANE_ZOOM = 204,
+    IDS_PANE_INFO = 206,
+    IDS_FPS_LIVE = 510,
+    IDS_FPS_NO_IMAGE = 530,
+    IDS_FPS_LOADED_IMAGE = 531,
+    IDS_FPS_LIVE_STOPPED = 532,
+    IDS_FPS_DETAIL = 533,
+    // Said after a profile chosen in the status bar could not be loaded: the last-used
+    // settings are loaded instead.
+    IDS_PROFILE_SET_TO_MYLAST = 35101,
+};
+
 // String ids of the live view's texts.
 enum LiveStringId : int {
     IDS_LIVE_START_FAILED = 601,
