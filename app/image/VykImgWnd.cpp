@@ -304,6 +304,7 @@ void VykImgWnd::ShowPixelInfo(ImgPoint imagePoint)
         bar->SetRgbText(info.blue, info.green, info.red);
         return;
     }
-    bar->SetPaneText(1, LoadAppString(IDS_POS_PLACEHOLDER));
-    bar->SetPaneText(2, LoadAppString(IDS_RGB_PLACEHOLDER));
+    // Negative values show the placeholders (strings 201 and 202).
+    bar->SetPosText(-1, -1);
+    bar->SetRgbText(-1, -1, -1);
 }

@@ -464,7 +464,7 @@ public:
     bool SetRefFileName1(const std::string& name) override;
     std::string GetRefFileName2() override;
     bool SetRefFileName2(const std::string& name) override;
-    bool SaveRefImage(const std::string& name) override;
+    int SaveRefImage(const std::string& suffix, int kind, std::string& name) override;
     bool IsOverlayShown() override;
     void RefreshNavigation() override;
     int GetImageWndWidth() override;

@@ -4,6 +4,7 @@
 #include "app/shell/CmdProcText.h"
 #include "app/shell/NextImageNumber.h"
 #include "app/shell/VykCmdProc.h"
+#include "app/shell/VykStatusBar.h"
 #include "app/util/C42Log.h"
 #include "app/util/FilePath.h"
 
@@ -115,6 +116,13 @@ int VykCmdProc::GetTriggerMode()
 void VykCmdProc::SetLogInfoShown(bool on)
 {
     logInfoShown_ = on;
+    if (VykStatusBar* bar = GetStatusBar())
+        bar->SetFrameInfoShown(on);
+}
+
+VykStatusBar* VykCmdProc::GetStatusBar()
+{
+    return frame_ ? frame_->GetStatusBar() : nullptr;
 }
 
 bool VykCmdProc::IsLogInfoShown()

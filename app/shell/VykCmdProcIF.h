@@ -385,7 +385,7 @@ public:
     virtual bool SetRefFileName1(const std::string& name) = 0;
     virtual std::string GetRefFileName2() = 0;
     virtual bool SetRefFileName2(const std::string& name) = 0;
-    virtual bool SaveRefImage(const std::string& name) = 0;
+    virtual int SaveRefImage(const std::string& suffix, int kind, std::string& name) = 0;
     virtual bool IsOverlayShown() = 0;
     virtual void RefreshNavigation() = 0;
     virtual int GetImageWndWidth() = 0;

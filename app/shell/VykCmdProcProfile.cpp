@@ -4,6 +4,7 @@
 #include "app/shell/CmdProcText.h"
 #include "app/shell/RcAccess.h"
 #include "app/shell/VykCmdProc.h"
+#include "app/util/FileChecks.h"
 #include "app/util/FilePath.h"
 #include "app/util/UserPrompt.h"
 #include "platform/debug/DebugOutput.h"
@@ -24,12 +25,6 @@ std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-// A name that stays inside the folder it is joined to.
-bool isPlainFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 // Case-insensitive match of `name` against a pattern with '*' and '?'.
@@ -86,7 +81,7 @@ bool VykCmdProc::LoadPreferences(const std::string& path)
             chosen = GetDataPath() + kLastUsedFile;
             break;
         case 2:
-            usable = !GetSubFolder().empty() && isPlainFileName(profileFileName_);
+            usable = !GetSubFolder().empty() && IsPlainFileName(profileFileName_);
             chosen = GetSubFolder() + profileFileName_;
             break;
         default:
@@ -124,7 +119,7 @@ bool VykCmdProc::LoadPreferences(const std::string& path)
 
 void VykCmdProc::SetProfileFileName(const std::string& name)
 {
-    if (!isPlainFileName(name))
+    if (!IsPlainFileName(name))
         return;
     FilePath path;
     path.SetPath(preferences_.filePath);

@@ -169,10 +169,6 @@ bool VykCmdProc::CaptureRefImage(int /*kind*/)
 } // 11.107
 void VykCmdProc::AbortRefImage() {}        // 11.107
 void VykCmdProc::ApplyPendingExposure() {} // 11.107
-VykStatusBar* VykCmdProc::GetStatusBar()
-{
-    return {};
-} // 11.105
 void VykCmdProc::ShowStatusText(const std::string& /*text*/) {}           // 11.104
 bool VykCmdProc::SetCooling(bool /*on*/)
 {
@@ -398,9 +394,10 @@ bool VykCmdProc::HasActiveOverlay()
     return {};
 } // 11.171
 void VykCmdProc::UpdateZoomStatus() {} // 11.171
-bool VykCmdProc::SaveRefImage(const std::string& /*name*/)
+int VykCmdProc::SaveRefImage(const std::string& /*suffix*/, int /*kind*/, std::string& name)
 {
-    return {};
+    name.clear();
+    return -1;
 } // 11.171
 bool VykCmdProc::IsOverlayShown()
 {

@@ -12,6 +12,7 @@ VykCtrlFrame::VykCtrlFrame(VykTabWnd* tabPane, QWidget* parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     splitter_ = new CFixedSplitterWnd(Qt::Vertical, this);
     controlView_ = new VykCtrlWnd(splitter_);
+    viewMade_ = controlView_->Create();
     splitter_->addWidget(controlView_);
     splitter_->addWidget(tabPane_);
     splitter_->setStretchFactor(0, 0);

@@ -7,6 +7,7 @@
 #include "app/dialogs/CDlgTimeLapse.h"
 #include "app/image/VykImgFrame.h"
 #include "app/image/VykImgWnd.h"
+#include "app/image/VykNaviWnd.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/FileFilter.h"
 #include "app/shell/ResourceImage.h"
@@ -15,6 +16,7 @@
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykCtrlFrame.h"
 #include "app/shell/VykCtrlWnd.h"
+#include "app/shell/VykDtlWnd.h"
 #include "app/shell/VykHelp.h"
 #include "app/shell/VykPreferences.h"
 #include "app/shell/VykStatusBarView.h"
@@ -66,8 +68,8 @@ void VykFrame::SetCmdProc(VykCmdProcIF* cmdProc)
 {
     cmdProc_ = cmdProc;
     core_.SetCmdProc(cmdProc);
-    if (controlView_)
-        controlView_->SetCmdProc(cmdProc);
+    if (statusBar_)
+        statusBar_->SetCmdProc(cmdProc);
 }
 
 bool VykFrame::LoadFrame(int resourceId)
@@ -110,17 +112,15 @@ bool VykFrame::LoadFrame(int resourceId)
         return false;
     }
     controlView_->SetFrame(this);
-    controlView_->SetCmdProc(cmdProc_);
     core_.SetSheet(sheet);
     sheet->showPage = [this](int page) { return core_.ShowPage(page); };
     setCentralWidget(splitter_);
     // The sheet's own width takes over once the column was laid out at its creation width.
     QTimer::singleShot(0, this, [this, sheet] { SetControlColumn(std::max(sheet->width, kMinSheetWidth), kMinSheetWidth); });
 
-    statusBar_ = new VykStatusBarView(this);
+    statusBar_ = new VykStatusBarView(cmdProc_, this);
     setStatusBar(statusBar_);
     statusBar_->setFont(QFont(QString::fromStdString(sheet->fontFamily)));
-    statusBar_->SetTextPane(" ");
     CreateAccelerators();
     qApp->installEventFilter(this);
     return true;
@@ -179,7 +179,22 @@ bool VykFrame::IsGalleryShown() const
 void VykFrame::SetControlPanelNormal()
 {
     if (controlView_)
-        controlView_->UpdateLiveButton();
+        controlView_->Bind(cmdProc_);
+}
+
+VykStatusBar* VykFrame::GetStatusBar() const
+{
+    return statusBar_;
+}
+
+VykMsgTarget VykFrame::DetailWindow() const
+{
+    return controlView_ ? VykMsgTarget(controlView_->DetailWindow()) : VykMsgTarget();
+}
+
+VykMsgTarget VykFrame::NaviWindow() const
+{
+    return controlView_ ? VykMsgTarget(controlView_->NaviWindow()) : VykMsgTarget();
 }
 
 void VykFrame::closeEvent(QCloseEvent* event)

@@ -89,8 +89,8 @@ public:
     VykMsgTarget ControlView() const override;
     VykMsgTarget SplitterPane() const override { return {}; }
     VykMsgTarget GalleryPane() const override { return {}; }
-    VykMsgTarget DetailWindow() const override { return {}; }
-    VykMsgTarget NaviWindow() const override { return {}; }
+    VykMsgTarget DetailWindow() const override;
+    VykMsgTarget NaviWindow() const override;
     CPropertyFunc* PropertySheet() const override;
     bool IsGalleryShown() const override;
     bool IsMinimized() const override { return isMinimized(); }
@@ -101,6 +101,7 @@ public:
     int ImageWindowImageWidth() const override { return 0; }
     void ShowFirmwareUpdate() override { core_.ShowFirmwareUpdate(); }
     void HideFirmwareUpdate() override { core_.HideFirmwareUpdate(); }
+    VykStatusBar* GetStatusBar() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,7 @@
 #include <string>
 
 class CPropertyFunc;
+class VykStatusBar;
 
 // What the command processor reads of the main frame and of the windows it holds. The main
 // frame implements it on the GUI thread; the links it returns are set once there, so other
@@ -81,4 +82,7 @@ public:
     virtual void ReloadGallery() = 0;
     // Starts live with the frame's own updates; 1 when live runs.
     virtual int StartLiveView() = 0;
+
+    // The frame's status bar; null before it is created.
+    virtual VykStatusBar* GetStatusBar() const { return nullptr; }
 };

@@ -1,12 +1,59 @@
 #include "app/shell/VykStatusBarView.h"
 
+#include "app/dialogs/CDlgUseLast.h"
+#include "app/shell/CSmallComboBox.h"
+
 #include <QLabel>
 
-VykStatusBarView::VykStatusBarView(QWidget* parent) : QStatusBar(parent)
+namespace {
+
+// A pane of its width while the bar has room, narrower (clipped) when the frame is smaller
+// than all panes together, as the original's panes were.
+class FixedPane : public QLabel {
+public:
+    FixedPane(int width, bool stretch, QWidget* parent) : QLabel(parent), width_(width)
+    {
+        if (!stretch)
+            setMaximumWidth(width);
+    }
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_;
+};
+
+} // namespace
+
+VykStatusBarView::VykStatusBarView(VykCmdProcIF* cmdProc, QWidget* parent)
+    : QStatusBar(parent), VykStatusBar(cmdProc)
 {
-    for (QLabel*& label : labels_) {
-        label = new QLabel(this);
-        addWidget(label, 1);
+    setObjectName("VykStatusBar");
+    for (int pane = 0; pane < kPaneCount; ++pane) {
+        QLabel*& label = labels_[pane];
+        label = new FixedPane(PaneWidth(pane), pane == kMessagePane, this);
+        if (pane == kMessagePane) {
+            addWidget(label, 1);
+        } else {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            addPermanentWidget(label);
+        }
+    }
+    QLabel* listPane = labels_[kListPane];
+    listPane->setMinimumHeight(kListHeight + 2);
+    for (int id = kProfileList; id <= kShadingList; ++id) {
+        auto* combo = new CSmallComboBox(List(id), listPane);
+        combo->setGeometry(List(id).PaneOffset(), 0, kListWidth, kListHeight);
+        combos_[id - 1] = combo;
+    }
+    Create();
+}
+
+VykStatusBarView::~VykStatusBarView()
+{
+    for (CSmallComboBox*& combo : combos_) {
+        combo->Items().onChanged = nullptr;
+        delete combo;
     }
 }
 
@@ -18,4 +65,14 @@ QString VykStatusBarView::LabelText(int pane) const
 void VykStatusBarView::PaneChanged(int pane)
 {
     labels_[pane]->setText(QString::fromStdString(PaneText(pane)));
+}
+
+bool VykStatusBarView::AskUseLast(int& choice)
+{
+    CDlgUseLast dialog(this);
+    dialog.choice = choice;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = dialog.choice;
+    return true;
 }

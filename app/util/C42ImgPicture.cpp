@@ -109,16 +109,18 @@ bool C42ImgPicture::AllocBuffer(bool alternate, int width, int height)
     return true;
 }
 
-bool C42ImgPicture::UpdateFromDib(std::span<const std::uint8_t> bits, int rowBytes, int width, int height)
+bool C42ImgPicture::UpdateFromDib(std::span<const std::uint8_t> bits, int rowBytes, int width, int height,
+                                  bool alternate)
 {
     if (width <= 0 || height <= 0 || rowBytes < width * 3 ||
         bits.size() < static_cast<size_t>(rowBytes) * (height - 1) + static_cast<size_t>(width) * 3)
         return false;
-    if (!AllocBuffer(true, width, height) || !alt.pixels)
+    PictureBuffer& target = alternate ? alt : main;
+    if (!AllocBuffer(alternate, width, height) || !target.pixels)
         return false;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = bits.data() + static_cast<size_t>(y) * rowBytes;
-        std::uint8_t* to = alt.pixels.get() + static_cast<size_t>(y) * width * 4;
+        std::uint8_t* to = target.pixels.get() + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, from += 3, to += 4) {
             to[0] = from[0];
             to[1] = from[1];

@@ -39,8 +39,9 @@ public:
     void RoiToWindow();
     void RoiToImg();
     bool AllocBuffer(bool alternate, int width, int height);
-    // Fills the alternate buffer from 3-byte DIB rows (top-down, `rowBytes` apart).
-    bool UpdateFromDib(std::span<const std::uint8_t> bits, int rowBytes, int width, int height);
+    // Fills the alternate buffer (or the main one) from 3-byte DIB rows (top-down, `rowBytes`
+    // apart).
+    bool UpdateFromDib(std::span<const std::uint8_t> bits, int rowBytes, int width, int height, bool alternate = true);
     // The buffer painted now: the alternate one with useAlt, else the main one.
     const PictureBuffer& Source() const { return useAlt ? alt : main; }
 

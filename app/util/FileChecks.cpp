@@ -50,3 +50,8 @@ bool ContainsNoneOf(std::string_view text, std::string_view set)
 {
     return text.find_first_of(set) == std::string_view::npos;
 }
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}

@@ -76,7 +76,7 @@ TEST(VykAppSmokeTest, StartsWithoutCameraOpensThePageAndExitsCleanly)
                         {
                             "VykCmdProc::LoadPreferences:Load()->failed!",
                             "stand-in: CDlgUpdateConnection::DoModal(0)",
-                            "stand-in: VykStatusBar::FillProfileCombo",
+                            "VykStatusBar::FillProfileCombo: lists filled",
                         }))
         << run.trace;
     EXPECT_EQ(run.trace.find("message box:"), std::string::npos) << run.trace;
@@ -99,7 +99,7 @@ TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
     const std::string log = (home / "data/Veltrona/Kelvora Quorvantix/VykApp.log").string();
     EXPECT_NE(run.trace.find("message box: Installation problem\n(=> '" + log + "')\n"), std::string::npos) << run.trace;
     EXPECT_EQ(run.trace.find("LumbriX.dll"), std::string::npos) << "the camera libraries are not loaded";
-    EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "stand-in: VykStatusBar::FillProfileCombo"}));
+    EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "VykStatusBar::FillProfileCombo: lists filled"}));
 }
 
 } // namespace

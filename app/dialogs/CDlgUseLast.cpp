@@ -1,0 +1,28 @@
+#include "app/dialogs/CDlgUseLast.h"
+
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CDlgUseLast::CDlgUseLast(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("Switch to 'myLast'");
+    auto* layout = new QVBoxLayout(this);
+    latest_ = new QRadioButton("Load latest version of 'myLast'", this);
+    current_ = new QRadioButton("Use current settings", this);
+    layout->addWidget(latest_);
+    layout->addWidget(current_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+int CDlgUseLast::exec()
+{
+    (choice == 1 ? current_ : latest_)->setChecked(true);
+    const int result = QDialog::exec();
+    if (result == QDialog::Accepted)
+        choice = current_->isChecked() ? 1 : 0;
+    return result;
+}
