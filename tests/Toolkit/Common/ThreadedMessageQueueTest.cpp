@@ -125,28 +125,45 @@ int32_t holdOnFirst(int32_t message, void* data)
     return 0;
 }
 
+// The worker held in its handler on message 1 while a test arranges the queue behind it.
+class HeldQueue : public ::testing::Test {
+protected:
+    ~HeldQueue() noexcept override = default;  // the queue may throw; a fixture may not
+
+    void SetUp() override
+    {
+        held.gate = open.get_future().share();
+        ASSERT_EQ(queue.Start(holdOnFirst, &held), 0);
+        queue.Post(1);
+        held.entered.get_future().wait();
+    }
+
+    // Stops on another thread and lets the handler return once the stop has been requested.
+    int stopWhileHeld(bool keepHandler)
+    {
+        auto stopper = std::async(std::launch::async, [&] { return queue.Stop(keepHandler); });
+        while (queue.GetStatus() != 3) {
+            std::this_thread::sleep_for(1ms);
+        }
+        open.set_value();
+        return stopper.get();
+    }
+
+    std::promise<void> open;
+    Held held;
+    Queue queue;
+};
+
 // The sender's message stays queued after the stop and reaches the next start; its reply goes
 // to nobody, so a later sender still waits for its own message, and the stop notice left in
 // the ring is not handed on again.
-TEST(ThreadedMessageQueue, StopReleasesASenderStillWaiting)
+TEST_F(HeldQueue, StopReleasesASenderStillWaiting)
 {
-    std::promise<void> open;
-    Held held;
-    held.gate = open.get_future().share();
-    Queue queue;
-    ASSERT_EQ(queue.Start(holdOnFirst, &held), 0);
-    queue.Post(1);
-    held.entered.get_future().wait();
     auto sender = std::async(std::launch::async, [&] { return queue.PostAndWait(7); });
     while (queue.GetCount() != 1) {
         std::this_thread::sleep_for(1ms);
     }
-    auto stopper = std::async(std::launch::async, [&] { return queue.Stop(false); });
-    while (queue.GetStatus() != 3) {
-        std::this_thread::sleep_for(1ms);
-    }
-    open.set_value();
-    EXPECT_EQ(stopper.get(), 0);
+    EXPECT_EQ(stopWhileHeld(false), 0);
     ASSERT_EQ(sender.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(sender.get(), 1);
     EXPECT_EQ(held.seen, (std::vector<int32_t>{kStarted, 1}));
@@ -159,31 +176,19 @@ TEST(ThreadedMessageQueue, StopReleasesASenderStillWaiting)
     EXPECT_EQ(queue.Stop(false), 0);
 }
 
-// The worker is held in its handler while the ring fills up, then sees the stop request
-// before it takes another message: the stop must not wait for room for its wake-up notice,
-// and the kept handler still gets the notice last.
-TEST(ThreadedMessageQueue, StopEndsAWorkerThatLeavesAFullRing)
+// The ring fills up behind the held worker, which then sees the stop request before it takes
+// another message: the stop must not wait for room for its wake-up notice, the kept handler
+// still gets the notice last, and a restart finds no room for its start notice until the
+// worker runs.
+TEST_F(HeldQueue, StopEndsAWorkerThatLeavesAFullRing)
 {
-    std::promise<void> open;
-    Held held;
-    held.gate = open.get_future().share();
-    Queue queue;
-    ASSERT_EQ(queue.Start(holdOnFirst, &held), 0);
-    queue.Post(1);
-    held.entered.get_future().wait();
     for (uint32_t i = 0; i < 256; ++i) {
         queue.Post(100 + i);
     }
-    auto stopper = std::async(std::launch::async, [&] { return queue.Stop(true); });
-    while (queue.GetStatus() != 3) {
-        std::this_thread::sleep_for(1ms);
-    }
-    open.set_value();
-    EXPECT_EQ(stopper.get(), 0);
+    EXPECT_EQ(stopWhileHeld(true), 0);
     EXPECT_EQ(held.seen, (std::vector<int32_t>{kStarted, 1, kStopping}));
     EXPECT_EQ(queue.GetCount(), 256);
 
-    // A restart finds no room for its start notice until the worker runs.
     Seen seen;
     ASSERT_EQ(queue.Start(record, &seen), 0);
     queue.PostAndWait(9);
