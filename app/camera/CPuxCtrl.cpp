@@ -360,10 +360,18 @@ int CPuxCtrl::Acquire(uint64_t id, int count)
     return Driver(result);
 }
 
+// The driver completes frames on its own threads while it holds its delivery lock, and the
+// completion asks this queue: the abort, which waits for that delivery, runs outside the queue
+// lock, with the queue stopped before and after it.
 void CPuxCtrl::AbortAcquisition(uint64_t id)
 {
+    {
+        const std::lock_guard lock(queueLock_);
+        queueStopped_ = true;
+    }
+    const int32_t result = pux::puxAbortAcquisition(IdLow(id), IdHigh(id));
     const std::lock_guard lock(queueLock_);
-    lastError_ = pux::puxAbortAcquisition(IdLow(id), IdHigh(id));
+    lastError_ = result;
     queueStopped_ = true;
 }
 

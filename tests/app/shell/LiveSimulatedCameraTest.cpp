@@ -32,6 +32,8 @@ protected:
         });
         ASSERT_TRUE(cmdProc->Init()) << logText();
         cmdProc->BindWindows();
+        // Exit ends the camera layer only after the initialisation.
+        cmdProc->SetInitialised(true);
     }
     void TearDown() override
     {
@@ -147,7 +149,6 @@ TEST_F(LiveSimulatedCameraTest, ResolutionModesAreStoredForTheCameraType)
 TEST_F(LiveSimulatedCameraTest, ExposureLimit)
 {
     ASSERT_TRUE(cmdProc->UpdateConnection(0));
-    cmdProc->SetInitialised(true);
     const double limit = cmdProc->GetCamCtrl()->GetModelTimeLimit();
     cmdProc->SetExposureMode(0);
     EXPECT_EQ(cmdProc->ClampExposure(limit * 4), limit * 4) << "the check is off";
