@@ -488,11 +488,14 @@ void OpenAndPrepare(DriverTest& test, uint64_t id, bool live)
     EXPECT_EQ(wrapper.IsSnapshotMode(), !live);
 }
 
-// Live through the wrapper from one simulated camera, to its abort.
+// Live through the wrapper from one simulated camera, to its abort. A USB camera's images carry
+// the callback's running number; any other camera's carry the number from its frame, and live
+// view may skip frames that arrive while one is still on its way.
 void RunLive(DriverTest& test, uint64_t id)
 {
     CPuxCtrl& wrapper = test.wrapper;
     RecordingCmdProc& cmdProc = test.cmdProc;
+    const bool runningNumbers = test.owner.IsUsbCam();
     OpenAndPrepare(test, id, true);
     if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
         return;
@@ -504,8 +507,12 @@ void RunLive(DriverTest& test, uint64_t id)
     {
         const std::lock_guard lock(cmdProc.mutex);
         ASSERT_GE(cmdProc.live.size(), 3u);
+        EXPECT_GE(cmdProc.live[0].frameNumber, 1u);
         for (size_t i = 1; i < cmdProc.live.size(); ++i) {
-            EXPECT_EQ(cmdProc.live[i].frameNumber, cmdProc.live[i - 1].frameNumber + 1);
+            if (runningNumbers)
+                EXPECT_EQ(cmdProc.live[i].frameNumber, cmdProc.live[i - 1].frameNumber + 1);
+            else
+                EXPECT_GT(cmdProc.live[i].frameNumber, cmdProc.live[i - 1].frameNumber);
             EXPECT_GE(cmdProc.live[i].completionTick, cmdProc.live[i - 1].completionTick);
             EXPECT_TRUE(wrapper.IsBufferIndexValid(cmdProc.live[i].image));
         }
@@ -731,7 +738,7 @@ TEST_F(DriverTest, LiveFromTheFireWireCamera)
     ASSERT_TRUE(simulator.isLoaded());
     auto setFrameSize = reinterpret_cast<decltype(&AmbrSim_SetFrameSize)>(simulator.symbol("AmbrSim_SetFrameSize"));
     ASSERT_EQ(setFrameSize(vyk::camera::IdLow(kFireWireId), vyk::camera::IdHigh(kFireWireId), 2080u * 1542u * 2u + 40u), 0);
-    // Frames numbered by the camera: paced so that none is dropped on the way.
+    // Frames numbered by the camera, paced as a camera's live stream.
     auto setPace = reinterpret_cast<decltype(&AmbrSim_SetFramePace)>(simulator.symbol("AmbrSim_SetFramePace"));
     ASSERT_EQ(setPace(vyk::camera::IdLow(kFireWireId), vyk::camera::IdHigh(kFireWireId), 100), 0);
     RunLive(*this, kFireWireId);
