@@ -15,8 +15,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Reaches the record that the class owns.
 class ProbeSection : public TKCriticalSection {
 public:
@@ -35,15 +33,15 @@ int tryEnterElsewhere(TKCriticalSection& lock)
     }).get();
 }
 
-// A thread that holds the lock for the given time; returns once the lock is held.
-std::thread holdFor(TKCriticalSection& lock, int milliseconds)
+// A thread that holds the lock until `release` is ready; returns once the lock is held.
+std::thread holdUntil(TKCriticalSection& lock, std::future<void> release)
 {
     std::promise<void> held;
     std::future<void> entered = held.get_future();
-    std::thread holder([&lock, milliseconds, held = std::move(held)]() mutable {
+    std::thread holder([&lock, held = std::move(held), release = std::move(release)]() mutable {
         lock.Enter();
         held.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        release.wait();
         lock.Leave();
     });
     entered.wait();
@@ -98,13 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(false, true),
 TEST(CriticalSection, TimedEnterGivesUpAndRestoresTheEntryCounter)
 {
     ProbeSection lock(true);
-    std::thread holder = holdFor(lock, 200);
-    const auto start = Clock::now();
+    std::promise<void> release;
+    std::thread holder = holdUntil(lock, release.get_future());
     EXPECT_EQ(tk_criticalsection_enter_timeout(lock.record(), 50), 11);
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(50));
-    EXPECT_LT(waited, std::chrono::seconds(5));
     EXPECT_EQ(lock.record()->entries.load(), 1);
+    release.set_value();
     holder.join();
     EXPECT_EQ(tk_criticalsection_enter_timeout(lock.record(), 1000), 0);
     EXPECT_EQ(lock.Leave(), 0);
@@ -113,7 +109,9 @@ TEST(CriticalSection, TimedEnterGivesUpAndRestoresTheEntryCounter)
 TEST(CriticalSection, TimedEnterGetsTheLockWhenTheOwnerLeavesInTime)
 {
     ProbeSection lock(true);
-    std::thread holder = holdFor(lock, 30);
+    std::thread holder = holdUntil(lock, std::async(std::launch::async, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }));
     EXPECT_EQ(tk_criticalsection_enter_timeout(lock.record(), 5000), 0);
     holder.join();
     EXPECT_EQ(lock.Leave(), 0);

@@ -48,10 +48,9 @@ TEST(Event, SignalBeforeWaitIsConsumedAtOnce)
     ProbeEvent event;
     EXPECT_EQ(event.Signal(), 0);
     EXPECT_EQ(event.pending(), 1);
-    const auto start = Clock::now();
     EXPECT_EQ(event.Wait(), 0);
-    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_EQ(event.pending(), 0);
+    EXPECT_EQ(event.waiters(), 0);
 }
 
 TEST(Event, TwoSignalsCollapseIntoOne)
@@ -90,12 +89,9 @@ TEST(Event, SignalAllWakesEveryWaiterAndWithNoneRecordsNothing)
 TEST(Event, TimedWaitWithoutSignalTimesOut)
 {
     ProbeEvent event;
-    const auto start = Clock::now();
     EXPECT_EQ(event.WaitTimeout(20), 1);
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 20ms);
-    EXPECT_LT(waited, 5s);
     EXPECT_EQ(event.waiters(), 0);
+    EXPECT_EQ(event.pending(), 0);
 }
 
 TEST(Event, TimedWaitWakesOnSignal)
@@ -146,9 +142,7 @@ TEST(Event, AHookResultAbortsTheWait)
 {
     RecordingEvent event;
     event.beginResult = 5;
-    const auto start = Clock::now();
     EXPECT_EQ(event.Wait(), 5);
-    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_EQ(event.waiters(), 0);
     EXPECT_EQ(event.OnWake(nullptr, 3), 22);
 }

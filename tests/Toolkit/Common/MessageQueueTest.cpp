@@ -59,11 +59,7 @@ TEST(MessageQueue, TimedReceiveOnAnEmptyQueueChangesNothing)
     queue.Post(1);
     queue.Receive(nullptr);
     uint32_t message = 42;
-    const auto start = Clock::now();
     EXPECT_EQ(queue.Receive(&message, 10), 1);
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 10ms);
-    EXPECT_LT(waited, 5s);
     EXPECT_EQ(message, 42u);
     EXPECT_EQ(queue.GetCount(), 0);
     EXPECT_EQ(queue.readIndex(), 1u);

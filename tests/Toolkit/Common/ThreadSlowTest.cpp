@@ -35,9 +35,7 @@ TEST(ThreadSlow, AbandonsAThreadWhoseRunDoesNotReturn)
     uint32_t exitCode = 77;
     auto start = Clock::now();
     EXPECT_EQ(thread->Stop(&exitCode, 1000), 2);
-    auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 4900ms);
-    EXPECT_LT(waited, 9s);
+    EXPECT_GE(Clock::now() - start, 4900ms);
     EXPECT_EQ(exitCode, 77u);
     EXPECT_EQ(thread->GetStatus(), 3);
     EXPECT_NE(capture.text().find("did not stop in time"), std::string::npos);

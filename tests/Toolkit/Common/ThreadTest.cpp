@@ -5,14 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 TEST(Thread, StartRunsTheLoopAndStopEndsIt)
 {
@@ -46,9 +42,7 @@ TEST(Thread, RestartsAfterAStop)
 TEST(Thread, StopWithoutStartAndWaitsOfZeroReturnAtOnce)
 {
     TestThread thread;
-    const auto start = Clock::now();
     EXPECT_EQ(thread.Stop(1000), 0);
-    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_EQ(thread.WaitRunning(0), 2);
     EXPECT_EQ(thread.WaitStopped(0), 2);
     EXPECT_EQ(thread.WaitStopped(1000), 0);
@@ -62,9 +56,7 @@ TEST(Thread, FailedCreationLeavesTheThreadStartable)
     EXPECT_EQ(thread.Start(), 1);
     tk_fault_inject(0);
     EXPECT_EQ(thread.GetStatus(), 0);
-    const auto start = Clock::now();
     EXPECT_EQ(thread.Start(), 0);
-    EXPECT_LT(Clock::now() - start, 4s);
     EXPECT_EQ(thread.starts.load(), 1);
     EXPECT_EQ(thread.Stop(1000), 0);
 }

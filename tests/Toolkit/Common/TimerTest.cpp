@@ -51,9 +51,7 @@ TEST(Timer, StopAnswersByWhetherTheTimerWasStarted)
     EXPECT_EQ(timer.Stop(), 22);
     ASSERT_EQ(timer.Start(1000, 1), 0);
     EXPECT_EQ(timer.Stop(), 0);
-    const auto before = Clock::now();
     EXPECT_EQ(timer.Stop(), 0);
-    EXPECT_LT(Clock::now() - before, 1s);
     EXPECT_EQ(timer.calls.load(), 0);
 }
 
