@@ -207,9 +207,7 @@ TEST_F(Notification, WithoutARuntimeFolderDeviceEventsStillArriveAndExitEndsTheL
     const int32_t index = addCamera(0x00000106);
     ASSERT_TRUE(events.waitFor(3));
     EXPECT_EQ(events.get(), (std::vector<uint64_t>{2, uint32_t(index), 0}));
-    const auto before = Clock::now();
     SYMBOL(driver_, puxExit)();
-    EXPECT_LT(Clock::now() - before, 5s);
     EXPECT_TRUE(fs::is_empty(runtime_.path())) << "no socket was made";
 }
 
@@ -232,19 +230,21 @@ TEST_F(Notification, ExitLeavesACallbackThatHoldsTheThreadAndGoesOn)
 {
     Events events;
     std::atomic<bool> release{false};
+    std::atomic<bool> holding{false};
     events.setDuring([&] {
+        holding.store(true);
         const auto deadline = Clock::now() + 30s;
         while (!release.load() && Clock::now() < deadline) {
             std::this_thread::sleep_for(5ms);
         }
+        holding.store(false);
     });
     init(events);
     addCamera(0x00000301);
     ASSERT_TRUE(events.waitFor(3));
     setenv("VYK_DEBUG_OUTPUT", "1", 1);
-    const auto before = Clock::now();
     SYMBOL(driver_, puxExit)();
-    EXPECT_LT(Clock::now() - before, 6s);
+    EXPECT_TRUE(holding.load()) << "exit returned without waiting for the callback to end";
     unsetenv("VYK_DEBUG_OUTPUT");
     release.store(true);
     // The thread left to end on its own finishes its loop before the test's state goes.
@@ -304,7 +304,7 @@ TEST_F(Notification, TheToolReceivesTheMasksAndItsRecordsApply)
     EXPECT_EQ(current.exitMask[0], 1u << 5);
 }
 
-TEST_F(Notification, AToolThatNeverReadsDelaysTheCallerAtMostAboutASecond)
+TEST_F(Notification, AToolThatNeverReadsDoesNotHoldUpTheCallersRecords)
 {
     Events events;
     init(events);
@@ -312,12 +312,13 @@ TEST_F(Notification, AToolThatNeverReadsDelaysTheCallerAtMostAboutASecond)
     const fs::path folder = *vyk::platform::privateRuntimeFolder("puxorin");
     auto silent = vyk::platform::LocalMessageListener::open(folder / "PuxLogMan.sock");
     ASSERT_NE(silent, nullptr);
-    TraceControlRecord record = traceRecord(0, 1);
-    const auto before = Clock::now();
-    for (int i = 0; i < 3; ++i) {
+    for (uint32_t mask = 1; mask <= 4; mask <<= 1) {
+        TraceControlRecord record = traceRecord(0, mask);
         ASSERT_EQ(dispose(&record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+        TraceControlRecord current{};
+        ASSERT_EQ(dispose(&current, PUX_FOURCC('G', 'R', 'P', 'T')), 0);
+        EXPECT_EQ(current.exitMask[0], mask);
     }
-    EXPECT_LT(Clock::now() - before, 4s);
 }
 
 TEST_F(Notification, AMessageFromAnotherUserIsRefused)

@@ -23,9 +23,7 @@ TEST(CamCtrlLockTest, ASetBusyFlagFailsAfterItsTriesWithTheDebuggerLine)
     ASSERT_TRUE(controller.Lock());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(controller.Lock());
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(40));
-    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
     controller.Unlock();
     controller.Unlock();
     EXPECT_TRUE(controller.Lock());

@@ -111,9 +111,9 @@ TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced)
 
 TEST_F(CmdProcWorkerTest, DestructionEndsTheIdleWorkerWithinItsTimeOut)
 {
-    const auto start = std::chrono::steady_clock::now();
+    vyk::platform::DebugOutputCapture capture;
     cmdProc.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(capture.text().find("~VykCmdProc()"), std::string::npos) << capture.text();
 }
 
 TEST_F(CmdProcWorkerTest, CreditsCountDownToZeroAndBackToThree)

@@ -46,12 +46,9 @@ public:
     void ProcessFrame(std::int32_t) override
     {
         switch (frame) {
-        case Frame::StopInside: {
-            const auto start = std::chrono::steady_clock::now();
+        case Frame::StopInside:
             StopWorkers();
-            handled.set_value(std::chrono::steady_clock::now() - start);
-            return;
-        }
+            break;
         case Frame::Block:
             entered.set_value();
             unblock.get_future().wait();
@@ -62,12 +59,12 @@ public:
         case Frame::Record:
             break;
         }
-        handled.set_value({});
+        handled.set_value();
     }
     void PostFrame() { PostToFrameWorker(0); }
 
     Frame frame = Frame::Record;
-    std::promise<std::chrono::steady_clock::duration> handled;
+    std::promise<void> handled;
     std::promise<void> entered;
     std::promise<void> unblock;
     int driverEvents = 0, frameStatuses = 0, events = 0, progressReports = 0, blocksDone = 0;
@@ -183,16 +180,19 @@ TEST(CKamera, AttachStoresTheIdAndReleaseClearsIt)
     EXPECT_TRUE(camera.IsCamera(0, 0));
 }
 
-TEST(CKamera, StopWorkersInsideAFrameHandlerReturnsAtOnce)
+TEST(CKamera, StopWorkersInsideAFrameHandlerDoesNotWaitForItself)
 {
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    platform::DebugOutputCapture capture;
     ProbeCamera camera;
     camera.frame = ProbeCamera::Frame::StopInside;
     camera.Attach(1, 2);
     auto handled = camera.handled.get_future();
     camera.PostFrame();
     ASSERT_EQ(handled.wait_for(30s), std::future_status::ready);
-    EXPECT_LT(handled.get(), std::chrono::milliseconds(CKamera::kStopWaitMs / 2));
+    EXPECT_EQ(capture.text().find("StopWorkers"), std::string::npos) << "it gave up waiting for itself";
     EXPECT_TRUE(camera.WorkersStopped());
+    ::unsetenv("VYK_DEBUG_OUTPUT");
 }
 
 TEST(CKamera, StopWorkersGivesUpOnABlockedHandler)
@@ -209,6 +209,7 @@ TEST(CKamera, StopWorkersGivesUpOnABlockedHandler)
     camera.StopWorkers();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CKamera::kStopWaitMs - 100));
     EXPECT_NE(capture.text().find("StopWorkers"), std::string::npos);
+    EXPECT_EQ(camera.handled.get_future().wait_for(0s), std::future_status::timeout) << "the handler still runs";
     camera.unblock.set_value();
     ::unsetenv("VYK_DEBUG_OUTPUT");
 }

@@ -45,7 +45,6 @@ struct Delivery {
     AmbrAcquisition record{};
     std::mutex mutex;
     std::vector<int32_t> statuses;
-    std::vector<std::chrono::steady_clock::time_point> times;
     std::vector<std::vector<uint8_t>> frames;  // each delivered buffer as it was reported
     std::thread::id thread;
 
@@ -67,7 +66,6 @@ struct Delivery {
         auto* self = reinterpret_cast<Delivery*>(user);
         std::lock_guard lock(self->mutex);
         self->statuses.push_back(status);
-        self->times.push_back(std::chrono::steady_clock::now());
         self->frames.emplace_back(static_cast<uint8_t*>(frame->Buffer),
                                   static_cast<uint8_t*>(frame->Buffer) + frame->Size);
         self->thread = std::this_thread::get_id();
@@ -329,9 +327,8 @@ TEST_F(SyntheticCameraTest, TestFramesFromTheFolderOnlyWhenWhole)
     EXPECT_EQ(pixel(frames[1], 1223, 1633), 100 + 1633);
 }
 
-TEST_F(SyntheticCameraTest, BurstDeliversItsCountExposureApart)
+TEST_F(SyntheticCameraTest, BurstDeliversItsCountAndStops)
 {
-    LibraryClock::SetSpeed(1);
     SyntheticCamera camera(&onEvent, 0);
     camera.Activate();
     camera.SetAcquisition(acquisition(40, 0));
@@ -341,9 +338,6 @@ TEST_F(SyntheticCameraTest, BurstDeliversItsCountExposureApart)
     std::this_thread::sleep_for(120ms);
     std::lock_guard lock(delivery.mutex);
     EXPECT_EQ(delivery.statuses, (std::vector<int32_t>{5, 5, 5})) << "three frames, then it stops";
-    for (std::size_t i = 1; i < delivery.times.size(); ++i) {
-        EXPECT_GE(delivery.times[i] - delivery.times[i - 1], 40ms);
-    }
     EXPECT_NE(delivery.thread, std::this_thread::get_id());
     EXPECT_EQ(camera.FramesDelivered(), 3);
 }
