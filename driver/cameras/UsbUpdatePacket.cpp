@@ -40,9 +40,11 @@ CameraAccessLoader& Loader()
 // Loaded from the driver's folder on first use; a later load keeps the library.
 bool UpdateLibraryReady() { return Loader().Load(nullptr, "Puxorin.dll", false) >= kUpdateNameCount; }
 
+// Every name is bound (the library counts as loaded only with all five), but the packet is only ever
+// opened from memory and never freed by the driver.
 namespace call {
 #define PUX_TORWIP_CALL_THROUGH(name) \
-    inline constexpr auto name = &CallThrough<&Rows, row_##name, decltype(&::name)>::Call;
+    [[maybe_unused]] inline constexpr auto name = &CallThrough<&Rows, row_##name, decltype(&::name)>::Call;
 TORWIP_NAMES(PUX_TORWIP_CALL_THROUGH)
 #undef PUX_TORWIP_CALL_THROUGH
 }  // namespace call

@@ -96,7 +96,7 @@ protected:
                                            blackMs_ = ms;
                                            return ms * 10;
                                        },
-                                       [this](uint32_t ticks) { return Cam1394BasicShading::Exposure{ticks + 1, 250}; },
+                                       [](uint32_t ticks) { return Cam1394BasicShading::Exposure{ticks + 1, 250}; },
                                        [this] { return static_cast<const void*>(defects_); },
                                        [] { return Cam1394BasicShading::FrameSize{640, 480}; },
                                        [] { return 12u; },
