@@ -135,6 +135,10 @@ AMBREL_API int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t mi
 // Frames of the following acquisitions: count (-1 without end) in place of the record's frame
 // count; 0 goes back to the record's.
 AMBREL_API int32_t AmbrSim_SetFrameCount(uint32_t idLo, uint32_t idHi, int32_t count);
+// Frames of the following acquisitions (on 1) go one per AmbrSim_RequestFrame, as a scanning
+// camera's shots go once the client triggers them; requests made before a start count for it.
+AMBREL_API int32_t AmbrSim_SetFramesPerRequest(uint32_t idLo, uint32_t idHi, int32_t on);
+AMBREL_API int32_t AmbrSim_RequestFrame(uint32_t idLo, uint32_t idHi);
 AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // Size 0 drops the contents. One more content: frame n of an acquisition receives content n
 // modulo their count. Without contents an image frame is a header of 20 words (12 bits, frame

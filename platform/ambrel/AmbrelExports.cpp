@@ -462,6 +462,16 @@ int32_t AmbrSim_SetFrameCount(uint32_t idLo, uint32_t idHi, int32_t count)
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.frameCount = count; });
 }
 
+int32_t AmbrSim_SetFramesPerRequest(uint32_t idLo, uint32_t idHi, int32_t on)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.perRequest = on != 0; });
+}
+
+int32_t AmbrSim_RequestFrame(uint32_t idLo, uint32_t idHi)
+{
+    return sim().requestFrame(cameraId(idLo, idHi)) ? 0 : AMBR_NO_CAMERA;
+}
+
 int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size)
 {
     if (size > 0 && !data) {

@@ -7,8 +7,8 @@
 
 namespace vyk::ambrel {
 
-FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script)
-    : acquisition_(acquisition), script_(std::move(script))
+FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests)
+    : acquisition_(acquisition), script_(std::move(script)), requests_(requests)
 {
 }
 
@@ -44,6 +44,15 @@ std::int32_t FrameSource::framesReported() const
 {
     std::lock_guard lock(mutex_);
     return reported_;
+}
+
+void FrameSource::request()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++requests_;
+    }
+    changed_.notify_all();
 }
 
 bool FrameSource::waitFrames(std::int32_t count, std::int32_t timeoutMs) const
@@ -88,12 +97,22 @@ void FrameSource::run()
         std::lock_guard lock(mutex_);
         return stopping_;
     };
+    // False when the source stops while the frame waits for its request.
+    const auto requested = [this] {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopping_ || requests_ > 0; });
+        if (stopping_) {
+            return false;
+        }
+        --requests_;
+        return true;
+    };
     const bool dataTransfer = acquisition_.Flags == 1;
     AmbrFrameInfo** frames = acquisition_.Frames;
     const AmbrFrameCallback callback = acquisition_.Callback;
     const std::int32_t count = script_.frameCount != 0 ? script_.frameCount : acquisition_.FrameCount;
     for (std::int64_t n = 0; count < 0 || n < count; ++n) {
-        if (stopped()) {
+        if (script_.perRequest ? !requested() : stopped()) {
             return;
         }
         AmbrFrameInfo* frame = frames[n % acquisition_.BufferCount];

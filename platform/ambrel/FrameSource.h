@@ -19,6 +19,9 @@ struct FrameScript {
     std::int32_t frameCount = 0;                      // in place of the record's when not 0
     // The bytes frame n starts with: contents[n % count]; none leaves the buffers as they are.
     std::vector<std::vector<std::uint8_t>> contents;
+    // Each frame waits for a request of its own, as a scanning camera's next shot waits for
+    // the client to trigger it; requests made before the start count.
+    bool perRequest = false;
 };
 
 // The thread of one started acquisition: it fills the registered buffers in turn and reports
@@ -27,7 +30,7 @@ struct FrameScript {
 // the frame's record.
 class FrameSource : public std::enable_shared_from_this<FrameSource> {
 public:
-    FrameSource(const AmbrAcquisition& acquisition, FrameScript script);
+    FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests = 0);
     ~FrameSource();
     FrameSource(const FrameSource&) = delete;
     FrameSource& operator=(const FrameSource&) = delete;
@@ -37,6 +40,8 @@ public:
     // callback that aborts), it lets the thread end on its own.
     void stop();
     std::int32_t framesReported() const;
+    // Lets one more frame go when the script sends frames per request.
+    void request();
     // True once `count` frames were reported, false after the time-out.
     bool waitFrames(std::int32_t count, std::int32_t timeoutMs) const;
 
@@ -50,6 +55,7 @@ private:
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     std::int32_t reported_ = 0;
+    std::int32_t requests_ = 0;
     std::thread thread_;
 };
 

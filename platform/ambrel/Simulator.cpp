@@ -319,7 +319,7 @@ std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition
     camera->acquisition = *acquisition;
     camera->started = true;
     camera->acquiring = true;
-    auto source = std::make_shared<FrameSource>(*acquisition, camera->frames);
+    auto source = std::make_shared<FrameSource>(*acquisition, camera->frames, std::exchange(camera->frameRequests, 0));
     previous = std::exchange(sources_[id], source);
     lock.unlock();
     if (previous) {
@@ -368,6 +368,21 @@ void Simulator::stopAllFrames()
     for (auto& [id, source] : sources) {
         source->stop();
     }
+}
+
+bool Simulator::requestFrame(std::uint64_t id)
+{
+    std::lock_guard lock(mutex_);
+    SimCamera* camera = find(id);
+    if (!camera) {
+        return false;
+    }
+    if (auto it = sources_.find(id); it != sources_.end()) {
+        it->second->request();
+    } else {
+        ++camera->frameRequests;
+    }
+    return true;
 }
 
 std::shared_ptr<FrameSource> Simulator::frameSource(std::uint64_t id)

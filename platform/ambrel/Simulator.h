@@ -90,6 +90,8 @@ public:
     }
     std::int32_t fireConnectionEvent(std::uint64_t id, std::int32_t event, std::int32_t word);
     std::int32_t lastConnectionResult() const { return lastConnectionResult_.load(); }
+    // One more frame for a camera whose frames go per request; false when there is no camera.
+    bool requestFrame(std::uint64_t id);
     // The frame thread of a camera's running acquisition, or null.
     std::shared_ptr<FrameSource> frameSource(std::uint64_t id);
 

@@ -112,6 +112,19 @@ struct TransferLog {
     }
 };
 
+// A scanning client: each next-shot call of the library triggers the camera's next frame, so
+// the shots come no faster than the library asks for them.
+struct ShotTrigger {
+    ClientLog log;
+    Id id{};
+    static void Callback(int32_t status, LUMX_IMAGE* image, intptr_t user)
+    {
+        auto* trigger = reinterpret_cast<ShotTrigger*>(user);
+        ClientLog::Callback(status, image, reinterpret_cast<intptr_t>(&trigger->log));
+        AmbrSim_RequestFrame(trigger->id.lo, trigger->id.hi);
+    }
+};
+
 class FrameRoad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -211,6 +224,15 @@ protected:
         return {};
     }
     CKamera& camera() { return *CKameraManager::Instance().Kamera(id.lo, id.hi); }
+    // The camera's frames go once the library asks for the next shot.
+    void triggerShots(ShotTrigger& trigger)
+    {
+        trigger.id = id;
+        ASSERT_EQ(AmbrSim_SetFramesPerRequest(id.lo, id.hi, 1), 0);
+        const std::intptr_t slots[2] = {reinterpret_cast<std::intptr_t>(&trigger),
+                                        reinterpret_cast<std::intptr_t>(&ShotTrigger::Callback)};
+        ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 19, const_cast<std::intptr_t*>(slots)), 0);
+    }
 
     TransferLog& transferLog() { return transferLogs.emplace_back(); }
 
@@ -546,11 +568,9 @@ TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
 {
     setContent(headerFrame());
     ASSERT_EQ(AmbrSim_SetFrameCount(id.lo, id.hi, 4), 0);
-    ClientLog series;
+    ShotTrigger series;
+    triggerShots(series);
     ClientLog client;
-    const std::intptr_t slots[2] = {reinterpret_cast<std::intptr_t>(&series),
-                                    reinterpret_cast<std::intptr_t>(&ClientLog::Callback)};
-    ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 19, const_cast<std::intptr_t*>(slots)), 0);
     // Progress comes from the callback worker, which may still report the last shot when the
     // image has reached the client.
     struct Progress {
@@ -617,7 +637,7 @@ TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
     for (const std::vector<uint8_t>& plane : colours) {
         EXPECT_TRUE(std::all_of(plane.begin(), plane.end(), [](uint8_t v) { return v >= 700 / 16; }));
     }
-    EXPECT_EQ(series.CountOf(0), 4u) << "once at the start, then while more than one shot was missing";
+    EXPECT_EQ(series.log.CountOf(0), 4u) << "once at the start, then while more than one shot was missing";
     {
         std::lock_guard lock(progress.mutex);
         EXPECT_EQ(progress.calls, (std::vector<std::pair<int32_t, int32_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
@@ -636,6 +656,8 @@ TEST_F(FrameRoad, AMosaicScanIsBinnedBackIntoTheClientsPlanes)
     }
     setContent(flat);
     ASSERT_EQ(AmbrSim_SetFrameCount(id.lo, id.hi, 9), 0);
+    ShotTrigger series;
+    triggerShots(series);
     std::vector<uint16_t> colours[3];
     for (std::vector<uint16_t>& plane : colours) {
         plane.assign(9 * kWidth * kHeight, 0);

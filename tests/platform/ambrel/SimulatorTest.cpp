@@ -558,6 +558,25 @@ TEST_F(FrameThread, FillsTheBuffersInTurnAndReportsTheStatusesOfEachFrame)
     EXPECT_EQ(buffers[1], std::vector<uint8_t>(content, content + 8)) << "as much as fits";
 }
 
+// Frames per request: requests made before the start count for it, and each later one lets
+// one more frame go.
+TEST_F(FrameThread, FramesPerRequestGoOnlyOnceRequested)
+{
+    ASSERT_EQ(AmbrSim_SetFramesPerRequest(kDefaultLo, kDefaultHi, 1), 0);
+    ASSERT_EQ(AmbrSim_SetFramePace(kDefaultLo, kDefaultHi, 0), 0);
+    ASSERT_EQ(AmbrSim_RequestFrame(kDefaultLo, kDefaultHi), 0);
+    ASSERT_EQ(AmbrSim_RequestFrame(kDefaultLo, kDefaultHi), 0);
+    start.FrameCount = -1;
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 2, 10000), 0);
+    EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 3, 20), 1) << "no third frame without a request";
+    ASSERT_EQ(AmbrSim_RequestFrame(kDefaultLo, kDefaultHi), 0);
+    EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 3, 10000), 0);
+    ASSERT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK) << "a frame waiting for its request stops";
+    EXPECT_EQ(log.Calls().size(), 12u);
+    EXPECT_EQ(AmbrSim_RequestFrame(0xDEAD, 0xBEEF), AMBR_NO_CAMERA);
+}
+
 TEST_F(FrameThread, NoCallbackAfterTheCloseHasReturned)
 {
     const int32_t statuses[] = {52};
