@@ -519,5 +519,37 @@ TEST_F(FireWireAcquisition, TheGeometryOfAModeIsTheLibrarysAnswer)
     }
 }
 
+TEST_F(FireWireAcquisition, AScanModeOfAScanningCameraHasNoGeometry)
+{
+    // A second camera on the bus, of the type whose table holds the 4-, 9-, 16- and 36-shot scans.
+    constexpr uint32_t kScanLo = (24u << 16) | 2;
+    constexpr uint32_t kScanHi = 0x00044C00;
+    ASSERT_EQ(EXPORTED(simulator_, AmbrSim_AddCamera)(kScanLo, kScanHi, 1), 0);
+    // Its identity block: the variant letter 'C' makes it the colour model.
+    uint8_t area85[32] = {};
+    const uint8_t block[12] = {1, 0, 0, 0, 0x11, 12, 3, 4, 0x01, 0x02, 'C', 0};
+    std::memcpy(area85 + 16, block, sizeof block);
+    ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetMemory)(kScanLo, kScanHi, 85, 0, area85, sizeof area85), 0);
+    EXPECT_EQ(EXPORTED(simulator_, AmbrSim_WaitIdle)(5000), 0);
+    uint32_t count = 16;
+    uint64_t list[16] = {};
+    ASSERT_EQ(EXPORTED(driver_, puxFindCameras)(&count, list), 0);
+    ASSERT_EQ(EXPORTED(driver_, puxOpenCamera)(kScanLo, kScanHi), 0);
+    EXPECT_EQ(EXPORTED(driver_, puxGetCameraType)(kScanLo, kScanHi), 2);
+    puxAcquisParams record{};
+    ASSERT_EQ(EXPORTED(driver_, puxGetAcquisParams)(kScanLo, kScanHi, &record), 0);
+    struct Case {
+        int32_t mode;
+        int32_t answer;
+    };
+    for (const Case c : {Case{1, 0}, Case{7, 8}, Case{8, 8}, Case{10, 8}}) {
+        puxAcquisParams asked = record;
+        asked.mode = c.mode;
+        puxImgInfo out{};
+        EXPECT_EQ(EXPORTED(driver_, puxGetAcquisitionInfo)(kScanLo, kScanHi, &asked, &out), c.answer) << c.mode;
+    }
+    EXPORTED(driver_, puxCloseCamera)(kScanLo, kScanHi);
+}
+
 }  // namespace
 }  // namespace vyk::driver
