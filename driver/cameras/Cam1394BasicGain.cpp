@@ -61,7 +61,7 @@ int64_t nearestWithin(double x, int64_t lo, int64_t hi)
     return v > double(hi) ? hi : int64_t(v);
 }
 
-// The unbounded nearest of the specification, kept to a range a register word can carry.
+// nearest(x) = floor(x + 0.5), kept to a range a register word can carry.
 int64_t nearest(double x) { return nearestWithin(x, -(int64_t{1} << 31), (int64_t{1} << 31) - 1); }
 
 double otherTypesBase(uint32_t referenceCode) { return std::pow(10.0, (referenceCode * kFineStep + 3.5) / 20.0); }
