@@ -136,11 +136,11 @@ private:
     // Hands out the frames of one call: lent, or copied into the caller's buffer and header.
     int32_t deliver(Camera& c, void** buffer, void** header, std::uint32_t size, std::size_t count);
     void apply(const SimConfig& config);
+    // The outcome of a white balance over the scene in view: 0, or the library's failure code.
+    static std::uint32_t whiteBalanceOutcome(const Camera& camera);
     // The reference commands of function 0x40: compute and write keep a reference, a read
     // answers its size (at offset 12) and its bytes (into the bulk buffer). False for any
     // other command.
-    // The outcome of a white balance over the scene in view: 0, or the library's failure code.
-    static std::uint32_t whiteBalanceOutcome(const Camera& camera);
     static bool referenceCommand(Camera& camera, std::uint32_t command, const void* bulk, std::uint32_t bulkSize);
     static bool referenceRead(const Camera& camera, std::uint32_t command, void* answer, std::uint32_t size, void* bulk,
                               std::uint32_t bulkSize);
