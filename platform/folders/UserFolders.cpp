@@ -52,8 +52,8 @@ fs::path productFolder(fs::path base, std::string_view maker, std::string_view p
     return ensureFolder(base, mode, ec) ? base : fs::path();
 }
 
-// The pictures entry of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures".
-// The folder of `name` ("XDG_PICTURES_DIR") in the user's user-dirs.dirs; empty when it has none.
+// The folder of `name` in the user's user-dirs.dirs (XDG_PICTURES_DIR="$HOME/Pictures"); empty
+// when it has none.
 fs::path fromUserDirs(const std::string& name)
 {
     std::ifstream in(xdgBase("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
