@@ -78,8 +78,9 @@ TORFEX_API void torfexsim_SetCapability(uint8_t camera, uint64_t id, const void*
 // What TorFEX_GetFunction answers for a function id instead of the record set last (null: the
 // record set last again). Without one, the references (id 0x40) answer as a camera keeps them:
 // computed or written black and white references, read back with their size at offset 12; and
-// the gains (id 0x4) answer the channel gains last set (selection 25) or a common gain (32). TorFEX_SetFunction keeps its bulk data per function id, and a read
-// with a bulk buffer gets it back.
+// the gains (id 0x4) answer the channel gains last set (selection 25) or a common gain (32).
+// TorFEX_SetFunction keeps its bulk data per function id, and a read with a bulk buffer gets it
+// back.
 TORFEX_API void torfexsim_SetAnswer(uint8_t camera, uint64_t id, const void* record, uint32_t size);
 // The camera's next frames have every sample at these levels (one frame per level; bytes are
 // limited to 255). The first of them is the scene a white balance measures: below 5 % of full
