@@ -2,9 +2,7 @@
 
 #include "app/shell/StandInRecord.h"
 #include "app/util/CodePage.h"
-
-#include <QDateTime>
-#include <QLocale>
+#include "app/util/TimeTexts.h"
 
 #include <cstdio>
 
@@ -54,9 +52,7 @@ void TimeLapseLog::Write(const std::string& text)
 
 std::string TimeLapseLog::TimeText()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QTime time = now.time();
-    char clock[32];
-    std::snprintf(clock, sizeof(clock), "%02i:%02i:%02i:%03i", time.hour(), time.minute(), time.second(), time.msec());
-    return QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString() + " " + clock;
+    std::string text;
+    FormatTimeStamp(text, 0);
+    return text;
 }
