@@ -62,7 +62,7 @@ QGroupBox* RadioBox(QWidget* parent, const Control (&controls)[N], QRadioButton*
 } // namespace
 
 CDlgReuseOldData::CDlgReuseOldData(int foundMask, const QString& versionText, QWidget* parent)
-    : QDialog(parent), foundMask_(foundMask & 0xF), selectedMask_(foundMask & 0xF)
+    : QDialog(parent), selectedMask_(foundMask & 0xF)
 {
     setWindowTitle("Reuse old version data");
     auto* layout = new QVBoxLayout(this);
@@ -75,7 +75,7 @@ CDlgReuseOldData::CDlgReuseOldData(int foundMask, const QString& versionText, QW
     auto* kindsLayout = new QVBoxLayout(kindsBox);
     for (int bit = 0; bit < 4; ++bit) {
         kinds_[bit] = Named(new QCheckBox(kKinds[bit].text, kindsBox), kKinds[bit].id);
-        kinds_[bit]->setEnabled((foundMask_ & (1 << bit)) != 0);
+        kinds_[bit]->setEnabled((foundMask & (1 << bit)) != 0);
         connect(kinds_[bit], &QCheckBox::toggled, this, [this, bit] {
             selectedMask_ ^= 1 << bit;
             UpdateControls();

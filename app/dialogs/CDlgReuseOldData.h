@@ -32,7 +32,6 @@ public:
 private:
     void UpdateControls();
 
-    int foundMask_;
     int selectedMask_;
     int action_ = kReuse;
     int remove_ = 0;
