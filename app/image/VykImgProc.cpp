@@ -172,6 +172,13 @@ void WalkPlanes(const Geometry& g, int code, std::ptrdiff_t rowStride, int targe
 // A plane record holds what its size needs (a size of 0 is not checked).
 bool PlaneFits(const puxImg& image, std::uint64_t bytes) { return image.channelBytes == 0 || bytes <= image.channelBytes; }
 
+// The bytes of one dimX x dimY plane of `sampleBytes` per sample.
+std::uint64_t PlaneBytes(const puxImg& image, std::uint32_t sampleBytes)
+{
+    return static_cast<std::uint64_t>(sampleBytes) * static_cast<std::uint32_t>(std::max(image.dimX, 0)) *
+           static_cast<std::uint32_t>(std::max(image.dimY, 0));
+}
+
 std::uint32_t DibRowBytes(int width) { return (3u * static_cast<std::uint32_t>(width) + 3u) & ~3u; }
 
 } // namespace
@@ -363,9 +370,7 @@ bool VykImgProc::Make16(int width, int height, const puxImg* driver, VykImg* dis
     if (driver->bytesperPixel != 2)
         return true;
     const Geometry g = MakeGeometry(driver->dimX, driver->dimY, width, height, display->borderWidth, code);
-    const std::uint64_t planeBytes = 2ull * static_cast<std::uint32_t>(std::max(driver->dimX, 0)) *
-                                     static_cast<std::uint32_t>(std::max(driver->dimY, 0));
-    if (!PlaneFits(*driver, planeBytes))
+    if (!PlaneFits(*driver, PlaneBytes(*driver, 2)))
         return true;
     const std::ptrdiff_t rowStride = driver->dimX;
     const auto lookup = [&](const std::uint16_t* table, std::uint16_t sample) {
@@ -454,9 +459,7 @@ bool VykImgProc::PuxRgbToBitmap(const puxImg* driver, VykImg* display, int code)
         return false;
     if (!OrientedCode(*driver, "PuxRgbToBitmap", code))
         return false;
-    const std::uint64_t planeBytes = 2ull * static_cast<std::uint32_t>(std::max(driver->dimX, 0)) *
-                                     static_cast<std::uint32_t>(std::max(driver->dimY, 0));
-    if (!PlaneFits(*driver, planeBytes))
+    if (!PlaneFits(*driver, PlaneBytes(*driver, 2)))
         return false;
     const int bits = BitRange(*driver);
     const int count = bits >= 9 && bits <= 16 ? 1 << bits : 256;
@@ -484,10 +487,7 @@ bool VykImgProc::PuxGreyToBitmap(const puxImg* driver, VykImg* display, int code
     const std::uint32_t sampleBytes = driver->bytesperPixel;
     if (sampleBytes != 1 && sampleBytes != 2)
         return false;
-    const std::uint64_t planeBytes = static_cast<std::uint64_t>(sampleBytes) *
-                                     static_cast<std::uint32_t>(std::max(driver->dimX, 0)) *
-                                     static_cast<std::uint32_t>(std::max(driver->dimY, 0));
-    if (!PlaneFits(*driver, planeBytes))
+    if (!PlaneFits(*driver, PlaneBytes(*driver, sampleBytes)))
         return false;
     const std::uint16_t* tables[3] = {};
     if (!SizedTables(combined_, 256, 256, tables))
