@@ -25,14 +25,12 @@ bool AviWriter::Open(int rate, std::uint32_t startTick, const std::string& baseN
     template_ = &templateImage;
     startTick_ = startTick;
     rate_ = rate;
-    frameCounter_ = 0;
     fileIndex_ = 0;
-    bytesWritten_ = 0;
     framesAsked_ = 0;
+    // OpenNextFile starts the frame count, the byte count and the real-time origin.
     if (!OpenNextFile())
         return false;
     open_ = true;
-    firstIndex_ = -1;
     return true;
 }
 
