@@ -1,9 +1,10 @@
 #include "app/shell/OldFileList.h"
 
+#include "app/util/TextCase.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,7 @@ bool within(const fs::path& inner, const fs::path& outer)
 
 bool hasLogExtension(const fs::path& file)
 {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".log";
+    return Lowered(file.extension().string()) == ".log";
 }
 
 // Removes a regular file or a symbolic link (never what it points to).

@@ -7,6 +7,7 @@
 #include "app/shell/RcAccess.h"
 #include "app/shell/ReuseOldDataDialog.h"
 #include "app/shell/VykCmdProc.h"
+#include "app/util/TextCase.h"
 #include "app/util/UserPrompt.h"
 
 #include "platform/folders/UserFolders.h"
@@ -15,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace fs = std::filesystem;
 
@@ -25,13 +25,6 @@ constexpr const char* kMeasureDef = "MeasureDef.xml";
 
 enum class Copy { Done, Exists, Failed };
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The regular files of `folder` whose extension is `extension` (without its dot).
 std::vector<std::string> filesOfType(const fs::path& folder, const char* extension)
 {
@@ -39,7 +32,7 @@ std::vector<std::string> filesOfType(const fs::path& folder, const char* extensi
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
-        if (it->is_regular_file(ec) && lower(path.extension().string()) == std::string(".") + extension)
+        if (it->is_regular_file(ec) && Lowered(path.extension().string()) == std::string(".") + extension)
             files.push_back(path.string());
     }
     std::sort(files.begin(), files.end());

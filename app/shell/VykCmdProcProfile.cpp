@@ -6,6 +6,7 @@
 #include "app/shell/VykCmdProc.h"
 #include "app/util/FileChecks.h"
 #include "app/util/FilePath.h"
+#include "app/util/TextCase.h"
 #include "app/util/UserPrompt.h"
 #include "platform/debug/DebugOutput.h"
 
@@ -20,12 +21,6 @@ constexpr const char* kLastUsedName = "myLast";
 constexpr const char* kDefaultPath = "<default>";
 constexpr const char* kProfileExtension = "vkp";
 constexpr int kSaveFormatBmp = 0;
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // Case-insensitive match of `name` against a pattern with '*' and '?'.
 bool matchesPattern(const std::string& name, const std::string& pattern)
@@ -162,15 +157,15 @@ int VykCmdProc::ListFiles(int kind, std::vector<std::string>& out)
     }
     // The file system's order was alphabetical; keep the list in that order.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lower(a);
-        const std::string lb = lower(b);
+        const std::string la = Lowered(a);
+        const std::string lb = Lowered(b);
         return la != lb ? la < lb : a < b;
     });
-    const std::string wanted = lower(extension);
+    const std::string wanted = Lowered(extension);
     for (const std::string& name : names) {
         FilePath entry;
         entry.SetPath(name);
-        const std::string found = lower(entry.GetExtension(0));
+        const std::string found = Lowered(entry.GetExtension(0));
         if (!found.empty() && found == wanted && std::find(out.begin(), out.end(), entry.GetName()) == out.end())
             out.push_back(entry.GetName());
     }
