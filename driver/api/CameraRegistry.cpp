@@ -37,8 +37,6 @@ uint16_t EntryHalf(const TorFexCameraEntry& entry, size_t offset)
     return value;
 }
 
-bool IsUsbCameraType(int32_t type) { return type >= 6 && type <= 16; }
-
 // Model index and subtype of a type-2 or type-3 camera by its variant letter.
 bool ModelOfVariant(uint8_t letter, int32_t& modelIndex, int32_t& subtype)
 {

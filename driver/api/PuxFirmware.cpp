@@ -25,8 +25,6 @@ constexpr int32_t kFinalState = 22;
 constexpr uint32_t kUsbQueryBytes = 64;
 constexpr int32_t kNoResource = 31;
 
-bool IsUsbType(int32_t type) { return type >= 6 && type <= 16; }
-
 std::string_view Text(std::span<const uint8_t> bytes)
 {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -141,7 +139,7 @@ int32_t PuxImpl::UpdateFirmware(CameraGuid guid, puxProgressProc progressProc, i
             return puxErrNoCamera;
         }
     }
-    if (IsUsbType(type)) {
+    if (IsUsbCameraType(type)) {
         const auto camera = registry_.FindCamera(guid);
         if (!camera) {
             return puxErrNoCamera;
@@ -173,7 +171,7 @@ int32_t PuxImpl::UpdateFirmware2(CameraGuid guid, puxProgressProc progressProc, 
     if (type < 0 || type > 20) {
         return puxErrRange;
     }
-    if (IsUsbType(type)) {
+    if (IsUsbCameraType(type)) {
         return UsbUpdateFirmware2(guid, type, progressProc, progressUser, pStatus);
     }
     pStatus[1] = 0;
@@ -213,7 +211,7 @@ int32_t PuxImpl::GetFirmwareVersionFromData(CameraGuid guid, puxVersion* pVer)
     if (const int32_t loaded = GetFirmwareResource(&firmware, type); loaded != puxOK) {
         return loaded;
     }
-    if (!IsUsbType(type)) {
+    if (!IsUsbCameraType(type)) {
         ParseFirmwareHeader(Text(firmware), *pVer);
         return ParseFirmwareGroupName(Text(firmware), pVer->text);
     }
@@ -236,7 +234,7 @@ int32_t PuxImpl::InternalUSBUpdateFirmware(CameraGuid guid, const void* packet, 
 {
     const int32_t type = GetCameraType(guid);
     std::span<const uint8_t> own;
-    if (!packet || !IsUsbType(type) || GetFirmwareResource(&own, type) != puxOK || own.size() != packetSize ||
+    if (!packet || !IsUsbCameraType(type) || GetFirmwareResource(&own, type) != puxOK || own.size() != packetSize ||
         std::memcmp(own.data(), packet, own.size()) != 0) {
         return puxErrRange;
     }
@@ -287,7 +285,7 @@ int32_t PuxImpl::USBVersionFromData(CameraGuid guid, puxUsbVersions* pVer3)
         return puxErrArgument;
     }
     const int32_t type = GetCameraType(guid);
-    if (!IsUsbType(type)) {
+    if (!IsUsbCameraType(type)) {
         return puxErrNotImplemented;
     }
     std::span<const uint8_t> package;
