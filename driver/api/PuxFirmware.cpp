@@ -126,9 +126,11 @@ int32_t PuxImpl::UpdateFirmware(CameraGuid guid, puxProgressProc progressProc, i
     if (!IsOpen(guid)) {
         std::array<uint64_t, 10> found{};
         uint32_t count = found.size();
-        if (FindCameras(&count, found.data()) != puxOK ||
-            std::find(found.begin(), found.begin() + std::min<size_t>(count, found.size()), guid) ==
-                found.begin() + std::min<size_t>(count, found.size())) {
+        if (FindCameras(&count, found.data()) != puxOK) {
+            return puxErrNoCamera;
+        }
+        const auto listed = std::span(found).first(std::min<size_t>(count, found.size()));
+        if (std::find(listed.begin(), listed.end(), guid) == listed.end()) {
             return puxErrNoCamera;
         }
         const int32_t opened = OpenCamera(guid);
