@@ -1,8 +1,5 @@
 #include "app/resources/ProgramStrings.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 // Sorted by id.
@@ -360,8 +357,7 @@ constexpr RcString kStrings[] = {
     {57601, "Load Image\nLoad Image"},
 };
 
-static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const auto& a, const auto& b) { return a.id < b.id; }));
+static_assert(IsRcStringTableSorted(kStrings));
 
 } // namespace
 

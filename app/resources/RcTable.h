@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -30,6 +31,12 @@ struct RcBlock {
     const void* data;
     uint32_t size;
 };
+
+// Whether a string table is sorted by id, as the look-ups need; for a static_assert on each table.
+constexpr bool IsRcStringTableSorted(std::span<const RcString> table)
+{
+    return std::is_sorted(table.begin(), table.end(), [](const RcString& a, const RcString& b) { return a.id < b.id; });
+}
 
 // The text of `id` in a table sorted by id, or nullptr.
 const char* FindRcString(std::span<const RcString> table, int id);

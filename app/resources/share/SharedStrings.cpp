@@ -62,6 +62,8 @@ constexpr RcString kStrings[] = {
     {57344, "Kelvora Quorvantix"},
 };
 
+static_assert(IsRcStringTableSorted(kStrings));
+
 } // namespace
 
 std::span<const RcString> SharedStringTable()
