@@ -1,6 +1,7 @@
 #include "camaccess/processing/ColourCorrectionKernels.h"
 
 #include "camaccess/processing/SampleWalk.h"
+#include "imaging/base/SimdDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,7 +148,8 @@ void IntegerMatrixRowBaseline(const std::int32_t* k, std::int32_t shift, std::in
 
 IntegerMatrixRowFn ChosenIntegerMatrixRow()
 {
-    static const IntegerMatrixRowFn row = __builtin_cpu_supports("avx2") ? IntegerMatrixRowAvx2 : IntegerMatrixRowBaseline;
+    static const IntegerMatrixRowFn row =
+        gravimund::simd::Choose<IntegerMatrixRowFn>(IntegerMatrixRowBaseline, IntegerMatrixRowAvx2);
     return row;
 }
 

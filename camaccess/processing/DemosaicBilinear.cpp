@@ -2,6 +2,7 @@
 
 #include "camaccess/processing/DemosaicLayout.h"
 #include "camaccess/processing/ImageRows.h"
+#include "imaging/base/SimdDispatch.h"
 
 #include <vector>
 
@@ -108,7 +109,7 @@ void BilinearRowsBaseline(std::int32_t layout, const std::uint16_t* const* sourc
 
 BilinearRowsFn ChosenBilinearRows()
 {
-    static const BilinearRowsFn rows = __builtin_cpu_supports("avx2") ? BilinearRowsAvx2 : BilinearRowsBaseline;
+    static const BilinearRowsFn rows = gravimund::simd::Choose<BilinearRowsFn>(BilinearRowsBaseline, BilinearRowsAvx2);
     return rows;
 }
 
