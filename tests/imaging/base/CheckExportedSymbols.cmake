@@ -12,6 +12,7 @@ set(MUST_EXPORT
   "GammaLutTransformation(double, int, CI2Matrix*, CI2Matrix*, CI2Matrix*)"
   "DaempfungsLut000::Berechne(int)"
   "KehrwertTabelle()"
+  "LutInvers(int, unsigned short const*, unsigned short const*, unsigned short*)"
   "SchnelleBildCopy(CI2Matrix const*, CI2Matrix*)"
   "BVA_RandSpiegelung(CBereich const*, CI2Matrix*, int)")
 set(MUST_HIDE
