@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "imaging/base/PlaneAccess.h"
+#include "imaging/base/TransposeKernel.h"
 
 using gravimund::CopyRows;
 using gravimund::HasSamples;
@@ -91,11 +92,6 @@ int BildSpiegelung(const CI2Matrix* src, CI2Matrix* dst)
         return -1;
     if (SampleCount(src->rows, src->cols) == 0)
         return 0;
-    uint16_t* out = dst->data;
-    for (int c = 0; c < src->cols; ++c) {
-        const uint16_t* in = src->data + c;
-        for (int r = 0; r < src->rows; ++r, in += src->cols)
-            *out++ = *in;
-    }
+    gravimund::TransposeSamples(gravimund::simd::BestForm(), src->data, src->rows, src->cols, dst->data);
     return 0;
 }

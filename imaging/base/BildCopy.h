@@ -19,7 +19,7 @@ GRAVIMUND_API int Convert(const CI1Matrix* src, CI2Matrix* dst);
 // Narrows each sample; values above 255 become 255. 0; -1 sizes differ.
 GRAVIMUND_API int Convert(const CI2Matrix* src, CI1Matrix* dst);
 
-// dst(c, r) = src(r, c): dst has src's columns as rows and src's rows as columns. Reads src
-// column by column and writes dst sequentially. 0; -1 when the sizes do not match or the two
-// blocks overlap (the mirror cannot be formed in place).
+// dst(c, r) = src(r, c): dst has src's columns as rows and src's rows as columns, formed in
+// cache tiles. 0; -1 when the sizes do not match or the two blocks overlap (the mirror cannot
+// be formed in place).
 GRAVIMUND_API int BildSpiegelung(const CI2Matrix* src, CI2Matrix* dst);

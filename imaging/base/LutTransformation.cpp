@@ -6,6 +6,7 @@
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/PlaneStorage.h"
+#include "imaging/base/TableKernel.h"
 #include "imaging/base/TableValue.h"
 
 namespace {
@@ -46,9 +47,7 @@ void ApplyTable(const uint16_t* table, CI2Matrix* first, CI2Matrix* second, CI2M
     for (CI2Matrix* plane : {first, second, third}) {
         if (!plane || !plane->data)
             continue;
-        uint16_t* data = plane->data;
-        for (int64_t i = 0; i < samples; ++i)
-            data[i] = table[data[i]];
+        gravimund::ApplyTable16(gravimund::simd::BestForm(), table, plane->data, samples);
     }
 }
 
