@@ -242,8 +242,8 @@ BENCHMARK(BM_LutMerge)->Arg(1 << 12)->Arg(1 << 16)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    // The peers run on one thread, like the image object.
-    cv::setNumThreads(0);
+    // The peers run on one thread, like the image object and its conversions in ConvertBench.cpp.
+    cv::setNumThreads(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

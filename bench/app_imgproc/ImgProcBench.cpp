@@ -249,4 +249,12 @@ BENCHMARK(BM_MeasureBrightness)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The peers run on one thread, like the display processor.
+    cv::setNumThreads(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
