@@ -1,0 +1,201 @@
+#include "imaging/colour/FarbTon.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/algorithms/LutFunktionen.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/colour/FarbTonKernel.h"
+#include "imaging/colour/PlaneTriple.h"
+
+namespace {
+
+using Sample = std::uint16_t;
+using Wide = long long;
+
+void Ton1Plain(long n, Sample* p1, const Sample* p2, Sample* p3, int a)
+{
+    for (long i = 0; i < n; ++i) {
+        const Wide s = Wide{p1[i]} + p2[i] + p3[i];
+        p1[i] = s != 0 ? static_cast<Sample>(a * Wide{p1[i]} / s) : 0;
+        p3[i] = s != 0 ? static_cast<Sample>(a * Wide{p3[i]} / s) : 0;
+    }
+}
+
+// The quotients in double precision: a · P < 2^32 and S < 2^18, so the correctly rounded
+// quotient never reaches the next integer and truncating it gives the integer quotient.
+[[gnu::target("avx2")]] __m256i QuotientsAvx2(__m256i numerator, __m256i sum, __m256d scale)
+{
+    const __m256d lowSum = _mm256_cvtepi32_pd(_mm256_castsi256_si128(sum));
+    const __m256d highSum = _mm256_cvtepi32_pd(_mm256_extracti128_si256(sum, 1));
+    const __m256d low = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(numerator)), scale);
+    const __m256d high = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(numerator, 1)), scale);
+    const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_div_pd(high, highSum)),
+                                       _mm256_cvttpd_epi32(_mm256_div_pd(low, lowSum)));
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(sum, _mm256_setzero_si256()), q);
+}
+
+[[gnu::target("avx2")]] void StoreSamplesAvx2(Sample* at, __m256i values)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(values, values), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(packed));
+}
+
+[[gnu::target("avx2")]] void Ton1Avx2(long n, Sample* p1, const Sample* p2, Sample* p3, int a)
+{
+    const __m256d scale = _mm256_set1_pd(a);
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i r = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i)));
+        const __m256i g = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i)));
+        const __m256i b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p3 + i)));
+        const __m256i s = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
+        StoreSamplesAvx2(p1 + i, QuotientsAvx2(r, s, scale));
+        StoreSamplesAvx2(p3 + i, QuotientsAvx2(b, s, scale));
+    }
+    Ton1Plain(n - i, p1 + i, p2 + i, p3 + i, a);
+}
+
+Sample Clamped(Wide v, Wide low, Wide high)
+{
+    return static_cast<Sample>(std::clamp(v, low, high));
+}
+
+// The plane size, or −1 when the planes do not hold it.
+long Size(const CI2Matrix* P1, const CI2Matrix* P2, const CI2Matrix* P3)
+{
+    return gravimund::colour::PlaneTripleSize(P1, P2, P3);
+}
+
+// The tables of the logarithmic form: b entries of the logarithmic curve 0 … b − 1, and the
+// smallest shift k with b · 2^k ≥ a.
+struct LogTables {
+    LogTables(int a, int b) : log(static_cast<std::size_t>(b))
+    {
+        LutLogarithmisch(b - 1, log.data());
+        while (static_cast<Wide>(b) << shift < a)
+            ++shift;
+    }
+    std::vector<Sample> log;
+    int shift = 0;
+};
+
+}  // namespace
+
+namespace gravimund::colour {
+
+Ton1Kernel ChooseTon1(simd::Form form, int a)
+{
+    if (a < 0 || a > 65535)
+        return Ton1Plain;
+    return simd::Choose<Ton1Kernel>(form, Ton1Plain, Ton1Avx2);
+}
+
+}  // namespace gravimund::colour
+
+int Farb_Ton1(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a)
+{
+    const long n = Size(P1, P2, P3);
+    if (n < 0)
+        return -1;
+    gravimund::colour::ChooseTon1(gravimund::simd::BestForm(), a)(n, P1->data, P2->data, P3->data, a);
+    return 1;
+}
+
+int Farb_Ton1Invers(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a)
+{
+    const long n = Size(P1, P2, P3);
+    if (n < 0)
+        return -1;
+    for (long i = 0; i < n; ++i) {
+        Wide r = P1->data[i], b = P3->data[i], g = 1;
+        const Wide green = P2->data[i];
+        if (r + b < a) {
+            g = a - r - b;
+        } else if (r + b != 0) {
+            const Wide rb = r + b;
+            r = a * r / rb;
+            b = a * b / rb;
+        }
+        const Wide s = std::min(a * green / g, green + 2 * Wide{a});
+        P1->data[i] = s > 0 ? Clamped(s * r / a, 0, a) : 0;
+        P3->data[i] = s > 0 ? Clamped(s * b / a, 0, a) : 0;
+    }
+    return 1;
+}
+
+int Farb_Ton2(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a)
+{
+    const long n = Size(P1, P2, P3);
+    if (n < 0)
+        return -1;
+    for (long i = 0; i < n; ++i) {
+        const Wide s = Wide{P1->data[i]} + P2->data[i] + P3->data[i];
+        P1->data[i] = s != 0 ? static_cast<Sample>(a * Wide{P1->data[i]} / s) : 0;
+        P3->data[i] = s != 0 ? static_cast<Sample>(a * Wide{P3->data[i]} / s) : 0;
+        P2->data[i] = static_cast<Sample>(s);
+    }
+    return 0;
+}
+
+int Farb_Ton2Invers(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a)
+{
+    const long n = Size(P1, P2, P3);
+    if (n < 0)
+        return -1;
+    for (long i = 0; i < n; ++i) {
+        const Wide s = P2->data[i];
+        // Without a scale the chromaticities carry nothing: all of the sum goes to green.
+        const Wide r = s != 0 && a != 0 ? std::max<Wide>(s * P1->data[i] / a, 0) : 0;
+        const Wide b = s != 0 && a != 0 ? std::max<Wide>(s * P3->data[i] / a, 0) : 0;
+        P1->data[i] = static_cast<Sample>(r);
+        P2->data[i] = static_cast<Sample>(std::max<Wide>(s - r - b, 0));
+        P3->data[i] = static_cast<Sample>(b);
+    }
+    return 0;
+}
+
+int Farb_LogTon1(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a, int b)
+{
+    const long n = Size(P1, P2, P3);
+    if (n < 0 || b < 2 || a < 1)
+        return -1;
+    const LogTables tables(a, b);
+    const std::vector<Sample>& log = tables.log;
+    // a = b · 2^k exactly would reduce a itself to b, one past the table.
+    const auto reduced = [&](Sample v) { return std::clamp(std::min<int>(v, a) >> tables.shift, 1, b - 1); };
+    for (long i = 0; i < n; ++i) {
+        const int r = reduced(P1->data[i]), g = reduced(P2->data[i]), bl = reduced(P3->data[i]);
+        const int base = b - log[g];
+        P1->data[i] = static_cast<Sample>(log[r] + base);
+        P2->data[i] = static_cast<Sample>(g);
+        P3->data[i] = static_cast<Sample>(log[bl] + base);
+    }
+    return 1;
+}
+
+int Farb_LogTon1Invers(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a, int b)
+{
+    const long n = Size(P1, P2, P3);
+    if (n < 0 || b < 2 || a < 1)
+        return -1;
+    const LogTables tables(a, b);
+    const std::vector<Sample>& log = tables.log;
+    std::vector<Sample> identity(static_cast<std::size_t>(b)), inverse(static_cast<std::size_t>(b));
+    LutIdentitaet(b - 1, identity.data());
+    LutInvers(b - 1, log.data(), identity.data(), inverse.data());
+    const int k = tables.shift;
+    const auto index = [b](int v) { return v >= b ? b - 1 : (v <= 0 ? 1 : v); };
+    for (long i = 0; i < n; ++i) {
+        const int g = std::min<int>(P2->data[i], b - 1);
+        const int l = log[g] - b;
+        const int r = index(l + P1->data[i]), s = index(l + P3->data[i]);
+        P1->data[i] = static_cast<Sample>(inverse[r] << k);
+        P2->data[i] = static_cast<Sample>(std::max(g, 1) << k);
+        P3->data[i] = static_cast<Sample>(inverse[s] << k);
+    }
+    return 1;
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/base/DMatrix.h"
+#include "imaging/base/DVektor.h"
+#include "imaging/base/IVektor.h"
+#include "imaging/colour/CIE_LabAbleitung.h"
+#include "imaging/colour/FarbTransformation000.h"
+#include "imaging/colour/FarbTripelVektor.h"
+#include "imaging/colour/Farbe_Trf.h"
+#include "imaging/colour/RGBErweiterung.h"
+#include "imaging/colour/RGBVektorAuswahl.h"
+#include "imaging/colour/RGBrgbErweiterung.h"
+#include "imaging/colour/TM_EBU_von_XYZ_nach_RGB.h"
+#include "tests/imaging/base/TestPlane.h"
+
+namespace {
+
+DMatrix MatrixOf(int rows, int cols, std::vector<double> values)
+{
+    DMatrix m(rows, cols);
+    std::copy(values.begin(), values.end(), m.data);
+    return m;
+}
+
+TEST(FarbTransformation000, AppliesTheRuleAndTheCoefficients)
+{
+    RGBErweiterung003 rule;
+    // x = r + rg/s, y = 2g, z = b − gb/s.
+    const DMatrix c = MatrixOf(3, 6, {1, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, -1});
+    FarbTransformation000 t(&c, &rule);
+    double out[3];
+    EXPECT_EQ(t.Transformation(1, 2, 3, out), 1);
+    EXPECT_DOUBLE_EQ(out[0], 1 + 2.0 / 6);
+    EXPECT_DOUBLE_EQ(out[1], 4);
+    EXPECT_DOUBLE_EQ(out[2], 3 - 1.0);
+    FarbTransformation000 copy(t);
+    double x = 0, y = 0, z = 0;
+    EXPECT_EQ(copy.Transformation(1, 2, 3, x, y, z), 1);
+    EXPECT_EQ(x, out[0]);
+    EXPECT_EQ(z, out[2]);
+
+    FarbTransformation000 none;
+    EXPECT_EQ(none.Transformation(1, 2, 3, out), -1);
+    EXPECT_EQ(out[0], 0);
+    const DMatrix narrow(3, 3);
+    EXPECT_EQ(none.Init(&narrow, &rule), -1) << "six terms need six columns";
+}
+
+TEST(Farbe_Trf, Trf2LimitsTheOutputs)
+{
+    RGBErweiterung002 rule;
+    // First output 2r − g, second g + b, third 0.5 b.
+    const DMatrix c = MatrixOf(3, 3, {2, -1, 0, 0, 1, 1, 0, 0, 0.5});
+    FarbTransformation000 t(&c, &rule);
+    TestPlane p1(1, 3), p2(1, 3), p3(1, 3);
+    const uint16_t r[3] = {10000, 50, 8192}, g[3] = {0, 105, 8191}, b[3] = {3, 10001, 8000};
+    for (int i = 0; i < 3; ++i) {
+        p1.samples[i] = r[i];
+        p2.samples[i] = g[i];
+        p3.samples[i] = b[i];
+    }
+    EXPECT_EQ(Farbe_Trf2(&t, &p1.matrix, &p2.matrix, &p3.matrix, 16000), 1);
+    // Above 16383 gives max; up to 16383 the value stays, even above max.
+    EXPECT_EQ(p1.samples, (std::vector<uint16_t>{16000, 0, 8193}));
+    EXPECT_EQ(p2.samples, (std::vector<uint16_t>{3, 10106, 16191}));
+    EXPECT_EQ(p3.samples, (std::vector<uint16_t>{1, 5000, 4000}));
+
+    FarbTransformation000 none;
+    EXPECT_EQ(Farbe_Trf2(&none, &p1.matrix, &p2.matrix, &p3.matrix, 16383), -1);
+    TestPlane small(1, 2);
+    EXPECT_EQ(Farbe_Trf2(&t, &p1.matrix, &p2.matrix, &small.matrix, 16383), -1);
+}
+
+TEST(Farbe_Trf, Trf3AndTrf4ThroughTheChromaticityModel)
+{
+    RGBrgbErweiterung001 e;
+    // x = r/t, Y = g, y = g/t for t ≥ 1.
+    const DMatrix c = MatrixOf(3, 3, {1, 0, 0, 0, 1, 0, 0, 1, 0});
+    const DMatrix identity = MatrixOf(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    for (auto trf : {Farbe_Trf3, Farbe_Trf4}) {
+        TestPlane p1(1, 2), p2(1, 2), p3(1, 2);
+        p1.samples = {100, 2000};
+        p2.samples = {200, 4000};
+        p3.samples = {100, 2000};
+        DMatrix cm = c, m = identity;
+        EXPECT_EQ(trf(&cm, &m, &e, &p1.matrix, &p2.matrix, &p3.matrix), 1);
+        if (trf == Farbe_Trf3) {
+            // x = 1/4 and y = 1/2 give X = Z = Y / 2.
+            EXPECT_EQ(p1.samples, (std::vector<uint16_t>{100, 2000}));
+            EXPECT_EQ(p2.samples, (std::vector<uint16_t>{200, 4000}));
+            EXPECT_EQ(p3.samples, (std::vector<uint16_t>{100, 2000}));
+        } else {
+            // I = g: X = I x, Y = I y, Z = I (1 − x − y).
+            EXPECT_EQ(p1.samples, (std::vector<uint16_t>{50, 1000}));
+            EXPECT_EQ(p2.samples, (std::vector<uint16_t>{100, 2000}));
+            EXPECT_EQ(p3.samples, (std::vector<uint16_t>{50, 1000}));
+        }
+    }
+    TestPlane p1(1, 1, 9000), p2(1, 1, 9000), p3(1, 1, 9000);
+    DMatrix cm = c, twice = MatrixOf(3, 3, {2, 0, 0, 0, -1, 0, 0, 0, 1});
+    EXPECT_EQ(Farbe_Trf3(&cm, &twice, &e, &p1.matrix, &p2.matrix, &p3.matrix), 1);
+    EXPECT_EQ(p1.samples[0], 16383);
+    EXPECT_EQ(p2.samples[0], 0);
+    DMatrix small(2, 2);
+    EXPECT_EQ(Farbe_Trf3(&cm, &small, &e, &p1.matrix, &p2.matrix, &p3.matrix), -1);
+}
+
+TEST(TM_EBU_von_XYZ_nach_RGB, MapsTheWhiteAndSeparatesThePrimaries)
+{
+    const CIE_XYZ R(41.24, 21.26, 1.93), G(35.76, 71.52, 11.92), B(18.05, 7.22, 95.05), W(95.05, 100, 108.9);
+    DMatrix out(1, 1);
+    EXPECT_EQ(TM_EBU_von_XYZ_nach_RGB(&R, &G, &B, &W, &out), 1);
+    ASSERT_EQ(out.rows, 3);
+    ASSERT_EQ(out.cols, 3);
+    const auto apply = [&](const CIE_XYZ& c, int row) {
+        return out.data[3 * row] * c.first + out.data[3 * row + 1] * c.second + out.data[3 * row + 2] * c.third;
+    };
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(apply(W, row), 1, 1e-3) << row;
+    EXPECT_NEAR(apply(G, 0), 0, 1e-3);
+    EXPECT_NEAR(apply(B, 0), 0, 1e-3);
+    EXPECT_NEAR(apply(R, 1), 0, 1e-3);
+    EXPECT_NEAR(apply(R, 2), 0, 1e-3);
+
+    EXPECT_EQ(TM_EBU_von_XYZ_nach_RGB(&R, &G, &B, &W, 1.0, 255.0, &out), 1);
+    const CIE_XYZ scaled(1, 100 / 95.05, 108.9 / 95.05);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(apply(scaled, row), 255, 255e-3) << row;
+}
+
+Sensor_RGBVektor Six()
+{
+    Sensor_RGBVektor v(0);
+    for (int i = 0; i < 6; ++i)
+        v.AddRGB(i, i, i);
+    return v;
+}
+
+TEST(RGBVektorAuswahl, LeavesOutARangeOrMaskedTriples)
+{
+    Sensor_RGBVektor src = Six();
+    Sensor_RGBVektor dst(1);
+    dst.AddRGB(9, 9, 9);
+    EXPECT_EQ(RGBBereichsAusblendung(&src, &dst, 2, 4), 1);
+    ASSERT_EQ(dst.GetCount(), 4);
+    EXPECT_EQ(dst.GetCapacity(), 4);
+    const double kept[4] = {0, 1, 4, 5};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dst[i].first, kept[i]);
+
+    IVektor mask(4);
+    const int flags[4] = {1, 0, 0, 7};
+    std::copy(flags, flags + 4, mask.data);
+    EXPECT_EQ(RGBBereichsAusblendung(&src, &src, &mask), 1);
+    ASSERT_EQ(src.GetCount(), 2);
+    EXPECT_EQ(src[0].first, 1);
+    EXPECT_EQ(src[1].first, 2);
+}
+
+TEST(RGBVektorAuswahl, CorrelationMarksDarkAndRepeatedColours)
+{
+    Sensor_RGBVektor v(0);
+    v.AddRGB(10, 20, 30);
+    v.AddRGB(20, 40, 60);
+    v.AddRGB(30, 20, 10);
+    v.AddRGB(1, 2, 3);
+    v.AddRGB(30, 20.1, 10);
+    v.AddRGB(0, 0, 0);
+    IVektor mask(1);
+    EXPECT_EQ(RGBVektorKorrelation(&v, 5, &mask), 2);
+    ASSERT_EQ(mask.size, 6);
+    EXPECT_EQ(std::vector<int>(mask.data, mask.data + 6), (std::vector<int>{0, 1, 0, -1, 3, -1}));
+    EXPECT_EQ(RGBVektorKorrelation(&v, 0, &mask), 3) << "black repeats nothing and is not dark at level 0";
+}
+
+TEST(CIE_LabAbleitung, DifferencesOfLabOverTwoUnits)
+{
+    const CIE_XYZ white(95, 100, 108);
+    CIE_XYZVektor v(0);
+    v.AddXYZ(20, 30, 40);
+    v.AddXYZ(0.5, 0.5, 0.5);
+    const auto lab = [&](double X, double Y, double Z) {
+        CIE_Lab l;
+        l.XYZInit(X, Y, Z, &white);
+        return l;
+    };
+    using Derivative = int (*)(CIE_XYZVektor*, const CIE_XYZ*, DVektor*);
+    struct Case {
+        Derivative derivative;
+        int varied;
+        double CIE_Lab::*component;
+    } cases[] = {
+        {CreateCIE_LabAbleitung_LY, 1, &CIE_Lab::first}, {CreateCIE_LabAbleitung_aX, 0, &CIE_Lab::second},
+        {CreateCIE_LabAbleitung_aY, 1, &CIE_Lab::second}, {CreateCIE_LabAbleitung_bY, 1, &CIE_Lab::third},
+        {CreateCIE_LabAbleitung_bZ, 2, &CIE_Lab::third},
+    };
+    for (const Case& c : cases) {
+        DVektor out(1);
+        EXPECT_EQ(c.derivative(&v, &white, &out), 1);
+        ASSERT_EQ(out.size, 2);
+        for (int i = 0; i < 2; ++i) {
+            const CIE_XYZ& p = *v.GetElement(i);
+            double low[3] = {p.first, p.second, p.third}, high[3] = {p.first, p.second, p.third};
+            low[c.varied] -= 1;
+            high[c.varied] += 1;
+            EXPECT_EQ(out.data[i], lab(high[0], high[1], high[2]).*c.component -
+                                       lab(low[0], low[1], low[2]).*c.component)
+                << c.varied << " " << i;
+        }
+    }
+    DVektor out(1);
+    CreateCIE_LabAbleitung_LY(&v, &white, &out);
+    EXPECT_GT(out.data[0], 2 * (lab(20, 30.5, 40).first - lab(20, 30, 40).first)) << "not halved";
+}
+
+}  // namespace
