@@ -14,11 +14,14 @@ set(MUST_EXPORT
   "KehrwertTabelle()"
   "LutInvers(int, unsigned short const*, unsigned short const*, unsigned short*)"
   "SchnelleBildCopy(CI2Matrix const*, CI2Matrix*)"
-  "BVA_RandSpiegelung(CBereich const*, CI2Matrix*, int)")
+  "BVA_RandSpiegelung(CBereich const*, CI2Matrix*, int)"
+  "FarbTransformationInt_3x3mOmGLut(int, FarbClipLevels, double const*, int, int, unsigned short*, unsigned short*, unsigned short*, unsigned short const*)"
+  "FarbTransformationEinfach_3x3(int, double const*, int, int, unsigned short*, unsigned short*, unsigned short*)")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
-  "RandBereiche000::")
+  "RandBereiche000::"
+  "gravimund::colourkernel::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
