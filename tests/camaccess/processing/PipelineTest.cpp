@@ -535,6 +535,22 @@ TEST_F(FrameStepsTest, LowPassNeedsAPlane)
     EXPECT_EQ(context.LowPassAdd(frame.Record()), 0);
 }
 
+TEST_F(FrameStepsTest, LowPassBlendsEachFrameWithTheReference)
+{
+    // Mode 0, 12 bits, weights in 1/64, strength 32, threshold shift 6, knee 1 >> 6; the block's
+    // variant 2 stays. A still pixel moves from 1010 to 1005, a moving one keeps its value.
+    const std::int32_t lowPass[8] = {0, 12, 6, 32, 6, 1, 6, 3};
+    TestImage live = TestImage::Mono(2, 1, 12);
+    std::vector<std::uint16_t>& samples = live.Plane(0);
+    samples[0] = samples[1] = 1000;
+    EXPECT_EQ(context.LowPassStart(live.Record(), lowPass), 53);
+    EXPECT_EQ(samples, (std::vector<std::uint16_t>{1000, 1000}));
+    samples[0] = 1010;
+    samples[1] = 3000;
+    EXPECT_EQ(context.LowPassAdd(live.Record()), 53);
+    EXPECT_EQ(samples, (std::vector<std::uint16_t>{1005, 3000}));
+}
+
 TEST_F(FrameStepsTest, ADefectStepRunsBeforeTheLowPass)
 {
     StepRecord list = data.List({1, 5, 10});

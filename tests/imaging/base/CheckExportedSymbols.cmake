@@ -13,6 +13,9 @@ set(MUST_EXPORT
   "DaempfungsLut000::Berechne(int)"
   "KehrwertTabelle()"
   "LutInvers(int, unsigned short const*, unsigned short const*, unsigned short*)"
+  "CreateBildAlgorithmenInterface(int)"
+  "GetBildAlgorithmenVersion(int&, int&, int&, int&, int&, int&, int&)"
+  "typeinfo for BildAlgorithmenInterface"
   "SchnelleBildCopy(CI2Matrix const*, CI2Matrix*)"
   "BVA_RandSpiegelung(CBereich const*, CI2Matrix*, int)"
   "FarbTransformationInt_3x3mOmGLut(int, FarbClipLevels, double const*, int, int, unsigned short*, unsigned short*, unsigned short*, unsigned short const*)"
@@ -21,7 +24,9 @@ set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
   "RandBereiche000::"
-  "gravimund::colourkernel::")
+  "gravimund::colourkernel::"
+  "BildAlgorithmenInterface1::"
+  "RekursiverTiefpass::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

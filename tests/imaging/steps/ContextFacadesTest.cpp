@@ -1,4 +1,3 @@
-#include "imaging/algorithms/BildAlgorithmenInterface.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/colour/ZaleqAWBInterface.h"
 #include "imaging/defects/CBlemishPixel.h"
@@ -40,32 +39,6 @@ TEST(ZaleqAWBInterface, StoresItsSettingsAndLeavesTheGains)
     EXPECT_EQ(gains[0], 1.5);
     EXPECT_EQ(gains[2], 2.0);
     EXPECT_EQ(quality1, 0);
-}
-
-TEST(BildAlgorithmenInterface, LowPassBlockAndItsChangedFlag)
-{
-    std::unique_ptr<BildAlgorithmenInterface> algorithms(CreateBildAlgorithmenInterface(16383));
-    ASSERT_NE(algorithms, nullptr);
-    int n = 0, m = 0;
-    algorithms->GetParameterLen(1100, &n, &m);
-    ASSERT_EQ(n, 8);
-    int ints[8] = {};
-    algorithms->GetParameter(1100, ints, nullptr);
-    EXPECT_EQ(ints[3], 32);
-    EXPECT_TRUE(algorithms->IsParameterGeaendert(1100));
-    algorithms->ResetParameterGeaendert(1100);
-    algorithms->SetParameter(1100, ints, nullptr);
-    EXPECT_FALSE(algorithms->IsParameterGeaendert(1100)) << "equal values leave the flag";
-    ints[0] = 9;
-    algorithms->SetParameter(1100, ints, nullptr);
-    EXPECT_TRUE(algorithms->IsParameterGeaendert(1100));
-
-    std::vector<std::uint16_t> frame(4, 7);
-    CI2Matrix matrix;
-    matrix.Init(2, 2, frame.data());
-    EXPECT_EQ(algorithms->InitRekursivenTiefpassReferenz(&matrix, 0), 0);
-    EXPECT_EQ(algorithms->RekursiverTiefpassStep(&matrix, -1), 0);
-    EXPECT_EQ(frame, std::vector<std::uint16_t>(4, 7));
 }
 
 TEST(CBlemishPixel2, KeepsItsCapacity)
