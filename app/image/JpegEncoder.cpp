@@ -1,6 +1,7 @@
 #include "app/image/JpegEncoder.h"
 
 #include "app/image/JpegBitWriter.h"
+#include "app/image/JpegEncodeKernels.h"
 
 #include <algorithm>
 #include <bit>
@@ -56,65 +57,12 @@ std::array<HuffmanCode, 256> CodesBySymbol(const HuffmanTableDef& table)
 }
 
 void BuildQuant(const std::array<std::uint8_t, 64>& base, int scale, std::array<std::uint8_t, 64>& table,
-                std::array<JpegQuantiser, 64>& quantisers)
+                jpeg::BlockQuantiser& quantiser)
 {
     for (std::size_t i = 0; i < 64; ++i) {
         const int entry = std::clamp((base[i] * scale + 50) / 100, 1, 255);
         table[i] = static_cast<std::uint8_t>(entry);
-        quantisers[i] = JpegQuantiser((entry * jpeg::kAanScale[i] + 1024) >> 11);
-    }
-}
-
-constexpr int Multiply(int x, int c)
-{
-    return (x * c) >> 8;
-}
-
-// The scaled AAN forward DCT of one 8-sample line at `data`, `step` apart.
-void ForwardDctLine(int* data, int step)
-{
-    int* d = data;
-    const int tmp0 = d[0] + d[7 * step];
-    const int tmp7 = d[0] - d[7 * step];
-    const int tmp1 = d[step] + d[6 * step];
-    const int tmp6 = d[step] - d[6 * step];
-    const int tmp2 = d[2 * step] + d[5 * step];
-    const int tmp5 = d[2 * step] - d[5 * step];
-    const int tmp3 = d[3 * step] + d[4 * step];
-    const int tmp4 = d[3 * step] - d[4 * step];
-
-    int tmp10 = tmp0 + tmp3;
-    const int tmp13 = tmp0 - tmp3;
-    int tmp11 = tmp1 + tmp2;
-    int tmp12 = tmp1 - tmp2;
-    d[0] = tmp10 + tmp11;
-    d[4 * step] = tmp10 - tmp11;
-    const int z1 = Multiply(tmp12 + tmp13, 181);
-    d[2 * step] = tmp13 + z1;
-    d[6 * step] = tmp13 - z1;
-
-    tmp10 = tmp4 + tmp5;
-    tmp11 = tmp5 + tmp6;
-    tmp12 = tmp6 + tmp7;
-    const int z5 = Multiply(tmp10 - tmp12, 98);
-    const int z2 = Multiply(tmp10, 139) + z5;
-    const int z4 = Multiply(tmp12, 334) + z5;
-    const int z3 = Multiply(tmp11, 181);
-    const int z11 = tmp7 + z3;
-    const int z13 = tmp7 - z3;
-    d[5 * step] = z13 + z2;
-    d[3 * step] = z13 - z2;
-    d[step] = z11 + z4;
-    d[7 * step] = z11 - z4;
-}
-
-void ForwardDct(std::array<int, 64>& block)
-{
-    for (int row = 0; row < 8; ++row) {
-        ForwardDctLine(&block[static_cast<std::size_t>(8 * row)], 1);
-    }
-    for (int column = 0; column < 8; ++column) {
-        ForwardDctLine(&block[static_cast<std::size_t>(column)], 8);
+        quantiser.Set(i, JpegQuantiser((entry * jpeg::kAanScale[i] + 1024) >> 11));
     }
 }
 
@@ -127,36 +75,35 @@ int SizeOf(int value)
 class BlockCoder {
 public:
     BlockCoder(JpegBitWriter& writer, const std::array<HuffmanCode, 256>& dc, const std::array<HuffmanCode, 256>& ac,
-               const std::array<JpegQuantiser, 64>& quantisers)
-        : writer_(writer), dc_(dc), ac_(ac), quantisers_(quantisers)
+               const jpeg::BlockQuantiser& quantiser)
+        : writer_(writer), dc_(dc), ac_(ac), quantiser_(quantiser)
     {
     }
 
-    void Code(std::array<int, 64>& block, int& predictor)
+    // The block of 8 x 8 level-shifted samples at `samples`, rows `stride` apart.
+    void Code(const std::int16_t* samples, std::ptrdiff_t stride, int& predictor)
     {
-        ForwardDct(block);
-        std::array<int, 64> zigzag;
-        for (std::size_t k = 0; k < 64; ++k) {
-            const std::uint8_t position = jpeg::kZigzag[k];
-            zigzag[k] = quantisers_[position].Quantise(block[position]);
-        }
-        const int diff = zigzag[0] - predictor;
-        predictor = zigzag[0];
+        std::array<std::int32_t, 64> block;
+        std::uint64_t nonZero = jpeg::ForwardDctQuantise(gravimund::simd::BestForm(), samples, stride, quantiser_, block.data());
+        writer_.Reserve(JpegBitWriter::kBlockBytes);
+        const int dc = block[0];
+        const int diff = dc - predictor;
+        predictor = dc;
         PutValue(dc_, 0, diff);
-        int run = 0;
-        for (std::size_t k = 1; k < 64; ++k) {
-            const int value = zigzag[k];
-            if (value == 0) {
-                ++run;
-                continue;
-            }
+        // The AC coefficients that are not zero, in zigzag order.
+        nonZero &= ~std::uint64_t{1};
+        int last = 0;
+        while (nonZero != 0) {
+            const int k = std::countr_zero(nonZero);
+            nonZero &= nonZero - 1;
+            int run = k - last - 1;
             for (; run > 15; run -= 16) {
                 Put(ac_[0xF0]);
             }
-            PutValue(ac_, run, value);
-            run = 0;
+            PutValue(ac_, run, block[jpeg::kZigzag[static_cast<std::size_t>(k)]]);
+            last = k;
         }
-        if (run > 0) {
+        if (last < 63) {
             Put(ac_[0x00]);
         }
     }
@@ -164,20 +111,23 @@ public:
 private:
     void Put(const HuffmanCode& code) { writer_.PutBits(code.code, code.length); }
 
-    // The run/size symbol, then the value's low bits (one less for negative values).
+    // The run/size symbol, then the value's low bits (one less for negative values), in one put.
     void PutValue(const std::array<HuffmanCode, 256>& table, int run, int value)
     {
         const int size = SizeOf(value);
-        Put(table[static_cast<std::size_t>(run << 4 | size)]);
-        if (size != 0) {
-            writer_.PutBits(static_cast<std::uint32_t>(value < 0 ? value - 1 : value), size);
+        const HuffmanCode& code = table[static_cast<std::size_t>(run << 4 | size)];
+        if (size == 0) {
+            Put(code);
+            return;
         }
+        const auto bits = static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << size) - 1);
+        writer_.PutBits(static_cast<std::uint32_t>(code.code) << size | bits, code.length + size);
     }
 
     JpegBitWriter& writer_;
     const std::array<HuffmanCode, 256>& dc_;
     const std::array<HuffmanCode, 256>& ac_;
-    const std::array<JpegQuantiser, 64>& quantisers_;
+    const jpeg::BlockQuantiser& quantiser_;
 };
 
 } // namespace
@@ -186,17 +136,6 @@ void JpegEncoder::Init(int quality)
 {
     quality_ = std::clamp(quality, 1, 100);
     scale_ = quality_ < 50 ? 5000 / quality_ : 200 - 2 * quality_;
-    for (int v = 0; v < 256; ++v) {
-        const auto i = static_cast<std::size_t>(v);
-        yRed_[i] = 19595 * v;
-        yGreen_[i] = 38470 * v;
-        yBlue_[i] = 7471 * v + 32768;
-        cbRed_[i] = -11059 * v;
-        cbGreen_[i] = -21709 * v;
-        halfPlusRounding_[i] = 32768 * v + 8421375;
-        crGreen_[i] = -27439 * v;
-        crBlue_[i] = -5329 * v;
-    }
     BuildQuant(jpeg::kLuminanceQuant, scale_, luminanceQuant_, luminanceQuantisers_);
     BuildQuant(jpeg::kChrominanceQuant, scale_, chrominanceQuant_, chrominanceQuantisers_);
     dcLuminance_ = CodesBySymbol(jpeg::kDcLuminance);
@@ -244,41 +183,37 @@ bool JpegEncoder::Encode(std::span<const std::uint8_t> bits, std::vector<std::ui
     int yPredictor = 0;
     int cbPredictor = 0;
     int crPredictor = 0;
-    std::array<std::array<int, 64>, 4> y;
-    std::array<int, 64> cb;
-    std::array<int, 64> cr;
-    std::array<std::size_t, kMcuSize> columnOffsets;
-    std::array<const std::uint8_t*, kMcuSize> rows;
+    // One MCU row at a time: the samples of 16 rows, padded to whole MCUs by repeating the last
+    // column (and, past the bottom, the last row); chroma by point sampling at even columns and rows.
+    const gravimund::simd::Form form = gravimund::simd::BestForm();
+    const std::size_t stride = (static_cast<std::size_t>(width) + kMcuSize - 1) / kMcuSize * kMcuSize;
+    const std::size_t chromaStride = stride / 2;
+    std::vector<std::int16_t> y(kMcuSize * stride);
+    std::vector<std::int16_t> cb(kMcuSize / 2 * chromaStride);
+    std::vector<std::int16_t> cr(kMcuSize / 2 * chromaStride);
     for (int mcuTop = 0; mcuTop < height; mcuTop += kMcuSize) {
-        // Past the bottom the last row repeats; the DIB's last memory row is the top.
         for (int r = 0; r < kMcuSize; ++r) {
+            // The DIB's last memory row is the top.
             const int row = std::min(mcuTop + r, height - 1);
-            rows[static_cast<std::size_t>(r)] = bits.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes;
+            const std::uint8_t* pixels = bits.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes;
+            std::int16_t* yRow = y.data() + static_cast<std::size_t>(r) * stride;
+            jpeg::ConvertLuminance(form, pixels, width, yRow);
+            std::fill(yRow + width, yRow + stride, yRow[width - 1]);
+            if (r % 2 == 0) {
+                const auto at = static_cast<std::size_t>(r / 2) * chromaStride;
+                jpeg::ConvertChrominance(form, pixels, width, static_cast<int>(chromaStride), cb.data() + at, cr.data() + at);
+            }
         }
-        for (int mcuLeft = 0; mcuLeft < width; mcuLeft += kMcuSize) {
-            for (int c = 0; c < kMcuSize; ++c) {
-                columnOffsets[static_cast<std::size_t>(c)] = 3 * static_cast<std::size_t>(std::min(mcuLeft + c, width - 1));
-            }
-            for (int r = 0; r < kMcuSize; ++r) {
-                const std::uint8_t* row = rows[static_cast<std::size_t>(r)];
-                auto& block = y[static_cast<std::size_t>((r / 8) * 2)];
-                auto& blockRight = y[static_cast<std::size_t>((r / 8) * 2 + 1)];
-                for (int c = 0; c < kMcuSize; ++c) {
-                    const std::uint8_t* pixel = row + columnOffsets[static_cast<std::size_t>(c)];
-                    const int luma = ((yRed_[pixel[2]] + yGreen_[pixel[1]] + yBlue_[pixel[0]]) >> 16) - 128;
-                    (c < 8 ? block : blockRight)[static_cast<std::size_t>((r % 8) * 8 + c % 8)] = luma;
-                    if ((r | c) % 2 == 0) {
-                        const auto at = static_cast<std::size_t>((r / 2) * 8 + c / 2);
-                        cb[at] = ((cbRed_[pixel[2]] + cbGreen_[pixel[1]] + halfPlusRounding_[pixel[0]]) >> 16) - 128;
-                        cr[at] = ((halfPlusRounding_[pixel[2]] + crGreen_[pixel[1]] + crBlue_[pixel[0]]) >> 16) - 128;
-                    }
-                }
-            }
-            for (auto& block : y) {
-                luminance.Code(block, yPredictor);
-            }
-            chrominance.Code(cb, cbPredictor);
-            chrominance.Code(cr, crPredictor);
+        const auto lumaStride = static_cast<std::ptrdiff_t>(stride);
+        const auto blockStride = static_cast<std::ptrdiff_t>(chromaStride);
+        for (std::size_t mcuLeft = 0; mcuLeft < static_cast<std::size_t>(width); mcuLeft += kMcuSize) {
+            const std::int16_t* luma = y.data() + mcuLeft;
+            luminance.Code(luma, lumaStride, yPredictor);
+            luminance.Code(luma + 8, lumaStride, yPredictor);
+            luminance.Code(luma + 8 * stride, lumaStride, yPredictor);
+            luminance.Code(luma + 8 * stride + 8, lumaStride, yPredictor);
+            chrominance.Code(cb.data() + mcuLeft / 2, blockStride, cbPredictor);
+            chrominance.Code(cr.data() + mcuLeft / 2, blockStride, crPredictor);
         }
     }
     writer.Flush();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/image/JpegQuantiser.h"
+#include "app/image/JpegEncodeKernels.h"
 #include "app/image/JpegTables.h"
 
 #include <array>
@@ -33,15 +33,10 @@ private:
 
     int quality_ = 0;
     int scale_ = 0;
-    // Colour conversion in 16.16 fixed point, the rounding terms folded into the blue (Y, Cb)
-    // and red (Cr) tables; Cb's blue and Cr's red term share one table.
-    std::array<std::int32_t, 256> yRed_{}, yGreen_{}, yBlue_{};
-    std::array<std::int32_t, 256> cbRed_{}, cbGreen_{}, halfPlusRounding_{};
-    std::array<std::int32_t, 256> crGreen_{}, crBlue_{};
     std::array<std::uint8_t, 64> luminanceQuant_{};
     std::array<std::uint8_t, 64> chrominanceQuant_{};
     // The divisors (entry x scale factor + 1024) >> 11 take the DCT's scaling out.
-    std::array<JpegQuantiser, 64> luminanceQuantisers_{};
-    std::array<JpegQuantiser, 64> chrominanceQuantisers_{};
+    jpeg::BlockQuantiser luminanceQuantisers_{};
+    jpeg::BlockQuantiser chrominanceQuantisers_{};
     CodeTable dcLuminance_{}, acLuminance_{}, dcChrominance_{}, acChrominance_{};
 };

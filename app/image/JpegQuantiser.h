@@ -24,6 +24,9 @@ public:
         return (Divide(((v ^ sign) - sign) + half_) ^ sign) - sign;
     }
 
+    int Half() const { return half_; }
+    std::uint64_t Reciprocal() const { return reciprocal_; }
+
 private:
     int Divide(int n) const { return static_cast<int>((static_cast<std::uint64_t>(n) * reciprocal_) >> 32); }
 

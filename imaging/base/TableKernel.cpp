@@ -28,11 +28,11 @@ void ApplyTablePlain(const uint16_t* __restrict table, uint16_t* __restrict data
     ApplyTablePlain(table, data + i, count - i);
 }
 
-}  // namespace
+} // namespace
 
 void ApplyTable16(simd::Form form, const uint16_t* table, uint16_t* data, int64_t count)
 {
     simd::Choose<ApplyTableFn>(form, ApplyTablePlain, ApplyTableAvx2)(table, data, count);
 }
 
-}  // namespace gravimund
+} // namespace gravimund

@@ -66,19 +66,19 @@ void TransposePlain(const uint16_t* src, int rows, int cols, uint16_t* dst)
         const int bandEnd = band + kBand < fullRows ? band + kBand : fullRows;
         for (int c = 0; c < fullCols; c += 8) {
             for (int r = band; r < bandEnd; r += 8)
-                TransposeTile(src + static_cast<ptrdiff_t>(r) * cols + c, cols, dst + static_cast<ptrdiff_t>(c) * rows + r,
-                              rows);
+                TransposeTile(src + static_cast<ptrdiff_t>(r) * cols + c, cols,
+                              dst + static_cast<ptrdiff_t>(c) * rows + r, rows);
         }
     }
     TransposeRange(src, cols, rows, 0, fullRows, fullCols, cols, dst);
     TransposeRange(src, cols, rows, fullRows, rows, 0, cols, dst);
 }
 
-}  // namespace
+} // namespace
 
 void TransposeSamples(simd::Form form, const uint16_t* src, int rows, int cols, uint16_t* dst)
 {
     simd::Choose<TransposeFn>(form, TransposePlain, TransposeAvx2)(src, rows, cols, dst);
 }
 
-}  // namespace gravimund
+} // namespace gravimund
