@@ -153,8 +153,9 @@ TEST(FarbTripelVektor, CopiesAreDeepAndKeepTheirType)
     CIE_LabVektor lab(0);
     static_cast<FarbTripelVektor&>(lab) = v;
     EXPECT_EQ(lab.GetCount(), 2);
-    EXPECT_EQ(typeid(*lab.GetElement(1)), typeid(CIE_Lab));
-    ExpectTriple(*lab.GetElement(1), 40, 5, 6);
+    const FarbTripel& element = *lab.GetElement(1);
+    EXPECT_EQ(typeid(element), typeid(CIE_Lab));
+    ExpectTriple(element, 40, 5, 6);
 }
 
 TEST(FarbTripelVektor, TypedAppendersConvert)
