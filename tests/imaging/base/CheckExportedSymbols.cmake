@@ -19,10 +19,19 @@ set(MUST_EXPORT
   "SchnelleBildCopy(CI2Matrix const*, CI2Matrix*)"
   "BVA_RandSpiegelung(CBereich const*, CI2Matrix*, int)"
   "FarbTransformationInt_3x3mOmGLut(int, FarbClipLevels, double const*, int, int, unsigned short*, unsigned short*, unsigned short*, unsigned short const*)"
-  "FarbTransformationEinfach_3x3(int, double const*, int, int, unsigned short*, unsigned short*, unsigned short*)")
+  "FarbTransformationEinfach_3x3(int, double const*, int, int, unsigned short*, unsigned short*, unsigned short*)"
+  "typeinfo for CIE_Lab"
+  "CIE_XYZVektor::GetElement(int)"
+  "RGBErweiterung006::UpdateVektor(double, double, double, double*)"
+  "RGBErweiterungVektor::AddRGBErweiterung(int, double const*)"
+  "RGBrgbErweiterung000::ComputeXYZ(double, double, double, DMatrix const*, double&, double&, double&)"
+  "InitXYZSpektrum(FarbTripelVektor*, int&, int&, int&)"
+  "Farb_Ton1(CI2Matrix*, CI2Matrix*, CI2Matrix*, int)"
+  "Farbe_Trf2(FarbTransformation000*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
+  "gravimund::colour::ChooseTon1"
   "RandBereiche000::"
   "gravimund::colourkernel::"
   "BildAlgorithmenInterface1::"
