@@ -1,5 +1,6 @@
 #include "app/image/JpegDecoder.h"
 
+#include "app/image/JpegDecodeKernels.h"
 #include "app/image/JpegTables.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/util/C42Log.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,55 +44,6 @@ bool RefuseWith(int stringId)
 {
     ShowWarningText(stringId, {});
     return false;
-}
-
-constexpr std::int64_t Multiply(std::int64_t x, int c)
-{
-    return (x * c) >> 8;
-}
-
-// The fast inverse DCT of one 8-value line, `step` apart (the odd and even halves of the AAN
-// factorisation); the eight outputs go to `out` in order.
-template <typename Out> void InverseDctLine(const std::int64_t* in, int step, Out out)
-{
-    std::int64_t tmp0 = in[0];
-    std::int64_t tmp1 = in[2 * step];
-    std::int64_t tmp2 = in[4 * step];
-    std::int64_t tmp3 = in[6 * step];
-    std::int64_t tmp10 = tmp0 + tmp2;
-    std::int64_t tmp11 = tmp0 - tmp2;
-    std::int64_t tmp13 = tmp1 + tmp3;
-    std::int64_t tmp12 = Multiply(tmp1 - tmp3, 362) - tmp13;
-    tmp0 = tmp10 + tmp13;
-    tmp3 = tmp10 - tmp13;
-    tmp1 = tmp11 + tmp12;
-    tmp2 = tmp11 - tmp12;
-
-    std::int64_t tmp4 = in[step];
-    std::int64_t tmp5 = in[3 * step];
-    std::int64_t tmp6 = in[5 * step];
-    std::int64_t tmp7 = in[7 * step];
-    const std::int64_t z13 = tmp6 + tmp5;
-    const std::int64_t z10 = tmp6 - tmp5;
-    const std::int64_t z11 = tmp4 + tmp7;
-    const std::int64_t z12 = tmp4 - tmp7;
-    tmp7 = z11 + z13;
-    tmp11 = Multiply(z11 - z13, 362);
-    const std::int64_t z5 = Multiply(z10 + z12, 473);
-    tmp10 = Multiply(z12, 277) - z5;
-    tmp12 = Multiply(z10, -669) + z5;
-    tmp6 = tmp12 - tmp7;
-    tmp5 = tmp11 - tmp6;
-    tmp4 = tmp10 + tmp5;
-
-    out(0, tmp0 + tmp7);
-    out(7, tmp0 - tmp7);
-    out(1, tmp1 + tmp6);
-    out(6, tmp1 - tmp6);
-    out(2, tmp2 + tmp5);
-    out(5, tmp2 - tmp5);
-    out(4, tmp3 + tmp4);
-    out(3, tmp3 - tmp4);
 }
 
 } // namespace
@@ -274,23 +227,6 @@ bool JpegDecoder::HasScanTables() const
 
 void JpegDecoder::BuildTables()
 {
-    std::uint8_t* limit = rangeTable_.data() + 256;
-    for (int i = 0; i < 256; ++i) {
-        limit[i] = static_cast<std::uint8_t>(i);
-    }
-    std::fill(limit + 256, limit + 640, 255);
-    std::fill(limit + 640, limit + 1024, 0);
-    for (int i = 0; i < 128; ++i) {
-        limit[1024 + i] = static_cast<std::uint8_t>(i);
-    }
-    for (int sample = 0; sample < 256; ++sample) {
-        const int c = sample - 128;
-        const auto i = static_cast<std::size_t>(sample);
-        crToRed_[i] = (c * 91881 + 32768) >> 16;
-        cbToBlue_[i] = (c * 116130 + 32768) >> 16;
-        crToGreen_[i] = c * -46802;
-        cbToGreen_[i] = 32768 - c * 22554;
-    }
     for (std::size_t kind = 0; kind < 2; ++kind) {
         for (std::size_t i = 0; i < 64; ++i) {
             multipliers_[kind][i] = static_cast<std::uint16_t>((quant_[kind][i] * jpeg::kAanScale[i] + 2048) >> 12);
@@ -298,7 +234,8 @@ void JpegDecoder::BuildTables()
     }
 }
 
-void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predictor, std::uint8_t* samples) const
+void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predictor, std::uint8_t* samples,
+                              std::ptrdiff_t stride) const
 {
     std::array<std::int16_t, 64> coefficients{};
     // Sizes above 16 bits occur only in damaged data; they read 16.
@@ -309,6 +246,29 @@ void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predic
     coefficients[0] = static_cast<std::int16_t>(predictor);
     const JpegHuffmanTable& ac = acTables_[kind];
     for (int k = 1; k < 64; ++k) {
+        // Most codes come with their value bits in one look; the rest take the long way, where
+        // a run past the last coefficient takes the code but not the value bits.
+        if (const std::uint32_t entry = ac.fast[reader.Peek(JpegHuffmanTable::kFastBits)]; (entry & 0xFF) != 0) {
+            const int total = static_cast<int>(entry & 0xFF);
+            const int symbol = static_cast<int>((entry >> 8) & 0xFF);
+            const int size = symbol & 15;
+            if (size == 0) {
+                reader.Skip(total);
+                if ((symbol >> 4) != 15) {
+                    break;
+                }
+                k += 15;
+                continue;
+            }
+            k += symbol >> 4;
+            if (k > 63) {
+                reader.Skip(total - size);
+                break;
+            }
+            reader.Skip(total);
+            coefficients[jpeg::kZigzag[static_cast<std::size_t>(k)]] = static_cast<std::int16_t>(entry >> 16);
+            continue;
+        }
         const int symbol = reader.DecodeHuffman(ac);
         const int run = symbol >> 4;
         const int size = symbol & 15;
@@ -326,39 +286,7 @@ void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predic
         }
         coefficients[jpeg::kZigzag[static_cast<std::size_t>(k)]] = static_cast<std::int16_t>(JpegBitReader::Extend(size, reader.GetBits(size)));
     }
-    InverseDct(coefficients, multipliers_[kind], samples);
-}
-
-void JpegDecoder::InverseDct(std::array<std::int16_t, 64>& coefficients, const std::array<std::uint16_t, 64>& multipliers,
-                             std::uint8_t* samples) const
-{
-    std::array<std::int64_t, 64> dequantised;
-    for (std::size_t i = 0; i < 64; ++i) {
-        dequantised[i] = static_cast<std::int64_t>(coefficients[i]) * multipliers[i];
-    }
-    std::array<std::int64_t, 64> workspace;
-    for (std::size_t column = 0; column < 8; ++column) {
-        const std::int64_t* in = &dequantised[column];
-        std::int64_t* out = &workspace[column];
-        if (in[8] == 0 && in[16] == 0 && in[24] == 0 && in[32] == 0 && in[40] == 0 && in[48] == 0 && in[56] == 0) {
-            for (int row = 0; row < 8; ++row) {
-                out[8 * row] = in[0];
-            }
-            continue;
-        }
-        InverseDctLine(in, 8, [out](int row, std::int64_t value) { out[8 * row] = value; });
-    }
-    const std::uint8_t* limit = rangeTable_.data() + 256 + 128;
-    auto sample = [limit](std::int64_t value) { return limit[(value >> 5) & 1023]; };
-    for (std::size_t row = 0; row < 8; ++row) {
-        const std::int64_t* in = &workspace[8 * row];
-        std::uint8_t* out = samples + 8 * row;
-        if (in[1] == 0 && in[2] == 0 && in[3] == 0 && in[4] == 0 && in[5] == 0 && in[6] == 0 && in[7] == 0) {
-            std::fill(out, out + 8, sample(in[0]));
-            continue;
-        }
-        InverseDctLine(in, 1, [out, &sample](int column, std::int64_t value) { out[column] = sample(value); });
-    }
+    jpeg::InverseDct(gravimund::simd::BestForm(), coefficients.data(), multipliers_[kind].data(), samples, stride);
 }
 
 bool JpegDecoder::Decode(std::span<const std::uint8_t> data, std::span<std::uint8_t> bits)
@@ -375,11 +303,20 @@ bool JpegDecoder::Decode(std::span<const std::uint8_t> data, std::span<std::uint
     int restartsToGo = restartInterval_;
     int expectedRestart = 0;
     restartsAccepted_ = 0;
-    std::array<std::array<std::uint8_t, 64>, 6> blocks;
+    // One MCU row at a time: its blocks go to planes as wide as the MCUs, then the rows are
+    // converted; chroma covers 2 x 2 pixels in 4:2:0.
+    const gravimund::simd::Form form = gravimund::simd::BestForm();
     const int chromaShift = mcuSize_ == 16 ? 1 : 0;
-    const std::uint8_t* limit = rangeTable_.data() + 256;
+    const std::size_t stride = (static_cast<std::size_t>(width_) + static_cast<std::size_t>(mcuSize_) - 1)
+                               / static_cast<std::size_t>(mcuSize_) * static_cast<std::size_t>(mcuSize_);
+    const std::size_t chromaStride = stride >> chromaShift;
+    std::vector<std::uint8_t> y(static_cast<std::size_t>(mcuSize_) * stride);
+    std::vector<std::uint8_t> cb(8 * chromaStride);
+    std::vector<std::uint8_t> cr(8 * chromaStride);
+    const auto lumaStep = static_cast<std::ptrdiff_t>(stride);
+    const auto chromaStep = static_cast<std::ptrdiff_t>(chromaStride);
     for (int top = 0; top < height_; top += mcuSize_) {
-        for (int left = 0; left < width_; left += mcuSize_) {
+        for (std::size_t left = 0; left < static_cast<std::size_t>(width_); left += static_cast<std::size_t>(mcuSize_)) {
             if (restartInterval_ != 0 && restartsToGo == 0) {
                 if (reader.TakeMarker() == kRst0 + expectedRestart) {
                     expectedRestart = (expectedRestart + 1) % 8;
@@ -388,36 +325,21 @@ bool JpegDecoder::Decode(std::span<const std::uint8_t> data, std::span<std::uint
                 predictors = {};
                 restartsToGo = restartInterval_;
             }
-            for (int b = 0; b < blocksPerMcu_; ++b) {
-                const int chroma = b - (blocksPerMcu_ - 2);
-                DecodeBlock(reader, chroma < 0 ? kLuminance : kChrominance, predictors[static_cast<std::size_t>(std::max(chroma + 1, 0))],
-                            blocks[static_cast<std::size_t>(b)].data());
+            for (int b = 0; b < blocksPerMcu_ - 2; ++b) {
+                const std::size_t at = static_cast<std::size_t>(b / 2) * 8 * stride + static_cast<std::size_t>(b % 2) * 8;
+                DecodeBlock(reader, kLuminance, predictors[0], y.data() + left + at, lumaStep);
             }
-            const std::uint8_t* cbBlock = blocks[static_cast<std::size_t>(blocksPerMcu_ - 2)].data();
-            const std::uint8_t* crBlock = blocks[static_cast<std::size_t>(blocksPerMcu_ - 1)].data();
-            const int rows = std::min(mcuSize_, height_ - top);
-            const int columns = std::min(mcuSize_, width_ - left);
-            for (int r = 0; r < rows; ++r) {
-                std::uint8_t* out = bits.data() + static_cast<std::size_t>(height_ - 1 - (top + r)) * rowBytes + 3 * static_cast<std::size_t>(left);
-                const std::size_t yBlock = static_cast<std::size_t>((r / 8) * 2);
-                const int chromaRow = (r >> chromaShift) * 8;
-                // Eight columns per luminance block: the left one, then the right one of a 16 x 16 MCU.
-                for (int half = 0; 8 * half < columns; ++half) {
-                    const std::uint8_t* yRow = blocks[yBlock + static_cast<std::size_t>(half)].data() + (r % 8) * 8;
-                    const int count = std::min(8, columns - 8 * half);
-                    for (int i = 0; i < count; ++i) {
-                        const int luma = yRow[i];
-                        const auto at = static_cast<std::size_t>(chromaRow + ((8 * half + i) >> chromaShift));
-                        const std::size_t cb = cbBlock[at];
-                        const std::size_t cr = crBlock[at];
-                        out[0] = limit[luma + cbToBlue_[cb]];
-                        out[1] = limit[luma + ((cbToGreen_[cb] + crToGreen_[cr]) >> 16)];
-                        out[2] = limit[luma + crToRed_[cr]];
-                        out += 3;
-                    }
-                }
-            }
+            const std::size_t chromaLeft = left >> chromaShift;
+            DecodeBlock(reader, kChrominance, predictors[1], cb.data() + chromaLeft, chromaStep);
+            DecodeBlock(reader, kChrominance, predictors[2], cr.data() + chromaLeft, chromaStep);
             --restartsToGo;
+        }
+        const int rows = std::min(mcuSize_, height_ - top);
+        for (int r = 0; r < rows; ++r) {
+            std::uint8_t* out = bits.data() + static_cast<std::size_t>(height_ - 1 - (top + r)) * rowBytes;
+            const std::size_t chromaRow = static_cast<std::size_t>(r >> chromaShift) * chromaStride;
+            jpeg::ConvertRow(form, y.data() + static_cast<std::size_t>(r) * stride, cb.data() + chromaRow, cr.data() + chromaRow,
+                             width_, chromaShift, out);
         }
     }
     return true;

@@ -45,9 +45,9 @@ private:
     bool ReadQuantTables(std::span<const std::uint8_t> segment);
     bool HasScanTables() const;
     void BuildTables();
-    void DecodeBlock(JpegBitReader& reader, TableKind kind, int& predictor, std::uint8_t* samples) const;
-    void InverseDct(std::array<std::int16_t, 64>& coefficients, const std::array<std::uint16_t, 64>& multipliers,
-                    std::uint8_t* samples) const;
+    // One block's coefficients, its inverse DCT into `samples` (rows `stride` apart).
+    void DecodeBlock(JpegBitReader& reader, TableKind kind, int& predictor, std::uint8_t* samples,
+                     std::ptrdiff_t stride) const;
 
     int width_ = 0;
     int height_ = 0;
@@ -64,9 +64,4 @@ private:
     std::array<JpegHuffmanTable, 2> acTables_{};
     int restartInterval_ = 0;
     int restartsAccepted_ = 0;
-    // Samples clamped to 0..255: 256 zeros (for the negative sums of the colour conversion),
-    // 0..255, 384 x 255, 384 x 0, 0..127. The inverse DCT indexes it at +128, which is where
-    // its output takes the level shift.
-    std::array<std::uint8_t, 256 + 1152> rangeTable_{};
-    std::array<std::int32_t, 256> crToRed_{}, cbToBlue_{}, crToGreen_{}, cbToGreen_{};
 };
