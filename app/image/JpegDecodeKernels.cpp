@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace jpeg {
 namespace {
@@ -308,6 +309,14 @@ void InverseDct(Form form, const std::int16_t* coefficients, const std::uint16_t
                 std::ptrdiff_t stride)
 {
     Choose<InverseDctFn>(form, InverseDctPlain, InverseDctAvx2)(coefficients, multipliers, samples, stride);
+}
+
+void InverseDctOfDc(std::int16_t dc, std::uint16_t multiplier, std::uint8_t* samples, std::ptrdiff_t stride)
+{
+    const std::uint8_t sample = RangeLimit(static_cast<std::int64_t>(dc) * multiplier);
+    for (int row = 0; row < 8; ++row) {
+        std::memset(samples + row * stride, sample, 8);
+    }
 }
 
 void ConvertRow(Form form, const std::uint8_t* luminance, const std::uint8_t* cb, const std::uint8_t* cr, int width,

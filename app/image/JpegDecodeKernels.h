@@ -18,6 +18,10 @@ namespace jpeg {
 void InverseDct(gravimund::simd::Form form, const std::int16_t* coefficients, const std::uint16_t* multipliers,
                 std::uint8_t* samples, std::ptrdiff_t stride);
 
+// The inverse DCT of a block whose AC coefficients are all zero: InverseDct's one sample
+// throughout, without the transform.
+void InverseDctOfDc(std::int16_t dc, std::uint16_t multiplier, std::uint8_t* samples, std::ptrdiff_t stride);
+
 // One row of `width` DIB pixels (blue, green, red) from its luminance and the chroma row, whose
 // samples cover 2^chromaShift pixels each (0: 4:4:4, 1: 4:2:0).
 void ConvertRow(gravimund::simd::Form form, const std::uint8_t* luminance, const std::uint8_t* cb,

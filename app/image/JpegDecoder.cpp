@@ -245,6 +245,7 @@ void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predic
     predictor = static_cast<std::int16_t>(predictor + diff);
     coefficients[0] = static_cast<std::int16_t>(predictor);
     const JpegHuffmanTable& ac = acTables_[kind];
+    bool anyAc = false;
     for (int k = 1; k < 64; ++k) {
         // Most codes come with their value bits in one look; the rest take the long way, where
         // a run past the last coefficient takes the code but not the value bits.
@@ -267,6 +268,7 @@ void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predic
             }
             reader.Skip(total);
             coefficients[jpeg::kZigzag[static_cast<std::size_t>(k)]] = static_cast<std::int16_t>(entry >> 16);
+            anyAc = true;
             continue;
         }
         const int symbol = reader.DecodeHuffman(ac);
@@ -285,6 +287,11 @@ void JpegDecoder::DecodeBlock(JpegBitReader& reader, TableKind kind, int& predic
             break;
         }
         coefficients[jpeg::kZigzag[static_cast<std::size_t>(k)]] = static_cast<std::int16_t>(JpegBitReader::Extend(size, reader.GetBits(size)));
+        anyAc = true;
+    }
+    if (!anyAc) {
+        jpeg::InverseDctOfDc(coefficients[0], multipliers_[kind][0], samples, stride);
+        return;
     }
     jpeg::InverseDct(gravimund::simd::BestForm(), coefficients.data(), multipliers_[kind].data(), samples, stride);
 }

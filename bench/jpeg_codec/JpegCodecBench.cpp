@@ -1,7 +1,8 @@
-// Encoding and decoding one 2048 x 1536 24-bit picture at quality 90 with 4:2:0 chroma, single
-// thread: ours beside TurboJPEG, with the flags closest to our arithmetic (fast integer DCT,
-// plain chroma upsampling) and with its defaults. Both decoders read our stream. Counters:
-// megapixels per second and the stream size in bytes.
+// Encoding and decoding one 2048 x 1536 24-bit picture at qualities 90 and 75, single thread:
+// ours beside TurboJPEG, with the flags closest to our arithmetic (fast integer DCT, plain
+// chroma upsampling) and with its defaults. Our encoder writes 4:2:0 only, so the encoders
+// compare in 4:2:0; both decoders read our 4:2:0 stream and TurboJPEG's 4:4:4 stream of the
+// same quality. Counters: megapixels per second and the stream size in bytes.
 #include <benchmark/benchmark.h>
 
 #include <turbojpeg.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -19,7 +22,6 @@ namespace {
 
 constexpr int kWidth = 2048;
 constexpr int kHeight = 1536;
-constexpr int kQuality = 90;
 constexpr std::size_t kRowBytes = (3 * kWidth + 3) / 4 * 4;
 
 // A bottom-up DIB (blue, green, red) that resembles a photograph: smooth gradients, objects
@@ -60,19 +62,41 @@ const std::vector<std::uint8_t>& Picture()
     return bits;
 }
 
-std::vector<std::uint8_t> EncodeOurs()
+std::vector<std::uint8_t> EncodeOurs(int quality)
 {
     JpegEncoder encoder;
-    encoder.Init(kQuality);
+    encoder.Init(quality);
     std::vector<std::uint8_t> stream;
     encoder.Encode(Picture(), stream, kWidth, kHeight);
     return stream;
 }
 
-const std::vector<std::uint8_t>& OurStream()
+std::vector<std::uint8_t> EncodeTurbo444(int quality)
 {
-    static const std::vector<std::uint8_t> stream = EncodeOurs();
+    tjhandle handle = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<std::uint8_t> stream;
+    if (tjCompress2(handle, Picture().data(), kWidth, static_cast<int>(kRowBytes), kHeight, TJPF_BGR, &buffer, &size, TJSAMP_444,
+                    quality, TJFLAG_FASTDCT | TJFLAG_BOTTOMUP)
+        == 0) {
+        stream.assign(buffer, buffer + size);
+    }
+    tjFree(buffer);
+    tjDestroy(handle);
     return stream;
+}
+
+// The stream to decode: range(0) the quality, range(1) 1 for TurboJPEG's 4:4:4 stream, 0 for ours.
+const std::vector<std::uint8_t>& StreamOf(const benchmark::State& state)
+{
+    static std::map<std::pair<int, int>, std::vector<std::uint8_t>> streams;
+    const auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto found = streams.find(key);
+    if (found == streams.end()) {
+        found = streams.emplace(key, key.second == 1 ? EncodeTurbo444(key.first) : EncodeOurs(key.first)).first;
+    }
+    return found->second;
 }
 
 void Report(benchmark::State& state, std::size_t streamBytes)
@@ -87,7 +111,7 @@ void OursEncode(benchmark::State& state)
     for (auto _ : state) {
         stream.clear();
         JpegEncoder encoder;
-        encoder.Init(kQuality);
+        encoder.Init(static_cast<int>(state.range(0)));
         encoder.Encode(Picture(), stream, kWidth, kHeight);
         benchmark::DoNotOptimize(stream.data());
     }
@@ -102,7 +126,7 @@ void TurboEncode(benchmark::State& state, int flags)
     for (auto _ : state) {
         size = tjBufSize(kWidth, kHeight, TJSAMP_420);
         if (tjCompress2(handle, Picture().data(), kWidth, static_cast<int>(kRowBytes), kHeight, TJPF_BGR, &buffer, &size, TJSAMP_420,
-                        kQuality, flags | TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC)
+                        static_cast<int>(state.range(0)), flags | TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC)
             != 0) {
             state.SkipWithError(tjGetErrorStr2(handle));
             break;
@@ -117,26 +141,26 @@ void TurboEncode(benchmark::State& state, int flags)
 void OursDecode(benchmark::State& state)
 {
     std::vector<std::uint8_t> bits(kRowBytes * kHeight);
+    const std::vector<std::uint8_t>& stream = StreamOf(state);
     for (auto _ : state) {
         JpegDecoder decoder;
         int width = 0;
         int height = 0;
         std::size_t headerLength = 0;
-        if (!decoder.ReadHeader(OurStream(), width, height, headerLength)
-            || !decoder.Decode(std::span(OurStream()).subspan(headerLength), bits)) {
+        if (!decoder.ReadHeader(stream, width, height, headerLength) || !decoder.Decode(std::span(stream).subspan(headerLength), bits)) {
             state.SkipWithError("decode failed");
             break;
         }
         benchmark::DoNotOptimize(bits.data());
     }
-    Report(state, OurStream().size());
+    Report(state, stream.size());
 }
 
 void TurboDecode(benchmark::State& state, int flags)
 {
     tjhandle handle = tjInitDecompress();
     std::vector<std::uint8_t> bits(kRowBytes * kHeight);
-    const std::vector<std::uint8_t>& stream = OurStream();
+    const std::vector<std::uint8_t>& stream = StreamOf(state);
     for (auto _ : state) {
         if (tjDecompress2(handle, stream.data(), static_cast<unsigned long>(stream.size()), bits.data(), kWidth, static_cast<int>(kRowBytes),
                           kHeight, TJPF_BGR, flags | TJFLAG_BOTTOMUP)
@@ -152,11 +176,27 @@ void TurboDecode(benchmark::State& state, int flags)
 
 } // namespace
 
-BENCHMARK(OursEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TurboEncode, fastdct, TJFLAG_FASTDCT)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TurboEncode, defaults, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TurboDecode, fastdct_fastupsample, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TurboDecode, defaults, 0)->Unit(benchmark::kMillisecond);
+void Qualities(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"quality"})->Arg(90)->Arg(75)->Unit(benchmark::kMillisecond);
+}
+
+void Streams(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"quality", "turbo444"});
+    for (int quality : {90, 75}) {
+        for (int turbo444 : {0, 1}) {
+            b->Args({quality, turbo444});
+        }
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(OursEncode)->Apply(Qualities);
+BENCHMARK_CAPTURE(TurboEncode, fastdct, TJFLAG_FASTDCT)->Apply(Qualities);
+BENCHMARK_CAPTURE(TurboEncode, defaults, 0)->Apply(Qualities);
+BENCHMARK(OursDecode)->Apply(Streams);
+BENCHMARK_CAPTURE(TurboDecode, fastdct_fastupsample, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE)->Apply(Streams);
+BENCHMARK_CAPTURE(TurboDecode, defaults, 0)->Apply(Streams);
 
 BENCHMARK_MAIN();

@@ -100,6 +100,11 @@ TEST(JpegKernelForms, InverseDctAgreesUpToTheExtremes)
             jpeg::InverseDct(Form::Plain, coefficients.data(), multipliers.data(), plain.data(), 13);
             jpeg::InverseDct(Form::Avx2, coefficients.data(), multipliers.data(), wide.data(), 13);
             ASSERT_EQ(plain, wide) << magnitude << " " << trial;
+            if (trial % 3 == 0) {
+                std::vector<std::uint8_t> dcOnly(8 * 13);
+                jpeg::InverseDctOfDc(coefficients[0], multipliers[0], dcOnly.data(), 13);
+                ASSERT_EQ(plain, dcOnly) << magnitude << " " << trial;
+            }
         }
     }
 }
