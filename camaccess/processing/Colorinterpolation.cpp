@@ -10,6 +10,7 @@
 #include "camaccess/processing/StageImages.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/RandSpiegelung.h"
 #include "imaging/facade/CCAP_Binning.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
@@ -357,14 +358,16 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
     if (!view.in || !view.out || !view.steps) {
         return 2;
     }
-    // Tiles own the image's top and bottom rows only at the image's edges; border tiles never.
+    // Tiles own the image's top and bottom rows only at the image's edges; border tiles never,
+    // and the merge keeps only their middle third.
     const bool tile = job < m_nTiles;
     const FrameRows frame{tile && job == 0, tile && job == m_nTiles - 1};
-    return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame);
+    const KeptRows kept = tile ? KeptRows{} : KeptRows{m_nBorderLines, m_nBorderLines};
+    return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame, kept);
 }
 
 std::int32_t Colorinterpolation::Interpolate(const LUMX_IMAGE& input, std::int32_t code, StepRecord& steps,
-                                             LUMX_IMAGE& output, std::int32_t job, FrameRows frame)
+                                             LUMX_IMAGE& output, std::int32_t job, FrameRows frame, KeptRows kept)
 {
     if (m_nMode > 14) {
         return 0;
@@ -382,7 +385,7 @@ std::int32_t Colorinterpolation::Interpolate(const LUMX_IMAGE& input, std::int32
     }
     const std::int32_t result =
         m_nMode <= 0 ? PlainPath(input, code, x, y, steps.WindowWidth, steps.WindowHeight, steps.Binning, size.width,
-                                 size.height, output, job, frame)
+                                 size.height, output, job, frame, kept)
                      : ModePath(input, code, x, y, steps.WindowWidth, steps.WindowHeight, size.width, size.height,
                                 output, job, frame);
     if (result == 0) {
@@ -394,7 +397,7 @@ std::int32_t Colorinterpolation::Interpolate(const LUMX_IMAGE& input, std::int32
 std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                                            std::int32_t width, std::int32_t height, std::int32_t step,
                                            std::int32_t outWidth, std::int32_t outHeight, LUMX_IMAGE& output,
-                                           std::int32_t job, FrameRows frame)
+                                           std::int32_t job, FrameRows frame, KeptRows kept)
 {
     const std::int32_t a = BinningFactor();
     const std::int64_t neededWidth = a != 0 ? (outWidth / a) & ~1 : outWidth;
@@ -435,15 +438,50 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
                             Samples(input.Plane), stride, rows, red, green, blue);
         return 0;
     }
-    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y, width, height);
-    FacadeImages images(input, output);
-    facade->Interpolate(FacadeAlgorithm(code), &region, &images.mosaic, &images.red, &images.green, &images.blue);
+    FacadePiece(*facade, input, code, x, y, width, height, output, frame, kept);
     if ((m_nOptions & 0xFF) == 2) {
         const std::int32_t lines = code == 8 ? 26 : 6;
         RedoDemosaicBorders(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, 1, 1, red, green, blue, stride,
                             rows, PieceBorders({lines, lines, lines, lines}, frame));
     }
     return 0;
+}
+
+void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const LUMX_IMAGE& input, std::int32_t code,
+                                     std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                     LUMX_IMAGE& output, FrameRows frame, KeptRows kept)
+{
+    const std::int32_t algorithm = FacadeAlgorithm(code);
+    // Border mode 1 computes all four edge strips; a mask of sides computes the selected ones and
+    // mirrors the others from the core. A tile's inner edges and a border tile's top and bottom
+    // are not the frame's: the merge replaces those rows, so they only get the mirror. The
+    // sieve-moire stage filters across the whole piece and keeps the full run.
+    std::int32_t rows = height;
+    std::int32_t skipped = 0;
+    UpdateParameterSet(facade, 2000, 20, true, [&](std::vector<int>& ints, std::vector<double>&) {
+        if ((m_nOptions & 1) == 0 || ints[0] != 0) {
+            return;
+        }
+        ints[8] = frame.top && frame.bottom ? 1
+                                            : gravimund::kRandLinks | gravimund::kRandRechts |
+                                                  (frame.top ? gravimund::kRandOben : 0) |
+                                                  (frame.bottom ? gravimund::kRandUnten : 0);
+        // Rows a merge drops need no core either: the kept rows with the facade's reach around.
+        if (kept.count >= 0 && !frame.top && !frame.bottom) {
+            const std::int32_t reach = std::max(facade.GetMaxRand(algorithm), 0);
+            skipped = std::clamp(kept.first - reach, 0, height) & ~1;
+            rows = std::min(height - skipped, kept.first + kept.count + reach - skipped);
+        }
+    });
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y + skipped, width, rows);
+    LUMX_IMAGE piece = output;
+    piece.Height = static_cast<std::uint32_t>(rows);
+    const std::size_t offset = static_cast<std::size_t>(skipped) * output.Width;
+    piece.Red = Samples(output.Red) + offset;
+    piece.Green = Samples(output.Green) + offset;
+    piece.Blue = Samples(output.Blue) + offset;
+    FacadeImages images(input, piece);
+    facade.Interpolate(algorithm, &region, &images.mosaic, &images.red, &images.green, &images.blue);
 }
 
 std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,

@@ -16,6 +16,13 @@ namespace vyk::lumbrix {
 // other code → 1.
 std::int32_t BayerRegionOffset(std::int32_t code);
 
+// Rows [first, first + count) of a piece of the image: the ones its run must get right (count
+// < 0: all).
+struct KeptRows {
+    std::int32_t first = 0;
+    std::int32_t count = -1;
+};
+
 // The stage that turns a one-plane Bayer mosaic into three colour planes (step codes 7, 8, 30,
 // 31, 44 and 45): through the raw-processing facade, one facade object per job, or through
 // the demosaicing kernels; besides plain interpolation it serves the readout modes 1..14 of
@@ -53,9 +60,10 @@ public:
     ZaleqInterpolationsInterface* Facade(std::int32_t job) const;
 
     // The per-image routine with job's facade object; `frame` tells which outer rows belong
-    // to this piece of the image (a tile's inner edges are not the image's). 0, or 2.
+    // to this piece of the image (a tile's inner edges are not the image's), `kept` which of
+    // its rows a merge keeps: the facade leaves out the work no kept row needs. 0, or 2.
     std::int32_t Interpolate(const LUMX_IMAGE& input, std::int32_t code, StepRecord& steps, LUMX_IMAGE& output,
-                             std::int32_t job, FrameRows frame = {});
+                             std::int32_t job, FrameRows frame = {}, KeptRows kept = {});
 
 private:
     void ApplyOptions(std::int32_t job);
@@ -67,7 +75,13 @@ private:
     std::int32_t BinningFactor() const;
     std::int32_t PlainPath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                            std::int32_t width, std::int32_t height, std::int32_t step, std::int32_t outWidth,
-                           std::int32_t outHeight, LUMX_IMAGE& output, std::int32_t job, FrameRows frame);
+                           std::int32_t outHeight, LUMX_IMAGE& output, std::int32_t job, FrameRows frame,
+                           KeptRows kept);
+    // The facade's colour interpolation of the window into the output planes, computing the
+    // edge strips only at the frame's own edges and only the kept rows with their reach.
+    void FacadePiece(ZaleqInterpolationsInterface& facade, const LUMX_IMAGE& input, std::int32_t code, std::int32_t x,
+                     std::int32_t y, std::int32_t width, std::int32_t height, LUMX_IMAGE& output, FrameRows frame,
+                     KeptRows kept);
     std::int32_t ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                           std::int32_t width, std::int32_t height, std::int32_t outWidth, std::int32_t outHeight,
                           LUMX_IMAGE& output, std::int32_t job, FrameRows frame);

@@ -3,7 +3,6 @@
 #include "camaccess/processing/ParallelJobTables.h"
 #include "camaccess/processing/TiledImage.h"
 #include "camaccess/processing/WorkerPool.h"
-#include "Toolkit/Common/TKThreadedMessageQueue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,20 +175,18 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     }
 
     PrepareJobRecords();
-    for (std::uint32_t k = 0; k < T; ++k) {
-        m_pPool->Post(static_cast<std::int32_t>(k), k);
+    const std::uint32_t jobs = m_nBorderLines != 0 ? m_nJobs : T;
+    const std::uint32_t helpers = std::min(T, jobs) - 1;
+    m_nNextJob.store(0, std::memory_order_relaxed);
+    m_nRunJobs.store(jobs, std::memory_order_release);
+    for (std::uint32_t w = 0; w < helpers; ++w) {
+        m_pPool->Post(static_cast<std::int32_t>(w), w);
     }
-    for (std::uint32_t k = 0; k < T; ++k) {
-        t.semaphores[k]->Wait();
+    DrainJobs();
+    for (std::uint32_t w = 0; w < helpers; ++w) {
+        t.semaphores[w]->Wait();
     }
-    if (m_nBorderLines != 0) {
-        for (std::uint32_t m = 0; m + 1 < T; ++m) {
-            m_pPool->Post(static_cast<std::int32_t>(m), T + m);
-        }
-        for (std::uint32_t m = 0; m + 1 < T; ++m) {
-            t.semaphores[m]->Wait();
-        }
-    }
+    m_nRunJobs.store(0, std::memory_order_relaxed);
 
     AfterTiles();
     LUMX_IMAGE* output = OutputRecord();
@@ -218,8 +215,7 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
             std::memcpy(record->MatrixData, t.sharedMatrix.data(), sizeof t.sharedMatrix);
         }
     }
-    const std::uint32_t counted = m_nBorderLines != 0 ? m_nJobs : T;
-    for (std::uint32_t k = 0; k < counted; ++k) {
+    for (std::uint32_t k = 0; k < jobs; ++k) {
         if (t.results[k] != 0) {
             return t.results[k];
         }
@@ -331,22 +327,31 @@ std::int32_t ParallelAbstraction::GenerateImgSplitLists(std::int32_t step)
     return 0;
 }
 
-void ParallelAbstraction::WorkTile(std::uint32_t job)
+void ParallelAbstraction::TakeJobs(std::uint32_t worker)
 {
-    if (job == TKThreadedMessageQueue::TK_QUEUE_STOPPING || job == TKThreadedMessageQueue::TK_QUEUE_STARTED ||
-        job == TKThreadedMessageQueue::TK_QUEUE_REPLY || job >= m_nJobs) {
+    // The queue's control values lie above every worker index.
+    if (worker >= m_nTiles - 1u || m_nRunJobs.load(std::memory_order_acquire) == 0) {
         return;
     }
+    DrainJobs();
+    tables().semaphores[worker]->Post();
+}
+
+void ParallelAbstraction::DrainJobs()
+{
+    const std::uint32_t jobs = m_nRunJobs.load(std::memory_order_acquire);
+    for (std::uint32_t job = m_nNextJob.fetch_add(1, std::memory_order_relaxed); job < jobs;
+         job = m_nNextJob.fetch_add(1, std::memory_order_relaxed)) {
+        RunJob(job);
+    }
+}
+
+void ParallelAbstraction::RunJob(std::uint32_t job)
+{
     const std::uint32_t T = m_nTiles;
-    const std::uint32_t worker = job < T ? job : job - T;
-    if (worker >= T) {
-        return;
-    }
-    ParallelJobTables& t = tables();
     const LUMX_IMAGE* output = OutputRecord();
     const bool idle = job >= T && (m_nBorderLines == 0 || !output || output->Height < 3u * m_nBorderLines);
-    t.results[job] = idle ? 0 : WorkTileVirtual(static_cast<std::int32_t>(job));
-    t.semaphores[worker]->Post();
+    tables().results[job] = idle ? 0 : WorkTileVirtual(static_cast<std::int32_t>(job));
 }
 
 ParallelAbstraction::JobView ParallelAbstraction::JobImages(std::int32_t job) const
@@ -375,7 +380,7 @@ void ParallelAbstraction::RegisterWithPool()
 std::int32_t ParallelAbstractionWorkerHandler(std::int32_t message, void* stage)
 {
     if (stage) {
-        static_cast<ParallelAbstraction*>(stage)->WorkTile(static_cast<std::uint32_t>(message));
+        static_cast<ParallelAbstraction*>(stage)->TakeJobs(static_cast<std::uint32_t>(message));
     }
     return 0;
 }

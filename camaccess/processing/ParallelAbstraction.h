@@ -3,6 +3,7 @@
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/StepRecord.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -12,11 +13,13 @@ class TiledImage;
 class WorkerPool;
 
 // Base of the pipeline's image-to-image stages: runs a stage over one input and one output
-// image either in one piece on the calling thread or split into T horizontal tiles, one job per
-// worker of the processing context's pool, and for stages that need neighbouring rows repairs
-// the seams from a second round of jobs over border tiles cut around each seam. The job tables
-// behind the runs are shared by every stage of the process; each entry point holds their run
-// lock, so runs of several processing contexts follow one another.
+// image either in one piece on the calling thread or split into T horizontal tiles, and for
+// stages that need neighbouring rows repairs the seams from jobs over border tiles cut around
+// each seam. Tile and border-tile jobs are independent (border tiles read copies of the input
+// and write memory of their own), so they form one round: the calling thread and T − 1 workers
+// of the processing context's pool take the jobs in order from a shared counter until none is
+// left. The job tables behind the runs are shared by every stage of the process; each entry
+// point holds their run lock, so runs of several processing contexts follow one another.
 class ParallelAbstraction {
 public:
     explicit ParallelAbstraction(WorkerPool* pool);
@@ -42,9 +45,10 @@ public:
     // Builds the job tables when missing, adopts the shared thread count and, when asked,
     // prepares the stage.
     void SyncThreads(bool prepare);
-    // The job entry of a worker: runs tile or border-tile job and posts its worker's semaphore.
-    // The queue's control values and jobs out of range are ignored.
-    void WorkTile(std::uint32_t job);
+    // The entry of a worker during a tiled run: takes jobs until none is left, then posts the
+    // worker's semaphore. The queue's control values, workers out of range and messages
+    // outside a run are ignored.
+    void TakeJobs(std::uint32_t worker);
     // Cuts both images into T tiles and sets the border-tile heights (entry T of each list);
     // step is the record's sampling factor, checked against the height ratio. Returns 0.
     std::int32_t GenerateImgSplitLists(std::int32_t step);
@@ -90,6 +94,14 @@ private:
     bool EnsureWorkers();
     std::int32_t RunTiled(StepRecord* record);
     void PrepareJobRecords();
+    // Runs jobs from the shared counter until none is left.
+    void DrainJobs();
+    // Runs one tile or border-tile job into its result.
+    void RunJob(std::uint32_t job);
+
+    // The jobs of the tiled run in progress (0 outside a run) and the next one to take.
+    std::atomic<std::uint32_t> m_nRunJobs{0};
+    std::atomic<std::uint32_t> m_nNextJob{0};
 };
 
 // The handler of the pool's workers: runs message as a job of the stage (user data); a null

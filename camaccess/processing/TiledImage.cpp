@@ -169,8 +169,10 @@ LUMX_IMAGE* TiledImage::getBorderTiles(bool fill)
     if (lines <= 0) {
         return nullptr;
     }
+    // The records are kept, the rows are copied on every call: the planes may hold new samples.
     if (m_bBorderTilesValid) {
-        return m_borderTiles.data();
+        return fill && fillBordersFromImage(static_cast<std::uint32_t>(lines), true) != 0 ? nullptr
+                                                                                            : m_borderTiles.data();
     }
     const std::uint32_t seams = m_nTiles - 1;
     const std::size_t bytes = RowBytes() * static_cast<std::size_t>(lines);

@@ -30,8 +30,8 @@ public:
     // The T tile records for the split list (T heights, then the border-tile height), rebuilt
     // when the list changes; null when the length is not T + 1 or the heights pass the image.
     LUMX_IMAGE* getTiles(const std::int32_t* split, std::uint32_t length);
-    // The T − 1 border-tile records of split[T] rows each, filled from the image when asked;
-    // null when that height is 0 or the tiles cannot be cut.
+    // The T − 1 border-tile records of split[T] rows each, filled from the image's current rows
+    // when asked; null when that height is 0 or the tiles cannot be cut.
     LUMX_IMAGE* getBorderTiles(bool fill);
     // Gives every border tile the image's width, channel code and L rows and, when filling,
     // copies the L image rows centred on its seam into it: 0, or 2 when it cannot.

@@ -54,6 +54,10 @@ TEST_F(TiledImageTest, TilesPointAtTheirRowsAndBorderTilesCopyAroundTheSeams)
         EXPECT_EQ(rows[0], static_cast<std::uint8_t>(250 * (m + 1) - 24));
         EXPECT_EQ(rows[47 * kWidth], static_cast<std::uint8_t>(250 * (m + 1) + 23));
     }
+    // A later run over the same planes (a step in place) sees their new samples.
+    std::fill(samples.begin(), samples.end(), std::uint8_t{7});
+    ASSERT_EQ(view.getBorderTiles(true), borders);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(borders[1].Plane)[0], 7);
     EXPECT_EQ(capture.text(), "");
 }
 
