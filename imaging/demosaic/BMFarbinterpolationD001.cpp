@@ -208,12 +208,30 @@ void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* w
     nodeCount = 0;
     extremeCount = 0;
     std::snprintf(name, sizeof name, "FarbtonAufRotBerechnung... KntAnz %d ExtAnz %d", nodeCount, extremeCount);
-    VisitCells([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); },
-               [this] {
-                   FarbtonAufRotBerechnung();
-                   FarbtonAufBlauBerechnung();
-               },
-               [this] { UpdatePointerBayerzelle2(); }, [this] { UpdatePointerZeilenende2(); });
+    if (rows.pairedFirstForm != nullptr) {
+        VisitRows([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); },
+                  [this, &rows] {
+                      gravimund::demosaic::PairedToneRow row{mosaicCell, groupA.p00, groupB.p00, groupC.p00,
+                                                             cellCols, mosaicDiagMinus, mosaicDiagPlus,
+                                                             planeDiagMinus, planeDiagPlus, true, minimum, maximum,
+                                                             toneScale, reciprocal};
+                      rows.pairedFirstForm(row);
+                      row.site = mosaicCell + mosaicCols + 1;
+                      row.a = groupA.p11;
+                      row.red = groupB.p11;
+                      row.blue = groupC.p11;
+                      row.redSite = false;
+                      rows.pairedFirstForm(row);
+                  },
+                  [this] { UpdatePointerZeilenende2(); });
+    } else {
+        VisitCells([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); },
+                   [this] {
+                       FarbtonAufRotBerechnung();
+                       FarbtonAufBlauBerechnung();
+                   },
+                   [this] { UpdatePointerBayerzelle2(); }, [this] { UpdatePointerZeilenende2(); });
+    }
     EndStep(name);
 
     if (rows.weighedGreen != nullptr) {

@@ -16,6 +16,7 @@
 #include <typeinfo>
 
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
+#include "imaging/demosaic/PairedTones.h"
 
 class GRAVIMUND_API BMFarbinterpolationD001 : public BMFarbinterpolationD000 {
 public:
@@ -237,6 +238,8 @@ protected:
                                      int count, uint16_t* out) = nullptr;
         void (*curvatureReduction)(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out) = nullptr;
         void (*colourAddition)(uint16_t* p, const uint16_t* g, int count, int maximum) = nullptr;
+        // The paired first tone form (the second step) of the colour-tone variants from 13 on.
+        void (*pairedFirstForm)(const gravimund::demosaic::PairedToneRow& row) = nullptr;
     };
     void TakeRowForms(const RowForms& forms, const std::type_info& owner);
     // The row forms this object runs: the ones handed in, or none.

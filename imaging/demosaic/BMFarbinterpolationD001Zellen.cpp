@@ -77,8 +77,8 @@ void BMFarbinterpolationD001::WriteFirstFormTones(Slot slot, int64_t measured, i
 {
     const int64_t sum = *(groupA.*slot) + measured + estimate;
     const int64_t redValue = redSite ? measured : estimate, blueValue = redSite ? estimate : measured;
-    *(groupB.*slot) = Sample(sum > 0 ? toneScale * redValue / sum : 0);
-    *(groupC.*slot) = Sample(sum > 0 ? toneScale * blueValue / sum : 0);
+    *(groupB.*slot) = gravimund::demosaic::ToneShare(redValue, sum, toneScale);
+    *(groupC.*slot) = gravimund::demosaic::ToneShare(blueValue, sum, toneScale);
 }
 
 int BMFarbinterpolationD001::FarbtonAufRotBerechnung()

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <initializer_list>
 #include <tuple>
+#include <typeinfo>
 
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/PairedTones.h"
 
 using gravimund::demosaic::Abs;
 using gravimund::demosaic::Clamp;
@@ -26,6 +28,9 @@ constexpr int kFlag = 0x8000;
 
 BMFarbinterpolationD013::BMFarbinterpolationD013()
 {
+    RowForms forms;
+    forms.pairedFirstForm = &gravimund::demosaic::PairedFirstFormRow;
+    TakeRowForms(forms, typeid(BMFarbinterpolationD013));
     // The area stops shrinking after step 6.
     for (int k = 0; k < kMaxSteps; ++k) {
         border[k] = k <= 6 ? 2 : 0;
@@ -207,28 +212,10 @@ int BMFarbinterpolationD013::UpdatePointerZeilenende6_1()
 
 void BMFarbinterpolationD013::Pair(int index, int64_t c, int64_t lo, int64_t hi, int64_t e, int64_t d)
 {
-    const float* T = reciprocal;
-    const int64_t s = d + e;
-    // The colour ratio of each neighbour, the neighbour whose guide lies nearer weighing more.
-    auto ratios = [&](int64_t towardHi, int64_t towardLo) {
-        const float loRatio = static_cast<float>(e) * Reciprocal(T, lo);
-        const float hiRatio = static_cast<float>(d) * Reciprocal(T, hi);
-        return Truncate(static_cast<float>(c) *
-                        (loRatio * static_cast<float>(towardHi) + hiRatio * static_cast<float>(towardLo)) *
-                        Reciprocal(T, towardHi + towardLo));
-    };
-    int64_t result = 0;
-    if (c < lo && c < hi)
-        result = ratios(hi - c, lo - c);
-    else if (c >= lo && c > hi)
-        result = ratios(c - hi, c - lo);
-    else if (hi == lo)
-        result = s / 2;
-    else
-        result = e + (c - lo) * (d - e) / (hi - lo);
-    const int clamped = Clamp(result, minimum, maximum);
-    pairedResult[index] = clamped;
-    pairedReliability[index] = Saturate(Abs(s - 2 * int64_t{clamped}) + Abs(d - e));
+    const gravimund::demosaic::Paired paired =
+        gravimund::demosaic::PairedCorrelation(reciprocal, c, lo, hi, e, d, minimum, maximum);
+    pairedResult[index] = paired.result;
+    pairedReliability[index] = paired.reliability;
 }
 
 int BMFarbinterpolationD013::FarbKorrelation4_0(const uint16_t* p, const uint16_t* q, const uint16_t* r, int dm,
@@ -254,9 +241,7 @@ int64_t BMFarbinterpolationD013::CombineDiagonals(int64_t e1, int64_t r1, int64_
         const int64_t w1 = r1 / 2, w2 = r2 / 2;
         return w1 + w2 >= 1 ? (e2 * w1 + e1 * w2) / (w1 + w2) : (e1 + e2) / 2;
     }
-    if (r1 + r2 >= 1)
-        return Truncate(static_cast<float>(e2 * r1 + e1 * r2) * Reciprocal(reciprocal, r1 + r2));
-    return (e1 + e2) / 2;
+    return gravimund::demosaic::CombinedDiagonals(reciprocal, e1, r1, e2, r2);
 }
 
 void BMFarbinterpolationD013::PairedFirstForm(const uint16_t* site, Slot horizontal, Slot vertical, bool redSite,

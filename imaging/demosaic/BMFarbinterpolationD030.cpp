@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <typeinfo>
 
 #include "imaging/demosaic/ColourDifferences.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/PairedTones.h"
 
 using gravimund::demosaic::Abs;
 using gravimund::demosaic::Reciprocal;
@@ -27,6 +29,9 @@ uint16_t Stored(int64_t difference)
 
 BMFarbinterpolationD030::BMFarbinterpolationD030()
 {
+    RowForms forms;
+    forms.pairedFirstForm = &gravimund::demosaic::PairedFirstFormRow;
+    TakeRowForms(forms, typeid(BMFarbinterpolationD030));
     for (int k = 0; k < kMaxSteps; ++k) {
         border[k] = 2;
         sendInterval[k] = 10000;

@@ -1,9 +1,19 @@
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/PairedTones.h"
+
+#include <typeinfo>
 
 using gravimund::demosaic::Reciprocal;
 using gravimund::demosaic::Truncate;
+
+BMFarbinterpolationD031::BMFarbinterpolationD031()
+{
+    RowForms forms;
+    forms.pairedFirstForm = &gravimund::demosaic::PairedFirstFormRow;
+    TakeRowForms(forms, typeid(BMFarbinterpolationD031));
+}
 
 int BMFarbinterpolationD031::FarbDifferenzInterpolation(uint16_t* p, const uint16_t* g, int o1, int o2)
 {

@@ -5,5 +5,7 @@
 
 class BMFarbinterpolationD031 : public BMFarbinterpolationD030 {
 public:
+    BMFarbinterpolationD031();
+
     int FarbDifferenzInterpolation(uint16_t* p, const uint16_t* g, int o1, int o2) override;
 };

@@ -18,6 +18,7 @@ BMFarbinterpolationD032::BMFarbinterpolationD032()
     forms.differenceAdaptation = &gravimund::demosaic::AdaptedDifferenceRow;
     forms.curvatureReduction = &gravimund::demosaic::ReducedDifferenceRow;
     forms.colourAddition = &gravimund::demosaic::AddedColourRow;
+    forms.pairedFirstForm = &gravimund::demosaic::PairedFirstFormRow;
     TakeRowForms(forms, typeid(BMFarbinterpolationD032));
 }
 

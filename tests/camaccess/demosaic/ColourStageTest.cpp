@@ -7,6 +7,7 @@
 #include "camaccess/processing/WorkerPool.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/demosaic/KernelForm.h"
 #include "imaging/facade/CCAP_Binning.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -25,14 +27,14 @@ using test::RandomMosaic;
 
 // A one-plane mosaic with its record.
 struct MosaicImage {
-    MosaicImage(std::int32_t w, std::int32_t h, std::uint32_t pattern, std::uint32_t seed)
-        : samples(RandomMosaic(w, h, 14, seed))
+    MosaicImage(std::int32_t w, std::int32_t h, std::uint32_t pattern, std::uint32_t seed, std::uint32_t bits = 14)
+        : samples(RandomMosaic(w, h, static_cast<std::int32_t>(bits), seed))
     {
         record.Plane = samples.data();
         record.Channels = 1;
         record.Width = static_cast<std::uint32_t>(w);
         record.Height = static_cast<std::uint32_t>(h);
-        record.BitsPerSample = 14;
+        record.BitsPerSample = bits;
         record.CameraClass = pattern;
         record.Attribute1 = 7;
         record.Attribute2 = 9;
@@ -389,6 +391,48 @@ TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
             EXPECT_EQ(ExpectTiledEqualsWhole(code, 0x101, 128, lines * 3 * threads + 7, threads), lines);
         }
     }
+}
+
+// Every colour-tone code in both kernel forms, and the live default through the stage at 1, 3
+// and 8 workers in both forms: byte for byte the planes of the plain form on the whole frame.
+TEST(Colorinterpolation, ColourToneCodesAgreeInEveryKernelFormAndWorkerCount)
+{
+    using gravimund::simd::Form;
+    const int codes[] = {2105, 2109, 2113, 2114, 2116, 2117, 2118, 2119, 2120, 2131, 2132, 2133};
+    const std::int32_t w = 131;
+    std::int32_t h = 0;
+    {
+        StageContext probe;
+        h = std::max(32, 2 * probe.stage->Facade(0)->GetMaxRand(2133)) * 3 * 8 + 13;
+    }
+    for (const std::uint32_t bits : {12u, 14u}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        MosaicImage input(w, h, 1, 58 + bits, bits);
+        StageContext facadeContext;
+        facadeContext.stage->SetMaxValue((1 << bits) - 1);
+        ZaleqInterpolationsInterface& facade = *facadeContext.stage->Facade(0);
+        std::vector<ColourPlanes> plain;
+        for (const int code : codes) {
+            gravimund::demosaic::UseKernelForm(Form::Plain);
+            int answer = -1;
+            plain.push_back(FacadeInterpolation(facade, input, code, 1, 0, 0, w, h, &answer).planes);
+            ASSERT_EQ(answer, 0) << code;
+            gravimund::demosaic::UseKernelForm(Form::Avx2);
+            EXPECT_TRUE(FacadeInterpolation(facade, input, code, 1, 0, 0, w, h).planes == plain.back()) << code;
+        }
+        for (const Form form : {Form::Plain, Form::Avx2}) {
+            gravimund::demosaic::UseKernelForm(form);
+            for (const std::uint8_t workers : {1, 3, 8}) {
+                SCOPED_TRACE(std::to_string(workers) + " workers, form " + std::to_string(static_cast<int>(form)));
+                StageContext context(workers);
+                context.stage->SetMaxValue((1 << bits) - 1);
+                ColourImage output(w, h);
+                ASSERT_EQ(context.Run(input, output, 8, Window(0, 0, w, h), 0x101, 0, 0, workers == 1), 0);
+                EXPECT_TRUE(output.planes == plain.back());
+            }
+        }
+    }
+    gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
 }
 
 }  // namespace

@@ -100,5 +100,5 @@ TEST(LiveChain, EveryWorkerCountGivesTheOneWorkerBitmap)
     }
 }
 
-}  // namespace
-}  // namespace vyk::lumbrix
+} // namespace
+} // namespace vyk::lumbrix

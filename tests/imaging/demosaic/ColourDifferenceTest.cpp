@@ -11,6 +11,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD030.h"
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
+#include "imaging/demosaic/KernelForm.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace {
@@ -329,28 +330,33 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
     } cases[] = {{nullptr, 16383}, {&extreme, 65535}, {&extreme, 16383}};
     const RgbScene zone = ZonePlate(90, 100, 16383);
     cases[0].scene = &zone;
-    for (const Case& c : cases) {
-        for (int offset = 0; offset < 4; ++offset) {
-            for (int repetitions : {0, 2}) {
-                BMFarbinterpolationD032 rows;
-                PerCell cells;
-                int ints[8] = {0, 0, 0, 0, repetitions, 1, 100, 2};
-                rows.SetParameter(ints, nullptr);
-                cells.SetParameter(ints, nullptr);
-                rows.maximum = cells.maximum = c.maximum;
-                int a = -1, b = -1;
-                const RgbPlanes x = DemosaicScene(rows, *c.scene, a, offset);
-                const RgbPlanes y = DemosaicScene(cells, *c.scene, b, offset);
-                ASSERT_EQ(a, 0);
-                ASSERT_EQ(b, 0);
-                const std::string what = std::to_string(c.maximum) + " " + std::to_string(offset) + " " +
-                                         std::to_string(repetitions);
-                EXPECT_EQ(x.red.samples(), y.red.samples()) << what;
-                EXPECT_EQ(x.green.samples(), y.green.samples()) << what;
-                EXPECT_EQ(x.blue.samples(), y.blue.samples()) << what;
+    for (const gravimund::simd::Form form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+        gravimund::demosaic::UseKernelForm(form);
+        for (const Case& c : cases) {
+            for (int offset = 0; offset < 4; ++offset) {
+                for (int repetitions : {0, 2}) {
+                    BMFarbinterpolationD032 rows;
+                    PerCell cells;
+                    int ints[8] = {0, 0, 0, 0, repetitions, 1, 100, 2};
+                    rows.SetParameter(ints, nullptr);
+                    cells.SetParameter(ints, nullptr);
+                    rows.maximum = cells.maximum = c.maximum;
+                    int a = -1, b = -1;
+                    const RgbPlanes x = DemosaicScene(rows, *c.scene, a, offset);
+                    const RgbPlanes y = DemosaicScene(cells, *c.scene, b, offset);
+                    ASSERT_EQ(a, 0);
+                    ASSERT_EQ(b, 0);
+                    const std::string what = std::to_string(c.maximum) + " " + std::to_string(offset) + " " +
+                                             std::to_string(repetitions) + " form " +
+                                             std::to_string(static_cast<int>(form));
+                    EXPECT_EQ(x.red.samples(), y.red.samples()) << what;
+                    EXPECT_EQ(x.green.samples(), y.green.samples()) << what;
+                    EXPECT_EQ(x.blue.samples(), y.blue.samples()) << what;
+                }
             }
         }
     }
+    gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
 }
 
 } // namespace

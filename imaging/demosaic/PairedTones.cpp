@@ -1,0 +1,251 @@
+#include "imaging/demosaic/PairedTones.h"
+
+#include <immintrin.h>
+
+#include <initializer_list>
+
+#include "imaging/base/KehrwertTabelle.h"
+#include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/KernelForm.h"
+
+namespace gravimund::demosaic {
+
+Paired PairedCorrelation(const float* T, int64_t c, int64_t lo, int64_t hi, int64_t e, int64_t d, int minimum,
+                         int maximum)
+{
+    const int64_t s = d + e;
+    // The colour ratio of each neighbour, the neighbour whose guide lies nearer weighing more.
+    auto ratios = [&](int64_t towardHi, int64_t towardLo) {
+        const float loRatio = static_cast<float>(e) * Reciprocal(T, lo);
+        const float hiRatio = static_cast<float>(d) * Reciprocal(T, hi);
+        return Truncate(static_cast<float>(c) *
+                        (loRatio * static_cast<float>(towardHi) + hiRatio * static_cast<float>(towardLo)) *
+                        Reciprocal(T, towardHi + towardLo));
+    };
+    int64_t result = 0;
+    if (c < lo && c < hi)
+        result = ratios(hi - c, lo - c);
+    else if (c >= lo && c > hi)
+        result = ratios(c - hi, c - lo);
+    else if (hi == lo)
+        result = s / 2;
+    else
+        result = e + (c - lo) * (d - e) / (hi - lo);
+    const int clamped = Clamp(result, minimum, maximum);
+    return {clamped, Saturate(Abs(s - 2 * int64_t{clamped}) + Abs(d - e))};
+}
+
+int64_t CombinedDiagonals(const float* T, int64_t e1, int64_t r1, int64_t e2, int64_t r2)
+{
+    if (r1 + r2 >= 1)
+        return Truncate(static_cast<float>(e2 * r1 + e1 * r2) * Reciprocal(T, r1 + r2));
+    return (e1 + e2) / 2;
+}
+
+namespace {
+
+// One cell of the row: both variants, both diagonals.
+inline void PairedCell(const PairedToneRow& row, int i)
+{
+    const uint16_t* site = row.site + 2 * static_cast<std::ptrdiff_t>(i);
+    const std::ptrdiff_t at = 2 * static_cast<std::ptrdiff_t>(i);
+    for (std::ptrdiff_t variant : {std::ptrdiff_t{0}, std::ptrdiff_t{1}}) {
+        const uint16_t* g = row.a + at + variant;
+        auto diagonal = [&](std::ptrdiff_t dm, std::ptrdiff_t dp) {
+            return PairedCorrelation(row.reciprocal, g[0], g[-dp], g[dp], site[-dm], site[dm], row.minimum,
+                                     row.maximum);
+        };
+        const Paired minus = diagonal(row.mosaicMinus, row.planeMinus);
+        const Paired plus = diagonal(row.mosaicPlus, row.planePlus);
+        const int64_t estimate =
+            CombinedDiagonals(row.reciprocal, minus.result, minus.reliability, plus.result, plus.reliability);
+        const int64_t measured = site[0];
+        const int64_t sum = g[0] + measured + estimate;
+        row.red[at + variant] = ToneShare(row.redSite ? measured : estimate, sum, row.toneScale);
+        row.blue[at + variant] = ToneShare(row.redSite ? estimate : measured, sum, row.toneScale);
+    }
+}
+
+void PlainRow(const PairedToneRow& row)
+{
+    for (int i = 0; i < row.count; ++i)
+        PairedCell(row, i);
+}
+
+// Eight cells at a time in 32-bit lanes. Every quantity stays inside the lanes' range for
+// samples and limits of 16 bits; products that may pass 32 bits are formed in double precision,
+// where they are exact, and rounded to single precision once, as the 64-bit form does.
+struct Lanes {
+    __m256i even;
+    __m256i odd;
+};
+
+// Sixteen samples from p: the even ones and the odd ones, widened to 32 bits.
+[[gnu::target("avx2")]] inline Lanes Split(const uint16_t* p)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return {_mm256_and_si256(v, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(v, 16)};
+}
+
+// 1/x from the table while x lies inside it, else divided.
+[[gnu::target("avx2")]] inline __m256 ReciprocalOf(const float* T, __m256i x)
+{
+    const __m256i last = _mm256_set1_epi32(kKehrwertTabelleLength - 1);
+    const __m256 table = _mm256_i32gather_ps(T, _mm256_min_epi32(x, last), 4);
+    const __m256 divided = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(x));
+    return _mm256_blendv_ps(table, divided, _mm256_castsi256_ps(_mm256_cmpgt_epi32(x, last)));
+}
+
+// Truncation of a float clamped to [minimum, maximum]; NaN gives minimum, as Truncate and Clamp do.
+[[gnu::target("avx2")]] inline __m256i ClampedTruncation(__m256 v, __m256 minimum, __m256 maximum)
+{
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, minimum), maximum));
+}
+
+// Truncating integer quotient n / d of exact doubles (d ≠ 0), four lanes.
+[[gnu::target("avx2")]] inline __m128i Quotient(__m256d n, __m256d d)
+{
+    return _mm256_cvttpd_epi32(_mm256_div_pd(n, d));
+}
+
+[[gnu::target("avx2")]] inline __m256d Low(__m256i v)
+{
+    return _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
+}
+
+[[gnu::target("avx2")]] inline __m256d High(__m256i v)
+{
+    return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
+}
+
+[[gnu::target("avx2")]] inline __m256i Join(__m128i low, __m128i high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// x / 2 truncating toward zero.
+[[gnu::target("avx2")]] inline __m256i Half(__m256i x)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 31)), 1);
+}
+
+struct PairedLanes {
+    __m256i result;
+    __m256i reliability;
+};
+
+[[gnu::target("avx2")]] inline PairedLanes PairedVector(const float* T, __m256i c, __m256i lo, __m256i hi, __m256i e,
+                                                        __m256i d, __m256 minimumF, __m256 maximumF, __m256i minimum,
+                                                        __m256i maximum)
+{
+    const __m256i s = _mm256_add_epi32(d, e);
+    const __m256i below = _mm256_and_si256(_mm256_cmpgt_epi32(lo, c), _mm256_cmpgt_epi32(hi, c));
+    const __m256i above = _mm256_andnot_si256(_mm256_cmpgt_epi32(lo, c), _mm256_cmpgt_epi32(c, hi));
+    const __m256i outside = _mm256_or_si256(below, above);
+    // Below both: toward hi = hi − c, toward lo = lo − c; above: c − hi and c − lo.
+    const __m256i towardHi = _mm256_abs_epi32(_mm256_sub_epi32(hi, c));
+    const __m256i towardLo = _mm256_abs_epi32(_mm256_sub_epi32(lo, c));
+    const __m256 loRatio = _mm256_mul_ps(_mm256_cvtepi32_ps(e), ReciprocalOf(T, lo));
+    const __m256 hiRatio = _mm256_mul_ps(_mm256_cvtepi32_ps(d), ReciprocalOf(T, hi));
+    const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(loRatio, _mm256_cvtepi32_ps(towardHi)),
+                                       _mm256_mul_ps(hiRatio, _mm256_cvtepi32_ps(towardLo)));
+    const __m256 ratio = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), mixed),
+                                       ReciprocalOf(T, _mm256_add_epi32(towardHi, towardLo)));
+    const __m256i ratioResult = ClampedTruncation(ratio, minimumF, maximumF);
+    // Between: e + (c − lo)(d − e) / (hi − lo); equal guides: s / 2.
+    const __m256i equal = _mm256_cmpeq_epi32(hi, lo);
+    const __m256i span = _mm256_blendv_epi8(_mm256_sub_epi32(hi, lo), _mm256_set1_epi32(1), equal);
+    const __m256i cl = _mm256_sub_epi32(c, lo);
+    const __m256i de = _mm256_sub_epi32(d, e);
+    const __m128i qLow = Quotient(_mm256_mul_pd(Low(cl), Low(de)), Low(span));
+    const __m128i qHigh = Quotient(_mm256_mul_pd(High(cl), High(de)), High(span));
+    const __m256i between = _mm256_add_epi32(e, Join(qLow, qHigh));
+    const __m256i inner = _mm256_blendv_epi8(between, _mm256_srli_epi32(s, 1), equal);
+    const __m256i clampedInner = _mm256_min_epi32(_mm256_max_epi32(inner, minimum), maximum);
+    const __m256i result = _mm256_blendv_epi8(clampedInner, ratioResult, outside);
+    const __m256i reliability =
+        _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(s, _mm256_add_epi32(result, result))), _mm256_abs_epi32(de));
+    return {result, reliability};
+}
+
+[[gnu::target("avx2")]] inline __m256i CombinedVector(const float* T, PairedLanes first, PairedLanes second)
+{
+    const __m256d low = _mm256_add_pd(_mm256_mul_pd(Low(second.result), Low(first.reliability)),
+                                      _mm256_mul_pd(Low(first.result), Low(second.reliability)));
+    const __m256d high = _mm256_add_pd(_mm256_mul_pd(High(second.result), High(first.reliability)),
+                                       _mm256_mul_pd(High(first.result), High(second.reliability)));
+    const __m256 sums = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
+    const __m256i weights = _mm256_add_epi32(first.reliability, second.reliability);
+    const __m256i weighed = _mm256_cvttps_epi32(_mm256_mul_ps(sums, ReciprocalOf(T, weights)));
+    const __m256i none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), weights);
+    return _mm256_blendv_epi8(weighed, Half(_mm256_add_epi32(first.result, second.result)), none);
+}
+
+// ToneShare of eight lanes: value, sum ≥ 0 and toneScale · value exact in double precision.
+[[gnu::target("avx2")]] inline __m256i ToneVector(__m256i value, __m256i sum, __m256d scale)
+{
+    const __m256i positive = _mm256_cmpgt_epi32(sum, _mm256_setzero_si256());
+    const __m256i divisor = _mm256_blendv_epi8(_mm256_set1_epi32(1), sum, positive);
+    const __m128i low = Quotient(_mm256_mul_pd(scale, Low(value)), Low(divisor));
+    const __m128i high = Quotient(_mm256_mul_pd(scale, High(value)), High(divisor));
+    return _mm256_and_si256(Join(low, high), positive);
+}
+
+[[gnu::target("avx2")]] void Avx2Row(const PairedToneRow& row)
+{
+    const float* T = row.reciprocal;
+    const __m256 minimumF = _mm256_set1_ps(static_cast<float>(row.minimum));
+    const __m256 maximumF = _mm256_set1_ps(static_cast<float>(row.maximum));
+    const __m256i minimum = _mm256_set1_epi32(row.minimum);
+    const __m256i maximum = _mm256_set1_epi32(row.maximum);
+    const __m256d scale = _mm256_set1_pd(row.toneScale);
+    // Each load reads the sample after its last cell's, so the last cell stays with the plain form.
+    int i = 0;
+    for (; i + 8 < row.count; i += 8) {
+        const std::ptrdiff_t at = 2 * static_cast<std::ptrdiff_t>(i);
+        const uint16_t* site = row.site + at;
+        const uint16_t* a = row.a + at;
+        const __m256i measured = Split(site).even;
+        const Lanes guide = Split(a);
+        // The horizontal variant sits at even slots of A, the vertical one at odd slots.
+        const __m256i eMinus = Split(site - row.mosaicMinus).even, dMinus = Split(site + row.mosaicMinus).even;
+        const __m256i ePlus = Split(site - row.mosaicPlus).even, dPlus = Split(site + row.mosaicPlus).even;
+        const Lanes loMinus = Split(a - row.planeMinus), hiMinus = Split(a + row.planeMinus);
+        const Lanes loPlus = Split(a - row.planePlus), hiPlus = Split(a + row.planePlus);
+        __m256i tones[2][2];
+        for (int variant = 0; variant < 2; ++variant) {
+            const bool even = variant == 0;
+            const __m256i c = even ? guide.even : guide.odd;
+            const PairedLanes minus =
+                PairedVector(T, c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd, eMinus, dMinus,
+                             minimumF, maximumF, minimum, maximum);
+            const PairedLanes plus =
+                PairedVector(T, c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd, ePlus, dPlus,
+                             minimumF, maximumF, minimum, maximum);
+            const __m256i estimate = CombinedVector(T, minus, plus);
+            const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(c, measured), estimate);
+            tones[0][variant] = ToneVector(row.redSite ? measured : estimate, sum, scale);
+            tones[1][variant] = ToneVector(row.redSite ? estimate : measured, sum, scale);
+        }
+        // Horizontal tone in the low half of each 32-bit lane, vertical in the high half.
+        for (int plane = 0; plane < 2; ++plane) {
+            const __m256i packed = _mm256_or_si256(_mm256_and_si256(tones[plane][0], _mm256_set1_epi32(0xFFFF)),
+                                                   _mm256_slli_epi32(tones[plane][1], 16));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>((plane == 0 ? row.red : row.blue) + at), packed);
+        }
+    }
+    for (; i < row.count; ++i)
+        PairedCell(row, i);
+}
+
+} // namespace
+
+void PairedFirstFormRow(const PairedToneRow& row)
+{
+    // The lanes hold 16-bit samples and limits and non-negative tones; anything else runs plain.
+    const bool fits = row.minimum >= 0 && row.maximum <= 0xFFFF && row.minimum <= row.maximum && row.toneScale >= 0 &&
+                      row.toneScale <= 0xFFFF;
+    (fits ? ChooseKernel(&PlainRow, &Avx2Row) : &PlainRow)(row);
+}
+
+} // namespace gravimund::demosaic
