@@ -1,10 +1,13 @@
 #include "imaging/colour/ICCProfileFarbtransformationsInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <new>
 
+#include "imaging/colour/ICCProfileFarbtransformationsInterface1.h"
+
+ICCProfileFarbtransformationsInterface::ICCProfileFarbtransformationsInterface() = default;
 ICCProfileFarbtransformationsInterface::~ICCProfileFarbtransformationsInterface() = default;
 
 ICCProfileFarbtransformationsInterface* CreateICCProfileFarbtransformationsInterface(int)
 {
-    return new VersionOnlyFacade<ICCProfileFarbtransformationsInterface, 1, 0, 2>();
+    return new (std::nothrow) ICCProfileFarbtransformationsInterface1();
 }

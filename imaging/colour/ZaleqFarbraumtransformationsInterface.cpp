@@ -1,10 +1,15 @@
 #include "imaging/colour/ZaleqFarbraumtransformationsInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <new>
 
+#include "imaging/colour/ZaleqFarbraumtransformationsInterface1.h"
+
+ZaleqFarbraumtransformationsInterface::ZaleqFarbraumtransformationsInterface() = default;
+ZaleqFarbraumtransformationsInterface::ZaleqFarbraumtransformationsInterface(
+    const ZaleqFarbraumtransformationsInterface&) = default;
 ZaleqFarbraumtransformationsInterface::~ZaleqFarbraumtransformationsInterface() = default;
 
 ZaleqFarbraumtransformationsInterface* CreateZaleqFarbraumtransformationsInterface(int)
 {
-    return new VersionOnlyFacade<ZaleqFarbraumtransformationsInterface, 1, 2, 0>();
+    return new (std::nothrow) ZaleqFarbraumtransformationsInterface1();
 }
