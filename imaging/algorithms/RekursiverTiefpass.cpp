@@ -39,23 +39,20 @@ int64_t Clamp(int64_t x, int maxv)
 }
 
 // Products are formed in 64 bits: within the block's limits they equal the 32-bit ones, and a
-// strength changed between steps cannot overflow them.
+// strength changed between steps cannot overflow them. Still and moving pixels take one path
+// and choose their results at the end, as the choice depends on the noise.
 template <int Variant, Target Into>
 void Run(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* reference, uint16_t* state)
 {
     for (std::size_t i = 0; i < count; ++i) {
+        const int f = frame[i];
         const int m = std::min<int>(reference[i], c.maxv);
-        const int n = std::min<int>(frame[i], c.maxv);
+        const int n = std::min(f, c.maxv);
         const int d = std::abs(m - n);
         const int index = Variant == 0 ? m : Variant == 1 ? n : (m + n) >> 1;
-        if (d >= c.S[index]) {
-            if constexpr (Variant >= 4)
-                state[i] = c.F[0];
-            if constexpr (Into != Target::Frame)
-                reference[i] = static_cast<uint16_t>(n);
-            continue;
-        }
-        const int scaled = d * c.R[index];
+        const bool still = d < c.S[index];
+        // A moving pixel's weight is not used; a zero difference keeps its table index valid.
+        const int scaled = still ? d * c.R[index] : 0;
         int64_t w;
         if constexpr (Variant <= 3)
             w = (c.A * (c.U - scaled)) >> c.V;
@@ -68,17 +65,16 @@ void Run(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* refer
             const int64_t v = x;
             const int64_t d2 = std::abs(v - n);
             const auto j = static_cast<std::size_t>((n + v) >> 1);
-            if (d2 < c.S[j]) {
-                const int64_t w2 = (c.A * (c.U - d2 * c.R[j])) >> c.V;
-                x = Clamp((v * w2 + n * (c.W - w2)) >> c.G, c.maxv);
-            }
+            const bool again = d2 < c.S[j];
+            const int64_t w2 = (c.A * (c.U - (again ? d2 * c.R[j] : 0))) >> c.V;
+            x = again ? Clamp((v * w2 + n * (c.W - w2)) >> c.G, c.maxv) : v;
         }
         if constexpr (Variant >= 4)
-            state[i] = c.F[w];
+            state[i] = still ? c.F[w] : c.F[0];
         if constexpr (Into != Target::Reference)
-            frame[i] = static_cast<uint16_t>(x);
+            frame[i] = static_cast<uint16_t>(still ? x : f);
         if constexpr (Into != Target::Frame)
-            reference[i] = static_cast<uint16_t>(x);
+            reference[i] = static_cast<uint16_t>(still ? x : n);
     }
 }
 
