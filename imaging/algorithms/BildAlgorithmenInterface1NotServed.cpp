@@ -6,46 +6,11 @@
 using gravimund::kNotServed;
 
 int BildAlgorithmenInterface1::GetHoughVotivMatrixGroesse(const int*, int*) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyTeilbildRGB(const int*, const C3I2Matrizen*, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyTeilbild(const int*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildRGB(const C3I2Matrizen*, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBild(const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildAnPunkt(const CPunkt*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildZentriert(const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildUmPunkt(const int*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildInBereich(const CBereich*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildUeberSchwelleRGBAnPunkt(const CPunkt*, const C3I2Matrizen*, C3I2Matrizen*, int, int, int, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildUeberSchwelleAnPunkt(const CPunkt*, const CI2Matrix*, CI2Matrix*, int, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildUeberSchwelleRGBUmPunkt(const int*, const C3I2Matrizen*, C3I2Matrizen*, int, int, int, int) { return kNotServed; }
-int BildAlgorithmenInterface1::CopyBildUeberSchwelleUmPunkt(const int*, const CI2Matrix*, CI2Matrix*, int, int) { return kNotServed; }
 int BildAlgorithmenInterface1::XORBildAnPunkt(int, const CPunkt*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::XORBildUmPunkt(int, const int*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BitShiftLinksMitGrenze(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BitShiftLinks(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BitShiftRechts(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GrauwertAdditionRGBMitGrenze(int, int, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GrauwertAdditionRGB(int, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GrauwertAdditionMitGrenze(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GrauwertAddition(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GrauwertMultiplikation(float, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::GrauwertKomplement(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildFuellen(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::KontrastStreckungRGB(int, int, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::KontrastStreckung(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ZeilenRotation(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerKehrwertRGB(const int*, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Kehrwert(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildMischung(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildMischungMitGewichtsbild(int, const CI2Matrix*, CI2Matrix*, const CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildMittelungGewichtet(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildSummePlusKonstante(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildDifferenzPlusKonstante(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BildDifferenzPlusNull(const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildDifferenzMitGrenze(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerFarbDifferenz(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::RauschSchwellenFilter(int, int, int, int, int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildQuotientUmOffset(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildProduktDurchKonstante(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BildProduktShift(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::VektorAmplitude(IVektor*, IVektor*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BildAmplitude(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
@@ -82,12 +47,6 @@ int BildAlgorithmenInterface1::FarbSummenHalbiertMitGrenze(CBereich*, CI2Matrix*
 int BildAlgorithmenInterface1::FarbDifferenzenPaarweise(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::FarbDifferenzenZumMittelwert(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::FarbAbweichungsBetraege(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Farb_LogTon1(CI2Matrix*, CI2Matrix*, CI2Matrix*, int, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Farb_LogTon1Invers(CI2Matrix*, CI2Matrix*, CI2Matrix*, int, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Farb_Ton1(CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Farb_Ton1Invers(CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Farb_Ton2(CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Farb_Ton2Invers(CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::SchnellerGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::SchnellerGradientBM(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::DiagonalGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
@@ -98,10 +57,6 @@ int BildAlgorithmenInterface1::SpaltenGradientBM(CI2Matrix*, CI2Matrix*, int) { 
 int BildAlgorithmenInterface1::BayerDifferenzBetragBildRGB(int, CI2Matrix*, C3I2Matrizen*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerDifferenzBetragBildTyp(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerDifferenzBetragBild2Quellen(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ZeilenDifferenzBild(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SpaltenDifferenzBild(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ZeilenLaplaceBild(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SpaltenLaplaceBild(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BildUnterAbtastung(int, int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BildUnterAbtastung_2_3(int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BildUnterAbtastungRGB(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
@@ -110,13 +65,6 @@ int BildAlgorithmenInterface1::BayerUnterAbtastung2(int, int, int, CI2Matrix*, C
 int BildAlgorithmenInterface1::BayerHalbbildAbtastung(int, int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::PixelVervielfachung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::PixelVerdopplung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SRGBLutTransformation(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SRGBInversLutTransformation(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GammaLutTransformation(double, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GammaLutTransformationInvers(double, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::WurzelKompression(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::QuadratExpansion(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::WurzelQuantisierung(int, int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerGaussGlaettung(int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerFarbeGaussGlaettung(int, int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::GaussGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
@@ -131,25 +79,6 @@ int BildAlgorithmenInterface1::ZeilenGlaettung(int, CI2Matrix*, CI2Matrix*, int)
 int BildAlgorithmenInterface1::Digitalisierung(int, int, int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::Segmentierung0(int, int, int, int, int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::PixelClusterung(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LookUpTransformationRGB(int, const uint16_t*, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LookUpTransformation(int, const uint16_t*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::InversLookUpTransformationRGB(int, const uint16_t*, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::InversLookUpTransformation(int, const uint16_t*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutAusParameterBlock(int, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutStreckung(int, int, int, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutIdentitaet(int, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutGauss(int, uint16_t*, double, double, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutGamma(int, double, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutExponentiell(int, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutLogarithmisch(int, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutInvers(int, const uint16_t*, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutZweiSegmenteGemischt(int, const double*, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutKubischMitKnie(int, const double*, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutKubischMitZweiKnien(int, const double*, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutKubischStueckweise(int, int, const double*, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutLinearStueckweise(int, int, const double*, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutSRGB(int, uint16_t*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::LutZweiSegmenteMonoton(int, const double*, uint16_t*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerWeissAbgleichKopie(int, const double*, int, const CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::WeissAbgleich(int, const double*, int, int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BlackShading(int, int, CI2Matrix*, const CI2Matrix*, int) { return kNotServed; }

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "AlgorithmImage.h"
+#include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/CTimeTable.h"
+
+namespace gravimund::test {
+namespace {
+
+struct OneImage {
+    const char* what;
+    int rows;
+    int cols;
+    std::vector<int> input;
+    std::function<int(BildAlgorithmenInterface&, CI2Matrix*)> op;
+    std::vector<int> expected;
+};
+
+void RunOneImage(const std::vector<OneImage>& cases)
+{
+    const auto object = NewObject();
+    for (const auto& c : cases) {
+        FilterImage img(c.rows, c.cols);
+        std::copy(c.input.begin(), c.input.end(), img.samples.begin());
+        EXPECT_EQ(c.op(*object, img.get()), 0) << c.what;
+        EXPECT_EQ(img.samples, Samples(c.expected.begin(), c.expected.end())) << c.what;
+    }
+}
+
+TEST(BildAlgorithmenArithmetik, OneImage)
+{
+    using O = BildAlgorithmenInterface&;
+    RunOneImage({
+        {"shift left, limited", 1, 3, {1, 300, 0}, [](O o, auto* i) { return o.BitShiftLinksMitGrenze(2, 1000, i, 0); }, {4, 1000, 0}},
+        {"shift left wraps", 1, 2, {0x1001, 3}, [](O o, auto* i) { return o.BitShiftLinks(4, i, 0); }, {0x0010, 48}},
+        {"shift by 0 changes nothing", 1, 1, {5}, [](O o, auto* i) { return o.BitShiftLinks(0, i, 0); }, {5}},
+        {"shift by 32 changes nothing", 1, 1, {5}, [](O o, auto* i) { return o.BitShiftLinks(32, i, 0); }, {5}},
+        {"shift right", 1, 2, {17, 8}, [](O o, auto* i) { return o.BitShiftRechts(3, i, 0); }, {2, 1}},
+        {"add, limited", 1, 3, {5, 50, 95}, [](O o, auto* i) { return o.GrauwertAdditionMitGrenze(-10, 40, i, 0); }, {0, 40, 40}},
+        {"add: negative to 0, wrapping above", 1, 3, {5, 50, 65530}, [](O o, auto* i) { return o.GrauwertAddition(-10, i, 0); }, {0, 40, 65520}},
+        {"add wraps", 1, 1, {65530}, [](O o, auto* i) { return o.GrauwertAddition(10, i, 0); }, {4}},
+        {"multiply: below 1 is 0, wrapping above", 1, 3, {1, 3, 40000}, [](O o, auto* i) { return o.GrauwertMultiplikation(2.5f, i, 0); }, {2, 7, 34464}},
+        {"multiply by a half", 1, 2, {1, 201}, [](O o, auto* i) { return o.GrauwertMultiplikation(0.5f, i, 0); }, {0, 100}},
+        {"fill", 1, 2, {1, 2}, [](O o, auto* i) { return o.BildFuellen(7, i, 0); }, {7, 7}},
+        {"fill with a negative value gives 0", 1, 2, {1, 2}, [](O o, auto* i) { return o.BildFuellen(-3, i, 0); }, {0, 0}},
+        // k = 10, f = trunc(1000 / 900 × 1024) = 1137.
+        {"contrast stretch", 1, 4, {550, 50, 1000, 2000}, [](O o, auto* i) { return o.KontrastStreckung(100, 1000, i, 0); }, {499, 0, 999, 1000}},
+        {"stretch with low ≥ high changes nothing", 1, 1, {550}, [](O o, auto* i) { return o.KontrastStreckung(1000, 1000, i, 0); }, {550}},
+        {"rotate by one", 2, 3, {1, 2, 3, 4, 5, 6}, [](O o, auto* i) { return o.ZeilenRotation(1, i, 0); }, {3, 1, 2, 6, 4, 5}},
+        {"rotate by the row length", 2, 3, {1, 2, 3, 4, 5, 6}, [](O o, auto* i) { return o.ZeilenRotation(3, i, 0); }, {1, 2, 3, 4, 5, 6}},
+        {"rotate by more than the row length", 1, 3, {1, 2, 3}, [](O o, auto* i) { return o.ZeilenRotation(4, i, 0); }, {3, 1, 2}},
+        {"a negative rotation turns left", 2, 3, {1, 2, 3, 4, 5, 6}, [](O o, auto* i) { return o.ZeilenRotation(-1, i, 0); }, {2, 3, 1, 5, 6, 4}},
+        {"reciprocal, zero gives the numerator", 1, 3, {0, 3, 7}, [](O o, auto* i) { return o.Kehrwert(10, 2, i, 0); }, {40, 13, 5}},
+        // Odd column counts: each sample's row and column parity choose its numerator.
+        {"Bayer reciprocal by cell site", 2, 3, {1, 2, 4, 5, 8, 10},
+         [](O o, auto* i) { const int v[4] = {100, 200, 300, 400}; return o.BayerKehrwertRGB(v, 0, i, 0); }, {100, 100, 25, 60, 50, 30}},
+        {"row differences", 1, 3, {1, 5, 2}, [](O o, auto* i) {
+             FilterImage src = Image(1, 3, {1, 5, 2});
+             return o.ZeilenDifferenzBild(10, 1, src.get(), i, 0); }, {14, 7, 10}},
+    });
+}
+
+struct TwoImages {
+    const char* what;
+    std::function<int(BildAlgorithmenInterface&, const CI2Matrix*, CI2Matrix*)> op;
+    std::vector<int> expected;
+};
+
+// src 10, 20, 30 and dst 40, 50, 60 unless a case brings its own.
+TEST(BildAlgorithmenArithmetik, TwoImages)
+{
+    using O = BildAlgorithmenInterface&;
+    const TwoImages cases[] = {
+        {"blend weighted by the source itself", [](O o, auto* s, auto* d) { return o.BildMischung(100, s, d, 0); }, {37, 44, 51}},
+        {"blend with w = 0 leaves dst", [](O o, auto* s, auto* d) { return o.BildMischung(0, s, d, 0); }, {40, 50, 60}},
+        {"blend with a weight image", [](O o, auto* s, auto* d) {
+             FilterImage w = Image(1, 3, {0, 50, 100});
+             return o.BildMischungMitGewichtsbild(100, s, d, w.get(), 0); }, {40, 35, 30}},
+        {"weight image of another size", [](O o, auto* s, auto* d) {
+             FilterImage w(1, 2, 50);
+             return o.BildMischungMitGewichtsbild(100, s, d, w.get(), 0); }, {40, 50, 60}},
+        {"weighted mean", [](O o, auto* s, auto* d) { return o.BildMittelungGewichtet(1, 3, s, d, 0); }, {32, 42, 52}},
+        {"weighted mean with a + b = 0 leaves dst", [](O o, auto* s, auto* d) { return o.BildMittelungGewichtet(1, -1, s, d, 0); }, {40, 50, 60}},
+        {"sum plus constant", [](O o, auto* s, auto* d) { return o.BildSummePlusKonstante(65486, s, d, 0); }, {0, 20, 40}},
+        {"difference plus constant, clamped", [](O o, auto* s, auto* d) { return o.BildDifferenzPlusKonstante(35, s, d, 0); }, {5, 5, 5}},
+        {"difference clamped to 0", [](O o, auto* s, auto* d) { return o.BildDifferenzPlusKonstante(0, s, d, 0); }, {0, 0, 0}},
+        {"difference limited to a", [](O o, auto*, auto* d) {
+             FilterImage big = Image(1, 3, {100, 60, 30});
+             return o.BildDifferenzMitGrenze(45, big.get(), d, 0); }, {45, 10, 0}},
+        {"quotient about an offset", [](O o, auto* s, auto* d) { return o.BildQuotientUmOffset(100, 20, s, d, 0); }, {0, 0, 25}},
+        {"quotient of two negative differences", [](O o, auto*, auto* d) {
+             FilterImage low = Image(1, 3, {5, 5, 5});
+             FilterImage lower = Image(1, 3, {10, 10, 10});
+             o.BildQuotientUmOffset(100, 20, low.get(), lower.get(), 0);
+             std::copy(lower.samples.begin(), lower.samples.end(), d->data);
+             return 0; }, {150, 150, 150}},
+        {"product over a constant", [](O o, auto* s, auto* d) { return o.BildProduktDurchKonstante(7, s, d, 0); }, {57, 142, 257}},
+        {"product over 0 leaves dst", [](O o, auto* s, auto* d) { return o.BildProduktDurchKonstante(0, s, d, 0); }, {40, 50, 60}},
+        {"sizes differ", [](O o, auto*, auto* d) {
+             FilterImage other(3, 1, 1);
+             return o.BildSummePlusKonstante(1, other.get(), d, 0); }, {40, 50, 60}},
+    };
+    const auto object = NewObject();
+    for (const auto& c : cases) {
+        FilterImage src = Image(1, 3, {10, 20, 30});
+        FilterImage dst = Image(1, 3, {40, 50, 60});
+        EXPECT_EQ(c.op(*object, src.get(), dst.get()), 0) << c.what;
+        EXPECT_EQ(dst.samples, Samples(c.expected.begin(), c.expected.end())) << c.what;
+    }
+}
+
+TEST(BildAlgorithmenArithmetik, NoiseThresholdBlend)
+{
+    // max 4095, s 4: g = 8, 256 band entries; b = 4 makes the band the table value itself.
+    struct Case {
+        int reference;
+        int frame;
+        int result;
+    } cases[] = {
+        {1000, 1050, 1025},  // band t[63] = 33: e = 17, emphasis 17 >> 1 = 8
+        {1000, 1020, 1000},  // inside the band
+        {1000, 900, 923},    // e = −67, emphasis −34 limited to −10
+        {5000, 3000, 3055},  // above max: the band's last entry t[255] = 65
+    };
+    const auto object = NewObject();
+    for (const auto& c : cases) {
+        FilterImage src = Image(1, 1, {c.frame});
+        FilterImage dst = Image(1, 1, {c.reference});
+        object->RauschSchwellenFilter(4095, 4, 4, 10, 1, 1, src.get(), dst.get(), 0);
+        EXPECT_EQ(dst.samples[0], c.result) << c.reference << " " << c.frame;
+    }
+}
+
+TEST(BildAlgorithmenArithmetik, DifferenceAndLaplaceImages)
+{
+    using O = BildAlgorithmenInterface&;
+    struct Case {
+        const char* what;
+        int rows;
+        int cols;
+        std::vector<int> input;
+        std::function<int(O, const CI2Matrix*, CI2Matrix*)> op;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"flat rows with step 1", 2, 3, {50, 50, 50, 50, 50, 50}, [](O o, auto* s, auto* d) { return o.ZeilenDifferenzBild(100, 1, s, d, 0); }, {100, 100, 100, 100, 100, 100}},
+        {"step backwards", 1, 3, {1, 5, 2}, [](O o, auto* s, auto* d) { return o.ZeilenDifferenzBild(10, -1, s, d, 0); }, {10, 6, 13}},
+        {"step beyond the row", 1, 3, {1, 5, 2}, [](O o, auto* s, auto* d) { return o.ZeilenDifferenzBild(10, 4, s, d, 0); }, {9, 9, 9}},
+        {"column differences", 2, 2, {1, 2, 4, 8}, [](O o, auto* s, auto* d) { return o.SpaltenDifferenzBild(0, 1, s, d, 0); }, {3, 6, 0, 0}},
+        {"row Laplace", 1, 4, {10, 20, 40, 10}, [](O o, auto* s, auto* d) { return o.ZeilenLaplaceBild(100, -1, s, d, 0); }, {100, 95, 125, 100}},
+        {"row Laplace too wide", 1, 3, {10, 20, 40}, [](O o, auto* s, auto* d) { return o.ZeilenLaplaceBild(100, 2, s, d, 0); }, {9, 9, 9}},
+        {"column Laplace", 3, 1, {10, 40, 20}, [](O o, auto* s, auto* d) { return o.SpaltenLaplaceBild(0, 1, s, d, 0); }, {0, 25, 0}},
+    };
+    const auto object = NewObject();
+    for (const auto& c : cases) {
+        FilterImage src(c.rows, c.cols);
+        std::copy(c.input.begin(), c.input.end(), src.samples.begin());
+        FilterImage dst(c.rows, c.cols, 9);
+        c.op(*object, src.get(), dst.get());
+        EXPECT_EQ(dst.samples, Samples(c.expected.begin(), c.expected.end())) << c.what;
+    }
+}
+
+TEST(BildAlgorithmenArithmetik, ThreePlanesAndTiming)
+{
+    Samples r{5, 100}, g{0, 200}, b{65530, 1};
+    C3I2Matrizen rgb;
+    rgb.Init(1, 2, r.data(), g.data(), b.data());
+    const auto object = NewObject();
+    object->GrauwertAdditionRGB(10, &rgb, 0);
+    EXPECT_EQ(r, (Samples{15, 110}));
+    EXPECT_EQ(b, (Samples{4, 11}));
+    const CTimeTable* table = object->GetZeitTabelle();
+    ASSERT_EQ(table->count, 2);
+    EXPECT_STREQ(table->names[1], "GrauwertAddition");
+
+    object->GrauwertAdditionRGBMitGrenze(-20, 100, &rgb, 0);
+    EXPECT_EQ(r, (Samples{0, 90}));
+    EXPECT_EQ(g, (Samples{0, 100}));
+    object->KontrastStreckungRGB(100, 1000, &rgb, 0);
+    EXPECT_EQ(g, (Samples{0, 0}));
+    EXPECT_EQ(r, (Samples{0, 0}));
+
+    FilterImage img(1, 2, 1);
+    object->ZeilenRotation(1, img.get(), 0);
+    EXPECT_STREQ(table->names[1], "ZeilenRotation");
+}
+
+TEST(BildAlgorithmenArithmetik, OperationsWithoutTheirWorkerAnswerNotServed)
+{
+    const auto object = NewObject();
+    FilterImage a(1, 2, 5);
+    FilterImage b(1, 2, 9);
+    EXPECT_EQ(object->GrauwertKomplement(100, a.get(), 0), 7);
+    EXPECT_EQ(object->BildDifferenzPlusNull(b.get(), a.get(), 0), 7);
+    EXPECT_EQ(object->BildProduktShift(1, b.get(), a.get(), 0), 7);
+    EXPECT_EQ(a.samples, Samples(2, 5));
+}
+
+}  // namespace
+}  // namespace gravimund::test
