@@ -1,5 +1,7 @@
 #include "imaging/demosaic/ColourDifferences.h"
 
+#include "imaging/demosaic/Avx2Lanes.h"
+#include "imaging/demosaic/KernelForm.h"
 #include "imaging/demosaic/RowClones.h"
 
 namespace gravimund::demosaic {
@@ -40,11 +42,68 @@ VYK_ROW_CLONES void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2,
     StoreRow(count, out, [=](int i) { return ReducedDifference(p + 2 * i, 2, d2); });
 }
 
-VYK_ROW_CLONES void InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g,
-                                                                                 int count, std::ptrdiff_t o1,
-                                                                                 std::ptrdiff_t o2)
+namespace {
+
+void PlainInterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
     StoreRow(count, p, [=](int i) { return InterpolatedDifference(p + 2 * i, g + 2 * i, o1, o2); });
+}
+
+// One axis of InterpolatedDifference for eight targets: the estimate and the activity.
+struct AxisLanes {
+    __m256i estimate;
+    __m256i activity;
+};
+
+[[gnu::target("avx2")]] inline AxisLanes InterpolatedAxis(const uint16_t* p, const uint16_t* g, __m256i g0,
+                                                          std::ptrdiff_t o)
+{
+    using namespace avx2;
+    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_set1_epi32(kStoredZero);
+    const __m256i greenPlus = _mm256_max_epi32(Split(g + o).even, one);
+    const __m256i greenMinus = _mm256_max_epi32(Split(g - o).even, one);
+    const __m256i plus = _mm256_sub_epi32(Split(p + o).even, zero);
+    const __m256i minus = _mm256_sub_epi32(Split(p - o).even, zero);
+    const __m256i stepPlus = _mm256_abs_epi32(_mm256_sub_epi32(greenPlus, g0));
+    const __m256i stepMinus = _mm256_abs_epi32(_mm256_sub_epi32(greenMinus, g0));
+    const __m256i curvature =
+        _mm256_abs_epi32(_mm256_sub_epi32(_mm256_add_epi32(greenMinus, greenPlus), _mm256_add_epi32(g0, g0)));
+    const __m256i activity =
+        _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(greenPlus, greenMinus)), _mm256_srai_epi32(curvature, 1));
+    const __m256i steps = _mm256_add_epi32(stepPlus, stepMinus);
+    const __m256i mean = WeighedQuotient(minus, stepPlus, plus, stepMinus, steps);
+    const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(plus, minus), 1);
+    return {Pick(_mm256_cmpgt_epi32(steps, _mm256_setzero_si256()), mean, half), activity};
+}
+
+// Eight targets at a time; the last target stays with the plain form, as the loads read one
+// sample past the eighth target.
+[[gnu::target("avx2")]] void Avx2InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count,
+                                                           std::ptrdiff_t o1, std::ptrdiff_t o2)
+{
+    using namespace avx2;
+    int i = 0;
+    for (; i + 8 < count; i += 8) {
+        uint16_t* target = p + 2 * static_cast<std::ptrdiff_t>(i);
+        const uint16_t* green = g + 2 * static_cast<std::ptrdiff_t>(i);
+        const __m256i g0 = Split(green).even;
+        const AxisLanes axis1 = InterpolatedAxis(target, green, g0, o1);
+        const AxisLanes axis2 = InterpolatedAxis(target, green, g0, o2);
+        const __m256i activities = _mm256_add_epi32(axis1.activity, axis2.activity);
+        const __m256i mean = WeighedQuotient(axis1.estimate, axis2.activity, axis1.activity, axis2.estimate, activities);
+        const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(axis1.estimate, axis2.estimate), 1);
+        const __m256i value = Pick(_mm256_cmpgt_epi32(activities, _mm256_setzero_si256()), mean, half);
+        StoreEven(target, _mm256_add_epi32(value, _mm256_set1_epi32(kStoredZero)));
+    }
+    PlainInterpolatedDifferenceRow(p + 2 * static_cast<std::ptrdiff_t>(i), g + 2 * static_cast<std::ptrdiff_t>(i),
+                                   count - i, o1, o2);
+}
+
+} // namespace
+
+void InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
+{
+    ChooseKernel(&PlainInterpolatedDifferenceRow, &Avx2InterpolatedDifferenceRow)(p, g, count, o1, o2);
 }
 
 VYK_ROW_CLONES void AddedColourRow(uint16_t* p, const uint16_t* g, int count,

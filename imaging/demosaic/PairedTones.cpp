@@ -1,10 +1,9 @@
 #include "imaging/demosaic/PairedTones.h"
 
-#include <immintrin.h>
-
 #include <initializer_list>
 
 #include "imaging/base/KehrwertTabelle.h"
+#include "imaging/demosaic/Avx2Lanes.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
 #include "imaging/demosaic/KernelForm.h"
 
@@ -75,26 +74,7 @@ void PlainRow(const PairedToneRow& row)
 // Eight cells at a time in 32-bit lanes. Every quantity stays inside the lanes' range for
 // samples and limits of 16 bits; products that may pass 32 bits are formed in double precision,
 // where they are exact, and rounded to single precision once, as the 64-bit form does.
-struct Lanes {
-    __m256i even;
-    __m256i odd;
-};
-
-// Sixteen samples from p: the even ones and the odd ones, widened to 32 bits.
-[[gnu::target("avx2")]] inline Lanes Split(const uint16_t* p)
-{
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    return {_mm256_and_si256(v, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(v, 16)};
-}
-
-// 1/x from the table while x lies inside it, else divided.
-[[gnu::target("avx2")]] inline __m256 ReciprocalOf(const float* T, __m256i x)
-{
-    const __m256i last = _mm256_set1_epi32(kKehrwertTabelleLength - 1);
-    const __m256 table = _mm256_i32gather_ps(T, _mm256_min_epi32(x, last), 4);
-    const __m256 divided = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(x));
-    return _mm256_blendv_ps(table, divided, _mm256_castsi256_ps(_mm256_cmpgt_epi32(x, last)));
-}
+using namespace avx2;
 
 // Truncation of a float clamped to [minimum, maximum]; NaN gives minimum, as Truncate and Clamp do.
 [[gnu::target("avx2")]] inline __m256i ClampedTruncation(__m256 v, __m256 minimum, __m256 maximum)
@@ -108,21 +88,6 @@ struct Lanes {
     return _mm256_cvttpd_epi32(_mm256_div_pd(n, d));
 }
 
-[[gnu::target("avx2")]] inline __m256d Low(__m256i v)
-{
-    return _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
-}
-
-[[gnu::target("avx2")]] inline __m256d High(__m256i v)
-{
-    return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
-}
-
-[[gnu::target("avx2")]] inline __m256i Join(__m128i low, __m128i high)
-{
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-}
-
 // x / 2 truncating toward zero.
 [[gnu::target("avx2")]] inline __m256i Half(__m256i x)
 {
@@ -134,8 +99,8 @@ struct PairedLanes {
     __m256i reliability;
 };
 
-[[gnu::target("avx2")]] inline PairedLanes PairedVector(const float* T, __m256i c, __m256i lo, __m256i hi, __m256i e,
-                                                        __m256i d, __m256 minimumF, __m256 maximumF, __m256i minimum,
+[[gnu::target("avx2")]] inline PairedLanes PairedVector(__m256i c, __m256i lo, __m256i hi, __m256i e, __m256i d,
+                                                        __m256 minimumF, __m256 maximumF, __m256i minimum,
                                                         __m256i maximum)
 {
     const __m256i s = _mm256_add_epi32(d, e);
@@ -145,12 +110,12 @@ struct PairedLanes {
     // Below both: toward hi = hi − c, toward lo = lo − c; above: c − hi and c − lo.
     const __m256i towardHi = _mm256_abs_epi32(_mm256_sub_epi32(hi, c));
     const __m256i towardLo = _mm256_abs_epi32(_mm256_sub_epi32(lo, c));
-    const __m256 loRatio = _mm256_mul_ps(_mm256_cvtepi32_ps(e), ReciprocalOf(T, lo));
-    const __m256 hiRatio = _mm256_mul_ps(_mm256_cvtepi32_ps(d), ReciprocalOf(T, hi));
+    const __m256 loRatio = _mm256_mul_ps(_mm256_cvtepi32_ps(e), ReciprocalOf(lo));
+    const __m256 hiRatio = _mm256_mul_ps(_mm256_cvtepi32_ps(d), ReciprocalOf(hi));
     const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(loRatio, _mm256_cvtepi32_ps(towardHi)),
                                        _mm256_mul_ps(hiRatio, _mm256_cvtepi32_ps(towardLo)));
-    const __m256 ratio = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), mixed),
-                                       ReciprocalOf(T, _mm256_add_epi32(towardHi, towardLo)));
+    const __m256 ratio =
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), mixed), ReciprocalOf(_mm256_add_epi32(towardHi, towardLo)));
     const __m256i ratioResult = ClampedTruncation(ratio, minimumF, maximumF);
     // Between: e + (c − lo)(d − e) / (hi − lo); equal guides: s / 2.
     const __m256i equal = _mm256_cmpeq_epi32(hi, lo);
@@ -168,7 +133,7 @@ struct PairedLanes {
     return {result, reliability};
 }
 
-[[gnu::target("avx2")]] inline __m256i CombinedVector(const float* T, PairedLanes first, PairedLanes second)
+[[gnu::target("avx2")]] inline __m256i CombinedVector(PairedLanes first, PairedLanes second)
 {
     const __m256d low = _mm256_add_pd(_mm256_mul_pd(Low(second.result), Low(first.reliability)),
                                       _mm256_mul_pd(Low(first.result), Low(second.reliability)));
@@ -176,7 +141,7 @@ struct PairedLanes {
                                        _mm256_mul_pd(High(first.result), High(second.reliability)));
     const __m256 sums = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
     const __m256i weights = _mm256_add_epi32(first.reliability, second.reliability);
-    const __m256i weighed = _mm256_cvttps_epi32(_mm256_mul_ps(sums, ReciprocalOf(T, weights)));
+    const __m256i weighed = _mm256_cvttps_epi32(_mm256_mul_ps(sums, ReciprocalOf(weights)));
     const __m256i none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), weights);
     return _mm256_blendv_epi8(weighed, Half(_mm256_add_epi32(first.result, second.result)), none);
 }
@@ -193,7 +158,6 @@ struct PairedLanes {
 
 [[gnu::target("avx2")]] void Avx2Row(const PairedToneRow& row)
 {
-    const float* T = row.reciprocal;
     const __m256 minimumF = _mm256_set1_ps(static_cast<float>(row.minimum));
     const __m256 maximumF = _mm256_set1_ps(static_cast<float>(row.maximum));
     const __m256i minimum = _mm256_set1_epi32(row.minimum);
@@ -217,12 +181,11 @@ struct PairedLanes {
             const bool even = variant == 0;
             const __m256i c = even ? guide.even : guide.odd;
             const PairedLanes minus =
-                PairedVector(T, c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd, eMinus, dMinus,
+                PairedVector(c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd, eMinus, dMinus,
                              minimumF, maximumF, minimum, maximum);
-            const PairedLanes plus =
-                PairedVector(T, c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd, ePlus, dPlus,
-                             minimumF, maximumF, minimum, maximum);
-            const __m256i estimate = CombinedVector(T, minus, plus);
+            const PairedLanes plus = PairedVector(c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd,
+                                                  ePlus, dPlus, minimumF, maximumF, minimum, maximum);
+            const __m256i estimate = CombinedVector(minus, plus);
             const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(c, measured), estimate);
             tones[0][variant] = ToneVector(row.redSite ? measured : estimate, sum, scale);
             tones[1][variant] = ToneVector(row.redSite ? estimate : measured, sum, scale);
@@ -242,9 +205,10 @@ struct PairedLanes {
 
 void PairedFirstFormRow(const PairedToneRow& row)
 {
-    // The lanes hold 16-bit samples and limits and non-negative tones; anything else runs plain.
+    // The lanes hold 16-bit samples and limits and non-negative tones and divide as the shared
+    // reciprocal table holds its entries; anything else runs plain.
     const bool fits = row.minimum >= 0 && row.maximum <= 0xFFFF && row.minimum <= row.maximum && row.toneScale >= 0 &&
-                      row.toneScale <= 0xFFFF;
+                      row.toneScale <= 0xFFFF && row.reciprocal == KehrwertTabelle();
     (fits ? ChooseKernel(&PlainRow, &Avx2Row) : &PlainRow)(row);
 }
 
