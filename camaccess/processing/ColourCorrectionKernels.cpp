@@ -3,6 +3,8 @@
 #include "camaccess/processing/SampleWalk.h"
 #include "imaging/base/SimdDispatch.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -130,13 +132,52 @@ void AlongRow(std::int32_t columns, std::int32_t step, Pixel&& pixel)
 using IntegerMatrixRowFn = void (*)(const std::int32_t*, std::int32_t, std::int32_t, const ColourRow&, std::int32_t,
                                    std::int32_t, std::int32_t*, std::int32_t*, std::int32_t*);
 
-// The same row built for AVX2, which multiplies 32-bit lanes natively (SSE2 has no such
-// multiply), chosen once at run time where the processor has it.
+// Eight samples as 32-bit lanes, none above `top`.
+[[gnu::target("avx2")]] inline __m256i LimitedSamples(const std::uint16_t* at, __m256i top)
+{
+    return _mm256_min_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))), top);
+}
+
+// Eight pixels a step in one pass: each pixel's three sums come from its three samples, which
+// are all read before its outputs are written, so the output may be the input as in the plain
+// form. Strided rows and the last pixels take the plain body, built for AVX2.
 [[gnu::target("avx2")]] void IntegerMatrixRowAvx2(const std::int32_t* k, std::int32_t shift, std::int32_t maximum,
                                                   const ColourRow& row, std::int32_t columns, std::int32_t step,
                                                   std::int32_t* s0, std::int32_t* s1, std::int32_t* s2)
 {
-    IntegerMatrixRowBody(k, shift, maximum, row, columns, step, s0, s1, s2);
+    std::int32_t i = 0;
+    if (step == 1) {
+        __m256i coefficient[9];
+        for (int c = 0; c < 9; ++c) {
+            coefficient[c] = _mm256_set1_epi32(k[c]);
+        }
+        const __m256i top = _mm256_set1_epi32(maximum);
+        const __m128i count = _mm_cvtsi32_si128(shift);
+        const std::uint16_t* const red = row.red;
+        const std::uint16_t* const green = row.green;
+        const std::uint16_t* const blue = row.blue;
+        std::uint16_t* const targets[3] = {row.outRed, row.outGreen, row.outBlue};
+        for (; i + 8 <= columns; i += 8) {
+            const __m256i r = LimitedSamples(red + i, top);
+            const __m256i g = LimitedSamples(green + i, top);
+            const __m256i b = LimitedSamples(blue + i, top);
+            __m256i out[3];
+            for (int o = 0; o < 3; ++o) {
+                const __m256i sum = _mm256_add_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(coefficient[3 * o], r), _mm256_mullo_epi32(coefficient[3 * o + 1], g)),
+                    _mm256_mullo_epi32(coefficient[3 * o + 2], b));
+                const __m256i v = _mm256_min_epi32(_mm256_max_epi32(_mm256_sra_epi32(sum, count), _mm256_setzero_si256()), top);
+                out[o] = v;
+            }
+            for (int o = 0; o < 3; ++o) {
+                const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(out[o]), _mm256_extracti128_si256(out[o], 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(targets[o] + i), packed);
+            }
+        }
+    }
+    const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(i) * step;
+    const ColourRow rest{row.red + in, row.green + in, row.blue + in, row.outRed + i, row.outGreen + i, row.outBlue + i};
+    IntegerMatrixRowBody(k, shift, maximum, rest, columns - i, step, s0, s1, s2);
 }
 
 void IntegerMatrixRowBaseline(const std::int32_t* k, std::int32_t shift, std::int32_t maximum, const ColourRow& row,
@@ -146,20 +187,14 @@ void IntegerMatrixRowBaseline(const std::int32_t* k, std::int32_t shift, std::in
     IntegerMatrixRowBody(k, shift, maximum, row, columns, step, s0, s1, s2);
 }
 
-IntegerMatrixRowFn ChosenIntegerMatrixRow()
-{
-    static const IntegerMatrixRowFn row =
-        gravimund::simd::Choose<IntegerMatrixRowFn>(IntegerMatrixRowBaseline, IntegerMatrixRowAvx2);
-    return row;
-}
-
 // Rows in chunks whose work rows stay in the first-level cache.
-void IntegerMatrixRows(const FixedPointMatrix& matrix, const SampleWalk& walk, const SourceColourPlanes& input,
-                       const TargetColourPlanes& output)
+void IntegerMatrixRows(gravimund::simd::Form form, const FixedPointMatrix& matrix, const SampleWalk& walk,
+                       const SourceColourPlanes& input, const TargetColourPlanes& output)
 {
     constexpr std::int32_t kChunk = 256;
     std::int32_t work[3][kChunk];
-    const IntegerMatrixRowFn integerMatrixRow = ChosenIntegerMatrixRow();
+    const IntegerMatrixRowFn integerMatrixRow =
+        gravimund::simd::Choose<IntegerMatrixRowFn>(form, IntegerMatrixRowBaseline, IntegerMatrixRowAvx2);
     ForEachColourRow(walk, input, output, [&](const ColourRow& row) {
         for (std::int32_t first = 0; first < walk.columns; first += kChunk) {
             const std::ptrdiff_t in = static_cast<std::ptrdiff_t>(first) * walk.columnStep;
@@ -263,12 +298,13 @@ void ApplyColourMatrixBayer(const std::uint16_t* input, std::int32_t width, std:
 }
 
 void ApplyColourMatrixRgb(const SourceColourPlanes& input, std::int32_t bits, const SampleWindow& window,
-                          std::array<double, 3> gains, std::span<const double, 9> matrix, const TargetColourPlanes& output)
+                          std::array<double, 3> gains, std::span<const double, 9> matrix, const TargetColourPlanes& output,
+                          gravimund::simd::Form form)
 {
     const FixedPointMatrix fixed = ToFixedPoint(matrix, bits, gains);
     const SampleWalk walk = PlaneWalk(window, ColourBounds(input, output));
     if (fixed.integral) {
-        IntegerMatrixRows(fixed, walk, input, output);
+        IntegerMatrixRows(form, fixed, walk, input, output);
     } else {
         WideMatrixPixels(fixed, walk, input, output);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camaccess/processing/KernelArguments.h"
+#include "imaging/base/SimdDispatch.h"
 
 #include <array>
 #include <cmath>
@@ -57,9 +58,11 @@ void ApplyColourMatrixBayer(const std::uint16_t* input, std::int32_t width, std:
                             std::uint16_t* output);
 
 // The matrix with column j scaled by gains[j] (red, green, blue) over the sampled window
-// (origin rounded down to even), in fixed point.
+// (origin rounded down to even), in fixed point; `form` chooses the kernel build (both give the
+// same samples).
 void ApplyColourMatrixRgb(const SourceColourPlanes& input, std::int32_t bits, const SampleWindow& window,
-                          std::array<double, 3> gains, std::span<const double, 9> matrix, const TargetColourPlanes& output);
+                          std::array<double, 3> gains, std::span<const double, 9> matrix, const TargetColourPlanes& output,
+                          gravimund::simd::Form form = gravimund::simd::BestForm());
 
 // The 18-term model with cross terms over the sampled window, in extended precision: with
 // X1, X2, X3 the red, green and blue samples and S = X1 + X2 + X3,

@@ -119,6 +119,38 @@ TEST(ColourMatrixRgb, GainsWindowAndSteps)
     EXPECT_EQ(out.blue.At(2, 1), 20);
 }
 
+// Both kernel builds on odd widths (vector bodies and their tails), strided windows, samples
+// above the maximum and negative sums, apart and in place.
+TEST(ColourMatrixRgb, KernelFormsAgree)
+{
+    using gravimund::simd::Form;
+    constexpr std::array<double, 9> kMatrix = {1.61, -0.42, -0.19, -0.27, 1.48, -0.21, 0.05, -0.66, 1.61};
+    for (std::int32_t bits : {8, 12, 16}) {
+        for (std::int32_t width : {1, 7, 8, 9, 17, 31, 300}) {
+            for (std::int32_t step : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", step " << step);
+                ColourImage image(width, 3);
+                image.red = RandomPlane(width, 3, 16, 1);
+                image.green = RandomPlane(width, 3, 16, 2);
+                image.blue = RandomPlane(width, 3, 16, 3);
+                const SampleWindow window{0, 0, width, 3, step, 1};
+                const std::int32_t columns = (width + step - 1) / step;
+                ColourImage plain(columns, 3), wide(columns, 3);
+                ApplyColourMatrixRgb(image.Source(), bits, window, {1.1, 1.0, 0.9}, kMatrix, plain.Target(), Form::Plain);
+                ApplyColourMatrixRgb(image.Source(), bits, window, {1.1, 1.0, 0.9}, kMatrix, wide.Target(), Form::Avx2);
+                EXPECT_EQ(plain.red.samples, wide.red.samples);
+                EXPECT_EQ(plain.green.samples, wide.green.samples);
+                EXPECT_EQ(plain.blue.samples, wide.blue.samples);
+                if (step == 1) {
+                    ApplyColourMatrixRgb(image.Source(), bits, window, {1.1, 1.0, 0.9}, kMatrix, image.Target(), Form::Avx2);
+                    EXPECT_EQ(image.red.samples, plain.red.samples);
+                    EXPECT_EQ(image.blue.samples, plain.blue.samples);
+                }
+            }
+        }
+    }
+}
+
 TEST(ColourMatrixRgb, OutputSmallerThanTheWindowIsNotOverrun)
 {
     ColourImage image(9, 9);
