@@ -74,22 +74,33 @@ void ForEachWalkRow(const SampleWalk& walk, const KernelPlane<In>& input, const 
     }
 }
 
+// output sample = map(input sample) along row j of the walk.
+template <class In, class Out, class Map>
+void MapWalkRow(const SampleWalk& walk, std::int32_t j, const KernelPlane<In>& input, const KernelPlane<Out>& output,
+                Map&& map)
+{
+    In* in = input.samples + static_cast<std::ptrdiff_t>(walk.StoredRow(j)) * input.width + walk.column;
+    Out* out = output.samples + static_cast<std::ptrdiff_t>(walk.outputRow + j * walk.outputStep) * output.width +
+               walk.outputColumn;
+    if (walk.columnStep == 1 && walk.outputStep == 1) {
+        for (std::int32_t i = 0; i < walk.columns; ++i) {
+            out[i] = map(in[i]);
+        }
+        return;
+    }
+    for (std::int32_t i = 0; i < walk.columns; ++i) {
+        out[static_cast<std::ptrdiff_t>(i) * walk.outputStep] = map(in[static_cast<std::ptrdiff_t>(i) * walk.columnStep]);
+    }
+}
+
 // output sample = map(input sample) over the walk, in raster order, so that a walk whose
 // output never lies after its input may run in place.
 template <class In, class Out, class Map>
 void MapWalk(const SampleWalk& walk, const KernelPlane<In>& input, const KernelPlane<Out>& output, Map&& map)
 {
-    ForEachWalkRow(walk, input, output, [&](In* in, Out* out, std::int32_t) {
-        if (walk.columnStep == 1 && walk.outputStep == 1) {
-            for (std::int32_t i = 0; i < walk.columns; ++i) {
-                out[i] = map(in[i]);
-            }
-            return;
-        }
-        for (std::int32_t i = 0; i < walk.columns; ++i) {
-            out[static_cast<std::ptrdiff_t>(i) * walk.outputStep] = map(in[static_cast<std::ptrdiff_t>(i) * walk.columnStep]);
-        }
-    });
+    for (std::int32_t j = 0; j < walk.rows; ++j) {
+        MapWalkRow(walk, j, input, output, map);
+    }
 }
 
 // True when every sample of the walk would be copied onto itself.

@@ -158,6 +158,40 @@ TEST(Linearity, BayerFormMatchesAPerPixelReference)
     }
 }
 
+// Both kernel builds, apart and in place: on the same places (rows of all four channels taken
+// together) and shifted towards the origin (channel after channel); with tables, one read
+// before its start and one past its end, and without.
+TEST(Linearity, BayerBuildsAgreeApartAndInPlace)
+{
+    using gravimund::simd::Form;
+    for (const bool withTables : {true, false}) {
+        for (const std::int32_t bits : {8, 12}) {
+            Channels channels(bits, withTables);
+            channels.channels[2].offset = 60;
+            for (const std::int32_t width : {1, 2, 61}) {
+                SCOPED_TRACE(testing::Message() << withTables << " " << bits << " bits, width " << width);
+                const TestPlane input = RandomPlane(width, 37, bits, 9);
+                for (const SampleWindow window : {SampleWindow{0, 0, width, 37}, SampleWindow{2, 2, width - 2, 35}}) {
+                    if (window.width <= 0) {
+                        continue;
+                    }
+                    TestPlane plain(width, 37, kUntouched), wide(width, 37, kUntouched);
+                    ApplyLinearityBayer(channels.channels, input.Source(), bits, window, plain.Target(), Form::Plain);
+                    ApplyLinearityBayer(channels.channels, input.Source(), bits, window, wide.Target(), Form::Avx2);
+                    EXPECT_EQ(plain.samples, wide.samples);
+                    TestPlane inPlace = input;
+                    ApplyLinearityBayer(channels.channels, inPlace.Source(), bits, window, inPlace.Target(), Form::Avx2);
+                    for (std::int32_t y = 0; y < window.height; ++y) {
+                        for (std::int32_t x = 0; x < window.width; ++x) {
+                            ASSERT_EQ(inPlace.At(x, y), plain.At(x, y)) << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Linearity, MonoFormWithStepsMatchesTheReference)
 {
     for (std::int32_t bits : {8, 16}) {
