@@ -1,10 +1,15 @@
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <new>
 
+#include "imaging/colour/ZaleqFarbtransformationsInterface1.h"
+
+ZaleqFarbtransformationsInterface::ZaleqFarbtransformationsInterface() = default;
+ZaleqFarbtransformationsInterface::ZaleqFarbtransformationsInterface(const ZaleqFarbtransformationsInterface&) =
+    default;
 ZaleqFarbtransformationsInterface::~ZaleqFarbtransformationsInterface() = default;
 
 ZaleqFarbtransformationsInterface* CreateZaleqFarbtransformationsInterface(int)
 {
-    return new VersionOnlyFacade<ZaleqFarbtransformationsInterface, 1, 2, 0>();
+    return new (std::nothrow) ZaleqFarbtransformationsInterface1();
 }
