@@ -7,8 +7,9 @@
 
 namespace vyk::ambrel {
 
-FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests)
-    : acquisition_(acquisition), script_(std::move(script)), requests_(requests)
+FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests,
+                         std::optional<SceneLook> scene)
+    : acquisition_(acquisition), script_(std::move(script)), scene_(scene), requests_(requests)
 {
 }
 
@@ -63,12 +64,14 @@ bool FrameSource::waitFrames(std::int32_t count, std::int32_t timeoutMs) const
 
 namespace {
 
+constexpr std::size_t kHeaderWords = 20;
+
 // Without scripted contents an image frame carries a header of the cameras' common format
-// (20 words: 12-bit samples, the frame's number from 1, an exposure of 1000 ticks) and a ramp of
-// samples, as a camera's frames do.
-std::uint32_t writeDefaultFrame(void* buffer, std::uint32_t size, std::int64_t n)
+// (20 words: 12-bit samples, the frame's number from 1, the exposure in ticks) and the scene as
+// the camera sees it. A buffer of another size than the window's is taken as the whole sensor
+// binned to fit it.
+std::uint32_t writeDefaultFrame(void* buffer, std::uint32_t size, std::int64_t n, const SceneLook& look, double seconds)
 {
-    constexpr std::size_t kHeaderWords = 20;
     const std::size_t words = size / 2;
     if (words < kHeaderWords) {
         return 0;
@@ -80,11 +83,41 @@ std::uint32_t writeDefaultFrame(void* buffer, std::uint32_t size, std::int64_t n
     frame[2] = kHeaderWords;
     frame[6] = static_cast<std::uint16_t>(number & 0xFF);
     frame[7] = static_cast<std::uint16_t>((number >> 8) & 0x3FF);
-    frame[16] = 1000 & 0xFF;
-    frame[17] = 1000 >> 8;
-    for (std::size_t i = kHeaderWords; i < words; ++i) {
-        frame[i] = static_cast<std::uint16_t>((i * 7) & 0xFFF);
+    for (int i = 0; i < 4; ++i) {
+        frame[16 + static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((look.exposureTicks >> (8 * i)) & 0xFF);
     }
+    simulation::Readout r;
+    r.sensorWidth = look.sensorWidth;
+    r.sensorHeight = look.sensorHeight;
+    r.left = look.left;
+    r.top = look.top;
+    r.width = look.width / std::max(look.binning, 1);
+    r.height = look.height / std::max(look.binning, 1);
+    r.stepX = r.stepY = std::max(look.binning, 1);
+    const std::size_t pixels = words - kHeaderWords;
+    if (std::size_t(std::max(r.width, 0)) * std::size_t(std::max(r.height, 0)) != pixels && look.sensorWidth > 0) {
+        int step = 1;
+        while (std::size_t(look.sensorWidth / step) * std::size_t(look.sensorHeight / step) > pixels) {
+            ++step;
+        }
+        r.left = r.top = 0;
+        r.stepX = r.stepY = step;
+        r.width = look.sensorWidth / step;
+        r.height = static_cast<int>(std::min<std::size_t>(pixels / std::size_t(r.width), std::size_t(look.sensorHeight / step)));
+    }
+    // The mask moves with the window's first pixel; binned pixels keep the sensor's pattern.
+    r.mosaic = look.mosaic;
+    if (r.stepX == 1 && r.mosaic != simulation::Mosaic::Mono && r.mosaic != simulation::Mosaic::Rgb) {
+        static constexpr simulation::Mosaic kOrder[] = {simulation::Mosaic::RGGB, simulation::Mosaic::GRBG,
+                                                        simulation::Mosaic::GBRG, simulation::Mosaic::BGGR};
+        const int index = static_cast<int>(r.mosaic) - static_cast<int>(simulation::Mosaic::RGGB);
+        r.mosaic = kOrder[index ^ (r.left & 1) ^ ((r.top & 1) << 1)];
+    }
+    r.bits = look.bits;
+    r.exposureMs = look.exposureMs;
+    r.seconds = seconds;
+    r.seed = number;
+    simulation::RenderScene(r, std::span<std::uint16_t>(frame).subspan(kHeaderWords));
     std::memcpy(buffer, frame.data(), words * 2);
     return static_cast<std::uint32_t>(words * 2);
 }
@@ -122,7 +155,8 @@ void FrameSource::run()
             length = static_cast<std::uint32_t>(std::min<std::size_t>(content.size(), frame->Size));
             std::memcpy(frame->Buffer, content.data(), length);
         } else if (frame && frame->Buffer && !dataTransfer) {
-            length = writeDefaultFrame(frame->Buffer, frame->Size, n);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+            length = writeDefaultFrame(frame->Buffer, frame->Size, n, scene_.value_or(SceneLook{}), seconds);
         }
         data_ = {frame ? frame->Buffer : nullptr, length};
         for (std::int32_t status : script_.statuses) {

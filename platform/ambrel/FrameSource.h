@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/ambrel/Ambrel.h"
+#include "platform/simulation/SceneRenderer.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,13 +27,30 @@ struct FrameScript {
     bool perRequest = false;
 };
 
+// How a camera's unscripted frames show the scene: its sensor, colour mask (at the sensor's
+// first pixel) and bit depth, and the window, binning and exposure of the acquisition's set.
+struct SceneLook {
+    int sensorWidth = 2080;
+    int sensorHeight = 1542;
+    simulation::Mosaic mosaic = simulation::Mosaic::RGGB;
+    int bits = 12;
+    int left = 0;
+    int top = 0;
+    int width = 2080;
+    int height = 1542;
+    int binning = 1;
+    double exposureMs = 20;
+    std::uint32_t exposureTicks = 1000;  // as the frame header reports it
+};
+
 // The thread of one started acquisition: it fills the registered buffers in turn and reports
 // each frame's statuses through the acquisition's callback, for the record's frame count (-1
 // without end). A data transfer (flag 1) reports its data record {buffer, length} instead of
 // the frame's record.
 class FrameSource : public std::enable_shared_from_this<FrameSource> {
 public:
-    FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests = 0);
+    FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests = 0,
+                std::optional<SceneLook> scene = std::nullopt);
     ~FrameSource();
     FrameSource(const FrameSource&) = delete;
     FrameSource& operator=(const FrameSource&) = delete;
@@ -50,6 +70,8 @@ private:
 
     AmbrAcquisition acquisition_;
     FrameScript script_;
+    std::optional<SceneLook> scene_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     AmbrDataRecord data_{};
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

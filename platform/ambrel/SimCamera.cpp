@@ -49,6 +49,21 @@ void SimCamera::setFeatures(std::vector<SimFeature> table)
     }
 }
 
+SceneLook SimCamera::sceneLook() const
+{
+    SceneLook look;
+    for (const SimFeature& feature : features) {
+        if (feature.id == 66 && feature.maximum > 0) {
+            look.sensorWidth = look.width = feature.maximum;
+        }
+        if (feature.id == 67 && feature.maximum > 0) {
+            look.sensorHeight = look.height = feature.maximum;
+        }
+    }
+    look.mosaic = colour ? simulation::Mosaic::RGGB : simulation::Mosaic::Mono;
+    return look;
+}
+
 SimCamera makeDefaultCamera(std::uint64_t id, bool colour)
 {
     SimCamera camera;

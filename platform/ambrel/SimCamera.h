@@ -46,7 +46,9 @@ struct SimCamera {
     AmbrConnectionCallback connectionCallback = nullptr;
     intptr_t connectionUser = 0;
     std::int32_t transferMode = -1;  // -1 while no frame transfer is open
-    std::uint32_t frameBytes = 1388u * 1040u * 2u;  // what an opened frame transfer reports per frame
+    // What an opened frame transfer reports per frame: the default sensor's 12-bit samples after
+    // the 20-word header.
+    std::uint32_t frameBytes = 2080u * 1542u * 2u + 40u;
     // The last accepted acquisition start as it was handed in, and whether it still runs.
     bool started = false;
     bool acquiring = false;
@@ -68,6 +70,9 @@ struct SimCamera {
 
     // Replaces the feature table; every set starts with the features' values.
     void setFeatures(std::vector<SimFeature> table);
+    // How unscripted frames show the scene: the sensor is the widest window the features allow
+    // (66 and 67), colour cameras carry a red-first mask.
+    SceneLook sceneLook() const;
 };
 
 // A plausible camera: version replies, an FPGA with both capabilities, a feature table, the

@@ -319,7 +319,8 @@ std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition
     camera->acquisition = *acquisition;
     camera->started = true;
     camera->acquiring = true;
-    auto source = std::make_shared<FrameSource>(*acquisition, camera->frames, std::exchange(camera->frameRequests, 0));
+    auto source = std::make_shared<FrameSource>(*acquisition, camera->frames, std::exchange(camera->frameRequests, 0),
+                                                camera->sceneLook());
     previous = std::exchange(sources_[id], source);
     lock.unlock();
     if (previous) {

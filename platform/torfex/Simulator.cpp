@@ -1,5 +1,7 @@
 #include "platform/torfex/Simulator.h"
 
+#include "platform/simulation/SceneRenderer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -28,6 +30,9 @@ struct Size {
     std::uint32_t width, height;
 };
 constexpr std::array<Size, 5> kStandardSizes = {{{2560, 1920}, {1280, 960}, {640, 480}, {1920, 1080}, {320, 240}}};
+// The sensor is the largest standard size; a smaller one bins it, a wider one is cut from its
+// middle.
+constexpr Size kSensor = kStandardSizes[0];
 
 void put16(std::uint8_t* at, std::uint16_t v)
 {
@@ -180,12 +185,70 @@ std::vector<std::uint8_t> Simulator::makeFrame(Camera& camera, std::uint64_t now
         }
         return frame;
     }
-    // A ramp that moves with the frame number, brighter with a longer exposure.
-    const auto level = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, camera.exposureUs / 200));
-    for (std::size_t i = TORFEX_IMAGE_HEADER_SIZE; i < frame.size(); ++i) {
-        frame[i] = static_cast<std::uint8_t>(level + i + camera.frameNumber);
-    }
+    renderScene(camera, nowUs, std::span<std::uint8_t>(frame).subspan(TORFEX_IMAGE_HEADER_SIZE));
     return frame;
+}
+
+void Simulator::renderScene(const Camera& camera, std::uint64_t nowUs, std::span<std::uint8_t> pixels)
+{
+    using simulation::Mosaic;
+    const std::uint32_t type = camera.pixelType;
+    const bool planar = (type >> 24) == 0x02 && !packedRows(type);
+    const bool bayerGR = (type & 0xFF00FFFF) == 0x01000008 || (type & 0xFF00FFFF) == 0x0100000C ||
+                         (type & 0xFF00FFFF) == 0x01000010;
+    const bool bayerRG = (type & 0xFF00FFFF) == 0x01000011;
+    const std::uint32_t storage = bitsPerPixel(type);
+    simulation::Readout r;
+    r.sensorWidth = static_cast<int>(kSensor.width);
+    r.sensorHeight = static_cast<int>(kSensor.height);
+    r.left = static_cast<int>(camera.left);
+    r.top = static_cast<int>(camera.top);
+    r.width = static_cast<int>(camera.width);
+    r.height = static_cast<int>(camera.height);
+    r.stepX = static_cast<int>(camera.stepX);
+    r.stepY = static_cast<int>(camera.stepY);
+    // The low byte of a 16-bit type tells how many bits carry the sample: 10 or 12.
+    const std::uint32_t low = type & 0xFF;
+    r.bits = storage <= 8 || packedRows(type) ? 8 : (low == 0x03 || low == 0x0C || low == 0x22) ? 10 : 12;
+    r.mosaic = packedRows(type) && type != 0x82180001 ? Mosaic::Rgb
+               : planar                               ? Mosaic::Rgb
+               : bayerGR                              ? Mosaic::GRBG
+               : bayerRG                              ? Mosaic::RGGB
+                                                      : Mosaic::Mono;
+    r.exposureMs = camera.exposureUs / 1000.0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        r.gain[c] = camera.channelGains[c] / 1000.0;
+    }
+    r.seconds = double(nowUs - std::min(nowUs, camera.startUs)) / 1e6;
+    r.seed = (std::uint64_t{camera.desc.UnitId} << 32) | camera.frameNumber;
+    std::vector<std::uint16_t> samples(simulation::SampleCount(r));
+    simulation::RenderScene(r, samples);
+    const std::size_t w = camera.width;
+    const std::size_t plane = w * camera.height;
+    if (packedRows(type)) {
+        // DIB rows: bottom row first, blue, green, red, each row padded to four bytes.
+        const std::size_t stride = (3 * w + 3) & ~std::size_t{3};
+        for (std::size_t y = 0; y < camera.height; ++y) {
+            std::uint8_t* row = pixels.data() + (camera.height - 1 - y) * stride;
+            for (std::size_t x = 0; x < w; ++x) {
+                const std::size_t at = y * w + x;
+                const bool grey = r.mosaic == Mosaic::Mono;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    row[3 * x + c] = static_cast<std::uint8_t>(grey ? samples[at] : samples[(2 - c) * plane + at]);
+                }
+            }
+        }
+        return;
+    }
+    if (storage > 8) {
+        for (std::size_t i = 0; i < samples.size() && 2 * i + 1 < pixels.size(); ++i) {
+            put16(pixels.data() + 2 * i, samples[i]);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < samples.size() && i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(samples[i]);
+    }
 }
 
 void Simulator::produceFrames()
@@ -579,6 +642,7 @@ int32_t Simulator::initCamera(int32_t camera)
         return fail(TORFEX_ERR_CAMERA_IN_USE);
     }
     cameras_[index].initialised = true;
+    cameras_[index].startUs = nowMicroseconds();
     return succeed();
 }
 
@@ -768,6 +832,10 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
                 c.height = height;
                 c.frames.clear();
             }
+            c.left = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+            c.top = static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8);
+            c.stepX = std::max<std::uint32_t>(first & 0xFFFF, 1);
+            c.stepY = std::max<std::uint32_t>(first >> 16, 1);
         }
         return succeed();
     });
@@ -982,6 +1050,10 @@ int32_t Simulator::setStandardRes(std::uint32_t resolution, std::uint8_t camera)
         if (!standardResolutionSize(resolution, c.width, c.height) || (kStandardResMask & resolution) == 0) {
             return fail(TORFEX_ERR_NOT_SUPPORTED);
         }
+        const std::uint32_t step = std::max<std::uint32_t>(1, std::min(kSensor.width / c.width, kSensor.height / c.height));
+        c.stepX = c.stepY = step;
+        c.left = (kSensor.width - c.width * step) / 2;
+        c.top = (kSensor.height - c.height * step) / 2;
         return succeed();
     });
 }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -113,6 +114,11 @@ private:
         std::vector<std::uint16_t> frameLevels;  // of the next frames, the first at the back
         std::uint32_t width = 320;   // of the frames, from the resolution last set
         std::uint32_t height = 240;
+        std::uint32_t left = 0;      // of the window on the sensor, and sensor pixels per pixel
+        std::uint32_t top = 0;
+        std::uint32_t stepX = 8;
+        std::uint32_t stepY = 8;
+        std::uint64_t startUs = 0;   // when the client initialised it: the scene drifts from then
         std::vector<std::vector<std::uint8_t>> frames;  // made, not yet fetched
         std::uint32_t captureMode = TORFEX_CAPTURE_SEQUENCE;
         std::uint32_t captureCount = 1;
@@ -132,6 +138,8 @@ private:
     void produceFrames();
     void startProducer();
     std::vector<std::uint8_t> makeFrame(Camera& camera, std::uint64_t nowUs);
+    // The scene as the camera sees it, in its pixel type, after the frame's header.
+    static void renderScene(const Camera& camera, std::uint64_t nowUs, std::span<std::uint8_t> pixels);
     std::size_t frameBytes(const Camera& camera) const;
     // Hands out the frames of one call: lent, or copied into the caller's buffer and header.
     int32_t deliver(Camera& c, void** buffer, void** header, std::uint32_t size, std::size_t count);

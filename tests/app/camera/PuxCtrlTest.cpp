@@ -491,6 +491,27 @@ void OpenAndPrepare(DriverTest& test, uint64_t id, bool live)
 // Live through the wrapper from one simulated camera, to its abort. A USB camera's images carry
 // the callback's running number; any other camera's carry the number from its frame, and live
 // view may skip frames that arrive while one is still on its way.
+// Mean of an image's samples as a fraction of full scale, over every plane it has.
+double MeanLevel(const puxImg& image)
+{
+    std::vector<const void*> planes;
+    if (image.channels == 3)
+        planes = {image.pRed, image.pGreen, image.pBlue};
+    else
+        planes = {image.pBw};
+    const size_t bytes = image.channelBytes;
+    const size_t step = std::max<uint32_t>(image.bytesperPixel, 1);
+    double sum = 0;
+    size_t count = 0;
+    for (const void* plane : planes) {
+        const auto* data = static_cast<const uint8_t*>(plane);
+        for (size_t at = 0; data && at + step <= bytes; at += step, ++count)
+            sum += step == 2 ? (data[at] | data[at + 1] << 8) & image.bitmask : data[at];
+    }
+    const double full = step == 2 ? double(image.bitmask) : 255.0;
+    return count ? sum / double(count) / full : 0;
+}
+
 void RunLive(DriverTest& test, uint64_t id)
 {
     CPuxCtrl& wrapper = test.wrapper;
@@ -508,6 +529,10 @@ void RunLive(DriverTest& test, uint64_t id)
         const std::lock_guard lock(cmdProc.mutex);
         ASSERT_GE(cmdProc.live.size(), 3u);
         EXPECT_GE(cmdProc.live[0].frameNumber, 1u);
+        // The simulated scene at the default exposure: neither black nor saturated.
+        const double level = MeanLevel(*cmdProc.live.back().image);
+        EXPECT_GT(level, 0.1);
+        EXPECT_LT(level, 0.9);
         for (size_t i = 1; i < cmdProc.live.size(); ++i) {
             if (runningNumbers)
                 EXPECT_EQ(cmdProc.live[i].frameNumber, cmdProc.live[i - 1].frameNumber + 1);

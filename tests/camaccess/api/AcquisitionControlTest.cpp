@@ -116,7 +116,7 @@ TEST_F(AcquisitionControl, FrameBuffersAndFramesFollowTheOnlineMode)
         EXPECT_EQ(user, reinterpret_cast<intptr_t>(&camera(id)));
         std::set<void*> buffers;
         for (const FrameRef& frame : frames(record)) {
-            EXPECT_EQ(frame.size, 1388u * 1040u * 2u) << "the size the driver reported";
+            EXPECT_EQ(frame.size, 2080u * 1542u * 2u + 40u) << "the size the driver reported";
             buffers.insert(frame.buffer);
         }
         EXPECT_EQ(buffers.size(), static_cast<std::size_t>(c.buffers));
@@ -423,7 +423,7 @@ TEST_F(AcquisitionControl, DataTransfersUseTheClientsBufferWhenItIsLargeEnough)
     CKamera& cam = camera(id);
     const int32_t words[2] = {3, 40};
     ASSERT_EQ(cam.SetUpDataTransferBuffer(words, nullptr, 0), 0);
-    const uint32_t size = 1388u * 1040u * 2u;
+    const uint32_t size = 2080u * 1542u * 2u + 40u;
     EXPECT_EQ(cam.AcquisitionKind(), 2);
     EXPECT_EQ(cam.DataTransferSize(), size);
     EXPECT_FALSE(cam.DirectDataBuffer());

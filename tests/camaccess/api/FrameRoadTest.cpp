@@ -876,7 +876,7 @@ TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
     ASSERT_EQ(AmbrSim_SetFrameStatuses(id.lo, id.hi, statuses, 1), 0);
     LumxDataTransfer query{{7, 8}, nullptr, 0, 0};
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &query, nullptr, 0), 0);
-    EXPECT_EQ(query.Capacity, 1388u * 1040u * 2u) << "a size query starts nothing";
+    EXPECT_EQ(query.Capacity, 2080u * 1542u * 2u + 40u) << "a size query starts nothing";
     EXPECT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, nullptr, nullptr, 0), LUMX_RES_ILLEGAL_PARAMETER);
 
     // A buffer smaller than the transfer: the data are copied on the frame worker.
@@ -895,7 +895,7 @@ TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
     EXPECT_EQ(camera().DataTransferState(), 0);
 
     // A buffer large enough takes the data directly and hears of them on the driver's thread.
-    std::vector<uint8_t> large(1388u * 1040u * 2u, 0);
+    std::vector<uint8_t> large(2080u * 1542u * 2u + 40u, 0);
     LumxDataTransfer direct{{7, 8}, large.data(), static_cast<uint32_t>(large.size()), 99};
     TransferLog& second = transferLog();
     auto secondDone = second.done.get_future();

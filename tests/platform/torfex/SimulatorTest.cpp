@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -278,6 +279,68 @@ TEST_F(TorfexSimulator, FramesComeAtTheExposureAndLentBuffersGoBack)
     ASSERT_EQ(TorFEX_GetImage(&into, &header, uint32_t(both.size()), 0, 2000, 0), 1);
     EXPECT_EQ(headerWord(headers + TORFEX_IMAGE_HEADER_SIZE, 24), 320u);
     EXPECT_EQ(torfexsim_LentCount(), 0);
+}
+
+// One snap of the camera at an exposure, in the pixel type set: its samples (16 bits wide for
+// types of more than 8 bits).
+std::vector<uint16_t> snap(uint32_t pixelType, uint32_t exposureUs)
+{
+    uint8_t type[4];
+    std::memcpy(type, &pixelType, 4);
+    EXPECT_EQ(TorFEX_SetFunction(0x1, 0, type, 4, nullptr, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(TorFEX_SetStandardRes(0x4, 0), 1);  // bit 2: 640 x 480, the sensor binned by 4
+    EXPECT_EQ(TorFEX_SetExposureTime(&exposureUs, 0), 1);
+    int32_t started = 0;
+    EXPECT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_SEQUENCE, 1, 0, 0, &started), 1);
+    void* buffer = nullptr;
+    void* header = nullptr;
+    if (TorFEX_GetImage(&buffer, &header, 0, 0, 5000, 0) != 1)
+        return {};
+    const bool wide = ((pixelType >> 16) & 0xFF) > 8;
+    std::vector<uint16_t> samples(640 * 480);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = wide ? read16(static_cast<uint8_t*>(buffer) + 2 * i) : static_cast<uint8_t*>(buffer)[i];
+    TorFEX_ReleaseImage(buffer, header, 0);
+    return samples;
+}
+
+double mean(const std::vector<uint16_t>& samples, size_t x0, size_t y0, size_t size, size_t parityX, size_t parityY)
+{
+    double sum = 0;
+    int n = 0;
+    for (size_t y = y0; y < y0 + size; ++y)
+        for (size_t x = x0; x < x0 + size; ++x)
+            if (x % 2 == parityX && y % 2 == parityY) {
+                sum += samples[y * 640 + x];
+                ++n;
+            }
+    return sum / n;
+}
+
+TEST_F(TorfexSimulator, UnscriptedFramesShowTheSceneInThePixelTypeSet)
+{
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    // 12-bit green-red mosaic: the red chart field (column 2, row 2 of the chart, 120..155 in both
+    // directions on the binned frame) is bright on the red sites (odd columns of even rows).
+    const std::vector<uint16_t> bayer = snap(0x01100010, 20000);
+    ASSERT_FALSE(bayer.empty());
+    double all = 0;
+    for (uint16_t s : bayer)
+        all += s;
+    all /= double(bayer.size()) * 4095;
+    EXPECT_GT(all, 0.2);
+    EXPECT_LT(all, 0.8);
+    const double red = mean(bayer, 130, 130, 14, 1, 0);
+    const double blue = mean(bayer, 130, 130, 14, 0, 1);
+    EXPECT_GT(red, 3 * blue);
+    EXPECT_LE(*std::max_element(bayer.begin(), bayer.end()), 4095);
+    // Twice the exposure, twice the signal of that field, short of full scale.
+    const std::vector<uint16_t> longer = snap(0x01100010, 40000);
+    EXPECT_NEAR((mean(longer, 130, 130, 14, 1, 0) - 41) / (red - 41), 2.0, 0.1);
+    // Eight-bit monochrome: one byte per pixel, the white field brighter than the black one.
+    const std::vector<uint16_t> mono = snap(0x01080001, 20000);
+    EXPECT_LE(*std::max_element(mono.begin(), mono.end()), 255);
+    EXPECT_GT(mean(mono, 33, 168, 10, 0, 0), 4 * mean(mono, 257, 168, 10, 0, 0));
 }
 
 TEST_F(TorfexSimulator, AnAbortEndsTheWaitAndSpoiltFramesLackTheirParts)
