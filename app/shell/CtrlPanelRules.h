@@ -48,6 +48,8 @@ struct LiveButton {
     int textId = 0;
     // A toolbar button starts enabled; an update handler that does not decide keeps the state.
     bool enabled = true;
+
+    bool operator==(const LiveButton&) const = default;
 };
 
 // What the live rule reads of the command processor.

@@ -201,8 +201,9 @@ void VykCtrlWnd::UpdateButtons()
 void VykCtrlWnd::ApplyLiveButton()
 {
     QAction* action = toolBar_->LiveAction();
-    if (!action)
+    if (!action || (applied_ && *applied_ == liveButton_))
         return;
+    applied_ = liveButton_;
     action->setData(liveButton_.command);
     action->setIcon(toolBar_->Image(liveButton_.image));
     if (liveButton_.textId)

@@ -79,5 +79,6 @@ private:
     VykNaviWnd* navi_;
     int mode_ = kNaviPlaceholder;
     LiveButton liveButton_;
+    std::optional<LiveButton> applied_;  // what the action shows
     DialogUnits units_;
 };

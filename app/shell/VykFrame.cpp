@@ -41,6 +41,7 @@ namespace {
 constexpr int kMinSheetWidth = 100;
 // The frame's resource id, which its icon shares.
 constexpr int kFrameResource = 228;
+constexpr int kUpdatePassMs = 100;
 
 } // namespace
 
@@ -123,7 +124,19 @@ bool VykFrame::LoadFrame(int resourceId)
     statusBar_->setFont(QFont(QString::fromStdString(sheet->fontFamily)));
     CreateAccelerators();
     qApp->installEventFilter(this);
+    updatePass_ = new QTimer(this);
+    connect(updatePass_, &QTimer::timeout, this, [this] { UpdatePass(); });
+    updatePass_->start(kUpdatePassMs);
     return true;
+}
+
+void VykFrame::UpdatePass()
+{
+    if (!isVisible() || isMinimized())
+        return;
+    if (controlView_)
+        controlView_->UpdateButtons();
+    core_.UpdateStatusPanes();
 }
 
 int VykFrame::ControlColumnWidth() const

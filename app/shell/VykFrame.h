@@ -136,6 +136,10 @@ private:
     bool RunInternalSettings(InternalSettingsValues& values) override;
     void RunHelpBox() override;
 
+    // The buttons and panes that follow the command processor's state, brought up to date on a
+    // timer as idle-time command updates were, so that no path through a capture or a camera
+    // change leaves them stale.
+    void UpdatePass();
     void CreateAccelerators();
     QAction* AddAccelerator(int command, const QKeySequence& key, bool zoomTable = false);
 
@@ -151,5 +155,6 @@ private:
     QPointer<CDlgCapture> captureDialog_;
     QPointer<CDlgTimeLapse> timeLapseDialog_;
     std::map<int, QTimer*> timers_;
+    QTimer* updatePass_ = nullptr;
     std::map<int, QAction*> accelerators_;
 };
