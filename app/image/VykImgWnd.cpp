@@ -217,7 +217,7 @@ bool VykImgWnd::IsAlignedCropMode()
 void VykImgWnd::UpdateZoomStatus()
 {
     if (cmdProc_)
-        cmdProc_->UpdateZoomStatus();
+        cmdProc_->UpdateZoomStatus(view_.zoom.Nom, view_.zoom.Denom, view_.stretch ? view_.zoom.factor : 1.0);
 }
 
 void VykImgWnd::SetNavigation(bool on)

@@ -21,7 +21,7 @@ intptr_t VykImgWnd::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
         img_ = cmdProc_->GetImg(2);
         if (wParam == 1)
             saveAfterPaint = true;
-        cmdProc_->ShowStatusText(std::string());
+        cmdProc_->ShowStatusText(0);
         bool paint = true;
         if (cmdProc_->IsDetailShown()) {
             cmdProc_->PostMsg(2, WM_UPDATE_PREVIEW, 0, 0);

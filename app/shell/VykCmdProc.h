@@ -20,6 +20,7 @@ class QSettings;
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -272,7 +273,8 @@ public:
     void OnImgForced(intptr_t image, intptr_t kind) override;
     void OnImgFailed(intptr_t wParam, intptr_t lParam) override;
     void ShowLiveImg(bool live) override;
-    void ShowStatusText(const std::string& text) override;
+    void ShowStatusText(int kind) override;
+    void ShowStatusMessage(const std::string& text) override;
     void OnNextImg() override;
     VykCamCtrl* GetCamCtrl() override;
     void SetCamName(const std::string& name) override;
@@ -458,7 +460,7 @@ public:
     unsigned GetLanguageConfig() override;
     int GetProfileMode() override;
     void SetProfileMode(int mode) override;
-    void UpdateZoomStatus() override;
+    void UpdateZoomStatus(int numerator, int denominator, double stretchFactor) override;
     VykLogFont GetFontHandle() override;
     std::string GetRefFileName1(std::string* out) override;
     bool SetRefFileName1(const std::string& name) override;
@@ -607,6 +609,8 @@ private:
     std::atomic<bool> camLayerReady_{false};
     std::atomic<bool> initialised_{false};
     std::atomic<bool> stoppingLive_{false};
+    // When the last live frame was shown: the frame-rate pane shows the rate from the lap.
+    std::chrono::steady_clock::time_point lastShownFrame_{};
     std::atomic<bool> capturing_{false};
     std::atomic<bool> holdLiveUpdates_{false};
     // The connection update: 0 idle, 16 running, plus 0x100 and the mode of one queued request.

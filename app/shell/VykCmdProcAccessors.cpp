@@ -120,6 +120,17 @@ void VykCmdProc::SetLogInfoShown(bool on)
         bar->SetFrameInfoShown(on);
 }
 
+void VykCmdProc::UpdateZoomStatus(int numerator, int denominator, double stretchFactor)
+{
+    VykStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    if (numerator == 1 && denominator == 1 && stretchFactor != 1.0)
+        bar->SetScaleText(stretchFactor);
+    else
+        bar->SetRatioText(numerator, denominator);
+}
+
 VykStatusBar* VykCmdProc::GetStatusBar()
 {
     return frame_ ? frame_->GetStatusBar() : nullptr;

@@ -267,7 +267,7 @@ void VykCmdProc::CompleteCapture(int result)
             FilePath path;
             path.SetPath(name);
             SetImagePath(path);
-            ShowStatusText(name);
+            ShowStatusMessage(name);
             if (shown.GetDibBits() || shown.UpdateBitmap()) {
                 RecordStandIn("VykImgWnd::SetImageSize");
                 if (IsOverlayMergeEnabled()) {

@@ -192,7 +192,11 @@ public:
     virtual void OnImgForced(intptr_t image, intptr_t kind) = 0;
     virtual void OnImgFailed(intptr_t wParam, intptr_t lParam) = 0;
     virtual void ShowLiveImg(bool live) = 0;
-    virtual void ShowStatusText(const std::string& text) = 0;
+    // The status bar: kind 0 the frames-per-second pane from the time since the last shown
+    // frame, 1 "'Image name root' must not be empty", 2 "Ready" in the message pane.
+    virtual void ShowStatusText(int kind) = 0;
+    // A text of its own in the message pane (the name of a stored image).
+    virtual void ShowStatusMessage(const std::string& text) = 0;
     virtual void OnNextImg() = 0;
     virtual VykCamCtrl* GetCamCtrl() = 0;
     virtual void SetCamName(const std::string& name) = 0;
@@ -379,7 +383,9 @@ public:
     virtual unsigned GetLanguageConfig() = 0;
     virtual int GetProfileMode() = 0;
     virtual void SetProfileMode(int mode) = 0;
-    virtual void UpdateZoomStatus() = 0;
+    // The image window's zoom in the status bar: the ratio, or for 1:1 with a stretch factor
+    // other than 1 that factor.
+    virtual void UpdateZoomStatus(int numerator, int denominator, double stretchFactor) = 0;
     virtual VykLogFont GetFontHandle() = 0;
     virtual std::string GetRefFileName1(std::string* out) = 0;
     virtual bool SetRefFileName1(const std::string& name) = 0;

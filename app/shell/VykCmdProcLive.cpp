@@ -9,6 +9,7 @@
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/StandInRecord.h"
+#include "app/shell/VykStatusBar.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
@@ -123,6 +124,7 @@ bool VykCmdProc::StartLive(bool)
     UpdateLiveGui();
     SetAutoExposureLive(true, true);
     RecordStandIn("VykFrame::RestartFrameTimers");
+    lastShownFrame_ = {};
     frameCounter_.store(0);
     skippedFrames_.store(0);
     PostStatusInfo(0);
@@ -346,4 +348,26 @@ void VykCmdProc::ShowLiveImg(bool ring)
     }
     if (moreImagesWaiting_.load())
         PostMsg(0, WM_IMG_WAITING, 0, 0);
+}
+
+void VykCmdProc::ShowStatusText(int kind)
+{
+    VykStatusBar* bar = GetStatusBar();
+    if (kind == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto lap = std::chrono::duration<double, std::milli>(now - lastShownFrame_).count();
+        const bool first = lastShownFrame_ == std::chrono::steady_clock::time_point{};
+        lastShownFrame_ = now;
+        if (bar && !first && lap > 0)
+            bar->SetFpsText(1000.0 / lap);
+        return;
+    }
+    if (bar && (kind == 1 || kind == 2))
+        bar->SetMessageText(kind == 1 ? "'Image name root' must not be empty" : "Ready");
+}
+
+void VykCmdProc::ShowStatusMessage(const std::string& text)
+{
+    if (VykStatusBar* bar = GetStatusBar())
+        bar->SetMessageText(text);
 }

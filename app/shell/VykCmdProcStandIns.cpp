@@ -169,7 +169,6 @@ bool VykCmdProc::CaptureRefImage(int /*kind*/)
 } // 11.107
 void VykCmdProc::AbortRefImage() {}        // 11.107
 void VykCmdProc::ApplyPendingExposure() {} // 11.107
-void VykCmdProc::ShowStatusText(const std::string& /*text*/) {}           // 11.104
 bool VykCmdProc::SetCooling(bool /*on*/)
 {
     return {};
@@ -393,7 +392,6 @@ bool VykCmdProc::HasActiveOverlay()
 {
     return {};
 } // 11.171
-void VykCmdProc::UpdateZoomStatus() {} // 11.171
 int VykCmdProc::SaveRefImage(const std::string& /*suffix*/, int /*kind*/, std::string& name)
 {
     name.clear();

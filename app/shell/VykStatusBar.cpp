@@ -76,6 +76,28 @@ int VykStatusBar::PaneWidth(int pane) const
     return kWidths[pane];
 }
 
+std::vector<std::string> VykStatusBar::PaneSamples(int pane) const
+{
+    switch (pane) {
+    case kMessagePane:
+        return {LoadAppString(IDS_CAPTURING), LoadAppString(IDS_SAVING_IMAGE), "Ready"};
+    case kInfoPane:
+        return {"(Image 00000 Ok) skipped: 00000"};
+    case kFpsPane:
+        return {LoadAppString(IDS_FPS_NO_IMAGE), LoadAppString(IDS_FPS_LOADED_IMAGE), LoadAppString(IDS_FPS_LIVE_STOPPED),
+                LoadAppString(IDS_FPS_DETAIL), LoadAppString(IDS_FPS_LIVE) + " (000.0 fps)",
+                std::string(10, ' ') + LoadAppString(IDS_FPS_LIVE)};
+    case kZoomPane:
+        return {"Scale 00.0", "    10 : 10"};
+    case kPosPane:
+        return {" x=0000, y=0000", LoadAppString(IDS_POS_PLACEHOLDER)};
+    case kRgbPane:
+        return {" r=  255, g=  255, b=  255", LoadAppString(IDS_RGB_PLACEHOLDER)};
+    default:
+        return {};
+    }
+}
+
 void VykStatusBar::SetFpsText(double value)
 {
     if (value == -2) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class VykCmdProcIF;
 
@@ -30,6 +31,8 @@ public:
     void Create();
     // Width of pane `pane` in pixels (pane 0 stretches from this width).
     int PaneWidth(int pane) const;
+    // The widest texts a pane shows, which size it by the font in use.
+    std::vector<std::string> PaneSamples(int pane) const;
 
     // Pane 3: -2 no image, -1 loaded image, 0 live stopped, a rate of live above 0, the negated
     // rate while the detail window is shown.
@@ -38,6 +41,8 @@ public:
     void SetScaleText(double scale);
     void SetPosText(int x, int y);
     void SetRgbText(int r, int g, int b);
+    // The message pane's text.
+    void SetMessageText(const std::string& text) { SetPane(kMessagePane, text); }
     // Part 0..2 of the status text, shown only while frame info is on.
     void SetInfoText(const std::string& text, int part = 0);
     // The "LogInfo in status line" option: also blanks the status text.

@@ -3,7 +3,11 @@
 #include "app/dialogs/CDlgUseLast.h"
 #include "app/shell/CSmallComboBox.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,16 +15,20 @@ namespace {
 // than all panes together, as the original's panes were.
 class FixedPane : public QLabel {
 public:
-    FixedPane(int width, bool stretch, QWidget* parent) : QLabel(parent), width_(width)
+    FixedPane(bool stretch, QWidget* parent) : QLabel(parent), stretch_(stretch) {}
+    void SetWidth(int width)
     {
-        if (!stretch)
+        width_ = width;
+        if (!stretch_)
             setMaximumWidth(width);
+        updateGeometry();
     }
     QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 private:
-    int width_;
+    bool stretch_;
+    int width_ = 0;
 };
 
 } // namespace
@@ -31,7 +39,7 @@ VykStatusBarView::VykStatusBarView(VykCmdProcIF* cmdProc, QWidget* parent)
     setObjectName("VykStatusBar");
     for (int pane = 0; pane < kPaneCount; ++pane) {
         QLabel*& label = labels_[pane];
-        label = new FixedPane(PaneWidth(pane), pane == kMessagePane, this);
+        label = new FixedPane(pane == kMessagePane, this);
         if (pane == kMessagePane) {
             addWidget(label, 1);
         } else {
@@ -46,7 +54,34 @@ VykStatusBarView::VykStatusBarView(VykCmdProcIF* cmdProc, QWidget* parent)
         combo->setGeometry(List(id).PaneOffset(), 0, kListWidth, kListHeight);
         combos_[id - 1] = combo;
     }
+    ResizePanes();
     Create();
+}
+
+void VykStatusBarView::ResizePanes()
+{
+    for (int pane = 0; pane < kPaneCount; ++pane)
+        static_cast<FixedPane*>(labels_[pane])->SetWidth(TextWidth(pane));
+}
+
+void VykStatusBarView::changeEvent(QEvent* event)
+{
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ResizePanes();
+}
+
+int VykStatusBarView::TextWidth(int pane) const
+{
+    const std::vector<std::string> samples = PaneSamples(pane);
+    if (samples.empty())
+        return PaneWidth(pane);
+    // The font the panes are drawn in, with the sunken frame and a little room on each side.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const std::string& text : samples)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+    return widest + 2 * metrics.averageCharWidth() + 4;
 }
 
 VykStatusBarView::~VykStatusBarView()

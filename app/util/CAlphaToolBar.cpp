@@ -25,6 +25,9 @@ CAlphaToolBar::CAlphaToolBar(QWidget* parent) : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);
+    // Its parent may paint only its own area (an image window paints opaquely below the bar),
+    // so the bar paints its background itself and leaves no stale pixels after a resize.
+    setAutoFillBackground(true);
 }
 
 bool CAlphaToolBar::LoadToolBar(int resourceId)
