@@ -1,3 +1,4 @@
+#include "app/shell/CommandLine.h"
 #include "app/shell/QtFolderChooser.h"
 #include "app/shell/QtPrompt.h"
 #include "app/shell/RcAccess.h"
@@ -5,14 +6,21 @@
 #include "app/shell/ReuseOldDataDialog.h"
 #include "app/shell/VykApp.h"
 #include "app/shell/VykFrame.h"
+#include "platform/signals/CloseRequest.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
+    if (const CommandLineOutcome outcome = CheckCommandLine(argc, argv, [](const char* name) { return std::getenv(name); },
+                                                            std::cout, std::cerr);
+        outcome.exitCode)
+        return *outcome.exitCode;
     VykApp app(argc, argv);
     // Unattended runs (the smoke test) close the main window once start-up is done and answer
     // every message box without showing it.
@@ -36,5 +44,14 @@ int main(int argc, char** argv)
         return app.ExitInstance(0);
     if (unattended)
         QTimer::singleShot(0, app.GetMainFrame(), [&app] { app.GetMainFrame()->close(); });
-    return app.ExitInstance(app.exec());
+    // SIGTERM and SIGINT close the main window as the user would, so settings and profile are
+    // written on the way out.
+    QSocketNotifier closeSignals(vyk::platform::CloseRequest::Install(), QSocketNotifier::Read);
+    QObject::connect(&closeSignals, &QSocketNotifier::activated, &app, [&app] {
+        if (vyk::platform::CloseRequest::Take() && app.GetMainFrame())
+            app.GetMainFrame()->close();
+    });
+    const int code = app.ExitInstance(app.exec());
+    vyk::platform::CloseRequest::Uninstall();
+    return code;
 }

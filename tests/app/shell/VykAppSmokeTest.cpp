@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,15 +25,15 @@ fs::path binFolder()
 struct AppRun {
     int exitCode = -1;
     std::string trace;
+    std::string output;
 };
 
-// Starts vykapp from `folder` offscreen, unattended, with its folders in `home` and simulators
-// that present no camera.
-AppRun runVykApp(const fs::path& folder, const fs::path& home)
+// The environment of an unattended offscreen run with its folders in `home` and simulators
+// that present no camera (with `cameras`, the simulators' default cameras).
+QProcessEnvironment appEnvironment(const fs::path& home, bool cameras = false)
 {
     const fs::path simConfig = home / "no-cameras.ini";
     std::ofstream(simConfig) << "[simulator]\nnocameras = 1\n\n[torfex]\nnocameras = 1\n";
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home.string()));
     env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
@@ -41,15 +43,37 @@ AppRun runVykApp(const fs::path& folder, const fs::path& home)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VYK_DEBUG_OUTPUT", "1");
     env.insert("VYK_CLOSE_AFTER_START", "1");
-    env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString((folder / "vykapp").string()), {});
+    if (cameras)
+        env.remove("VYK_SIM_CONFIG");
+    else
+        env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
+    return env;
+}
+
+AppRun finish(QProcess& process)
+{
     AppRun run;
     if (!process.waitForFinished(60000))
         return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.trace = process.readAllStandardError().toStdString();
+    run.output = process.readAllStandardOutput().toStdString();
     return run;
+}
+
+AppRun runVykApp(const fs::path& folder, const QProcessEnvironment& env, const QStringList& arguments = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString((folder / "vykapp").string()), arguments);
+    return finish(process);
+}
+
+// Starts vykapp from `folder` offscreen, unattended, with its folders in `home` and simulators
+// that present no camera.
+AppRun runVykApp(const fs::path& folder, const fs::path& home)
+{
+    return runVykApp(folder, appEnvironment(home));
 }
 
 // Where each text first appears after the previous one; npos when the order breaks.
@@ -100,6 +124,55 @@ TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
     EXPECT_NE(run.trace.find("message box: Installation problem\n(=> '" + log + "')\n"), std::string::npos) << run.trace;
     EXPECT_EQ(run.trace.find("LumbriX.dll"), std::string::npos) << "the camera libraries are not loaded";
     EXPECT_TRUE(inOrder(run.trace, {"message box: Installation problem", "VykStatusBar::FillProfileCombo: lists filled"}));
+}
+
+TEST(VykAppSmokeTest, HelpPrintsTheOptionsAndOpensNoWindow)
+{
+    vyk::test::TempFolder home;
+    const AppRun run = runVykApp(binFolder(), appEnvironment(home.path()), {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("--help"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("QT_QPA_PLATFORM"), std::string::npos) << run.output;
+    EXPECT_EQ(run.trace.find("LoadPreferences"), std::string::npos) << "nothing started: " << run.trace;
+}
+
+TEST(VykAppSmokeTest, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    vyk::test::TempFolder home;
+    QProcessEnvironment env = appEnvironment(home.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    const AppRun run = runVykApp(binFolder(), env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.trace, "no display: set DISPLAY or QT_QPA_PLATFORM=offscreen\n");
+}
+
+TEST(VykAppSmokeTest, TerminationDuringLiveClosesAsTheUserWouldAndWritesTheSettings)
+{
+    vyk::test::TempFolder home;
+    QProcessEnvironment env = appEnvironment(home.path(), true);
+    env.remove("VYK_CLOSE_AFTER_START");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString((binFolder() / "vykapp").string()), {});
+    ASSERT_TRUE(process.waitForStarted());
+    // Live runs once the driver acquires its live frames.
+    std::string trace;
+    for (int wait = 0; wait < 120 && trace.find("CPuxCtrl::Acquire(Cnt=7)") == std::string::npos &&
+                       process.state() == QProcess::Running;
+         ++wait) {
+        process.waitForReadyRead(1000);
+        trace += process.readAllStandardError().toStdString();
+    }
+    ASSERT_NE(trace.find("CPuxCtrl::Acquire(Cnt=7)"), std::string::npos) << trace;
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const AppRun run = finish(process);
+    EXPECT_EQ(run.exitCode, 0) << trace << run.trace;
+    EXPECT_TRUE(fs::is_regular_file(home / "data/Veltrona/Kelvora Quorvantix/myLast.vkp"));
+    bool settings = false;
+    for (const auto& entry : fs::recursive_directory_iterator(home / "config"))
+        settings = settings || entry.path().extension() == ".conf" || entry.path().extension() == ".ini";
+    EXPECT_TRUE(settings) << "the settings store was written";
 }
 
 } // namespace
