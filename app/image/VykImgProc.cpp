@@ -108,12 +108,13 @@ bool OrientedCode(const puxImg& driver, const char* caller, int& code)
 
 // Calls out(rowBase, x, sourceOffset) for every inner target pixel, with rowBase = rowStart(y) of
 // its inner row y; offsets in source elements. Turned codes read the source along its columns, so
-// they fill a band of target rows column by column and the source is read along its rows.
+// they fill a band of target rows column by column and the source is read along its rows: 64
+// rows, so that each source row gives whole cache lines of 16-bit samples.
 template <class RowStart, class Out>
 void WalkInner(const Geometry& g, int code, std::ptrdiff_t rowStride, std::ptrdiff_t pixelStride, RowStart&& rowStart,
                Out&& out)
 {
-    constexpr int kBand = 16;
+    constexpr int kBand = 64;
     const auto sourceStart = [&](int y, std::ptrdiff_t& step) {
         const Walk walk = RowWalk(code, y, g.width, g.height);
         step = walk.dy * rowStride + walk.dx * pixelStride;
