@@ -1,6 +1,7 @@
 #include "app/image/VykImgConvert.h"
 
 #include "app/image/ImgExceptionReport.h"
+#include "app/image/ScaleKernel.h"
 #include "app/image/VykImg.h"
 
 #include <algorithm>
@@ -27,24 +28,6 @@ void StoreSample(std::uint8_t* row, int x, int bytes, unsigned value)
     } else {
         const auto sample = static_cast<std::uint16_t>(value);
         std::memcpy(row + 2 * static_cast<std::size_t>(x), &sample, 2);
-    }
-}
-
-// (value x factor) >> 7 in 64 bits, kept within 0 .. maximum.
-unsigned ScaledSample(unsigned value, int factor, unsigned maximum)
-{
-    const std::int64_t scaled = (static_cast<std::int64_t>(value) * factor) >> 7;
-    return static_cast<unsigned>(std::clamp<std::int64_t>(scaled, 0, maximum));
-}
-
-template <typename Sample>
-void ScaleRow(const std::uint8_t* in, std::uint8_t* out, int width, int factor, unsigned maximum)
-{
-    for (int x = 0; x < width; ++x) {
-        Sample value;
-        std::memcpy(&value, in + sizeof(Sample) * static_cast<std::size_t>(x), sizeof(Sample));
-        value = static_cast<Sample>(ScaledSample(value, factor, maximum));
-        std::memcpy(out + sizeof(Sample) * static_cast<std::size_t>(x), &value, sizeof(Sample));
     }
 }
 
@@ -232,18 +215,13 @@ bool VykImgConvert::Scale(VykImg& target, int factor, const VykImg& source)
             return Fail(target);
         }
         const std::size_t count = static_cast<std::size_t>(source.GetDibRowBytes()) * static_cast<std::size_t>(height);
-        const std::uint8_t* in = source.GetDibBits();
-        std::uint8_t* out = target.GetDibBits();
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] = static_cast<std::uint8_t>(ScaledSample(in[i], factor, 255));
-        }
+        vyk::image::ScaleSamples(gravimund::simd::BestForm(), 1, source.GetDibBits(), target.GetDibBits(), count, factor);
         return true;
     }
     const int bytes = source.GetBytesPerSample();
     if ((!source.HasGrey() && !source.HasPlanes()) || !HasSampleWidth(source) || !target.AllocPlanesOrFree()) {
         return Fail(target);
     }
-    const unsigned maximum = bytes == 1 ? 255 : 65535;
     auto scaleRows = [&](auto sourceRow, auto targetRow) {
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* in = sourceRow(y);
@@ -251,11 +229,7 @@ bool VykImgConvert::Scale(VykImg& target, int factor, const VykImg& source)
             if (in == nullptr || out == nullptr) {
                 return;
             }
-            if (bytes == 1) {
-                ScaleRow<std::uint8_t>(in, out, width, factor, maximum);
-            } else {
-                ScaleRow<std::uint16_t>(in, out, width, factor, maximum);
-            }
+            vyk::image::ScaleSamples(gravimund::simd::BestForm(), bytes, in, out, static_cast<std::size_t>(width), factor);
         }
     };
     scaleRows([&](int y) { return source.GetGreyRow(y); }, [&](int y) { return target.GetGreyRow(y); });
