@@ -11,6 +11,7 @@
 
 #include "imaging/algorithms/BildAlgorithmenInterface1.h"
 #include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/TableKernel.h"
 #include "imaging/base/TableValue.h"
 
 namespace {
@@ -48,6 +49,23 @@ void EachSample(CI2Matrix* img, F f)
         img->data[i] = f(int64_t{img->data[i]});
 }
 
+// The same over a large image: f is first tabulated for every 16-bit value and the table applied
+// by the library's table kernel, which gives the same samples faster.
+template <typename F>
+void EachSampleTabulated(CI2Matrix* img, F f)
+{
+    constexpr std::size_t kValues = 65536;
+    const std::size_t count = Count(*img);
+    if (count < 4 * kValues) {
+        EachSample(img, f);
+        return;
+    }
+    std::vector<uint16_t> table(kValues);
+    for (std::size_t p = 0; p < kValues; ++p)
+        table[p] = f(static_cast<int64_t>(p));
+    gravimund::ApplyTable16(gravimund::simd::BestForm(), table.data(), img->data, static_cast<int64_t>(count));
+}
+
 template <typename F>
 void EachPlane(C3I2Matrizen* rgb, F f)
 {
@@ -68,6 +86,14 @@ void EachPair(const CI2Matrix* src, CI2Matrix* dst, F f)
         dst->data[i] = f(int64_t{src->data[i]}, int64_t{dst->data[i]});
 }
 
+// num / den truncated toward zero, through doubles: num and den stay below 2^52 here (16-bit
+// samples times 32-bit constants), where the correctly rounded double quotient never crosses
+// an integer, so the result is the integer division's; the double division is the faster one.
+int64_t Quotient(int64_t num, int64_t den)
+{
+    return static_cast<int64_t>(static_cast<double>(num) / static_cast<double>(den));
+}
+
 uint16_t AddOrZero(int64_t p, int a)
 {
     const int64_t sum = p + a;
@@ -83,7 +109,9 @@ void Stretch(int low, int high, CI2Matrix* img)
         ++k;
     const int64_t f = gravimund::TruncToInt64(static_cast<double>(high) / (static_cast<double>(high) - low) *
                                               static_cast<double>(int64_t{1} << k));
-    EachSample(img, [&](int64_t p) { return Wrap(std::min<int64_t>(high, (f * std::max<int64_t>(0, p - low)) >> k)); });
+    EachSampleTabulated(img, [&](int64_t p) {
+        return Wrap(std::min<int64_t>(high, (f * std::max<int64_t>(0, p - low)) >> k));
+    });
 }
 
 // (value << s) / p, or value << s for p = 0.
@@ -257,7 +285,7 @@ int BildAlgorithmenInterface1::Kehrwert(int a, int s, CI2Matrix* img, int)
 int BildAlgorithmenInterface1::BildMischung(int w, const CI2Matrix* src, CI2Matrix* dst, int)
 {
     if (w != 0)
-        EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap((d * (w - s) + s * s) / w); });
+        EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap(Quotient(d * (w - s) + s * s, w)); });
     return 0;
 }
 
@@ -269,7 +297,7 @@ int BildAlgorithmenInterface1::BildMischungMitGewichtsbild(int w, const CI2Matri
     const std::size_t count = Count(*dst);
     for (std::size_t i = 0; i < count; ++i) {
         const int64_t g = weight->data[i];
-        dst->data[i] = Wrap((dst->data[i] * (w - g) + g * src->data[i]) / w);
+        dst->data[i] = Wrap(Quotient(dst->data[i] * (w - g) + g * src->data[i], w));
     }
     return 0;
 }
@@ -278,7 +306,7 @@ int BildAlgorithmenInterface1::BildMittelungGewichtet(int a, int b, const CI2Mat
 {
     const int64_t sum = int64_t{a} + b;
     if (sum != 0)
-        EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap((b * d + a * s) / sum); });
+        EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap(Quotient(b * d + a * s, sum)); });
     return 0;
 }
 
@@ -344,7 +372,7 @@ int BildAlgorithmenInterface1::BildQuotientUmOffset(int a, int b, const CI2Matri
 int BildAlgorithmenInterface1::BildProduktDurchKonstante(int a, const CI2Matrix* src, CI2Matrix* dst, int)
 {
     if (a != 0)
-        EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap(d * s / a); });
+        EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap(Quotient(d * s, a)); });
     return 0;
 }
 

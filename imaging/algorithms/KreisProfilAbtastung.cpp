@@ -1,5 +1,6 @@
 #include "imaging/algorithms/KreisProfilAbtastung.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,12 @@
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/TableValue.h"
+
+namespace {
+
+constexpr double kRoundingMargin = 3.0;
+
+}  // namespace
 
 int KreisProfilAbtastung(const CI2Matrix* img, int centreRow, int centreCol, int row, int col, int* minimum,
                          int* maximum)
@@ -18,6 +25,17 @@ int KreisProfilAbtastung(const CI2Matrix* img, int centreRow, int centreCol, int
     const int64_t count = gravimund::TruncToInt64(2.0 * std::numbers::pi * radius + 1.0);
     *minimum = -1;
     *maximum = -1;
+    if (img->rows <= 0 || img->cols <= 0)
+        return 0;
+    // A circle that stays clear of the plane's rectangle (beside it or around it) meets no sample,
+    // so its points are not walked: rounding (toward zero below 0) moves a point by less than 3.
+    const double nearRow = std::clamp<double>(centreRow, 0.0, img->rows - 1.0) - centreRow;
+    const double nearCol = std::clamp<double>(centreCol, 0.0, img->cols - 1.0) - centreCol;
+    const double farRow = std::max(std::abs(static_cast<double>(centreRow)), std::abs(img->rows - 1.0 - centreRow));
+    const double farCol = std::max(std::abs(static_cast<double>(centreCol)), std::abs(img->cols - 1.0 - centreCol));
+    if (radius + kRoundingMargin < std::sqrt(nearRow * nearRow + nearCol * nearCol) ||
+        radius - kRoundingMargin > std::sqrt(farRow * farRow + farCol * farCol))
+        return 0;
     bool found = false;
     for (int64_t i = 0; i < count; ++i) {
         const double angle = start + static_cast<double>(i) * 2.0 * std::numbers::pi / static_cast<double>(count);

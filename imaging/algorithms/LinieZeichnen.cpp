@@ -1,5 +1,6 @@
 #include "imaging/algorithms/LinieZeichnen.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,15 +27,23 @@ int LinieZeichnen(CI2Matrix* img, int row0, int col0, int row1, int col1, int va
     if (drow == 0 && dcol == 0)
         return 0;
     const bool byColumn = (dcol < 0 ? -dcol : dcol) >= (drow < 0 ? -drow : drow);
+    const int64_t start = byColumn ? col0 : row0;
     const int64_t steps = byColumn ? dcol : drow;
+    const int64_t across = byColumn ? drow : dcol;
+    const int64_t length = byColumn ? img->cols : img->rows;
+    // Only the stepped coordinates inside the plane can mark a point, so only those are walked.
     const int64_t direction = steps > 0 ? 1 : -1;
-    for (int64_t i = 0; i != steps; i += direction) {
-        const double along = static_cast<double>(i) * static_cast<double>(byColumn ? drow : dcol) /
-                             static_cast<double>(steps);
+    const int64_t first = direction > 0 ? std::max<int64_t>(start, 0) : std::min<int64_t>(start, length - 1);
+    const int64_t end = direction > 0 ? std::min<int64_t>(start + steps, length) : std::max<int64_t>(start + steps, -1);
+    for (int64_t t = first; direction > 0 ? t < end : t > end; t += direction) {
+        const int64_t i = t - start;
+        const int64_t other = gravimund::TruncToInt64((byColumn ? row0 : col0) +
+                                                      static_cast<double>(i) * static_cast<double>(across) /
+                                                          static_cast<double>(steps));
         if (byColumn)
-            Mark(img, gravimund::TruncToInt64(row0 + along), col0 + i, value);
+            Mark(img, other, t, value);
         else
-            Mark(img, row0 + i, gravimund::TruncToInt64(col0 + along), value);
+            Mark(img, t, other, value);
     }
     return 0;
 }

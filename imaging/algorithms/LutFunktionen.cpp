@@ -6,15 +6,26 @@
 #include <vector>
 
 #include "imaging/base/KurvenLut.h"
+#include "imaging/base/TableKernel.h"
 #include "imaging/base/TableValue.h"
 
 namespace {
 
+constexpr std::size_t kFullTable = 65536;
+
+// Over a large image the table is first widened to every 16-bit value (entries above n repeat
+// entry n), so that the look-up needs no limit and runs in the table kernel's fastest form.
 void Apply(std::size_t count, uint16_t* samples, int n, const uint16_t* lut)
 {
     const auto last = static_cast<uint16_t>(std::clamp(n, 0, 65535));
-    for (std::size_t i = 0; i < count; ++i)
-        samples[i] = lut[std::min(samples[i], last)];
+    if (count < 4 * kFullTable) {
+        for (std::size_t i = 0; i < count; ++i)
+            samples[i] = lut[std::min(samples[i], last)];
+        return;
+    }
+    std::vector<uint16_t> full(kFullTable, lut[last]);
+    std::copy(lut, lut + last + 1, full.begin());
+    gravimund::ApplyTable16(gravimund::simd::BestForm(), full.data(), samples, static_cast<int64_t>(count));
 }
 
 std::size_t SampleCount(int rows, int cols)

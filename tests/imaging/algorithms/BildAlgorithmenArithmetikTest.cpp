@@ -63,6 +63,18 @@ TEST(BildAlgorithmenArithmetik, OneImage)
     });
 }
 
+TEST(BildAlgorithmenArithmetik, StretchOfALargeImageFollowsTheFormula)
+{
+    // Large enough for the tabulated path; k = 14 for high 16000, f = trunc(16000 / 15750 × 2^14).
+    FilterImage img = FilterImage::Random(600, 500, 9, 65535);
+    Samples expected = img.samples;
+    const int64_t f = static_cast<int64_t>(16000.0 / 15750.0 * 16384.0);
+    for (auto& p : expected)
+        p = static_cast<uint16_t>(std::min<int64_t>(16000, (f * std::max<int64_t>(0, p - 250)) >> 14));
+    NewObject()->KontrastStreckung(250, 16000, img.get(), 0);
+    EXPECT_EQ(img.samples, expected);
+}
+
 struct TwoImages {
     const char* what;
     std::function<int(BildAlgorithmenInterface&, const CI2Matrix*, CI2Matrix*)> op;

@@ -31,6 +31,7 @@ TEST(LinieZeichnen, StepsAlongTheLongerSideWithoutTheEndPoint)
         {2, 5, 2, 1, {{2, 2}, {2, 3}, {2, 4}, {2, 5}}},
         {0, -2, 0, 2, {{0, 0}, {0, 1}}},
         {3, 3, 3, 3, {}},
+        {1, -2000000000, 1, 2000000000, {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
     };
     for (const auto& c : cases) {
         FilterImage img(6, 6);
@@ -65,6 +66,7 @@ TEST(KreisProfilAbtastung, MinimumAndMaximumOnTheCircle)
         {2, 2, 2, 3, 12, 33},   // seven samples around (2, 2)
         {2, 2, 2, 2, 22, 22},   // radius 0: the centre once
         {40, 40, 40, 41, -1, -1},
+        {0, 0, 2000000000, 0, -1, -1},  // around the plane
         {0, 0, 0, 1, 0, 11},    // partly outside; rows round toward zero, so the centre is met
     };
     for (const auto& c : cases) {

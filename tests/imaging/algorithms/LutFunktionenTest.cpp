@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <numeric>
@@ -100,6 +101,23 @@ TEST(LutFunktionen, AppliersClampTheSampleToN)
     EXPECT_EQ(first, (Table{10, 11, 12, 12, 12, 13}));
     EXPECT_EQ(second, (Table{3, 3, 3, 0, 0, 0}));
     EXPECT_EQ(third, (Table{1, 1, 1, 1, 1, 9}));
+}
+
+TEST(LutFunktionen, LargeImagesTakeTheWidenedTable)
+{
+    // Large enough for the widened table; samples over the whole 16-bit range.
+    const int rows = 600, cols = 500, n = 1000;
+    Table lut(n + 1);
+    for (int i = 0; i <= n; ++i)
+        lut[i] = static_cast<uint16_t>(3 * i + 7);
+    Table img(static_cast<std::size_t>(rows) * cols);
+    for (std::size_t i = 0; i < img.size(); ++i)
+        img[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+    Table expected = img;
+    for (auto& sample : expected)
+        sample = lut[std::min<int>(sample, n)];
+    LutAnwendung(rows, cols, img.data(), n, lut.data());
+    EXPECT_EQ(img, expected);
 }
 
 TEST(LutFunktionen, MischungIsBoundedByTheTargetAwayFromTheIdentity)
