@@ -2,6 +2,8 @@
 
 #include "imaging/development/FarbTransformationPasses.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -166,9 +168,128 @@ void NarrowPlain(const Q10Plan& plan, std::size_t count, unsigned short* red, un
     Q10Pass<std::int32_t>(plan, count, red, green, blue);
 }
 
+// Whether the single-matrix pass can take its products from 16-bit multiply-adds: coefficients
+// and inputs (after offset and clamp) fit 16 bits, the clamp is one unsigned minimum before the
+// offset, and the outputs fit 16 bits. The 32-bit bound still holds for the sums.
+bool FitsMultiplyAdd(const Q10Plan& plan) noexcept
+{
+    if (plan.choice != Choice::Single || plan.top < 0 || plan.top > 65535) {
+        return false;
+    }
+    for (const std::int32_t c : plan.first) {
+        if (c < -32767 || c > 32767) {
+            return false;
+        }
+    }
+    for (const std::int32_t limit : plan.limit) {
+        const std::int64_t clamp = static_cast<std::int64_t>(limit) + plan.offset;
+        const std::int64_t low = std::min<std::int64_t>(-static_cast<std::int64_t>(plan.offset), limit);
+        const std::int64_t high = std::min<std::int64_t>(65535 - static_cast<std::int64_t>(plan.offset), limit);
+        if (clamp < 0 || clamp > 65535 || low < -32768 || high > 32767) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[gnu::target("avx2")]] inline __m256i CoefficientPair(std::int32_t low, std::int32_t high) noexcept
+{
+    return _mm256_set1_epi32(
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) | (static_cast<std::uint32_t>(low) & 0xFFFFu)));
+}
+
+[[gnu::target("avx2")]] inline __m256i Samples16(std::uint32_t value) noexcept
+{
+    return _mm256_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(value)));
+}
+
+// v = min(s, limit + offset) − offset: the input rule in 16-bit lanes.
+[[gnu::target("avx2")]] inline __m256i LoadInputs(const unsigned short* plane, __m256i clamp, __m256i offset) noexcept
+{
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane));
+    return _mm256_sub_epi16(_mm256_min_epu16(s, clamp), offset);
+}
+
+// The table index of eight 32-bit sums: clamp(S, 0, T · 1024) >> 10.
+[[gnu::target("avx2")]] inline __m256i TableIndex(__m256i sum, __m256i top1024) noexcept
+{
+    return _mm256_srli_epi32(_mm256_min_epi32(_mm256_max_epi32(sum, _mm256_setzero_si256()), top1024), 10);
+}
+
+// The output rule on eight 32-bit sums (top ≥ 0).
+[[gnu::target("avx2")]] inline __m256i OutputRule(__m256i sum, __m256i top, __m256i top1024) noexcept
+{
+    const __m256i shifted = _mm256_blendv_epi8(_mm256_srai_epi32(sum, 10), top, _mm256_cmpgt_epi32(sum, top1024));
+    return _mm256_max_epi32(shifted, _mm256_setzero_si256());
+}
+
+// Sixteen pixels at a time: the inputs in 16-bit lanes, (R, G) and (B, 0) pairs into one
+// multiply-add each per output row, the output rule (or the table index) on the 32-bit sums.
+template <bool kLut>
+[[gnu::target("avx2")]] void MultiplyAddAvx2(const Q10Plan& plan, std::size_t count, unsigned short* red,
+                                             unsigned short* green, unsigned short* blue) noexcept
+{
+    __m256i rg[3];
+    __m256i b0[3];
+    for (int row = 0; row < 3; ++row) {
+        rg[row] = CoefficientPair(plan.first[row * 3], plan.first[row * 3 + 1]);
+        b0[row] = CoefficientPair(plan.first[row * 3 + 2], 0);
+    }
+    const __m256i clampR = Samples16(static_cast<std::uint32_t>(plan.limit[0] + plan.offset));
+    const __m256i clampG = Samples16(static_cast<std::uint32_t>(plan.limit[1] + plan.offset));
+    const __m256i clampB = Samples16(static_cast<std::uint32_t>(plan.limit[2] + plan.offset));
+    const __m256i offset = Samples16(static_cast<std::uint32_t>(plan.offset));
+    const __m256i top = _mm256_set1_epi32(static_cast<std::int32_t>(plan.top));
+    const __m256i top1024 = _mm256_set1_epi32(static_cast<std::int32_t>(plan.top * 1024));
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i r = LoadInputs(red + i, clampR, offset);
+        const __m256i g = LoadInputs(green + i, clampG, offset);
+        const __m256i b = LoadInputs(blue + i, clampB, offset);
+        const __m256i rgLow = _mm256_unpacklo_epi16(r, g);
+        const __m256i rgHigh = _mm256_unpackhi_epi16(r, g);
+        const __m256i bLow = _mm256_unpacklo_epi16(b, zero);
+        const __m256i bHigh = _mm256_unpackhi_epi16(b, zero);
+        __m256i out[3];
+        for (int row = 0; row < 3; ++row) {
+            const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(rgLow, rg[row]), _mm256_madd_epi16(bLow, b0[row]));
+            const __m256i high =
+                _mm256_add_epi32(_mm256_madd_epi16(rgHigh, rg[row]), _mm256_madd_epi16(bHigh, b0[row]));
+            // The unpacks split each 128-bit lane in halves; the pack joins them back per lane.
+            if constexpr (kLut) {
+                out[row] = _mm256_packus_epi32(TableIndex(low, top1024), TableIndex(high, top1024));
+            } else {
+                out[row] = _mm256_packus_epi32(OutputRule(low, top, top1024), OutputRule(high, top, top1024));
+            }
+        }
+        unsigned short* planes[3] = {red + i, green + i, blue + i};
+        for (int row = 0; row < 3; ++row) {
+            if constexpr (kLut) {
+                alignas(32) unsigned short index[16];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(index), out[row]);
+                for (int j = 0; j < 16; ++j) {
+                    planes[row][j] = plan.lut[index[j]];
+                }
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[row]), out[row]);
+            }
+        }
+    }
+    Q10Pass<std::int32_t>(plan, count - i, red + i, green + i, blue + i);
+}
+
 [[gnu::target("avx2")]] void NarrowAvx2(const Q10Plan& plan, std::size_t count, unsigned short* red,
                                         unsigned short* green, unsigned short* blue) noexcept
 {
+    if (FitsMultiplyAdd(plan)) {
+        if (plan.lut != nullptr) {
+            MultiplyAddAvx2<true>(plan, count, red, green, blue);
+        } else {
+            MultiplyAddAvx2<false>(plan, count, red, green, blue);
+        }
+        return;
+    }
     Q10Pass<std::int32_t>(plan, count, red, green, blue);
 }
 
