@@ -278,13 +278,16 @@ void checkBoxFilter(std::mt19937& random, int width, int height, int a, int b, s
     for (Sample& s : image) {
         s = static_cast<Sample>(random() % (maximum + 1));
     }
-    std::vector<Sample> apart(image.size()), inPlace = image;
-    auto source = rowsOf(image, width, height), target = rowsOf(apart, width, height);
-    auto same = rowsOf(inPlace, width, height);
-    BoxFilterRows(a, b, source.data(), target.data(), width, height, sizeof(Sample));
-    BoxFilterRows(a, b, same.data(), same.data(), width, height, sizeof(Sample));
-    EXPECT_EQ(apart, referenceMean(image, width, height, a, b));
-    EXPECT_EQ(inPlace, apart);
+    // Both kernel builds, each apart and in place.
+    for (const gravimund::simd::Form form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+        std::vector<Sample> apart(image.size()), inPlace = image;
+        auto source = rowsOf(image, width, height), target = rowsOf(apart, width, height);
+        auto same = rowsOf(inPlace, width, height);
+        BoxFilterRows(a, b, source.data(), target.data(), width, height, sizeof(Sample), form);
+        BoxFilterRows(a, b, same.data(), same.data(), width, height, sizeof(Sample), form);
+        EXPECT_EQ(apart, referenceMean(image, width, height, a, b));
+        EXPECT_EQ(inPlace, apart);
+    }
 }
 
 TEST(BoxFilterRows, MeansInsideTheImageInAndOutOfPlace)
@@ -300,6 +303,7 @@ TEST(BoxFilterRows, MeansInsideTheImageInAndOutOfPlace)
         checkBoxFilter<std::uint8_t>(random, 13, 11, w[0], w[1], 255);
         checkBoxFilter<std::uint16_t>(random, 13, 11, w[0], w[1], 65535);
         checkBoxFilter<std::uint16_t>(random, 1, 5, w[0], w[1], 4095);
+        checkBoxFilter<std::uint16_t>(random, 37, 6, w[0], w[1], 4095);
     }
     // Windows whose sums of 16-bit samples pass 2^31.
     checkBoxFilter<std::uint16_t>(random, 205, 205, 201, 201, 65535);
