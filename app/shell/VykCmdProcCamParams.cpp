@@ -287,16 +287,18 @@ bool VykCmdProc::SetGain(double gain, bool temporary)
             gain = maximum;
         }
         const double analog = camera->SetGain(std::min(gain, static_cast<double>(camCtrl_->GetModelValue())));
+        // What the camera does not take goes to the display, raised to the model's gain
+        // exponent: a gain of 1 leaves the display as it is.
         if (analog < 0.0001) {
-            SetDisplayParam(4, camCtrl_->GetDriverFactor(gain), true);
+            SetDisplayParam(4, std::pow(gain, camCtrl_->GetDriverFactor(gain)), true);
             gainMode_ = 2;
         } else {
             const double remainder = std::max(gain / analog, 1.0);
-            SetDisplayParam(4, camCtrl_->GetDriverFactor(remainder), true);
+            SetDisplayParam(4, std::pow(remainder, camCtrl_->GetDriverFactor(remainder)), true);
             gainMode_ = remainder > 1.0001 ? 3 : 1;
         }
     } else {
-        SetDisplayParam(4, camCtrl_ ? camCtrl_->GetDriverFactor(gain) : gain, true);
+        SetDisplayParam(4, camCtrl_ ? std::pow(gain, camCtrl_->GetDriverFactor(gain)) : gain, true);
         gainMode_ = 2;
     }
     gain_ = gain;
