@@ -182,6 +182,19 @@ TEST_F(MainRoad, LiveCaptureAndBothCameras)
     }
     EXPECT_EQ(fileCount(), 10);
     expectScene("USB camera after the captures");
+
+    // The FireWire camera from the status bar's list: it runs live, a capture writes its file
+    // (well before the capture time-out), and the list switches back to the USB camera.
+    chooseCamera("C16p");
+    ASSERT_TRUE(waitUntil([&] { return live(); })) << "live from the FireWire camera";
+    capture();
+    EXPECT_EQ(fileCount(), 11);
+    startLive();
+    chooseCamera("Wc-USB");
+    ASSERT_TRUE(waitUntil([&] { return live(); })) << "live from the USB camera again";
+    // The picture of the camera just started replaces the last one.
+    waitUntil([&] { return picture().green > 25; });
+    expectScene("USB camera again");
 }
 
 }  // namespace
