@@ -8,4 +8,12 @@ ZaleqAWBInterface::ZaleqAWBInterface() = default;
 ZaleqAWBInterface::ZaleqAWBInterface(const ZaleqAWBInterface&) = default;
 ZaleqAWBInterface::~ZaleqAWBInterface() = default;
 
-ZaleqAWBInterface* CreateZaleqAWBInterface() { return new (std::nothrow) ZaleqAWBInterface1(); }
+ZaleqAWBInterface* CreateZaleqAWBInterface()
+{
+    auto* facade = new (std::nothrow) ZaleqAWBInterface1();
+    if (facade != nullptr && !facade->HasPlane()) {
+        delete facade;
+        return nullptr;
+    }
+    return facade;
+}

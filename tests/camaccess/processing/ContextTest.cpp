@@ -8,6 +8,8 @@
 #include "camaccess/processing/ThreadCount.h"
 #include "camaccess/processing/TiledImage.h"
 #include "camaccess/processing/WorkerPool.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/colour/ZaleqAWBInterface.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "tests/camaccess/api/ManagerFixture.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -152,6 +155,40 @@ TEST(CBildverarbeitung, StagesInTheirOrder)
     ASSERT_NE(context.AlgorithmFacade(), nullptr);
     ASSERT_NE(context.BlemishStep(), nullptr);
     EXPECT_EQ(context.ScanParameters(), (std::array<std::int32_t, 5>{0, 1, 1, 0, 0}));
+}
+
+TEST(CBildverarbeitung, WhiteBalanceFacadeEstimatesTheWhiteOfAFrame)
+{
+    CBildverarbeitung context;
+    ZaleqAWBInterface* awb = context.AwbFacade();
+    ASSERT_NE(awb, nullptr);
+    // The client's calibration: 12-bit samples, a camera matrix, a warm and a cold white.
+    awb->SetGwMax(4095);
+    const double matrix[9] = {0.49, 0.31, 0.20, 0.177, 0.812, 0.011, 0.0, 0.01, 0.99};
+    awb->SetFarbMatrix(matrix);
+    const double warm[3] = {1, 0.75, 0.45}, cold[3] = {0.6, 0.8, 1};
+    awb->SetFarbTripelA(cold);
+    awb->SetFarbTripelB(warm);
+    // A colour frame of grey objects under a light between the two, brightest at 3600.
+    constexpr int kWidth = 64, kHeight = 48;
+    std::vector<std::uint16_t> planes[3];
+    const double light[3] = {0.8, 0.78, 0.72};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            const double reflectance = 0.2 + 0.8 * (i % kWidth) / (kWidth - 1);
+            planes[c].push_back(static_cast<std::uint16_t>(3600 * light[c] / 0.8 * reflectance));
+        }
+    CI2Matrix red, green, blue;
+    red.Init(kHeight, kWidth, planes[0].data());
+    green.Init(kHeight, kWidth, planes[1].data());
+    blue.Init(kHeight, kWidth, planes[2].data());
+    double rgb[3] = {};
+    int quality1 = -1, quality2 = -1;
+    EXPECT_EQ(awb->AWBBerechnung(0, &red, &green, &blue, rgb, quality1, quality2), 0);
+    EXPECT_EQ(std::max({rgb[0], rgb[1], rgb[2]}), 1.0);
+    EXPECT_LT(rgb[2], 1.0);
+    EXPECT_GE(quality1, 0);
+    EXPECT_GE(quality2, 0);
 }
 
 TEST(CBildverarbeitung, MaximumReachesTheFacadeAndTheColourStage)

@@ -1,0 +1,278 @@
+// The white-balance estimate on 2048 × 1536 frames of 12- and 14-bit samples beside OpenCV's
+// grey-world balance (a different method: the set-up prints both white errors on the synthetic
+// scene), and its dominant pass, the chroma plane through the camera matrix, beside Little CMS's
+// RGB → Lab transform of the same frame and OpenCV's matrix transform with cvtColor to Lab on
+// float data. One thread, and several threads with one facade per estimate on each; the set-up
+// checks that every thread's estimate equals the single-thread one.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <lcms2.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/xphoto/white_balance.hpp>
+
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/base/DMatrix.h"
+#include "imaging/colour/ZQAWBProcessing000.h"
+#include "imaging/colour/ZaleqAWBInterface.h"
+
+namespace {
+
+constexpr int kRows = 1536;
+constexpr int kCols = 2048;
+constexpr long kPixels = static_cast<long>(kRows) * kCols;
+
+using Triple = std::array<double, 3>;
+
+// The camera: its RGB reaches XYZ through this matrix; a warm and a cold reference white.
+constexpr double kCamera[9] = {0.49, 0.31, 0.20, 0.177, 0.812, 0.011, 0.0, 0.01, 0.99};
+constexpr Triple kWarm = {1.0, 0.75, 0.45};
+constexpr Triple kCold = {0.6, 0.8, 1.0};
+// The scene's light, between the two references.
+constexpr Triple kLight = {0.85, 0.8, 0.7};
+
+// A scene of 32 × 32 patches under kLight: mostly greys of random reflectance, a fifth of them
+// coloured, a few near white; the brightest channel stays below 90 % of the range.
+struct Frame {
+    explicit Frame(int bits) : maxGrey((1 << bits) - 1)
+    {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> unit(0, 1);
+        const int patchRows = kRows / 32, patchCols = kCols / 32;
+        std::vector<Triple> patches(static_cast<std::size_t>(patchRows * patchCols));
+        for (Triple& p : patches) {
+            const double reflectance = 0.1 + 0.8 * unit(random);
+            p = {reflectance, reflectance, reflectance};
+            if (unit(random) < 0.2)
+                p = {0.9 * unit(random), 0.9 * unit(random), 0.9 * unit(random)};
+            else if (unit(random) < 0.05)
+                p = {0.97, 0.97, 0.97};
+        }
+        const double scale = 0.9 * maxGrey / std::max({kLight[0], kLight[1], kLight[2]});
+        for (int c = 0; c < 3; ++c) {
+            samples[c].resize(kPixels);
+            for (int r = 0; r < kRows; ++r)
+                for (int x = 0; x < kCols; ++x) {
+                    const Triple& p = patches[static_cast<std::size_t>((r / 32) * patchCols + x / 32)];
+                    samples[c][static_cast<std::size_t>(r) * kCols + x] =
+                        static_cast<std::uint16_t>(p[c] * kLight[c] * scale * (0.98 + 0.02 * unit(random)));
+                }
+            planes[c].Init(kRows, kCols, samples[c].data());
+        }
+    }
+    int maxGrey;
+    std::vector<std::uint16_t> samples[3];
+    CI2Matrix planes[3];
+};
+
+const Frame& FrameOf(int bits)
+{
+    static const Frame twelve(12), fourteen(14);
+    return bits == 12 ? twelve : fourteen;
+}
+
+std::unique_ptr<ZaleqAWBInterface> Facade(int maxGrey)
+{
+    std::unique_ptr<ZaleqAWBInterface> awb(CreateZaleqAWBInterface());
+    awb->SetGwMax(maxGrey);
+    awb->SetFarbMatrix(kCamera);
+    awb->SetFarbTripelA(kWarm.data());
+    awb->SetFarbTripelB(kCold.data());
+    return awb;
+}
+
+Triple Estimate(const Frame& frame)
+{
+    std::unique_ptr<ZaleqAWBInterface> awb = Facade(frame.maxGrey);
+    Triple rgb{};
+    int quality1 = 0, quality2 = 0;
+    CI2Matrix planes[3] = {frame.planes[0], frame.planes[1], frame.planes[2]};
+    awb->AWBBerechnung(0, &planes[0], &planes[1], &planes[2], rgb.data(), quality1, quality2);
+    return rgb;
+}
+
+cv::Mat Interleaved(const Frame& frame)
+{
+    cv::Mat planes[3], rgb;
+    for (int c = 0; c < 3; ++c)
+        planes[c] = cv::Mat(kRows, kCols, CV_16UC1, const_cast<std::uint16_t*>(frame.samples[c].data()));
+    cv::merge(planes, 3, rgb);
+    return rgb;
+}
+
+// The grey-world white: the balanced image's means against the input's.
+Triple GreyWorld(const cv::Mat& rgb)
+{
+    cv::Ptr<cv::xphoto::GrayworldWB> wb = cv::xphoto::createGrayworldWB();
+    cv::Mat balanced;
+    wb->balanceWhite(rgb, balanced);
+    const cv::Scalar in = cv::mean(rgb), out = cv::mean(balanced);
+    Triple white = {in[0] / out[0], in[1] / out[1], in[2] / out[2]};
+    const double m = std::max({white[0], white[1], white[2]});
+    for (double& w : white)
+        w /= m;
+    return white;
+}
+
+// The largest component difference to the light, both scaled to a largest component of 1.
+double WhiteError(const Triple& white)
+{
+    const double m = std::max({kLight[0], kLight[1], kLight[2]});
+    double error = 0;
+    for (int c = 0; c < 3; ++c)
+        error = std::max(error, std::abs(white[c] - kLight[c] / m));
+    return error;
+}
+
+int Check()
+{
+    for (int bits : {12, 14}) {
+        const Frame& frame = FrameOf(bits);
+        const Triple single = Estimate(frame);
+        std::vector<Triple> results(8);
+        std::vector<std::thread> threads;
+        for (Triple& r : results)
+            threads.emplace_back([&frame, &r] { r = Estimate(frame); });
+        for (std::thread& t : threads)
+            t.join();
+        for (const Triple& r : results)
+            if (r != single) {
+                std::fprintf(stderr, "%d-bit: a thread's estimate differs from the single one\n", bits);
+                std::abort();
+            }
+        std::fprintf(stderr, "%d-bit white error: estimate %.4f (%.3f %.3f %.3f), grey world %.4f\n", bits,
+                     WhiteError(single), single[0], single[1], single[2], WhiteError(GreyWorld(Interleaved(frame))));
+    }
+    return 0;
+}
+
+void BM_AWBBerechnung(benchmark::State& state)
+{
+    const Frame& frame = FrameOf(static_cast<int>(state.range(0)));
+    const int threads = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        std::vector<std::thread> running;
+        std::vector<Triple> results(static_cast<std::size_t>(threads));
+        for (Triple& r : results)
+            running.emplace_back([&frame, &r] { r = Estimate(frame); });
+        for (std::thread& t : running)
+            t.join();
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels * threads);
+}
+
+void BM_OpenCvGrayworld(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat rgb = Interleaved(FrameOf(static_cast<int>(state.range(0))));
+    cv::Ptr<cv::xphoto::GrayworldWB> wb = cv::xphoto::createGrayworldWB();
+    cv::Mat balanced;
+    for (auto _ : state) {
+        wb->balanceWhite(rgb, balanced);
+        benchmark::DoNotOptimize(balanced.data);
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+// The chroma plane alone, as the estimator makes it for the facade's defaults.
+void BM_ChromaPlane(benchmark::State& state)
+{
+    const Frame& frame = FrameOf(14);
+    DMatrix camera(3, 3);
+    std::copy(kCamera, kCamera + 9, camera.data);
+    ZQAWBProcessing000 estimator(frame.maxGrey * 95 / 100, &camera);
+    estimator.InitWeissReferenzen(kWarm.data(), kCold.data());
+    CI2Matrix planes[3] = {frame.planes[0], frame.planes[1], frame.planes[2]};
+    CI2Matrix plane;
+    plane.Create(1000, 1000);
+    for (auto _ : state) {
+        estimator.BerechneHistogrammDirekt(&planes[0], &planes[1], &planes[2], &plane);
+        benchmark::DoNotOptimize(plane.data);
+    }
+    plane.Clear();
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+// A matrix-shaper profile of the camera: primaries and white from the matrix, linear curves.
+cmsHPROFILE CameraProfile()
+{
+    cmsCIExyYTRIPLE primaries;
+    cmsCIExyY* p[3] = {&primaries.Red, &primaries.Green, &primaries.Blue};
+    for (int c = 0; c < 3; ++c) {
+        const double X = kCamera[c], Y = kCamera[3 + c], Z = kCamera[6 + c];
+        *p[c] = {X / (X + Y + Z), Y / (X + Y + Z), 1.0};
+    }
+    const double X = kCamera[0] + kCamera[1] + kCamera[2], Y = kCamera[3] + kCamera[4] + kCamera[5],
+                 Z = kCamera[6] + kCamera[7] + kCamera[8];
+    const cmsCIExyY white = {X / (X + Y + Z), Y / (X + Y + Z), 1.0};
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(linear);
+    return profile;
+}
+
+void BM_LittleCmsRgbToLab(benchmark::State& state)
+{
+    const cv::Mat rgb = Interleaved(FrameOf(14));
+    cmsHPROFILE camera = CameraProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM transform = cmsCreateTransform(camera, TYPE_RGB_16, lab, TYPE_Lab_FLT, INTENT_PERCEPTUAL, 0);
+    std::vector<float> out(static_cast<std::size_t>(kPixels) * 3);
+    for (auto _ : state) {
+        cmsDoTransform(transform, rgb.data, out.data(), static_cast<cmsUInt32Number>(kPixels));
+        benchmark::DoNotOptimize(out.data());
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(camera);
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+void BM_OpenCvTransformAndLab(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    cv::Mat rgb;
+    Interleaved(FrameOf(14)).convertTo(rgb, CV_32FC3, 1.0 / 16383);
+    const cv::Mat m(3, 3, CV_64F, const_cast<double*>(kCamera));
+    cv::Mat xyz, lab;
+    for (auto _ : state) {
+        cv::transform(rgb, xyz, m);
+        cv::cvtColor(xyz, lab, cv::COLOR_RGB2Lab);
+        benchmark::DoNotOptimize(lab.data);
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+const int gChecked = Check();
+
+void Estimates(benchmark::internal::Benchmark* b)
+{
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    for (int bits : {12, 14})
+        for (int threads : {1, 8, all})
+            b->Args({bits, threads});
+    b->UseRealTime();
+}
+
+BENCHMARK(BM_AWBBerechnung)->Apply(Estimates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvGrayworld)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChromaPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LittleCmsRgbToLab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvTransformAndLab)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
