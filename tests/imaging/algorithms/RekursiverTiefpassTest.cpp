@@ -158,6 +158,28 @@ TEST_F(LowPass, TheInitialFrameStaysAndTheStateRunsUp)
     }
 }
 
+TEST_F(LowPass, VariantsFourAndFiveWeighByTheState)
+{
+    // Reference 2000, frame 2100: index 2050, d = 100, d × R = 1100, state 32 at the start.
+    struct Case {
+        int variant;
+        uint16_t result;
+        uint16_t state;
+    } cases[] = {
+        {4, 2064, 39},  // w = (32 × 2996) >> 12 = 23, F[23] = 39
+        {5, 2056, 40},  // damping[1100] = 538: w = (3558 × 32 + 2048) >> 12 = 28, F[28] = 40
+    };
+    for (const auto& c : cases) {
+        Configure(kDefaults);
+        ASSERT_EQ(Start({2000, 2000}, 2), 0);
+        Plane frame(1, 2, {2100, 3000});
+        object->RekursiverTiefpassStep(&frame.matrix, c.variant);
+        EXPECT_EQ(frame.samples, (Samples{c.result, 3000})) << c.variant;
+        EXPECT_EQ(Reference(1, 2), (Samples{c.result, 3000})) << c.variant;
+        EXPECT_EQ(State(1, 2), (Samples{c.state, 32})) << "a moving pixel restarts at F[0]";
+    }
+}
+
 TEST_F(LowPass, TheNegativeVariantReadsTheBlockAtEachStep)
 {
     Configure(kDefaults);
