@@ -28,6 +28,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD030.h"
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
+#include "imaging/demosaic/KernelForm.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace {
@@ -110,6 +111,17 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolationD019>)->Name("D019")->Unit(benchmark::k
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD030>)->Name("D030")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD031>)->Name("D031")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD032>)->Name("D032")->Unit(benchmark::kMillisecond);
+// The live default's baselines: its row kernels in their plain form, and a member that overrides
+// nothing, which takes the per-cell operations throughout.
+class PerCellD032 : public BMFarbinterpolationD032 {};
+void BM_PlainD032(benchmark::State& state)
+{
+    gravimund::demosaic::UseKernelForm(gravimund::simd::Form::Plain);
+    BM_Demosaic<BMFarbinterpolationD032>(state);
+    gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
+}
+BENCHMARK(BM_PlainD032)->Name("D032_plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<PerCellD032>)->Name("D032_per_cell")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kMillisecond);
