@@ -76,27 +76,38 @@ struct AxisLanes {
     return {Pick(_mm256_cmpgt_epi32(steps, _mm256_setzero_si256()), mean, half), activity};
 }
 
-// Eight targets at a time; the last target stays with the plain form, as the loads read one
-// sample past the eighth target.
+// Eight targets from target on.
+[[gnu::target("avx2")]] inline void InterpolatedBlock(uint16_t* target, const uint16_t* green, std::ptrdiff_t o1,
+                                                      std::ptrdiff_t o2)
+{
+    using namespace avx2;
+    const __m256i g0 = Split(green).even;
+    const AxisLanes axis1 = InterpolatedAxis(target, green, g0, o1);
+    const AxisLanes axis2 = InterpolatedAxis(target, green, g0, o2);
+    const __m256i activities = _mm256_add_epi32(axis1.activity, axis2.activity);
+    const __m256i mean = WeighedQuotient(axis1.estimate, axis2.activity, axis1.activity, axis2.estimate, activities);
+    const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(axis1.estimate, axis2.estimate), 1);
+    const __m256i value = Pick(_mm256_cmpgt_epi32(activities, _mm256_setzero_si256()), mean, half);
+    StoreEven(target, _mm256_add_epi32(value, _mm256_set1_epi32(kStoredZero)));
+}
+
+// Blocks of eight targets; a block's loads read one sample past its eighth target, so blocks
+// end before the last target, which the plain form takes. A short rest is covered by a block
+// moved back over targets already done: no target reads another, so it gets the same value.
 [[gnu::target("avx2")]] void Avx2InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count,
                                                            std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
-    using namespace avx2;
-    int i = 0;
-    for (; i + 8 < count; i += 8) {
-        uint16_t* target = p + 2 * static_cast<std::ptrdiff_t>(i);
-        const uint16_t* green = g + 2 * static_cast<std::ptrdiff_t>(i);
-        const __m256i g0 = Split(green).even;
-        const AxisLanes axis1 = InterpolatedAxis(target, green, g0, o1);
-        const AxisLanes axis2 = InterpolatedAxis(target, green, g0, o2);
-        const __m256i activities = _mm256_add_epi32(axis1.activity, axis2.activity);
-        const __m256i mean = WeighedQuotient(axis1.estimate, axis2.activity, axis1.activity, axis2.estimate, activities);
-        const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(axis1.estimate, axis2.estimate), 1);
-        const __m256i value = Pick(_mm256_cmpgt_epi32(activities, _mm256_setzero_si256()), mean, half);
-        StoreEven(target, _mm256_add_epi32(value, _mm256_set1_epi32(kStoredZero)));
+    const int blocks = count - 1;
+    if (blocks < 8) {
+        PlainInterpolatedDifferenceRow(p, g, count, o1, o2);
+        return;
     }
-    PlainInterpolatedDifferenceRow(p + 2 * static_cast<std::ptrdiff_t>(i), g + 2 * static_cast<std::ptrdiff_t>(i),
-                                   count - i, o1, o2);
+    for (int i = 0; i < blocks; i += 8) {
+        const std::ptrdiff_t at = 2 * static_cast<std::ptrdiff_t>(i + 8 <= blocks ? i : blocks - 8);
+        InterpolatedBlock(p + at, g + at, o1, o2);
+    }
+    const std::ptrdiff_t last = 2 * static_cast<std::ptrdiff_t>(blocks);
+    PlainInterpolatedDifferenceRow(p + last, g + last, 1, o1, o2);
 }
 
 } // namespace

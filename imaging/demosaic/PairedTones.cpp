@@ -156,49 +156,57 @@ struct PairedLanes {
     return _mm256_and_si256(Join(low, high), positive);
 }
 
-[[gnu::target("avx2")]] void Avx2Row(const PairedToneRow& row)
+// The eight cells from sample offset at on.
+[[gnu::target("avx2")]] inline void PairedBlock(const PairedToneRow& row, std::ptrdiff_t at)
 {
     const __m256 minimumF = _mm256_set1_ps(static_cast<float>(row.minimum));
     const __m256 maximumF = _mm256_set1_ps(static_cast<float>(row.maximum));
     const __m256i minimum = _mm256_set1_epi32(row.minimum);
     const __m256i maximum = _mm256_set1_epi32(row.maximum);
     const __m256d scale = _mm256_set1_pd(row.toneScale);
-    // Each load reads the sample after its last cell's, so the last cell stays with the plain form.
-    int i = 0;
-    for (; i + 8 < row.count; i += 8) {
-        const std::ptrdiff_t at = 2 * static_cast<std::ptrdiff_t>(i);
-        const uint16_t* site = row.site + at;
-        const uint16_t* a = row.a + at;
-        const __m256i measured = Split(site).even;
-        const Lanes guide = Split(a);
-        // The horizontal variant sits at even slots of A, the vertical one at odd slots.
-        const __m256i eMinus = Split(site - row.mosaicMinus).even, dMinus = Split(site + row.mosaicMinus).even;
-        const __m256i ePlus = Split(site - row.mosaicPlus).even, dPlus = Split(site + row.mosaicPlus).even;
-        const Lanes loMinus = Split(a - row.planeMinus), hiMinus = Split(a + row.planeMinus);
-        const Lanes loPlus = Split(a - row.planePlus), hiPlus = Split(a + row.planePlus);
-        __m256i tones[2][2];
-        for (int variant = 0; variant < 2; ++variant) {
-            const bool even = variant == 0;
-            const __m256i c = even ? guide.even : guide.odd;
-            const PairedLanes minus =
-                PairedVector(c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd, eMinus, dMinus,
-                             minimumF, maximumF, minimum, maximum);
-            const PairedLanes plus = PairedVector(c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd,
-                                                  ePlus, dPlus, minimumF, maximumF, minimum, maximum);
-            const __m256i estimate = CombinedVector(minus, plus);
-            const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(c, measured), estimate);
-            tones[0][variant] = ToneVector(row.redSite ? measured : estimate, sum, scale);
-            tones[1][variant] = ToneVector(row.redSite ? estimate : measured, sum, scale);
-        }
-        // Horizontal tone in the low half of each 32-bit lane, vertical in the high half.
-        for (int plane = 0; plane < 2; ++plane) {
-            const __m256i packed = _mm256_or_si256(_mm256_and_si256(tones[plane][0], _mm256_set1_epi32(0xFFFF)),
-                                                   _mm256_slli_epi32(tones[plane][1], 16));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>((plane == 0 ? row.red : row.blue) + at), packed);
-        }
+    const uint16_t* site = row.site + at;
+    const uint16_t* a = row.a + at;
+    const __m256i measured = Split(site).even;
+    const Lanes guide = Split(a);
+    // The horizontal variant sits at even slots of A, the vertical one at odd slots.
+    const __m256i eMinus = Split(site - row.mosaicMinus).even, dMinus = Split(site + row.mosaicMinus).even;
+    const __m256i ePlus = Split(site - row.mosaicPlus).even, dPlus = Split(site + row.mosaicPlus).even;
+    const Lanes loMinus = Split(a - row.planeMinus), hiMinus = Split(a + row.planeMinus);
+    const Lanes loPlus = Split(a - row.planePlus), hiPlus = Split(a + row.planePlus);
+    __m256i tones[2][2];
+    for (int variant = 0; variant < 2; ++variant) {
+        const bool even = variant == 0;
+        const __m256i c = even ? guide.even : guide.odd;
+        const PairedLanes minus = PairedVector(c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd,
+                                               eMinus, dMinus, minimumF, maximumF, minimum, maximum);
+        const PairedLanes plus = PairedVector(c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd,
+                                              ePlus, dPlus, minimumF, maximumF, minimum, maximum);
+        const __m256i estimate = CombinedVector(minus, plus);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(c, measured), estimate);
+        tones[0][variant] = ToneVector(row.redSite ? measured : estimate, sum, scale);
+        tones[1][variant] = ToneVector(row.redSite ? estimate : measured, sum, scale);
     }
-    for (; i < row.count; ++i)
-        PairedCell(row, i);
+    // Horizontal tone in the low half of each 32-bit lane, vertical in the high half.
+    for (int plane = 0; plane < 2; ++plane) {
+        const __m256i packed = _mm256_or_si256(_mm256_and_si256(tones[plane][0], _mm256_set1_epi32(0xFFFF)),
+                                               _mm256_slli_epi32(tones[plane][1], 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>((plane == 0 ? row.red : row.blue) + at), packed);
+    }
+}
+
+// Blocks of eight cells; a block's loads read one sample past its eighth cell, so blocks end
+// before the last cell, which the plain form takes. A short rest is covered by a block moved
+// back over cells already done: cells read only A and the mosaic, so they get the same tones.
+[[gnu::target("avx2")]] void Avx2Row(const PairedToneRow& row)
+{
+    const int blocks = row.count - 1;
+    if (blocks < 8) {
+        PlainRow(row);
+        return;
+    }
+    for (int i = 0; i < blocks; i += 8)
+        PairedBlock(row, 2 * static_cast<std::ptrdiff_t>(i + 8 <= blocks ? i : blocks - 8));
+    PairedCell(row, blocks);
 }
 
 } // namespace
