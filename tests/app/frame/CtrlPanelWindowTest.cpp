@@ -17,6 +17,7 @@
 #include "tests/app/shell/ScriptedCmdProc.h"
 #include "tests/support/TempFolder.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QLabel>
 #include <QTest>
@@ -172,9 +173,17 @@ TEST_F(CtrlPanelWindowTest, StatusBarPanesAndLists)
 {
     VykStatusBarView* bar = frame->StatusBar();
     EXPECT_EQ(cmdProc->GetStatusBar(), bar);
-    const int widths[] = {320, 250, 95, 47, 80, 150};
-    for (int pane = 1; pane < VykStatusBar::kPaneCount; ++pane)
-        EXPECT_EQ(bar->PaneLabel(pane)->sizeHint().width(), widths[pane - 1]) << pane;
+    // The list pane holds its three lists; the text panes are as wide as their widest texts in
+    // the bar's font, so none is cut.
+    EXPECT_EQ(bar->PaneLabel(VykStatusBar::kListPane)->sizeHint().width(), 320);
+    for (int pane = VykStatusBar::kInfoPane; pane < VykStatusBar::kPaneCount; ++pane) {
+        const QFontMetrics metrics(bar->PaneLabel(pane)->font());
+        for (const std::string& text : bar->PaneSamples(pane))
+            EXPECT_GT(bar->PaneLabel(pane)->sizeHint().width(), metrics.horizontalAdvance(QString::fromStdString(text)))
+                << pane << ": " << text;
+    }
+    EXPECT_GE(bar->PaneLabel(VykStatusBar::kMessagePane)->sizeHint().width(),
+              QFontMetrics(bar->font()).horizontalAdvance("Ready"));
     EXPECT_EQ(bar->LabelText(VykStatusBar::kFpsPane), " fps");
     for (int id = 1; id <= 3; ++id) {
         CSmallComboBox* combo = bar->Combo(id);
