@@ -84,7 +84,7 @@ bool CKamera::IsCamera(std::uint32_t idLo, std::uint32_t idHi) const
 void CKamera::AcquisitionThunk(std::int32_t status, intptr_t object, AmbrFrameInfo* frame)
 {
     CKamera* camera = cameraOf(object);
-    if (camera && camera->m_pfnImageCallback.load()) {
+    if (camera && !camera->m_bReleased.load() && camera->m_pfnImageCallback.load()) {
         camera->OnDriverEvent(status, frame);
     }
 }
@@ -92,7 +92,7 @@ void CKamera::AcquisitionThunk(std::int32_t status, intptr_t object, AmbrFrameIn
 void CKamera::DataTransferThunk(std::int32_t status, intptr_t object, AmbrFrameInfo* data)
 {
     CKamera* camera = cameraOf(object);
-    if (camera && camera->m_pfnDataCallback.load()) {
+    if (camera && !camera->m_bReleased.load() && camera->m_pfnDataCallback.load()) {
         camera->OnFrameStatus(status, data);
     }
 }
@@ -353,8 +353,10 @@ std::int32_t CKamera::Release()
     WakeCreditWaiter();
     WakeAborted(m_queWake, m_nWakeState);
     WakeAborted(m_queShotWake, m_nShotWakeState);
-    for (TKVirtualMemory& buffer : m_frameBuffers) {
-        buffer.Free();
+    if (!m_bDriverHoldsFrames.load()) {
+        for (TKVirtualMemory& buffer : m_frameBuffers) {
+            buffer.Free();
+        }
     }
     return 0;
 }
@@ -724,6 +726,9 @@ std::int32_t CKamera::StopAcquisition()
         std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     }
     const std::int32_t result = MapDriverResult(ambr::AbortAcquisition(IdLo(), IdHi()));
+    if (result == 0) {
+        m_bDriverHoldsFrames.store(false);
+    }
     m_nAcqState.store(0);
     m_bLive.store(false);
     StopWorkers();
@@ -746,6 +751,15 @@ std::int32_t CKamera::StopAcquisition()
         m_nShotAbort.store(1);
     }
     WakeAborted(m_queShotWake, m_nShotWakeState);
+    return result;
+}
+
+std::int32_t CKamera::StartDriverAcquisition()
+{
+    const std::int32_t result = MapDriverResult(ambr::StartAcquisition(IdLo(), IdHi(), &m_driverAcquisition));
+    if (result == 0) {
+        m_bDriverHoldsFrames.store(true);
+    }
     return result;
 }
 

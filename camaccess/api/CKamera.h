@@ -100,6 +100,11 @@ public:
     // Back to the unconnected state; returns 0. On one of the camera's own workers it does
     // not wait for that worker. Threads blocked on the wake queues are released.
     std::int32_t Release();
+    // True from an accepted driver start until an abort, a close of the frame transfer or a
+    // disconnect succeeded: until then the driver may still write into the frame buffers, so
+    // Release keeps them and the object must outlive the driver's acquisition.
+    bool DriverHoldsFrames() const { return m_bDriverHoldsFrames.load(); }
+    void DriverDisconnected() { m_bDriverHoldsFrames.store(false); }
     // Makes the worker handlers return at once and waits (at most kStopWaitMs) until neither
     // worker is inside a handler; a worker calling it does not wait for itself.
     void StopWorkers();
@@ -315,6 +320,9 @@ protected:
     };
 
 private:
+    // The driver's start of m_driverAcquisition, mapped; an accepted one hands the frame
+    // buffers to the driver.
+    std::int32_t StartDriverAcquisition();
     // The parameter records the frame worker reads, replaced under m_csPending.
     void StoreParameters(const LumxAcquisitionParameters& acquisition, const StepRecord& steps);
     // Frame set-up of the working copies: 0, or 2 when the camera cannot deliver them (the
@@ -567,6 +575,7 @@ private:
     std::atomic<std::int32_t> m_callbackThread{0};
     std::atomic<std::int32_t> m_frameThread{0};
     std::atomic<bool> m_bReleased{false};  // waits on the wake queues end at once
+    std::atomic<bool> m_bDriverHoldsFrames{false};
     std::array<BvParameterCache, kParameterCaches> m_bvParameterCaches;
     std::mutex m_busyMutex;
     std::condition_variable m_busyChanged;

@@ -347,7 +347,7 @@ std::int32_t CKamera::FullStart(LumxAcquisitionParameters acq, StepRecord steps,
     const bool single = acq.OnlineMode == 0 || acq.OnlineMode == 3;
     const std::int32_t stateBefore = m_nAcqState.exchange(single ? 1 : 0);
     const bool liveBefore = m_bLive.exchange(!single);
-    const std::int32_t result = MapDriverResult(ambr::StartAcquisition(IdLo(), IdHi(), &m_driverAcquisition));
+    const std::int32_t result = StartDriverAcquisition();
     if (result != 0) {
         m_nAcqState.store(stateBefore);
         m_bLive.store(liveBefore);
@@ -498,7 +498,7 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
     m_bWorkersStopped.store(false);
     const std::int32_t stateBefore = m_nAcqState.exchange(1);
     const bool liveBefore = m_bLive.exchange(false);
-    const std::int32_t result = MapDriverResult(ambr::StartAcquisition(IdLo(), IdHi(), &m_driverAcquisition));
+    const std::int32_t result = StartDriverAcquisition();
     if (result != 0) {
         m_nAcqState.store(stateBefore);
         m_bLive.store(liveBefore);

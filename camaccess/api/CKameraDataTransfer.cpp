@@ -50,7 +50,7 @@ std::int32_t CKamera::StartDataTransfer(LumxDataTransfer* record, LumxDataTransf
         m_newestFrame.fill(nullptr);
         m_pLastFrameBuffer = nullptr;
     }
-    const std::int32_t result = MapDriverResult(ambr::StartAcquisition(IdLo(), IdHi(), &m_driverAcquisition));
+    const std::int32_t result = StartDriverAcquisition();
     // A refused start leaves the state at 2 until the frame transfer is closed.
     if (result == 0) {
         m_nDataState.store(1);

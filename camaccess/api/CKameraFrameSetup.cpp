@@ -574,6 +574,7 @@ std::int32_t CKamera::CloseFrameTransfer()
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         result = ambr::CloseFrameTransfer(IdLo(), IdHi());
         if (result == 0) {
+            m_bDriverHoldsFrames.store(false);
             m_nAcqState.store(0);
             m_bLive.store(false);
             m_bTransferOpen = false;

@@ -113,6 +113,7 @@ std::int32_t CKameraManager::Exit()
         CloseKameraAt(i);
     }
     ambr::Exit();
+    m_parked.clear();
     UnloadCameraDriverLibrary();
     std::lock_guard<std::recursive_mutex> offline(m_csOffline);
     m_pBildverarbeitung.reset();
@@ -189,6 +190,9 @@ std::int32_t CKameraManager::CloseKameraAt(int index)
     std::int32_t result = 0;
     if (CKamera* camera = m_cameras[index]) {
         result = MapDriverResult(ambr::DisconnectCamera(camera->IdLo(), camera->IdHi()));
+        if (result == 0) {
+            camera->DriverDisconnected();
+        }
     }
     RemoveKameraAt(index);
     return result;
@@ -201,7 +205,11 @@ void CKameraManager::RemoveKameraAt(int index)
     }
     if (CKamera* camera = m_cameras[index]) {
         camera->Release();
-        delete camera;
+        if (camera->DriverHoldsFrames()) {
+            m_parked.emplace_back(camera);
+        } else {
+            delete camera;
+        }
     }
     for (int i = index; i + 1 < m_nCameras; ++i) {
         m_cameras[i] = m_cameras[i + 1];

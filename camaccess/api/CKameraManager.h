@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <mutex>
 
 namespace vyk::lumbrix {
@@ -123,6 +124,9 @@ private:
     LumxEventCallback m_pfnEvent = nullptr;
     intptr_t m_pEventUser = 0;
     std::array<CKamera*, kMaxCameras> m_cameras{};
+    // Removed cameras whose acquisition the driver did not give up (a failed abort, a camera
+    // unplugged meanwhile): they and their frame buffers stay until the driver has exited.
+    std::vector<std::unique_ptr<CKamera>> m_parked;
     int m_nCameras = 0;
     std::int32_t m_nOutputOption = kDefaultOutputOption;
     std::recursive_mutex m_csOffline;  // the manager's context is created and destroyed under it

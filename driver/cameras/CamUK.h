@@ -223,6 +223,9 @@ private:
     void EndInternalSnap(bool success);
     bool DeliverSnap(uint64_t generation, const FrameTarget& target, const Frame& frame);
     void RunLive(bool triggered);
+    // After `failures` failed fetches in a row: waits twice as long as after the one before
+    // (from 1 ms, at most a frame period), or until the acquisition ends; false once it has.
+    bool PauseAfterFailure(uint64_t generation, unsigned failures);
 
     std::atomic<uint8_t> index_{kNoUsbCamera};
     std::array<uint8_t, 64> version_{};
@@ -267,6 +270,7 @@ private:
     // A completion procedure that aborts runs on the worker, with the lock already held.
     std::recursive_mutex deliveryMutex_;
     std::condition_variable_any fetchDone_;
+    std::condition_variable_any deliveryEnded_;  // a live loop's pause after a failure ends
     bool fetching_ = false;  // a frame is being fetched into the list
     uint64_t generation_ = 0;
     uint64_t startedGeneration_ = 0;

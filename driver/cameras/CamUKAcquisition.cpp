@@ -343,6 +343,7 @@ void CamUK::EndDelivery()
     std::unique_lock lock(deliveryMutex_);
     ++generation_;
     running_.store(false);
+    deliveryEnded_.notify_all();
     while (fetching_) {
         usb::TorFEX_AbortGetImage(index_.load());
         fetchDone_.wait_for(lock, std::chrono::milliseconds(10));

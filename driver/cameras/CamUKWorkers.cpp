@@ -8,6 +8,7 @@
 #include "driver/cameras/TorfexBinding.h"
 #include "driver/cameras/UsbFrameConversion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -20,6 +21,10 @@ namespace {
 constexpr unsigned kTraceCompletion = 127;
 constexpr uint32_t kErrorTimeout = 0x102;
 constexpr uint32_t kErrorAborted = 1035;
+constexpr uint32_t kErrorDeviceGone = 0x110;
+// A frame period for the pauses of a failing live loop lies within these.
+constexpr auto kShortestFramePeriod = std::chrono::milliseconds(10);
+constexpr auto kLongestFramePeriod = std::chrono::milliseconds(1000);
 constexpr int kSnapAttempts = 3;
 constexpr auto kSnapRetryDelay = std::chrono::milliseconds(10);
 
@@ -252,6 +257,15 @@ bool CamUK::TriggeredSnap()
     return delivered;
 }
 
+bool CamUK::PauseAfterFailure(uint64_t generation, unsigned failures)
+{
+    const auto period = std::clamp(std::chrono::milliseconds(currentExposure_.load() / 1000), kShortestFramePeriod,
+                                   kLongestFramePeriod);
+    const auto pause = std::min(std::chrono::milliseconds(std::int64_t{1} << std::min(failures - 1, 16u)), period);
+    std::unique_lock lock(deliveryMutex_);
+    return !deliveryEnded_.wait_for(lock, pause, [&] { return generation != generation_ || !running_.load(); });
+}
+
 void CamUK::RunLive(bool triggered)
 {
     const uint64_t generation = StartedGeneration();
@@ -259,6 +273,9 @@ void CamUK::RunLive(bool triggered)
     live_.store(true);
     size_t n = 0;
     size_t slot = 0;
+    // Failed fetches in a row: a camera that stops answering is asked again ever more slowly
+    // instead of at once, and its loss is reported once, when the failures begin.
+    unsigned failures = 0;
     while (running_.load() && CurrentGeneration(generation)) {
         ReleaseSlot(slot);
         const FrameTarget target = TargetOf(n, triggered);
@@ -266,6 +283,19 @@ void CamUK::RunLive(bool triggered)
         if (!FetchFrame(generation, target, slot, frame)) {
             if (frame.error == kErrorAborted) {
                 break;
+            }
+            if (frame.error != 0 && !usb::IsNoError(frame.error) && !(triggered && frame.error == kErrorTimeout)) {
+                if (++failures == 1 || frame.error == kErrorDeviceGone) {
+                    TraceLine("###Live-error: %d, frames lost\n", int(frame.error));
+                    std::lock_guard lock(deliveryMutex_);
+                    if (generation == generation_ && running_.load()) {
+                        Complete(1, FailureRecord());
+                    }
+                }
+                if (frame.error == kErrorDeviceGone || !PauseAfterFailure(generation, failures)) {
+                    break;
+                }
+                continue;
             }
             if (frame.error != 0 && usb::IsNoError(frame.error)) {
                 if (!triggered) {
@@ -277,8 +307,9 @@ void CamUK::RunLive(bool triggered)
                 continue;
             }
         }
-        // A frame without header or buffer (a failed call among them) is skipped.
+        // A frame without header or buffer is skipped.
         if (frame.header && frame.buffer) {
+            failures = 0;
             if (!triggered && autoExposureFeature_.ControlActive()) {
                 uint32_t exposure = 0;
                 if (usb::TorFEX_GetExposureTime(&exposure, index_.load())) {

@@ -84,6 +84,9 @@ AMBREL_API int32_t AmbrSim_CallCount(void);
 // Copies recorded call number index (0 the oldest); 0, or 1 when there is none.
 AMBREL_API int32_t AmbrSim_GetCall(int32_t index, AmbrSimCall* call);
 AMBREL_API void AmbrSim_ClearCalls(void);
+// The call record and each log below keep only their newest `entries` (at least 1; 65536
+// after a reset).
+AMBREL_API void AmbrSim_SetLogCapacity(int32_t entries);
 AMBREL_API int32_t AmbrSim_IsConnected(uint32_t idLo, uint32_t idHi);
 
 // ---- Camera state: FPGA, memory, command replies, frame features ------------------------
@@ -146,6 +149,8 @@ AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const v
 AMBREL_API int32_t AmbrSim_AddFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // 0 once the running acquisition reported `count` frames, 1 after the time-out or without one.
 AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs);
+// The frames the running acquisition reported so far; -1 without one.
+AMBREL_API int32_t AmbrSim_FramesReported(uint32_t idLo, uint32_t idHi);
 // Calls the connected camera's connection callback on the simulator's thread; its result is
 // kept for AmbrSim_LastConnectionResult once AmbrSim_WaitIdle has returned.
 AMBREL_API int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word);

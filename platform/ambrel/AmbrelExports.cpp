@@ -266,6 +266,8 @@ int32_t AmbrSim_GetCall(int32_t index, AmbrSimCall* call)
 
 void AmbrSim_ClearCalls(void) { sim().clearLogs(); }
 
+void AmbrSim_SetLogCapacity(int32_t entries) { sim().setLogCapacity(static_cast<std::size_t>(std::max(entries, 1))); }
+
 int32_t AmbrSim_IsConnected(uint32_t idLo, uint32_t idHi) { return sim().isConnected(cameraId(idLo, idHi)) ? 1 : 0; }
 
 }  // extern "C"
@@ -500,6 +502,12 @@ int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t 
 {
     const std::shared_ptr<vyk::ambrel::FrameSource> source = sim().frameSource(cameraId(idLo, idHi));
     return source && source->waitFrames(count, timeoutMs) ? 0 : 1;
+}
+
+int32_t AmbrSim_FramesReported(uint32_t idLo, uint32_t idHi)
+{
+    const std::shared_ptr<vyk::ambrel::FrameSource> source = sim().frameSource(cameraId(idLo, idHi));
+    return source ? source->framesReported() : -1;
 }
 
 int32_t AmbrSim_FireConnectionEvent(uint32_t idLo, uint32_t idHi, int32_t event, int32_t word)

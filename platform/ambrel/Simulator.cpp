@@ -209,10 +209,20 @@ void Simulator::clearLogs()
     flashWrites.clear();
 }
 
+void Simulator::setLogCapacity(std::size_t entries)
+{
+    record_.setCapacity(entries);
+    transfers.setCapacity(entries);
+    commands.setCapacity(entries);
+    framePieces.setCapacity(entries);
+    flashWrites.setCapacity(entries);
+}
+
 void Simulator::reset()
 {
     exit();
     clearLogs();
+    setLogCapacity(simulation::BoundedLog<AmbrSimCall>::kDefaultCapacity);
     record_.clearScripts();
     apply(SimConfig::fromEnvironment());
 }
@@ -240,6 +250,9 @@ std::int32_t Simulator::unplugCamera(std::uint64_t id)
         }
         cameras_.erase(it);
     }
+    // A camera that is gone sends no more frames: its buffers may be freed once its client
+    // hears of the removal.
+    stopFrames(id);
     pump_.cancel(id);
     postEvent(3, 0, 0, id);
     return AMBR_OK;

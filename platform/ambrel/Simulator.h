@@ -5,6 +5,7 @@
 #include "platform/ambrel/EventPump.h"
 #include "platform/ambrel/SimCamera.h"
 #include "platform/ambrel/SimConfig.h"
+#include "platform/simulation/BoundedLog.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -95,24 +97,28 @@ public:
     // The frame thread of a camera's running acquisition, or null.
     std::shared_ptr<FrameSource> frameSource(std::uint64_t id);
 
-    // Logs of transfers, commands and frame pieces; cleared with the call record.
+    // Logs of transfers, commands and frame pieces; cleared with the call record and as
+    // bounded as it.
     template <class Entry>
     struct Log {
         mutable std::mutex mutex;
-        std::vector<Entry> entries;
+        simulation::BoundedLog<Entry> entries;
         void add(const Entry& entry)
         {
             std::lock_guard lock(mutex);
-            entries.push_back(entry);
+            entries.add(entry);
         }
         bool get(int index, Entry* entry) const
         {
             std::lock_guard lock(mutex);
-            if (!entry || index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
+            if (!entry || index < 0) {
                 return false;
             }
-            *entry = entries[static_cast<std::size_t>(index)];
-            return true;
+            const std::optional<Entry> kept = entries.at(static_cast<std::size_t>(index));
+            if (kept) {
+                *entry = *kept;
+            }
+            return kept.has_value();
         }
         int count() const
         {
@@ -124,12 +130,19 @@ public:
             std::lock_guard lock(mutex);
             entries.clear();
         }
+        void setCapacity(std::size_t capacity)
+        {
+            std::lock_guard lock(mutex);
+            entries.setCapacity(capacity);
+        }
     };
     Log<AmbrSimTransfer> transfers;
     Log<AmbrSimCommand> commands;
     Log<AmbrSimFramePiece> framePieces;
     Log<AmbrSimFlashWrite> flashWrites;
     void clearLogs();
+    // How many entries the call record and each log keep at most.
+    void setLogCapacity(std::size_t entries);
 
 private:
     Simulator();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/simulation/BoundedLog.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -11,10 +13,11 @@
 
 namespace vyk::simulation {
 
-// A simulator's record of every call of its library's functions, in order, and the results a
-// test scripted for the nth call of a function (numbered 1..FunctionCount). Call is the
-// simulator's call record; it has the members Function, Thread and Order. Safe to use from
-// any thread.
+// A simulator's record of the calls of its library's functions, in order, and the results a
+// test scripted for the nth call of a function (numbered 1..FunctionCount). Only the newest
+// calls are kept (setCapacity), so a client that calls in a loop does not grow it without end;
+// the nth-call counting covers every call. Call is the simulator's call record; it has the
+// members Function, Thread and Order. Safe to use from any thread.
 template <class Call, int FunctionCount, class Result>
 class CallLog {
 public:
@@ -25,7 +28,7 @@ public:
         std::lock_guard lock(mutex_);
         entry.Thread = static_cast<std::uint64_t>(::pthread_self());
         entry.Order = ++order_;
-        calls_.push_back(entry);
+        calls_.add(entry);
         const int function = entry.Function;
         if (!valid(function)) {
             return std::nullopt;
@@ -62,6 +65,12 @@ public:
         }
     }
 
+    void setCapacity(std::size_t calls)
+    {
+        std::lock_guard lock(mutex_);
+        calls_.setCapacity(calls);
+    }
+
     void clearCalls()
     {
         std::lock_guard lock(mutex_);
@@ -85,10 +94,10 @@ public:
     std::optional<Call> call(int index) const
     {
         std::lock_guard lock(mutex_);
-        if (index < 0 || index >= static_cast<int>(calls_.size())) {
+        if (index < 0) {
             return std::nullopt;
         }
-        return calls_[static_cast<std::size_t>(index)];
+        return calls_.at(static_cast<std::size_t>(index));
     }
 
 private:
@@ -99,7 +108,7 @@ private:
     static bool valid(int function) { return function >= 1 && function <= FunctionCount; }
 
     mutable std::mutex mutex_;
-    std::vector<Call> calls_;
+    BoundedLog<Call> calls_;
     std::array<int, FunctionCount + 1> perFunction_{};
     std::array<std::vector<Script>, FunctionCount + 1> scripts_;
     std::uint64_t order_ = 0;

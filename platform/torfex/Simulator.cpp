@@ -1087,6 +1087,7 @@ void Simulator::reset()
     clearNotify();
     record_.clearCalls();
     record_.clearScripts();
+    record_.setCapacity(simulation::BoundedLog<TorFexSimCall>::kDefaultCapacity);
     {
         std::lock_guard lock(mutex_);
         dllConfig_.clear();
@@ -1127,8 +1128,12 @@ int32_t Simulator::unplugCamera(std::uint32_t unitId)
             return 1;
         }
         index = static_cast<std::size_t>(it - cameras_.begin());
+        // A camera that is gone sends no more frames, and a fetch that waits for one ends now,
+        // before its client hears of the removal.
         it->gone = true;
+        it->frames.clear();
     }
+    frameReady_.notify_all();
     notify(false, unitId, index);
     return 0;
 }

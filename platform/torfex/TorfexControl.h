@@ -53,6 +53,9 @@ TORFEX_API int32_t torfexsim_GetCall(int32_t index, TorFexSimCall* call);
 // How many calls of a function are recorded.
 TORFEX_API int32_t torfexsim_CountCalls(const char* function);
 TORFEX_API void torfexsim_ClearCalls(void);
+// The call record keeps only the newest `calls` (at least 1; 65536 after a reset); the nth-call
+// faults count every call.
+TORFEX_API void torfexsim_SetCallLogCapacity(int32_t calls);
 // Plugs a camera in and reports its arrival to the notification target: its list index, or
 // -1 when its unit id is taken.
 TORFEX_API int32_t torfexsim_AddCamera(const TorFexSimCamera* camera);

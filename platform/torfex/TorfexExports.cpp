@@ -6,6 +6,7 @@
 #include "platform/torfex/TorfexControl.h"
 #include "platform/torfex/torfex_api.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -433,6 +434,8 @@ int32_t torfexsim_CountCalls(const char* function)
 }
 
 void torfexsim_ClearCalls(void) { sim().record().clearCalls(); }
+
+void torfexsim_SetCallLogCapacity(int32_t calls) { sim().record().setCapacity(static_cast<std::size_t>(std::max(calls, 1))); }
 
 int32_t torfexsim_AddCamera(const TorFexSimCamera* camera) { return camera ? sim().addCamera(*camera) : -1; }
 

@@ -9,6 +9,7 @@
 #include "platform/debug/DebugOutput.h"
 
 #include <atomic>
+#include <functional>
 
 namespace vyk::driver {
 namespace {
@@ -280,6 +281,60 @@ TEST_F(UsbAcquisition, LiveSkipsFramesWithoutHeaderAndEndsOnAnAbortError)
     EXPECT_EQ(completions_.Count(), ended) << "error 1035 ends the loop";
     EXPECT_EQ(Sim<decltype(&::torfexsim_LentCount)>("torfexsim_LentCount")(), 0) << "both slots released";
     EXPECT_EQ(camera.AbortAcquisition(), 0);
+}
+
+// Waits (at most a minute) until the simulator counted `count` calls of a function.
+bool WaitForCalls(const std::function<int32_t()>& calls, int32_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (calls() < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+size_t CountStatus(test_usb::Completions& completions, int32_t status)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < completions.Count(); ++i) {
+        n += completions.At(i).status == status ? 1 : 0;
+    }
+    return n;
+}
+
+// A camera whose every frame request fails: live goes on asking, its loss is reported once,
+// until it is aborted.
+TEST_F(UsbAcquisition, LiveReportsAFailingCameraOnceAndKeepsAsking)
+{
+    CamUK& camera = OpenColour();
+    puxAcquisParams params = Params(1, 1, 0, 32, 24);
+    ASSERT_EQ(camera.Grab(&params, nullptr), 0);
+    ASSERT_TRUE(completions_.WaitFor(2));
+    Fault("TorFEX_GetImage", 0, TORFEX_ERR_TIMEOUT);
+    const int32_t asked = Calls("TorFEX_GetImage");
+    ASSERT_TRUE(WaitForCalls([&] { return Calls("TorFEX_GetImage"); }, asked + 8));
+    EXPECT_EQ(CountStatus(completions_, 1), 1u);
+    EXPECT_EQ(camera.AbortAcquisition(), 0);
+}
+
+// An unplugged camera's live loop reports the loss and ends on its own.
+TEST_F(UsbAcquisition, AnUnplugDuringLiveReportsTheLossAndEndsTheLoop)
+{
+    CamUK& camera = OpenColour();
+    puxAcquisParams params = Params(1, 1, 0, 32, 24);
+    ASSERT_EQ(camera.Grab(&params, nullptr), 0);
+    ASSERT_TRUE(completions_.WaitFor(2));
+    const int32_t aborts = Calls("TorFEX_AbortGetImage");
+    ASSERT_EQ(Sim<decltype(&::torfexsim_UnplugCamera)>("torfexsim_UnplugCamera")(0x1234), 0);
+    ASSERT_TRUE(WaitForCalls([&] { return Calls("TorFEX_AbortGetImage"); }, aborts + 1)) << "the loop ended";
+    const size_t seen = completions_.Count();
+    EXPECT_EQ(completions_.At(seen - 1).status, 1);
+    EXPECT_EQ(CountStatus(completions_, 1), 1u);
+    camera.AbortAcquisition();
+    EXPECT_EQ(completions_.Count(), seen);
 }
 
 TEST_F(UsbAcquisition, AbortFromAnotherThreadWhileLive)

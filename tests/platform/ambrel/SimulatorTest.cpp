@@ -182,6 +182,27 @@ TEST_F(AmbrelSimulator, CallRecordHoldsFunctionIdArgumentsThreadAndOrder)
     EXPECT_LT(first.Order, second.Order);
 }
 
+// Only the newest calls are kept, while a result scripted for a later call still meets it.
+TEST_F(AmbrelSimulator, TheCallRecordKeepsItsNewestCalls)
+{
+    AmbrSim_SetLogCapacity(2);
+    ASSERT_EQ(AmbrSim_SetResult(AMBR_FN_INTERN_CONFIG, 4, 77), 0);
+    for (int32_t i = 1; i <= 3; ++i) {
+        Ambr_InternConfig(kDefaultLo, kDefaultHi, i, 0);
+    }
+    EXPECT_EQ(Ambr_InternConfig(kDefaultLo, kDefaultHi, 4, 0), 77) << "the fourth call, counted past the record";
+    ASSERT_EQ(AmbrSim_CallCount(), 2);
+    AmbrSimCall oldest{};
+    ASSERT_EQ(AmbrSim_GetCall(0, &oldest), 0);
+    EXPECT_EQ(oldest.Args[0], 3);
+    EXPECT_EQ(AmbrSim_GetCall(2, &oldest), 1);
+    AmbrSim_Reset();
+    for (int32_t i = 1; i <= 3; ++i) {
+        Ambr_InternConfig(kDefaultLo, kDefaultHi, i, 0);
+    }
+    EXPECT_EQ(AmbrSim_CallCount(), 3) << "the reset brings the full record back";
+}
+
 TEST_F(AmbrelSimulator, ConfigurationFileSetsModeCamerasAndFaults)
 {
     vyk::test::TempFolder folder;
@@ -591,6 +612,27 @@ TEST_F(FrameThread, NoCallbackAfterTheCloseHasReturned)
     EXPECT_EQ(log.Calls().size(), seen);
     EXPECT_EQ(log.Calls().front().first, 52);
     EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 1, 0), 1) << "nothing runs";
+}
+
+// The frames of a camera that is unplugged end before its removal is announced: the client
+// may free its buffers then.
+TEST_F(FrameThread, NoCallbackAfterTheUnplugHasReturned)
+{
+    static std::atomic<bool> unplugged{false};
+    static std::atomic<int> late{0};
+    unplugged = false;
+    late = 0;
+    start.Callback = [](int32_t, intptr_t, AmbrFrameInfo*) { late += unplugged.load() ? 1 : 0; };
+    start.FrameCount = -1;
+    ASSERT_EQ(AmbrSim_SetFramePace(kDefaultLo, kDefaultHi, 0), 0);
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    ASSERT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, 3, 10000), 0);
+    ASSERT_EQ(AmbrSim_UnplugCamera(kDefaultLo, kDefaultHi), AMBR_OK);
+    unplugged = true;
+    ASSERT_EQ(AmbrSim_WaitIdle(10000), 0);
+    EXPECT_EQ(late.load(), 0);
+    EXPECT_EQ(events().back().type, 3);
+    EXPECT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_NO_CAMERA);
 }
 
 TEST_F(FrameThread, ACallbackThatAbortsEndsItsOwnThread)

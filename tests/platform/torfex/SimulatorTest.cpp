@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -186,6 +187,50 @@ TEST_F(TorfexSimulator, FaultsAndTheCallRecord)
     EXPECT_TRUE(IsNoError(0));
     EXPECT_TRUE(IsNoError(TORFEX_WARNING_FLAG | 5));
     EXPECT_FALSE(IsNoError(TORFEX_ERR_ABORTED));
+}
+
+// Only the newest calls are kept, while a fault scripted for a later call still meets it.
+TEST_F(TorfexSimulator, TheCallRecordKeepsItsNewestCalls)
+{
+    torfexsim_SetCallLogCapacity(2);
+    ASSERT_EQ(torfexsim_SetFault("TorFEX_GetCameraList", 4, TORFEX_ERR_TIMEOUT), 0);
+    for (int i = 0; i < 3; ++i) {
+        TorFEX_GetCameraList(nullptr, nullptr);
+    }
+    TorFEX_GetLastError(0xFF);
+    EXPECT_EQ(TorFEX_GetCameraList(nullptr, nullptr), 0) << "the fourth call, counted past the record";
+    ASSERT_EQ(torfexsim_CallCount(), 2);
+    TorFexSimCall call{};
+    ASSERT_EQ(torfexsim_GetCall(0, &call), 0);
+    EXPECT_STREQ(torfexsim_FunctionName(call.Function), "TorFEX_GetLastError");
+    EXPECT_EQ(torfexsim_GetCall(2, &call), 1);
+    torfexsim_Reset();
+    for (int i = 0; i < 3; ++i) {
+        TorFEX_GetCameraList(nullptr, nullptr);
+    }
+    EXPECT_EQ(torfexsim_CallCount(), 3) << "the reset brings the full record back";
+}
+
+// A fetch waiting for a frame ends with the camera's removal, not with its time-out.
+TEST_F(TorfexSimulator, AnUnplugEndsAWaitingFetch)
+{
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    uint32_t exposure = 60'000'000;
+    ASSERT_EQ(TorFEX_SetExposureTime(&exposure, 0), 1);
+    ASSERT_EQ(TorFEX_SetCaptureMode(TORFEX_CAPTURE_CONTINUOUS, 0, 0, 0, nullptr), 1);
+    auto fetch = std::async(std::launch::async, [] {
+        void* buffer = nullptr;
+        void* header = nullptr;
+        const int32_t result = TorFEX_GetImage(&buffer, &header, 0, 0, 60000, 0);
+        return std::pair{result, TorFEX_GetLastError(0)};
+    });
+    while (torfexsim_CountCalls("TorFEX_GetImage") == 0) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(torfexsim_UnplugCamera(0x00012345), 0);
+    const auto [result, error] = fetch.get();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(error, uint32_t(TORFEX_ERR_DEVICE_GONE));
 }
 
 TEST_F(TorfexSimulator, ArrivalAndRemovalReachTheNotifyTargetOnItsOwnThread)
