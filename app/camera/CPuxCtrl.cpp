@@ -728,11 +728,17 @@ int CPuxCtrl::ActivatePeltier(uint64_t id, uint8_t on)
 
 int CPuxCtrl::BufferIndex(const puxImg* image, bool logMissing) const
 {
-    const int count = bufferCount_.load();
+    // The driver rewrites the fields of our records while it fills them, so one of ours is
+    // known by its address and the others by their plane against the pixels we allocated,
+    // never by the fields of our records.
+    const int count = std::min(bufferCount_.load(), kImageCount);
+    for (int i = 0; image && i < count; ++i) {
+        if (image == &images_[i])
+            return i;
+    }
     const void* plane = image ? (image->channels == 3 ? image->pRed : image->pBw) : nullptr;
-    for (int i = 0; plane && i < count && i < kImageCount; ++i) {
-        const puxImg& own = images_[i];
-        if ((own.channels == 3 ? own.pRed : own.pBw) == plane)
+    for (int i = 0; plane && i < count; ++i) {
+        if (pixels_[i].get() == plane)
             return i;
     }
     if (logMissing)

@@ -2,6 +2,7 @@
 
 #include "app/util/C42Log.h"
 #include "app/util/FileChecks.h"
+#include "platform/files/ReplaceFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -131,12 +132,8 @@ bool WriteScanPosFile(const ScanPosRecord& record, const std::string& path)
         }
     }
     const bool existed = std::filesystem::exists(path);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out)
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    if (!vyk::platform::replaceFile(path, path + "~", bytes))
         return false;
     if (!existed)
         GrantFileAccess(path);

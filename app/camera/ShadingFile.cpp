@@ -1,5 +1,7 @@
 #include "app/camera/ShadingFile.h"
 
+#include "platform/files/ReplaceFile.h"
+
 #include <fstream>
 #include <new>
 
@@ -9,16 +11,12 @@ bool WriteShadingFile(const std::string& path, std::span<const uint8_t> data)
 {
     if (data.size() > UINT32_MAX)
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
     const auto count = static_cast<uint32_t>(data.size());
-    const char bytes[4] = {static_cast<char>(count), static_cast<char>(count >> 8), static_cast<char>(count >> 16),
-                           static_cast<char>(count >> 24)};
-    out.write(bytes, sizeof bytes);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    return !out.fail();
+    std::string bytes{static_cast<char>(count), static_cast<char>(count >> 8), static_cast<char>(count >> 16),
+                      static_cast<char>(count >> 24)};
+    bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
+    // Shading files lie in the shared folder: never written through a planted link.
+    return vyk::platform::replaceFile(path, path + "~", bytes);
 }
 
 int ReadShadingFile(const std::string& path, std::unique_ptr<uint8_t[]>& data, uint32_t& length)

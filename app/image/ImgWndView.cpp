@@ -17,9 +17,11 @@ RoiViewGeometry ImgWndView::RoiGeometry() const
 {
     RoiViewGeometry r;
     if (VykImg* image = host_.ShownImage()) {
-        r.imageWidth = image->GetWidth();
-        r.imageHeight = image->GetHeight();
-        r.border = image->borderWidth;
+        host_.WhileNoFrameIsConverted([&] {
+            r.imageWidth = image->GetWidth();
+            r.imageHeight = image->GetHeight();
+            r.border = image->borderWidth;
+        });
     }
     r.scrollX = g_.originX;
     r.scrollY = g_.originY;
@@ -41,11 +43,14 @@ void ImgWndView::RecalcView(int width, int height, bool keepCentre)
 {
     const bool split = host_.IsFocusStackActive();
     VykImg* image = host_.ShownImage();
-    const int b = image ? image->borderWidth : 0;
-    if ((width == 0 || height == 0) && image) {
-        width = image->GetWidth();
-        height = image->GetHeight();
-    }
+    int b = 0;
+    host_.WhileNoFrameIsConverted([&] {
+        b = image ? image->borderWidth : 0;
+        if ((width == 0 || height == 0) && image) {
+            width = image->GetWidth();
+            height = image->GetHeight();
+        }
+    });
     if (width == 0 || height == 0)
         return;
     const int wp = width - 2 * b + 1;

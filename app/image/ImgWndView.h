@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class VykImg;
@@ -18,6 +19,9 @@ public:
     // The shown image (kind 2) and the second image of the split view (kind 6); may be null.
     virtual VykImg* ShownImage() = 0;
     virtual VykImg* SecondImage() = 0;
+    // Runs `read` while no live frame is converted into a buffer: the shown buffer may be
+    // recycled for the next frame while the window still looks at it.
+    virtual void WhileNoFrameIsConverted(const std::function<void()>& read) { read(); }
     virtual bool IsFocusStackActive() = 0;
     virtual bool IsLive() = 0;
     // Crop mode is on.

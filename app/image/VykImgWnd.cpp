@@ -125,6 +125,14 @@ bool VykImgWnd::Create()
     return true;
 }
 
+void VykImgWnd::WhileNoFrameIsConverted(const std::function<void()>& read)
+{
+    if (cmdProc_)
+        cmdProc_->WhileNoFrameIsConverted(read);
+    else
+        read();
+}
+
 void VykImgWnd::UpdateToolBar()
 {
     if (!toolBar_)

@@ -71,6 +71,7 @@ public:
 
     // ImgWndHost
     VykImg* ShownImage() override { return img_; }
+    void WhileNoFrameIsConverted(const std::function<void()>& read) override;
     VykImg* SecondImage() override { return img2_; }
     bool IsFocusStackActive() override;
     bool IsLive() override;

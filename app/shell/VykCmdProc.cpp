@@ -14,6 +14,7 @@
 #include "driver/api/pux.h"
 #include "platform/debug/DebugOutput.h"
 #include "platform/loader/SharedLibrary.h"
+#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
 #include <filesystem>
 #include <new>
@@ -34,8 +35,11 @@ bool fileExists(const std::string& path)
 VykCmdProc::VykCmdProc()
 {
     ResetBufferRing();
-    // The worker runs for the whole life of the object.
-    if (Start() == 0)
+}
+
+void VykCmdProc::StartWorker()
+{
+    if (!threadStarted_.load() && Start() == 0)
         threadStarted_.store(true);
 }
 
@@ -64,8 +68,12 @@ VykCmdProc::~VykCmdProc() noexcept
 
 VykCmdProcIF* GetVykCmdProc()
 {
-    static VykCmdProc cmdProc;
-    return &cmdProc;
+    static VykCmdProc* const cmdProc = [] {
+        static VykCmdProc instance;
+        instance.StartWorker();
+        return &instance;
+    }();
+    return cmdProc;
 }
 
 void VykCmdProc::Log(const std::string& text, int level, uint32_t detailBits)
@@ -424,6 +432,16 @@ void VykCmdProc::DoWork()
     setTargetState(kProcessed);
     processedIndex_.store(oldFill);
     PostProcessed();
+}
+
+void VykCmdProc::WhileNoFrameIsConverted(const std::function<void()>& read)
+{
+    if (!imgProc_) {
+        read();
+        return;
+    }
+    TKCriticalSectionAutoBlock hold(imgProc_->GetLock());
+    read();
 }
 
 void VykCmdProc::ProcessImg(const puxImg* image, VykImg* target)

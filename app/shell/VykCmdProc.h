@@ -44,6 +44,10 @@ public:
 
     VykCmdProc();
     ~VykCmdProc() noexcept override;
+    // Starts the worker that converts live frames; it then runs until the object goes. Called
+    // once the object (of a derived class too) is fully built, so the worker never sees it
+    // half-made. Without it the GUI thread converts the frames itself.
+    void StartWorker();
 
     // The main frame and the windows it holds (GUI thread, before Init).
     void SetMainFrame(VykFrameIF* frame) { frame_ = frame; }
@@ -153,6 +157,7 @@ public:
     int GetResMode() override;
     QSize GetLiveSize() override;
     VykImg* GetImg(int kind) override;
+    void WhileNoFrameIsConverted(const std::function<void()>& read) override;
     void RecycleBuffers() override;
     int GetFreeBufferCount() override;
     int TakeBuffer() override;

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
     virtual int GetResMode() = 0;
     virtual QSize GetLiveSize() = 0;
     virtual VykImg* GetImg(int kind) = 0;
+    // Runs `read` under the display processor's lock: no live frame is converted meanwhile.
+    virtual void WhileNoFrameIsConverted(const std::function<void()>& read) = 0;
     virtual void RecycleBuffers() = 0;
     virtual int GetFreeBufferCount() = 0;
     virtual int TakeBuffer() = 0;

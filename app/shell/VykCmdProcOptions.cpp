@@ -5,6 +5,7 @@
 #include "app/shell/VersionText.h"
 #include "app/shell/VykCmdProc.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <cstdint>
@@ -81,7 +82,14 @@ void VykCmdProc::WriteRegistryOptions()
     const std::string& profilePath = preferences_.filePath;
     if (!profilePath.empty())
         options_.profileFile = std::filesystem::path(profilePath).filename().string();
-    options_.Write(*OpenSettings(), registryNames_);
+    const auto store = OpenSettings();
+    // The settings name the user's files: readable by the user only. The store keeps the
+    // permissions of the file it replaces, so a new one is made private before it is written.
+    const QString file = store->fileName();
+    QFile(file).open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    options_.Write(*store, registryNames_);
+    store->sync();
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 int VykCmdProc::ResetRegistryOptions()

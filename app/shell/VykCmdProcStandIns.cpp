@@ -153,7 +153,6 @@ void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milli
 void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}        // 11.161
 void VykCmdProc::GetImagePath(FilePath& /*out*/) {}               // 11.161
 void VykCmdProc::OnNewCam(intptr_t /*source*/) {}    // 11.150
-void VykCmdProc::OnRemoveCam(intptr_t /*source*/) {} // 11.150
 void VykCmdProc::OnRemoveAllCams() {}                // 11.150
 std::string VykCmdProc::GetNextCaptureFileName()
 {

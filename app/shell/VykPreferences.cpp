@@ -4,6 +4,7 @@
 #include "app/shell/ProfileFields.h"
 #include "app/util/C42Log.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/folders/UserFolders.h"
 
 #include <atomic>
@@ -201,29 +202,9 @@ bool VykPreferences::Save()
     WritePreferenceFields(writer, *this);
     const std::string header = headerText(majorVersion, minorVersion);
 
-    namespace fs = std::filesystem;
-    const std::string temporary = filePath + "~";
-    std::ofstream out;
-    if (isUsablePath(filePath))
-        out.open(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        vyk::platform::debugOutput(kSaveError);
-        return false;
-    }
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    out.write(writer.Bytes().data(), static_cast<std::streamsize>(writer.Bytes().size()));
-    out.close();
-    std::error_code ec;
-    if (!out.fail()) {
-        // The profile keeps the permissions it had, never writable by everybody.
-        const fs::file_status existing = fs::status(filePath, ec);
-        if (!ec && fs::exists(existing))
-            fs::permissions(temporary, existing.permissions() & ~fs::perms::others_write, ec);
-        ec.clear();
-        fs::rename(temporary, filePath, ec);
-    }
-    if (out.fail() || ec) {
-        fs::remove(temporary, ec);
+    // The profile may lie in the shared folder: written through a fresh temporary, never
+    // through a link that another user planted there.
+    if (!isUsablePath(filePath) || !vyk::platform::replaceFile(filePath, filePath + "~", header + writer.Bytes())) {
         vyk::platform::debugOutput(kSaveError);
         return false;
     }

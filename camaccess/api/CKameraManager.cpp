@@ -114,6 +114,9 @@ std::int32_t CKameraManager::Exit()
     }
     ambr::Exit();
     m_parked.clear();
+    // The library's exit ends its threads: the synthetic camera's worker too.
+    RouteSyntheticCamera(nullptr);
+    m_pSyntheticCamera.reset();
     UnloadCameraDriverLibrary();
     std::lock_guard<std::recursive_mutex> offline(m_csOffline);
     m_pBildverarbeitung.reset();

@@ -113,8 +113,20 @@ int32_t withCamera(uint32_t idLo, uint32_t idHi, const void* record, Body&& body
     return camera ? body(*camera) : kNoCamera;
 }
 
+// The caller's room for the targets of a universal board: twelve entries per list, each text
+// buffer 80 characters with its terminator.
+constexpr std::size_t kMappingEntries = 12;
+constexpr std::size_t kMappingText = 80;
+
+void copyMappingText(char* to, const char* text)
+{
+    const std::size_t length = ::strnlen(text, kMappingText - 1);
+    std::memcpy(to, text, length);
+    to[length] = '\0';
+}
+
 // The targets of a universal board with their texts and, when `flags` is given, a flag word
-// per target.
+// per target. A board with more targets than the lists hold is refused.
 template <class Flag>
 int32_t universalMapping(uint32_t idLo, uint32_t idHi, int32_t* count, uint64_t* ids, char** makers, char** models,
                          Flag&& flag, int32_t* flags)
@@ -129,17 +141,17 @@ int32_t universalMapping(uint32_t idLo, uint32_t idHi, int32_t* count, uint64_t*
         return result;
     }
     const std::vector<vyk::lumbrix::UniversalTarget> targets = vyk::lumbrix::UniversalTargets(idLo, idHi);
-    if (!ids || !makers || !models) {
+    if (!ids || !makers || !models || targets.size() > kMappingEntries) {
         return kIllegal;
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const vyk::lumbrix::UniversalTarget& target = targets[i];
         ids[i] = (uint64_t{target.idHi} << 32) | target.idLo;
         if (makers[i]) {
-            std::strcpy(makers[i], target.maker);
+            copyMappingText(makers[i], target.maker);
         }
         if (models[i]) {
-            std::strcpy(models[i], target.model);
+            copyMappingText(models[i], target.model);
         }
         if (flags) {
             flags[i] = flag(target);

@@ -82,16 +82,22 @@ Simulator& Simulator::instance()
 
 Simulator::Simulator() { apply(SimConfig::fromEnvironment()); }
 
-Simulator::~Simulator()
+Simulator::~Simulator() { stopProducer(); }
+
+void Simulator::stopProducer()
 {
+    std::thread producer;
     {
         std::lock_guard lock(mutex_);
         stopProducer_ = true;
+        producer = std::move(producer_);
     }
     produceWake_.notify_all();
-    if (producer_.joinable()) {
-        producer_.join();
+    if (producer.joinable()) {
+        producer.join();
     }
+    std::lock_guard lock(mutex_);
+    stopProducer_ = false;
 }
 
 namespace {
@@ -648,7 +654,7 @@ int32_t Simulator::initCamera(int32_t camera)
 
 int32_t Simulator::freeCamera(std::uint8_t camera)
 {
-    return onCamera(camera, [&](Camera& c) {
+    const int32_t result = onCamera(camera, [&](Camera& c) {
         c.initialised = false;
         c.captureMode = TORFEX_CAPTURE_SEQUENCE;
         c.captureCount = 1;
@@ -656,6 +662,16 @@ int32_t Simulator::freeCamera(std::uint8_t camera)
         c.frames.clear();
         return succeed();
     });
+    // The library has no exit call: its frame thread ends with the last camera in use.
+    bool inUse = false;
+    {
+        std::lock_guard lock(mutex_);
+        inUse = std::any_of(cameras_.begin(), cameras_.end(), [](const Camera& c) { return c.initialised; });
+    }
+    if (!inUse) {
+        stopProducer();
+    }
+    return result;
 }
 
 int32_t Simulator::versionRecord(void* record, std::uint8_t camera)
@@ -1084,6 +1100,8 @@ int32_t Simulator::exposure(std::uint32_t* microseconds, std::uint8_t camera)
 
 void Simulator::reset()
 {
+    // Back to the state after loading: no thread of the simulator runs.
+    stopProducer();
     clearNotify();
     record_.clearCalls();
     record_.clearScripts();

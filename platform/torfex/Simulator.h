@@ -137,6 +137,8 @@ private:
     // The frame thread: makes the frames of every capturing camera at its exposure.
     void produceFrames();
     void startProducer();
+    // Ends the frame thread (without the lock held); the next fetch starts it again.
+    void stopProducer();
     std::vector<std::uint8_t> makeFrame(Camera& camera, std::uint64_t nowUs);
     // The scene as the camera sees it, in its pixel type, after the frame's header.
     static void renderScene(const Camera& camera, std::uint64_t nowUs, std::span<std::uint8_t> pixels);

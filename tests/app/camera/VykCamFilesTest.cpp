@@ -73,6 +73,22 @@ TEST_F(ShadingTest, ReferencesRoundTripAsCountAndDriverBytes)
     EXPECT_EQ(camera->GetLastError(), kCamFileNotOpened);
 }
 
+// Shading files lie in the shared folder: a link planted under the file's name is replaced and
+// the file it points to stays as it was.
+TEST_F(ShadingTest, APlantedLinkIsNotWrittenThrough)
+{
+    vyk::test::TempFolder outside;
+    const std::filesystem::path victim = outside / "victim";
+    WriteBytes(victim, {1, 2, 3});
+    const std::string path = Path("b.shr");
+    std::filesystem::create_symlink(victim, path);
+    EXPECT_EQ(camera->CreateBlackRef(), 0);
+    ASSERT_TRUE(camera->WriteBlackShadingFile(path));
+    EXPECT_EQ(FileBytes(victim), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(FileBytes(path).size(), 4 + wrapper.reference.size());
+}
+
 TEST_F(ShadingTest, BadFilesAreRefusedWithoutADriverCall)
 {
     struct Case {

@@ -40,6 +40,7 @@ protected:
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
         SetPromptHandler([](const PromptRequest&) { return static_cast<int>(kPromptOk); });
         cmdProc = std::make_unique<ScriptedCmdProc>();
+        cmdProc->StartWorker();
         frame = std::make_unique<VykFrame>();
         frame->SetFrameMode(1);
         frame->SetCmdProc(cmdProc.get());

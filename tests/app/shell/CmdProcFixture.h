@@ -33,6 +33,7 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
         cmdProc = std::make_unique<VykCmdProc>();
+        cmdProc->StartWorker();
         cmdProc->SetProgramFolder((temp / "program").string() + "/");
         cmdProc->SetMainFrame(&frame);
     }

@@ -56,6 +56,7 @@ protected:
         setenv("VYK_SHARED_DATA", (temp / "shared").c_str(), 1);
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
         cmdProc = std::make_unique<ScriptedCmdProc>();
+        cmdProc->StartWorker();
         cmdProc->SetMainFrame(&frame);
         frame.sheet = std::make_unique<CPropertyFunc>();
         frame.sheet->AddPages(0x3F);

@@ -6,6 +6,9 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImg.h"
 #include "app/util/UserPrompt.h"
+#include "platform/ambrel/AmbrelControl.h"
+#include "platform/loader/SharedLibrary.h"
+#include "platform/torfex/TorfexControl.h"
 #include "tests/app/shell/CmdProcFixture.h"
 #include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/LiveFrame.h"
@@ -117,6 +120,52 @@ TEST_F(LiveSimulatedCameraTest, CameraListSwitchAndUpdateWithLive)
     EXPECT_FALSE(cmdProc->IsLive());
     EXPECT_EQ(live->liveViewStarts, 1);
     EXPECT_TRUE(recorded("CDlgUpdateConnection::DoModal(1)"));
+}
+
+// A camera unplugged during live, the USB one and then the FireWire one: on the removal notice
+// the connection is updated without it and the program goes on.
+TEST_F(LiveSimulatedCameraTest, AnUnpluggedCameraLeavesTheListWhileLiveRuns)
+{
+    namespace platform = vyk::platform;
+    const auto torfex = platform::SharedLibrary::openIn(platform::programFolder(), "libtorfex.so");
+    const auto ambrel = platform::SharedLibrary::openIn(platform::programFolder(), "libambrel.so");
+    ASSERT_TRUE(torfex.isLoaded() && ambrel.isLoaded());
+    ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
+    VykCamCtrl* controller = cmdProc->GetCamCtrl();
+    std::vector<std::string> cameras;
+    cmdProc->FillCameraList(cameras);
+    ASSERT_EQ(cameras.size(), 2u);
+    for (const bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "USB" : "FireWire");
+        for (int slot = 0; slot < VykCamCtrl::kSlotCount; ++slot) {
+            if (VykCam* camera = controller->GetCamSlot(slot); camera && (camera->GetType() >= 15) == usb)
+                ASSERT_TRUE(cmdProc->SelectCamera(slot));
+        }
+        ASSERT_EQ(controller->IsUsbCam(), usb);
+        ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+        const int shown = live->imageView.shown.load();
+        ASSERT_TRUE(pumpUntil([&] { return live->imageView.shown.load() >= shown + 3; })) << logText();
+        const std::size_t before = cameras.size();
+        const uint64_t id = controller->GetActiveGuid();
+        if (usb) {
+            ASSERT_EQ(reinterpret_cast<decltype(&torfexsim_UnplugCamera)>(torfex.symbol("torfexsim_UnplugCamera"))(
+                          0x00012345),
+                      0);
+        } else {
+            ASSERT_EQ(reinterpret_cast<decltype(&AmbrSim_UnplugCamera)>(ambrel.symbol("AmbrSim_UnplugCamera"))(
+                          static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)),
+                      0);
+        }
+        // The main frame hands the driver's removal notice to the command processor.
+        pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        cmdProc->OnRemoveCam(1);
+        cameras.clear();
+        cmdProc->FillCameraList(cameras);
+        EXPECT_EQ(cameras.size(), before - 1) << logText();
+        EXPECT_NE(logText().find("-- 'puxSDK'-camera removed --"), std::string::npos);
+        cmdProc->StopLive(true);
+    }
+    EXPECT_EQ(controller->GetActiveCam(), nullptr);
 }
 
 // Resolution modes are kept per camera type in the preferences; a new live mode restarts live

@@ -105,6 +105,21 @@ TEST_F(PreferencesFileTest, SaveWritesTheHeaderAndEveryFieldSoThatLoadGivesTheSa
     EXPECT_NE(logText().find("-- VykPreferences::Load():\t\tpreference file loaded - OK"), std::string::npos);
 }
 
+// The profile may lie in the shared folder, where another member of the group can plant a link
+// as its temporary: the save goes around it, and the new file is the user's alone.
+TEST_F(PreferencesFileTest, SaveFollowsNoPlantedLinkAndMakesAPrivateFile)
+{
+    vyk::test::TempFolder outside;
+    const fs::path victim = outside / "victim";
+    WriteBytes(victim, "keep");
+    fs::permissions(temp.path(), fs::perms(0700));
+    fs::create_symlink(victim, path.string() + "~");
+    ASSERT_TRUE(record.Save());
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_TRUE(record.Load(false));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0600));
+}
+
 TEST_F(PreferencesFileTest, TextOfCountZeroLoadsEmptyOverAHeldText)
 {
     record.rgbReferenceFile = "held";

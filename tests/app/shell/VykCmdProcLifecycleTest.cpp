@@ -75,6 +75,7 @@ TEST_F(CmdProcLifecycleTest, ExitAfterStartUpWritesTheLastUsedProfileForEveryPro
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cmdProc = std::make_unique<VykCmdProc>();
+        cmdProc->StartWorker();
         cmdProc->SetProgramFolder((temp / "program").string() + "/");
         cmdProc->SetMainFrame(&frame);
         cmdProc->Init();

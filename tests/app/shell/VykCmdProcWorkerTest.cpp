@@ -141,6 +141,7 @@ TEST_F(CmdProcWorkerTest, ImageWhoseDriverBufferIsNotSafeIsDroppedAndItsCreditRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cmdProc = std::make_unique<VykCmdProc>();
+        cmdProc->StartWorker();
         SettableWrapper wrapper;
         wrapper.inDanger = c.inDanger;
         wrapper.overwritten = c.overwritten;

@@ -36,6 +36,7 @@ TEST_F(VykFrameCoreTest, ImgForcedTakesCreditsByKindAndValidatesDriverImages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cmdProc = std::make_unique<ScriptedCmdProc>();
+        cmdProc->StartWorker();
         core.SetCmdProc(cmdProc.get());
         while (cmdProc->GetFreeBufferCount() > c.creditsBefore)
             cmdProc->TakeBuffer();

@@ -38,6 +38,7 @@ protected:
             return static_cast<int>(kPromptOk);
         });
         cmdProc = std::make_unique<ScriptedCmdProc>();
+        cmdProc->StartWorker();
         frame = std::make_unique<VykFrame>();
         frame->SetFrameMode(1);
         frame->SetCmdProc(cmdProc.get());
