@@ -38,7 +38,13 @@ if(VYK_SANITIZE)
   # clang links its static runtime into programs only, so libraries linked with
   # -Wl,--no-undefined lack its names: every target takes the shared runtime, as with g++.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_link_options(-shared-libsan)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                    OUTPUT_VARIABLE _vyk_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(_vyk_asan_dir "${_vyk_asan_runtime}" DIRECTORY)
+    add_link_options(-shared-libsan "-Wl,-rpath,${_vyk_asan_dir}")
+    # libFuzzer's programs name the C++ library before the runtime, whose allocator and
+    # interceptors must come first: their tests preload it.
+    set(VYK_FUZZ_PRELOAD "${_vyk_asan_runtime}")
   endif()
 elseif(VYK_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -182,6 +188,9 @@ function(vyk_add_fuzz target)
     set(corpus_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_corpus")
     file(MAKE_DIRECTORY "${corpus_dir}")
     add_test(NAME fuzz.${target} COMMAND ${target} -runs=${ARG_RUNS} -seed=1 ${corpus_dir} ${seed_dir})
+    if(VYK_FUZZ_PRELOAD)
+      set_tests_properties(fuzz.${target} PROPERTIES ENVIRONMENT "LD_PRELOAD=${VYK_FUZZ_PRELOAD}")
+    endif()
   else()
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
     add_test(NAME fuzz.${target} COMMAND ${target} ${ARG_RUNS} ${seed_dir})

@@ -98,6 +98,10 @@ void Simulator::stopProducer()
     }
     std::lock_guard lock(mutex_);
     stopProducer_ = false;
+    // A capture started while the old thread ended gets its frames from a new one.
+    if (std::exchange(restartProducer_, false)) {
+        producer_ = std::thread([this] { produceFrames(); });
+    }
 }
 
 namespace {
@@ -152,7 +156,9 @@ constexpr std::uint32_t kDefaultWaitMs = 5000;
 
 void Simulator::startProducer()
 {
-    if (!producer_.joinable()) {
+    if (stopProducer_) {
+        restartProducer_ = true;  // the thread is being stopped: the stop starts the next one
+    } else if (!producer_.joinable()) {
         producer_ = std::thread([this] { produceFrames(); });
     }
 }

@@ -188,6 +188,7 @@ private:
     std::condition_variable produceWake_;  // with mutex_
     std::thread producer_;
     bool stopProducer_ = false;
+    bool restartProducer_ = false;
     std::map<const void*, std::vector<std::uint8_t>> lent_;
     std::atomic<int> badReleases_{0};
 };
