@@ -122,6 +122,10 @@ TEST_F(LiveSimulatedCameraTest, CameraListSwitchAndUpdateWithLive)
     EXPECT_TRUE(recorded("CDlgUpdateConnection::DoModal(1)"));
 }
 
+// The FireWire simulator's default camera: vendor 1100, model code 20, unit 1.
+constexpr uint32_t kFireWireLo = (20u << 16) | 1u;
+constexpr uint32_t kFireWireHi = 1100u << 8;
+
 // A camera unplugged during live, the USB one and then the FireWire one: on the removal notice
 // the connection is updated without it and the program goes on.
 TEST_F(LiveSimulatedCameraTest, AnUnpluggedCameraLeavesTheListWhileLiveRuns)
@@ -146,14 +150,14 @@ TEST_F(LiveSimulatedCameraTest, AnUnpluggedCameraLeavesTheListWhileLiveRuns)
         const int shown = live->imageView.shown.load();
         ASSERT_TRUE(pumpUntil([&] { return live->imageView.shown.load() >= shown + 3; })) << logText();
         const std::size_t before = cameras.size();
-        const uint64_t id = controller->GetActiveGuid();
         if (usb) {
             ASSERT_EQ(reinterpret_cast<decltype(&torfexsim_UnplugCamera)>(torfex.symbol("torfexsim_UnplugCamera"))(
                           0x00012345),
                       0);
         } else {
+            ASSERT_EQ(controller->GetActiveGuid(), (uint64_t{kFireWireHi} << 32) | kFireWireLo);
             ASSERT_EQ(reinterpret_cast<decltype(&AmbrSim_UnplugCamera)>(ambrel.symbol("AmbrSim_UnplugCamera"))(
-                          static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)),
+                          kFireWireLo, kFireWireHi),
                       0);
         }
         // The main frame hands the driver's removal notice to the command processor.
@@ -166,6 +170,15 @@ TEST_F(LiveSimulatedCameraTest, AnUnpluggedCameraLeavesTheListWhileLiveRuns)
         cmdProc->StopLive(true);
     }
     EXPECT_EQ(controller->GetActiveCam(), nullptr);
+    // The simulators' cameras come back for the tests after this one.
+    TorFexSimCamera usb{};
+    usb.UnitId = 0x00012345;
+    usb.ProductId = 0xC001;
+    usb.FirmwareMajor = 2;
+    usb.FirmwareMinor = 5;
+    usb.Production = 0x000715;
+    reinterpret_cast<decltype(&torfexsim_AddCamera)>(torfex.symbol("torfexsim_AddCamera"))(&usb);
+    reinterpret_cast<decltype(&AmbrSim_AddCamera)>(ambrel.symbol("AmbrSim_AddCamera"))(kFireWireLo, kFireWireHi, 1);
 }
 
 // Resolution modes are kept per camera type in the preferences; a new live mode restarts live
