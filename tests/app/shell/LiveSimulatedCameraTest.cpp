@@ -142,8 +142,9 @@ TEST_F(LiveSimulatedCameraTest, AnUnpluggedCameraLeavesTheListWhileLiveRuns)
     for (const bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "USB" : "FireWire");
         for (int slot = 0; slot < VykCamCtrl::kSlotCount; ++slot) {
-            if (VykCam* camera = controller->GetCamSlot(slot); camera && (camera->GetType() >= 15) == usb)
+            if (VykCam* camera = controller->GetCamSlot(slot); camera && (camera->GetType() >= 15) == usb) {
                 ASSERT_TRUE(cmdProc->SelectCamera(slot));
+            }
         }
         ASSERT_EQ(controller->IsUsbCam(), usb);
         ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
