@@ -11,6 +11,7 @@
 #include "app/shell/VykCtrlWnd.h"
 #include "app/shell/VykFrame.h"
 #include "app/shell/VykStatusBarView.h"
+#include "app/image/VykImg.h"
 #include "app/image/VykImgWnd.h"
 #include "app/util/CAlphaToolBar.h"
 
@@ -89,6 +90,7 @@ protected:
     QToolButton* liveButton() const { return button(toolBar->LiveAction()); }
     bool showsFreeze() const { return toolBar->LiveAction()->data().toInt() == kCmdFreeze; }
     bool live() const { return showsFreeze() && liveButton()->isEnabled(); }
+    int shownWidth() const { return image->ShownImage() ? image->ShownImage()->GetWidth() : 0; }
     std::string fpsText() const { return bar->LabelText(VykStatusBar::kFpsPane).toStdString(); }
 
     void click(QToolButton* target) const
@@ -183,10 +185,14 @@ TEST_F(MainRoad, LiveCaptureAndBothCameras)
     EXPECT_EQ(fileCount(), 10);
     expectScene("USB camera after the captures");
 
-    // The FireWire camera from the status bar's list: it runs live, a capture writes its file
-    // (well before the capture time-out), and the list switches back to the USB camera.
+    // The FireWire camera from the status bar's list: it runs live with the scene, a capture
+    // writes its file (well before the capture time-out), and the list switches back to the USB
+    // camera.
+    const int usbWidth = shownWidth();
     chooseCamera("C16p");
     ASSERT_TRUE(waitUntil([&] { return live(); })) << "live from the FireWire camera";
+    ASSERT_TRUE(waitUntil([&] { return shownWidth() != usbWidth; })) << "the FireWire camera's picture is shown";
+    expectScene("FireWire camera");
     capture();
     EXPECT_EQ(fileCount(), 11);
     startLive();

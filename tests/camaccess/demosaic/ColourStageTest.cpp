@@ -312,17 +312,36 @@ TEST(Colorinterpolation, ReadoutModes)
     DemosaicSubsampled(0, input.samples.data(), w, h, 14, 0, 3, 2, expected.red.data(), expected.green.data(),
                        expected.blue.data(), w / 3, 2 * h);
     EXPECT_TRUE(modeTwo.planes == expected);
-    // Facade codes run the mode's interpolation; high byte 2 adds the border repair in modes 1..8.
-    ColourImage modeOne(w / 6, h);
-    ASSERT_EQ(context.Run(input, modeOne, 7, Window(0, 0, w, h), 0x201, 0, 1), 0);
-    ColourImage direct(w / 6, h);
-    Matrices m(input, direct);
-    CBereich_Offset region;
-    region.Init2(0, 0, w - 1, h - 1, 1);
-    context.stage->Facade(0)->HFInterpolateA12(3014, &region, &m.mosaic, &m.red, &m.green, &m.blue);
-    RedoDemosaicBorders(0, input.samples.data(), w, h, 14, 0, 6, 1, direct.planes.red.data(),
-                        direct.planes.green.data(), direct.planes.blue.data(), w / 6, h, {8, 8, 8, 8});
-    EXPECT_TRUE(modeOne.planes == direct.planes);
+    // Facade codes run the mode's interpolation, or the kernels with the mode's factors where the
+    // facade does not serve it (never untouched planes); high byte 2 adds the border repair in
+    // modes 1..8.
+    using Interpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
+                                                                CI2Matrix*, CI2Matrix*);
+    const struct {
+        std::int32_t mode, xFactor, yFactor, algorithm;
+        Interpolation interpolation;
+        BorderCounts borders;
+    } cases[] = {{1, 6, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA12, {8, 8, 8, 8}},
+                 {2, 3, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateB12, {12, 12, 6, 7}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        const std::int32_t outWidth = w / c.xFactor;
+        const std::int32_t outHeight = h * c.yFactor;
+        ColourImage output(outWidth, outHeight);
+        ASSERT_EQ(context.Run(input, output, 7, Window(0, 0, w, h), 0x201, 0, c.mode), 0);
+        ColourImage direct(outWidth, outHeight);
+        Matrices m(input, direct);
+        CBereich_Offset region;
+        region.Init2(0, 0, w - 1, h - 1, 1);
+        if ((context.stage->Facade(0)->*c.interpolation)(c.algorithm, &region, &m.mosaic, &m.red, &m.green, &m.blue) !=
+            0) {
+            DemosaicSubsampled(0, input.samples.data(), w, h, 14, 0, c.xFactor, c.yFactor, direct.planes.red.data(),
+                               direct.planes.green.data(), direct.planes.blue.data(), outWidth, outHeight);
+        }
+        RedoDemosaicBorders(0, input.samples.data(), w, h, 14, 0, c.xFactor, c.yFactor, direct.planes.red.data(),
+                            direct.planes.green.data(), direct.planes.blue.data(), outWidth, outHeight, c.borders);
+        EXPECT_TRUE(output.planes == direct.planes);
+    }
 }
 
 // Whole and tiled runs of one code must agree byte for byte; the border lines of the run.
