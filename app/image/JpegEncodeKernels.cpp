@@ -1,5 +1,6 @@
 #include "app/image/JpegEncodeKernels.h"
 
+#include "app/image/JpegLanes.h"
 #include "app/image/JpegTables.h"
 
 #include <immintrin.h>
@@ -9,8 +10,6 @@ namespace {
 
 using gravimund::simd::Choose;
 using gravimund::simd::Form;
-
-using Lanes = std::int32_t __attribute__((vector_size(32)));
 
 // The colour conversion in 16.16 fixed point, the rounding terms folded into the constant.
 inline std::int16_t Luminance(const std::uint8_t* p)
@@ -206,39 +205,6 @@ std::uint64_t DctPlain(const std::int16_t* samples, std::ptrdiff_t stride, const
         nonZero |= static_cast<std::uint64_t>(block[kZigzag[k]] != 0) << k;
     }
     return nonZero;
-}
-
-[[gnu::target("avx2")]] inline void Transpose(Lanes* v)
-{
-    __m256i r[8];
-    for (int i = 0; i < 8; ++i) {
-        r[i] = reinterpret_cast<__m256i>(v[i]);
-    }
-    const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]);
-    const __m256i a1 = _mm256_unpackhi_epi32(r[0], r[1]);
-    const __m256i a2 = _mm256_unpacklo_epi32(r[2], r[3]);
-    const __m256i a3 = _mm256_unpackhi_epi32(r[2], r[3]);
-    const __m256i a4 = _mm256_unpacklo_epi32(r[4], r[5]);
-    const __m256i a5 = _mm256_unpackhi_epi32(r[4], r[5]);
-    const __m256i a6 = _mm256_unpacklo_epi32(r[6], r[7]);
-    const __m256i a7 = _mm256_unpackhi_epi32(r[6], r[7]);
-    const __m256i b0 = _mm256_unpacklo_epi64(a0, a2);
-    const __m256i b1 = _mm256_unpackhi_epi64(a0, a2);
-    const __m256i b2 = _mm256_unpacklo_epi64(a1, a3);
-    const __m256i b3 = _mm256_unpackhi_epi64(a1, a3);
-    const __m256i b4 = _mm256_unpacklo_epi64(a4, a6);
-    const __m256i b5 = _mm256_unpackhi_epi64(a4, a6);
-    const __m256i b6 = _mm256_unpacklo_epi64(a5, a7);
-    const __m256i b7 = _mm256_unpackhi_epi64(a5, a7);
-    const __m256i out[8] = {
-        _mm256_permute2x128_si256(b0, b4, 0x20), _mm256_permute2x128_si256(b1, b5, 0x20),
-        _mm256_permute2x128_si256(b2, b6, 0x20), _mm256_permute2x128_si256(b3, b7, 0x20),
-        _mm256_permute2x128_si256(b0, b4, 0x31), _mm256_permute2x128_si256(b1, b5, 0x31),
-        _mm256_permute2x128_si256(b2, b6, 0x31), _mm256_permute2x128_si256(b3, b7, 0x31),
-    };
-    for (int i = 0; i < 8; ++i) {
-        v[i] = reinterpret_cast<Lanes>(out[i]);
-    }
 }
 
 // The zigzag bits of each row's eight natural-order bits.
