@@ -27,7 +27,18 @@ set(MUST_EXPORT
   "RGBrgbErweiterung000::ComputeXYZ(double, double, double, DMatrix const*, double&, double&, double&)"
   "InitXYZSpektrum(FarbTripelVektor*, int&, int&, int&)"
   "Farb_Ton1(CI2Matrix*, CI2Matrix*, CI2Matrix*, int)"
-  "Farbe_Trf2(FarbTransformation000*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)")
+  "Farbe_Trf2(FarbTransformation000*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)"
+  "typeinfo for KastenFilter000"
+  "typeinfo for KastenFilter002"
+  "typeinfo for KastenFilterBM000"
+  "typeinfo for TKastenFilter001<unsigned short>"
+  "typeinfo for ZeilenFilter005"
+  "typeinfo for CKrmGltFilter008"
+  "typeinfo for SchachbrettFilter004"
+  "typeinfo for SpaltenZeilenHistogramm"
+  "typeinfo for ZQAWBProcessing000"
+  "CreateZaleqLabTransformationsInterface()"
+  "CreateZaleqAWBInterface()")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
@@ -35,7 +46,8 @@ set(MUST_HIDE
   "RandBereiche000::"
   "gravimund::colourkernel::"
   "BildAlgorithmenInterface1::"
-  "RekursiverTiefpass::")
+  "RekursiverTiefpass::"
+  "gravimund::box::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
