@@ -41,415 +41,416 @@ VykCamCtrl* VykCmdProc::GetCamCtrl()
     return camCtrl_.get();
 }
 
-void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // 11.150
-void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // 11.150
+void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // camera arrival and removal
+void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // camera arrival and removal
 bool VykCmdProc::SendToTwain()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::EnableDetail(int /*mode*/)
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::EnableCrop(int /*mode*/)
 {
     return {};
-} // 11.115
-void VykCmdProc::SetNavigationMode(bool /*overview*/, bool /*showInPanel*/) {} // 11.115
+} // detail, crop, navigation
+void VykCmdProc::SetNavigationMode(bool /*overview*/, bool /*showInPanel*/) {} // detail, crop, navigation
 bool VykCmdProc::RefreshNaviImg()
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::SetNaviImage(VykImg* /*image*/)
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::IsDetailShown()
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::IsNaviActive()
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::IsCamCtrlFlagSet(unsigned /*flags*/)
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::UpdateDetailRoi()
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 QRect VykCmdProc::GetViewRect(int /*kind*/)
 {
     return {};
-} // 11.115
+} // detail, crop, navigation
 bool VykCmdProc::IsDetailMagnified()
 {
     return {};
-} // 11.115
-void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {} // 11.106
+} // detail, crop, navigation
+void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {} // balance and colour
 std::string VykCmdProc::GetProjectFolder()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetProjectFolder(const std::string& /*text*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetProjectFolder(const std::string& /*text*/) {} // TWAIN, triggers, settings
 std::string VykCmdProc::GetStackFileRoot()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetStackFileRoot(const std::string& /*text*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetStackFileRoot(const std::string& /*text*/) {} // TWAIN, triggers, settings
 std::string VykCmdProc::GetResultFileRoot()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetResultFileRoot(const std::string& /*text*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetResultFileRoot(const std::string& /*text*/) {} // TWAIN, triggers, settings
 bool VykCmdProc::ResetSettings(unsigned /*flags*/)
 {
     return {};
-} // 11.112
+} // factory reset
 bool VykCmdProc::HasImageWindow()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetStoredFlag(bool /*on*/) {}        // 11.161
-void VykCmdProc::SetCaptureDialogFlag(bool /*on*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetStoredFlag(bool /*on*/) {}        // TWAIN, triggers, settings
+void VykCmdProc::SetCaptureDialogFlag(bool /*on*/) {} // TWAIN, triggers, settings
 bool VykCmdProc::GetCaptureDialogFlag()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::GetStoredFlag()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetColorAdjustApply(bool /*on*/) {}  // 11.161
-void VykCmdProc::SetGammaApply(bool /*on*/) {}        // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetColorAdjustApply(bool /*on*/) {} // TWAIN, triggers, settings
+void VykCmdProc::SetGammaApply(bool /*on*/) {}       // TWAIN, triggers, settings
 void VykCmdProc::SetColorBalanceApply(bool on)
 {
     preferences_.applyColorBalance = on;
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::GetColorAdjustApply()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::GetGammaApply()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::IsSpecialColorMode()
 {
     return preferences_.applyColorBalance && preferences_.colorPreset == 1;
-} // 11.161
-void VykCmdProc::CenterMainFrame() {}   // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::CenterMainFrame() {} // TWAIN, triggers, settings
 bool VykCmdProc::IsTargetPageOpen()
 {
     return {};
-} // 11.171
+} // view, text stamp, display
 bool VykCmdProc::IsFluorescenceMode()
 {
     return {};
-} // 11.171
-void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milliseconds*/) {} // 11.161
-void VykCmdProc::SetImagePath(const FilePath& /*path*/) {}        // 11.161
-void VykCmdProc::GetImagePath(FilePath& /*out*/) {}               // 11.161
-void VykCmdProc::OnNewCam(intptr_t /*source*/) {}    // 11.150
-void VykCmdProc::OnRemoveAllCams() {}                // 11.150
+} // view, text stamp, display
+void VykCmdProc::GetElapsedTime(int& /*minutes*/, int& /*seconds*/, int& /*milliseconds*/) {
+} // TWAIN, triggers, settings
+void VykCmdProc::SetImagePath(const FilePath& /*path*/) {} // TWAIN, triggers, settings
+void VykCmdProc::GetImagePath(FilePath& /*out*/) {}        // TWAIN, triggers, settings
+void VykCmdProc::OnNewCam(intptr_t /*source*/) {}          // camera arrival and removal
+void VykCmdProc::OnRemoveAllCams() {}                      // camera arrival and removal
 std::string VykCmdProc::GetNextCaptureFileName()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::ResetCamera()
 {
     return {};
-} // 11.150
+} // camera arrival and removal
 bool VykCmdProc::CaptureRefImage(int /*kind*/)
 {
     return {};
-} // 11.107
-void VykCmdProc::AbortRefImage() {}        // 11.107
-void VykCmdProc::ApplyPendingExposure() {} // 11.107
+} // reference and calibration workers
+void VykCmdProc::AbortRefImage() {}        // reference and calibration workers
+void VykCmdProc::ApplyPendingExposure() {} // reference and calibration workers
 bool VykCmdProc::SetCooling(bool /*on*/)
 {
     return {};
-} // 11.171
+} // view, text stamp, display
 int VykCmdProc::GetCoolingState()
 {
     return {};
-} // 11.171
-void VykCmdProc::SetUserCalibChoice(unsigned /*bits*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::SetUserCalibChoice(unsigned /*bits*/) {} // view, text stamp, display
 bool VykCmdProc::UpdateCalibData()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::IsTriggerActive()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::SetTriggerIn(int value)
 {
     triggerIn_.store(value);
     return true;
-} // 11.161
+} // TWAIN, triggers, settings
 int VykCmdProc::GetTriggerIn()
 {
     return triggerIn_.load();
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::SetTriggerOut(int /*value*/)
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 int VykCmdProc::GetTriggerOut()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::SetTriggerLevel(int /*mode*/, int /*level*/)
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 int VykCmdProc::GetTriggerLevel()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::LoadImageFile(const std::string& /*path*/)
 {
     return {};
-} // 11.150
+} // camera arrival and removal
 bool VykCmdProc::ShowImage(VykImg* /*image*/, const std::string& /*name*/)
 {
     return {};
-} // 11.150
+} // camera arrival and removal
 int VykCmdProc::GetGammaMode()
 {
     return {};
-} // 11.106
-void VykCmdProc::SetGammaMode(int /*mode*/) {} // 11.106
+} // balance and colour
+void VykCmdProc::SetGammaMode(int /*mode*/) {} // balance and colour
 bool VykCmdProc::SetSaturation(double /*value*/)
 {
     return {};
-} // 11.106
+} // balance and colour
 int VykCmdProc::GetPuxSdkIndex()
 {
     return {};
-} // 11.106
-void VykCmdProc::SetPuxSdkIndex(int /*index*/) {} // 11.106
+} // balance and colour
+void VykCmdProc::SetPuxSdkIndex(int /*index*/) {} // balance and colour
 bool VykCmdProc::IsColorMatrixOn()
 {
     return {};
-} // 11.106
+} // balance and colour
 unsigned VykCmdProc::GetColorMatrixFlags()
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::SetColorMatrixMode(unsigned /*mode*/)
 {
     return {};
-} // 11.106
+} // balance and colour
 int VykCmdProc::GetColorPreset()
 {
     return {};
-} // 11.106
-void VykCmdProc::SetColorPreset(int /*preset*/) {} // 11.106
+} // balance and colour
+void VykCmdProc::SetColorPreset(int /*preset*/) {} // balance and colour
 bool VykCmdProc::SetWhiteBalanceKind(int /*kind*/)
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::GetWhiteBalance(int /*kind*/, double* /*factors*/)
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::StoreWhiteBalance(int /*kind*/)
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::StartAwbBright()
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::StartAwbDark()
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::IsAutoWhiteBalanceValid()
 {
     return {};
-} // 11.106
+} // balance and colour
 bool VykCmdProc::PerformAutoWhiteBalance(VykImg* /*image*/)
 {
     return {};
-} // 11.106
+} // balance and colour
 int VykCmdProc::callback_awbFromImage(int /*result*/, double* /*values*/)
 {
     return {};
-} // 11.106
-void VykCmdProc::FinishAutoWhiteBalance(intptr_t /*success*/, intptr_t /*result*/) {} // 11.106
-void VykCmdProc::SetSaveAwbImages(bool /*on*/) {}                                     // 11.106
+} // balance and colour
+void VykCmdProc::FinishAutoWhiteBalance(intptr_t /*success*/, intptr_t /*result*/) {} // balance and colour
+void VykCmdProc::SetSaveAwbImages(bool /*on*/) {}                                     // balance and colour
 bool VykCmdProc::IsSaveAwbImages()
 {
     return {};
-} // 11.106
+} // balance and colour
 double VykCmdProc::GetGamma()
 {
     return {};
-} // 11.106
-void VykCmdProc::GetColorBalance(double& /*red*/, double& /*green*/, double& /*blue*/) {} // 11.106
+} // balance and colour
+void VykCmdProc::GetColorBalance(double& /*red*/, double& /*green*/, double& /*blue*/) {} // balance and colour
 int VykCmdProc::GetGainMode()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::IsSlowMode()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::IsOverexposureShown()
 {
     return {};
-} // 11.161
-void VykCmdProc::ShowOverexposure(bool /*on*/) {}     // 11.161
-void VykCmdProc::SetOverexposureMode(int /*mode*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::ShowOverexposure(bool /*on*/) {}     // TWAIN, triggers, settings
+void VykCmdProc::SetOverexposureMode(int /*mode*/) {} // TWAIN, triggers, settings
 int VykCmdProc::GetOverexposureMode()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetExposureScale(int /*scale*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetExposureScale(int /*scale*/) {} // TWAIN, triggers, settings
 int VykCmdProc::GetExposureScale()
 {
     return {};
-} // 11.161
-void VykCmdProc::SetStoredWord(int /*value*/) {} // 11.161
+} // TWAIN, triggers, settings
+void VykCmdProc::SetStoredWord(int /*value*/) {} // TWAIN, triggers, settings
 int VykCmdProc::GetStoredWord()
 {
     return {};
-} // 11.161
+} // TWAIN, triggers, settings
 bool VykCmdProc::AutoExposure(VykImg* /*image*/)
 {
     return {};
-} // 11.110
-void VykCmdProc::SetAutoExposureRoi(const QRect& /*roi*/) {} // 11.110
-void VykCmdProc::EnterAutoExposureRoiMode() {}               // 11.110
+} // auto exposure
+void VykCmdProc::SetAutoExposureRoi(const QRect& /*roi*/) {} // auto exposure
+void VykCmdProc::EnterAutoExposureRoiMode() {}               // auto exposure
 bool VykCmdProc::IsAutoExposureRunning()
 {
     return {};
-} // 11.110
+} // auto exposure
 QRect VykCmdProc::GetAutoExposureRoi()
 {
     return {};
-} // 11.110
-void VykCmdProc::ShowGallery(bool /*show*/) {}   // 11.171
+} // auto exposure
+void VykCmdProc::ShowGallery(bool /*show*/) {} // view, text stamp, display
 bool VykCmdProc::StartScanCalib(unsigned /*modes*/)
 {
     return {};
-} // 11.107
+} // reference and calibration workers
 bool VykCmdProc::IsScanCalibCancelled()
 {
     return {};
-} // 11.107
-void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {} // 11.107
+} // reference and calibration workers
+void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {} // reference and calibration workers
 bool VykCmdProc::ClampViewRect(QRectF& /*rect*/)
 {
     return {};
-} // 11.171
-void VykCmdProc::SetViewRect(const QRectF& /*rect*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::SetViewRect(const QRectF& /*rect*/) {} // view, text stamp, display
 bool VykCmdProc::HasShadingData()
 {
     return {};
-} // 11.161
-void VykCmdProc::ClearNaviFlag() {} // 11.171
+} // TWAIN, triggers, settings
+void VykCmdProc::ClearNaviFlag() {} // view, text stamp, display
 QSize VykCmdProc::GetImageSize()
 {
     return {};
-} // 11.171
+} // view, text stamp, display
 QPoint VykCmdProc::GetViewOrigin()
 {
     return {};
-} // 11.171
+} // view, text stamp, display
 QSize VykCmdProc::GetViewSize()
 {
     return {};
-} // 11.171
-void VykCmdProc::RedrawNavi() {}                         // 11.171
-void VykCmdProc::ScrollView(const QPoint& /*origin*/) {} // 11.171
-void VykCmdProc::StartPerfTimer() {} // 11.161
+} // view, text stamp, display
+void VykCmdProc::RedrawNavi() {}                         // view, text stamp, display
+void VykCmdProc::ScrollView(const QPoint& /*origin*/) {} // view, text stamp, display
+void VykCmdProc::StartPerfTimer() {}                     // TWAIN, triggers, settings
 double VykCmdProc::StopPerfTimer(int /*elapsed*/)
 {
     return {};
-} // 11.161
-void VykCmdProc::SetSettingD(int /*type*/, double /*value*/) {} // 11.171
-void VykCmdProc::SetSetting(int /*type*/, int /*value*/) {}     // 11.171
+} // TWAIN, triggers, settings
+void VykCmdProc::SetSettingD(int /*type*/, double /*value*/) {} // view, text stamp, display
+void VykCmdProc::SetSetting(int /*type*/, int /*value*/) {}     // view, text stamp, display
 double VykCmdProc::GetSettingD(int /*type*/)
 {
     return {};
-} // 11.171
+} // view, text stamp, display
 unsigned VykCmdProc::GetColorMode()
 {
     return colorMode_.load();
-} // 11.171
+} // view, text stamp, display
 void VykCmdProc::SetColorMode(unsigned mode)
 {
     colorMode_.store(mode);
-} // 11.171
+} // view, text stamp, display
 bool VykCmdProc::HasActiveOverlay()
 {
     return {};
-} // 11.171
+} // view, text stamp, display
 int VykCmdProc::SaveRefImage(const std::string& /*suffix*/, int /*kind*/, std::string& name)
 {
     name.clear();
     return -1;
-} // 11.171
+} // view, text stamp, display
 bool VykCmdProc::IsOverlayShown()
 {
     return {};
-} // 11.171
-void VykCmdProc::RefreshNavigation() {} // 11.115
+} // view, text stamp, display
+void VykCmdProc::RefreshNavigation() {} // detail, crop, navigation
 bool VykCmdProc::IsOverlayFlagSet()
 {
     return {};
-} // 11.171
-void VykCmdProc::DrawTextStamps(QPainter* /*painter*/) {}    // 11.171
-void VykCmdProc::SetStampFont(const VykLogFont& /*font*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::DrawTextStamps(QPainter* /*painter*/) {}    // view, text stamp, display
+void VykCmdProc::SetStampFont(const VykLogFont& /*font*/) {} // view, text stamp, display
 VykLogFont VykCmdProc::GetStampLogFont()
 {
     return {};
-} // 11.171
-void VykCmdProc::SetStampColor(uint32_t /*color*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::SetStampColor(uint32_t /*color*/) {} // view, text stamp, display
 uint32_t VykCmdProc::GetStampColor()
 {
     return {};
-} // 11.171
-void VykCmdProc::SetStampText(int /*index*/, const std::string& /*text*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::SetStampText(int /*index*/, const std::string& /*text*/) {} // view, text stamp, display
 std::string VykCmdProc::GetStampText(int /*index*/)
 {
     return {};
-} // 11.171
-void VykCmdProc::SetStampEnabled(int /*index*/, bool /*on*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::SetStampEnabled(int /*index*/, bool /*on*/) {} // view, text stamp, display
 bool VykCmdProc::GetStampEnabled(int /*index*/)
 {
     return {};
-} // 11.171
-void VykCmdProc::SetStampPosition(int /*index*/, int /*position*/) {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::SetStampPosition(int /*index*/, int /*position*/) {} // view, text stamp, display
 int VykCmdProc::GetStampPosition(int /*index*/)
 {
     return {};
-} // 11.171
-void VykCmdProc::LoadStampsFromPreferences() {}         // 11.171
-void VykCmdProc::RefreshStampCheck(int /*index*/) {}    // 11.171
-void VykCmdProc::SetTimeLapsePage(QObject* /*page*/) {} // 11.171
-void VykCmdProc::ShowTextStamps(int /*shown*/) {}       // 11.171
+} // view, text stamp, display
+void VykCmdProc::LoadStampsFromPreferences() {}         // view, text stamp, display
+void VykCmdProc::RefreshStampCheck(int /*index*/) {}    // view, text stamp, display
+void VykCmdProc::SetTimeLapsePage(QObject* /*page*/) {} // view, text stamp, display
+void VykCmdProc::ShowTextStamps(int /*shown*/) {}       // view, text stamp, display
 int VykCmdProc::GetTextStamps()
 {
     return {};
-} // 11.171
-void VykCmdProc::UpdateTextStampPage() {} // 11.171
-void VykCmdProc::StoreStampsToPreferences() {} // 11.171
+} // view, text stamp, display
+void VykCmdProc::UpdateTextStampPage() {}      // view, text stamp, display
+void VykCmdProc::StoreStampsToPreferences() {} // view, text stamp, display
 bool VykCmdProc::HasTextStamps()
 {
     return {};
-} // 11.171
-void VykCmdProc::ZoomIn() {}             // 11.171
-void VykCmdProc::ZoomOut() {}            // 11.171
-void VykCmdProc::DrawStackCaption(QPainter* /*painter*/, int /*view*/) {} // 11.171
-void VykCmdProc::SetStatusTextColor(int /*index*/) {}                     // 11.171
+} // view, text stamp, display
+void VykCmdProc::ZoomIn() {}                                              // view, text stamp, display
+void VykCmdProc::ZoomOut() {}                                             // view, text stamp, display
+void VykCmdProc::DrawStackCaption(QPainter* /*painter*/, int /*view*/) {} // view, text stamp, display
+void VykCmdProc::SetStatusTextColor(int /*index*/) {}                     // view, text stamp, display
 int VykCmdProc::GetFluorChannel()
 {
     return {};
-} // 11.171
+} // view, text stamp, display
