@@ -65,18 +65,12 @@ int SchachbrettFilter001::Filterung(int phase, CI2Matrix* input, CI2Matrix* outp
 
 int SchachbrettFilter001::ParameterInitUndCheck(int phase, CI2Matrix* input, CI2Matrix* output)
 {
-    if (input == nullptr || output == nullptr || input->data == nullptr || output->data == nullptr) {
-        return 1;
+    // The taps reach two pixels: narrower or lower images would be read outside.
+    if (const int refused = gravimund::schachbrett::CheckSizes(input, output, 5, 4); refused != 0) {
+        return refused;
     }
     columns = input->cols;
     rows = input->rows;
-    // The taps reach two pixels: narrower or lower images would be read outside.
-    if (output->cols != columns || columns < 5) {
-        return 1;
-    }
-    if (output->rows != rows || rows < 4) {
-        return 2;
-    }
     rowStartsWhite = phase == 0;
     secondLastWhite = ((columns - 2) % 2 == 0) == (phase == 0);
     return 0;

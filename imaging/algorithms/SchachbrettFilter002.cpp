@@ -143,18 +143,12 @@ int SchachbrettFilter002::Filterung(int phase, CI2Matrix* input, CI2Matrix* outp
 
 int SchachbrettFilter002::ParameterInitUndCheck(int phase, CI2Matrix* input, CI2Matrix* output)
 {
-    if (input == nullptr || output == nullptr || input->data == nullptr || output->data == nullptr) {
-        return 1;
+    // The taps reach three pixels: narrower or lower images would be read outside.
+    if (const int refused = gravimund::schachbrett::CheckSizes(input, output, 7, 7); refused != 0) {
+        return refused;
     }
     columns = input->cols;
     rows = input->rows;
-    // The taps reach three pixels: narrower or lower images would be read outside.
-    if (output->cols != columns || columns < 7) {
-        return 1;
-    }
-    if (output->rows != rows || rows < 7) {
-        return 2;
-    }
     const int px = phase % 2;
     const int py = phase / 2 % 2;
     firstRowHasSites = py == 0;

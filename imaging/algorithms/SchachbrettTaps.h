@@ -7,7 +7,25 @@
 #include <array>
 #include <cstdint>
 
+#include "imaging/base/CI2Matrix.h"
+
 namespace gravimund::schachbrett {
+
+// The sizes every filter checks before it walks the image: both images with samples and of one
+// size, at least as wide and high as the taps reach, else 1 (columns or no image) or 2 (rows).
+inline int CheckSizes(const CI2Matrix* input, const CI2Matrix* output, int minColumns, int minRows)
+{
+    if (input == nullptr || output == nullptr || input->data == nullptr || output->data == nullptr) {
+        return 1;
+    }
+    if (output->cols != input->cols || input->cols < minColumns) {
+        return 1;
+    }
+    if (output->rows != input->rows || input->rows < minRows) {
+        return 2;
+    }
+    return 0;
+}
 
 // One pixel class's tap arrays (members of the filter object).
 struct TapClass {
