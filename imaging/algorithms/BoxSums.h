@@ -168,6 +168,26 @@ void RunPhases(Filter& filter, int rows, int r)
     }
 }
 
+// A filter's whole run: its check (a negative answer is returned as it is, nothing written),
+// then `phases`, called once the check has sized the filter, and its work buffers freed on
+// every way out, an abort's exception included. Answers 1.
+template <typename Filter, typename Phases>
+int CheckedRun(Filter& filter, Phases phases)
+{
+    const int check = filter.ParameterInitUndCheck();
+    if (check < 0) {
+        return check;
+    }
+    try {
+        phases();
+    } catch (...) {
+        filter.ParameterExit();
+        throw;
+    }
+    filter.ParameterExit();
+    return 1;
+}
+
 // Exact truncating division of non-negative 31-bit values by a fixed divisor through one
 // multiplication: q = (v · m) >> shift with m = ceil(2^shift / d), shift = 31 + ceil(log2 d).
 class Reciprocal {

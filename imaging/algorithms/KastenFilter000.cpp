@@ -27,18 +27,7 @@ int KastenFilter000::Run(int newRadius, CI2Matrix* newInput, CI2Matrix* newOutpu
     radius = newRadius;
     input = newInput;
     output = newOutput;
-    const int check = ParameterInitUndCheck();
-    if (check < 0) {
-        return check;
-    }
-    try {
-        gravimund::box::RunPhases(*this, rows, radius);
-    } catch (...) {
-        ParameterExit();
-        throw;
-    }
-    ParameterExit();
-    return 1;
+    return gravimund::box::CheckedRun(*this, [this] { gravimund::box::RunPhases(*this, rows, radius); });
 }
 
 int KastenFilter000::ParameterInitUndCheck()

@@ -12,18 +12,7 @@ int KastenFilter002::KastenMittelung(int newRadius, CI2Matrix* newInput, CI2Matr
     radius = newRadius;
     input = newInput;
     output = newOutput;
-    const int check = ParameterInitUndCheck();
-    if (check < 0) {
-        return check;
-    }
-    try {
-        gravimund::box::RunPhases(*this, rows, radius);
-    } catch (...) {
-        ParameterExit();
-        throw;
-    }
-    ParameterExit();
-    return 1;
+    return gravimund::box::CheckedRun(*this, [this] { gravimund::box::RunPhases(*this, rows, radius); });
 }
 
 int KastenFilter002::ParameterInitUndCheck()

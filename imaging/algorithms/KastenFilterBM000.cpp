@@ -29,20 +29,16 @@ int KastenFilterBM000::KastenMittelung(int newRadius, CI2Matrix* newInput, CI2Ma
     radius = newRadius;
     input = newInput;
     output = newOutput;
-    const int check = ParameterInitUndCheck();
-    if (check < 0) {
-        return check;
-    }
-    RowPairs pairs{*this};
-    gravimund::box::RunPhases(pairs, evenRows / 2, radius);
-    if (rows != evenRows) {
-        CopyLetzteZeile();
-    }
-    if (columns != evenColumns) {
-        CopyLetzteSpalte();
-    }
-    ParameterExit();
-    return 1;
+    return gravimund::box::CheckedRun(*this, [this] {
+        RowPairs pairs{*this};
+        gravimund::box::RunPhases(pairs, evenRows / 2, radius);
+        if (rows != evenRows) {
+            CopyLetzteZeile();
+        }
+        if (columns != evenColumns) {
+            CopyLetzteSpalte();
+        }
+    });
 }
 
 int KastenFilterBM000::ParameterInitUndCheck()

@@ -13,13 +13,7 @@ int TKastenFilter000<T>::KastenMittelung(int newRadius, int width, int height, c
     rows = height;
     inputBuffer = input;
     outputBuffer = output;
-    const int check = ParameterInitUndCheck();
-    if (check < 0) {
-        return check;
-    }
-    gravimund::box::RunPhases(*this, rows, radius);
-    ParameterExit();
-    return 1;
+    return gravimund::box::CheckedRun(*this, [this] { gravimund::box::RunPhases(*this, rows, radius); });
 }
 
 template <typename T>
