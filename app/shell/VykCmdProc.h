@@ -30,6 +30,7 @@ class QSettings;
 #include <vector>
 
 class CPropertyFunc;
+class VykCam;
 class VykImgProc;
 struct LUMX_IMAGE;
 
@@ -558,7 +559,7 @@ private:
 
     void DoWork();
     void ResetBufferRing();
-    bool ActivateFirstCamera();
+    bool ActivateFirstCamera(const VykCam* skipped = nullptr);
     void ApplyCameraSettings();
     // Live conversion of the pending driver image into `target` (worker thread).
     void ProcessImg(const puxImg* image, VykImg* target);

@@ -104,10 +104,17 @@ bool VykCmdProc::RetryConnection()
             const bool updated = camCtrl_->UpdateConnection();
             if (updated || camCtrl_->CountCams(0) > 0) {
                 RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(kTextActivatingCamera) + ")");
-                if (updated && camCtrl_->GetActiveCam())
-                    connected_ = camCtrl_->ActivateCam(camCtrl_->GetActiveCam());
-                else
+                if (VykCam* chosen = updated ? camCtrl_->GetActiveCam() : nullptr) {
+                    connected_ = camCtrl_->ActivateCam(chosen);
+                    // The camera chosen last time is there but does not connect: the first other
+                    // camera that does is taken, and the user learns why the camera changed.
+                    if (!connected_ && ActivateFirstCamera(chosen)) {
+                        connected_ = true;
+                        ShowText(kTextConnectionFailed);
+                    }
+                } else {
                     connected_ = ActivateFirstCamera();
+                }
             }
             camLayerReady_.store(connected_ && camCtrl_->IsCamReady());
         }
@@ -135,8 +142,8 @@ bool VykCmdProc::RetryConnection()
 }
 
 // A first start has no stored camera: the first found camera that connects is taken, USB cameras
-// before FireWire ones.
-bool VykCmdProc::ActivateFirstCamera()
+// before FireWire ones; a camera already tried is skipped.
+bool VykCmdProc::ActivateFirstCamera(const VykCam* skipped)
 {
     std::vector<int> order(VykCamCtrl::kSlotCount);
     std::iota(order.begin(), order.end(), 0);
@@ -147,8 +154,9 @@ bool VykCmdProc::ActivateFirstCamera()
         const bool secondUsb = second && second->GetType() >= 15;
         return firstUsb && !secondUsb;
     });
-    return std::any_of(order.begin(), order.end(), [this](int slot) {
-        return camCtrl_->GetCamSlot(slot) && camCtrl_->ActivateCamByIndex(slot);
+    return std::any_of(order.begin(), order.end(), [this, skipped](int slot) {
+        const VykCam* camera = camCtrl_->GetCamSlot(slot);
+        return camera && camera != skipped && camCtrl_->ActivateCamByIndex(slot);
     });
 }
 

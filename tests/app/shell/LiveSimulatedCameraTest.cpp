@@ -5,10 +5,12 @@
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImg.h"
+#include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
+#include "platform/torfex/torfex_api.h"
 #include "tests/app/shell/CmdProcFixture.h"
 #include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/LiveFrame.h"
@@ -180,6 +182,31 @@ TEST_F(LiveSimulatedCameraTest, AnUnpluggedCameraLeavesTheListWhileLiveRuns)
     usb.Production = 0x000715;
     reinterpret_cast<decltype(&torfexsim_AddCamera)>(torfex.symbol("torfexsim_AddCamera"))(&usb);
     reinterpret_cast<decltype(&AmbrSim_AddCamera)>(ambrel.symbol("AmbrSim_AddCamera"))(kFireWireLo, kFireWireHi, 1);
+}
+
+// The camera chosen last time is plugged in but does not connect: the other camera is taken and
+// the user is told that the connection failed.
+TEST_F(LiveSimulatedCameraTest, AStoredCameraThatDoesNotConnectGivesWayToTheNextOne)
+{
+    namespace platform = vyk::platform;
+    const auto torfex = platform::SharedLibrary::openIn(platform::programFolder(), "libtorfex.so");
+    ASSERT_TRUE(torfex.isLoaded());
+    const auto setFault = reinterpret_cast<decltype(&torfexsim_SetFault)>(torfex.symbol("torfexsim_SetFault"));
+    const auto clearFaults = reinterpret_cast<decltype(&torfexsim_ClearFaults)>(torfex.symbol("torfexsim_ClearFaults"));
+    ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
+    ASSERT_TRUE(cmdProc->GetCamCtrl()->IsUsbCam());
+    const int32_t storedLow = cmdProc->GetPreferences().lastCameraLow;
+
+    ASSERT_EQ(setFault("TorFEX_InitCamera", 0, TORFEX_ERR_DEVICE_GONE), 0);
+    prompts.clear();
+    const bool connected = cmdProc->UpdateConnection(0);
+    clearFaults();
+    ASSERT_TRUE(connected) << logText();
+    EXPECT_TRUE(cmdProc->IsCamReady());
+    EXPECT_FALSE(cmdProc->GetCamCtrl()->IsUsbCam());
+    EXPECT_EQ(cmdProc->GetCamCtrl()->GetActiveGuid(), (uint64_t{kFireWireHi} << 32) | kFireWireLo);
+    EXPECT_NE(cmdProc->GetPreferences().lastCameraLow, storedLow) << "the camera that connected is stored";
+    EXPECT_EQ(prompts, std::vector<std::string>{LoadAppString(543)});
 }
 
 // Resolution modes are kept per camera type in the preferences; a new live mode restarts live
