@@ -147,3 +147,14 @@ int BVA_CopyMatrix2(const CBereich* region, const C3I2Matrizen* src, const CPunk
     });
     return 0;
 }
+
+int BVA_XORMatrix(const CBereich* region, const CI2Matrix* src, const CPunkt* point, CI2Matrix* dst, int)
+{
+    const auto copy = CheckRegionCopy(region, src, point, dst);
+    if (!copy)
+        return -1;
+    const uint16_t* in = src->data;
+    uint16_t* out = dst->data;
+    ForEachPixel(*copy, [&](int64_t from, int64_t to) { out[to] = static_cast<uint16_t>((in[from] ^ out[to]) & 0x3FFF); });
+    return 0;
+}

@@ -24,6 +24,10 @@ GRAVIMUND_API int BVA_CopyMatrix(const CBereich* region, const C3I2Matrizen* src
 // Copies only the pixels whose value is greater than threshold; the others keep dst's value.
 GRAVIMUND_API int BVA_CopyMatrix2(const CBereich* region, const CI2Matrix* src, const CPunkt* point,
                                   CI2Matrix* dst, int threshold);
+// Over the region as it would be copied to the point: dst = (src XOR dst) masked to 14 bits.
+// The int plays no part.
+GRAVIMUND_API int BVA_XORMatrix(const CBereich* region, const CI2Matrix* src, const CPunkt* point, CI2Matrix* dst,
+                                int);
 // Copies a pixel, in all three planes, only when the first plane is at least t1, the second at
 // least t2 and the third at least t3; a negative t2 or t3 stands for t1.
 GRAVIMUND_API int BVA_CopyMatrix2(const CBereich* region, const C3I2Matrizen* src, const CPunkt* point,

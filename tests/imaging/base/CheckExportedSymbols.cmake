@@ -38,7 +38,28 @@ set(MUST_EXPORT
   "typeinfo for SpaltenZeilenHistogramm"
   "typeinfo for ZQAWBProcessing000"
   "CreateZaleqLabTransformationsInterface()"
-  "CreateZaleqAWBInterface()")
+  "CreateZaleqAWBInterface()"
+  "SchnelleGaussMittelung(int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleGaussMittelungBM(int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleGaussMittelungBMSpalte(int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleKastenMittelung(int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleKastenMittelungBM(int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleKastenMittelungBMSpalte(int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleGaussMittelung(int, CI2Matrix const*, CI2Matrix const*, CI2Matrix const*, CI2Matrix*, CI2Matrix*, CI2Matrix*)"
+  "BildTiefpass(int, int, CI2Matrix const*, CI2Matrix*)"
+  "typeinfo for SchnelleFilterBMmitAbbruch"
+  "typeinfo for GaussFilter000"
+  "typeinfo for GaussZeilenFilter000"
+  "BildSummeShift(int, CI2Matrix const*, CI2Matrix*)"
+  "BildDifferenzAbsolut(CI2Matrix const*, CI2Matrix*)"
+  "BildProdukt(int, CI2Matrix const*, CI2Matrix*)"
+  "BildMittelwert(CI2Matrix const*, double&)"
+  "Segmentierung0(int, int, int, int, int, CI2Matrix*)"
+  "BVA_XORMatrix(CBereich const*, CI2Matrix const*, CPunkt const*, CI2Matrix*, int)"
+  "SchnelleErosion(int, int, int, CI2Matrix const*, CI2Matrix*)"
+  "SchnelleDilatation(int, int, int, CI2Matrix const*, CI2Matrix const*, CI2Matrix const*, CI2Matrix*, CI2Matrix*, CI2Matrix*)"
+  "FarbDifferenzen(CBereich const*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)"
+  "FarbAbweichungsBetraege(CBereich const*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
@@ -47,7 +68,8 @@ set(MUST_HIDE
   "gravimund::colourkernel::"
   "BildAlgorithmenInterface1::"
   "RekursiverTiefpass::"
-  "gravimund::box::")
+  "gravimund::box::"
+  "gravimund::mean::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

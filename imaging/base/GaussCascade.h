@@ -1,0 +1,67 @@
+#pragma once
+// The truncating binomial cascade over whole lines: stage j + 1 of sample t is the truncated
+// mean of stage j of samples t − 1 and t, so stage 2k of sample t is the cascade of order 2k over
+// samples t − 2k … t. A row is run stage by stage over the line; a column pass enters row after
+// row into one stage set per column (StageLanes), in bands of columns.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "imaging/base/SimdDispatch.h"
+
+namespace gravimund::mean {
+
+// Stage buffers for rows of up to `capacity` samples (a mirrored line counts its extension).
+class CascadeRow {
+public:
+    explicit CascadeRow(int capacity);
+
+    // The shrinking kernel on `step` interleaved lines of `count` samples each (step 1: one line;
+    // step 2: the even and the odd samples of a row): sample m of a line gets the order-2k cascade
+    // centred on it, k = min(m, n, count − 1 − m). Needs count > 2n; in may be out.
+    void Shrinking(simd::Form form, const uint16_t* in, uint16_t* out, int count, int n, int step);
+    // The line to run: the caller fills its first samples, then Run gives the stage values.
+    uint16_t* Input() { return current_; }
+    // Stages 1 … stages over the first `length` input samples: sample t of the result is the
+    // cascade over input samples t − stages … t (valid from t = stages on).
+    const uint16_t* Run(simd::Form form, int length, int stages);
+
+private:
+    // Runs stages 1 … last over the first `length` samples of current_ in steps of `step`;
+    // after each stage j, stageDone(j) sees the stage's values in current_.
+    void RunStages(simd::Form form, int length, int step, int last, const std::function<void(int)>& stageDone);
+
+    std::vector<uint16_t> a_;
+    std::vector<uint16_t> b_;
+    uint16_t* current_;
+    uint16_t* next_;
+};
+
+// Where a column pass reads and writes: rows × cols samples at a stride of cols.
+struct ColumnPlanes {
+    const uint16_t* src;
+    uint16_t* dst;
+    int rows;
+    int cols;
+};
+
+// Called after each band of columns with the number of columns done.
+using ColumnsDone = std::function<void(int columns)>;
+
+// The shrinking-kernel cascade down every column (step 2: its even and odd rows as two lines;
+// an odd last row is left as it is). src may be dst.
+void ShrinkingColumns(simd::Form form, const ColumnPlanes& planes, int n, int step, const ColumnsDone& done);
+// Entry e of a line of `count` samples mirrored by n at both ends, without repeating the edges:
+// x(n), …, x(1), x(0), …, x(count − 1), x(count − 2), …, x(count − 1 − n).
+inline int MirroredIndex(int e, int count, int n)
+{
+    const int t = e - n;
+    if (t < 0)
+        return -t;
+    if (t >= count)
+        return 2 * (count - 1) - t;
+    return t;
+}
+
+}  // namespace gravimund::mean

@@ -1,0 +1,258 @@
+#include "imaging/base/MeanKernels.h"
+
+#include <immintrin.h>
+
+namespace gravimund::mean {
+namespace {
+
+inline uint16_t Average(uint16_t a, uint16_t b)
+{
+    return static_cast<uint16_t>((a + b) >> 1);
+}
+
+// (a & b) + ((a ^ b) >> 1) is the truncated mean of two unsigned samples without a carry out.
+[[gnu::target("avx2")]] inline __m256i Average(__m256i a, __m256i b)
+{
+    return _mm256_add_epi16(_mm256_and_si256(a, b), _mm256_srli_epi16(_mm256_xor_si256(a, b), 1));
+}
+
+[[gnu::target("avx2")]] inline __m256i Load(const uint16_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+[[gnu::target("avx2")]] inline void Store(uint16_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Eight samples widened to int32.
+[[gnu::target("avx2")]] inline __m256i Widen(const uint16_t* p)
+{
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+[[gnu::target("avx2")]] inline __m256i LoadSums(const int32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+[[gnu::target("avx2")]] inline void StoreSums(int32_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Low 16 bits of eight int32 lanes, in lane order.
+[[gnu::target("avx2")]] inline void StoreLow16(uint16_t* p, __m256i v)
+{
+    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, low), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+}
+
+void AveragePassPlain(const uint16_t* a, const uint16_t* b, uint16_t* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = Average(a[i], b[i]);
+}
+
+[[gnu::target("avx2")]] void AveragePassAvx2(const uint16_t* a, const uint16_t* b, uint16_t* out, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        Store(out + i, Average(Load(a + i), Load(b + i)));
+    AveragePassPlain(a + i, b + i, out + i, count - i);
+}
+
+// One entry per lane: the entering sample climbs the stages, each old stage value making room
+// for the new one below it.
+void EnterPlain(uint16_t* values, int width, int top, const uint16_t* samples, int begin)
+{
+    for (int c = begin; c < width; ++c) {
+        uint16_t carried = samples[c];
+        uint16_t* stage = values + c;
+        for (int j = 0; j < top; ++j, stage += width) {
+            const uint16_t next = Average(*stage, carried);
+            *stage = carried;
+            carried = next;
+        }
+        *stage = carried;
+    }
+}
+
+[[gnu::target("avx2")]] void EnterAvx2(uint16_t* values, int width, int top, const uint16_t* samples, int)
+{
+    int c = 0;
+    for (; c + 16 <= width; c += 16) {
+        __m256i carried = Load(samples + c);
+        uint16_t* stage = values + c;
+        for (int j = 0; j < top; ++j, stage += width) {
+            const __m256i old = Load(stage);
+            Store(stage, carried);
+            carried = Average(old, carried);
+        }
+        Store(stage, carried);
+    }
+    EnterPlain(values, width, top, samples, c);
+}
+
+void DivideSumsPlain(const int32_t* sums, uint16_t* out, int count, const Divider& divide)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<uint16_t>(divide(static_cast<uint32_t>(sums[i])));
+}
+
+// The 64-bit products of the even and of the odd lanes, shifted, put back in lane order.
+[[gnu::target("avx2")]] void DivideSumsAvx2(const int32_t* sums, uint16_t* out, int count, const Divider& divide)
+{
+    const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(divide.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(divide.shift);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = LoadSums(sums + i);
+        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(v, multiplier), shift);
+        const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(v, 32), multiplier), shift);
+        StoreLow16(out + i, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
+    }
+    DivideSumsPlain(sums + i, out + i, count - i, divide);
+}
+
+void AddSamplesPlain(int32_t* sums, const uint16_t* samples, int factor, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sums[i] += factor * samples[i];
+}
+
+[[gnu::target("avx2")]] void AddSamplesAvx2(int32_t* sums, const uint16_t* samples, int factor, int count)
+{
+    const __m256i f = _mm256_set1_epi32(factor);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        StoreSums(sums + i, _mm256_add_epi32(LoadSums(sums + i), _mm256_mullo_epi32(Widen(samples + i), f)));
+    AddSamplesPlain(sums + i, samples + i, factor, count - i);
+}
+
+void SlideSumsPlain(int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sums[i] += entering[i] - leaving[i];
+}
+
+[[gnu::target("avx2")]] void SlideSumsAvx2(int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
+                                           int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        StoreSums(sums + i,
+                  _mm256_add_epi32(LoadSums(sums + i), _mm256_sub_epi32(Widen(entering + i), Widen(leaving + i))));
+    SlideSumsPlain(sums + i, entering + i, leaving + i, count - i);
+}
+
+void ThresholdSumsPlain(const int32_t* sums, int threshold, bool inclusive, int value, uint16_t* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<uint16_t>((inclusive ? sums[i] >= threshold : sums[i] > threshold) ? value : 0);
+}
+
+// ≥ t is > t − 1; a threshold of INT32_MIN with ≥ takes every sum, which the plain form sees too.
+[[gnu::target("avx2")]] void ThresholdSumsAvx2(const int32_t* sums, int threshold, bool inclusive, int value,
+                                               uint16_t* out, int count)
+{
+    if (inclusive && threshold == INT32_MIN) {
+        ThresholdSumsPlain(sums, threshold, inclusive, value, out, count);
+        return;
+    }
+    const __m256i limit = _mm256_set1_epi32(inclusive ? threshold - 1 : threshold);
+    const __m256i v = _mm256_set1_epi32(value & 0xFFFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        StoreLow16(out + i, _mm256_and_si256(_mm256_cmpgt_epi32(LoadSums(sums + i), limit), v));
+    ThresholdSumsPlain(sums + i, threshold, inclusive, value, out + i, count - i);
+}
+
+void WindowSums16Plain(const uint16_t* samples, int n, uint16_t* out, int count)
+{
+    uint16_t sum = 0;
+    for (int k = -n; k <= n; ++k)
+        sum = static_cast<uint16_t>(sum + samples[k]);
+    for (int i = 0; i < count; ++i) {
+        out[i] = sum;
+        if (i + 1 < count)
+            sum = static_cast<uint16_t>(sum + samples[i + n + 1] - samples[i - n]);
+    }
+}
+
+// Sums of shifted loads for small windows; wider windows run the sliding sum, whose 16-bit
+// wrap gives the same low bits.
+[[gnu::target("avx2")]] void WindowSums16Avx2(const uint16_t* samples, int n, uint16_t* out, int count)
+{
+    if (n > 6) {
+        WindowSums16Plain(samples, n, out, count);
+        return;
+    }
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256i sum = Load(samples + i - n);
+        for (int k = -n + 1; k <= n; ++k)
+            sum = _mm256_add_epi16(sum, Load(samples + i + k));
+        Store(out + i, sum);
+    }
+    if (i < count)
+        WindowSums16Plain(samples + i, n, out + i, count - i);
+}
+
+}  // namespace
+
+void AveragePass(simd::Form form, const uint16_t* a, const uint16_t* b, uint16_t* out, int count)
+{
+    simd::Choose(form, AveragePassPlain, AveragePassAvx2)(a, b, out, count);
+}
+
+StageLanes::StageLanes(int stages, int capacity)
+    : stages_(stages), values_(WorkBuffer<uint16_t>(static_cast<size_t>(stages + 1) * capacity))
+{
+}
+
+void StageLanes::Enter(simd::Form form, const uint16_t* samples)
+{
+    const int top = entered_ < stages_ ? entered_ : stages_;
+    simd::Choose(form, EnterPlain, EnterAvx2)(values_.data(), width_, top, samples, 0);
+    ++entered_;
+}
+
+Divider::Divider(int divisor)
+{
+    shift = 0;
+    const uint64_t bound = 65535ULL * static_cast<uint64_t>(divisor) * static_cast<uint64_t>(divisor);
+    while ((1ULL << shift) < bound)
+        ++shift;
+    multiplier = ((1ULL << shift) + static_cast<uint64_t>(divisor) - 1) / static_cast<uint64_t>(divisor);
+}
+
+void DivideSums(simd::Form form, const int32_t* sums, uint16_t* out, int count, const Divider& divide)
+{
+    simd::Choose(form, DivideSumsPlain, DivideSumsAvx2)(sums, out, count, divide);
+}
+
+void AddSamples(simd::Form form, int32_t* sums, const uint16_t* samples, int factor, int count)
+{
+    simd::Choose(form, AddSamplesPlain, AddSamplesAvx2)(sums, samples, factor, count);
+}
+
+void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count)
+{
+    simd::Choose(form, SlideSumsPlain, SlideSumsAvx2)(sums, entering, leaving, count);
+}
+
+void ThresholdSums(simd::Form form, const int32_t* sums, int threshold, bool inclusive, int value, uint16_t* out,
+                   int count)
+{
+    simd::Choose(form, ThresholdSumsPlain, ThresholdSumsAvx2)(sums, threshold, inclusive, value, out, count);
+}
+
+void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count)
+{
+    simd::Choose(form, WindowSums16Plain, WindowSums16Avx2)(samples, n, out, count);
+}
+
+}  // namespace gravimund::mean

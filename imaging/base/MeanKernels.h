@@ -1,0 +1,78 @@
+#pragma once
+// The inner loops of the fast means, the Gaussian filters and the morphology, each in its plain
+// and AVX2 form; both forms give the same samples. Lanes are adjacent samples of one row: a
+// lane is one line of a column pass, or one position of a row whose running values were
+// formed beforehand.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "imaging/base/SimdDispatch.h"
+
+namespace gravimund::mean {
+
+// A scratch block of the filters; a failed allocation raises the int 2 (out of memory).
+template <class T>
+std::vector<T> WorkBuffer(size_t count)
+{
+    try {
+        return std::vector<T>(count);
+    } catch (const std::bad_alloc&) {
+        throw 2;
+    }
+}
+
+// out[i] = (a[i] + b[i]) >> 1, formed without overflow; out may be a or b.
+void AveragePass(simd::Form form, const uint16_t* a, const uint16_t* b, uint16_t* out, int count);
+
+// The stage values of the truncating binomial cascade for `width` lines side by side.
+// Entering a sample per line at time t sets stage 0 to it and stage j + 1 to the truncated mean
+// of stage j before and after the entry, for every stage that exists by then (min(t, stages)).
+class StageLanes {
+public:
+    // Room for up to `capacity` lines.
+    StageLanes(int stages, int capacity);
+
+    // Nothing entered yet; the next entries have `width` lines (at most the capacity).
+    void Restart(int width)
+    {
+        width_ = width;
+        entered_ = 0;
+    }
+    void Enter(simd::Form form, const uint16_t* samples);
+    // The highest stage that holds a value after the last entry.
+    int Top() const { return entered_ - 1 < stages_ ? entered_ - 1 : stages_; }
+    const uint16_t* Stage(int j) const { return values_.data() + static_cast<size_t>(j) * width_; }
+
+private:
+    int stages_;
+    int width_ = 0;
+    int entered_ = 0;
+    std::vector<uint16_t> values_;
+};
+
+// Exact integer division of non-negative sums up to 65535 × divisor by a divisor of at most
+// 32767, by a multiplication and a shift.
+struct Divider {
+    explicit Divider(int divisor);
+    uint32_t operator()(uint32_t sum) const { return static_cast<uint32_t>((sum * multiplier) >> shift); }
+
+    uint64_t multiplier;
+    int shift;
+};
+
+// out[i] = low 16 bits of sums[i] / divisor.
+void DivideSums(simd::Form form, const int32_t* sums, uint16_t* out, int count, const Divider& divide);
+// sums[i] += factor × samples[i].
+void AddSamples(simd::Form form, int32_t* sums, const uint16_t* samples, int factor, int count);
+// sums[i] += entering[i] − leaving[i].
+void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count);
+// out[i] = value where sums[i] > threshold (or ≥ when inclusive), else 0.
+void ThresholdSums(simd::Form form, const int32_t* sums, int threshold, bool inclusive, int value, uint16_t* out,
+                   int count);
+// out[i] = low 16 bits of samples[i − n] + … + samples[i + n] for i = 0 … count − 1 (samples
+// reaches n beyond both ends).
+void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count);
+
+}  // namespace gravimund::mean

@@ -1,0 +1,82 @@
+#include "imaging/base/Morphologie.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "imaging/base/MeanKernels.h"
+#include "imaging/base/PlaneAccess.h"
+
+namespace gravimund::mean {
+
+int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, const CI2Matrix* src,
+             CI2Matrix* dst)
+{
+    if (!HasSamples(src) || !HasSamples(dst) || src->rows != dst->rows || src->cols != dst->cols)
+        return -1;
+    if (n < 1)
+        return -2;
+    const int rows = src->rows;
+    const int cols = src->cols;
+    if (n > cols - 2 || cols < 2 * n + 1)
+        return -3;
+    if (n > rows - 2 || rows < 2 * n + 1)
+        return -4;
+    const size_t rowBytes = static_cast<size_t>(cols) * sizeof(uint16_t);
+    std::vector<uint16_t> temp = WorkBuffer<uint16_t>(static_cast<size_t>(rows) * cols);
+    const auto row = [cols](auto* base, int r) { return base + static_cast<ptrdiff_t>(r) * cols; };
+    for (int r = 0; r < rows; ++r) {
+        const uint16_t* in = row(src->data, r);
+        uint16_t* out = row(temp.data(), r);
+        std::memcpy(out, in, static_cast<size_t>(n) * sizeof(uint16_t));
+        std::memcpy(out + cols - n, in + cols - n, static_cast<size_t>(n) * sizeof(uint16_t));
+        WindowSums16(form, in + n, n, out + n, cols - 2 * n);
+    }
+    std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(cols));
+    for (int k = 0; k <= 2 * n; ++k)
+        AddSamples(form, sums.data(), row(temp.data(), k), 1, cols);
+    for (int y = n; y < rows - n; ++y) {
+        if (y > n)
+            SlideSums(form, sums.data(), row(temp.data(), y + n), row(temp.data(), y - n - 1), cols);
+        ThresholdSums(form, sums.data(), threshold, dilation, value, row(dst->data, y), cols);
+    }
+    for (int k = 0; k < n; ++k) {
+        std::memset(row(dst->data, k), 0, rowBytes);
+        std::memset(row(dst->data, rows - 1 - k), 0, rowBytes);
+    }
+    return 0;
+}
+
+}  // namespace gravimund::mean
+
+using gravimund::mean::BoxCount;
+using gravimund::simd::BestForm;
+
+int SchnelleErosion(int n, int threshold, int value, const CI2Matrix* src, CI2Matrix* dst)
+{
+    return BoxCount(BestForm(), n, threshold, false, value, src, dst);
+}
+
+int SchnelleDilatation(int n, int threshold, int value, const CI2Matrix* src, CI2Matrix* dst)
+{
+    return BoxCount(BestForm(), n, threshold, true, value, src, dst);
+}
+
+int SchnelleErosion(int n, int threshold, int value, const CI2Matrix* src1, const CI2Matrix* src2,
+                    const CI2Matrix* src3, CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
+{
+    SchnelleErosion(n, threshold, value, src1, dst1);
+    SchnelleErosion(n, threshold, value, src2, dst2);
+    SchnelleErosion(n, threshold, value, src3, dst3);
+    return 0;
+}
+
+int SchnelleDilatation(int n, int threshold, int value, const CI2Matrix* src1, const CI2Matrix* src2,
+                       const CI2Matrix* src3, CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
+{
+    SchnelleDilatation(n, threshold, value, src1, dst1);
+    SchnelleDilatation(n, threshold, value, src2, dst2);
+    SchnelleDilatation(n, threshold, value, src3, dst3);
+    return 0;
+}
