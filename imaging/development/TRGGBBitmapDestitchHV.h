@@ -1,27 +1,28 @@
 #pragma once
-// Stand-in for the seam correction of multi-output sensors, replaced by the development
-// subsystem: made over a mosaic's pixels and size, it logs its run and leaves them as they are.
+// Removes the seams of a sensor read out in six tiles (three side by side, two above each other,
+// each through its own amplifier) from a 16-bit Bayer image, in place. Along each seam the
+// brightness ratio of the two sides is measured per cell position, smoothed, and one side is
+// scaled by it, the correction fading out with the distance from the seam. Factors are fixed
+// point with 0x8000 = 1.0.
 #include <cstdint>
 
-#include "imaging/facade/StandInObject.h"
+#include "imaging/development/TRGGBBitmap.h"
 
-class TRGGBBitmapDestitchHV : public gravimund::StandInObject {
+class GRAVIMUND_API TRGGBBitmapDestitchHV : public TRGGBBitmap {
 public:
-    TRGGBBitmapDestitchHV(uint16_t* pixels, int columns, int rows)
-        : StandInObject("TRGGBBitmapDestitchHV", 16383), pixels_(pixels), columns_(columns), rows_(rows)
-    {
-    }
+    // Rounds of rescaling after which Destitch gives up (see there).
+    static constexpr int kMaxRounds = 8;
 
-    int Destitch()
-    {
-        Log("Destitch", {pixels_ != nullptr, columns_, rows_, setting});
-        return 0;
-    }
+    TRGGBBitmapDestitchHV(uint16_t* data, int width, int height);
+    virtual ~TRGGBBitmapDestitchHV();
 
-    int setting = 2;
+    // Corrects the image and returns the largest value a correction computed (or the image's
+    // maximum when larger). When that reaches 65536 the image is scaled down by about 65535/M from
+    // a copy of the original and corrected again; after kMaxRounds rounds the last one stores
+    // larger values as 65535 and its M is returned. Seams whose tiles are too small to sample (a
+    // side below 80 pixels) stay as they are.
+    unsigned Destitch();
 
-private:
-    uint16_t* pixels_;
-    int columns_;
-    int rows_;
+    // Bit 0: correct the vertical seams (between the tile columns); bit 1: the horizontal seam.
+    int m_nDurchgaenge = 2;
 };

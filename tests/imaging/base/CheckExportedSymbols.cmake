@@ -59,7 +59,12 @@ set(MUST_EXPORT
   "SchnelleErosion(int, int, int, CI2Matrix const*, CI2Matrix*)"
   "SchnelleDilatation(int, int, int, CI2Matrix const*, CI2Matrix const*, CI2Matrix const*, CI2Matrix*, CI2Matrix*, CI2Matrix*)"
   "FarbDifferenzen(CBereich const*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)"
-  "FarbAbweichungsBetraege(CBereich const*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)")
+  "FarbAbweichungsBetraege(CBereich const*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int)"
+  "HFCreate000::Create(CBereich_Offset*, CI2Matrix*, CI2Matrix*, int)"
+  "typeinfo for HFCreate003"
+  "typeinfo for HFCreate007"
+  "TRGGBBitmap::GetMaximum()"
+  "TRGGBBitmapDestitchHV::Destitch()")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
@@ -69,7 +74,8 @@ set(MUST_HIDE
   "BildAlgorithmenInterface1::"
   "RekursiverTiefpass::"
   "gravimund::box::"
-  "gravimund::mean::")
+  "gravimund::mean::"
+  "gravimund::highframe::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

@@ -19,8 +19,6 @@
 #include "imaging/defects/SpaBlemish.h"
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/development/BildEntwicklungInterface.h"
-#include "imaging/development/HFCreate.h"
-#include "imaging/development/TRGGBBitmapDestitchHV.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/filters/ADProcessing001.h"
@@ -107,9 +105,6 @@ TEST(StandIns, ParametersAreReportedAsZeroAtTheSetsPositionsOnly)
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
 {
     StandInLog::Clear();
-    uint16_t pixels[4] = {1, 2, 3, 4};
-    TRGGBBitmapDestitchHV destitch(pixels, 2, 2);
-    EXPECT_EQ(destitch.Destitch(), 0);
     SchaerfeFilter005 sharpening;
     EXPECT_EQ(sharpening.Schaerfung(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     BMBildEntwicklungB003 development;
@@ -121,14 +116,12 @@ TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
     EXPECT_EQ(ExtractBlinkerPixel(1, nullptr, nullptr, 2, 3), 0);
 
     const std::vector<std::string> expected = {
-        "TRGGBBitmapDestitchHV::Destitch 1 2 2 2",
         "SchaerfeFilter005::Schaerfung 0 0 0 0 0 0",
         "BMBildEntwicklungB003::GetBeschreibung 0",
         "BlemishOffsetKorrektur001::RauschMarkierungDifferenz 0 0 0 16383 50",
         "ExtractBlinkerPixel 1 0 0 2 3",
     };
     EXPECT_EQ(StandInLog::Entries(), expected);
-    EXPECT_EQ(pixels[3], 4);
 }
 
 TEST(StandIns, DefectMapsCopyTheirSizeAndCounts)
