@@ -23,6 +23,12 @@ public:
         Log("SetBayerMode", {region != nullptr, maximum});
         return 0;
     }
+    // Its own integers 21-26 and doubles 3-4 only, beside the other filters of set 6001.
+    int GetParameter(int* ints, double* doubles)
+    {
+        gravimund::ReportZeros(ints != nullptr ? ints + 21 : nullptr, 6, doubles != nullptr ? doubles + 3 : nullptr, 2);
+        return 0;
+    }
     int ProcessRGB(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, Progress progress)
     {
         Log("ProcessRGB", {red != nullptr, green != nullptr, blue != nullptr, progress != nullptr});

@@ -88,6 +88,13 @@ public:
 class RauschfilterLM003D : public RauschfilterLM003B {
 public:
     RauschfilterLM003D() : RauschfilterLM003B("RauschfilterLM003D") {}
+
+    // Its own integers 4-18 only: the other filters of set 6001 keep theirs beside it.
+    int GetParameter(int* ints, double*)
+    {
+        gravimund::ReportZeros(ints != nullptr ? ints + 4 : nullptr, 15, nullptr, 0);
+        return 0;
+    }
 };
 
 class RauschfilterKrmGlt000 : public gravimund::NoiseFilterStandIn {

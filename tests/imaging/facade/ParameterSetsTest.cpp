@@ -85,6 +85,13 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         EXPECT_EQ(values.doubles, expected.doubles);
     }
 
+    // The noise filters' own defaults: the edge-preserving filter's span, dark ramp, edge
+    // parameter and knee, the SUSAN filter's second value, radius and threshold.
+    const SetValues noise = Read(6001);
+    EXPECT_EQ(std::vector<int>(noise.ints.begin(), noise.ints.begin() + 4), (std::vector<int>{5, 0, 1, 3}));
+    EXPECT_EQ(std::vector<double>(noise.doubles.begin(), noise.doubles.begin() + 3),
+              (std::vector<double>{0.01, 0.05, 350.0}));
+
     const SetValues flickering = Read(251);
     EXPECT_EQ(std::vector<int>(flickering.ints.begin() + 15, flickering.ints.end()),
               (std::vector<int>{2, 8, 8, 0, 0, 0, 259, 509, 1000, 1}));
@@ -223,8 +230,7 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
         {4002, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
                 "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1"}},
         {4008, {"RGBMoireFilter007::SetParameter 8 1"}},
-        // The noise filters take the maximum grey value, then their values of set 6001.
-        {6001, {"CNoisefilterZALEQ::SetParameter 16383 2 8 1 3", "CNoisefilterSUSAN::SetParameter 16383 9 4 10"}},
+        {6001, {}},
         {2000, {}},
         {5001, {}},
         {18001, {}},
@@ -237,6 +243,33 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
         EXPECT_EQ(facade.SetParameter(c.id, ints, doubles), 0);
         EXPECT_EQ(StandInLog::Entries(), c.reached);
     }
+}
+
+TEST_F(ParameterSetsTest, TheNoiseSetConfiguresTheHeldNoiseFilters)
+{
+    int ints[40] = {7, 1, 9, 4};
+    double doubles[20] = {0.2, 0.3, 120.0};
+    EXPECT_EQ(facade.SetParameter(6001, ints, doubles), 0);
+
+    int maximum = 0;
+    double edge = 0.0;
+    int span = 0;
+    bool darkRamp = false;
+    double knee = 0.0;
+    facade.noisefilterZaleq.GetParameter(&maximum, &edge, &span, &darkRamp, &knee);
+    EXPECT_EQ(maximum, 16383);
+    EXPECT_EQ(edge, 0.2);
+    EXPECT_EQ(span, 7);
+    EXPECT_TRUE(darkRamp);
+    EXPECT_EQ(knee, 0.3);
+
+    int value = 0;
+    int radius = 0;
+    double threshold = 0.0;
+    facade.noisefilterSusan.GetParameter(&maximum, &value, &threshold, &radius);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(radius, 4);
+    EXPECT_EQ(threshold, 120.0);
 }
 
 TEST_F(ParameterSetsTest, InterpolationAndHighFrameSetsSetTheirModesAndSwitches)

@@ -95,11 +95,21 @@ TEST(StandIns, ParametersAreReportedAsZeroAtTheSetsPositionsOnly)
     double doubles[7];
     std::fill(std::begin(ints), std::end(ints), 9);
     std::fill(std::begin(doubles), std::end(doubles), 9.0);
-    RauschfilterLM003D().GetParameter(ints, doubles);
+    RauschfilterLM003A().GetParameter(ints, doubles);
     EXPECT_EQ(ints[39], 0);
     EXPECT_EQ(ints[40], 9);
     EXPECT_EQ(doubles[5], 0.0);
     EXPECT_EQ(doubles[6], 9.0);
+
+    // The filter whose defaults the facade reads reports its own integers 4-18 only.
+    std::fill(std::begin(ints), std::end(ints), 9);
+    std::fill(std::begin(doubles), std::end(doubles), 9.0);
+    RauschfilterLM003D().GetParameter(ints, doubles);
+    EXPECT_EQ(ints[3], 9);
+    EXPECT_EQ(ints[4], 0);
+    EXPECT_EQ(ints[18], 0);
+    EXPECT_EQ(ints[19], 9);
+    EXPECT_EQ(doubles[0], 9.0);
 }
 
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
