@@ -4,8 +4,8 @@
 #include "app/image/ImgWndButtons.h"
 #include "app/image/VykImg.h"
 #include "app/measure/CPropertyMeasure.h"
+#include "app/measure/OverlayObjectIF.h"
 #include "app/resources/ProgramStrings.h"
-#include "app/measure/FormContainerIF.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -271,7 +271,7 @@ void VykImgWnd::MoveCursorTo(WinPoint point)
 
 // --- overlay and pixel information --------------------------------------------------------
 
-void VykImgWnd::SetActiveOverlay(FormContainerIF* overlay, bool adoptTool)
+void VykImgWnd::SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool)
 {
     if (overlay == overlay_)
         return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class CAlphaToolBar;
-class FormContainerIF;
+class OverlayObjectIF;
 class QScrollBar;
 class VykCmdProcIF;
 class VykImg;
@@ -52,7 +52,7 @@ public:
     void SetTruePixelSize() { view_.SetTruePixelSize(); }
     void DoStretch(bool on) { view_.DoStretch(on); }
     void UpdateToolBar() override;
-    void SetActiveOverlay(FormContainerIF* overlay, bool adoptTool);
+    void SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool);
     void ShowPixelInfo(ImgPoint imagePoint);
 
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
@@ -113,7 +113,7 @@ private:
     VykCmdProcIF* cmdProc_ = nullptr;
     VykImg* img_ = nullptr;
     VykImg* img2_ = nullptr;
-    FormContainerIF* overlay_ = nullptr;
+    OverlayObjectIF* overlay_ = nullptr;
     ImgWndView view_;
     DisplayBuffer buffer_;
     DisplayBuffer buffer2_;

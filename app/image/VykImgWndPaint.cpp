@@ -3,7 +3,7 @@
 #include "app/image/VykImgWnd.h"
 
 #include "app/image/VykImg.h"
-#include "app/measure/FormContainerIF.h"
+#include "app/measure/OverlayObjectIF.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/CmdProcText.h"
 #include "app/util/C42ImgPicture.h"

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QPoint>
+#include "app/measure/OverlayObjectIF.h"
 
-class QPainter;
+struct FormView;
+class GdiObjectCnt;
 
-// The active measurement or annotation overlay of the image window, as the window calls it.
-// Stand-in interface until the measurement code is built; the operations keep their order.
-class FormContainerIF {
+// The owner of forms (an image overlay or the calibration line's holder): what the forms ask
+// of it, after the overlay operations the image window calls.
+class FormContainerIF : public OverlayObjectIF {
 public:
-    virtual ~FormContainerIF() = default;
-    virtual void OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsigned keyFlags) = 0;
-    virtual void OnMouseMove(QPointF imagePoint, QPoint windowPoint) = 0;
-    virtual void OnLButtonUp() = 0;
-    virtual void OnContextMenu(QPoint windowPoint) = 0;
-    virtual void Draw(QPainter* dc) = 0;
-    virtual void OnViewChanged() = 0;
-    virtual void Activate(bool on) = 0;
+    virtual FormView* GetView() = 0;
+    virtual GdiObjectCnt* GetGdiCache() = 0;
+    virtual void SetModified() = 0;
+    virtual void ClearModified() = 0;
 };
