@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -14,9 +15,6 @@
 
 namespace gravimund::mean {
 namespace {
-
-// Columns per band of the box column passes: one int sum per column.
-constexpr int kBoxBand = 512;
 
 bool SameSize(const CI2Matrix* src, const CI2Matrix* dst)
 {
@@ -66,14 +64,21 @@ std::pair<int, int> MirroredBoxStep(int m, int count, int n)
     return {count - 1 - j, count - n + j};
 }
 
-// The mirrored window sums of a line read at a stride, written at a stride.
-void MirroredBoxSums(const uint16_t* x, int step, int count, int n, int32_t* sums)
+// The mirrored window sums of a line read at a stride, written at a stride, for the outputs
+// from..to (inclusive) that follow output from − 1 (or, for from 0, the window at the start).
+void MirroredBoxSums(const uint16_t* x, int step, int count, int n, int32_t* sums, int from, int to)
 {
-    int32_t sum = x[0];
-    for (int k = 1; k <= n; ++k)
-        sum += 2 * x[step * k];
-    sums[0] = sum;
-    for (int m = 1; m < count; ++m) {
+    int32_t sum;
+    if (from == 0) {
+        sum = x[0];
+        for (int k = 1; k <= n; ++k)
+            sum += 2 * x[step * k];
+        sums[0] = sum;
+        from = 1;
+    } else {
+        sum = sums[step * (from - 1)];
+    }
+    for (int m = from; m <= to; ++m) {
         const auto [in, out] = MirroredBoxStep(m, count, n);
         sum += x[step * in] - x[step * out];
         sums[step * m] = sum;
@@ -88,108 +93,145 @@ public:
         if (src->data != dst->data)
             return;
         const size_t count = static_cast<size_t>(src->rows) * static_cast<size_t>(src->cols);
-        copy_ = WorkBuffer<uint16_t>(count);
-        std::copy(src->data, src->data + count, copy_.data());
-        source_ = copy_.data();
+        copy_ = UnsetBuffer<uint16_t>(count);
+        std::copy(src->data, src->data + count, copy_.get());
+        source_ = copy_.get();
     }
     const uint16_t* Samples() const { return source_; }
 
 private:
-    std::vector<uint16_t> copy_;
+    std::unique_ptr<uint16_t[]> copy_;
     const uint16_t* source_;
 };
 
-// Bayer box mean down the columns from src (read at `from`) into dst; an odd last row is copied.
-void BoxColumnsBayer(simd::Form form, const uint16_t* from, const CI2Matrix* dst, int n, AblaufUeberwachung* monitor)
+// The Bayer box mean down the columns into dst: line(p, t) gives row 2t + p of the input, asked
+// for in rising t apart from rows asked for before, the last 2n + 2 of each parity.
+template <class LineAt>
+void BoxColumnsBayer(simd::Form form, LineAt line, const CI2Matrix* dst, int n)
 {
-    const int rows = dst->rows;
     const int cols = dst->cols;
-    const int count = rows / 2;
+    const int count = dst->rows / 2;
     const Divider divide(2 * n + 1);
-    std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(std::min(kBoxBand, cols)));
-    for (int c0 = 0; c0 < cols; c0 += kBoxBand) {
-        const int width = std::min(kBoxBand, cols - c0);
+    std::vector<int32_t> sums[2] = {WorkBuffer<int32_t>(static_cast<size_t>(cols)),
+                                    WorkBuffer<int32_t>(static_cast<size_t>(cols))};
+    for (int p = 0; p < 2; ++p) {
+        AddSamples(form, sums[p].data(), line(p, 0), 1, cols);
+        for (int k = 1; k <= n; ++k)
+            AddSamples(form, sums[p].data(), line(p, k), 2, cols);
+        DivideSums(form, sums[p].data(), Row(dst, p), cols, divide);
+    }
+    for (int m = 1; m < count; ++m) {
+        const auto [enter, leave] = MirroredBoxStep(m, count, n);
         for (int p = 0; p < 2; ++p) {
-            const auto in = [&](int t) { return from + static_cast<ptrdiff_t>(2 * t + p) * cols + c0; };
-            const auto out = [&](int t) { return Row(dst, 2 * t + p) + c0; };
-            std::fill(sums.begin(), sums.begin() + width, 0);
-            AddSamples(form, sums.data(), in(0), 1, width);
-            for (int k = 1; k <= n; ++k)
-                AddSamples(form, sums.data(), in(k), 2, width);
-            DivideSums(form, sums.data(), out(0), width, divide);
-            for (int m = 1; m < count; ++m) {
-                const auto [enter, leave] = MirroredBoxStep(m, count, n);
-                SlideSums(form, sums.data(), in(enter), in(leave), width);
-                DivideSums(form, sums.data(), out(m), width, divide);
-            }
+            const uint16_t* entering = line(p, enter);
+            SlideSums(form, sums[p].data(), entering, line(p, leave), cols);
+            DivideSums(form, sums[p].data(), Row(dst, 2 * m + p), cols, divide);
         }
-        if (rows % 2 != 0)
-            CopySamples(from + static_cast<ptrdiff_t>(rows - 1) * cols + c0, Row(dst, rows - 1) + c0, width);
-        CountColumns(monitor, width, rows);
     }
 }
 
-void BoxRowsBayer(simd::Form form, const CI2Matrix* src, const CI2Matrix* dst, int n, AblaufUeberwachung* monitor)
+// The Bayer lines of one row: mirrored window sums divided; an odd last sample is copied.
+void BayerBoxRow(simd::Form form, const uint16_t* in, uint16_t* out, int cols, int n, int32_t* sums,
+                 const Divider& divide)
 {
-    const int cols = src->cols;
     const int count = cols / 2;
-    const Divider divide(2 * n + 1);
-    std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(2 * count));
-    for (int r = 0; r < src->rows; ++r) {
-        const uint16_t* in = Row(src, r);
-        uint16_t* out = Row(dst, r);
-        MirroredBoxSums(in, 2, count, n, sums.data());
-        MirroredBoxSums(in + 1, 2, count, n, sums.data() + 1);
-        DivideSums(form, sums.data(), out, 2 * count, divide);
-        if (cols % 2 != 0)
-            out[cols - 1] = in[cols - 1];
-        CountRow(monitor, cols);
-    }
+    // The mirrored starts and folded ends line by line; between them both lines at once, the
+    // window moving by one Bayer pair.
+    const int middle = std::max(0, count - 2 * n - 1);
+    for (int p = 0; p < 2; ++p)
+        MirroredBoxSums(in + p, 2, count, n, sums + p, 0, n);
+    RunningSums(form, in + 2 * (2 * n + 1), in, sums + 2 * (n + 1), 2 * middle, 2);
+    for (int p = 0; p < 2; ++p)
+        MirroredBoxSums(in + p, 2, count, n, sums + p, n + 1 + middle, count - 1);
+    DivideSums(form, sums, out, 2 * count, divide);
+    if (cols % 2 != 0)
+        out[cols - 1] = in[cols - 1];
 }
 
-// Plain box rows: the first and last n samples pass through.
-void BoxRowsPlain(simd::Form form, const CI2Matrix* src, const CI2Matrix* dst, int n)
+// One plain box row: the first and last n samples pass through.
+void PassedBoxRow(simd::Form form, const uint16_t* in, uint16_t* out, int cols, int n, int32_t* sums,
+                  const Divider& divide)
 {
-    const int cols = src->cols;
+    sums[n] = std::accumulate(in, in + 2 * n + 1, 0);
+    RunningSums(form, in + 2 * n + 1, in, sums + n + 1, cols - 2 * n - 1, 1);
+    DivideSums(form, sums + n, out + n, cols - 2 * n, divide);
+    CopySamples(in, out, n);
+    CopySamples(in + cols - n, out + cols - n, n);
+}
+
+// The rows of the row pass that the column pass still needs, 2n + 2 of them, filtered when
+// first asked for. Each row is read before any output row at or after it is written, so src may
+// be dst.
+class FilteredRows {
+public:
+    using Filter = void (*)(simd::Form, const uint16_t*, uint16_t*, int, int, int32_t*, const Divider&);
+
+    FilteredRows(simd::Form form, Filter filter, const CI2Matrix* src, int n, int step, AblaufUeberwachung* monitor)
+        : form_(form), filter_(filter), src_(src), n_(n), step_(step), slots_(2 * n + 2), monitor_(monitor),
+          divide_(2 * n + 1),
+          rows_(WorkBuffer<uint16_t>(static_cast<size_t>(step * slots_) * src->cols)),
+          sums_(WorkBuffer<int32_t>(static_cast<size_t>(src->cols))),
+          filtered_{0, 0}
+    {
+    }
+
+    // Row step × t + p of the row pass.
+    const uint16_t* Line(int p, int t)
+    {
+        while (filtered_[p] <= t) {
+            const int line = filtered_[p]++;
+            filter_(form_, Row(src_, step_ * line + p), Slot(p, line), src_->cols, n_, sums_.data(), divide_);
+            CountRow(monitor_, src_->cols);
+        }
+        return Slot(p, t);
+    }
+
+    // A row that the column pass does not filter, straight from the row pass into out.
+    void FilterInto(int row, uint16_t* out)
+    {
+        filter_(form_, Row(src_, row), out, src_->cols, n_, sums_.data(), divide_);
+        CountRow(monitor_, src_->cols);
+    }
+
+private:
+    uint16_t* Slot(int p, int t)
+    {
+        return rows_.data() + static_cast<ptrdiff_t>(p * slots_ + t % slots_) * src_->cols;
+    }
+
+    simd::Form form_;
+    Filter filter_;
+    const CI2Matrix* src_;
+    int n_;
+    int step_;
+    int slots_;
+    AblaufUeberwachung* monitor_;
+    Divider divide_;
+    std::vector<uint16_t> rows_;
+    std::vector<int32_t> sums_;
+    int filtered_[2];
+};
+
+// Plain box columns over the filtered rows: the first and last n rows pass through.
+void BoxColumnsPlain(simd::Form form, FilteredRows& rows, const CI2Matrix* dst, int n)
+{
+    const int cols = dst->cols;
+    const int height = dst->rows;
+    const size_t rowBytes = static_cast<size_t>(cols) * sizeof(uint16_t);
     const Divider divide(2 * n + 1);
     std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(cols));
-    for (int r = 0; r < src->rows; ++r) {
-        const uint16_t* in = Row(src, r);
-        uint16_t* out = Row(dst, r);
-        int32_t sum = std::accumulate(in, in + 2 * n + 1, 0);
-        sums[n] = sum;
-        for (int x = n + 1; x < cols - n; ++x) {
-            sum += in[x + n] - in[x - n - 1];
-            sums[x] = sum;
-        }
-        DivideSums(form, sums.data() + n, out + n, cols - 2 * n, divide);
-        CopySamples(in, out, n);
-        CopySamples(in + cols - n, out + cols - n, n);
+    for (int k = 0; k <= 2 * n; ++k)
+        AddSamples(form, sums.data(), rows.Line(0, k), 1, cols);
+    for (int k = 0; k < n; ++k)
+        std::memcpy(Row(dst, k), rows.Line(0, k), rowBytes);
+    DivideSums(form, sums.data(), Row(dst, n), cols, divide);
+    for (int y = n + 1; y < height - n; ++y) {
+        const uint16_t* entering = rows.Line(0, y + n);
+        SlideSums(form, sums.data(), entering, rows.Line(0, y - n - 1), cols);
+        DivideSums(form, sums.data(), Row(dst, y), cols, divide);
     }
-}
-
-// Plain box columns: the first and last n rows pass through.
-void BoxColumnsPlain(simd::Form form, const CI2Matrix* src, const CI2Matrix* dst, int n)
-{
-    const int rows = src->rows;
-    const int cols = src->cols;
-    const Divider divide(2 * n + 1);
-    std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(std::min(kBoxBand, cols)));
-    for (int c0 = 0; c0 < cols; c0 += kBoxBand) {
-        const int width = std::min(kBoxBand, cols - c0);
-        std::fill(sums.begin(), sums.begin() + width, 0);
-        for (int k = 0; k <= 2 * n; ++k)
-            AddSamples(form, sums.data(), Row(src, k) + c0, 1, width);
-        DivideSums(form, sums.data(), Row(dst, n) + c0, width, divide);
-        for (int y = n + 1; y < rows - n; ++y) {
-            SlideSums(form, sums.data(), Row(src, y + n) + c0, Row(src, y - n - 1) + c0, width);
-            DivideSums(form, sums.data(), Row(dst, y) + c0, width, divide);
-        }
-    }
-    for (int k = 0; k < n; ++k) {
-        CopySamples(Row(src, k), Row(dst, k), cols);
-        CopySamples(Row(src, rows - 1 - k), Row(dst, rows - 1 - k), cols);
-    }
+    for (int k = 0; k < n; ++k)
+        std::memcpy(Row(dst, height - 1 - k), rows.Line(0, height - 1 - k), rowBytes);
 }
 
 // The window's sum, its smallest and largest sample and their counts, for the trimmed mean.
@@ -294,17 +336,16 @@ int BoxMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, Lines 
         return -3;
     if (n > src->rows - 2 || src->rows / step < 2 * n + 1)
         return -4;
-    std::vector<uint16_t> samples =
-        WorkBuffer<uint16_t>(static_cast<size_t>(src->rows) * static_cast<size_t>(src->cols));
-    CI2Matrix temp;
-    temp.Init(src->rows, src->cols, samples.data());
-    if (lines == Lines::Bayer) {
-        BoxRowsBayer(form, src, &temp, n, monitor);
-        BoxColumnsBayer(form, temp.data, dst, n, monitor);
-    } else {
-        BoxRowsPlain(form, src, &temp, n);
-        BoxColumnsPlain(form, &temp, dst, n);
+    if (lines == Lines::Plain) {
+        FilteredRows rows(form, PassedBoxRow, src, n, 1, nullptr);
+        BoxColumnsPlain(form, rows, dst, n);
+        return 0;
     }
+    FilteredRows rows(form, BayerBoxRow, src, n, 2, monitor);
+    BoxColumnsBayer(form, [&](int p, int t) { return rows.Line(p, t); }, dst, n);
+    if (src->rows % 2 != 0)
+        rows.FilterInto(src->rows - 1, Row(dst, src->rows - 1));
+    CountColumns(monitor, src->cols, src->rows);
     return 0;
 }
 
@@ -317,7 +358,12 @@ int BoxColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, 
     if (n > src->rows / 4 - 4)
         return -4;
     const SourceCopy source(src, dst);
-    BoxColumnsBayer(form, source.Samples(), dst, n, monitor);
+    const uint16_t* samples = source.Samples();
+    const int cols = src->cols;
+    BoxColumnsBayer(form, [&](int p, int t) { return samples + static_cast<ptrdiff_t>(2 * t + p) * cols; }, dst, n);
+    if (src->rows % 2 != 0)
+        CopySamples(samples + static_cast<ptrdiff_t>(src->rows - 1) * cols, Row(dst, src->rows - 1), cols);
+    CountColumns(monitor, cols, src->rows);
     return 0;
 }
 
@@ -378,14 +424,13 @@ int LowPass(simd::Form form, int a, int b, const CI2Matrix* src, CI2Matrix* dst)
             dst->data[i] = static_cast<uint16_t>((wa * src->data[i] + wb * dst->data[i]) / total);
         return 0;
     }
-    const Divider divide(static_cast<int>(total));
-    std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(src->cols));
-    for (int r = 0; r < src->rows; ++r) {
-        std::fill(sums.begin(), sums.end(), 0);
-        AddSamples(form, sums.data(), Row(src, r), static_cast<int>(wa), src->cols);
-        AddSamples(form, sums.data(), Row(dst, r), static_cast<int>(wb), src->cols);
-        DivideSums(form, sums.data(), Row(dst, r), src->cols, divide);
+    if (wa == wb) {
+        AveragePass(form, src->data, dst->data, dst->data, static_cast<int>(count));
+        return 0;
     }
+    const Divider divide(static_cast<int>(total));
+    for (int r = 0; r < src->rows; ++r)
+        WeightedMean(form, Row(src, r), Row(dst, r), static_cast<int>(wa), static_cast<int>(wb), src->cols, divide);
     return 0;
 }
 

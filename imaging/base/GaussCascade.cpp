@@ -9,8 +9,13 @@
 namespace gravimund::mean {
 namespace {
 
-// Columns per band: the stage sets of a band stay in the first-level cache for small radii.
-constexpr int kBand = 64;
+// Columns per band: as many as keep the band's stage values within about 32 KiB, so that they
+// stay in the first-level cache while the rows are walked in order.
+int BandWidth(int n, int cols)
+{
+    const int width = std::max(64, 16384 / (2 * n + 1) / 16 * 16);
+    return std::min(width, cols);
+}
 
 void CopyRow(const uint16_t* from, uint16_t* to, int count)
 {
@@ -67,9 +72,10 @@ void ShrinkingColumns(simd::Form form, const ColumnPlanes& planes, int n, int st
 {
     const int lineLength = planes.rows / step;
     const ptrdiff_t stride = planes.cols;
-    StageLanes lanes(2 * n, std::min(kBand, planes.cols));
-    for (int c0 = 0; c0 < planes.cols; c0 += kBand) {
-        const int width = std::min(kBand, planes.cols - c0);
+    const int band = BandWidth(n, planes.cols);
+    StageLanes lanes(2 * n, band);
+    for (int c0 = 0; c0 < planes.cols; c0 += band) {
+        const int width = std::min(band, planes.cols - c0);
         const auto row = [&](int t, int p) { return (static_cast<ptrdiff_t>(step) * t + p) * stride + c0; };
         for (int p = 0; p < step; ++p) {
             lanes.Restart(width);

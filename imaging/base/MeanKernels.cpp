@@ -96,6 +96,13 @@ void EnterPlain(uint16_t* values, int width, int top, const uint16_t* samples, i
     EnterPlain(values, width, top, samples, c);
 }
 
+[[gnu::target("avx2")]] inline __m256i Quotients(__m256i v, __m256i multiplier, __m128i shift)
+{
+    const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(v, multiplier), shift);
+    const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(v, 32), multiplier), shift);
+    return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
 void DivideSumsPlain(const int32_t* sums, uint16_t* out, int count, const Divider& divide)
 {
     for (int i = 0; i < count; ++i)
@@ -108,12 +115,8 @@ void DivideSumsPlain(const int32_t* sums, uint16_t* out, int count, const Divide
     const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(divide.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(divide.shift);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i v = LoadSums(sums + i);
-        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(v, multiplier), shift);
-        const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(v, 32), multiplier), shift);
-        StoreLow16(out + i, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
-    }
+    for (; i + 8 <= count; i += 8)
+        StoreLow16(out + i, Quotients(LoadSums(sums + i), multiplier, shift));
     DivideSumsPlain(sums + i, out + i, count - i, divide);
 }
 
@@ -132,6 +135,39 @@ void AddSamplesPlain(int32_t* sums, const uint16_t* samples, int factor, int cou
     AddSamplesPlain(sums + i, samples + i, factor, count - i);
 }
 
+void RunningSumsPlain(const uint16_t* entering, const uint16_t* leaving, int32_t* sums, int count, int step)
+{
+    for (int i = 0; i < count; ++i)
+        sums[i] = sums[i - step] + entering[i] - leaving[i];
+}
+
+// Eight differences at a time: their prefix sums within the vector (each line of a step-2 run
+// on its own lanes), plus the last sums before them.
+[[gnu::target("avx2")]] void RunningSumsAvx2(const uint16_t* entering, const uint16_t* leaving, int32_t* sums,
+                                             int count, int step)
+{
+    const __m256i lastOne = _mm256_set1_epi32(7);
+    const __m256i lastTwo = _mm256_setr_epi32(6, 7, 6, 7, 6, 7, 6, 7);
+    const __m256i lowEnd = step == 1 ? _mm256_set1_epi32(3) : _mm256_setr_epi32(2, 3, 2, 3, 2, 3, 2, 3);
+    __m256i before = _mm256_set1_epi32(0);
+    int i = 0;
+    if (count >= 8)
+        before = step == 1 ? _mm256_set1_epi32(sums[-1]) : _mm256_setr_epi32(sums[-2], sums[-1], sums[-2], sums[-1],
+                                                                            sums[-2], sums[-1], sums[-2], sums[-1]);
+    for (; i + 8 <= count; i += 8) {
+        __m256i v = _mm256_sub_epi32(Widen(entering + i), Widen(leaving + i));
+        if (step == 1)
+            v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+        const __m256i carry = _mm256_permutevar8x32_epi32(v, lowEnd);
+        v = _mm256_add_epi32(v, _mm256_blend_epi32(_mm256_setzero_si256(), carry, 0xF0));
+        v = _mm256_add_epi32(v, before);
+        StoreSums(sums + i, v);
+        before = _mm256_permutevar8x32_epi32(v, step == 1 ? lastOne : lastTwo);
+    }
+    RunningSumsPlain(entering + i, leaving + i, sums + i, count - i, step);
+}
+
 void SlideSumsPlain(int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -148,26 +184,59 @@ void SlideSumsPlain(int32_t* sums, const uint16_t* entering, const uint16_t* lea
     SlideSumsPlain(sums + i, entering + i, leaving + i, count - i);
 }
 
-void ThresholdSumsPlain(const int32_t* sums, int threshold, bool inclusive, int value, uint16_t* out, int count)
+void WeightedMeanPlain(const uint16_t* samples, uint16_t* state, int wa, int wb, int count, const Divider& divide)
 {
     for (int i = 0; i < count; ++i)
+        state[i] = static_cast<uint16_t>(divide(static_cast<uint32_t>(wa * samples[i] + wb * state[i])));
+}
+
+[[gnu::target("avx2")]] void WeightedMeanAvx2(const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
+                                              const Divider& divide)
+{
+    const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(divide.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(divide.shift);
+    const __m256i a = _mm256_set1_epi32(wa);
+    const __m256i b = _mm256_set1_epi32(wb);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i sum =
+            _mm256_add_epi32(_mm256_mullo_epi32(Widen(samples + i), a), _mm256_mullo_epi32(Widen(state + i), b));
+        StoreLow16(state + i, Quotients(sum, multiplier, shift));
+    }
+    WeightedMeanPlain(samples + i, state + i, wa, wb, count - i, divide);
+}
+
+void SlideAndThresholdPlain(int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int threshold,
+                            bool inclusive, int value, uint16_t* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        sums[i] += entering[i] - leaving[i];
         out[i] = static_cast<uint16_t>((inclusive ? sums[i] >= threshold : sums[i] > threshold) ? value : 0);
+    }
 }
 
 // ≥ t is > t − 1; a threshold of INT32_MIN with ≥ takes every sum, which the plain form sees too.
-[[gnu::target("avx2")]] void ThresholdSumsAvx2(const int32_t* sums, int threshold, bool inclusive, int value,
-                                               uint16_t* out, int count)
+// Sixteen lanes a round, their marks packed into one store.
+[[gnu::target("avx2")]] void SlideAndThresholdAvx2(int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
+                                                   int threshold, bool inclusive, int value, uint16_t* out,
+                                                   int count)
 {
-    if (inclusive && threshold == INT32_MIN) {
-        ThresholdSumsPlain(sums, threshold, inclusive, value, out, count);
-        return;
-    }
-    const __m256i limit = _mm256_set1_epi32(inclusive ? threshold - 1 : threshold);
-    const __m256i v = _mm256_set1_epi32(value & 0xFFFF);
     int i = 0;
-    for (; i + 8 <= count; i += 8)
-        StoreLow16(out + i, _mm256_and_si256(_mm256_cmpgt_epi32(LoadSums(sums + i), limit), v));
-    ThresholdSumsPlain(sums + i, threshold, inclusive, value, out + i, count - i);
+    if (!inclusive || threshold != INT32_MIN) {
+        const __m256i limit = _mm256_set1_epi32(inclusive ? threshold - 1 : threshold);
+        const __m256i mark = _mm256_set1_epi16(static_cast<short>(value));
+        for (; i + 16 <= count; i += 16) {
+            const __m256i low = _mm256_add_epi32(LoadSums(sums + i),
+                                                 _mm256_sub_epi32(Widen(entering + i), Widen(leaving + i)));
+            const __m256i high = _mm256_add_epi32(LoadSums(sums + i + 8),
+                                                  _mm256_sub_epi32(Widen(entering + i + 8), Widen(leaving + i + 8)));
+            StoreSums(sums + i, low);
+            StoreSums(sums + i + 8, high);
+            const __m256i above = _mm256_packs_epi32(_mm256_cmpgt_epi32(low, limit), _mm256_cmpgt_epi32(high, limit));
+            Store(out + i, _mm256_and_si256(_mm256_permute4x64_epi64(above, 0xD8), mark));
+        }
+    }
+    SlideAndThresholdPlain(sums + i, entering + i, leaving + i, threshold, inclusive, value, out + i, count - i);
 }
 
 void WindowSums16Plain(const uint16_t* samples, int n, uint16_t* out, int count)
@@ -239,15 +308,28 @@ void AddSamples(simd::Form form, int32_t* sums, const uint16_t* samples, int fac
     simd::Choose(form, AddSamplesPlain, AddSamplesAvx2)(sums, samples, factor, count);
 }
 
+void RunningSums(simd::Form form, const uint16_t* entering, const uint16_t* leaving, int32_t* sums, int count,
+                 int step)
+{
+    simd::Choose(form, RunningSumsPlain, RunningSumsAvx2)(entering, leaving, sums, count, step);
+}
+
 void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count)
 {
     simd::Choose(form, SlideSumsPlain, SlideSumsAvx2)(sums, entering, leaving, count);
 }
 
-void ThresholdSums(simd::Form form, const int32_t* sums, int threshold, bool inclusive, int value, uint16_t* out,
-                   int count)
+void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
+                  const Divider& divide)
 {
-    simd::Choose(form, ThresholdSumsPlain, ThresholdSumsAvx2)(sums, threshold, inclusive, value, out, count);
+    simd::Choose(form, WeightedMeanPlain, WeightedMeanAvx2)(samples, state, wa, wb, count, divide);
+}
+
+void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
+                       int threshold, bool inclusive, int value, uint16_t* out, int count)
+{
+    simd::Choose(form, SlideAndThresholdPlain, SlideAndThresholdAvx2)(sums, entering, leaving, threshold, inclusive,
+                                                                     value, out, count);
 }
 
 void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count)

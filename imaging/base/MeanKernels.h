@@ -5,6 +5,7 @@
 // formed beforehand.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -62,15 +63,34 @@ struct Divider {
     int shift;
 };
 
+// A block of count samples left unset (a temporary image); a failed allocation raises the int 2.
+template <class T>
+std::unique_ptr<T[]> UnsetBuffer(size_t count)
+{
+    T* block = new (std::nothrow) T[count];
+    if (block == nullptr)
+        throw 2;
+    return std::unique_ptr<T[]>(block);
+}
+
 // out[i] = low 16 bits of sums[i] / divisor.
 void DivideSums(simd::Form form, const int32_t* sums, uint16_t* out, int count, const Divider& divide);
 // sums[i] += factor × samples[i].
 void AddSamples(simd::Form form, int32_t* sums, const uint16_t* samples, int factor, int count);
+// sums[i] = sums[i − step] + entering[i] − leaving[i] for i = 0 … count − 1, in order (step 1 or
+// 2; sums[−step] … sums[−1] hold the sums before).
+void RunningSums(simd::Form form, const uint16_t* entering, const uint16_t* leaving, int32_t* sums, int count,
+                 int step);
 // sums[i] += entering[i] − leaving[i].
 void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count);
-// out[i] = value where sums[i] > threshold (or ≥ when inclusive), else 0.
-void ThresholdSums(simd::Form form, const int32_t* sums, int threshold, bool inclusive, int value, uint16_t* out,
-                   int count);
+// state[i] = (wa × samples[i] + wb × state[i]) / (wa + wb), where divide divides by wa + wb and
+// 65535 × (wa + wb) fits in an int.
+void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
+                  const Divider& divide);
+// sums[i] += entering[i] − leaving[i], then out[i] = value where sums[i] > threshold (or ≥ when
+// inclusive), else 0.
+void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
+                       int threshold, bool inclusive, int value, uint16_t* out, int count);
 // out[i] = low 16 bits of samples[i − n] + … + samples[i + n] for i = 0 … count − 1 (samples
 // reaches n beyond both ends).
 void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count);

@@ -24,22 +24,31 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
     if (n > rows - 2 || rows < 2 * n + 1)
         return -4;
     const size_t rowBytes = static_cast<size_t>(cols) * sizeof(uint16_t);
-    std::vector<uint16_t> temp = WorkBuffer<uint16_t>(static_cast<size_t>(rows) * cols);
     const auto row = [cols](auto* base, int r) { return base + static_cast<ptrdiff_t>(r) * cols; };
-    for (int r = 0; r < rows; ++r) {
-        const uint16_t* in = row(src->data, r);
-        uint16_t* out = row(temp.data(), r);
-        std::memcpy(out, in, static_cast<size_t>(n) * sizeof(uint16_t));
-        std::memcpy(out + cols - n, in + cols - n, static_cast<size_t>(n) * sizeof(uint16_t));
-        WindowSums16(form, in + n, n, out + n, cols - 2 * n);
-    }
+    // The row pass's window sums of the 2n + 2 rows the column count still needs, each formed
+    // when first asked for: every source row is read before an output row at or after it is
+    // written, so src may be dst.
+    const int slots = 2 * n + 2;
+    std::vector<uint16_t> ring = WorkBuffer<uint16_t>(static_cast<size_t>(slots) * cols);
+    int formed = 0;
+    const auto rowSums = [&](int r) {
+        for (; formed <= r; ++formed) {
+            const uint16_t* in = row(src->data, formed);
+            uint16_t* out = row(ring.data(), formed % slots);
+            std::memcpy(out, in, static_cast<size_t>(n) * sizeof(uint16_t));
+            std::memcpy(out + cols - n, in + cols - n, static_cast<size_t>(n) * sizeof(uint16_t));
+            WindowSums16(form, in + n, n, out + n, cols - 2 * n);
+        }
+        return row(ring.data(), r % slots);
+    };
     std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(cols));
     for (int k = 0; k <= 2 * n; ++k)
-        AddSamples(form, sums.data(), row(temp.data(), k), 1, cols);
+        AddSamples(form, sums.data(), rowSums(k), 1, cols);
     for (int y = n; y < rows - n; ++y) {
-        if (y > n)
-            SlideSums(form, sums.data(), row(temp.data(), y + n), row(temp.data(), y - n - 1), cols);
-        ThresholdSums(form, sums.data(), threshold, dilation, value, row(dst->data, y), cols);
+        // The first output row's window is complete already: it slides by nothing.
+        const uint16_t* entering = rowSums(y > n ? y + n : 0);
+        const uint16_t* leaving = y > n ? rowSums(y - n - 1) : entering;
+        SlideAndThreshold(form, sums.data(), entering, leaving, threshold, dilation, value, row(dst->data, y), cols);
     }
     for (int k = 0; k < n; ++k) {
         std::memset(row(dst->data, k), 0, rowBytes);

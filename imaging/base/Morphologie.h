@@ -5,7 +5,7 @@
 // threshold (erosion: above it; dilation: at or above it), 0 elsewhere and in the first and last
 // n rows. 0; -1 the images are missing or differ in size; -2 n < 1; -3 fewer than 2n + 1
 // columns (or n > columns − 2); -4 the rows likewise; nothing is written then. src may be dst.
-// The temporary image that cannot be allocated raises the int 2.
+// Row sums that cannot be allocated raise the int 2.
 #include "gravimund_export.h"
 #include "imaging/base/SimdDispatch.h"
 
