@@ -64,7 +64,10 @@ set(MUST_EXPORT
   "typeinfo for HFCreate003"
   "typeinfo for HFCreate007"
   "TRGGBBitmap::GetMaximum()"
-  "TRGGBBitmapDestitchHV::Destitch()")
+  "TRGGBBitmapDestitchHV::Destitch()"
+  "CKameraVerzeichnungskorrektur000::InitKorrektur()"
+  "typeinfo for RGBDynamikanpassung001"
+  "typeinfo for CToneMapping")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
