@@ -80,6 +80,30 @@ TEST_F(VykImgWndTest, ToolbarActionsCarryTheirBits)
     EXPECT_TRUE(bar->Action(34064)->isChecked());
 }
 
+// The window paints opaquely only below the bar, so whatever the bar does not paint keeps the
+// pixels left there before (after F11 or a resize). Rendered over a marker colour without the
+// window background, the bar must cover every pixel of its area, also after a resize.
+TEST_F(VykImgWndTest, ToolbarPaintsItsWholeArea)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    CAlphaToolBar* bar = window->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    constexpr QRgb kMarker = qRgb(1, 254, 3);
+    for (const int width : {bar->width(), bar->width() / 2, bar->width() + 120}) {
+        SCOPED_TRACE(width);
+        bar->resize(width, bar->height());
+        QImage target(bar->size(), QImage::Format_RGB32);
+        target.fill(kMarker);
+        bar->render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                left += target.pixel(x, y) == kMarker;
+        EXPECT_EQ(left, 0);
+    }
+}
+
 TEST_F(VykImgWndTest, PaintsTheZoomedImageWithBackgroundAndMarking)
 {
     VykImg& shown = *cmdProc->GetImg(2);
