@@ -91,6 +91,9 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
     EXPECT_EQ(std::vector<int>(noise.ints.begin(), noise.ints.begin() + 4), (std::vector<int>{5, 0, 1, 3}));
     EXPECT_EQ(std::vector<double>(noise.doubles.begin(), noise.doubles.begin() + 3),
               (std::vector<double>{0.01, 0.05, 350.0}));
+    // The diffusion denoiser's iterations, forms, reach and sites; step and limit.
+    EXPECT_EQ(std::vector<int>(noise.ints.begin() + 21, noise.ints.begin() + 27), (std::vector<int>{8, 1, 2, 1, 0, 0}));
+    EXPECT_EQ(std::vector<double>(noise.doubles.begin() + 3, noise.doubles.begin() + 5), (std::vector<double>{0.22, 12.0}));
 
     const SetValues flickering = Read(251);
     EXPECT_EQ(std::vector<int>(flickering.ints.begin() + 15, flickering.ints.end()),

@@ -21,7 +21,6 @@
 #include "imaging/development/BildEntwicklungInterface.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/filters/ADProcessing001.h"
 #include "imaging/filters/BPMoireFilter.h"
 #include "imaging/filters/CCAMA_Interface.h"
 #include "imaging/filters/KantenGlaettung.h"
