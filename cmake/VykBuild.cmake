@@ -115,13 +115,14 @@ function(vyk_add_test target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
-# vyk_add_benchmark(<target> SOURCES ... [LIBS ...] [OPENCV])
-# OPENCV: the peer run beside ours is OpenCV; where it is not installed there is nothing to
+# vyk_add_benchmark(<target> SOURCES ... [LIBS ...] [OPENCV] [OPENCV_COMPONENTS ...])
+# OPENCV: the peer run beside ours is OpenCV (core and imgproc, plus OPENCV_COMPONENTS such as
+# the contrib module ximgproc); where it is not installed there is nothing to
 # compare, and the benchmark is left out.
 function(vyk_add_benchmark target)
-  cmake_parse_arguments(ARG "OPENCV" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OPENCV" "" "SOURCES;LIBS;OPENCV_COMPONENTS" ${ARGN})
   if(ARG_OPENCV)
-    find_package(OpenCV QUIET COMPONENTS core imgproc)
+    find_package(OpenCV QUIET COMPONENTS core imgproc ${ARG_OPENCV_COMPONENTS})
     if(NOT OpenCV_FOUND)
       return()
     endif()
