@@ -67,7 +67,13 @@ set(MUST_EXPORT
   "TRGGBBitmapDestitchHV::Destitch()"
   "CKameraVerzeichnungskorrektur000::InitKorrektur()"
   "typeinfo for RGBDynamikanpassung001"
-  "typeinfo for CToneMapping")
+  "typeinfo for CToneMapping"
+  "typeinfo for CNoisefilterSUSAN1"
+  "CNoisefilterZALEQ::WorkBM(CBereich_Offset*, CI2Matrix*, CI2Matrix*)"
+  "typeinfo for ADProcessing001"
+  "TImage::Double2Short(unsigned short)"
+  "ADDenoiseStep_8NRBOptStepLUT(TImage*, TImage*, double, std::vector<int, std::allocator<int> >*, unsigned int)"
+  "InitADLUT(std::vector<int, std::allocator<int> >*, double, double, TNBTyp, int, double)")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"
@@ -78,7 +84,8 @@ set(MUST_HIDE
   "RekursiverTiefpass::"
   "gravimund::box::"
   "gravimund::mean::"
-  "gravimund::highframe::")
+  "gravimund::highframe::"
+  "gravimund::susan::")
 
 execute_process(COMMAND nm -D --defined-only -C "${LIBRARY}"
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
