@@ -25,6 +25,17 @@
 #include "imaging/defects/RGBBlemishKorrektur.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
+#include "imaging/demosaic/HFFarbinterpolation001.h"
+#include "imaging/demosaic/HFFarbinterpolation007.h"
+#include "imaging/demosaic/HFFarbinterpolationA001.h"
+#include "imaging/demosaic/HFFarbinterpolationA002.h"
+#include "imaging/demosaic/HFFarbinterpolationA003.h"
+#include "imaging/demosaic/HFFarbinterpolationB001.h"
+#include "imaging/demosaic/HFFarbinterpolationB002.h"
+#include "imaging/demosaic/HFFarbinterpolationB004.h"
+#include "imaging/demosaic/HFFarbinterpolationB006.h"
+#include "imaging/demosaic/HFFarbinterpolationB007.h"
+#include "imaging/demosaic/HFFarbinterpolationB008.h"
 #include "imaging/development/CKameraVerzeichnungskorrektur000.h"
 #include "imaging/development/CToneMapping.h"
 #include "imaging/development/RGBDynamikanpassung.h"
@@ -249,6 +260,21 @@ public:
     int numberG = -1;
     int borderMode = 1;
 
+    // The HighFrame objects: the single-pass line (001 keeps the period 12, the A objects take the
+    // factor of the last A entry) and the row-doubling line (007 keeps 12, the B objects take the
+    // factor of the last B or grey entry).
+    HFFarbinterpolation001 hf001;
+    HFFarbinterpolationA001 hfA001{12};
+    HFFarbinterpolationA002 hfA002{12};
+    HFFarbinterpolationA003 hfA003{12};
+    HFFarbinterpolation007 hf007;
+    HFFarbinterpolationB001 hfB001{12};
+    HFFarbinterpolationB002 hfB002{12};
+    HFFarbinterpolationB004 hfB004{12};
+    HFFarbinterpolationB006 hfB006{12};
+    HFFarbinterpolationB007 hfB007{12};
+    HFFarbinterpolationB008 hfB008{12};
+
     // The HighFrame lines of the tiled forms.
     enum class HighFrameLine { A, B, D, Grey };
     // HighFrame geometry (the factor and two number pairs of the border regions) and border mode.
@@ -380,6 +406,17 @@ private:
                              CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
     int HighFrameTile(HighFrameLine line, int side, int code, CBereich_Offset* region, CI2Matrix* mosaic,
                       CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
+    // A HighFrame demosaicing entry: the geometry of its row (g3 and g4 kept when null), the
+    // factor handed to the line's objects, a fresh step table and the tiled form.
+    struct HighFrameEntryGeometry {
+        int factor, g1, g2;
+        const int* g3g4;
+    };
+    int HighFrameEntry(HighFrameLine line, HighFrameEntryGeometry geometry, int code, CBereich_Offset* region,
+                       CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
+    // The object that answers border widths and descriptions for a HighFrame code; null for
+    // other codes.
+    HighFrameBase* HighFrameObject(int code);
     // The table of a moire or sigma-moire filter code; null for any other code.
     CTimeTable* FilterTimeTable(int code);
     // The moire filter whose send counters a code presets and reads back; null for other codes.

@@ -80,6 +80,8 @@ int ZaleqInterpolationsInterface1::AddTimeTable(CTimeTable* table)
 
 int ZaleqInterpolationsInterface1::GetMaxRand(int code)
 {
+    if (HighFrameBase* object = HighFrameObject(code))
+        return object->GetMaxRand();
     int width = kDefaultBorder;
     if (IsLine(code)) {
         OnLineObject(code, [&](auto& object) {
@@ -97,7 +99,11 @@ int ZaleqInterpolationsInterface1::GetInterpolationBeschreibung(int code, int li
         code = satz18001.ints[0];
     if (count != nullptr)
         *count = 0;
-    if (!IsLine(code) || count == nullptr || text == nullptr)
+    if (count == nullptr || text == nullptr)
+        return 0;
+    if (HighFrameBase* object = HighFrameObject(code))
+        return object->GetBeschreibung(line, *count, text);
+    if (!IsLine(code))
         return 0;
     int result = 0;
     OnLineObject(code, [&](auto& object) {

@@ -291,6 +291,39 @@ TEST(Colorinterpolation, BorderRepairOptions)
     }
 }
 
+// The readout modes that run a HighFrame demosaicing entry of the facade: sampling factors, the
+// entry with its code, the output width of a window width and the border repair counts.
+using Interpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
+                                                            CI2Matrix*, CI2Matrix*);
+struct ReadoutCase {
+    std::int32_t mode, xFactor, rowFactor, algorithm;
+    Interpolation interpolation;
+    std::int32_t (*outWidth)(std::int32_t);
+    bool repairs;
+    BorderCounts borders;
+};
+constexpr BorderCounts kSingle = {8, 8, 8, 8};
+const ReadoutCase kFacadeModes[] = {
+    {1, 6, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA12, [](std::int32_t w) { return w / 6; }, true,
+     kSingle},
+    {2, 3, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateB12, [](std::int32_t w) { return w / 3; }, true,
+     {12, 12, 6, 7}},
+    {3, 8, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA16, [](std::int32_t w) { return w / 8; }, true,
+     kSingle},
+    {4, 4, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateB16, [](std::int32_t w) { return w / 4; }, true,
+     {12, 12, 6, 7}},
+    {5, 2, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA4, [](std::int32_t w) { return w / 2; }, true,
+     kSingle},
+    {6, 1, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateB4, [](std::int32_t w) { return w; }, true,
+     {12, 12, 6, 6}},
+    {7, 4, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA8, [](std::int32_t w) { return w / 2; }, true,
+     kSingle},
+    {8, 2, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateB8, [](std::int32_t w) { return w; }, true,
+     {12, 12, 6, 6}},
+    {13, 6, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA10,
+     [](std::int32_t w) { return (2 * w + 1) / 10; }, false, {}},
+};
+
 TEST(Colorinterpolation, ReadoutModes)
 {
     const std::int32_t w = 48;
@@ -312,34 +345,28 @@ TEST(Colorinterpolation, ReadoutModes)
     DemosaicSubsampled(0, input.samples.data(), w, h, 14, 0, 3, 2, expected.red.data(), expected.green.data(),
                        expected.blue.data(), w / 3, 2 * h);
     EXPECT_TRUE(modeTwo.planes == expected);
-    // Facade codes run the mode's interpolation, or the kernels with the mode's factors where the
-    // facade does not serve it (never untouched planes); high byte 2 adds the border repair in
-    // modes 1..8.
-    using Interpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
-                                                                CI2Matrix*, CI2Matrix*);
-    const struct {
-        std::int32_t mode, xFactor, yFactor, algorithm;
-        Interpolation interpolation;
-        BorderCounts borders;
-    } cases[] = {{1, 6, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA12, {8, 8, 8, 8}},
-                 {2, 3, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateB12, {12, 12, 6, 7}}};
-    for (const auto& c : cases) {
+    // Facade codes give the planes of the mode's facade entry called directly; high byte 2 adds
+    // the border repair in modes 1..8.
+    const std::int32_t wide = 240;
+    MosaicImage frame(wide, h, 1, 9);
+    for (const ReadoutCase& c : kFacadeModes) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
-        const std::int32_t outWidth = w / c.xFactor;
-        const std::int32_t outHeight = h * c.yFactor;
+        const std::int32_t outWidth = c.outWidth(wide);
+        const std::int32_t outHeight = h * c.rowFactor;
         ColourImage output(outWidth, outHeight);
-        ASSERT_EQ(context.Run(input, output, 7, Window(0, 0, w, h), 0x201, 0, c.mode), 0);
+        ASSERT_EQ(context.Run(frame, output, 7, Window(0, 0, wide, h), 0x201, 0, c.mode), 0);
         ColourImage direct(outWidth, outHeight);
-        Matrices m(input, direct);
+        Matrices m(frame, direct);
         CBereich_Offset region;
-        region.Init2(0, 0, w - 1, h - 1, 1);
-        if ((context.stage->Facade(0)->*c.interpolation)(c.algorithm, &region, &m.mosaic, &m.red, &m.green, &m.blue) !=
-            0) {
-            DemosaicSubsampled(0, input.samples.data(), w, h, 14, 0, c.xFactor, c.yFactor, direct.planes.red.data(),
-                               direct.planes.green.data(), direct.planes.blue.data(), outWidth, outHeight);
+        region.Init2(0, 0, wide - 1, h - 1, 1);
+        ASSERT_EQ((context.stage->Facade(0)->*c.interpolation)(c.algorithm, &region, &m.mosaic, &m.red, &m.green,
+                                                               &m.blue),
+                  0);
+        if (c.repairs) {
+            RedoDemosaicBorders(0, frame.samples.data(), wide, h, 14, 0, c.xFactor, c.rowFactor,
+                                direct.planes.red.data(), direct.planes.green.data(), direct.planes.blue.data(),
+                                outWidth, outHeight, c.borders);
         }
-        RedoDemosaicBorders(0, input.samples.data(), w, h, 14, 0, c.xFactor, c.yFactor, direct.planes.red.data(),
-                            direct.planes.green.data(), direct.planes.blue.data(), outWidth, outHeight, c.borders);
         EXPECT_TRUE(output.planes == direct.planes);
     }
 }
@@ -386,6 +413,25 @@ TEST(Colorinterpolation, SubsampledModesTileLikeTheWholeImage)
             ColourImage tiled(outWidth, h);
             EXPECT_EQ(context.Run(input, whole, 30, Window(0, 0, w, h), 0x201, 0, mode, true), 0);
             EXPECT_EQ(context.Run(input, tiled, 30, Window(0, 0, w, h), 0x201, 0, mode, false), 0);
+            EXPECT_TRUE(tiled.planes == whole.planes);
+        }
+    }
+}
+
+// The HighFrame entries in tiles of rows equal the whole image at 2 and 3 workers.
+TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
+{
+    for (const ReadoutCase& c : kFacadeModes) {
+        for (const std::uint8_t threads : {2, 3}) {
+            SCOPED_TRACE("mode " + std::to_string(c.mode) + ", T = " + std::to_string(threads));
+            const std::int32_t w = 240;
+            const std::int32_t h = 32 * 3 * threads + 11;
+            StageContext context(threads);
+            MosaicImage input(w, h, 2, 12);
+            ColourImage whole(c.outWidth(w), h * c.rowFactor);
+            ColourImage tiled(c.outWidth(w), h * c.rowFactor);
+            EXPECT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x201, 0, c.mode, true), 0);
+            EXPECT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x201, 0, c.mode, false), 0);
             EXPECT_TRUE(tiled.planes == whole.planes);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vyk::lumbrix {
@@ -95,7 +96,21 @@ TEST(RawStage, EnlargeBinnedChecksThePlanesBeforeTheFacade)
     LUMX_IMAGE none = small.Record();
     none.Plane = nullptr;
     EXPECT_EQ(context.EnlargeBinned(none, large.Record()), 2);
-    EXPECT_EQ(context.EnlargeBinned(small.Record(), large.Record()), 7);  // not served by this facade
+}
+
+// The facade's grey interpolation fills the target with twice the rows and a column per two
+// of the temporary; its tiles that reach the target's last column cannot be copied back into a
+// target as wide as the temporary, which the facade reports as 8.
+TEST(RawStage, EnlargeBinnedInterpolatesTheGreyImage)
+{
+    CBildverarbeitung context;
+    TestImage binned = TestImage::Mono(64, 16, 12);
+    std::fill(binned.Plane(0).begin(), binned.Plane(0).end(), 321);
+    TestImage target = TestImage::Mono(64, 32, 12);
+    EXPECT_EQ(context.EnlargeBinned(binned.Record(), target.Record()), 8);
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 20; ++c)
+            ASSERT_EQ(target.Plane(0)[static_cast<std::size_t>(r) * 64 + c], 321) << r << ", " << c;
 }
 
 TEST(RawStage, FivePhasePiecesRunTheStageOncePerInterval)

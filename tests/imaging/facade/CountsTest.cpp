@@ -85,7 +85,7 @@ TEST_F(CountsTest, AddTimeTableAppendsTheTableOfTheProgressReportingMoireFilter)
 
 TEST_F(CountsTest, BorderWidthsAreTheDefaultForCodesWithoutAnObject)
 {
-    for (const int code : {6009, 4007, 2027, 2020, 2204, 3002, -1})
+    for (const int code : {6009, 4007, 2027, 2020, 2204, 3005, -1})
         EXPECT_EQ(facade.GetMaxRand(code), 60) << code;
 }
 
@@ -101,7 +101,7 @@ TEST_F(CountsTest, BorderWidthsOfServedCodesAreTheirObjectsOwn)
 TEST_F(CountsTest, DescriptionsOfCodesWithoutAnObjectAreEmpty)
 {
     char text[80] = "unchanged";
-    for (const int code : {-1, 2133, 6009, 3003}) {
+    for (const int code : {-1, 2133, 6009, 3005}) {
         int count = 5;
         EXPECT_EQ(facade.GetInterpolationBeschreibung(code, 0, &count, text), 0) << code;
         EXPECT_EQ(count, 0) << code;

@@ -1,0 +1,124 @@
+#include "imaging/demosaic/HFFarbinterpolationA001.h"
+
+#include "imaging/demosaic/HighFrameGreen.h"
+#include "imaging/demosaic/HighFrameSinglePass.h"
+
+using gravimund::hfinterp::DirectionalMean;
+
+HFFarbinterpolationA001::HFFarbinterpolationA001(int period) : HFFarbinterpolationA000(period) {}
+
+int HFFarbinterpolationA001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
+                                         CI2Matrix* greenOut, CI2Matrix* blueOut)
+{
+    region = r;
+    mosaic = mosaicIn;
+    red = redOut;
+    green = greenOut;
+    blue = blueOut;
+    if (red == nullptr || green == nullptr || blue == nullptr)
+        return 1;
+    return gravimund::hfinterp::RunSinglePass(*this);
+}
+
+int HFFarbinterpolationA001::InitPointerBereich()
+{
+    UpdateArbeitsbereich();
+    s = period / 2 + ((period / 2) % 2 == 0 ? 1 : 0);
+    cellRow = ys;
+    cellCol = xs;
+    outRow = oy;
+    outCol = ox;
+    return 1;
+}
+
+int HFFarbinterpolationA001::UpdatePointerUndWerteZeilenanfang()
+{
+    cellCol = xs;
+    outCol = ox;
+    return 1;
+}
+
+int HFFarbinterpolationA001::UpdatePointerBayerzelle()
+{
+    cellCol += period;
+    outCol += 2;
+    return 1;
+}
+
+int HFFarbinterpolationA001::UpdatePointerZeilenende()
+{
+    cellRow += 2;
+    outRow += 2;
+    return 1;
+}
+
+int HFFarbinterpolationA001::BayermaskenFarbuebernahme()
+{
+    Reads reads(*this);
+    const int r = In(reads, 0, 0), g1 = In(reads, 0, s), g2 = In(reads, 1, 0), b = In(reads, 1, s);
+    if (!reads.Ok())
+        return 1;
+    Put(red, outRow, outCol, r);
+    Put(green, outRow, outCol + 1, g1);
+    Put(green, outRow + 1, outCol, g2);
+    Put(blue, outRow + 1, outCol + 1, b);
+    return 1;
+}
+
+int HFFarbinterpolationA001::GruenAufBlauInterpolation()
+{
+    Reads reads(*this);
+    const int v = DirectionalMean(In(reads, 0, s), In(reads, 2, s), In(reads, 1, s - 1), In(reads, 1, s + 1));
+    return Put(green, outRow + 1, outCol + 1, v, reads);
+}
+
+int HFFarbinterpolationA001::GruenAufRotInterpolation()
+{
+    Reads reads(*this);
+    const int v = DirectionalMean(In(reads, -1, 0), In(reads, 1, 0), In(reads, 0, -1), In(reads, 0, 1));
+    return Put(green, outRow, outCol, v, reads);
+}
+
+int HFFarbinterpolationA001::RotAufHellgruenInterpolation()
+{
+    Reads reads(*this);
+    const int v = (In(reads, 0, s - 1) + In(reads, 0, s + 1)) >> 1;
+    return Put(red, outRow, outCol + 1, v, reads);
+}
+
+int HFFarbinterpolationA001::RotAufDunkelgruenInterpolation()
+{
+    Reads reads(*this);
+    const int v = (In(reads, 0, 0) + In(reads, 2, 0)) >> 1;
+    return Put(red, outRow + 1, outCol, v, reads);
+}
+
+int HFFarbinterpolationA001::BlauAufHellgruenInterpolation()
+{
+    Reads reads(*this);
+    const int v = (In(reads, -1, s) + In(reads, 1, s)) >> 1;
+    return Put(blue, outRow, outCol + 1, v, reads);
+}
+
+int HFFarbinterpolationA001::BlauAufDunkelgruenInterpolation()
+{
+    Reads reads(*this);
+    const int v = (In(reads, 1, -1) + In(reads, 1, 1)) >> 1;
+    return Put(blue, outRow + 1, outCol, v, reads);
+}
+
+// Around the blue site c = x + S + s: the diagonal pairs (c - S + 1, c + S - 1) and
+// (c - S - 1, c + S + 1).
+int HFFarbinterpolationA001::RotAufBlauInterpolation()
+{
+    Reads reads(*this);
+    const int v = DirectionalMean(In(reads, 0, s + 1), In(reads, 2, s - 1), In(reads, 0, s - 1), In(reads, 2, s + 1));
+    return Put(red, outRow + 1, outCol + 1, v, reads);
+}
+
+int HFFarbinterpolationA001::BlauAufRotInterpolation()
+{
+    Reads reads(*this);
+    const int v = DirectionalMean(In(reads, -1, 1), In(reads, 1, -1), In(reads, -1, -1), In(reads, 1, 1));
+    return Put(blue, outRow, outCol, v, reads);
+}

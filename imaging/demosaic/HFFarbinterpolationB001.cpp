@@ -1,0 +1,207 @@
+#include "imaging/demosaic/HFFarbinterpolationB001.h"
+
+#include "imaging/demosaic/HighFrameThreePass.h"
+
+using namespace gravimund::hfinterp;
+using Steps = ThreePassSteps;
+
+HFFarbinterpolationB001::HFFarbinterpolationB001(int period) : HFFarbinterpolationA000(period, Output::DoubledRows)
+{
+    passCount = 3;
+}
+
+void HFFarbinterpolationB001::Prepare(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
+                                      CI2Matrix* greenOut, CI2Matrix* blueOut)
+{
+    region = r;
+    mosaic = mosaicIn;
+    red = redOut;
+    green = greenOut;
+    blue = blueOut;
+    cellStep = period / 2;
+    g = period / 4 - ((period / 4) % 2 == 0 ? 1 : 0);
+    ParameterInitUndCheck();
+    pass = 0;
+}
+
+int HFFarbinterpolationB001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
+                                         CI2Matrix* greenOut, CI2Matrix* blueOut)
+{
+    if (redOut == nullptr || greenOut == nullptr || blueOut == nullptr)
+        return 1;
+    Prepare(r, mosaicIn, redOut, greenOut, blueOut);
+    return RunThreePasses(*this);
+}
+
+int HFFarbinterpolationB001::InterpolateGrau(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* grey)
+{
+    Prepare(r, mosaicIn, nullptr, grey, nullptr);
+    InitPointerBereich_Gruen1();
+    for (int row = 0; row < n; row += 2) {
+        UpdatePointerUndWerteZeilenanfang_Gruen1();
+        for (int col = 0; col < m; col += cellStep) {
+            BayermaskenFarbuebernahme_Grau1();
+            UpdatePointerBayerzelle_Gruen1();
+        }
+        UpdatePointerZeilenende_Gruen1();
+    }
+    InitPointerBereich_Grau2();
+    for (int row = 1; row < nr; row += 2) {
+        UpdatePointerUndWerteZeilenanfang_Grau2();
+        for (int col = 0; col < nc; ++col) {
+            GrauMittenInterpolation();
+            UpdatePointerPixelzelle_Gruen2();
+        }
+        UpdatePointerZeilenende_Gruen2();
+    }
+    return 1;
+}
+
+int HFFarbinterpolationB001::InitPointerBereich_Gruen1()
+{
+    Steps::StartCells(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerUndWerteZeilenanfang_Gruen1()
+{
+    Steps::RowStart(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerBayerzelle_Gruen1()
+{
+    Steps::NextCell(*this, cellStep);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerZeilenende_Gruen1()
+{
+    Steps::NextRowPair(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::InitPointerBereich_RotBlau()
+{
+    Steps::StartCells(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerUndWerteZeilenanfang_RotBlau()
+{
+    Steps::RowStart(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerBayerzelle_RotBlau()
+{
+    Steps::NextCell(*this, cellStep);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerZeilenende_RotBlau()
+{
+    Steps::NextRowPair(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::InitPointerBereich_Gruen2()
+{
+    Steps::StartMiddleRows(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::InitPointerBereich_Grau2()
+{
+    Steps::StartMiddleRows(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerUndWerteZeilenanfang_Gruen2()
+{
+    outCol = ox;
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerUndWerteZeilenanfang_Grau2()
+{
+    outCol = ox;
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerPixelzelle_Gruen2()
+{
+    Steps::NextPixel(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::UpdatePointerZeilenende_Gruen2()
+{
+    Steps::NextMiddleRow(*this);
+    return 1;
+}
+
+int HFFarbinterpolationB001::BayermaskenFarbuebernahme_Gruen1()
+{
+    Steps::CopyGreen(*this, g);
+    return 1;
+}
+
+int HFFarbinterpolationB001::BayermaskenFarbuebernahme_Grau1()
+{
+    Steps::CopyGrey(*this, g);
+    return 1;
+}
+
+int HFFarbinterpolationB001::GreenAtRed(int (*rule)(const Cross&), bool wide)
+{
+    Reads reads(*this);
+    const int v = rule(ReadCross(reads, cellRow, cellCol, wide));
+    return Put(green, outRow, outCol, v, reads);
+}
+
+int HFFarbinterpolationB001::GreenAtBlue(int (*rule)(const Cross&), bool wide)
+{
+    Reads reads(*this);
+    const int v = rule(ReadCross(reads, cellRow + 1, cellCol + g, wide));
+    return Put(green, outRow + 2, outCol + 1, v, reads);
+}
+
+int HFFarbinterpolationB001::GruenAufBlauInterpolation()
+{
+    return GreenAtBlue(DirectionalGreen, false);
+}
+
+int HFFarbinterpolationB001::GruenAufRotInterpolation()
+{
+    return GreenAtRed(DirectionalGreen, false);
+}
+
+int HFFarbinterpolationB001::GruenMittenInterpolation()
+{
+    Steps::Middle(*this, {green, red, blue});
+    return 1;
+}
+
+int HFFarbinterpolationB001::GrauMittenInterpolation()
+{
+    Steps::Middle(*this, {green});
+    return 1;
+}
+
+int HFFarbinterpolationB001::RotMitGruenInterpolation()
+{
+    Steps::Red(*this, cellStep, g, false);
+    return 1;
+}
+
+int HFFarbinterpolationB001::BlauMitGruenInterpolation()
+{
+    Steps::Blue(*this, cellStep, g, false);
+    return 1;
+}
+
+int HFFarbinterpolationB001::GetMaxRand()
+{
+    return 6;
+}
