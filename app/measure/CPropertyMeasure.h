@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/StandInReceiver.h"
+#include "app/pages/StandInPage.h"
 
 #include <string>
 
@@ -13,9 +13,9 @@ public:
 
 // The measurement page. Stand-in until the real measurement code is built: a message target that records
 // what the command processor asks of it and its form manager, with settable answers.
-class CPropertyMeasure : public StandInReceiver {
+class CPropertyMeasure : public StandInPage {
 public:
-    CPropertyMeasure() : StandInReceiver("CPropertyMeasure") {}
+    CPropertyMeasure() : StandInPage(6) {}
 
     bool IsMeasuring();
     void DetachFromImage(bool keepOverlayFile);

@@ -1,56 +1,67 @@
 #pragma once
 
 #include "app/measure/CPropertyMeasure.h"
+#include "app/pages/CMySheet.h"
 #include "app/pages/PropertyPages.h"
-#include "app/shell/StandInReceiver.h"
+#include "app/pages/SheetTabs.h"
 
-#include <array>
+#include <QPointer>
+#include <QTabWidget>
+
 #include <functional>
 #include <string>
 
-// The control panel's property sheet ("Image Control") with one object of each page, the
-// table of tab positions to page indexes and the active tab. Stand-in until the real
-// property-page code is built: the pages are empty; the window that shows the tabs follows
-// the active tab through `activeTabChanged`.
-class CPropertyFunc : public StandInReceiver {
+class VykCmdProcIF;
+
+// The control panel's property sheet, "Image Control": it owns the nine pages, has a tab for
+// each page the optional-tab flags ask for, lets the main frame refuse a tab change and fits
+// its size to the Exposure page. The pages exist from the start; a page's window is made the
+// first time its tab is shown. Keys on a page reach the main frame's shortcuts first, since
+// the sheet's window lies inside the frame.
+class CPropertyFunc : public CMySheet {
 public:
     static constexpr int kTabControlId = 120;
-    static constexpr int kMaxTabs = 10;
+    static constexpr int kMaxTabs = SheetTabs::kMaxTabs;
 
-    CPropertyFunc() : StandInReceiver("CPropertyFunc", true) {}
+    // With a command processor the tabs come from its stored optional-tab flags.
+    explicit CPropertyFunc(VykCmdProcIF* cmdProc = nullptr);
+    ~CPropertyFunc() override;
 
-    // Adds the tabs: capture settings, exposure and tools always, then by the optional-tab
-    // bits colour (0x08), fluorescence (0x01), measurement (0x02), time lapse (0x04), focus
-    // stacking (0x10) and text stamps (0x20). The exposure tab is active first.
+    // Builds the tab table from the flags and makes the Exposure tab the active one.
     void AddPages(unsigned optionalTabs);
-    int TabCount() const { return tabCount_; }
-    // Page index of a tab position, -1 for an unused one.
-    int PageOfTab(int tab) const;
-    // Tab position of a page index, -1 when the sheet has no tab for it.
-    int TabOfPage(int page) const;
+    int TabCount() const { return tabs_.Count(); }
+    int PageOfTab(int tab) const { return tabs_.PageOfTab(tab); }
+    int TabOfPage(int page) const { return tabs_.TabOfPage(page); }
     int ActiveTab() const { return activeTab_; }
-    // The page object of a page index (0..9 without 3), null otherwise.
-    StandInReceiver* Page(int page);
+    // The page of a page id (0..9 without 3), null otherwise.
+    VykPropertyPage* Page(int page);
     static std::string TabTitle(int page);
 
-    // Makes the page's tab the active one; its window is created then. False when the sheet
-    // has no tab for it.
+    // Makes the sheet's window in `parent`: tab control 120 with a tab for each page, the active
+    // page's window, the page font, and the fit to the Exposure page.
+    QWidget* Create(QWidget* parent);
+    QWidget* Window() const { return window_.data(); }
+    QTabWidget* TabControl() const { return tabControl_.data(); }
+
+    // Makes the page's tab the active one; its window is made then. False when the sheet has no
+    // tab for it.
     bool SetActivePage(int page);
-    // The tab control chose a tab: the frame opens its page and the tab of the page that is
-    // current afterwards becomes active.
+    // The user chose a tab: the frame opens its page, and a refused change selects the tab of
+    // the page the frame kept.
     void OnTabChange(int tab);
+
+    intptr_t OnAppMessage(unsigned, intptr_t, intptr_t) override { return 0; }
 
     // The frame's page opener (VykFrame::ShowPage), set by the frame.
     std::function<int(int)> showPage;
-    // Called with the tab that became active.
-    std::function<void(int)> activeTabChanged;
-    // Width in pixels and font family the sheet stored for itself when its window was made.
+    // The sheet's width in pixels once its window is made; the frame lays out the control
+    // panel's column by it.
     int width = 0;
-    std::string fontFamily;
 
-    CPropertyCapture capturePage;
+    // Constructed in this order, destroyed in the reverse one.
     CPropertyExposure exposurePage;
     CPropertyExtras toolsPage;
+    CPropertyCapture capturePage;
     CPropertyColor colorPage;
     CPropertyFluorescence fluorescencePage;
     CPropertyMeasure measurePage;
@@ -59,7 +70,11 @@ public:
     CPropertyTextStamp textStampPage;
 
 private:
-    std::array<int, kMaxTabs> pageOfTab_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    int tabCount_ = 0;
+    QWidget* TabSlot(int tab) const;
+    void OnInitDialog();
+
+    SheetTabs tabs_;
     int activeTab_ = -1;
+    QPointer<QWidget> window_;
+    QPointer<QTabWidget> tabControl_;
 };

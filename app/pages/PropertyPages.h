@@ -1,62 +1,72 @@
 #pragma once
 
 #include "app/dialogs/CDlgScanCalib.h"
-#include "app/shell/StandInReceiver.h"
+#include "app/pages/StandInPage.h"
 
 #include <string>
 
-// The pages of the control panel's property sheet. Stand-in until the real property-page code is built:
-// message targets that record what they receive, with the fields the command processor reads.
+// The pages of the control panel's sheet whose own controls are still to be built: each keeps
+// the fields the command processor and the main frame read, and records the messages it
+// receives (StandInPage).
 
-// The capture-settings page with the has-focus flags of its two free-text edits and its folder
-// field with the folder-changed flag.
-class CPropertyCapture : public StandInReceiver {
+// The Settings page with the has-focus flags of its two free-text edits and its folder field
+// with the folder-changed flag.
+class CPropertyCapture : public StandInPage {
 public:
-    CPropertyCapture() : StandInReceiver("CPropertyCapture") {}
+    CPropertyCapture();
     bool editHasFocus[2] = {false, false};
     std::string folderText;
     bool folderChanged = false;
     // The "Auto Save" box.
     bool autoSave = true;
+
+protected:
+    void BuildControls(QWidget* window) override;
 };
 
-class CPropertyExposure : public StandInReceiver {
+class CPropertyExposure : public StandInPage {
 public:
-    CPropertyExposure() : StandInReceiver("CPropertyExposure") {}
+    CPropertyExposure();
     void OnKillFocusExposureEdit();
+
+protected:
+    void BuildControls(QWidget* window) override;
 };
 
-class CPropertyColor : public StandInReceiver {
+class CPropertyColor : public StandInPage {
 public:
-    CPropertyColor() : StandInReceiver("CPropertyColor") {}
+    CPropertyColor();
 };
 
-// The tools page holds the scanner-calibration dialog it opened (target 5).
-class CPropertyExtras : public StandInReceiver {
+// The Tools page holds the scanner-calibration dialog it opened (target 5).
+class CPropertyExtras : public StandInPage {
 public:
-    CPropertyExtras() : StandInReceiver("CPropertyExtras") {}
+    CPropertyExtras();
     CDlgScanCalib* scanCalibDialog = nullptr;
 };
 
-// The fluorescence page holds its scene-capture dialog (target 6).
-class CPropertyFluorescence : public StandInReceiver {
+// The Fluorescence page holds its scene-capture dialog (target 6).
+class CPropertyFluorescence : public StandInPage {
 public:
-    CPropertyFluorescence() : StandInReceiver("CPropertyFluorescence") {}
+    CPropertyFluorescence();
     StandInReceiver* sceneDialog = nullptr;
     std::string projectName;
     bool editHasFocus[2] = {false, false};
+
+protected:
+    void BuildControls(QWidget* window) override;
 };
 
-class CPropertyTimeLapse : public StandInReceiver {
+class CPropertyTimeLapse : public StandInPage {
 public:
-    CPropertyTimeLapse() : StandInReceiver("CPropertyTimeLapse") {}
+    CPropertyTimeLapse();
     void UpdateControls();
 };
 
 // The focus-stacking page with its session state (above 0 while a session runs).
-class CPropertyDeptaris : public StandInReceiver {
+class CPropertyDeptaris : public StandInPage {
 public:
-    CPropertyDeptaris() : StandInReceiver("CPropertyDeptaris") {}
+    CPropertyDeptaris();
     void AskSaveSession();
     void UpdateControls();
     // Refreshes the session status after a capture start.
@@ -65,9 +75,12 @@ public:
     int imageSource = 1;
 };
 
-// The text-stamp page with the has-focus flags of its ten stamp-text edits.
-class CPropertyTextStamp : public StandInReceiver {
+// The Text Stamp page with the has-focus flags of its ten stamp-text edits.
+class CPropertyTextStamp : public StandInPage {
 public:
-    CPropertyTextStamp() : StandInReceiver("CPropertyTextStamp") {}
+    CPropertyTextStamp();
     bool editHasFocus[10] = {};
+
+protected:
+    void BuildControls(QWidget* window) override;
 };

@@ -3,6 +3,7 @@
 #include "app/image/VykImgWnd.h"
 #include "app/image/VykNaviWnd.h"
 #include "app/image/VykPgsFocusCtrl.h"
+#include "app/pages/DialogFont.h"
 #include "app/resources/RcTable.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/ResourceImage.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -40,11 +40,7 @@ VykCtrlWnd::VykCtrlWnd(QWidget* parent) : VykMsgReceiver<QWidget>(parent)
     QFont font = QApplication::font();
     font.setPointSize(kTemplatePointSize);
     setFont(font);
-    const QFontMetrics metrics(font);
-    // The average width as dialog units take it: that of the 52 letters, rounded.
-    static const QString kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    units_.averageWidth = std::max(1, (metrics.horizontalAdvance(kLetters) + 26) / 52);
-    units_.height = std::max(1, metrics.height());
+    units_ = DialogUnitsOf(font);
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, QColor(200, 0, 0));
     setPalette(colours);

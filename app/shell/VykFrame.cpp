@@ -93,8 +93,8 @@ bool VykFrame::LoadFrame(int resourceId)
     setWindowIcon(QIcon(ResourcePixmap(kFrameResource)));
 
     splitter_ = new CFixedSplitterWnd(Qt::Horizontal, this);
-    tabPane_ = new VykTabWnd;
-    tabPane_->Create(cmdProc_ ? cmdProc_->GetOptionalTabs(true) : 0);
+    tabPane_ = new VykTabWnd(cmdProc_);
+    tabPane_->Create();
     controlFrame_ = new VykCtrlFrame(tabPane_, splitter_);
     imageFrame_ = new VykImgFrame(splitter_, cmdProc_);
     const bool imageFrameMade = imageFrame_->CreateClient();
@@ -121,7 +121,8 @@ bool VykFrame::LoadFrame(int resourceId)
 
     statusBar_ = new VykStatusBarView(cmdProc_, this);
     setStatusBar(statusBar_);
-    statusBar_->setFont(QFont(QString::fromStdString(sheet->fontFamily)));
+    if (const QFont* font = sheet->PageFont())
+        statusBar_->setFont(*font);
     CreateAccelerators();
     qApp->installEventFilter(this);
     updatePass_ = new QTimer(this);

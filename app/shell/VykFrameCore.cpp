@@ -296,7 +296,7 @@ bool VykFrameCore::OpenPage(int index)
 
 void VykFrameCore::PostNewDataToPage(int index)
 {
-    if (StandInReceiver* page = sheet_ ? sheet_->Page(index) : nullptr; page && page->IsMsgWindow())
+    if (VykPropertyPage* page = sheet_ ? sheet_->Page(index) : nullptr; page && page->IsMsgWindow())
         VykMsgHub::Post(VykMsgTarget(page), WM_NEW_DATA, 0, 0);
 }
 

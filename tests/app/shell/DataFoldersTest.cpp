@@ -75,7 +75,7 @@ TEST_F(DataFoldersTest, CaptureFolderFillsTheCapturePageAndReloadsAShownGallery)
     cmdProc->BindWindows();
     frame.sheet = std::make_unique<CPropertyFunc>();
     CPropertyCapture& page = frame.sheet->capturePage;
-    page.CreateWindow();
+    page.Create();
     page.folderChanged = true;
     frame.galleryShown = true;
     fs::create_directories(temp / "shots");

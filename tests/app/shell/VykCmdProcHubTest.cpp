@@ -24,7 +24,7 @@ TEST_F(CmdProcHubTest, PostsReachTheirReceivers)
 {
     cmdProc->BindWindows();
     frame.sheet = std::make_unique<CPropertyFunc>();
-    frame.sheet->exposurePage.CreateWindow();
+    frame.sheet->exposurePage.Create();
     EXPECT_EQ(cmdProc->PostMsg(0, WM_IMG_FORCED, 4, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(1, WM_RESTORE_ZOOM, 0, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(2, WM_UPDATE_PREVIEW, 0, 0), 1);
@@ -82,7 +82,7 @@ TEST_F(CmdProcHubTest, SendReachesSendOnlyPagesOnceTheyHaveAWindow)
 {
     frame.sheet = std::make_unique<CPropertyFunc>();
     EXPECT_EQ(cmdProc->SendMsg(19, WM_NEW_DATA, 0, 0), 19);
-    frame.sheet->textStampPage.CreateWindow();
+    frame.sheet->textStampPage.Create();
     EXPECT_EQ(cmdProc->SendMsg(19, WM_NEW_DATA, 0, 0), 0);
     EXPECT_EQ(frame.sheet->textStampPage.received.size(), 1u);
 }
@@ -100,7 +100,7 @@ TEST_F(CmdProcHubTest, GetWndGivesWindowsByIdAndPagesOnlyOnceCreated)
     EXPECT_EQ(cmdProc->GetWnd(10, false), frame.sheet.get());
     EXPECT_EQ(cmdProc->GetWnd(12, false), nullptr);
     EXPECT_EQ(cmdProc->GetWnd(12, true), &frame.sheet->exposurePage);
-    frame.sheet->exposurePage.CreateWindow();
+    frame.sheet->exposurePage.Create();
     EXPECT_EQ(cmdProc->GetWnd(12, false), &frame.sheet->exposurePage);
 }
 

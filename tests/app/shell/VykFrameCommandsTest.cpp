@@ -222,7 +222,7 @@ protected:
         cmdProc->pictures = folder;
         cmdProc->autoSave = true;
         cmdProc->saveFormat = 1;
-        sheet().capturePage.CreateWindow();
+        sheet().capturePage.Create();
     }
     void touch(const std::string& name) { std::ofstream(folder + name) << "x"; }
 

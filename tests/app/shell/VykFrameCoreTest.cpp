@@ -156,7 +156,7 @@ TEST_F(VykFrameCoreTest, PagesOpenByIndex)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         sheet().SetActivePage(1);
-        StandInReceiver* page = sheet().Page(c.index);
+        auto* page = dynamic_cast<StandInPage*>(sheet().Page(c.index));
         if (page)
             page->received.clear();
         EXPECT_EQ(core.ShowPage(c.index), c.current);

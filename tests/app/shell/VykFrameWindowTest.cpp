@@ -4,6 +4,7 @@
 #include "app/dialogs/VykTwnCtrl.h"
 #include "app/image/BitmapResource.h"
 #include "app/pages/CPropertyFunc.h"
+#include "app/shell/StandInRecord.h"
 #include "app/shell/VykFrame.h"
 #include "app/shell/VykTabWnd.h"
 #include "app/util/C42Log.h"
@@ -13,6 +14,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <QLineEdit>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +117,29 @@ TEST_F(VykFrameWindowTest, PlusZoomsUnlessAFreeTextEditHasTheFocus)
     EXPECT_EQ(edit->text(), "+-");
     EXPECT_FALSE(called("ZoomIn"));
     EXPECT_FALSE(called("ZoomOut"));
+}
+
+TEST_F(VykFrameWindowTest, KeysOnAPageReachTheFramesShortcutsOfItsTable)
+{
+    frame->activateWindow();
+    auto* slider = frame->TabPane()->TabControl()->findChild<QSlider*>("2004");
+    ASSERT_NE(slider, nullptr) << "the Exposure page is shown first";
+    slider->setFocus();
+    QTest::qWait(10);
+    ASSERT_TRUE(slider->hasFocus());
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy);
+        sheet().capturePage.editHasFocus[1] = busy;
+        ClearStandInCalls();
+        cmdProc->calls.clear();
+        QTest::keyClick(slider, Qt::Key_S, Qt::ControlModifier);
+        const auto standIns = StandInCalls();
+        EXPECT_NE(std::find(standIns.begin(), standIns.end(), "CPropertyMeasure::OnSaveOverlay"), standIns.end())
+            << "command 946";
+        QTest::keyClick(slider, Qt::Key_Plus);
+        EXPECT_EQ(called("ZoomIn"), !busy) << "command 34063 only in table 4113";
+    }
+    sheet().capturePage.editHasFocus[1] = false;
 }
 
 TEST_F(VykFrameWindowTest, TabChangeOpensThePageOrComesBack)

@@ -1,0 +1,94 @@
+#include "app/pages/VykPropertyPage.h"
+
+#include "app/pages/CMySheet.h"
+#include "app/pages/DialogFont.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/RcModule.h"
+#include "app/shell/VykCmdProcIF.h"
+
+#include <QFont>
+
+namespace {
+
+constexpr int IDS_SAVE_OVERLAY = 696;
+constexpr int IDS_MERGE_OVERLAY = 697;
+
+QFont TemplateFont(const PageTemplate& pageTemplate)
+{
+    QFont font(QString::fromUtf8(pageTemplate.face));
+    font.setPointSize(pageTemplate.pointSize);
+    return font;
+}
+
+} // namespace
+
+VykPropertyPage::VykPropertyPage(int pageId) : template_(*PageTemplateOf(pageId)), pageId_(pageId)
+{
+    SetMsgWindow(false);
+}
+
+void VykPropertyPage::Attach(CMySheet* sheet, VykCmdProcIF* cmdProc)
+{
+    sheet_ = sheet;
+    cmdProc_ = cmdProc;
+}
+
+void VykPropertyPage::Create(QWidget* parent)
+{
+    if (window_ || (!parent && IsMsgWindow()))
+        return;
+    if (parent) {
+        const QFont font = TemplateFont(template_);
+        units_ = DialogUnitsOf(font);
+        window_ = new QWidget(parent);
+        window_->setObjectName(QString("page%1").arg(template_.id));
+        window_->setFont(font);
+        window_->resize(units_.X(template_.width), units_.Y(template_.height));
+        // The page's window goes with its sheet's; messages stop reaching it then.
+        connect(window_.data(), &QObject::destroyed, this, [this] { SetMsgWindow(false); });
+        BuildControls(window_.data());
+    }
+    SetMsgWindow(true);
+    OnInitDialog();
+}
+
+void VykPropertyPage::Place(QWidget* control, int id, const QRect& units) const
+{
+    control->setObjectName(QString::number(id));
+    control->setGeometry(units_.X(units.x()), units_.Y(units.y()), units_.X(units.width()), units_.Y(units.height()));
+}
+
+QWidget* VykPropertyPage::DlgItem(int id) const
+{
+    return window_ ? window_->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void VykPropertyPage::EnableAll(bool enable)
+{
+    if (!window_)
+        return;
+    for (QObject* object : window_->children())
+        if (auto* child = qobject_cast<QWidget*>(object))
+            child->setEnabled(enable);
+}
+
+bool VykPropertyPage::OnInitDialog()
+{
+    if (window_ && sheet_ && sheet_->PageFont())
+        ApplyDialogFont(window_.data(), *sheet_->PageFont(), sheet_->TemplateWidth());
+    if (!loaded_ && cmdProc_) {
+        if (const auto* module = static_cast<const RcModule*>(cmdProc_->GetResourceModule())) {
+            loaded_ = true;
+            mergeText_ = module->String(IDS_MERGE_OVERLAY);
+            saveText_ = module->String(IDS_SAVE_OVERLAY);
+        }
+    }
+    return true;
+}
+
+intptr_t VykPropertyPage::OnAppMessage(unsigned msg, intptr_t, intptr_t)
+{
+    if (msg == WM_NEW_DATA)
+        return OnNewData();
+    return 0;
+}
