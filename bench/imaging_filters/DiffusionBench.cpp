@@ -6,6 +6,7 @@
 // against the clean scene is reported (the peer's on the 8-bit scale).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -59,8 +60,9 @@ void BM_ProcessRGB(benchmark::State& state)
         state.ResumeTiming();
         denoiser.ProcessRGB(&views[0], &views[1], &views[2], nullptr);
     }
-    state.counters["PSNR"] = Scene().Psnr(planes[1]);
-    state.counters["noisy_PSNR"] = Scene().Psnr(Scene().noisy);
+    // Averaged over the benchmark's threads, each with its own planes.
+    state.counters["PSNR"] = benchmark::Counter(Scene().Psnr(planes[1]), benchmark::Counter::kAvgThreads);
+    state.counters["noisy_PSNR"] = benchmark::Counter(Scene().Psnr(Scene().noisy), benchmark::Counter::kAvgThreads);
 }
 
 // Greens packed (0) or separate (1), integer form.
@@ -87,12 +89,18 @@ void BM_CvAnisotropicDiffusion(benchmark::State& state)
     Scene().clean.convertTo(clean8, CV_8U, 255.0 / 16383.0);
     cv::cvtColor(gray8, in, cv::COLOR_GRAY2BGR);
     for (auto _ : state) {
-        // K about the noise level on the 8-bit scale (120 of 16383).
-        cv::ximgproc::anisotropicDiffusion(in, out, 0.22f, 2.0f, kIterations);
+        // Its eight neighbours take the step as our eight-neighbour steps do (a / 2, which keeps
+        // it stable); K about the noise level on the 8-bit scale (120 of 16383).
+        cv::ximgproc::anisotropicDiffusion(in, out, 0.11f, 2.0f, kIterations);
     }
     cv::Mat channel;
     cv::extractChannel(out, channel, 1);
-    state.counters["PSNR_8bit"] = 10.0 * std::log10(255.0 * 255.0 / (cv::norm(channel, clean8, cv::NORM_L2SQR) / (double(kRows) * kCols)));
+    const auto psnr8 = [&](const cv::Mat& result) {
+        const double mse = cv::norm(result, clean8, cv::NORM_L2SQR) / (static_cast<double>(kRows) * kCols);
+        return 10.0 * std::log10(255.0 * 255.0 / mse);
+    };
+    state.counters["PSNR_8bit"] = psnr8(channel);
+    state.counters["noisy_PSNR_8bit"] = psnr8(gray8);
     cv::setNumThreads(-1);
 }
 

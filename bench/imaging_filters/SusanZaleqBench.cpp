@@ -48,18 +48,22 @@ template <typename Filter, typename Run>
 void Banded(int threads, const cv::Mat& input, cv::Mat& output, Run run)
 {
     const int band = ((kRows + threads - 1) / threads + 1) & ~1;
+    const auto filterBand = [&](int first, int last) {
+        Filter filter;
+        CI2Matrix in;
+        in.Init(kRows, kCols, const_cast<uint16_t*>(input.ptr<uint16_t>()));
+        CI2Matrix out;
+        out.Init(last - first + 1, kCols, output.ptr<uint16_t>(first));
+        CBereich_Offset region = Region(first, last);
+        run(filter, &region, &in, &out);
+    };
+    if (threads == 1) {
+        filterBand(0, kRows - 1);  // on the benchmark's own thread, like the peers
+        return;
+    }
     std::vector<std::thread> workers;
     for (int first = 0; first < kRows; first += band) {
-        const int last = std::min(kRows, first + band) - 1;
-        workers.emplace_back([&, first, last] {
-            Filter filter;
-            CI2Matrix in;
-            in.Init(kRows, kCols, const_cast<uint16_t*>(input.ptr<uint16_t>()));
-            CI2Matrix out;
-            out.Init(last - first + 1, kCols, output.ptr<uint16_t>(first));
-            CBereich_Offset region = Region(first, last);
-            run(filter, &region, &in, &out);
-        });
+        workers.emplace_back(filterBand, first, std::min(kRows, first + band) - 1);
     }
     for (std::thread& t : workers) {
         t.join();
@@ -72,25 +76,15 @@ void Report(benchmark::State& state, const cv::Mat& result)
     state.counters["noisy_PSNR"] = Scene().Psnr(Scene().noisy);
 }
 
-void BM_SusanWorkCI(benchmark::State& state)
+// WorkCI (0) or WorkBM (1).
+void BM_Susan(benchmark::State& state)
 {
     cv::Mat out(kRows, kCols, CV_16UC1);
     const int threads = Threads(state);
+    const auto work = state.range(1) == 0 ? &CNoisefilterSUSAN::WorkCI : &CNoisefilterSUSAN::WorkBM;
     for (auto _ : state) {
-        Banded<CNoisefilterSUSAN>(threads, Scene().noisy, out, [](CNoisefilterSUSAN& f, CBereich_Offset* r, CI2Matrix* i, CI2Matrix* o) {
-            f.WorkCI(r, i, o);
-        });
-    }
-    Report(state, out);
-}
-
-void BM_SusanWorkBM(benchmark::State& state)
-{
-    cv::Mat out(kRows, kCols, CV_16UC1);
-    const int threads = Threads(state);
-    for (auto _ : state) {
-        Banded<CNoisefilterSUSAN>(threads, Scene().noisy, out, [](CNoisefilterSUSAN& f, CBereich_Offset* r, CI2Matrix* i, CI2Matrix* o) {
-            f.WorkBM(r, i, o);
+        Banded<CNoisefilterSUSAN>(threads, Scene().noisy, out, [work](CNoisefilterSUSAN& f, CBereich_Offset* r, CI2Matrix* i, CI2Matrix* o) {
+            (f.*work)(r, i, o);
         });
     }
     Report(state, out);
@@ -212,9 +206,12 @@ void BM_CvNonLocalMeans(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SusanWorkCI)->ArgName("all_threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Susan)
+    ->ArgNames({"all_threads", "mosaic"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CvBilateral)->ArgName("all_threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SusanWorkBM)->ArgName("all_threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvBilateralQuarters)->ArgName("all_threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Zaleq)
     ->ArgNames({"all_threads", "mode", "sobel"})

@@ -160,18 +160,17 @@ bool CNoisefilterSUSAN::Ready(CBereich_Offset* region, const CI2Matrix* in, cons
 void CNoisefilterSUSAN::RunKernel(const uint16_t* centre, int inputStride, uint16_t* output, int outputStride,
                                   int rows, int cols, int step, const float* spatial) const
 {
-    gravimund::susan::Window w;
-    w.centre = centre;
-    w.inputStride = inputStride;
-    w.output = output;
-    w.outputStride = outputStride;
-    w.rows = rows;
-    w.cols = cols;
-    w.radius = radius_;
-    w.step = step;
-    w.spatial = spatial;
-    w.brightness = brightness_.data() + maxGrey_;
-    w.maxGrey = maxGrey_;
+    const gravimund::susan::Window w{.centre = centre,
+                                     .inputStride = inputStride,
+                                     .output = output,
+                                     .outputStride = outputStride,
+                                     .rows = rows,
+                                     .cols = cols,
+                                     .radius = radius_,
+                                     .step = step,
+                                     .spatial = spatial,
+                                     .brightness = brightness_.data() + maxGrey_,
+                                     .maxGrey = maxGrey_};
     gravimund::susan::ChooseKernel(form_)(w);
 }
 

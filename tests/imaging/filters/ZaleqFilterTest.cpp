@@ -199,7 +199,11 @@ FilterImage StepPlane()
     return in;
 }
 
-TEST(ZaleqFilter, PixelsAtAnEdgeKeepTheirValueInEveryMode)
+// Next to the step (columns 8 and 9: edge values, not flat) every mode keeps the input. The
+// flat pixel two columns before it (column 7, smoothed value non-zero) keeps its value in mask
+// mode 0 and takes the mean of the flat pixels connected to it in its 5 x 5 mask (columns 5-7)
+// in mode 2.
+TEST(ZaleqFilter, PixelsNearAnEdgeKeepTheirValueOrTakeTheirConnectedMean)
 {
     for (int mode : {0, 2, 1}) {
         SCOPED_TRACE(mode);
@@ -213,22 +217,9 @@ TEST(ZaleqFilter, PixelsAtAnEdgeKeepTheirValueInEveryMode)
             EXPECT_EQ(filter.FlatMap().data[y * 18 + 8], 0);
             EXPECT_EQ(out.at(y, 8), in.at(y, 8)) << y;
             EXPECT_EQ(out.at(y, 9), in.at(y, 9)) << y;
-        }
-    }
-}
-
-// A flat pixel two columns before the step: mask mode 0 keeps it, mode 2 takes the mean of the
-// flat pixels connected to it in its 5 x 5 mask (columns 5-7).
-TEST(ZaleqFilter, FlatPixelsNextToAnEdgeTakeTheirConnectedMean)
-{
-    for (int mode : {0, 2}) {
-        SCOPED_TRACE(mode);
-        FilterImage in = StepPlane();
-        FilterImage out(18, 18);
-        CNoisefilterZALEQ filter;
-        filter.SetModeMask(mode);
-        RunOnViews(filter, in, out);
-        for (int y = 5; y < 13; ++y) {
+            if (mode == 1) {
+                continue;
+            }
             ASSERT_EQ(filter.FlatMap().data[y * 18 + 7], 1);
             ASSERT_NE(filter.SmoothedEdgeMap().data[y * 18 + 7], 0);
             double sum = 0.0;
