@@ -1,10 +1,11 @@
 #pragma once
 // The weighted-mean kernel of the SUSAN filter: each output sample is the mean of its
 // (2r + 1) x (2r + 1) window, each tap weighted by spatial[tap] x brightness[centre - tap]
-// (the difference limited to the table's -maxGrey .. maxGrey), summed in single precision in
-// window row order, truncated; the centre itself where the weights sum to 0. The AVX2 form
-// filters eight output samples side by side with the same order of operations per sample, so
-// its output equals the plain form's bit for bit.
+// (the difference limited to the table's -maxGrey .. maxGrey; the table is even, so only its
+// half from 0 up is read), summed in single precision in window row order, truncated; the
+// centre itself where the weights sum to 0. The AVX2 form filters blocks of eight output
+// samples side by side with the same order of operations per sample, so its output equals the
+// plain form's bit for bit.
 #include <cstdint>
 
 #include "imaging/base/SimdDispatch.h"
