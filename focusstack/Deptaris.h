@@ -13,6 +13,12 @@
 
 namespace Kandolib {
 
+template <class Base, uint32_t Code>
+class VTypedPic;
+template <class T>
+class VBasePicTemplate;
+using VFloatPic = VTypedPic<VBasePicTemplate<float>, kPicFloat>;
+
 struct DpImageParams {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -32,7 +38,7 @@ struct DpDepthSharpParams {
 // Interface parameters 0 and 1: kept and reported, read by nothing else.
 struct DpExtraParams {
     uint32_t value = 1;
-    bool flag = false;
+    uint8_t flag = 0; // the caller's byte, kept as given
 };
 
 // The pattern measurement's parameters; compared and copied whole.
@@ -93,6 +99,15 @@ public:
     void ResetAlignment();
     int GetAlignment(uint32_t index, int32_t* dx, int32_t* dy, double* quality);
 
+    // Aligns the new images, accumulates their focus criteria and writes the sharp image of the
+    // rectangle into the buffer (planes one after another, no gaps); a null buffer or an empty
+    // rectangle aligns only.
+    int GetSharpImage(void* buffer, uint32_t bufferBytes, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
+                      DpProgressCallback callback);
+    int ComputeSharpImage(VBasePic* target, uint32_t left, uint32_t top, DpProgressCallback callback);
+    bool NeedsAlignment(size_t index) const;
+    bool NeedsAccumulation(size_t index, bool targetGiven) const;
+
     int ConvertPicToFloat(const VBasePic* source, VBasePic* target);
     int GetMinMax(const VBasePic* source, float* minimum, float* maximum);
 
@@ -107,6 +122,11 @@ protected:
     CMaxConfidenceTable& MutableTable() { return table_; }
 
 private:
+    struct SharpImageRun;
+    int AlignImage(SharpImageRun& run, size_t index);
+    int AccumulateImage(SharpImageRun& run, size_t index, const VFloatPic& full);
+    int Blend(VBasePic& target, uint32_t left, uint32_t top);
+
     CErrorMsg error_;
     std::deque<DpStackEntry> images_;
     DpExtraParams extraParams_;
@@ -115,5 +135,9 @@ private:
     DpAlignParams alignParams_;
     CMaxConfidenceTable table_;
 };
+
+// 3:1 reduction of a float picture: target pixel (k, j) is source pixel (3k + 1, 3j + 1),
+// clamped to the picture; after a 3 × 3 mean, the mean of each 3 × 3 block.
+int ReduceByThree(VBasePic& target, const VBasePic& source);
 
 } // namespace Kandolib

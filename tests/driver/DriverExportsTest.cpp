@@ -4,6 +4,7 @@
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/torfex/TorfexControl.h"
 #include "platform/loader/SharedLibrary.h"
+#include "tests/support/DynamicSymbols.h"
 #include "tests/support/LoadedLibrary.h"
 #include "tests/support/TempFolder.h"
 
@@ -80,31 +81,11 @@ private:
     int saved_ = -1;
 };
 
-std::set<std::string> definedDynamicSymbols(const fs::path& file)
-{
-    std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + file.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return names;
-    }
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::istringstream fields(line);
-        std::string address, kind, name;
-        if (fields >> address >> kind >> name) {
-            names.insert(name);
-        }
-    }
-    ::pclose(pipe);
-    return names;
-}
-
 TEST(DriverExports, TheNinetyNineExportsAreTheWholeSymbolTable)
 {
     const std::set<std::string> exports = exportNames();
     ASSERT_EQ(exports.size(), 99u);
-    EXPECT_EQ(definedDynamicSymbols(builtDriver()), exports);
+    EXPECT_EQ(test::definedDynamicSymbols(builtDriver()), exports);
     Driver driver(builtDriver());
     ASSERT_TRUE(driver.loaded());
     for (const std::string& name : exports) {
