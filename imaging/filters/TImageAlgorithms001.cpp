@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -179,7 +180,56 @@ void Step(TImage* input, TImage* output, double a, double b, unsigned c, const s
     };
     auto colOf = [&](int x) { return x < 0 ? 0 : (x >= width ? lastCol : x); };
 
+    using Sample = std::conditional_t<A == Arith::Double, double, uint16_t>;
+    using Sum = std::conditional_t<A == Arith::Double, double, int64_t>;
+    const Sample* plane = nullptr;
+    Sample* target = nullptr;
+    if constexpr (A == Arith::Double) {
+        plane = input->GetDoubleDataPtr();
+        target = output->GetDoubleDataPtr();
+    } else {
+        plane = input->GetDataPtr();
+        target = output->GetDataPtr();
+    }
+    const std::ptrdiff_t line = input->GetLineLength();
+    const auto flux = [&f](Kind kind, Sum d) -> Sum {
+        if constexpr (A == Arith::Double) {
+            return DoubleFlux(kind, d, f);
+        } else if constexpr (A == Arith::Integer) {
+            return IntegerFlux(kind, d, f);
+        } else {
+            return TableFlux(kind, static_cast<int>(d), f);
+        }
+    };
+    const auto at = [&](int y, int x) { return static_cast<Sum>(plane[y * line + x]); };
+
+    // At distance 1 each axial flux between two neighbours is computed once: the right flux of
+    // a pixel is the left flux of the next, negated, the down flux of a row the up flux of the
+    // next. Only where the flux is odd, so that the result equals the direct one: never for the
+    // tables (their rounding is not), and for the double form only with a limit of 0 or more.
+    bool shared = false;
+    if constexpr ((H == Hood::Axial || H == Hood::Eight) && A != Arith::Table) {
+        shared = c == 1 && (A == Arith::Integer || f.limitAxial >= 0.0);
+    }
+    std::vector<Sum> across;
+    std::vector<Sum> below;
+    std::vector<Sum> above;
+    if (shared) {
+        across.resize(static_cast<size_t>(width));
+        below.resize(static_cast<size_t>(width));
+        above.resize(static_cast<size_t>(width));
+    }
+
     for (int y = 0; y < height; ++y) {
+        if (shared) {
+            above.swap(below);
+            for (int x = 0; x + 1 < width; ++x) {
+                across[static_cast<size_t>(x)] = flux(Kind::Axial, at(y, x + 1) - at(y, x));
+            }
+            for (int x = 0; y + 1 < height && x < width; ++x) {
+                below[static_cast<size_t>(x)] = flux(Kind::Axial, at(y + 1, x) - at(y, x));
+            }
+        }
         for (int x = 0; x < width; ++x) {
             const Neighbour* set = nullptr;
             int count = 4;
@@ -199,34 +249,36 @@ void Step(TImage* input, TImage* output, double a, double b, unsigned c, const s
                 set = (H == Hood::Green4One) == even ? GreenBelow : GreenAbove;
                 step = 1;
             }
-            if constexpr (A == Arith::Double) {
-                const double* plane = input->GetDoubleDataPtr();
-                const int line = input->GetLineLength();
-                const double centre = plane[static_cast<std::ptrdiff_t>(y) * line + x];
-                double sum = 0.0;
-                for (int k = 0; k < count; ++k) {
-                    const int ny = rowOf(y, set[k].dy * step);
-                    const int nx = colOf(x + set[k].dx * step);
-                    sum += DoubleFlux(set[k].kind, plane[static_cast<std::ptrdiff_t>(ny) * line + nx] - centre, f);
-                }
-                output->GetDoubleDataPtr()[static_cast<std::ptrdiff_t>(y) * line + x] = centre + m * sum;
-            } else {
-                const uint16_t* plane = input->GetDataPtr();
-                const int line = input->GetLineLength();
-                const int centre = plane[static_cast<std::ptrdiff_t>(y) * line + x];
-                int64_t sum = 0;
-                for (int k = 0; k < count; ++k) {
-                    const int ny = rowOf(y, set[k].dy * step);
-                    const int nx = colOf(x + set[k].dx * step);
-                    const int d = plane[static_cast<std::ptrdiff_t>(ny) * line + nx] - centre;
-                    if constexpr (A == Arith::Integer) {
-                        sum += IntegerFlux(set[k].kind, d, f);
-                    } else {
-                        sum += TableFlux(set[k].kind, d, f);
+            const Sum centre = at(y, x);
+            Sum sum = 0;
+            for (int k = 0; k < count; ++k) {
+                if (shared && k < 4) {
+                    // Up, down, left, right, where the neighbour is the next pixel.
+                    const size_t i = static_cast<size_t>(x);
+                    if (k == 0 && y > 0) {
+                        sum += -above[i];
+                        continue;
+                    }
+                    if (k == 1 && y + 1 < height) {
+                        sum += below[i];
+                        continue;
+                    }
+                    if (k == 2 && x > 0) {
+                        sum += -across[i - 1];
+                        continue;
+                    }
+                    if (k == 3 && x + 1 < width) {
+                        sum += across[i];
+                        continue;
                     }
                 }
+                sum += flux(set[k].kind, at(rowOf(y, set[k].dy * step), colOf(x + set[k].dx * step)) - centre);
+            }
+            if constexpr (A == Arith::Double) {
+                target[y * line + x] = centre + m * sum;
+            } else {
                 const int64_t change = A == Arith::Integer ? (factor * sum + 128) >> 8 : (sum + 32768) >> 16;
-                output->GetDataPtr()[static_cast<std::ptrdiff_t>(y) * line + x] = Clip14(centre + change);
+                target[y * line + x] = Clip14(centre + change);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -246,10 +247,10 @@ double ReferenceSample(const Member& m, const TImage& in, int y, int x, double a
         int ny = y + t.dy;
         if (ny < 0 || ny >= h) {
             const bool own = m.rows == Rows::Own || (m.rows == Rows::OwnAboveClampedBelow && t.dy < 0);
-            ny = own ? y : (ny < 0 ? 0 : h - 2);
+            ny = own ? y : (ny < 0 ? 0 : std::max(h - 2, 0));
         }
         int nx = x + t.dx;
-        nx = nx < 0 ? 0 : (nx > w - 1 ? w - 2 : nx);
+        nx = nx < 0 ? 0 : (nx > w - 1 ? std::max(w - 2, 0) : nx);  // a single column has no other
         const double d = sample(ny, nx) - centre;
         if (m.form == Form::Double) {
             const double limit = t.kind == 'a' ? b / (2.0 * c) : t.kind == 'g' ? b / std::sqrt(2.0) : b / (2.0 * c * std::sqrt(2.0));
@@ -292,6 +293,9 @@ TEST(DiffusionSteps, EveryMemberFollowsItsFormulas)
         {9, 7, 30, 0.22, 12.0, 3},     // the coarse distance, reaching past the borders
         {8, 6, 8000, 0.9, 200.0, 2},   // results clipped at both ends
         {3, 2, 20, 0.5, 30.0, 1},      // barely two rows and columns
+        {1, 4, 20, 0.5, 30.0, 1},      // one column
+        {16, 11, 15, 0.3, 20.0, 1},    // distance 1: the axial fluxes shared between neighbours
+        {9, 7, 15, 0.3, -6.0, 1},      // a negative limit: nothing shared in the double form
     };
     for (const Case& k : cases) {
         for (const Member& m : members) {
