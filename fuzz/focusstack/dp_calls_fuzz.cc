@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (op % 16) {
         case 0:
             if (h) {
-                stale.push_back(h);
+                const DpHandle copy = h;
+                Check(dpClose(h));
+                stale.push_back(copy);
             }
             Check(dpInit(&h));
             geometry[k] = {};
