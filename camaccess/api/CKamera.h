@@ -298,8 +298,9 @@ public:
     BvParameterCache* ParameterCache(std::int32_t number);
 
 protected:
-    // Hands a message to the frame worker (slot 4) or the callback worker (slot 3).
-    void PostToFrameWorker(std::uint32_t message) { m_wqFrame.Post(message); }
+    // Hands a message to the frame worker (slot 4) or the callback worker (slot 3). Process
+    // messages (0) are counted until the worker takes them.
+    void PostToFrameWorker(std::uint32_t message);
     void PostToCallbackWorker(std::uint32_t message) { m_wqCallback.Post(message); }
 
     // Ends both worker threads (keeping their handlers), except the calling one. A subclass
@@ -430,6 +431,9 @@ private:
     ScanAssembler m_scanAssembler;
     TKThreadedMessageQueue m_wqCallback;
     TKThreadedMessageQueue m_wqFrame;
+    // Process messages posted and not yet taken: the queue also holds its own start and stop
+    // notices, which must not keep a frame from being posted.
+    std::atomic<std::int32_t> m_nProcessMessagesWaiting{0};
     std::int32_t m_nSubFrameSetting = 0;
     std::int32_t m_nSubFrames = 0;
     std::array<TKVirtualMemory, kMaxFrameBuffers> m_frameBuffers;

@@ -83,7 +83,14 @@ std::int32_t CKamera::StartImageAcquisition(LumxAcquisitionParameters acq, StepR
         acq.AcquisMode = 312;
     }
     if (m_nAcqState.load() == 1) {
-        return QueueRestart(acq, steps, images, count, callback, user);
+        const std::int32_t queued = QueueRestart(acq, steps, images, count, callback, user);
+        // The frame worker takes a queued start when it delivers its frame. If it got there
+        // while this start was being queued, it saw none: the start then runs here, as the
+        // worker would have run it (whichever takes the request runs it, once).
+        if (m_nAcqState.load() != 1) {
+            RestartIfPending();
+        }
+        return queued;
     }
     return FullStart(acq, steps, images, count, callback, user);
 }

@@ -174,7 +174,7 @@ void CKamera::OnDriverEvent(std::int32_t status, AmbrFrameInfo* frame)
         }
     }
     // At most `limit` process messages wait: the worker always takes the newest frame set.
-    if (due && m_wqFrame.GetCount() < std::max(limit, 1)) {
+    if (due && m_nProcessMessagesWaiting.load() < std::max(limit, 1)) {
         PostToFrameWorker(0);
     }
     if (frame) {
@@ -343,9 +343,24 @@ void CKamera::OnTransferEvent(std::int32_t message)
 
 // ---- Slots 4 and 5: the frame worker ------------------------------------------------------
 
+void CKamera::PostToFrameWorker(std::uint32_t message)
+{
+    if (message != 0) {
+        m_wqFrame.Post(message);
+        return;
+    }
+    ++m_nProcessMessagesWaiting;
+    if (m_wqFrame.Post(message) != 0) {
+        --m_nProcessMessagesWaiting;
+    }
+}
+
 void CKamera::OnWorkerMessage(std::int32_t message)
 {
     BusyScope busy(*this, m_bFrameBusy);
+    if (message == 0) {
+        --m_nProcessMessagesWaiting;
+    }
     if (m_bWorkersStopped.load()) {
         return;
     }

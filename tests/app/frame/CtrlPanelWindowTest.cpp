@@ -185,7 +185,9 @@ TEST_F(CtrlPanelWindowTest, StatusBarPanesAndLists)
     }
     EXPECT_GE(bar->PaneLabel(VykStatusBar::kMessagePane)->sizeHint().width(),
               QFontMetrics(bar->font()).horizontalAdvance("Ready"));
-    EXPECT_EQ(bar->LabelText(VykStatusBar::kFpsPane), " fps");
+    // The frame's update pass (on a timer, here run at once) fills the fps pane: nothing shown yet.
+    frame->UpdateStatusPanes();
+    EXPECT_EQ(bar->LabelText(VykStatusBar::kFpsPane), "No image");
     for (int id = 1; id <= 3; ++id) {
         CSmallComboBox* combo = bar->Combo(id);
         EXPECT_EQ(combo->parentWidget(), bar->PaneLabel(VykStatusBar::kListPane));

@@ -333,7 +333,12 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
                                          reinterpret_cast<intptr_t>(&log)),
               0)
         << "queued";
-    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 3)) << "the queued start runs live";
+    EXPECT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 3)) << "the queued start runs live; reports: " << [&] {
+        std::string reports;
+        for (const auto& call : log.Calls())
+            reports += std::to_string(call.status) + " ";
+        return reports;
+    }() << " state " << camera().AcquisitionState();
     EXPECT_FALSE(camera().PendingRestartRequest().queued);
     EXPECT_TRUE(camera().Live());
     EXPECT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0) << "before the second records go";
