@@ -3,6 +3,7 @@
 // made with the maximum grey value and keeps its own timing table; parameters are those of
 // parameter set 251 (25 integers, 3 doubles).
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/facade/StandInObject.h"
 
 class CBereich;
 class CI2Matrix;

@@ -2,6 +2,7 @@
 // Stand-ins for the threshold point-defect searches, replaced by the defect-pixel subsystem.
 // Parameters are those of parameter set 1 (five integers, eleven doubles).
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/facade/StandInObject.h"
 
 class CI2Matrix;
 

@@ -1,5 +1,293 @@
 #include "imaging/defects/CBlemishPixel.h"
 
-CBlemishPixel2::CBlemishPixel2(int capacity) : CBlemishPixel1(capacity) {}
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <ctime>
 
-CBlemishPixel2::~CBlemishPixel2() = default;
+#include "imaging/defects/DefektListeDatei.h"
+#include "imaging/defects/DefektListePuffer.h"
+#include "imaging/defects/DefektMengen.h"
+#include "imaging/defects/DefektVektorenmS.h"
+#include "imaging/facade/StandInLog.h"
+
+namespace {
+
+using gravimund::StandInLog;
+using gravimund::defects::Combine;
+using gravimund::defects::LoadText;
+using gravimund::defects::ReadWords;
+using gravimund::defects::SaveText;
+using gravimund::defects::WriteWords;
+using gravimund::defects::Menge;
+
+// The line length for positions of a merge or sort: the image size, widened so that it exceeds
+// every coordinate of the lists (a record outside the image, or a map of size 0 x 0, would
+// otherwise share a position with another defect and be dropped).
+template <class Plain, class Coordinate>
+std::int64_t LineLength(int imageSize, const Plain& a, const Plain& b, Coordinate coordinate)
+{
+    std::int64_t L = std::max(imageSize, 1);
+    for (const Plain* list : {&a, &b}) {
+        for (const auto& r : list->Valid())
+            L = std::max<std::int64_t>(L, static_cast<std::int64_t>(coordinate(r)) + 1);
+    }
+    return L;
+}
+
+int KeyLength(std::int64_t L) { return static_cast<int>(std::min<std::int64_t>(L, INT_MAX)); }
+
+int PointCoordinate(const PunktDefekt& p) { return p.column; }
+int ColumnCoordinate(const SpaltenDefekt& r) { return std::max(r.firstRow, r.lastRow); }
+int RowCoordinate(const ZeilenDefekt& r) { return std::max(r.firstColumn, r.lastColumn); }
+int DoubleColumnCoordinate(const DoppelSpaltenDefekt& r) { return std::max(r.firstRow, r.lastRow); }
+
+// Steps 1-4 of a list merge: both lists into sortable vectors, their union, written back.
+template <class Sortable, class Plain, class Coordinate>
+int Merge(Plain& own, const Plain* given, int imageSize, Coordinate coordinate)
+{
+    if (given == nullptr)
+        return own.count;
+    const std::int64_t L = LineLength(imageSize, own, *given, coordinate);
+    Sortable mine(1);
+    Sortable theirs(1);
+    mine.Create(own, KeyLength(L));
+    theirs.Create(*given, KeyLength(L));
+    Combine(mine, theirs, Menge::Sum, L);
+    return mine.Copy(own);
+}
+
+// Ascending line x L + position, with L as for a merge.
+template <class Plain, class Coordinate, class Line, class First>
+void SortByPosition(Plain& list, int imageSize, Coordinate coordinate, Line line, First first)
+{
+    const std::int64_t L = LineLength(imageSize, list, list, coordinate);
+    const auto position = [&](const auto& r) { return line(r) * L + first(r); };
+    std::sort(list.Valid().begin(), list.Valid().end(),
+              [&](const auto& x, const auto& y) { return position(x) < position(y); });
+}
+
+AblaufUeberwachung* MonitorOfCopy(const CBlemishPixel& source, const AblaufUeberwachung* sourceOwn,
+                                  AblaufUeberwachung* targetOwn)
+{
+    return source.CurrentMonitor() == sourceOwn ? targetOwn : source.CurrentMonitor();
+}
+
+}  // namespace
+
+CBlemishPixel::CBlemishPixel(int capacity) : capacity(capacity) {}
+
+CBlemishPixel::CBlemishPixel(const CBlemishPixel& other)
+    : rows(other.rows), columns(other.columns), pointCount(other.pointCount), columnCount(other.columnCount),
+      rowCount(other.rowCount), capacity(other.capacity), points(other.points), columnDefects(other.columnDefects),
+      rowDefects(other.rowDefects), fileName(other.fileName), folder(other.folder), ownMonitor_(other.ownMonitor_),
+      monitor_(MonitorOfCopy(other, &other.ownMonitor_, &ownMonitor_)), countDivisor_(other.countDivisor_)
+{
+}
+
+CBlemishPixel& CBlemishPixel::operator=(const CBlemishPixel& other)
+{
+    if (this == &other)
+        return *this;
+    rows = other.rows;
+    columns = other.columns;
+    pointCount = other.pointCount;
+    columnCount = other.columnCount;
+    rowCount = other.rowCount;
+    capacity = other.capacity;
+    points = other.points;
+    columnDefects = other.columnDefects;
+    rowDefects = other.rowDefects;
+    fileName = other.fileName;
+    folder = other.folder;
+    ownMonitor_ = other.ownMonitor_;
+    monitor_ = MonitorOfCopy(other, &other.ownMonitor_, &ownMonitor_);
+    countDivisor_ = other.countDivisor_;
+    return *this;
+}
+
+CBlemishPixel::~CBlemishPixel() = default;
+
+int CBlemishPixel::AddPunktDefektVektor(const PunktDefektVektor* given)
+{
+    return pointCount = Merge<PunktDefektVektormS>(points, given, columns, PointCoordinate);
+}
+
+int CBlemishPixel::AddSpaltenDefektVektor(const SpaltenDefektVektor* given)
+{
+    return columnCount = Merge<SpaltenDefektVektormS>(columnDefects, given, rows, ColumnCoordinate);
+}
+
+int CBlemishPixel::AddZeilenDefektVektor(const ZeilenDefektVektor* given)
+{
+    return rowCount = Merge<ZeilenDefektVektormS>(rowDefects, given, columns, RowCoordinate);
+}
+
+int CBlemishPixel::AddCBlemishPixel(CBlemishPixel* other)
+{
+    if (other != nullptr) {
+        AddPunktDefektVektor(&other->points);
+        AddSpaltenDefektVektor(&other->columnDefects);
+        AddZeilenDefektVektor(&other->rowDefects);
+    }
+    return 1;
+}
+
+int CBlemishPixel::Sort()
+{
+    SortByPosition(
+        points, columns, PointCoordinate, [](const PunktDefekt& p) { return p.row; },
+        [](const PunktDefekt& p) { return p.column; });
+    SortByPosition(
+        columnDefects, rows, ColumnCoordinate, [](const SpaltenDefekt& r) { return r.column; },
+        [](const SpaltenDefekt& r) { return r.firstRow; });
+    SortByPosition(
+        rowDefects, columns, RowCoordinate, [](const ZeilenDefekt& r) { return r.row; },
+        [](const ZeilenDefekt& r) { return r.firstColumn; });
+    pointCount = points.count;
+    columnCount = columnDefects.count;
+    rowCount = rowDefects.count;
+    return 1;
+}
+
+int CBlemishPixel::Save(std::string name, std::string path)
+{
+    return SaveText(*this, 0, std::move(name), std::move(path), std::time(nullptr));
+}
+
+int CBlemishPixel::Load(std::string name, std::string path) { return LoadText(*this, 0, std::move(name), std::move(path)); }
+
+int CBlemishPixel::ReadFromBuffer(int words, unsigned short* buffer) { return ReadWords(*this, 0, words, buffer); }
+
+int CBlemishPixel::WriteToBuffer(int words, unsigned short* buffer)
+{
+    return WriteWords(*this, 0, words, buffer, static_cast<std::uint32_t>(std::time(nullptr)));
+}
+
+int CBlemishPixel1::Save(std::string name, std::string path)
+{
+    return SaveText(*this, 1, std::move(name), std::move(path), std::time(nullptr));
+}
+
+int CBlemishPixel1::Load(std::string name, std::string path) { return LoadText(*this, 1, std::move(name), std::move(path)); }
+
+int CBlemishPixel1::ReadFromBuffer(int words, unsigned short* buffer) { return ReadWords(*this, 1, words, buffer); }
+
+int CBlemishPixel1::WriteToBuffer(int words, unsigned short* buffer)
+{
+    return WriteWords(*this, 1, words, buffer, static_cast<std::uint32_t>(std::time(nullptr)));
+}
+
+int CBlemishPixel2::Save(std::string name, std::string path)
+{
+    return SaveText(*this, 2, std::move(name), std::move(path), std::time(nullptr));
+}
+
+int CBlemishPixel2::Load(std::string name, std::string path) { return LoadText(*this, 2, std::move(name), std::move(path)); }
+
+int CBlemishPixel2::ReadFromBuffer(int words, unsigned short* buffer) { return ReadWords(*this, 2, words, buffer); }
+
+int CBlemishPixel2::WriteToBuffer(int words, unsigned short* buffer)
+{
+    return WriteWords(*this, 2, words, buffer, static_cast<std::uint32_t>(std::time(nullptr)));
+}
+
+int CBlemishPixel::Reset()
+{
+    pointCount = columnCount = rowCount = 0;
+    points.count = columnDefects.count = rowDefects.count = 0;
+    return 1;
+}
+
+int CBlemishPixel::SetAblaufUeberwachung(AblaufUeberwachung* monitor)
+{
+    monitor_ = monitor;
+    return 1;
+}
+
+int CBlemishPixel::ResetAblaufUeberwachung()
+{
+    monitor_ = &ownMonitor_;
+    return 1;
+}
+
+int CBlemishPixel::GetMaxSendCount_Add(int a, int b)
+{
+    return static_cast<int>(static_cast<std::int64_t>(a) * b / countDivisor_);
+}
+
+int CBlemishPixel1::Sort()
+{
+    std::sort(clusterDefects.Valid().begin(), clusterDefects.Valid().end(),
+              [](const ClusterDefekt& x, const ClusterDefekt& y) {
+                  return static_cast<std::int64_t>(x.height) * x.width > static_cast<std::int64_t>(y.height) * y.width;
+              });
+    clusterCount = clusterDefects.count;
+    return CBlemishPixel::Sort();
+}
+
+int CBlemishPixel1::Reset()
+{
+    clusterCount = 0;
+    clusterDefects.Reset();
+    return CBlemishPixel::Reset();
+}
+
+int CBlemishPixel1::AddClusterDefektVektor(const ClusterDefektVektor* given)
+{
+    if (given == nullptr)
+        return clusterCount;
+    ClusterDefektVektormS mine(1);
+    ClusterDefektVektormS theirs(1);
+    mine.Create(clusterDefects);
+    theirs.Create(*given);
+    mine.Sum(theirs);
+    return clusterCount = mine.Copy(clusterDefects);
+}
+
+int CBlemishPixel1::AddCBlemishPixel1(CBlemishPixel1* other)
+{
+    if (other != nullptr)
+        AddClusterDefektVektor(&other->clusterDefects);
+    return AddCBlemishPixel(other);
+}
+
+int CBlemishPixel2::Sort()
+{
+    SortByPosition(
+        doubleColumnDefects, rows, DoubleColumnCoordinate, [](const DoppelSpaltenDefekt& r) { return r.column; },
+        [](const DoppelSpaltenDefekt& r) { return r.firstRow; });
+    doubleColumnCount = doubleColumnDefects.count;
+    return CBlemishPixel1::Sort();
+}
+
+int CBlemishPixel2::Reset()
+{
+    doubleColumnCount = 0;
+    doubleColumnDefects.count = 0;
+    return CBlemishPixel1::Reset();
+}
+
+int CBlemishPixel2::GetMaxSendCount_Add(int a, int b)
+{
+    StandInLog::Record("CBlemishPixel2::GetMaxSendCount_Add", {a, b});
+    return 0;
+}
+
+int CBlemishPixel2::AddDoppelSpaltenDefektVektor(const DoppelSpaltenDefektVektor* given)
+{
+    return doubleColumnCount =
+               Merge<DoppelSpaltenDefektVektormS>(doubleColumnDefects, given, rows, DoubleColumnCoordinate);
+}
+
+int CBlemishPixel2::AddCBlemishPixel2(CBlemishPixel2* other)
+{
+    StandInLog::Record("CBlemishPixel2::AddCBlemishPixel2", {other != nullptr});
+    return 1;
+}
+
+int CBlemishPixel2::AddCBlemishPixel2mitSpaKrl(CBlemishPixel2* other)
+{
+    StandInLog::Record("CBlemishPixel2::AddCBlemishPixel2mitSpaKrl", {other != nullptr});
+    return 1;
+}

@@ -3,6 +3,7 @@
 // (four integers, one double), the maximum grey value member, and a correction that logs its
 // call and leaves the image as it is.
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/facade/StandInObject.h"
 
 class CI2Matrix;
 

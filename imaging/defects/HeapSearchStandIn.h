@@ -3,6 +3,7 @@
 // its monitor: the search into a level-2 map, its progress count and an own timing table.
 // Parameters are those of parameter set 1 (five integers, eleven doubles).
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/facade/StandInObject.h"
 
 class CI2Matrix;
 

@@ -77,7 +77,13 @@ set(MUST_EXPORT
   "typeinfo for ADProcessing001"
   "TImage::Double2Short(unsigned short)"
   "ADDenoiseStep_8NRBOptStepLUT(TImage*, TImage*, double, std::vector<int, std::allocator<int> >*, unsigned int)"
-  "InitADLUT(std::vector<int, std::allocator<int> >*, double, double, TNBTyp, int, double)")
+  "InitADLUT(std::vector<int, std::allocator<int> >*, double, double, TNBTyp, int, double)"
+  "typeinfo for CBlemishPixel2"
+  "CBlemishPixel1::AddClusterDefektVektor(ClusterDefektVektor const*)"
+  "ClusterDefektmS::Vereinigung(ClusterDefektmS const&)"
+  "ClusterDefektVektormS::AddClusterDefekt(ClusterDefektmS const&)"
+  "PunktDefektVektormS::Sum(PunktDefektVektormS&)"
+  "gravimund::RunVektormS<SpaltenDefektmS, SpaltenDefekt>::Sum(gravimund::RunVektormS<SpaltenDefektmS, SpaltenDefekt>&, int)")
 set(MUST_HIDE
   "gravimund::MallocBlock(int, int, unsigned long)"
   "KurvenLutKubisch2(int, int, float, float, int, unsigned short*)"

@@ -133,20 +133,6 @@ TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
     EXPECT_EQ(StandInLog::Entries(), expected);
 }
 
-TEST(StandIns, DefectMapsCopyTheirSizeAndCounts)
-{
-    CBlemishPixel2 map(10000);
-    map.rows = 10;
-    map.pointCount = 3;
-    CBlemishPixel2 copy(5);
-    copy = map;
-    EXPECT_EQ(copy.rows, 10);
-    EXPECT_EQ(copy.pointCount, 3);
-    EXPECT_EQ(copy.Reset(), 1);
-    EXPECT_EQ(copy.pointCount, 0);
-    EXPECT_EQ(copy.rows, 10);
-}
-
 // Each thread keeps its own log, so facades on different threads share nothing through it.
 TEST(StandIns, TheLogIsKeptPerThread)
 {

@@ -1,0 +1,53 @@
+#pragma once
+// Small helpers of the defect tests: the valid records of a vector as tuples, so that a whole
+// list compares in one expectation.
+#include <tuple>
+#include <vector>
+
+#include "imaging/defects/DefektVektoren.h"
+
+namespace defekttest {
+
+using Point = std::tuple<int, int>;
+using Strecke = std::tuple<int, int, int>;
+
+template <class Vector>
+std::vector<Point> Points(const Vector& v)
+{
+    std::vector<Point> out;
+    for (const auto& p : v.Valid())
+        out.emplace_back(p.row, p.column);
+    return out;
+}
+
+template <class Vector>
+std::vector<Strecke> Columns(const Vector& v)
+{
+    std::vector<Strecke> out;
+    for (const auto& r : v.Valid())
+        out.emplace_back(r.column, r.firstRow, r.lastRow);
+    return out;
+}
+
+template <class Vector>
+std::vector<Strecke> Rows(const Vector& v)
+{
+    std::vector<Strecke> out;
+    for (const auto& r : v.Valid())
+        out.emplace_back(r.row, r.firstColumn, r.lastColumn);
+    return out;
+}
+
+// The mask of a cluster as rows of 0/1.
+inline std::vector<std::vector<int>> Mask(const ClusterDefekt& c)
+{
+    std::vector<std::vector<int>> out;
+    for (int r = 0; r < c.height; ++r) {
+        out.emplace_back();
+        for (int col = 0; col < c.width; ++col)
+            out.back().push_back(c.mask ? c.mask[static_cast<std::size_t>(r * c.width + col)] : -1);
+    }
+    return out;
+}
+
+}  // namespace defekttest
