@@ -230,7 +230,8 @@ void Step(TImage* input, TImage* output, double a, double b, unsigned c, const s
                 below[static_cast<size_t>(x)] = flux(Kind::Axial, at(y + 1, x) - at(y, x));
             }
         }
-        for (int x = 0; x < width; ++x) {
+        // Inside, every neighbour lies in the plane and is read without the rules.
+        const auto pixel = [&]<bool Inside>(int x) {
             const Neighbour* set = nullptr;
             int count = 4;
             int step = reach;
@@ -272,7 +273,10 @@ void Step(TImage* input, TImage* output, double a, double b, unsigned c, const s
                         continue;
                     }
                 }
-                sum += flux(set[k].kind, at(rowOf(y, set[k].dy * step), colOf(x + set[k].dx * step)) - centre);
+                const int dy = set[k].dy * step;
+                const int dx = set[k].dx * step;
+                const Sum v = Inside ? at(y + dy, x + dx) : at(rowOf(y, dy), colOf(x + dx));
+                sum += flux(set[k].kind, v - centre);
             }
             if constexpr (A == Arith::Double) {
                 target[y * line + x] = centre + m * sum;
@@ -280,6 +284,20 @@ void Step(TImage* input, TImage* output, double a, double b, unsigned c, const s
                 const int64_t change = A == Arith::Integer ? (factor * sum + 128) >> 8 : (sum + 32768) >> 16;
                 target[y * line + x] = Clip14(centre + change);
             }
+        };
+        const int rowReach = H == Hood::Green4One || H == Hood::Green4Two ? 1 : reach;
+        const int colReach = H == Hood::Green4One || H == Hood::Green4Two ? 1 : (H == Hood::Green8 ? 2 * reach : reach);
+        const bool rowInside = y - rowReach >= 0 && y + rowReach < height;
+        const int first = rowInside ? std::min(colReach, width) : width;
+        const int last = rowInside ? std::max(first, width - colReach) : width;
+        for (int x = 0; x < first; ++x) {
+            pixel.template operator()<false>(x);
+        }
+        for (int x = first; x < last; ++x) {
+            pixel.template operator()<true>(x);
+        }
+        for (int x = last; x < width; ++x) {
+            pixel.template operator()<false>(x);
         }
     }
 }
