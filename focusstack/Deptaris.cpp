@@ -76,7 +76,15 @@ CDeptaris::CDeptaris()
 
 CDeptaris::~CDeptaris()
 {
-    DelAllImages();
+    // As DelAllImages, without sizing a table that goes with the stack.
+    DropImages();
+}
+
+void CDeptaris::DropImages()
+{
+    while (!images_.empty()) {
+        images_.pop_back();
+    }
 }
 
 int CDeptaris::SetImageParam(const DpImageParams& params)
@@ -202,9 +210,7 @@ int CDeptaris::UndoLastImage()
 
 void CDeptaris::DelAllImages()
 {
-    while (!images_.empty()) {
-        images_.pop_back();
-    }
+    DropImages();
     ResetSharpImage();
 }
 

@@ -123,6 +123,8 @@ protected:
 
 private:
     struct SharpImageRun;
+    // Last to first, as the images were added.
+    void DropImages();
     int AlignImage(SharpImageRun& run, size_t index);
     int AccumulateImage(SharpImageRun& run, size_t index, const VFloatPic& full);
     int Blend(VBasePic& target, uint32_t left, uint32_t top);
