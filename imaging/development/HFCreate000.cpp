@@ -1,6 +1,5 @@
 #include "imaging/development/HFCreate000.h"
 
-#include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/development/HighFrameGeometry.h"
 
@@ -11,21 +10,18 @@ HFCreate001::~HFCreate001() = default;
 
 int HFCreate000::Create(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output, int bayerOffset)
 {
-    if (region == nullptr || input == nullptr || output == nullptr)
+    if (!gravimund::highframe::Attach(state_, region, input, output))
         return -1;
-    region_ = region;
-    input_ = input;
-    output_ = output;
     Vorbereiten(bayerOffset);
-    const int blocks = BlocksBefore(rowCount_, blockHeight_);
-    if (blocks == 0 || colCount_ <= 0)
+    const int blocks = BlocksBefore(state_.rowCount, blockHeight_);
+    if (blocks == 0 || state_.colCount <= 0)
         return 1;
-    if (input->data == nullptr || output->data == nullptr || output->rows < 2 * blocks || output->cols < colCount_)
+    if (!gravimund::highframe::Holds(state_, 2 * blocks, state_.colCount))
         return -1;
     Beginne();
     for (int block = 0; block < blocks; ++block) {
         ZeileBeginnen();
-        for (int j = 0; j < colCount_; j += 2) {
+        for (int j = 0; j < state_.colCount; j += 2) {
             ZelleBerechnen();
             NaechsteZelle();
         }
@@ -46,34 +42,29 @@ int HFCreate001::Vorbereiten(int bayerOffset)
 
 int HFCreate000::Prepare(int bayerOffset, int trim, int blockHeight, const int (&rows)[4], int rowDivisor)
 {
-    const auto start = gravimund::highframe::Normalise(*region_, *input_, bayerOffset);
-    startRow_ = start.row;
-    startCol_ = start.col;
-    rowCount_ = gravimund::highframe::RoundDown(start.rows, 2) - trim;
-    colCount_ = gravimund::highframe::RoundDown(start.cols, 2);
+    gravimund::highframe::Normalise(state_, bayerOffset);
+    state_.rowCount = gravimund::highframe::RoundDown(state_.rowCount, 2) - trim;
+    state_.colCount = gravimund::highframe::RoundDown(state_.colCount, 2);
     blockHeight_ = blockHeight;
-    inStride_ = input_->cols;
     for (int k = 0; k < 4; ++k)
-        rowOffsets_[k] = rows[k] * inStride_;
-    outStride_ = output_->cols;
+        rowOffsets_[k] = rows[k] * state_.inStride;
     int report = 0;
-    if (output_->cols < input_->cols)
+    if (state_.output->cols < state_.input->cols)
         report |= 1;
-    if (output_->rows < input_->rows / rowDivisor)
+    if (state_.output->rows < state_.input->rows / rowDivisor)
         report |= 2;
     return report;
 }
 
 void HFCreate000::Beginne()
 {
-    inRow_ = input_->data + startRow_ * inStride_ + startCol_;
-    outRow_ = output_->data;
+    gravimund::highframe::Begin(state_, 0);
 }
 
 void HFCreate000::ZeileBeginnen()
 {
-    inCell_ = inRow_;
-    outCell_ = outRow_;
+    inCell_ = state_.inRow;
+    outCell_ = state_.outRow;
 }
 
 void HFCreate000::NaechsteZelle()
@@ -84,8 +75,8 @@ void HFCreate000::NaechsteZelle()
 
 void HFCreate000::NaechsteZeile()
 {
-    inRow_ += blockHeight_ * inStride_;
-    outRow_ += 2 * outStride_;
+    state_.inRow += blockHeight_ * state_.inStride;
+    state_.outRow += 2 * state_.outStride;
 }
 
 void HFCreate000::ZelleBerechnen()
@@ -93,7 +84,7 @@ void HFCreate000::ZelleBerechnen()
     for (int k = 0; k < 2; ++k) {
         const uint16_t* column = inCell_ + k;
         outCell_[k] = static_cast<uint16_t>((uint32_t{column[rowOffsets_[0]]} + column[rowOffsets_[1]]) >> 1);
-        outCell_[outStride_ + k] =
+        outCell_[state_.outStride + k] =
             static_cast<uint16_t>((uint32_t{column[rowOffsets_[2]]} + column[rowOffsets_[3]]) >> 1);
     }
 }

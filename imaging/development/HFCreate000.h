@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "gravimund_export.h"
-
-class CBereich_Offset;
-class CI2Matrix;
+#include "imaging/development/HighFrameState.h"
 
 class GRAVIMUND_API HFCreate000 {
 public:
@@ -35,20 +33,10 @@ protected:
     // The shared part of Vorbereiten: rows rounded down to even, then less trim.
     int Prepare(int bayerOffset, int trim, int blockHeight, const int (&rows)[4], int rowDivisor);
 
-    CBereich_Offset* region_ = nullptr;
-    CI2Matrix* input_ = nullptr;
-    CI2Matrix* output_ = nullptr;
-    int startRow_ = 0;
-    int startCol_ = 0;
-    int rowCount_ = 0;
-    int colCount_ = 0;
+    HighFrameState state_;
     int blockHeight_ = 0;
-    int64_t inStride_ = 0;
     int64_t rowOffsets_[4] = {};  // the four rows a block averages, as multiples of the stride
-    int64_t outStride_ = 0;
-    const uint16_t* inRow_ = nullptr;
     const uint16_t* inCell_ = nullptr;
-    uint16_t* outRow_ = nullptr;
     uint16_t* outCell_ = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/development/HighFrameGeometry.h"
 
@@ -23,21 +22,18 @@ HFCreate008::~HFCreate008() = default;
 template <class Copy>
 int HFCreate002::Build(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output, int bayerOffset, Copy copy)
 {
-    if (region == nullptr || input == nullptr || output == nullptr)
+    if (!gravimund::highframe::Attach(state_, region, input, output))
         return -1;
-    region_ = region;
-    input_ = input;
-    output_ = output;
     Vorbereiten(bayerOffset);
-    const int blocks = gravimund::highframe::BlocksBefore(rowCount_, blockHeight_);
-    if (blocks == 0 || colCount_ <= 0)
+    const int blocks = gravimund::highframe::BlocksBefore(state_.rowCount, blockHeight_);
+    if (blocks == 0 || state_.colCount <= 0)
         return 0;
-    if (input->data == nullptr || output->data == nullptr || output->rows < 2 * blocks || output->cols < colCount_)
+    if (!gravimund::highframe::Holds(state_, 2 * blocks, state_.colCount))
         return -1;
     Beginne();
     for (int block = 0; block < blocks; ++block) {
-        copy(inRow_, outRow_, colCount_);
-        copy(inRow_ + secondRowOffset_, outRow_ + outStride_, colCount_);
+        copy(state_.inRow, state_.outRow, state_.colCount);
+        copy(state_.inRow + secondRowOffset_, state_.outRow + state_.outStride, state_.colCount);
         NaechsteZeile();
     }
     return 0;
@@ -81,28 +77,23 @@ int HFCreate008::Vorbereiten(int bayerOffset)
 
 int HFCreate002::Prepare(int bayerOffset, int rowMultiple, int blockHeight, int secondRow)
 {
-    const auto start = gravimund::highframe::Normalise(*region_, *input_, bayerOffset);
-    startRow_ = start.row;
-    startCol_ = start.col;
-    rowCount_ = gravimund::highframe::RoundDown(start.rows, rowMultiple);
-    colCount_ = gravimund::highframe::RoundDown(start.cols, 2);
+    gravimund::highframe::Normalise(state_, bayerOffset);
+    state_.rowCount = gravimund::highframe::RoundDown(state_.rowCount, rowMultiple);
+    state_.colCount = gravimund::highframe::RoundDown(state_.colCount, 2);
     blockHeight_ = blockHeight;
-    inStride_ = input_->cols;
-    secondRowOffset_ = secondRow * inStride_;
-    outStride_ = output_->cols;
+    secondRowOffset_ = secondRow * state_.inStride;
     return 0;
 }
 
 void HFCreate002::Beginne()
 {
-    inRow_ = input_->data + startRow_ * inStride_ + startCol_;
-    outRow_ = output_->data;
+    gravimund::highframe::Begin(state_, 0);
 }
 
 void HFCreate002::NaechsteZeile()
 {
-    inRow_ += blockHeight_ * inStride_;
-    outRow_ += 2 * outStride_;
+    state_.inRow += blockHeight_ * state_.inStride;
+    state_.outRow += 2 * state_.outStride;
 }
 
 void HFCreate003::KopiereWerte(const uint16_t* from, uint16_t* to, int count)

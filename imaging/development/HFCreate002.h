@@ -8,9 +8,7 @@
 #include <cstdint>
 
 #include "gravimund_export.h"
-
-class CBereich_Offset;
-class CI2Matrix;
+#include "imaging/development/HighFrameState.h"
 
 class GRAVIMUND_API HFCreate002 {
 public:
@@ -35,19 +33,9 @@ protected:
     template <class Copy>
     int Build(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output, int bayerOffset, Copy copy);
 
-    CBereich_Offset* region_ = nullptr;
-    CI2Matrix* input_ = nullptr;
-    CI2Matrix* output_ = nullptr;
-    int startRow_ = 0;
-    int startCol_ = 0;
-    int rowCount_ = 0;
-    int colCount_ = 0;
+    HighFrameState state_;
     int blockHeight_ = 0;
-    int64_t inStride_ = 0;
     int64_t secondRowOffset_ = 0;  // the second kept row, as a multiple of the stride
-    int64_t outStride_ = 0;
-    const uint16_t* inRow_ = nullptr;
-    uint16_t* outRow_ = nullptr;
 };
 
 class GRAVIMUND_API HFCreate003 : public HFCreate002 {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/development/HighFrameGeometry.h"
 
@@ -10,33 +9,18 @@ namespace {
 
 using gravimund::highframe::RoundDown;
 
-// Start, strides, and rows and columns shrunk to the output: at most rowsPerOutputRow input rows
-// per output row when the output is short of rows, at most two input columns per output column.
-bool Prepare(HighFrameBinningState& state, int bayerOffset, int rowsPerOutputRow)
+// Rows and columns shrunk to the output: rowsPerOutputRow input rows per output row when the
+// output is short of rows, at most two input columns per output column.
+void Shrink(HighFrameState& state, int rowsPerOutputRow)
 {
-    if (state.region == nullptr || state.input == nullptr || state.output == nullptr)
-        return false;
-    const CI2Matrix* input = state.input;
-    const CI2Matrix* output = state.output;
-    const auto start = gravimund::highframe::Normalise(*state.region, *input, bayerOffset);
-    state.startRow = start.row;
-    state.startCol = start.col;
-    state.rowCount = RoundDown(start.rows, 2);
-    if (output->rows < state.rowCount / rowsPerOutputRow)
-        state.rowCount = rowsPerOutputRow * output->rows;
-    state.colCount = std::min(RoundDown(start.cols, 2), 2 * output->cols);
-    state.inStride = input->cols;
-    state.outStride = output->cols;
-    return true;
+    state.rowCount = RoundDown(state.rowCount, 2);
+    if (state.output->rows < state.rowCount / rowsPerOutputRow)
+        state.rowCount = rowsPerOutputRow * state.output->rows;
+    state.colCount = std::min(RoundDown(state.colCount, 2), 2 * state.output->cols);
 }
 
-void Begin(HighFrameBinningState& state, int rowsBelowStart)
-{
-    state.inRow = state.input->data + (state.startRow + rowsBelowStart) * state.inStride + state.startCol;
-    state.outRow = state.output->data;
-}
-
-void BinRow(HighFrameBinningState& state, int lowerRow, int advance)
+// The next output row from the current input row and lowerRow rows below; then advance rows on.
+void BinRow(HighFrameState& state, int lowerRow, int advance)
 {
     gravimund::highframe::BinnedRow(state.inRow, state.inRow + lowerRow * state.inStride, state.outRow,
                                     state.colCount);
@@ -44,9 +28,13 @@ void BinRow(HighFrameBinningState& state, int lowerRow, int advance)
     state.outRow += state.outStride;
 }
 
-bool HasPlanes(const HighFrameBinningState& state)
+// Whether the rows first, first + step, … below end give output: 1 yes, 0 none, -1 the planes'
+// samples are missing. The shrinking keeps every write inside the output.
+int Ready(const HighFrameState& state, int first, int end)
 {
-    return state.input->data != nullptr && state.output->data != nullptr;
+    if (first >= end || state.colCount <= 4)
+        return 0;
+    return gravimund::highframe::Holds(state, 0, 0) ? 1 : -1;
 }
 
 }  // namespace
@@ -56,16 +44,13 @@ HFCreate007::~HFCreate007() = default;
 
 int HFCreate006::Create(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output, int bayerOffset)
 {
-    state_.region = region;
-    state_.input = input;
-    state_.output = output;
-    if (Vorbereiten(bayerOffset) != 0)
+    if (!gravimund::highframe::Attach(state_, region, input, output))
         return -1;
+    Vorbereiten(bayerOffset);
     const int end = state_.rowCount - 10;
-    if (end <= 0 || state_.colCount <= 4)
-        return 0;
-    if (!HasPlanes(state_))
-        return -1;
+    const int ready = Ready(state_, 0, end);
+    if (ready <= 0)
+        return ready;
     Beginne();
     for (int row = 0; row < end; row += 5)
         ZeileBerechnen();
@@ -74,12 +59,14 @@ int HFCreate006::Create(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* ou
 
 int HFCreate006::Vorbereiten(int bayerOffset)
 {
-    return Prepare(state_, bayerOffset, 5) ? 0 : -1;
+    gravimund::highframe::Normalise(state_, bayerOffset);
+    Shrink(state_, 5);
+    return 0;
 }
 
 void HFCreate006::Beginne()
 {
-    Begin(state_, 0);
+    gravimund::highframe::Begin(state_, 0);
 }
 
 void HFCreate006::ZeileBerechnen()
@@ -89,16 +76,13 @@ void HFCreate006::ZeileBerechnen()
 
 int HFCreate007::Create(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output, int bayerOffset)
 {
-    state_.region = region;
-    state_.input = input;
-    state_.output = output;
-    if (Vorbereiten(bayerOffset) != 0)
+    if (!gravimund::highframe::Attach(state_, region, input, output))
         return -1;
+    Vorbereiten(bayerOffset);
     const int end = state_.rowCount - 20;
-    if (end <= 2 || state_.colCount <= 4)
-        return 0;
-    if (!HasPlanes(state_))
-        return -1;
+    const int ready = Ready(state_, 2, end);
+    if (ready <= 0)
+        return ready;
     Beginne();
     for (int row = 2; row < end; row += 20) {
         ZeileBerechnen();
@@ -109,12 +93,14 @@ int HFCreate007::Create(CBereich_Offset* region, CI2Matrix* input, CI2Matrix* ou
 
 int HFCreate007::Vorbereiten(int bayerOffset)
 {
-    return Prepare(state_, bayerOffset, 10) ? 0 : -1;
+    gravimund::highframe::Normalise(state_, bayerOffset);
+    Shrink(state_, 10);
+    return 0;
 }
 
 void HFCreate007::Beginne()
 {
-    Begin(state_, 2);
+    gravimund::highframe::Begin(state_, 2);
 }
 
 void HFCreate007::ZeileBerechnen()

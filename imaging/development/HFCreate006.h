@@ -6,27 +6,8 @@
 //                output rows alternate in parity and form a Bayer mosaic again.
 //   HFCreate007: two output rows per 20 input rows from 2 rows below the start, from rows 0 + 6
 //                and 11 + 15.
-#include <cstdint>
-
 #include "gravimund_export.h"
-
-class CBereich_Offset;
-class CI2Matrix;
-
-// The state both binning builders keep between their steps.
-struct HighFrameBinningState {
-    CBereich_Offset* region = nullptr;
-    CI2Matrix* input = nullptr;
-    CI2Matrix* output = nullptr;
-    int startRow = 0;
-    int startCol = 0;
-    int rowCount = 0;
-    int colCount = 0;
-    int64_t inStride = 0;
-    int64_t outStride = 0;
-    const uint16_t* inRow = nullptr;
-    uint16_t* outRow = nullptr;
-};
+#include "imaging/development/HighFrameState.h"
 
 class GRAVIMUND_API HFCreate006 {
 public:
@@ -44,7 +25,7 @@ protected:
     // One output row from rows 0 and 2; then 5 input rows on.
     virtual void ZeileBerechnen();
 
-    HighFrameBinningState state_;
+    HighFrameState state_;
 };
 
 class GRAVIMUND_API HFCreate007 {
@@ -65,5 +46,5 @@ protected:
     // One output row from rows 0 and 4; then 9 input rows on.
     virtual void ZeileBerechnen2();
 
-    HighFrameBinningState state_;
+    HighFrameState state_;
 };

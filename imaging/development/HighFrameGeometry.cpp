@@ -7,18 +7,39 @@
 
 namespace gravimund::highframe {
 
-Start Normalise(CBereich_Offset& region, const CI2Matrix& input, int bayerOffset)
+bool Attach(HighFrameState& state, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output)
 {
+    state.region = region;
+    state.input = input;
+    state.output = output;
+    return region != nullptr && input != nullptr && output != nullptr;
+}
+
+void Normalise(HighFrameState& state, int bayerOffset)
+{
+    CBereich_Offset& region = *state.region;
     region.firstRow = std::max(region.firstRow, 0);
     region.firstCol = std::max(region.firstCol, 0);
-    region.lastRow = std::min(region.lastRow, input.rows - 1);
-    region.lastCol = std::min(region.lastCol, input.cols - 1);
-    Start start;
-    start.row = region.firstRow - region.firstRow % 2 + ((bayerOffset >> 1) & 1);
-    start.col = region.firstCol - region.firstCol % 2 + (bayerOffset & 1);
-    start.rows = region.lastRow - start.row + 1;
-    start.cols = region.lastCol - start.col + 1;
-    return start;
+    region.lastRow = std::min(region.lastRow, state.input->rows - 1);
+    region.lastCol = std::min(region.lastCol, state.input->cols - 1);
+    state.startRow = region.firstRow - region.firstRow % 2 + ((bayerOffset >> 1) & 1);
+    state.startCol = region.firstCol - region.firstCol % 2 + (bayerOffset & 1);
+    state.rowCount = region.lastRow - state.startRow + 1;
+    state.colCount = region.lastCol - state.startCol + 1;
+    state.inStride = state.input->cols;
+    state.outStride = state.output->cols;
+}
+
+bool Holds(const HighFrameState& state, int rows, int columns)
+{
+    return state.input->data != nullptr && state.output->data != nullptr && state.output->rows >= rows &&
+           state.output->cols >= columns;
+}
+
+void Begin(HighFrameState& state, int rowsBelowStart)
+{
+    state.inRow = state.input->data + (state.startRow + rowsBelowStart) * state.inStride + state.startCol;
+    state.outRow = state.output->data;
 }
 
 void BinnedRow(const uint16_t* top, const uint16_t* lower, uint16_t* out, int columns)

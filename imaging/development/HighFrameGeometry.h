@@ -1,25 +1,24 @@
 #pragma once
-// What the HighFrame builders share: the start cell of the region and the half-width binning of
-// one output row. Internal to the library.
+// The steps the HighFrame builders share. Internal to the library.
 #include <cstdint>
 
-class CBereich_Offset;
-class CI2Matrix;
+#include "imaging/development/HighFrameState.h"
 
 namespace gravimund::highframe {
 
-// The first row and column of the cell that begins with the colour of pattern offset 0, and the
-// rows and columns from there to the region's last row and column (not yet rounded).
-struct Start {
-    int row = 0;
-    int col = 0;
-    int rows = 0;
-    int cols = 0;
-};
+// Stores the region and the images; false when one is missing.
+bool Attach(HighFrameState& state, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output);
 
 // Clamps the region in place to the input (first row and column at least 0, last row and column
-// at most the input's last one) and finds the start cell for the pattern offset.
-Start Normalise(CBereich_Offset& region, const CI2Matrix& input, int bayerOffset);
+// at most the input's last one), finds the start cell for the pattern offset and the rows and
+// columns from there to the region's end (not yet rounded), and takes the strides.
+void Normalise(HighFrameState& state, int bayerOffset);
+
+// True when both images have samples and the output holds rows × columns.
+bool Holds(const HighFrameState& state, int rows, int columns);
+
+// The input at the start cell, rowsBelowStart rows lower; the output at its first sample.
+void Begin(HighFrameState& state, int rowsBelowStart);
 
 // n rounded down to a multiple of k (k > 0); a count of 0 or below stays as it is.
 inline int RoundDown(int n, int k)

@@ -18,7 +18,7 @@ uint16_t Clip(float value, float top)
 
 // The per-pixel loop shared by both variants; gain(Y) gives the factor of the three channels.
 template <class Gain>
-void Adapt(long long count, uint16_t* red, uint16_t* green, uint16_t* blue, float stretch, int black, float wR,
+void AdaptPixels(long long count, uint16_t* red, uint16_t* green, uint16_t* blue, float stretch, int black, float wR,
            float wG, float wB, float top, Gain gain)
 {
     for (long long i = 0; i < count; ++i) {
@@ -66,26 +66,15 @@ bool RGBDynamikanpassung000::Planes(CI2Matrix* red, CI2Matrix* green, CI2Matrix*
 
 int RGBDynamikanpassung000::Anpassen(int level, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
-    long long count = 0;
-    if (!Planes(red, green, blue, count))
-        return -1;
-    Map map{};
-    if (!Plan(level, map))
-        return 0;
-    const float levelAfter = static_cast<float>(map.level);
-    const float slope = static_cast<float>(map.slope);
-    const float target = static_cast<float>(map.target);
-    Adapt(count, red->data, green->data, blue->data, static_cast<float>(map.stretch), map.black,
-          static_cast<float>(wR), static_cast<float>(wG), static_cast<float>(wB), static_cast<float>(maximum),
-          [=](float y) {
-              y = std::max(y, 1.0f);
-              const float mapped = (y - levelAfter) * slope + target;
-              return mapped > 0 ? mapped / y : 0.0f;
-          });
-    return 0;
+    return Adapt(level, red, green, blue, false);
 }
 
 int RGBDynamikanpassung001::Anpassen(int level, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return Adapt(level, red, green, blue, true);
+}
+
+int RGBDynamikanpassung000::Adapt(int level, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, bool table) const
 {
     long long count = 0;
     if (!Planes(red, green, blue, count))
@@ -93,18 +82,32 @@ int RGBDynamikanpassung001::Anpassen(int level, CI2Matrix* red, CI2Matrix* green
     Map map{};
     if (!Plan(level, map))
         return 0;
+    const float top = static_cast<float>(maximum);
+    const float stretch = static_cast<float>(map.stretch);
     const float slope = static_cast<float>(map.slope);
-    const float offset = static_cast<float>(map.target - map.level * map.slope);
-    const float* reciprocal = KehrwertTabelle();
-    // The table ends at its last entry even for a maximum beyond it.
-    const float top = static_cast<float>(std::min(maximum, kKehrwertTabelleLength - 1));
-    Adapt(count, red->data, green->data, blue->data, static_cast<float>(map.stretch), map.black,
-          static_cast<float>(wR), static_cast<float>(wG), static_cast<float>(wB), static_cast<float>(maximum),
-          [=](float y) {
-              const float mapped = y * slope + offset;
-              const int index = static_cast<int>(std::min(std::max(y, 1.0f), std::max(top, 1.0f)));
-              return mapped > 0 ? mapped * reciprocal[index] : 0.0f;
-          });
+    const auto run = [&](auto gain) {
+        AdaptPixels(count, red->data, green->data, blue->data, stretch, map.black, static_cast<float>(wR),
+                    static_cast<float>(wG), static_cast<float>(wB), top, gain);
+    };
+    if (table) {
+        const float offset = static_cast<float>(map.target - map.level * map.slope);
+        const float* reciprocal = KehrwertTabelle();
+        // The table ends at its last entry even for a maximum beyond it.
+        const float last = static_cast<float>(std::max(std::min(maximum, kKehrwertTabelleLength - 1), 1));
+        run([=](float y) {
+            const float mapped = y * slope + offset;
+            const int index = static_cast<int>(std::min(std::max(y, 1.0f), last));
+            return mapped > 0 ? mapped * reciprocal[index] : 0.0f;
+        });
+    } else {
+        const float levelAfter = static_cast<float>(map.level);
+        const float target = static_cast<float>(map.target);
+        run([=](float y) {
+            y = std::max(y, 1.0f);
+            const float mapped = (y - levelAfter) * slope + target;
+            return mapped > 0 ? mapped / y : 0.0f;
+        });
+    }
     return 0;
 }
 

@@ -49,6 +49,8 @@ protected:
         int target;
     };
     bool Plan(int level, Map& map) const;
+    // Anpassen of either variant: table selects the reciprocal table's gain.
+    int Adapt(int level, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, bool table) const;
     // The planes, or false when one is missing or smaller than the red one.
     static bool Planes(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, long long& count);
 };

@@ -58,12 +58,30 @@ int LargestStep(const Image& image, bool rows, int first, int second, int from, 
     return largest;
 }
 
-TEST(SeamRemoval, AnImageWithoutSeamsStaysUnchanged)
+// Uniform gains give ratios of exactly 1.0; ratios outside 0.9..1.1 are not accepted; the default
+// passes leave the vertical seams; tile sides below 80 pixels give no positions along a seam.
+TEST(SeamRemoval, ImagesWithNothingToCorrectStayUnchanged)
 {
-    Image image = Tiled(480, 400, {1, 1, 1}, 1);
-    const auto original = image.pixels;
-    EXPECT_EQ(Destitch(image, 3), 12400u);
-    EXPECT_EQ(image.pixels, original);
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<double> columnGains;
+        double lowerGain;
+        int passes;
+    };
+    const Case cases[] = {
+        {"no seams", 480, 400, {1, 1, 1}, 1, 3},
+        {"a 20 % step", 480, 400, {1, 1, 1}, 1.2, 3},
+        {"a vertical step, horizontal pass only", 480, 400, {1, 1.05, 1}, 1, 2},
+        {"tiles too small", 150, 150, {1, 1.05, 1}, 1.05, 3},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Image image = Tiled(test.width, test.height, test.columnGains, test.lowerGain);
+        const auto original = image.pixels;
+        EXPECT_EQ(Destitch(image, test.passes), *std::max_element(original.begin(), original.end()));
+        EXPECT_EQ(image.pixels, original);
+    }
 }
 
 TEST(SeamRemoval, AFivePercentStepAtTheHorizontalSeamIsEvenedOut)
@@ -78,21 +96,9 @@ TEST(SeamRemoval, AFivePercentStepAtTheHorizontalSeamIsEvenedOut)
     EXPECT_EQ(image.At(240, 10), kCell[0]);
 }
 
-TEST(SeamRemoval, StepsOutsideTheAcceptedRatiosAreLeftAlone)
-{
-    Image image = Tiled(480, 400, {1, 1, 1}, 1.2);
-    const auto original = image.pixels;
-    Destitch(image, 3);
-    EXPECT_EQ(image.pixels, original);
-}
-
-TEST(SeamRemoval, ThePassSelectionChoosesTheSeams)
+TEST(SeamRemoval, TheVerticalPassEvensOutTheTileColumns)
 {
     Image vertical = Tiled(480, 400, {1, 1.05, 1}, 1);
-    const auto original = vertical.pixels;
-    Destitch(vertical, 2);
-    EXPECT_EQ(vertical.pixels, original);
-
     // Tile columns of 152, 176 and 152 pixels: the seams lie before columns 152 and 328.
     Destitch(vertical, 1);
     EXPECT_LE(LargestStep(vertical, false, 150, 152, 4, 396), 2);
@@ -114,8 +120,8 @@ TEST(SeamRemoval, ACorrectionBeyondFullScaleRescalesTheImage)
     EXPECT_LE(*std::max_element(image.pixels.begin(), image.pixels.end()), maximum);
 }
 
-// Tile sides below 80 pixels give no positions along the seam, odd tile edges keep their cells
-// where they fall; neither writes outside the image (the sanitizer checks the block's ends).
+// Small images and odd tile edges (cells as they fall) write nothing outside the image (the
+// sanitizer checks the block's ends).
 TEST(SeamRemoval, SmallAndOddImagesStayInside)
 {
     struct Size {
@@ -126,10 +132,6 @@ TEST(SeamRemoval, SmallAndOddImagesStayInside)
         Image image = Tiled(size.width, size.height, {1, 1.04, 0.97}, 1.04);
         Destitch(image, 3);
     }
-    Image narrow = Tiled(150, 150, {1, 1.05, 1}, 1.05);
-    const auto original = narrow.pixels;
-    Destitch(narrow, 3);
-    EXPECT_EQ(narrow.pixels, original);
 }
 
 // The full sensor: tiles of 1592, 1616 and 1592 columns and 1800 rows; a 5 % brighter lower
