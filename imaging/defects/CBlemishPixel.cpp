@@ -8,6 +8,7 @@
 #include "imaging/defects/DefektListeDatei.h"
 #include "imaging/defects/DefektListePuffer.h"
 #include "imaging/defects/DefektMengen.h"
+#include "imaging/defects/DefektPosition.h"
 #include "imaging/defects/DefektVektorenmS.h"
 #include "imaging/facade/StandInLog.h"
 
@@ -15,56 +16,29 @@ namespace {
 
 using gravimund::StandInLog;
 using gravimund::defects::Combine;
+using gravimund::defects::LineLength;
+using gravimund::defects::SortByPosition;
 using gravimund::defects::LoadText;
 using gravimund::defects::ReadWords;
 using gravimund::defects::SaveText;
 using gravimund::defects::WriteWords;
 using gravimund::defects::Menge;
 
-// The line length for positions of a merge or sort: the image size, widened so that it exceeds
-// every coordinate of the lists (a record outside the image, or a map of size 0 x 0, would
-// otherwise share a position with another defect and be dropped).
-template <class Plain, class Coordinate>
-std::int64_t LineLength(int imageSize, const Plain& a, const Plain& b, Coordinate coordinate)
-{
-    std::int64_t L = std::max(imageSize, 1);
-    for (const Plain* list : {&a, &b}) {
-        for (const auto& r : list->Valid())
-            L = std::max<std::int64_t>(L, static_cast<std::int64_t>(coordinate(r)) + 1);
-    }
-    return L;
-}
-
 int KeyLength(std::int64_t L) { return static_cast<int>(std::min<std::int64_t>(L, INT_MAX)); }
 
-int PointCoordinate(const PunktDefekt& p) { return p.column; }
-int ColumnCoordinate(const SpaltenDefekt& r) { return std::max(r.firstRow, r.lastRow); }
-int RowCoordinate(const ZeilenDefekt& r) { return std::max(r.firstColumn, r.lastColumn); }
-int DoubleColumnCoordinate(const DoppelSpaltenDefekt& r) { return std::max(r.firstRow, r.lastRow); }
-
 // Steps 1-4 of a list merge: both lists into sortable vectors, their union, written back.
-template <class Sortable, class Plain, class Coordinate>
-int Merge(Plain& own, const Plain* given, int imageSize, Coordinate coordinate)
+template <class Sortable, class Plain>
+int Merge(Plain& own, const Plain* given, int imageSize)
 {
     if (given == nullptr)
         return own.count;
-    const std::int64_t L = LineLength(imageSize, own, *given, coordinate);
+    const std::int64_t L = LineLength(imageSize, own, *given);
     Sortable mine(1);
     Sortable theirs(1);
     mine.Create(own, KeyLength(L));
     theirs.Create(*given, KeyLength(L));
     Combine(mine, theirs, Menge::Sum, L);
     return mine.Copy(own);
-}
-
-// Ascending line x L + position, with L as for a merge.
-template <class Plain, class Coordinate, class Line, class First>
-void SortByPosition(Plain& list, int imageSize, Coordinate coordinate, Line line, First first)
-{
-    const std::int64_t L = LineLength(imageSize, list, list, coordinate);
-    const auto position = [&](const auto& r) { return line(r) * L + first(r); };
-    std::sort(list.Valid().begin(), list.Valid().end(),
-              [&](const auto& x, const auto& y) { return position(x) < position(y); });
 }
 
 AblaufUeberwachung* MonitorOfCopy(const CBlemishPixel& source, const AblaufUeberwachung* sourceOwn,
@@ -110,17 +84,17 @@ CBlemishPixel::~CBlemishPixel() = default;
 
 int CBlemishPixel::AddPunktDefektVektor(const PunktDefektVektor* given)
 {
-    return pointCount = Merge<PunktDefektVektormS>(points, given, columns, PointCoordinate);
+    return pointCount = Merge<PunktDefektVektormS>(points, given, columns);
 }
 
 int CBlemishPixel::AddSpaltenDefektVektor(const SpaltenDefektVektor* given)
 {
-    return columnCount = Merge<SpaltenDefektVektormS>(columnDefects, given, rows, ColumnCoordinate);
+    return columnCount = Merge<SpaltenDefektVektormS>(columnDefects, given, rows);
 }
 
 int CBlemishPixel::AddZeilenDefektVektor(const ZeilenDefektVektor* given)
 {
-    return rowCount = Merge<ZeilenDefektVektormS>(rowDefects, given, columns, RowCoordinate);
+    return rowCount = Merge<ZeilenDefektVektormS>(rowDefects, given, columns);
 }
 
 int CBlemishPixel::AddCBlemishPixel(CBlemishPixel* other)
@@ -135,15 +109,9 @@ int CBlemishPixel::AddCBlemishPixel(CBlemishPixel* other)
 
 int CBlemishPixel::Sort()
 {
-    SortByPosition(
-        points, columns, PointCoordinate, [](const PunktDefekt& p) { return p.row; },
-        [](const PunktDefekt& p) { return p.column; });
-    SortByPosition(
-        columnDefects, rows, ColumnCoordinate, [](const SpaltenDefekt& r) { return r.column; },
-        [](const SpaltenDefekt& r) { return r.firstRow; });
-    SortByPosition(
-        rowDefects, columns, RowCoordinate, [](const ZeilenDefekt& r) { return r.row; },
-        [](const ZeilenDefekt& r) { return r.firstColumn; });
+    SortByPosition(points, columns);
+    SortByPosition(columnDefects, rows);
+    SortByPosition(rowDefects, columns);
     pointCount = points.count;
     columnCount = columnDefects.count;
     rowCount = rowDefects.count;
@@ -254,9 +222,7 @@ int CBlemishPixel1::AddCBlemishPixel1(CBlemishPixel1* other)
 
 int CBlemishPixel2::Sort()
 {
-    SortByPosition(
-        doubleColumnDefects, rows, DoubleColumnCoordinate, [](const DoppelSpaltenDefekt& r) { return r.column; },
-        [](const DoppelSpaltenDefekt& r) { return r.firstRow; });
+    SortByPosition(doubleColumnDefects, rows);
     doubleColumnCount = doubleColumnDefects.count;
     return CBlemishPixel1::Sort();
 }
@@ -277,7 +243,7 @@ int CBlemishPixel2::GetMaxSendCount_Add(int a, int b)
 int CBlemishPixel2::AddDoppelSpaltenDefektVektor(const DoppelSpaltenDefektVektor* given)
 {
     return doubleColumnCount =
-               Merge<DoppelSpaltenDefektVektormS>(doubleColumnDefects, given, rows, DoubleColumnCoordinate);
+               Merge<DoppelSpaltenDefektVektormS>(doubleColumnDefects, given, rows);
 }
 
 int CBlemishPixel2::AddCBlemishPixel2(CBlemishPixel2* other)

@@ -5,6 +5,7 @@
 
 #include "imaging/defects/ClusterMaske.h"
 #include "imaging/defects/DefektMengen.h"
+#include "imaging/defects/DefektPosition.h"
 
 namespace {
 
@@ -13,29 +14,9 @@ using gravimund::defects::Menge;
 
 constexpr int kResultCapacity = 100;
 
-// The run fields of the three run records.
-struct Run {
-    int& line;
-    int& first;
-    int& last;
-};
-Run RunOf(SpaltenDefektmS& r) { return {r.column, r.firstRow, r.lastRow}; }
-Run RunOf(DoppelSpaltenDefektmS& r) { return {r.column, r.firstRow, r.lastRow}; }
-Run RunOf(ZeilenDefektmS& r) { return {r.row, r.firstColumn, r.lastColumn}; }
-
-template <class Record>
-std::int64_t Start(Record r, std::int64_t L)
-{
-    const Run run = RunOf(r);
-    return run.line * L + run.first;
-}
-
-template <class Record>
-std::int64_t End(Record r, std::int64_t L)
-{
-    const Run run = RunOf(r);
-    return run.line * L + run.last;
-}
+using gravimund::defects::End;
+using gravimund::defects::RunOf;
+using gravimund::defects::Start;
 
 int Truncated(std::int64_t value) { return static_cast<int>(value); }
 
@@ -212,7 +193,6 @@ int FillFrom(DefektSpeicher<Sortable>& to, const DefektSpeicher<Plain>& plain, P
     return to.count;
 }
 
-std::int64_t PointPosition(const PunktDefekt& p, std::int64_t L) { return p.row * L + p.column; }
 
 }  // namespace
 
@@ -225,7 +205,7 @@ void CombineByKey(DefektSpeicher<PunktDefektmS>& a, DefektSpeicher<PunktDefektmS
 
 void Combine(DefektSpeicher<PunktDefektmS>& a, DefektSpeicher<PunktDefektmS>& b, Menge op, std::int64_t L)
 {
-    CombinePoints(a, b, op, [L](const PunktDefektmS& p) { return PointPosition(p, L); });
+    CombinePoints(a, b, op, [L](const PunktDefektmS& p) { return gravimund::defects::Position(p, L); });
 }
 
 void Combine(DefektSpeicher<SpaltenDefektmS>& a, DefektSpeicher<SpaltenDefektmS>& b, Menge op, std::int64_t L)
@@ -251,7 +231,7 @@ using gravimund::defects::CombineByKey;
 
 int PunktDefektVektormS::Create(const PunktDefektVektor& plain, int L)
 {
-    return FillFrom(*this, plain, [L](const PunktDefektmS& p) { return PointPosition(p, L); });
+    return FillFrom(*this, plain, [L](const PunktDefektmS& p) { return gravimund::defects::Position(p, L); });
 }
 
 int PunktDefektVektormS::Create(const PunktDefektVektormS& other)

@@ -53,7 +53,7 @@ TEST_F(FacadeTest, IsBuiltInTheDescribedState)
     EXPECT_EQ(facade.dynamikanpassung, nullptr);
     EXPECT_EQ(facade.toneMapping, nullptr);
     EXPECT_EQ(facade.defectMap.capacity, 10000);
-    EXPECT_EQ(facade.blemishSuche2.capacity, 10000);
+    EXPECT_EQ(facade.blemishSuche2.maxBufferWords, 10000);
     EXPECT_EQ(facade.blinkerSucheB001.maxGrey, 16383);
     EXPECT_EQ(facade.moireFilter007.maxGrey, 16383);
     EXPECT_EQ(facade.blinkerKernParameter->maximum, 16383);

@@ -75,7 +75,8 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         {4001, std::vector<int>(8, 0), {}},
         {7001, {0, 0, 0, 0}, {}},
         {501, {0, 0, 0, 0}, {0.0}},
-        // The stand-in searches report zeros; the two switches stand at int[2] and int[3].
+        // The threshold searches report their defaults first; the stand-ins of the later searches
+        // still report zeros over every position. The two switches stand at int[2] and int[3].
         {1, {0, 0, 0, 1, 0}, std::vector<double>(11, 0.0)},
     };
     for (const Defaults& expected : table) {
@@ -197,13 +198,14 @@ TEST_F(ParameterSetsTest, DefectSearchSetHandsItsSwitchesAndValuesToTheSearches)
     EXPECT_FALSE(facade.clusterSearch);
     EXPECT_TRUE(facade.satz1.changed);
     const std::vector<std::string> expected = {
-        "BlemishSuche2::SetParameter 3 1",       "BlemishSuche4::SetParameter 3 1",
         "BlemishClusterSuche1::SetParameter 3 1", "BlemishClusterSuche3::SetParameter 3 1",
         "BlemishClusterSuche4::SetParameter 3 1", "BlemishClusterSuche5::SetParameter 3 1",
         "BlemishNLPSuche1::SetParameter 3 1",     "BlemishSpaltenSuche1::SetParameter 3 1",
         "BlemishSpaltenSuche2::SetParameter 3 1",
     };
     EXPECT_EQ(StandInLog::Entries(), expected);
+    EXPECT_EQ(facade.blemishSuche2.maxBufferWords, 3);
+    EXPECT_EQ(facade.blemishSuche4.maxBufferWords, 3);
 
     // An alias addresses the same set.
     ints[0] = 9;

@@ -16,7 +16,6 @@
 #include "imaging/defects/Blemish4ShotBlinkerSuche000.h"
 #include "imaging/defects/BlemishOffsetKorrektur.h"
 #include "imaging/defects/BlinkerKern.h"
-#include "imaging/defects/SpaBlemish.h"
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/development/BildEntwicklungInterface.h"
 #include "imaging/facade/StandInLog.h"
