@@ -2,6 +2,8 @@
 
 #include "app/measure/CPropertyMeasure.h"
 #include "app/pages/CMySheet.h"
+#include "app/pages/CPropertyColor.h"
+#include "app/pages/CPropertyExposure.h"
 #include "app/pages/PropertyPages.h"
 #include "app/pages/SheetTabs.h"
 

@@ -2,29 +2,12 @@
 
 #include "app/shell/StandInRecord.h"
 
-#include <QSlider>
-
 CPropertyCapture::CPropertyCapture() : StandInPage(0) {}
 
 void CPropertyCapture::BuildControls(QWidget* window)
 {
     AddFocusEdits(window, editHasFocus, "captureEdit");
 }
-
-CPropertyExposure::CPropertyExposure() : StandInPage(1) {}
-
-void CPropertyExposure::BuildControls(QWidget*)
-{
-    // The exposure slider, to which the sheet fits its width.
-    AddItem<QSlider>(2004, QRect(7, 40, 160, 15))->setOrientation(Qt::Horizontal);
-}
-
-void CPropertyExposure::OnKillFocusExposureEdit()
-{
-    RecordStandIn("CPropertyExposure::OnKillFocusExposureEdit");
-}
-
-CPropertyColor::CPropertyColor() : StandInPage(2) {}
 
 CPropertyExtras::CPropertyExtras() : StandInPage(4) {}
 

@@ -24,20 +24,6 @@ protected:
     void BuildControls(QWidget* window) override;
 };
 
-class CPropertyExposure : public StandInPage {
-public:
-    CPropertyExposure();
-    void OnKillFocusExposureEdit();
-
-protected:
-    void BuildControls(QWidget* window) override;
-};
-
-class CPropertyColor : public StandInPage {
-public:
-    CPropertyColor();
-};
-
 // The Tools page holds the scanner-calibration dialog it opened (target 5).
 class CPropertyExtras : public StandInPage {
 public:

@@ -6,6 +6,7 @@
 #include "app/shell/RcModule.h"
 #include "app/shell/VykCmdProcIF.h"
 
+#include <QAbstractButton>
 #include <QFont>
 
 namespace {
@@ -47,6 +48,8 @@ void VykPropertyPage::Create(QWidget* parent)
         // The page's window goes with its sheet's; messages stop reaching it then.
         connect(window_.data(), &QObject::destroyed, this, [this] { SetMsgWindow(false); });
         BuildControls(window_.data());
+        // A child made after its parent was shown stays hidden until shown itself.
+        window_->show();
     }
     SetMsgWindow(true);
     OnInitDialog();
@@ -56,6 +59,14 @@ void VykPropertyPage::Place(QWidget* control, int id, const QRect& units) const
 {
     control->setObjectName(QString::number(id));
     control->setGeometry(units_.X(units.x()), units_.Y(units.y()), units_.X(units.width()), units_.Y(units.height()));
+}
+
+void VykPropertyPage::OnClicked(int id, std::function<void(bool)> action)
+{
+    connect(Item<QAbstractButton>(id), &QAbstractButton::clicked, this, [this, action = std::move(action)](bool checked) {
+        action(checked);
+        Refresh();
+    });
 }
 
 QWidget* VykPropertyPage::DlgItem(int id) const

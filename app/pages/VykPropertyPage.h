@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class CMySheet;
@@ -35,7 +36,7 @@ public:
     QWidget* Window() const { return window_.data(); }
     // The control `id` of the page's window; null without window or control.
     QWidget* DlgItem(int id) const;
-    template <class Control> Control* Item(int id) const { return qobject_cast<Control*>(DlgItem(id)); }
+    template <class Control> Control* Item(int id) const { return dynamic_cast<Control*>(DlgItem(id)); }
 
     // Enables or disables every direct child of the page's window.
     virtual void EnableAll(bool enable);
@@ -65,6 +66,10 @@ protected:
         return control;
     }
     void Place(QWidget* control, int id, const QRect& units) const;
+    // A click on button `id` runs the action (with the button's checked state), then Refresh.
+    void OnClicked(int id, std::function<void(bool)> action);
+    // Shows the page's values in its controls.
+    virtual void Refresh() {}
 
     VykCmdProcIF* cmdProc_ = nullptr;
     CMySheet* sheet_ = nullptr;

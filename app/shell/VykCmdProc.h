@@ -527,6 +527,12 @@ public:
     int GetSkippedFrameCount() override;
     void SetImageWndTool(bool on) override;
     void SetMeasureDetachPending(bool on) override;
+    double GetCaptureExposure(double* reference) override;
+    int GetAutoExposureLevel() override;
+    void SetAutoExposureLevel(int level, bool store) override;
+    void SetToneAdjustOn(bool on) override;
+    bool IsToneAdjustOn() override;
+    double GetDisplayParam(int kind) override;
 
 protected:
     void Run() override;
@@ -736,6 +742,8 @@ private:
     bool blindImageOn_ = false;
     bool imageWndTool_ = false;
     bool measureDetachPending_ = false;
+    int autoExposureLevel_ = 0;
+    bool toneAdjustOn_ = true;
     std::string evalToolPath_;
     std::string refFileName1_;
     std::string refFileName2_;

@@ -5,6 +5,8 @@
 #include "app/shell/AppMessages.h"
 #include "app/shell/StandInRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kContinuous = 0x01;
@@ -85,6 +87,18 @@ void VykCmdProc::SetContinuousAutoExposure(bool on, bool store)
     PostToExposurePage(before);
     if (store)
         aeSaved_ = aeMode_.load() & kUserBits;
+}
+
+int VykCmdProc::GetAutoExposureLevel()
+{
+    return autoExposureLevel_;
+}
+
+// The preferences record has no field for the level: it lasts as long as the program runs.
+void VykCmdProc::SetAutoExposureLevel(int level, bool /*store*/)
+{
+    autoExposureLevel_ = std::clamp(level, -10, 10);
+    PostMsg(kExposurePage, WM_NEW_DATA, 0, 0);
 }
 
 void VykCmdProc::SetContinuousAutoExposure(bool on)

@@ -345,6 +345,22 @@ bool VykCmdProc::SetDisplayParam(int kind, double value, bool temporary)
     return true;
 }
 
+void VykCmdProc::SetToneAdjustOn(bool on)
+{
+    toneAdjustOn_ = on;
+}
+
+bool VykCmdProc::IsToneAdjustOn()
+{
+    return toneAdjustOn_;
+}
+
+double VykCmdProc::GetDisplayParam(int kind)
+{
+    return kind >= 0 && kind < static_cast<int>(displayParams_.size()) ? displayParams_[static_cast<std::size_t>(kind)]
+                                                                         : 0.0;
+}
+
 bool VykCmdProc::SetDisplayParam(int kind, double value)
 {
     return SetDisplayParam(kind, value, false);

@@ -129,6 +129,13 @@ double VykCmdProc::GetCaptureExposure()
     return GetExposure();
 }
 
+double VykCmdProc::GetCaptureExposure(double* reference)
+{
+    if (reference)
+        *reference = GetExposure();
+    return GetCaptureExposure();
+}
+
 bool VykCmdProc::SetSnapGainFolding(bool on)
 {
     if (on) {

@@ -449,6 +449,17 @@ public:
     virtual int GetSkippedFrameCount() = 0;
     virtual void SetImageWndTool(bool on) = 0;
     virtual void SetMeasureDetachPending(bool on) = 0;
+    // The capture's exposure time (ms) with the time it is compared with (the live one).
+    virtual double GetCaptureExposure(double* reference) = 0;
+    // Target-intensity offset of auto exposure (-10..10); the setter posts WM_NEW_DATA to the
+    // Exposure page.
+    virtual int GetAutoExposureLevel() = 0;
+    virtual void SetAutoExposureLevel(int level, bool store) = 0;
+    // The Color page's switch of contrast, brightness and saturation.
+    virtual void SetToneAdjustOn(bool on) = 0;
+    virtual bool IsToneAdjustOn() = 0;
+    // The display parameter last set by kind (0 contrast, 1 brightness, 2 saturation, 3 gamma).
+    virtual double GetDisplayParam(int kind) = 0;
 };
 
 // The one command processor; the first call constructs it and starts its worker.

@@ -46,9 +46,11 @@ TEST_F(PropertySheetWindowTest, EveryOptionalTabInItsPlaceWithExposureActive)
     EXPECT_EQ(sheet.colorPage.Window(), nullptr) << "made when its tab is first shown";
     EXPECT_FALSE(sheet.colorPage.IsMsgWindow());
 
+    host->show();
     tabs->setCurrentIndex(3);
     EXPECT_EQ(sheet.ActiveTab(), 3);
     ASSERT_NE(sheet.colorPage.Window(), nullptr);
+    EXPECT_TRUE(sheet.colorPage.Window()->isVisible()) << "made inside a shown sheet";
     EXPECT_TRUE(sheet.colorPage.IsMsgWindow());
     EXPECT_EQ(sheet.colorPage.Window()->parentWidget(), tabs->widget(3));
 }

@@ -24,19 +24,19 @@ TEST_F(CmdProcHubTest, PostsReachTheirReceivers)
 {
     cmdProc->BindWindows();
     frame.sheet = std::make_unique<CPropertyFunc>();
-    frame.sheet->exposurePage.Create();
+    frame.sheet->toolsPage.Create();
     EXPECT_EQ(cmdProc->PostMsg(0, WM_IMG_FORCED, 4, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(1, WM_RESTORE_ZOOM, 0, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(2, WM_UPDATE_PREVIEW, 0, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(3, WM_PIC_SELECT, 0xFFFD, 0), 1);
-    EXPECT_EQ(cmdProc->PostMsg(12, WM_NEW_DATA, 0, 0), 1);
+    EXPECT_EQ(cmdProc->PostMsg(18, WM_NEW_DATA, 0, 0), 1);
     EXPECT_EQ(cmdProc->PostMsg(15, WM_NEW_DATA, 0, 0), 15); // its window is not created yet
     ASSERT_TRUE(processEventsUntil([&] { return frame.frame->count == 1 && frame.gallery->count == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.imageWindow->received.at(0).msg, WM_RESTORE_ZOOM);
     EXPECT_EQ(frame.controlView->received.at(0).msg, WM_UPDATE_PREVIEW);
     EXPECT_EQ(frame.gallery->received.at(0).wParam, 0xFFFD);
-    ASSERT_EQ(frame.sheet->exposurePage.received.size(), 1u);
+    ASSERT_EQ(frame.sheet->toolsPage.received.size(), 1u);
     EXPECT_TRUE(frame.sheet->capturePage.received.empty());
 }
 

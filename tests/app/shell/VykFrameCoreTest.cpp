@@ -134,11 +134,9 @@ TEST_F(VykFrameCoreTest, FluorescenceModeRefusesPagesAndKeepsTheIndexes)
         EXPECT_EQ(core.PreviousPage(), 1);
         EXPECT_EQ(prompts, std::vector<std::string>{"Please close fluorescence mode first"});
     }
-    sheet().colorPage.received.clear();
     EXPECT_EQ(core.ShowPage(2), 2);
     EXPECT_EQ(sheet().ActiveTab(), sheet().TabOfPage(2));
-    ASSERT_TRUE(processEventsUntil([&] { return !sheet().colorPage.received.empty(); }));
-    EXPECT_EQ(sheet().colorPage.received[0].msg, WM_NEW_DATA);
+    EXPECT_TRUE(sheet().colorPage.IsMsgWindow());
 }
 
 TEST_F(VykFrameCoreTest, PagesOpenByIndex)
