@@ -234,6 +234,18 @@ void BoxColumnsPlain(simd::Form form, FilteredRows& rows, const CI2Matrix* dst, 
         std::memcpy(Row(dst, height - 1 - k), rows.Line(0, height - 1 - k), rowBytes);
 }
 
+// The checks of the Bayer box means down the columns: there is no -3.
+int CheckColumnBox(int n, const CI2Matrix* src, const CI2Matrix* dst)
+{
+    if (!SameSize(src, dst))
+        return -1;
+    if (n < 1)
+        return -2;
+    if (n > src->rows / 4 - 4)
+        return -4;
+    return 0;
+}
+
 // The window's sum, its smallest and largest sample and their counts, for the trimmed mean.
 class TrimmedWindow {
 public:
@@ -351,12 +363,9 @@ int BoxMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, Lines 
 
 int BoxColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor)
 {
-    if (!SameSize(src, dst))
-        return -1;
-    if (n < 1)
-        return -2;
-    if (n > src->rows / 4 - 4)
-        return -4;
+    const int check = CheckColumnBox(n, src, dst);
+    if (check < 0)
+        return check;
     const SourceCopy source(src, dst);
     const uint16_t* samples = source.Samples();
     const int cols = src->cols;
@@ -369,12 +378,9 @@ int BoxColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, 
 
 int TrimmedColumnMean(int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor)
 {
-    if (!SameSize(src, dst))
-        return -1;
-    if (n < 1)
-        return -2;
-    if (n > src->rows / 4 - 4)
-        return -4;
+    const int check = CheckColumnBox(n, src, dst);
+    if (check < 0)
+        return check;
     const SourceCopy source(src, dst);
     const int rows = src->rows;
     const int cols = src->cols;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/base/MeanKernels.h"
+#include "imaging/base/PlaneAccess.h"
 
 namespace gravimund::mean {
 namespace {
@@ -62,10 +63,36 @@ void CascadeRow::Shrinking(simd::Form form, const uint16_t* in, uint16_t* out, i
     CopyRow(current_ + step * 2 * n, out + step * n, step * (count - 2 * n));
 }
 
-const uint16_t* CascadeRow::Run(simd::Form form, int length, int stages)
+void CascadeRow::MirroredHead(const uint16_t* in, int count, int n)
 {
-    RunStages(form, length, 1, stages, [](int) {});
-    return current_;
+    for (int e = 0; e < n; ++e)
+        current_[e] = in[MirroredIndex(e, count, n)];
+}
+
+void CascadeRow::MirroredMiddle(const uint16_t* in, int count, int n)
+{
+    CopyRow(in, current_ + n, count);
+}
+
+const uint16_t* CascadeRow::MirroredTail(simd::Form form, const uint16_t* in, int count, int n)
+{
+    for (int e = n + count; e < count + 2 * n; ++e)
+        current_[e] = in[MirroredIndex(e, count, n)];
+    RunStages(form, count + 2 * n, 1, 2 * n, [](int) {});
+    return current_ + 2 * n;
+}
+
+int CheckMirrored(const CI2Matrix* src, const CI2Matrix* dst, int n, bool rowsToo)
+{
+    if (!HasSamples(src) || !HasSamples(dst) || src->rows != dst->rows || src->cols != dst->cols)
+        return -1;
+    if (n < 1)
+        return -2;
+    if (n > src->cols - 2)
+        return -3;
+    if (rowsToo && src->rows < n + 2)
+        return -4;
+    return 0;
 }
 
 void ShrinkingColumns(simd::Form form, const ColumnPlanes& planes, int n, int step, const ColumnsDone& done)

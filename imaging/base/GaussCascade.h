@@ -10,6 +10,8 @@
 
 #include "imaging/base/SimdDispatch.h"
 
+class CI2Matrix;
+
 namespace gravimund::mean {
 
 // Stage buffers for rows of up to `capacity` samples (a mirrored line counts its extension).
@@ -21,11 +23,12 @@ public:
     // step 2: the even and the odd samples of a row): sample m of a line gets the order-2k cascade
     // centred on it, k = min(m, n, count − 1 − m). Needs count > 2n; in may be out.
     void Shrinking(simd::Form form, const uint16_t* in, uint16_t* out, int count, int n, int step);
-    // The line to run: the caller fills its first samples, then Run gives the stage values.
-    uint16_t* Input() { return current_; }
-    // Stages 1 … stages over the first `length` input samples: sample t of the result is the
-    // cascade over input samples t − stages … t (valid from t = stages on).
-    const uint16_t* Run(simd::Form form, int length, int stages);
+    // The mirrored line in three steps: the head x(n) … x(1), the line's own samples, then the
+    // tail x(count − 2) … x(count − 1 − n), after which the full order-2n kernel runs and the
+    // line's outputs are returned (count samples, valid until the next line). Needs count ≥ n + 2.
+    void MirroredHead(const uint16_t* in, int count, int n);
+    void MirroredMiddle(const uint16_t* in, int count, int n);
+    const uint16_t* MirroredTail(simd::Form form, const uint16_t* in, int count, int n);
 
 private:
     // Runs stages 1 … last over the first `length` samples of current_ in steps of `step`;
@@ -37,6 +40,10 @@ private:
     uint16_t* current_;
     uint16_t* next_;
 };
+
+// The checks of the mirrored filters: 0; -1 the images are missing or differ in size, -2 n < 1,
+// -3 n > columns − 2, and with rowsToo -4 fewer than n + 2 rows.
+int CheckMirrored(const CI2Matrix* src, const CI2Matrix* dst, int n, bool rowsToo);
 
 // Where a column pass reads and writes: rows × cols samples at a stride of cols.
 struct ColumnPlanes {

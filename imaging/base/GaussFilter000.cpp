@@ -5,7 +5,6 @@
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/GaussCascade.h"
 #include "imaging/base/MeanKernels.h"
-#include "imaging/base/PlaneAccess.h"
 
 using gravimund::mean::MirroredIndex;
 
@@ -35,15 +34,9 @@ int GaussFilter000::GaussMittelung(int n, const CI2Matrix* src_, CI2Matrix* dst_
 
 int GaussFilter000::ParameterInitUndCheck()
 {
-    if (!gravimund::HasSamples(src) || !gravimund::HasSamples(dst) || src->rows != dst->rows ||
-        src->cols != dst->cols)
-        return -1;
-    if (radius < 1)
-        return -2;
-    if (radius > src->cols - 2)
-        return -3;
-    if (src->rows < radius + 2)
-        return -4;
+    const int check = gravimund::mean::CheckMirrored(src, dst, radius, true);
+    if (check < 0)
+        return check;
     rows = src->rows;
     cols = src->cols;
     window = 2 * radius + 1;
@@ -119,19 +112,20 @@ int GaussFilter000::Puffer_Initialisierung()
     return 1;
 }
 
+const uint16_t* GaussFilter000::SourceRow() const
+{
+    return src->data + static_cast<ptrdiff_t>(row) * cols;
+}
+
 int GaussFilter000::ZR_Anfang()
 {
-    const uint16_t* in = src->data + static_cast<ptrdiff_t>(row) * cols;
-    uint16_t* line = rowStages->Input();
-    for (int e = 0; e < radius; ++e)
-        line[e] = in[MirroredIndex(e, cols, radius)];
+    rowStages->MirroredHead(SourceRow(), cols, radius);
     return 1;
 }
 
 int GaussFilter000::ZR_Mitte0()
 {
-    std::memcpy(rowStages->Input() + radius, src->data + static_cast<ptrdiff_t>(row) * cols,
-                static_cast<size_t>(cols) * sizeof(uint16_t));
+    rowStages->MirroredMiddle(SourceRow(), cols, radius);
     return 1;
 }
 
@@ -152,12 +146,8 @@ int GaussFilter000::ZR_Mitte2()
 
 int GaussFilter000::ZR_Ende0()
 {
-    const uint16_t* in = src->data + static_cast<ptrdiff_t>(row) * cols;
-    uint16_t* line = rowStages->Input();
-    for (int e = radius + cols; e < cols + 2 * radius; ++e)
-        line[e] = in[MirroredIndex(e, cols, radius)];
-    const uint16_t* stages = rowStages->Run(form, cols + 2 * radius, 2 * radius);
-    std::memcpy(Ring(row), stages + 2 * radius, static_cast<size_t>(cols) * sizeof(uint16_t));
+    std::memcpy(Ring(row), rowStages->MirroredTail(form, SourceRow(), cols, radius),
+                static_cast<size_t>(cols) * sizeof(uint16_t));
     return 1;
 }
 

@@ -57,6 +57,7 @@ public:
     virtual int Puffer_Umschaltung1();
 
 protected:
+    const uint16_t* SourceRow() const;
     uint16_t* Ring(int row);
     void EnterColumns(int row);
 

@@ -6,7 +6,6 @@
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/GaussCascade.h"
 #include "imaging/base/MeanKernels.h"
-#include "imaging/base/PlaneAccess.h"
 
 using gravimund::mean::MirroredIndex;
 
@@ -53,15 +52,9 @@ int GaussZeilenFilter000::SpaltenMittelung(int n, const CI2Matrix* src_, CI2Matr
 
 int GaussZeilenFilter000::ParameterInitUndCheck()
 {
-    if (!gravimund::HasSamples(src) || !gravimund::HasSamples(dst) || src->rows != dst->rows ||
-        src->cols != dst->cols)
-        return -1;
-    if (radius < 1)
-        return -2;
-    if (radius > src->cols - 2)
-        return -3;
-    if (columns && src->rows < radius + 2)
-        return -4;
+    const int check = gravimund::mean::CheckMirrored(src, dst, radius, columns);
+    if (check < 0)
+        return check;
     rows = src->rows;
     cols = src->cols;
     window = 2 * radius + 1;
@@ -104,25 +97,19 @@ int GaussZeilenFilter000::ZeilenFilter()
 
 int GaussZeilenFilter000::ZR_Anfang()
 {
-    uint16_t* line = rowStages->Input();
-    for (int e = 0; e < radius; ++e)
-        line[e] = Source(row)[MirroredIndex(e, cols, radius)];
+    rowStages->MirroredHead(Source(row), cols, radius);
     return 1;
 }
 
 int GaussZeilenFilter000::ZR_Mitte()
 {
-    std::memcpy(rowStages->Input() + radius, Source(row), static_cast<size_t>(cols) * sizeof(uint16_t));
+    rowStages->MirroredMiddle(Source(row), cols, radius);
     return 1;
 }
 
 int GaussZeilenFilter000::ZR_Ende()
 {
-    uint16_t* line = rowStages->Input();
-    for (int e = radius + cols; e < cols + 2 * radius; ++e)
-        line[e] = Source(row)[MirroredIndex(e, cols, radius)];
-    const uint16_t* stages = rowStages->Run(form, cols + 2 * radius, 2 * radius);
-    std::memcpy(dst->data + static_cast<ptrdiff_t>(row) * cols, stages + 2 * radius,
+    std::memcpy(dst->data + static_cast<ptrdiff_t>(row) * cols, rowStages->MirroredTail(form, Source(row), cols, radius),
                 static_cast<size_t>(cols) * sizeof(uint16_t));
     return 1;
 }
