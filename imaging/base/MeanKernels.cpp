@@ -190,18 +190,31 @@ void WeightedMeanPlain(const uint16_t* samples, uint16_t* state, int wa, int wb,
         state[i] = static_cast<uint16_t>(divide(static_cast<uint32_t>(wa * samples[i] + wb * state[i])));
 }
 
+// Sixteen pixels a round: the samples moved into the signed range pair up with the weights in
+// one multiply-add (a weight below 32768 and a moved sample give an exact int), the move is
+// added back, and the quotient is a shift when the weights add up to a power of two.
 [[gnu::target("avx2")]] void WeightedMeanAvx2(const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
                                               const Divider& divide)
 {
     const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(divide.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(divide.shift);
-    const __m256i a = _mm256_set1_epi32(wa);
-    const __m256i b = _mm256_set1_epi32(wb);
+    const int total = wa + wb;
+    const bool powerOfTwo = (total & (total - 1)) == 0;
+    const __m128i totalShift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(total)));
+    const __m256i weights = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(wb) << 16) | static_cast<uint32_t>(wa)));
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i moved = _mm256_set1_epi32(32768 * total);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i sum =
-            _mm256_add_epi32(_mm256_mullo_epi32(Widen(samples + i), a), _mm256_mullo_epi32(Widen(state + i), b));
-        StoreLow16(state + i, Quotients(sum, multiplier, shift));
+    for (; i + 16 <= count; i += 16) {
+        const __m256i s = _mm256_xor_si256(Load(samples + i), flip);
+        const __m256i d = _mm256_xor_si256(Load(state + i), flip);
+        const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(s, d), weights), moved);
+        const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(s, d), weights), moved);
+        // The unpacks and the pack work within 128-bit halves, so the samples come back in order.
+        const __m256i lowQuotients = powerOfTwo ? _mm256_srl_epi32(low, totalShift) : Quotients(low, multiplier, shift);
+        const __m256i highQuotients =
+            powerOfTwo ? _mm256_srl_epi32(high, totalShift) : Quotients(high, multiplier, shift);
+        Store(state + i, _mm256_packus_epi32(lowQuotients, highQuotients));
     }
     WeightedMeanPlain(samples + i, state + i, wa, wb, count - i, divide);
 }

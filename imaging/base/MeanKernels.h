@@ -84,7 +84,7 @@ void RunningSums(simd::Form form, const uint16_t* entering, const uint16_t* leav
 // sums[i] += entering[i] − leaving[i].
 void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count);
 // state[i] = (wa × samples[i] + wb × state[i]) / (wa + wb), where divide divides by wa + wb and
-// 65535 × (wa + wb) fits in an int.
+// wa + wb is at most 32767.
 void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
                   const Divider& divide);
 // sums[i] += entering[i] − leaving[i], then out[i] = value where sums[i] > threshold (or ≥ when

@@ -43,7 +43,8 @@ std::vector<uint16_t> Reference(const TestPlane& src, int n, int threshold, bool
 TEST(Morphologie, BoxCountEqualsTheDirectCount)
 {
     std::mt19937 random(11);
-    for (const auto& [rows, cols] : {std::pair{5, 5}, std::pair{9, 14}, std::pair{23, 41}, std::pair{16, 70}}) {
+    for (const auto& [rows, cols] : {std::pair{5, 5}, std::pair{9, 14}, std::pair{23, 41}, std::pair{16, 70},
+                                     std::pair{7, 2100}}) {
         for (const bool binary : {true, false}) {
             TestPlane src(rows, cols);
             for (auto& s : src.samples)
@@ -61,6 +62,12 @@ TEST(Morphologie, BoxCountEqualsTheDirectCount)
                                                                 &dst.matrix),
                                       0);
                             ASSERT_EQ(dst.samples, expected);
+                            TestPlane same(rows, cols);
+                            same.samples = src.samples;
+                            ASSERT_EQ(gravimund::mean::BoxCount(form, n, threshold, dilation, 3, &same.matrix,
+                                                                &same.matrix),
+                                      0);
+                            ASSERT_EQ(same.samples, expected);
                         }
                     }
                 }
