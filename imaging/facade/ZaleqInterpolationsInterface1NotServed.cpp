@@ -81,10 +81,6 @@ int ZaleqInterpolationsInterface1::Desmear(int, CI2Matrix*) { return kNotServed;
 int ZaleqInterpolationsInterface1::DesmearPurKodak(int, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::DesmearKodak(int, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::Destitch(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RGBAbtastung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RGBAbtastung2(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GaussKastenGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::VorschauAbtastung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturKern(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturMitRand(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

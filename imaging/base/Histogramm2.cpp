@@ -1,0 +1,181 @@
+#include "imaging/base/Histogramm2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "imaging/base/BayerPhase.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/base/PlaneAccess.h"
+
+namespace {
+
+// The bins of one request.
+struct Bins {
+    int lowest;
+    int highest;
+    int step;
+    int n;
+
+    int Of(int v) const
+    {
+        if (v < lowest)
+            return 0;
+        if (v > highest)
+            return n;
+        return (v - lowest) / step + 1;
+    }
+};
+
+// The bin count, or 0 when the request or the arrays do not allow one; prepares the arrays.
+int Prepare(const CI2Matrix* plane, int count, int* binValues, std::initializer_list<int*> histograms, int lowest,
+            int highest, int step, Bins& bins)
+{
+    if (!gravimund::HasSamples(plane) || gravimund::SampleCount(plane->rows, plane->cols) == 0 ||
+        plane->data == nullptr || binValues == nullptr || step < 1 || highest < lowest)
+        return 0;
+    const int64_t n = (int64_t{highest} - lowest) / step + 2;
+    if (count < n + 1)
+        return 0;
+    for (int* histogram : histograms)
+        if (histogram == nullptr)
+            return 0;
+    for (int i = 0; i < count; ++i)
+        binValues[i] = static_cast<int>(int64_t{lowest} - step + int64_t{i} * step);
+    for (int* histogram : histograms)
+        std::fill(histogram, histogram + count, 0);
+    bins = {lowest, highest, step, static_cast<int>(n)};
+    return bins.n;
+}
+
+int Sample(const CI2Matrix* plane, int r, int c)
+{
+    return plane->data[static_cast<ptrdiff_t>(r) * plane->cols + c];
+}
+
+}  // namespace
+
+int Bild2ByteHistogramm2(const CI2Matrix* plane, int firstRow, int endRow, int firstColumn, int endColumn,
+                         int count, int* binValues, int* histogram, int lowest, int highest, int step)
+{
+    if (plane == nullptr || firstRow < 0 || firstColumn < 0 || endRow > plane->rows || endColumn > plane->cols)
+        return 0;
+    Bins bins{};
+    if (Prepare(plane, count, binValues, {histogram}, lowest, highest, step, bins) == 0)
+        return 0;
+    for (int r = firstRow; r < endRow; ++r)
+        for (int c = firstColumn; c < endColumn; ++c)
+            ++histogram[bins.Of(Sample(plane, r, c))];
+    return bins.n;
+}
+
+int Bild2ByteBayerHistogramm2(const CI2Matrix* plane, int firstRow, int endRow, int firstColumn, int endColumn,
+                              int count, int* binValues, int* red, int* green, int* blue, int lowest, int highest,
+                              int step, int bayerOffset)
+{
+    if (plane == nullptr || endColumn < firstColumn || endRow < firstRow || endColumn >= plane->cols ||
+        endRow >= plane->rows || firstRow < 0 || firstColumn < 0)
+        return 0;
+    Bins bins{};
+    if (Prepare(plane, count, binValues, {red, green, blue}, lowest, highest, step, bins) == 0)
+        return 0;
+    const int column0 = firstColumn - firstColumn % 2 + gravimund::bayer::ColumnParity(bayerOffset);
+    const int row0 = firstRow - firstRow % 2 + gravimund::bayer::RowParity(bayerOffset);
+    const auto add = [&](int* histogram, int rowStart, int columnStart) {
+        for (int r = rowStart; r < endRow; r += 2)
+            for (int c = columnStart; c < endColumn; c += 2)
+                ++histogram[bins.Of(Sample(plane, r, c))];
+    };
+    add(red, row0, column0);
+    add(green, row0, column0 + 1);
+    add(green, row0 + 1, column0);
+    add(blue, row0 + 1, column0 + 1);
+    return bins.n;
+}
+
+int HistogrammAuswertung2(int n, const int* binValues, const int* histogram, double& mean, double& deviation)
+{
+    double weight = 0, first = 0, second = 0;
+    for (int i = 0; i < n; ++i) {
+        const double h = histogram[i];
+        const double v = binValues[i];
+        weight += h;
+        first += h * v;
+        second += h * v * v;
+    }
+    if (weight <= 0) {
+        mean = 0;
+        deviation = 0;
+        return 1;
+    }
+    mean = first / weight;
+    // Rounding can leave the variance of a single value a little below 0.
+    deviation = std::sqrt(std::max(0.0, second / weight - mean * mean));
+    return 1;
+}
+
+int HistogrammBereich2(int n, int* histogram, double share, int& lowerBin, int& upperBin)
+{
+    if (n < 1 || histogram == nullptr) {
+        lowerBin = upperBin = 0;
+        return 1;
+    }
+    share = std::clamp(share, 0.0, 1.0);
+    const int lowLimit = n <= 30 ? n - 1 : 30;
+    int lower = lowLimit;
+    for (int i = 0; i < lowLimit; ++i)
+        if (histogram[i] != 0) {
+            lower = i;
+            break;
+        }
+    const int highLimit = std::max(n - 31, 0);
+    int upper = highLimit;
+    for (int i = n - 1; i > highLimit; --i)
+        if (histogram[i] != 0) {
+            upper = i;
+            break;
+        }
+    // The end bins hold what lies outside the range: they are left out of the search.
+    const int keptLower = histogram[lower];
+    const int keptUpper = histogram[upper];
+    histogram[lower] = 0;
+    histogram[upper] = 0;
+    int64_t total = 0;
+    for (int i = lower; i < upper; ++i)
+        total += histogram[i];
+    const auto target = static_cast<int64_t>(static_cast<double>(total) * share);
+    int left = lower, right = lower;
+    int64_t sum = histogram[lower];
+    while (sum < target && right < upper)
+        sum += histogram[++right];
+    int bestLeft = left, bestRight = right;
+    while (target > 0 && right < upper) {
+        sum -= histogram[left++];
+        if (sum < target)
+            sum += histogram[++right];
+        if (sum >= target && right - left < bestRight - bestLeft) {
+            bestLeft = left;
+            bestRight = right;
+        }
+    }
+    histogram[lower] = keptLower;
+    histogram[upper] = keptUpper;
+    lowerBin = bestLeft;
+    upperBin = bestRight;
+    return 1;
+}
+
+int HistogrammAdd2(int n, const int* a, const int* b, const int* c, int* sum)
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] = a[i] + b[i] + c[i];
+    return 1;
+}
+
+int HistogrammAdd2(int n, const int* a, const int* b, const int* c, const int* d, int* sum)
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] = a[i] + b[i] + c[i] + d[i];
+    return 1;
+}
