@@ -9,6 +9,7 @@
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI1Matrix.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/NarrowKernel.h"
 #include "imaging/base/PlaneAccess.h"
 
 namespace {
@@ -65,9 +66,8 @@ int CBildmatrixConvertierung::Convert(const CI2Matrix* source, CI1Matrix* target
 {
     if (!Match(source, target) || source->data == nullptr || target->data == nullptr)
         return 1;
-    const int s = shift & 31;
-    std::transform(source->data, source->data + Pixels(source->rows, source->cols), target->data,
-                   [s](uint16_t v) { return static_cast<uint8_t>(std::min<uint32_t>(uint32_t{v} >> s, 255)); });
+    gravimund::NarrowSamples(gravimund::simd::BestForm(), source->data, target->data,
+                             Pixels(source->rows, source->cols), shift & 31);
     return 0;
 }
 

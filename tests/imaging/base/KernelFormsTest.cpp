@@ -2,10 +2,12 @@
 // vector bodies and their ragged edges, give the same samples byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "imaging/base/NarrowKernel.h"
 #include "imaging/base/TableKernel.h"
 #include "imaging/base/TransposeKernel.h"
 
@@ -63,3 +65,16 @@ TEST(KernelForms, TableLookUpAgreesOnOddCountsAndTheLastEntry)
 }
 
 }  // namespace
+
+TEST(KernelForms, NarrowingAgreesForEveryShift)
+{
+    const std::vector<uint16_t> src = RandomSamples(101, 9);
+    for (int shift = 0; shift < 32; ++shift) {
+        std::vector<uint8_t> plain(src.size()), wide(src.size());
+        gravimund::NarrowSamples(Form::Plain, src.data(), plain.data(), static_cast<int64_t>(src.size()), shift);
+        gravimund::NarrowSamples(Form::Avx2, src.data(), wide.data(), static_cast<int64_t>(src.size()), shift);
+        ASSERT_EQ(plain, wide) << shift;
+        for (size_t i = 0; i < src.size(); ++i)
+            ASSERT_EQ(plain[i], std::min<uint32_t>(uint32_t{src[i]} >> shift, 255u));
+    }
+}
