@@ -5,23 +5,16 @@
 
 #include "imaging/base/BayerPhase.h"
 #include "imaging/base/PlaneAccess.h"
+#include "imaging/base/PlaneSamples.h"
 
+using gravimund::At;
 using gravimund::HasSamples;
+using gravimund::Put;
 using gravimund::bayer::ColumnParity;
 using gravimund::bayer::LayoutColour;
 using gravimund::bayer::RowParity;
 
 namespace {
-
-int At(const CI2Matrix* plane, int r, int c)
-{
-    return plane->data[static_cast<ptrdiff_t>(r) * plane->cols + c];
-}
-
-void Put(CI2Matrix* plane, int r, int c, int value)
-{
-    plane->data[static_cast<ptrdiff_t>(r) * plane->cols + c] = static_cast<uint16_t>(value);
-}
 
 bool Inside(const CI2Matrix* plane, int r, int c, int height, int width)
 {

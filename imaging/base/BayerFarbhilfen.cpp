@@ -8,28 +8,17 @@
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/PlaneAccess.h"
+#include "imaging/base/PlaneSamples.h"
 
+using gravimund::At;
 using gravimund::HasSamples;
+using gravimund::Put;
+using gravimund::SameSize;
 using gravimund::bayer::Colour;
 using gravimund::bayer::IsCheckerColourSite;
 using gravimund::bayer::LayoutColour;
 
 namespace {
-
-int At(const CI2Matrix* plane, int r, int c)
-{
-    return plane->data[static_cast<ptrdiff_t>(r) * plane->cols + c];
-}
-
-void Put(CI2Matrix* plane, int r, int c, int value)
-{
-    plane->data[static_cast<ptrdiff_t>(r) * plane->cols + c] = static_cast<uint16_t>(value);
-}
-
-bool SameSize(const CI2Matrix* a, const CI2Matrix* b)
-{
-    return HasSamples(a) && HasSamples(b) && a->rows == b->rows && a->cols == b->cols;
-}
 
 // The factors of the three channels, or false when a white is not above 0.
 bool Factors(const double* whites, float factors[3])

@@ -31,4 +31,15 @@ int TrimmedColumnMean(int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwa
 // dst = (a × src + b × dst) / (a + b). 0, 1 a ≤ 0, 2 b ≤ 0, 3 size.
 int LowPass(simd::Form form, int a, int b, const CI2Matrix* src, CI2Matrix* dst);
 
+// Runs filter(source i, destination i) on three pairs, its results dropped. Returns 0.
+template <class Filter>
+int OnThreePlanes(Filter filter, const CI2Matrix* src1, const CI2Matrix* src2, const CI2Matrix* src3,
+                  CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
+{
+    filter(src1, dst1);
+    filter(src2, dst2);
+    filter(src3, dst3);
+    return 0;
+}
+
 }  // namespace gravimund::mean

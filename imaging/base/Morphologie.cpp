@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/base/FastMeans.h"
 #include "imaging/base/MeanKernels.h"
 #include "imaging/base/PlaneAccess.h"
 
@@ -75,17 +76,13 @@ int SchnelleDilatation(int n, int threshold, int value, const CI2Matrix* src, CI
 int SchnelleErosion(int n, int threshold, int value, const CI2Matrix* src1, const CI2Matrix* src2,
                     const CI2Matrix* src3, CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
 {
-    SchnelleErosion(n, threshold, value, src1, dst1);
-    SchnelleErosion(n, threshold, value, src2, dst2);
-    SchnelleErosion(n, threshold, value, src3, dst3);
-    return 0;
+    return gravimund::mean::OnThreePlanes([=](auto s, auto d) { SchnelleErosion(n, threshold, value, s, d); }, src1,
+                                          src2, src3, dst1, dst2, dst3);
 }
 
 int SchnelleDilatation(int n, int threshold, int value, const CI2Matrix* src1, const CI2Matrix* src2,
                        const CI2Matrix* src3, CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
 {
-    SchnelleDilatation(n, threshold, value, src1, dst1);
-    SchnelleDilatation(n, threshold, value, src2, dst2);
-    SchnelleDilatation(n, threshold, value, src3, dst3);
-    return 0;
+    return gravimund::mean::OnThreePlanes([=](auto s, auto d) { SchnelleDilatation(n, threshold, value, s, d); },
+                                          src1, src2, src3, dst1, dst2, dst3);
 }

@@ -38,19 +38,15 @@ int SchnelleKastenMittelungBMSpalte(int n, const CI2Matrix* src, CI2Matrix* dst)
 int SchnelleGaussMittelung(int n, const CI2Matrix* src1, const CI2Matrix* src2, const CI2Matrix* src3,
                            CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
 {
-    SchnelleGaussMittelung(n, src1, dst1);
-    SchnelleGaussMittelung(n, src2, dst2);
-    SchnelleGaussMittelung(n, src3, dst3);
-    return 0;
+    return gravimund::mean::OnThreePlanes([n](auto s, auto d) { SchnelleGaussMittelung(n, s, d); }, src1, src2,
+                                          src3, dst1, dst2, dst3);
 }
 
 int SchnelleKastenMittelung(int n, const CI2Matrix* src1, const CI2Matrix* src2, const CI2Matrix* src3,
                             CI2Matrix* dst1, CI2Matrix* dst2, CI2Matrix* dst3)
 {
-    SchnelleKastenMittelung(n, src1, dst1);
-    SchnelleKastenMittelung(n, src2, dst2);
-    SchnelleKastenMittelung(n, src3, dst3);
-    return 0;
+    return gravimund::mean::OnThreePlanes([n](auto s, auto d) { SchnelleKastenMittelung(n, s, d); }, src1, src2,
+                                          src3, dst1, dst2, dst3);
 }
 
 int BildTiefpass(int a, int b, const CI2Matrix* src, CI2Matrix* dst)

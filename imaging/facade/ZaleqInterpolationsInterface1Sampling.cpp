@@ -68,23 +68,18 @@ int ZaleqInterpolationsInterface1::RGBAbtastung(int code, int bayerOffset, CI2Ma
     const int redPhase = b, firstGreen = b ^ 1, secondGreen = b ^ 2, bluePhase = b ^ 3;
     return Framed(*this, mosaic, "RGBAbtastung", [&] {
         switch (code) {
-        case 17003:
-            ExtractFarbeAusBayermatrix(redPhase, mosaic, red);
-            ExtractFarbeAusBayermatrix(secondGreen, mosaic, green);
-            ExtractFarbeAusBayermatrix(bluePhase, mosaic, blue);
-            break;
         case 17004:
-            ExtractFarbeAusBayermatrix(firstGreen, mosaic, red);
-            ExtractFarbeAusBayermatrix(secondGreen, mosaic, green);
-            BildSummeShift(1, red, green);
-            ExtractFarbeAusBayermatrix(redPhase, mosaic, red);
-            ExtractFarbeAusBayermatrix(bluePhase, mosaic, blue);
-            break;
         case 17005:
+            // The first green goes into the first plane before the mean of both greens is formed.
             ExtractFarbeAusBayermatrix(firstGreen, mosaic, red);
             ExtractFarbeAusBayermatrix(secondGreen, mosaic, green);
             BildSummeShift(1, red, green);
-            ExtractFarbeAusBayermatrix(secondGreen, mosaic, blue);
+            if (code == 17004) {
+                ExtractFarbeAusBayermatrix(redPhase, mosaic, red);
+                ExtractFarbeAusBayermatrix(bluePhase, mosaic, blue);
+            } else {
+                ExtractFarbeAusBayermatrix(secondGreen, mosaic, blue);
+            }
             break;
         case 17006:
         case 17007: {
@@ -103,8 +98,9 @@ int ZaleqInterpolationsInterface1::RGBAbtastung(int code, int bayerOffset, CI2Ma
             break;
         }
         default:
+            // 17003 takes the second green, 17002 and every other code the first.
             ExtractFarbeAusBayermatrix(redPhase, mosaic, red);
-            ExtractFarbeAusBayermatrix(firstGreen, mosaic, green);
+            ExtractFarbeAusBayermatrix(code == 17003 ? secondGreen : firstGreen, mosaic, green);
             ExtractFarbeAusBayermatrix(bluePhase, mosaic, blue);
             break;
         }

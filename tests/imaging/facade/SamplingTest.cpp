@@ -64,6 +64,9 @@ TEST_F(SamplingTest, MosaicPlanesByCode)
 
     EXPECT_EQ(facade.RGBAbtastung(17002, 0, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix), 0);
     EXPECT_EQ(green.at(0, 0), mosaic.at(0, 1));
+    EXPECT_EQ(facade.RGBAbtastung(17003, 0, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix), 0);
+    EXPECT_EQ(green.at(0, 0), mosaic.at(1, 0));
+    EXPECT_EQ(red.at(0, 0), mosaic.at(0, 0));
     EXPECT_EQ(facade.RGBAbtastung(17005, 0, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix), 0);
     EXPECT_EQ(red.at(0, 0), mosaic.at(0, 1));
     EXPECT_EQ(blue.at(0, 0), mosaic.at(1, 0));
