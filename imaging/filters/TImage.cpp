@@ -13,6 +13,9 @@ TImage::TImage(unsigned width, unsigned height, unsigned lineLength, unsigned pl
 
 TImage::TImage(TImage* other, bool copy)
 {
+    if (other == nullptr) {
+        return;
+    }
     SetImageParams(other->width_, other->height_, static_cast<unsigned>(other->lineLength_),
                    static_cast<unsigned>(other->planes_), false);
     CreateData();
