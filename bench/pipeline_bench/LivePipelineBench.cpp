@@ -3,7 +3,9 @@
 // colour matrix and the 8-bit display bitmap through the display tables, through the processing
 // context at 1, 2, 4 and 8 workers; the set-up checks that the bitmap equals the one-worker
 // bitmap. The peer is OpenCV's chain at the same thread counts: bilinear demosaicing, the matrix
-// by cv::transform, the conversion to 8 bits and cv::LUT.
+// by cv::transform, the conversion to 8 bits and cv::LUT. The colour interpolation stage alone
+// runs the HighFrame readout modes with facade code 7 at the same worker counts, checked against
+// its one-worker planes.
 #include "PipelineFrame.h"
 
 #include <algorithm>
@@ -17,8 +19,11 @@
 
 #include "camaccess/processing/CBildverarbeitung.h"
 #include "camaccess/processing/DibLuts.h"
+#include "camaccess/processing/Colorinterpolation.h"
 #include "camaccess/processing/StepRecord.h"
 #include "camaccess/processing/ThreadCount.h"
+#include "camaccess/processing/TiledImage.h"
+#include "camaccess/processing/WorkerPool.h"
 
 namespace {
 
@@ -123,9 +128,112 @@ void BM_OpenCvPipeline(benchmark::State& state)
     MegapixelRate(state);
 }
 
+// The planes of one readout mode's frame through the colour interpolation stage with `workers`
+// workers; 0 when it ran.
+struct ModeOutput {
+    std::int32_t width, height;
+};
+
+ModeOutput ModeSize(std::int32_t mode)
+{
+    switch (mode) {
+    case 1: return {kWidth / 6, kHeight};
+    case 2: return {kWidth / 3, 2 * kHeight};
+    case 3: return {kWidth / 8, kHeight};
+    case 4: return {kWidth / 4, 2 * kHeight};
+    case 5:
+    case 7: return {kWidth / 2, kHeight};
+    case 6:
+    case 8: return {kWidth, 2 * kHeight};
+    case 13: return {(2 * kWidth + 1) / 10, kHeight};
+    default: return {(4 * kWidth + 3) / 10, 2 * kHeight};
+    }
+}
+
+std::int32_t RunMode(std::uint8_t workers, std::int32_t mode, const std::vector<std::uint16_t>& mosaic,
+                     std::array<std::vector<std::uint16_t>, 3>& planes, benchmark::State* state)
+{
+    WorkerPool pool;
+    Colorinterpolation stage(&pool);
+    stage.SetThreadCount(workers);
+    stage.SetMode(mode);
+    stage.SetOptions(0x201);
+    stage.SetAlgorithm(0);
+    LUMX_IMAGE input{};
+    input.Plane = const_cast<std::uint16_t*>(mosaic.data());
+    input.Channels = 1;
+    input.Width = kWidth;
+    input.Height = kHeight;
+    input.BitsPerSample = kBits;
+    input.CameraClass = 1;
+    const ModeOutput size = ModeSize(mode);
+    for (auto& plane : planes) {
+        plane.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+    }
+    LUMX_IMAGE output{};
+    output.Red = planes[0].data();
+    output.Green = planes[1].data();
+    output.Blue = planes[2].data();
+    output.Channels = 3;
+    output.Width = static_cast<std::uint32_t>(size.width);
+    output.Height = static_cast<std::uint32_t>(size.height);
+    output.BitsPerSample = 16;
+    TiledImage in, out;
+    in.attach(&input);
+    out.attach(&output);
+    StepRecord window{};
+    window.WindowWidth = kWidth;
+    window.WindowHeight = kHeight;
+    window.Binning = 1;
+    // The stage writes the record back: every run starts from the window again.
+    StepRecord steps = window;
+    std::int32_t result = stage.Run(&in, &out, 7, &steps, workers == 1);
+    if (state != nullptr) {
+        for (auto _ : *state) {
+            if (result != 0) {
+                break;
+            }
+            steps = window;
+            result = stage.Run(&in, &out, 7, &steps, workers == 1);
+            benchmark::ClobberMemory();
+        }
+    }
+    return result;
+}
+
+void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
+{
+    const std::vector<std::uint16_t> mosaic = RandomMosaic(35);
+    std::array<std::vector<std::uint16_t>, 3> reference, planes;
+    if (const std::int32_t result = RunMode(1, mode, mosaic, reference, nullptr); result != 0) {
+        state.SkipWithError(("the stage refused the frame: " + std::to_string(result)).c_str());
+        return;
+    }
+    if (const std::int32_t result = RunMode(static_cast<std::uint8_t>(state.range(0)), mode, mosaic, planes, &state);
+        result != 0) {
+        state.SkipWithError(("the stage refused the frame: " + std::to_string(result)).c_str());
+        return;
+    }
+    if (planes != reference) {
+        state.SkipWithError("the planes differ from the one-worker planes");
+        return;
+    }
+    MegapixelRate(state);
+}
+
 #define VYK_WORKERS(bm) bm->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, facade_2133, 8));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, bilinear, 30));
 VYK_WORKERS(BENCHMARK(BM_OpenCvPipeline));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode1_A12, 1));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode2_B12, 2));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode3_A16, 3));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode4_B16, 4));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode5_A4, 5));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode6_B4, 6));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode7_A8, 7));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode8_B8, 8));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode13_A10, 13));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode14_D10, 14));
 
 }  // namespace

@@ -23,6 +23,7 @@ int HFFarbinterpolation007::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn,
         return 1;
     ParameterInitUndCheck();
     pass = 0;
+    cellReach = Steps::CellReach(cellStep, g);
     return RunThreePasses(*this);
 }
 

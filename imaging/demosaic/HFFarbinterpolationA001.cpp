@@ -24,6 +24,9 @@ int HFFarbinterpolationA001::InitPointerBereich()
 {
     UpdateArbeitsbereich();
     s = period / 2 + ((period / 2) % 2 == 0 ? 1 : 0);
+    // The late red steps reach a period left and two output rows and columns back; the
+    // gradient-weighted green two samples around the blue site.
+    cellReach = {2, 3, period, s + 2, 2, 1, 2, 1};
     cellRow = ys;
     cellCol = xs;
     outRow = oy;
@@ -35,6 +38,7 @@ int HFFarbinterpolationA001::UpdatePointerUndWerteZeilenanfang()
 {
     cellCol = xs;
     outCol = ox;
+    MarkCell();
     return 1;
 }
 
@@ -42,6 +46,7 @@ int HFFarbinterpolationA001::UpdatePointerBayerzelle()
 {
     cellCol += period;
     outCol += 2;
+    MarkCell();
     return 1;
 }
 

@@ -20,6 +20,7 @@ void HFFarbinterpolationB001::Prepare(CBereich_Offset* r, CI2Matrix* mosaicIn, C
     blue = blueOut;
     cellStep = period / 2;
     g = period / 4 - ((period / 4) % 2 == 0 ? 1 : 0);
+    cellReach = Steps::CellReach(cellStep, g);
     ParameterInitUndCheck();
     pass = 0;
 }

@@ -188,36 +188,3 @@ int HighFrameBase::GetBeschreibung(int capacity, int& length, char* text)
     std::strncpy(lines[1], kSecondLine, kDescriptionLineLength - 1);
     return BeschreibungsZeilenKopieren(capacity, &length, text, 2, kDescriptionLineLength, &lines[0][0]);
 }
-
-int HighFrameBase::Reads::In(int row, int col)
-{
-    if (!object_.InMosaic(row, col)) {
-        ok_ = false;
-        return 0;
-    }
-    return object_.Sample(row, col);
-}
-
-int HighFrameBase::Reads::Of(const CI2Matrix* plane, int row, int col)
-{
-    if (plane == nullptr || !object_.InPlanes(row, col)) {
-        ok_ = false;
-        return 0;
-    }
-    return plane->data[static_cast<long>(row) * object_.planeCols + col];
-}
-
-int HighFrameBase::Put(CI2Matrix* plane, int row, int col, int value, const Reads& reads)
-{
-    if (!reads.Ok())
-        return 1;
-    return Put(plane, row, col, value);
-}
-
-int HighFrameBase::Put(CI2Matrix* plane, int row, int col, int value)
-{
-    if (plane == nullptr || !InPlanes(row, col))
-        return 1;
-    plane->data[static_cast<long>(row) * planeCols + col] = static_cast<uint16_t>(value);
-    return value;
-}

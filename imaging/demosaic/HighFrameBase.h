@@ -77,15 +77,48 @@ public:
     // Reads of one value: a read outside the mosaic or a plane spoils the value.
     class Reads {
     public:
-        explicit Reads(const HighFrameBase& object) : object_(object) {}
-        int In(int row, int col);
-        int Of(const CI2Matrix* plane, int row, int col);
+        explicit Reads(const HighFrameBase& object) : object_(object), checked_(!object.cellInside) {}
+        int In(int row, int col)
+        {
+            if (checked_ && !object_.InMosaic(row, col)) {
+                ok_ = false;
+                return 0;
+            }
+            return object_.Sample(row, col);
+        }
+        int Of(const CI2Matrix* plane, int row, int col)
+        {
+            if (checked_ && (plane == nullptr || !object_.InPlanes(row, col))) {
+                ok_ = false;
+                return 0;
+            }
+            return plane->data[static_cast<long>(row) * object_.planeCols + col];
+        }
         bool Ok() const { return ok_; }
 
     private:
         const HighFrameBase& object_;
+        bool checked_;
         bool ok_ = true;
     };
+
+    // Whether every read and write of the current cell lies inside the buffers, so that its
+    // values skip the checks: the cell's reach in mosaic rows and columns and in output rows and
+    // columns around its red site and its output (0,0), all three planes present.
+    struct Reach {
+        int up, down, left, right;
+        int outUp, outDown, outLeft, outRight;
+    };
+    Reach cellReach{};
+    void MarkCell()
+    {
+        const Reach& reach = cellReach;
+        cellInside = red != nullptr && green != nullptr && blue != nullptr && InMosaic(cellRow - reach.up, cellCol - reach.left) &&
+                     InMosaic(cellRow + reach.down, cellCol + reach.right) &&
+                     InPlanes(outRow - reach.outUp, outCol - reach.outLeft) &&
+                     InPlanes(outRow + reach.outDown, outCol + reach.outRight);
+    }
+    bool cellInside = false;
 
     bool InMosaic(int row, int col) const
     {
@@ -104,8 +137,17 @@ public:
     }
     // Stores the low 16 bits of value at (row, col) when the reads were good and the position is
     // inside the planes. Returns the value written, or 1 when nothing was.
-    int Put(CI2Matrix* plane, int row, int col, int value, const Reads& reads);
-    int Put(CI2Matrix* plane, int row, int col, int value);
+    int Put(CI2Matrix* plane, int row, int col, int value, const Reads& reads)
+    {
+        return reads.Ok() ? Put(plane, row, col, value) : 1;
+    }
+    int Put(CI2Matrix* plane, int row, int col, int value)
+    {
+        if (plane == nullptr || !InPlanes(row, col))
+            return 1;
+        plane->data[static_cast<long>(row) * planeCols + col] = static_cast<uint16_t>(value);
+        return value;
+    }
     int Limit(int value) const { return value < lowest ? lowest : (value > highest ? highest : value); }
 
 protected:

@@ -87,13 +87,4 @@ void ThreePassSteps::Blue(HighFrameBase& o, int cellStep, int g, bool colourDiff
     o.Put(o.blue, row + 4, col + 2, o.Limit(v), next);
 }
 
-void ThreePassSteps::Middle(HighFrameBase& o, std::initializer_list<CI2Matrix*> planes)
-{
-    for (CI2Matrix* plane : planes) {
-        HighFrameBase::Reads reads(o);
-        const int v = (reads.Of(plane, o.outRow - 1, o.outCol) + reads.Of(plane, o.outRow + 1, o.outCol)) >> 1;
-        o.Put(plane, o.outRow, o.outCol, v, reads);
-    }
-}
-
 }  // namespace gravimund::hfinterp

@@ -83,12 +83,16 @@ public:
     {
         o.cellCol = o.xs;
         o.outCol = o.ox;
+        o.MarkCell();
     }
     static void NextCell(HighFrameBase& o, int cellStep)
     {
         o.cellCol += cellStep;
         o.outCol += 2;
+        o.MarkCell();
     }
+    // How far a cell reads and writes around its red site and its output (0,0).
+    static HighFrameBase::Reach CellReach(int cellStep, int g) { return {2, 3, 2, cellStep + g + 1, 0, 6, 0, 3}; }
     static void NextRowPair(HighFrameBase& o)
     {
         o.cellRow += 2;
@@ -106,8 +110,16 @@ public:
     static void Red(HighFrameBase& o, int cellStep, int g, bool colourDifferences);
     // B(2,1), B(2,2), B(4,1), B(4,2), likewise.
     static void Blue(HighFrameBase& o, int cellStep, int g, bool colourDifferences);
-    // The mean of the rows above and below in each of the planes given.
-    static void Middle(HighFrameBase& o, std::initializer_list<CI2Matrix*> planes);
+    // The mean of the rows above and below in each of the planes given (none of them null).
+    static void Middle(HighFrameBase& o, std::initializer_list<CI2Matrix*> planes)
+    {
+        const int row = o.outRow, col = o.outCol, stride = o.planeCols;
+        if (row < 1 || row + 1 >= o.planeRows || !o.InPlanes(row, col))
+            return;
+        const long at = static_cast<long>(row) * stride + col;
+        for (CI2Matrix* plane : planes)
+            plane->data[at] = static_cast<uint16_t>((plane->data[at - stride] + plane->data[at + stride]) >> 1);
+    }
 };
 
 }  // namespace gravimund::hfinterp

@@ -36,6 +36,7 @@
 #include "imaging/demosaic/HFFarbinterpolationB006.h"
 #include "imaging/demosaic/HFFarbinterpolationB007.h"
 #include "imaging/demosaic/HFFarbinterpolationB008.h"
+#include "imaging/demosaic/HFFarbinterpolationD002.h"
 #include "imaging/development/CKameraVerzeichnungskorrektur000.h"
 #include "imaging/development/CToneMapping.h"
 #include "imaging/development/RGBDynamikanpassung.h"
@@ -274,6 +275,8 @@ public:
     HFFarbinterpolationB006 hfB006{12};
     HFFarbinterpolationB007 hfB007{12};
     HFFarbinterpolationB008 hfB008{12};
+    // The four-column object (period 10).
+    HFFarbinterpolationD002 hfD002{10};
 
     // The HighFrame lines of the tiled forms.
     enum class HighFrameLine { A, B, D, Grey };

@@ -12,6 +12,7 @@ using Line = ZaleqInterpolationsInterface1::HighFrameLine;
 namespace {
 
 constexpr int kBLineG3G4[2] = {2, 1};
+constexpr int kDLineG3G4[2] = {4, 4};
 
 }  // namespace
 
@@ -44,7 +45,9 @@ int ZaleqInterpolationsInterface1::HighFrameEntry(Line line, HighFrameEntryGeome
         hfGeometry[3] = geometry.g3g4[0];
         hfGeometry[4] = geometry.g3g4[1];
     }
-    if (line == Line::A) {
+    if (line == Line::D) {
+        hfD002.period = geometry.factor;
+    } else if (line == Line::A) {
         for (HighFrameBase* object : std::initializer_list<HighFrameBase*>{&hfA001, &hfA002, &hfA003})
             object->period = geometry.factor;
     } else {
@@ -58,6 +61,7 @@ int ZaleqInterpolationsInterface1::HighFrameEntry(Line line, HighFrameEntryGeome
         switch (line) {
         case Line::A: return HFInterpolateAMitRand(code, region, mosaic, red, green, blue);
         case Line::Grey: return HFInterpolateGrauMitRand(code, region, mosaic, red);
+        case Line::D: return HFInterpolateDMitRand(code, region, mosaic, red, green, blue);
         default: return HFInterpolateBMitRand(code, region, mosaic, red, green, blue);
         }
     });
@@ -117,6 +121,12 @@ int ZaleqInterpolationsInterface1::HFInterpolateB8(int code, CBereich_Offset* re
     return HighFrameEntry(Line::B, {8, 1, 2, kBLineG3G4}, code, region, mosaic, red, green, blue);
 }
 
+int ZaleqInterpolationsInterface1::HFInterpolateD10(int code, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                    CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameEntry(Line::D, {10, 2, 10, kDLineG3G4}, code, region, mosaic, red, green, blue);
+}
+
 int ZaleqInterpolationsInterface1::InterpolateBereich(int code, CBereich_Offset* region, CI2Matrix* mosaic,
                                                       CI2Matrix* grey)
 {
@@ -156,6 +166,14 @@ int ZaleqInterpolationsInterface1::HFInterpolateB(int code, CBereich_Offset* reg
     case 3013: return run(hfB007);
     default: return run(hfB008);
     }
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolateD(int, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red,
+                                                  CI2Matrix* green, CI2Matrix* blue)
+{
+    hfD002.highest = satz1999.ints[0];
+    hfD002.Interpolate(region, mosaic, red, green, blue);
+    return 0;
 }
 
 int ZaleqInterpolationsInterface1::HFInterpolateGrau(int, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* grey)

@@ -47,7 +47,6 @@ int ZaleqInterpolationsInterface1::CreateHFBild003(int, CBereich_Offset*, int, i
 int ZaleqInterpolationsInterface1::CreateHFBild008(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolate_10_2__1_1(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateD10(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolate(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
@@ -85,6 +84,5 @@ int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int, CI2Matrix*, CBlemishPix
 int ZaleqInterpolationsInterface1::BlemishKorrekturKern(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturMitRand(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturRand(int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolateD(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::KantenGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetMaxSendCountBlemishSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

@@ -322,6 +322,8 @@ const ReadoutCase kFacadeModes[] = {
      {12, 12, 6, 6}},
     {13, 6, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA10,
      [](std::int32_t w) { return (2 * w + 1) / 10; }, false, {}},
+    {14, 6, 2, 3015, &ZaleqInterpolationsInterface::HFInterpolateD10,
+     [](std::int32_t w) { return (4 * w + 3) / 10; }, false, {}},
 };
 
 TEST(Colorinterpolation, ReadoutModes)

@@ -64,6 +64,23 @@ TEST_F(HighFrameTest, FlatMosaicGivesAFlatOutputThroughEveryEntry)
     }
 }
 
+TEST_F(HighFrameTest, FourColumnEntryGivesAFlatOutputAndKeepsItsGeometry)
+{
+    Plane mosaic(48, 240, 900);
+    RgbPlanes out(96, 96);
+    CBereich_Offset region = Region(0, 0, 47, 239, 0);
+    ASSERT_EQ(facade.HFInterpolateD10(3015, &region, &mosaic.matrix, &out.red.matrix, &out.green.matrix,
+                                      &out.blue.matrix),
+              0);
+    for (const Plane* plane : {&out.red, &out.green, &out.blue})
+        EXPECT_EQ(std::count(plane->samples().begin(), plane->samples().end(), 900), 96 * 96);
+    EXPECT_EQ(Geometry(), (std::vector<int>{10, 2, 10, 4, 4}));
+    EXPECT_EQ(facade.hfD002.period, 10);
+    RgbPlanes single(48, 120);
+    Run(kEntries[2], 3014, mosaic, single);
+    EXPECT_EQ(Geometry(), (std::vector<int>{4, 1, 2, 4, 4}));
+}
+
 TEST_F(HighFrameTest, GreyEntryInterpolatesTheWholeGreyImage)
 {
     Plane mosaic(32, 128, 700);

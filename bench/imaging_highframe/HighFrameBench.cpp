@@ -1,0 +1,157 @@
+// HighFrame demosaicing of a 2048 × 1536 mosaic of 12- and 14-bit samples, single thread: every
+// A-, B- and D-line entry of the facade (all four border tiles) and each bare class, beside OpenCV's
+// bilinear, edge-aware and VNG demosaicing (VNG of the mosaic shifted to 8 bits) followed by an
+// area resize to the entry's output size, the whole-process peer. Rates are megapixels of input
+// per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "bench/support/OpenCvDemosaic.h"
+#include "imaging/demosaic/HFFarbinterpolationD002.h"
+#include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "tests/imaging/demosaic/HighFrameFixture.h"
+
+namespace {
+
+using namespace highframe_test;
+
+constexpr int kRows = 1536;
+constexpr int kCols = 2048;
+
+const Plane& BayerMosaic(int bits)
+{
+    static const Plane twelve = demosaic_test::Mosaic(demosaic_test::ZonePlate(kRows, kCols, 4095), 0);
+    static const Plane fourteen = demosaic_test::Mosaic(demosaic_test::ZonePlate(kRows, kCols, 16383), 0);
+    return bits == 12 ? twelve : fourteen;
+}
+
+void Report(benchmark::State& state)
+{
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kRows) * kCols * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+using Entry = int (ZaleqInterpolationsInterface1::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                                      CI2Matrix*);
+struct EntryRow {
+    const char* name;
+    Entry entry;
+    int code, outCols;
+    bool doubled;
+};
+
+const EntryRow kEntries[] = {
+    {"A12", &ZaleqInterpolationsInterface1::HFInterpolateA12, 3014, kCols / 6, false},
+    {"A16", &ZaleqInterpolationsInterface1::HFInterpolateA16, 3014, kCols / 8, false},
+    {"A4", &ZaleqInterpolationsInterface1::HFInterpolateA4, 3014, kCols / 2, false},
+    {"A8", &ZaleqInterpolationsInterface1::HFInterpolateA8, 3014, kCols / 4, false},
+    {"A10", &ZaleqInterpolationsInterface1::HFInterpolateA10, 3014, kCols / 5, false},
+    {"B12", &ZaleqInterpolationsInterface1::HFInterpolateB12, 3015, kCols / 3, true},
+    {"B16", &ZaleqInterpolationsInterface1::HFInterpolateB16, 3015, kCols / 4, true},
+    {"B4", &ZaleqInterpolationsInterface1::HFInterpolateB4, 3015, kCols / 1, true},
+    {"B8", &ZaleqInterpolationsInterface1::HFInterpolateB8, 3015, kCols / 2, true},
+    {"D10", &ZaleqInterpolationsInterface1::HFInterpolateD10, 3015, kCols * 4 / 10, true},
+};
+
+void FacadeEntry(benchmark::State& state, const EntryRow& row, int bits)
+{
+    std::unique_ptr<ZaleqInterpolationsInterface> made(CreateZaleqInterpolationsInterface((1 << bits) - 1));
+    auto& facade = dynamic_cast<ZaleqInterpolationsInterface1&>(*made);
+    Plane mosaic(kRows, kCols);
+    std::copy(BayerMosaic(bits).samples().begin(), BayerMosaic(bits).samples().end(), &mosaic.at(0, 0));
+    RgbPlanes out(row.doubled ? 2 * kRows : kRows, row.outCols);
+    CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
+    for (auto _ : state) {
+        const int result = (facade.*row.entry)(row.code, &region, &mosaic.matrix, &out.red.matrix,
+                                               &out.green.matrix, &out.blue.matrix);
+        if (result != 0)
+            state.SkipWithError("the entry failed");
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
+void BareClass(benchmark::State& state, const Variant& variant, int period, int bits)
+{
+    auto object = variant.make(period);
+    object->highest = (1 << bits) - 1;
+    Plane mosaic(kRows, kCols);
+    std::copy(BayerMosaic(bits).samples().begin(), BayerMosaic(bits).samples().end(), &mosaic.at(0, 0));
+    RgbPlanes out = PlanesFor(variant, period, kRows, kCols);
+    CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
+    for (auto _ : state) {
+        variant.run(*object, &region, &mosaic.matrix, out);
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
+void FourColumnClass(benchmark::State& state, int bits)
+{
+    HFFarbinterpolationD002 object(10);
+    object.highest = (1 << bits) - 1;
+    Plane mosaic(kRows, kCols);
+    std::copy(BayerMosaic(bits).samples().begin(), BayerMosaic(bits).samples().end(), &mosaic.at(0, 0));
+    RgbPlanes out(2 * kRows, kCols * 4 / 10);
+    CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
+    for (auto _ : state) {
+        object.Interpolate(&region, &mosaic.matrix, &out.red.matrix, &out.green.matrix, &out.blue.matrix);
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
+// The peer: demosaicing to BGR, then an area resize to the entry's output size.
+void OpenCvChain(benchmark::State& state, int bgrCode, int eightBitShift, int outRows, int outCols, int bits)
+{
+    cv::setNumThreads(1);
+    const Plane& mosaic = BayerMosaic(bits);
+    const int code = bench_peer::RedTopLeftBayerCode(bgrCode, 1000);
+    cv::Mat samples(kRows, kCols, CV_16UC1, const_cast<uint16_t*>(mosaic.samples().data()));
+    cv::Mat input = samples;
+    if (eightBitShift > 0)
+        samples.convertTo(input, CV_8U, 1.0 / double(1 << eightBitShift));
+    cv::Mat bgr, resized;
+    for (auto _ : state) {
+        cv::demosaicing(input, bgr, code);
+        cv::resize(bgr, resized, cv::Size(outCols, outRows), 0, 0, cv::INTER_AREA);
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
+const bool kRegistered = [] {
+    for (const int bits : {12, 14}) {
+        const std::string b = std::to_string(bits) + "bit";
+        for (const EntryRow& row : kEntries) {
+            const int outRows = row.doubled ? 2 * kRows : kRows, outCols = row.outCols;
+            benchmark::RegisterBenchmark(("Facade/" + std::string(row.name) + "/" + b).c_str(), FacadeEntry, row,
+                                         bits);
+            const struct {
+                const char* name;
+                int code, shift;
+            } peers[] = {{"Bilinear", cv::COLOR_BayerBG2BGR, 0},
+                         {"EdgeAware", cv::COLOR_BayerBG2BGR_EA, 0},
+                         {"Vng8", cv::COLOR_BayerBG2BGR_VNG, bits - 8}};
+            for (const auto& peer : peers)
+                benchmark::RegisterBenchmark(
+                    ("OpenCv" + std::string(peer.name) + "Area/" + row.name + "/" + b).c_str(), OpenCvChain,
+                    peer.code, peer.shift, outRows, outCols, bits);
+        }
+        for (const Variant& variant : AllVariants())
+            benchmark::RegisterBenchmark(("Class/" + variant.name + "/P12/" + b).c_str(), BareClass, variant, 12,
+                                         bits);
+        benchmark::RegisterBenchmark(("Class/D002/P10/" + b).c_str(), FourColumnClass, bits);
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

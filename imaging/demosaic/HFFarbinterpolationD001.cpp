@@ -1,0 +1,303 @@
+#include "imaging/demosaic/HFFarbinterpolationD001.h"
+
+using namespace gravimund::hfinterp;
+
+namespace {
+
+// Reads relative to the current cell: mosaic (row, col) from its red site, plane values from its
+// output (0,0).
+struct CellReads : HighFrameBase::Reads {
+    explicit CellReads(const HighFrameBase& o) : Reads(o), o(o) {}
+    int In(int row, int col) { return Reads::In(o.cellRow + row, o.cellCol + col); }
+    int P(const CI2Matrix* plane, int row, int col) { return Reads::Of(plane, o.outRow + row, o.outCol + col); }
+    const HighFrameBase& o;
+};
+
+}  // namespace
+
+HFFarbinterpolationD001::HFFarbinterpolationD001(int period) : HFFarbinterpolationA000(period, Output::FourColumns)
+{
+    passCount = 4;
+}
+
+void HFFarbinterpolationD001::Unpack(int offset, int& row, int& col)
+{
+    const int shifted = offset + kRowStep / 2;
+    row = shifted >= 0 ? shifted / kRowStep : -((kRowStep - 1 - shifted) / kRowStep);
+    col = offset - row * kRowStep;
+}
+
+int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
+                                         CI2Matrix* greenOut, CI2Matrix* blueOut)
+{
+    if (redOut == nullptr || greenOut == nullptr || blueOut == nullptr)
+        return 1;
+    region = r;
+    mosaic = mosaicIn;
+    red = redOut;
+    green = greenOut;
+    blue = blueOut;
+    const int h = period / 2, q = period / 4 + ((period / 4) % 2 == 0 ? 1 : 0);
+    sites[0] = 0;
+    sites[1] = q;
+    sites[2] = h;
+    sites[3] = h + q;
+    // Green two samples around a site, colour differences a mosaic row and two output rows away,
+    // a period to the right.
+    cellReach = {2, 3, 2, period + 1, 2, 6, 0, 3};
+    ParameterInitUndCheck();
+    pass = 0;
+
+    const auto cells = [this](int pairs, auto&& rowStart, auto&& cell, auto&& nextCell, auto&& nextRow) {
+        for (int row = 0; row < pairs; row += 2) {
+            rowStart();
+            for (int col = 0; col < m; col += period) {
+                cell();
+                nextCell();
+            }
+            nextRow();
+        }
+    };
+    InitPointerBereich_Gruen1();
+    cells(
+        n, [&] { UpdatePointerUndWerteZeilenanfang_Gruen1(); },
+        [&] {
+            BayermaskenFarbuebernahme_Gruen1();
+            for (int k = 0; k < 4; ++k) {
+                if (sites[k] % 2 == 0)
+                    GruenAufFarbeInterpolation(Packed(0, sites[k]), Packed(0, k));
+                else
+                    GruenAufFarbeInterpolation(Packed(1, sites[k]), Packed(2, k));
+            }
+        },
+        [&] { UpdatePointerBayerzelle_Gruen1(); }, [&] { UpdatePointerZeilenende_Gruen1(); });
+    InitPointerBereich_RotBlau();
+    cells(
+        n - 2, [&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+        [&] {
+            RotAufGruenInterpolation();
+            BlauAufGruenInterpolation();
+        },
+        [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
+    InitPointerBereich_RotBlau();
+    cells(
+        n - 2, [&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+        [&] {
+            RotAufBlauInterpolation();
+            BlauAufRotInterpolation();
+        },
+        [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
+    InitPointerBereich_Gruen2();
+    for (int row = 1; row < nr; row += 2) {
+        UpdatePointerUndWerteZeilenanfang_Gruen2();
+        for (int col = 0; col < nc; ++col) {
+            GruenMittenInterpolation();
+            UpdatePointerPixelzelle_Gruen2();
+        }
+        UpdatePointerZeilenende_Gruen2();
+    }
+    return 1;
+}
+
+int HFFarbinterpolationD001::InitPointerBereich_Gruen1()
+{
+    UpdateArbeitsbereich();
+    cellRow = ys;
+    outRow = oy;
+    return 1;
+}
+
+int HFFarbinterpolationD001::UpdatePointerUndWerteZeilenanfang_Gruen1()
+{
+    cellCol = xs;
+    outCol = ox;
+    MarkCell();
+    return 1;
+}
+
+int HFFarbinterpolationD001::UpdatePointerBayerzelle_Gruen1()
+{
+    cellCol += period;
+    outCol += 4;
+    MarkCell();
+    return 1;
+}
+
+int HFFarbinterpolationD001::UpdatePointerZeilenende_Gruen1()
+{
+    cellRow += 2;
+    outRow += 4;
+    return 1;
+}
+
+int HFFarbinterpolationD001::InitPointerBereich_RotBlau()
+{
+    return InitPointerBereich_Gruen1();
+}
+
+int HFFarbinterpolationD001::UpdatePointerUndWerteZeilenanfang_RotBlau()
+{
+    return UpdatePointerUndWerteZeilenanfang_Gruen1();
+}
+
+int HFFarbinterpolationD001::UpdatePointerBayerzelle_RotBlau()
+{
+    return UpdatePointerBayerzelle_Gruen1();
+}
+
+int HFFarbinterpolationD001::UpdatePointerZeilenende_RotBlau()
+{
+    return UpdatePointerZeilenende_Gruen1();
+}
+
+int HFFarbinterpolationD001::InitPointerBereich_Gruen2()
+{
+    UpdateArbeitsbereich();
+    outRow = oy + 1;
+    outCol = ox;
+    return 1;
+}
+
+int HFFarbinterpolationD001::UpdatePointerUndWerteZeilenanfang_Gruen2()
+{
+    outCol = ox;
+    return 1;
+}
+
+int HFFarbinterpolationD001::UpdatePointerPixelzelle_Gruen2()
+{
+    ++outCol;
+    return 1;
+}
+
+int HFFarbinterpolationD001::UpdatePointerZeilenende_Gruen2()
+{
+    outRow += 2;
+    return 1;
+}
+
+int HFFarbinterpolationD001::BayermaskenFarbuebernahme_Gruen1()
+{
+    for (int k = 0; k < 4; ++k) {
+        CellReads reads(*this);
+        const bool greenInFirstRow = sites[k] % 2 != 0;
+        const int v = reads.In(greenInFirstRow ? 0 : 1, sites[k]);
+        Put(green, outRow + (greenInFirstRow ? 0 : 2), outCol + k, v, reads);
+    }
+    return 1;
+}
+
+int HFFarbinterpolationD001::GreenAt(int (*rule)(const Cross&), bool wide, int mosaicOffset, int outputOffset)
+{
+    int row, col, outR, outC;
+    Unpack(mosaicOffset, row, col);
+    Unpack(outputOffset, outR, outC);
+    Reads reads(*this);
+    const int v = rule(ReadCross(reads, cellRow + row, cellCol + col, wide));
+    return Put(green, outRow + outR, outCol + outC, v, reads);
+}
+
+int HFFarbinterpolationD001::GruenAufFarbeInterpolation(int mosaicOffset, int outputOffset)
+{
+    return GreenAt(DirectionalGreen, false, mosaicOffset, outputOffset);
+}
+
+int HFFarbinterpolationD001::GruenMittenInterpolation()
+{
+    const int row = outRow, col = outCol, stride = planeCols;
+    if (row < 1 || row + 1 >= planeRows || !InPlanes(row, col))
+        return 0;
+    const long at = static_cast<long>(row) * stride + col;
+    for (CI2Matrix* plane : {red, green, blue})
+        plane->data[at] = static_cast<uint16_t>((plane->data[at - stride] + plane->data[at + stride]) >> 1);
+    return 0;
+}
+
+int HFFarbinterpolationD001::GrauMittenInterpolation()
+{
+    const int row = outRow, col = outCol, stride = planeCols;
+    if (row < 1 || row + 1 >= planeRows || !InPlanes(row, col))
+        return 0;
+    const long at = static_cast<long>(row) * stride + col;
+    green->data[at] = static_cast<uint16_t>((green->data[at - stride] + green->data[at + stride]) >> 1);
+    return 0;
+}
+
+// Row 0: red sites copied, green sites between their red neighbours; row 2: green sites by the
+// red colour difference of the mosaic rows above and below against the greens of rows 0 and 4.
+int HFFarbinterpolationD001::RotAufGruenInterpolation()
+{
+    for (int k = 0; k < 4; ++k) {
+        const int c = sites[k];
+        if (c % 2 == 0) {
+            CellReads reads(*this);
+            Put(red, outRow, outCol + k, reads.In(0, c), reads);
+        } else {
+            CellReads reads(*this);
+            Put(red, outRow, outCol + k, (reads.In(0, c - 1) + reads.In(0, c + 1)) >> 1, reads);
+        }
+        if (c % 2 == 0) {
+            CellReads reads(*this);
+            const int v = reads.P(green, 2, k) +
+                          ((reads.In(0, c) + reads.In(2, c) - reads.P(green, 0, k) - reads.P(green, 4, k)) >> 1);
+            Put(red, outRow + 2, outCol + k, Limit(v), reads);
+        }
+    }
+    return 1;
+}
+
+// Row 2: blue sites copied, green sites between their blue neighbours; row 0: green sites by the
+// blue colour difference of the mosaic rows above and below against the greens of rows -2 and 2.
+int HFFarbinterpolationD001::BlauAufGruenInterpolation()
+{
+    for (int k = 0; k < 4; ++k) {
+        const int c = sites[k];
+        if (c % 2 != 0) {
+            CellReads reads(*this);
+            Put(blue, outRow + 2, outCol + k, reads.In(1, c), reads);
+            CellReads diff(*this);
+            const int v = diff.P(green, 0, k) +
+                          ((diff.In(-1, c) + diff.In(1, c) - diff.P(green, -2, k) - diff.P(green, 2, k)) >> 1);
+            Put(blue, outRow, outCol + k, Limit(v), diff);
+        } else {
+            CellReads reads(*this);
+            Put(blue, outRow + 2, outCol + k, (reads.In(1, c - 1) + reads.In(1, c + 1)) >> 1, reads);
+        }
+    }
+    return 1;
+}
+
+// At the blue sites of row 2, from the red of rows 0 and 4.
+int HFFarbinterpolationD001::RotAufBlauInterpolation()
+{
+    for (int k = 0; k < 4; ++k) {
+        if (sites[k] % 2 == 0)
+            continue;
+        CellReads reads(*this);
+        const int v = reads.P(green, 2, k) + ((reads.P(red, 0, k) + reads.P(red, 4, k) - reads.P(green, 0, k) -
+                                               reads.P(green, 4, k)) >>
+                                              1);
+        Put(red, outRow + 2, outCol + k, Limit(v), reads);
+    }
+    return 1;
+}
+
+// At the red sites of row 0, from the blue of rows -2 and 2.
+int HFFarbinterpolationD001::BlauAufRotInterpolation()
+{
+    for (int k = 0; k < 4; ++k) {
+        if (sites[k] % 2 != 0)
+            continue;
+        CellReads reads(*this);
+        const int v = reads.P(green, 0, k) + ((reads.P(blue, -2, k) + reads.P(blue, 2, k) - reads.P(green, -2, k) -
+                                               reads.P(green, 2, k)) >>
+                                              1);
+        Put(blue, outRow, outCol + k, Limit(v), reads);
+    }
+    return 1;
+}
+
+int HFFarbinterpolationD001::GetMaxRand()
+{
+    return 6;
+}

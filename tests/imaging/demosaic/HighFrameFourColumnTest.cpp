@@ -1,0 +1,121 @@
+// The four-column HighFrame classes: geometry, flat mosaics, the sources of each pass for an
+// interior cell, and runs on buffers only as large as their area.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "HighFrameFixture.h"
+#include "imaging/demosaic/HFFarbinterpolationD002.h"
+
+namespace {
+
+using namespace highframe_test;
+
+Plane RandomSamples(int rows, int cols, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> sample(1, 16383);
+    Plane mosaic(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            mosaic.at(r, c) = static_cast<uint16_t>(sample(random));
+    return mosaic;
+}
+
+template <class T>
+void RunD(T& object, const CBereich_Offset& area, Plane& mosaic, RgbPlanes& out)
+{
+    CBereich_Offset region = area;
+    object.Interpolate(&region, &mosaic.matrix, &out.red.matrix, &out.green.matrix, &out.blue.matrix);
+}
+
+TEST(HighFrameFourColumns, HundredColumnsGiveFortyAndTwentyRowsForty)
+{
+    HFFarbinterpolationD001 object(10);
+    Plane mosaic(40, 200, 300);
+    RgbPlanes out(80, 80);
+    // Rows 2 .. 21 and columns 2 .. 101: 20 rows and 100 columns from a red site.
+    RunD(object, Region(2, 2, 21, 101, 0), mosaic, out);
+    EXPECT_EQ(object.n, 20);
+    EXPECT_EQ(object.m, 100);
+    EXPECT_EQ(object.nr, 40);
+    EXPECT_EQ(object.nc, 40);
+    EXPECT_EQ(object.oy, 0);
+    EXPECT_EQ(object.ox, 0);
+    EXPECT_EQ(object.GetMaxRand(), 6);
+    EXPECT_EQ((std::vector<int>{object.sites, object.sites + 4}), (std::vector<int>{0, 3, 5, 8}));
+}
+
+// The last two row pairs' red and blue rows (they lean on the last pair, which pass 2 leaves out)
+// and the first pair's blue at red sites belong to the border.
+TEST(HighFrameFourColumns, FlatMosaicStaysFlatInsideTheArea)
+{
+    HFFarbinterpolationD001 d001(10);
+    HFFarbinterpolationD002 d002(10);
+    for (HFFarbinterpolationD001* object : std::initializer_list<HFFarbinterpolationD001*>{&d001, &d002}) {
+        Plane mosaic(40, 200, 4321);
+        RgbPlanes out(80, 80);
+        RunD(*object, Region(0, 0, 39, 199, 0), mosaic, out);
+        ASSERT_GT(object->nc, 8);
+        for (const Plane* plane : {&out.red, &out.green, &out.blue})
+            for (int r = object->oy + 2; r < object->oy + object->nr - 9; ++r)
+                for (int c = object->ox; c < object->ox + object->nc; ++c)
+                    ASSERT_EQ(plane->at(r, c), 4321) << r << ", " << c;
+    }
+}
+
+// Pass 2 and 3 of an interior cell against the mosaic and the finished green, for P = 10 (red at
+// columns 0 and 8, green at 3 and 5 in the first row; green at 0 and 8, blue at 3 and 5 in the
+// second).
+TEST(HighFrameFourColumns, PassesReadTheirSites)
+{
+    HFFarbinterpolationD001 object(10);
+    Plane mosaic = RandomSamples(40, 200, 31);
+    RgbPlanes out(80, 80);
+    RunD(object, Region(0, 0, 39, 199, 0), mosaic, out);
+    const int row = object.ys + 6, col = object.xs + 30, o = object.oy + 12, c = object.ox + 12;
+    const auto in = [&](int dr, int dc) { return int(mosaic.at(row + dr, col + dc)); };
+    const auto G = [&](int dr, int k) { return int(out.green.at(o + dr, c + k)); };
+    const auto R = [&](int dr, int k) { return int(out.red.at(o + dr, c + k)); };
+    const auto B = [&](int dr, int k) { return int(out.blue.at(o + dr, c + k)); };
+    const auto limit = [](int v) { return std::clamp(v, 1, 16383); };
+    EXPECT_EQ(G(0, 1), in(0, 3));
+    EXPECT_EQ(G(0, 2), in(0, 5));
+    EXPECT_EQ(G(2, 0), in(1, 0));
+    EXPECT_EQ(G(2, 3), in(1, 8));
+    EXPECT_EQ(R(0, 0), in(0, 0));
+    EXPECT_EQ(R(0, 3), in(0, 8));
+    EXPECT_EQ(R(0, 1), (in(0, 2) + in(0, 4)) >> 1);
+    EXPECT_EQ(R(2, 0), limit(G(2, 0) + ((in(0, 0) + in(2, 0) - G(0, 0) - G(4, 0)) >> 1)));
+    EXPECT_EQ(B(2, 1), in(1, 3));
+    EXPECT_EQ(B(2, 3), (in(1, 7) + in(1, 9)) >> 1);
+    EXPECT_EQ(B(0, 2), limit(G(0, 2) + ((in(-1, 5) + in(1, 5) - G(-2, 2) - G(2, 2)) >> 1)));
+    EXPECT_EQ(R(2, 1), limit(G(2, 1) + ((R(0, 1) + R(4, 1) - G(0, 1) - G(4, 1)) >> 1)));
+    EXPECT_EQ(B(0, 3), limit(G(0, 3) + ((B(-2, 3) + B(2, 3) - G(-2, 3) - G(2, 3)) >> 1)));
+    for (const Plane* plane : {&out.red, &out.green, &out.blue})
+        EXPECT_EQ(plane->at(o + 1, c + 2), (plane->at(o, c + 2) + plane->at(o + 2, c + 2)) >> 1);
+}
+
+TEST(HighFrameFourColumns, StaysInsideBuffersOnlyAsLargeAsTheArea)
+{
+    for (const int period : {4, 8, 10, 12, 16}) {
+        SCOPED_TRACE(period);
+        HFFarbinterpolationD002 object(period);
+        Plane mosaic = RandomSamples(24, 120, 33);
+        RgbPlanes wide(48, 120);
+        RunD(object, Region(2, 2, 21, 119, 0), mosaic, wide);
+        const int nr = object.nr, nc = object.nc;
+        ASSERT_GT(nc, 0);
+        RgbPlanes exact(nr, nc);
+        RunD(object, Region(object.ys, object.xs, object.ys + object.n - 1, object.xs + object.m - 1, 0), mosaic,
+            exact);
+        EXPECT_EQ(object.nc, nc);
+        Plane three = RandomSamples(3, 120, 35);
+        RgbPlanes untouched(6, 48, 55);
+        RunD(object, Region(0, 0, 2, 119, 0), three, untouched);
+        EXPECT_EQ(std::count(untouched.green.samples().begin(), untouched.green.samples().end(), 55), 6 * 48);
+    }
+}
+
+}  // namespace
