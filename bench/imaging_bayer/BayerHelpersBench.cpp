@@ -1,13 +1,16 @@
 // The half- and quarter-size RGB images, the subsampling, the Bayer histogram and the 16- to
 // 8-bit conversion on 2048 × 1536 mosaics of 12- and 14-bit samples, one thread, beside OpenCV:
 // bilinear demosaicing followed by an area resize to the same output size, a nearest-neighbour
-// resize, calcHist on the three colour planes taken out beforehand, and convertTo. Argument:
-// bits.
+// resize, calcHist on the three colour planes taken out beforehand, and convertTo; then on all
+// threads, one mosaic per thread (OpenCV kept to one thread per call). Argument: bits.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -48,8 +51,10 @@ struct Mosaic {
 
 Mosaic& MosaicOf(const benchmark::State& state)
 {
-    static std::map<int, std::unique_ptr<Mosaic>> mosaics;
-    auto& mosaic = mosaics[static_cast<int>(state.range(0))];
+    static std::mutex lock;
+    static std::map<std::pair<int, int>, std::unique_ptr<Mosaic>> mosaics;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto& mosaic = mosaics[{static_cast<int>(state.range(0)), state.thread_index()}];
     if (!mosaic)
         mosaic = std::make_unique<Mosaic>(static_cast<int>(state.range(0)));
     return *mosaic;
@@ -193,6 +198,7 @@ void BM_CvConvertTo8Bit(benchmark::State& state)
 void Bits(benchmark::internal::Benchmark* b)
 {
     b->Arg(12)->Arg(14)->ArgName("bits")->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Threads(1)->Threads(static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace
