@@ -25,7 +25,6 @@ constexpr int IDS_REDUCED_TO = 677;
 constexpr int IDS_MIN = 770;
 constexpr int kLiveImage = 2;
 constexpr int kImageWindow = 1;
-constexpr int kFluorescencePage = 13;
 
 // One warning until the capture time fits again, for the whole process.
 std::atomic<bool> g_captureWarningShown{false};
