@@ -383,15 +383,18 @@ VykMsgTarget VykFrame::TimeLapseDialog() const
 
 int VykFrame::RunSaveImageDialog(const std::string& fileName, int preset)
 {
-    CDlgCaptureDone dialog(QString::fromStdString(fileName), preset, this);
-    dialog.setWindowTitle("Save image");
-    return dialog.exec() == QDialog::Accepted ? dialog.Answer() : 0;
+    CDlgCaptureDone dialog(cmdProc_, this);
+    dialog.SetFileName(fileName);
+    dialog.choice = preset;
+    return dialog.DoModal() == QDialog::Accepted ? dialog.choice : 0;
 }
 
 int VykFrame::RunCaptureDoneDialog(const std::string& fileName, int preset)
 {
-    CDlgCaptureDone dialog(QString::fromStdString(fileName), preset, this);
-    return dialog.exec() == QDialog::Accepted ? dialog.Answer() : -1;
+    CDlgCaptureDone dialog(cmdProc_, this);
+    dialog.SetFileName(fileName);
+    dialog.choice = preset;
+    return dialog.DoModal() == QDialog::Accepted ? dialog.choice : -1;
 }
 
 std::string VykFrame::RunFileDialog(bool open, const std::string& initialName, const std::string& defaultExtension,
