@@ -66,7 +66,11 @@ VykImgWnd::VykImgWnd(QWidget* parent, VykCmdProcIF* cmdProc)
         view_.Roi(kind).owner = this;
 }
 
-VykImgWnd::~VykImgWnd() = default;
+VykImgWnd::~VykImgWnd()
+{
+    if (GetOverlayWindow() == this)
+        SetOverlayWindow(nullptr);
+}
 
 bool VykImgWnd::Create()
 {
@@ -122,6 +126,7 @@ bool VykImgWnd::Create()
     prevTool = tool;
     tool = 14;
     UpdateToolBar();
+    SetOverlayWindow(this);
     return true;
 }
 

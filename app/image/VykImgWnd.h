@@ -2,6 +2,7 @@
 
 #include "app/image/DisplayBuffer.h"
 #include "app/image/ImgWndView.h"
+#include "app/measure/OverlayWindow.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/util/C42Roi.h"
 
@@ -30,7 +31,7 @@ bool PixelInfoAt(const VykImg& image, int x, int y, bool sixteenBit, PixelInfo& 
 // The window that shows the command processor's current image: zoomed, at true size or
 // stretched, scrolled, with its five regions, the saturation marking and its toolbar. It hands
 // every shown live buffer back to the command processor. GUI thread only.
-class VykImgWnd : public VykMsgReceiver<QWidget>, public ImgWndHost, public C42RoiOwner {
+class VykImgWnd : public VykMsgReceiver<QWidget>, public ImgWndHost, public C42RoiOwner, public OverlayWindowIF {
 public:
     // Without a command processor the window takes GetVykCmdProc().
     explicit VykImgWnd(QWidget* parent = nullptr, VykCmdProcIF* cmdProc = nullptr);
@@ -65,6 +66,10 @@ public:
     bool saveAfterPaint = false;
     // 0 off, 1 pick armed, 2 picked, 3 automatic white balance running.
     int whiteBalanceState = 0;
+    // What the measure and annotation tool bars report as selected (tool numbers 21-27 and
+    // 38-41; -1 none) until their tool menus answer for themselves.
+    int measureTool = 21;
+    int annotationTool = -1;
     // Frames painted and WM_IMG_FORCED messages handled (for the status and the tests).
     int paintedFrames = 0;
     int forcedFrames = 0;
@@ -93,8 +98,25 @@ public:
     void MoveCursorTo(WinPoint point) override;
     void UpdateOutline(const WinRect&) override { InvalidateImageArea(); }
 
+    // OverlayWindowIF
+    void RepaintOverlay() override { InvalidateImageArea(); }
+    OverlayGeometry Geometry() override;
+    unsigned ColorMode() override { return GetColorMode(); }
+    int GetTool() override { return tool; }
+    void SetTool(int next) override;
+    int SelectedTool(int toolBar) override;
+    unsigned ModeBits() override;
+    void SendCommand(int command) override;
+    void SetOverlayCursor(OverlayCursor cursor) override;
+    void StopLive() override;
+    void StartLive() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -109,6 +131,7 @@ private:
     void OnScrollBar(int bar, int action);
     void RestoreZoomFromPreferences();
     void OnRoiMoved(intptr_t wParam);
+    QPointF ImagePointOf(QPoint windowPoint) const;
 
     VykCmdProcIF* cmdProc_ = nullptr;
     VykImg* img_ = nullptr;

@@ -41,10 +41,11 @@ QRect ToQRect(const WinRect& r)
 ShareableFont RescaledToImage(const FontEx& font)
 {
     OverlayWindowIF* window = GetOverlayWindow();
+    const OverlayGeometry geometry = window ? window->Geometry() : OverlayGeometry{};
     FontDescription description = font.Description();
     description.height = font.Size();
     FontEx rescaled;
-    rescaled.Create(description, window ? window->ShownImageHeight() : 0, window ? window->ZoomFactor() : 1.0f);
+    rescaled.Create(description, geometry.imageHeight, geometry.zoom);
     ShareableFont holder;
     holder.Set(rescaled);
     return holder;

@@ -20,7 +20,8 @@ int GetReferenceWidth()
 {
     if (!g_window)
         return 0;
-    return (g_window->ColorMode() & 0xA0) != 0 ? g_window->ShownImageHeight() : g_window->ShownImageWidth();
+    const OverlayGeometry geometry = g_window->Geometry();
+    return (g_window->ColorMode() & 0xA0) != 0 ? geometry.imageHeight : geometry.imageWidth;
 }
 
 void RepaintOverlayWindow()

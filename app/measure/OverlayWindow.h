@@ -1,17 +1,58 @@
 #pragma once
 
-// What the measurement code uses of the active image window.
+// Where the image window shows its image: what the overlay's view is computed from.
+struct OverlayGeometry {
+    // The shown image's own size; 0 without an image.
+    int imageWidth = 0;
+    int imageHeight = 0;
+    float zoom = 1.0f;
+    // Image pixel at the view's top-left.
+    int scrollX = 0;
+    int scrollY = 0;
+    // Size of the visible image part in window pixels.
+    int visibleWidth = 0;
+    int visibleHeight = 0;
+    // Where the view starts in the window: subtracted from window points.
+    int originX = 0;
+    int originY = 0;
+};
+
+// The cursors of the overlay.
+enum class OverlayCursor : int { Arrow, Cross, OverSelected, OverUnselected, TextTool };
+
+// What the measurement code uses of the active image window and, through it, of the command
+// processor.
 class OverlayWindowIF {
 public:
+    // The window's tool modes.
+    enum Tool : int { kNoTool = 0, kSelectTool = 9, kTextTool = 10, kPointerTool = 11, kShapeTool = 12 };
+    // Its overlay display bits.
+    static constexpr unsigned kAnnotationMode = 0x2;
+    static constexpr unsigned kScaleMode = 0x10000;
+    static constexpr unsigned kMeasureMode = 0x20000;
+    // Its tool-bar and mode commands.
+    static constexpr int kAnnotationCommand = 35004;
+    static constexpr int kMeasureCommand = 35005;
+    static constexpr int kScaleCommand = 35006;
+
     virtual ~OverlayWindowIF() = default;
     // Repaints the image area without erasing the background.
     virtual void RepaintOverlay() = 0;
-    // The shown image's own width and height; 0 without an image.
-    virtual int ShownImageWidth() = 0;
-    virtual int ShownImageHeight() = 0;
-    virtual float ZoomFactor() = 0;
+    virtual OverlayGeometry Geometry() = 0;
     // The command processor's display colour mode word.
     virtual unsigned ColorMode() = 0;
+    virtual int GetTool() = 0;
+    // Remembers the previous tool.
+    virtual void SetTool(int tool) = 0;
+    // The tool the annotation (kAnnotationCommand) or measure (kMeasureCommand) tool bar has
+    // selected: 38-41 or 21-27; -1 when it answers none.
+    virtual int SelectedTool(int toolBar) = 0;
+    virtual unsigned ModeBits() = 0;
+    virtual void SendCommand(int command) = 0;
+    virtual void SetOverlayCursor(OverlayCursor cursor) = 0;
+    virtual bool IsLive() = 0;
+    virtual void StopLive() = 0;
+    virtual void StartLive() = 0;
 };
 
 // The image window registers itself when it is created and leaves when it goes; none before.

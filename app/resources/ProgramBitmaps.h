@@ -22,7 +22,10 @@ enum ProgramMenuId : int {
     IDR_MENU_CAMSELECT = 318, // template of the camera list
     IDR_MENU_MARKUP = 323,
     IDR_MENU_ZOOM = 350,
+    IDR_MENU_CREATE_FORM = 378, // the overlay's menu over empty space
     IDR_MENU_FORMS = 426,
+    IDR_MENU_FORM = 427,        // a selected form's context menu
+    IDR_MENU_POLYGON = 949,     // a selected polygon's context menu
     IDR_MENU_AWB_CALIBRATION = 4104,
 };
 

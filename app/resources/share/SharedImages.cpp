@@ -241,7 +241,8 @@ std::vector<RcAccel> FrameAccelerators(bool zoomKeys)
 }
 
 // The image window's menus: the camera list's template, the markup tools, the zoom choice,
-// the measurement tools, the white-balance calibration and the gallery's context menu.
+// the measurement tools and the overlay's context menus, the white-balance calibration and the
+// gallery's context menu.
 std::vector<std::pair<int32_t, RcMenu>> WindowMenus()
 {
     const RcMenuItem separator{RcMenuItem::kSeparator, 0, {}};
@@ -257,6 +258,32 @@ std::vector<std::pair<int32_t, RcMenu>> WindowMenus()
            {0, 225, "Free form"},
            separator,
            {0, 226, "Show results"}}}},
+        {IDR_MENU_FORM,
+         {"Form",
+          {{0, 212, "Delete selected\tCtrl+Del"},
+           {0, 213, "Delete all\tCtrl+Shift+Del"},
+           {0, 214, "To the background\tCtrl+B"},
+           {0, 215, "To the foreground\tCtrl+F"},
+           separator,
+           {0, 946, "Save overlay...\tCtrl+S"}}}},
+        {IDR_MENU_POLYGON,
+         {"Form",
+          {{0, 212, "Delete\tCtrl+Del"},
+           {0, 213, "Delete all\tCtrl+Shift+Del"},
+           {0, 214, "To the background\tCtrl+B"},
+           {0, 215, "To the foreground\tCtrl+F"},
+           separator,
+           {0, 946, "Save overlay...\tCtrl+S"},
+           separator,
+           {0, 943, "Duplicate point"},
+           {0, 944, "Delete point"}}}},
+        {IDR_MENU_CREATE_FORM,
+         {"Create form",
+          {{0, 35071, "Select"},
+           {0, 35073, "New shape"},
+           {0, 35072, "New annotation"},
+           {0, 35070, "Done"},
+           {0, 36014, "Move scale"}}}},
         {IDR_MENU_GALLERY, {"x", {{0, 34084, "Delete"}}}},
         {IDR_MENU_CAMSELECT, {"CamSelect", {{0, 35018, "<no camera>"}}}},
         {IDR_MENU_MARKUP, {"ImgMarkup", {{0, 35044, "&Pointer annotation"}, {0, 35045, "&Text"}}}},

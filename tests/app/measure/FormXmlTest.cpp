@@ -110,7 +110,7 @@ TEST_F(FormXmlTest, AFormWithoutAFontOfItsOwnWritesNoFontAndReadsTheBuiltInDefau
     EXPECT_EQ(text.find("<font>"), std::string::npos) << text;
     EXPECT_EQ(text.find("<pen>"), std::string::npos) << text;
 
-    window.height = 500;
+    window.geometry.imageHeight = 500;
     XmlDocument doc;
     TwoPointForm read(&container, &info);
     ASSERT_TRUE(read.ReadXml(ParseForTest(doc, text).GetFirstChild()));

@@ -15,21 +15,56 @@
 #include <string_view>
 #include <vector>
 
-// The image window as the forms see it: an image of a set size, a zoom, repaints counted.
+// The image window as the overlay sees it: an image of a set size shown whole at zoom 1, its
+// tool and tool bars as set, and what the overlay asked of it recorded.
 class RecordingWindow : public OverlayWindowIF {
 public:
-    RecordingWindow() { SetOverlayWindow(this); }
+    RecordingWindow()
+    {
+        geometry.imageWidth = 1280;
+        geometry.imageHeight = 1000;
+        geometry.visibleWidth = 1280;
+        geometry.visibleHeight = 1000;
+        SetOverlayWindow(this);
+    }
     ~RecordingWindow() override { SetOverlayWindow(nullptr); }
     void RepaintOverlay() override { ++repaints; }
-    int ShownImageWidth() override { return width; }
-    int ShownImageHeight() override { return height; }
-    float ZoomFactor() override { return zoom; }
+    OverlayGeometry Geometry() override { return geometry; }
     unsigned ColorMode() override { return colorMode; }
+    int GetTool() override { return tool; }
+    void SetTool(int next) override
+    {
+        previousTool = tool;
+        tool = next;
+    }
+    int SelectedTool(int toolBar) override { return toolBar == kMeasureCommand ? measureTool : annotationTool; }
+    unsigned ModeBits() override { return modeBits; }
+    void SendCommand(int command) override { commands.push_back(command); }
+    void SetOverlayCursor(OverlayCursor shown) override { cursor = shown; }
+    bool IsLive() override { return live; }
+    void StopLive() override
+    {
+        live = false;
+        ++liveStops;
+    }
+    void StartLive() override
+    {
+        live = true;
+        ++liveStarts;
+    }
 
-    int width = 1280;
-    int height = 1000;
-    float zoom = 1.0f;
+    OverlayGeometry geometry;
     unsigned colorMode = 0;
+    int tool = 0;
+    int previousTool = 0;
+    int measureTool = 21;
+    int annotationTool = -1;
+    unsigned modeBits = 0;
+    std::vector<int> commands;
+    OverlayCursor cursor = OverlayCursor::Arrow;
+    bool live = false;
+    int liveStops = 0;
+    int liveStarts = 0;
     int repaints = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "app/measure/FormManager.h"
+#include "app/measure/GdiObjectCnt.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/UserPrompt.h"
+#include "tests/app/measure/MeasureDoubles.h"
 #include "tests/app/shell/CmdProcFixture.h"
 
 #include <filesystem>
@@ -53,7 +55,8 @@ protected:
 
     std::vector<std::string> prompts;
     StandInReceiver sceneDialog{"sceneDialog"};
-    FormManager formManager;
+    GdiObjectCnt styleCache;
+    FormManager formManager{&styleCache, nullptr, nullptr};
 };
 
 struct FormatCase {
@@ -99,12 +102,10 @@ TEST_F(CmdProcSavingTest, FormatsChooseTheWriterParameterAndTheStampDepth)
 
 TEST_F(CmdProcSavingTest, MergeThatDrawsNothingCancelsTheSave)
 {
-    formManager.renderAnswer = 0;
     cmdProc->SetMergeState(0x1, "", &formManager);
     auto image = makeImage(true);
     EXPECT_FALSE(cmdProc->SaveImage(image.get(), 8, true, path("m.tif"), 1));
     EXPECT_EQ(prompts, std::vector<std::string>{"'mergeOvl()' failed \nImage capture cancelled"});
-    EXPECT_TRUE(recorded("FormManager::RenderToBitmap(8,0)"));
     EXPECT_FALSE(std::filesystem::exists(path("m.tif")));
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
 }
@@ -126,10 +127,19 @@ TEST_F(CmdProcSavingTest, MergeDuringAFluorescenceCaptureIsRefusedAndStaysReques
 
 TEST_F(CmdProcSavingTest, MergedOverlayKeepsNoSideFile)
 {
+    // A line drawn across a window that shows a 4-pixel-wide image whole.
+    RecordingWindow window;
+    window.geometry = {4, 3, 1.0f, 0, 0, 4, 3, 0, 0};
+    window.tool = OverlayWindowIF::kShapeTool;
+    formManager.OnViewChanged();
+    formManager.OnLButtonDown({0, 1}, {0, 1}, 0);
+    formManager.OnMouseMove({3, 1}, {3, 1});
+    formManager.OnLButtonUp();
+    ASSERT_EQ(formManager.Forms().size(), 1u);
+
     cmdProc->SetMergeState(0x1 | 0x10000, "", &formManager);
     auto image = makeImage(true);
     EXPECT_TRUE(cmdProc->SaveImage(image.get(), 16, true, path("o.tif"), 2));
-    EXPECT_TRUE(recorded("FormManager::RenderToBitmap(16,1)"));
     EXPECT_TRUE(recorded("CPropertyMeasure::EndAllModes"));
     EXPECT_FALSE(recorded("CPropertyMeasure::SyncOverlayFile(" + path("o.tif") + ".xml)"));
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMerged);
@@ -144,7 +154,6 @@ TEST_F(CmdProcSavingTest, MergeWithoutFormManagerOrStampsCancelsTheSave)
     auto image = makeImage(true);
     EXPECT_FALSE(cmdProc->SaveImage(image.get(), 8, true, path("p.bmp"), 0));
     EXPECT_EQ(prompts.size(), 1u);
-    EXPECT_FALSE(recorded("FormManager::RenderToBitmap(8,0)"));
     EXPECT_FALSE(std::filesystem::exists(path("p.bmp")));
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
 }

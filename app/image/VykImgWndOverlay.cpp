@@ -1,0 +1,127 @@
+// The image window as the active overlay sees it, and the mouse events it forwards there.
+#include "app/image/VykImgWnd.h"
+
+#include "app/image/VykImg.h"
+#include "app/measure/OverlayObjectIF.h"
+#include "app/shell/VykCmdProcIF.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMouseEvent>
+
+namespace {
+
+// Ctrl and Shift as the overlay reads the key flags of a press.
+unsigned KeyFlags(Qt::KeyboardModifiers modifiers)
+{
+    return ((modifiers & Qt::ShiftModifier) ? 0x4u : 0u) | ((modifiers & Qt::ControlModifier) ? 0x8u : 0u);
+}
+
+} // namespace
+
+OverlayGeometry VykImgWnd::Geometry()
+{
+    const RoiViewGeometry r = view_.RoiGeometry();
+    OverlayGeometry g;
+    g.imageWidth = r.imageWidth;
+    g.imageHeight = r.imageHeight;
+    g.zoom = static_cast<float>(r.nom) / static_cast<float>(r.denom > 0 ? r.denom : 1) * r.factor;
+    g.scrollX = r.scrollX;
+    g.scrollY = r.scrollY;
+    g.visibleWidth = r.displayWidth;
+    g.visibleHeight = r.displayHeight;
+    g.originX = r.originX;
+    g.originY = r.originY;
+    return g;
+}
+
+void VykImgWnd::SetTool(int next)
+{
+    prevTool = tool;
+    tool = next;
+}
+
+int VykImgWnd::SelectedTool(int toolBar)
+{
+    if (toolBar == kMeasureCommand)
+        return measureTool;
+    return toolBar == kAnnotationCommand ? annotationTool : -1;
+}
+
+unsigned VykImgWnd::ModeBits()
+{
+    return view_.checked & (kAnnotationMode | kScaleMode | kMeasureMode);
+}
+
+// The mode commands switch their mode; the overlay sends them to leave a mode whose last form
+// went.
+void VykImgWnd::SendCommand(int command)
+{
+    view_.checked ^= ImgWndBits::ForCommand(command);
+    UpdateToolBar();
+}
+
+// Qt's own shapes stand in for the cursor pictures 449 (over a selected form), 450 (over an
+// unselected one) and 377 (the text tool).
+void VykImgWnd::SetOverlayCursor(OverlayCursor cursor)
+{
+    switch (cursor) {
+    case OverlayCursor::Arrow: setCursor(Qt::ArrowCursor); break;
+    case OverlayCursor::Cross: setCursor(Qt::CrossCursor); break;
+    case OverlayCursor::OverSelected: setCursor(Qt::SizeAllCursor); break;
+    case OverlayCursor::OverUnselected: setCursor(Qt::PointingHandCursor); break;
+    case OverlayCursor::TextTool: setCursor(Qt::IBeamCursor); break;
+    }
+}
+
+void VykImgWnd::StopLive()
+{
+    if (cmdProc_)
+        cmdProc_->StopLive(true);
+}
+
+void VykImgWnd::StartLive()
+{
+    if (cmdProc_)
+        cmdProc_->StartLive(false);
+}
+
+QPointF VykImgWnd::ImagePointOf(QPoint windowPoint) const
+{
+    const WinPoint p = view_.WindowToImageInt({windowPoint.x(), windowPoint.y()}, false);
+    return QPointF(p.x, p.y);
+}
+
+void VykImgWnd::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (overlay_ && event->button() == Qt::LeftButton)
+        overlay_->OnLButtonDown(ImagePointOf(p), p, KeyFlags(event->modifiers()));
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void VykImgWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (overlay_)
+        overlay_->OnMouseMove(ImagePointOf(p), p);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void VykImgWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (overlay_ && event->button() == Qt::LeftButton)
+        overlay_->OnLButtonUp();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void VykImgWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (overlay_)
+        overlay_->OnContextMenu(event->pos());
+    else
+        QWidget::contextMenuEvent(event);
+}
