@@ -14,7 +14,10 @@ namespace {
 
 FormPoint ClickPoint(QPointF imagePoint, QPoint viewPoint)
 {
+    // Without an image a point has no relative place; it stays at the origin.
     const auto reference = static_cast<float>(GetReferenceWidth());
+    if (reference <= 0)
+        return {viewPoint.x(), viewPoint.y(), 0, 0};
     return {viewPoint.x(), viewPoint.y(), static_cast<float>(imagePoint.x()) / reference,
             static_cast<float>(imagePoint.y()) / reference};
 }

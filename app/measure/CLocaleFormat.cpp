@@ -26,17 +26,6 @@ const char* SkipBlanks(const char* p, const char* end)
     return p;
 }
 
-// One number at `p` (blanks and a plus sign before it allowed); the end of what was read, or
-// null when nothing was.
-template <typename T> const char* ReadNumber(const char* p, const char* end, T& value)
-{
-    p = SkipBlanks(p, end);
-    if (p < end && *p == '+' && !(p + 1 < end && *(p + 1) == '-'))
-        ++p;
-    const auto [next, error] = std::from_chars(p, end, value);
-    return error == std::errc() && next != p ? next : nullptr;
-}
-
 } // namespace
 
 std::string FormatC(const char* format, ...)
@@ -59,29 +48,44 @@ std::string FormatC(const char* format, ...)
     return text;
 }
 
+template <typename T> bool NumberScanner::Read(T& out)
+{
+    const char* p = SkipBlanks(p_, end_);
+    if (p < end_ && *p == '+' && !(p + 1 < end_ && *(p + 1) == '-'))
+        ++p;
+    const auto [next, error] = std::from_chars(p, end_, out);
+    if (error != std::errc() || next == p)
+        return false;
+    p_ = next;
+    return true;
+}
+
+bool NumberScanner::Int(int& out)
+{
+    return Read(out);
+}
+
+bool NumberScanner::Float(float& out)
+{
+    return Read(out);
+}
+
 bool ScanInts(const std::string& text, std::initializer_list<int*> targets)
 {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (int* target : targets) {
-        int value = 0;
-        p = ReadNumber(p, end, value);
-        if (!p)
+    NumberScanner scanner(text);
+    for (int* target : targets)
+        if (!scanner.Int(*target))
             return false;
-        *target = value;
-    }
     return true;
 }
 
 bool ScanFloats(const std::string& text, std::size_t count, std::vector<float>& out)
 {
     out.clear();
-    const char* p = text.data();
-    const char* end = p + text.size();
+    NumberScanner scanner(text);
     for (std::size_t i = 0; i < count; ++i) {
         float value = 0;
-        p = ReadNumber(p, end, value);
-        if (!p)
+        if (!scanner.Float(value))
             return false;
         out.push_back(value);
     }

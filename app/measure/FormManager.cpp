@@ -46,15 +46,7 @@ void FormManager::ClearModified()
 
 void FormManager::ComputeView()
 {
-    if (OverlayWindowIF* window = GetOverlayWindow()) {
-        const OverlayGeometry g = window->Geometry();
-        view_.scale = static_cast<float>(GetReferenceWidth()) * g.zoom;
-        view_.offsetX = -g.zoom * static_cast<float>(g.scrollX);
-        view_.offsetY = -g.zoom * static_cast<float>(g.scrollY);
-        view_.roundX = view_.offsetX + 0.5f;
-        view_.roundY = view_.offsetY + 0.5f;
-        view_.visible = {0, 0, g.visibleWidth, g.visibleHeight};
-    }
+    view_ = WindowView(view_);
     clip_ = QRegion(0, 0, view_.visible.Width(), view_.visible.Height());
 }
 

@@ -131,6 +131,9 @@ public:
     // Adds the forms of an overlay file valid against `schemaPath`; false (nothing added) for a
     // missing, unparsable or invalid file or another root.
     bool LoadOverlay(const std::string& path, const std::string& schemaPath);
+    // Puts the scale bar of a "ruler" element of the measurement definitions at the head of the
+    // list; the overlay is unmodified afterwards.
+    bool AddScaleFromXml(const XmlNode& node);
     // The header's format: a text with three "%s" (unit definition, calibration name, image
     // width in mm) that yields what may precede the root; none writes no header.
     void SetHeaderFormat(std::optional<std::string> format) { headerFormat_ = std::move(format); }

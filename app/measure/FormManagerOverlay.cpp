@@ -13,7 +13,6 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlWriteFile.h"
 
-#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -206,17 +205,9 @@ void FormManager::ReadForms(const XmlNode& forms)
 
     const XmlNode order = forms.GetNextSibling();
     if (order.GetSafeNodeName() == "drawing_order") {
-        const std::string text = order.GetSafeNodeValue();
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while (p < end) {
-            while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
-                ++p;
-            int number = 0;
-            const auto [next, error] = std::from_chars(p, end, number);
-            if (error != std::errc() || next == p)
-                break;
-            p = next;
+        NumberScanner scanner(order.GetSafeNodeValue());
+        int number = 0;
+        while (scanner.Int(number)) {
             const long slot = HasScaleBar() ? number : static_cast<long>(number) - 1;
             if (slot >= 0 && slot < static_cast<long>(slotted.size()) && slotted[static_cast<std::size_t>(slot)]) {
                 drawingOrder_.push_back(slotted[static_cast<std::size_t>(slot)]);
@@ -227,4 +218,22 @@ void FormManager::ReadForms(const XmlNode& forms)
     for (Form* form : slotted)
         if (form)
             drawingOrder_.push_back(form);
+}
+
+bool FormManager::AddScaleFromXml(const XmlNode& node)
+{
+    try {
+        const FormKind* ruler = FormKindForType("ruler");
+        if (std::unique_ptr<Form> bar = ruler ? ruler->createFromXml(node, *this) : nullptr) {
+            Form* added = bar.get();
+            forms_.insert(forms_.begin(), std::move(bar));
+            flags_ |= kScaleExists;
+            AddRow(*added);
+            drawingOrder_.push_back(added);
+        }
+    } catch (const std::exception& error) {
+        ShowPrompt({error.what(), PromptButtons::Ok, PromptIcon::Error});
+    }
+    ClearModified();
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "app/measure/OverlayWindow.h"
 
+#include "app/measure/FormTypes.h"
+
 namespace {
 
 OverlayWindowIF* g_window = nullptr;
@@ -28,4 +30,19 @@ void RepaintOverlayWindow()
 {
     if (g_window)
         g_window->RepaintOverlay();
+}
+
+FormView WindowView(const FormView& fallback)
+{
+    if (!g_window)
+        return fallback;
+    const OverlayGeometry g = g_window->Geometry();
+    FormView view;
+    view.scale = static_cast<float>(GetReferenceWidth()) * g.zoom;
+    view.offsetX = -g.zoom * static_cast<float>(g.scrollX);
+    view.offsetY = -g.zoom * static_cast<float>(g.scrollY);
+    view.roundX = view.offsetX + 0.5f;
+    view.roundY = view.offsetY + 0.5f;
+    view.visible = {0, 0, g.visibleWidth, g.visibleHeight};
+    return view;
 }

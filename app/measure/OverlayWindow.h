@@ -62,5 +62,9 @@ OverlayWindowIF* GetOverlayWindow();
 // The divisor of relative coordinates: the shown image's width, or its height while the
 // display is turned a quarter turn (colour mode bits 0x20 or 0x80); 0 without an image.
 int GetReferenceWidth();
+// The view of the active image window's shown image: scale reference width x zoom, offsets of
+// the scroll position; `fallback` without a window.
+struct FormView;
+FormView WindowView(const FormView& fallback);
 // Repaints the active image window, when there is one.
 void RepaintOverlayWindow();

@@ -29,6 +29,11 @@ enum ProgramMenuId : int {
     IDR_MENU_AWB_CALIBRATION = 4104,
 };
 
+// Data blocks of the shared resource library.
+enum ProgramDataId : int {
+    IDD_OVERLAY_HEADER = 448, // the overlay file's header: a format with three "%s"
+};
+
 // Ids of the main frame's accelerator tables: always, and while no text edit has the focus.
 enum ProgramAccelId : int {
     IDR_FRAME_ACCEL = 228,

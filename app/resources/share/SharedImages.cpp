@@ -316,6 +316,10 @@ struct Images {
     }
 };
 
+// The comment before the root of an overlay file: unit definition, calibration name and the
+// calibrated image width.
+constexpr char kOverlayHeader[] = "<!--\n  Unit: %s\n  Calibration: %s\n  Image width: %s\n-->\n";
+
 Images BuildImages()
 {
     Images images;
@@ -334,6 +338,7 @@ Images BuildImages()
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL, EncodeRcAccelerators(FrameAccelerators(false)));
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL_ZOOM, EncodeRcAccelerators(FrameAccelerators(true)));
     images.blocks.push_back({kRcToolBar, IDR_IMGWND_TOOLBAR, kImageWindowToolBar, sizeof(kImageWindowToolBar)});
+    images.blocks.push_back({kRcData, IDD_OVERLAY_HEADER, kOverlayHeader, sizeof(kOverlayHeader) - 1});
     std::sort(images.blocks.begin(), images.blocks.end(), [](const RcBlock& a, const RcBlock& b) {
         return a.type != b.type ? a.type < b.type : a.id < b.id;
     });

@@ -2,87 +2,10 @@
 
 #include "MeasureDoubles.h"
 
-#include "app/measure/FormManager.h"
-#include "app/measure/FormManagerGuiIF.h"
-#include "app/measure/FormMenuIF.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-// The Measure page as the overlay calls it: dialogs, modified and activation reports, and the
-// menus it was asked to show, recorded.
-class RecordingPage : public FormManagerGuiIF {
-public:
-    void ShowFormDialog(FormPropertiesIF* properties) override { dialogs.push_back(properties); }
-    void OnOverlayModified(bool modified) override { modifiedReports.push_back(modified); }
-    void OnOverlayActivated(bool active) override { activations.push_back(active); }
-    bool UpdateOverlayMenu(FormMenuIF&) override { return true; }
-    void TrackContextMenu(int menuId, const FormMenuStates& states, QPoint) override
-    {
-        menus.push_back(menuId);
-        menuStates.push_back(states);
-    }
-
-    bool WriteConfig(XmlWriteFile&, int, int) override { return configWritten; }
-    void LoadConfig(const XmlNode&, int) override { configLoads.push_back("file"); }
-    void LoadDefaultConfig(int) override { configLoads.push_back("default"); }
-
-    bool configWritten = true;
-    std::vector<std::string> configLoads;
-    std::vector<FormPropertiesIF*> dialogs;
-    std::vector<bool> modifiedReports;
-    std::vector<bool> activations;
-    std::vector<int> menus;
-    std::vector<FormMenuStates> menuStates;
-};
-
-// The result list: its rows by form, with the id and values they show.
-class RecordingList : public MeasureWndIF {
-public:
-    struct Row {
-        Form* form;
-        int id;
-        std::vector<float> values;
-        bool selected;
-    };
-    void Show(bool on) override { visible = on; }
-    bool IsVisible() override { return visible; }
-    void AddItem(int id, Form* form, const std::string&, int, bool selected) override
-    {
-        rows.push_back({form, id, {}, selected});
-    }
-    void DeleteAllItems() override { rows.clear(); }
-    void SetItemText(int, Form*, int, const std::string&) override {}
-    void SetItemValues(int, Form* form, std::span<const float> values) override
-    {
-        if (Row* row = Find(form))
-            row->values.assign(values.begin(), values.end());
-    }
-    void SetItemId(int id, Form* form) override
-    {
-        if (Row* row = Find(form))
-            row->id = id;
-    }
-    void SelectItem(int, Form* form, bool selected) override
-    {
-        if (Row* row = Find(form))
-            row->selected = selected;
-    }
-    void SetOutIF(MeasureWndOutIF* to) override { out = to; }
-    Row* Find(Form* form)
-    {
-        for (Row& row : rows)
-            if (row.form == form)
-                return &row;
-        return nullptr;
-    }
-
-    bool visible = false;
-    std::vector<Row> rows;
-    MeasureWndOutIF* out = nullptr;
-};
 
 // An overlay on a window showing a 1280 x 1000 image whole at zoom 1, so that image, window
 // and view points coincide.

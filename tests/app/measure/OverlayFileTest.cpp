@@ -2,6 +2,8 @@
 
 #include "app/image/VykImg.h"
 #include "app/measure/Calibration.h"
+#include "app/resources/ProgramBitmaps.h"
+#include "app/resources/share/SharedImages.h"
 #include "tests/platform/xml/XmlTestFiles.h"
 
 namespace {
@@ -122,12 +124,17 @@ TEST_F(OverlayFileTest, HeaderCommentSurvivesHostileNames)
     Unit unit;
     unit.Set("u--", 0.25f);
     manager.SetCalibration(&calibration, &unit, 0);
-    manager.SetHeaderFormat("<!-- Unit: %s, calibration: %s, image width: %s -->\n");
+    const auto table = SharedImageTable();
+    const auto header = std::find_if(table.begin(), table.end(), [](const RcBlock& block) {
+        return block.type == kRcData && block.id == IDD_OVERLAY_HEADER;
+    });
+    ASSERT_NE(header, table.end());
+    manager.SetHeaderFormat(std::string(static_cast<const char*>(header->data), header->size));
     DrawLine({100, 100}, {200, 100});
     const std::string path = folder.File("header.xml");
     ASSERT_TRUE(manager.SaveOverlay(path));
     const std::string text = ReadWhole(path);
-    EXPECT_EQ(text.rfind("<!-- Unit: 1 u- - = 0.25 mm, calibration: a- -b->, image width: 16 mm -->\n", 0), 0u)
+    EXPECT_EQ(text.rfind("<!--\n  Unit: 1 u- - = 0.25 mm\n  Calibration: a- -b->\n  Image width: 16 mm\n-->\n", 0), 0u)
         << text;
     EXPECT_TRUE(XmllintAccepts(path, kSchema));
 }
