@@ -57,7 +57,7 @@ int EstimateBitDepth(const VykImg& image)
 // Shows the wait cursor while it lives, when there is a screen to show it on.
 class WaitCursor {
 public:
-    WaitCursor() : shown_(qGuiApp != nullptr)
+    WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
         if (shown_)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -127,13 +127,14 @@ TEST_F(CmdProcSavingTest, MergeDuringAFluorescenceCaptureIsRefusedAndStaysReques
 
 TEST_F(CmdProcSavingTest, MergedOverlayKeepsNoSideFile)
 {
-    // A line drawn across a window that shows a 4-pixel-wide image whole.
+    // A line drawn below the 4 x 3 picture of a window that shows it whole: the merge succeeds
+    // without drawing text (these tests run without a GUI application).
     RecordingWindow window;
     window.geometry = {4, 3, 1.0f, 0, 0, 4, 3, 0, 0};
     window.tool = OverlayWindowIF::kShapeTool;
     formManager.OnViewChanged();
-    formManager.OnLButtonDown({0, 1}, {0, 1}, 0);
-    formManager.OnMouseMove({3, 1}, {3, 1});
+    formManager.OnLButtonDown({0, 10}, {0, 10}, 0);
+    formManager.OnMouseMove({3, 10}, {3, 10});
     formManager.OnLButtonUp();
     ASSERT_EQ(formManager.Forms().size(), 1u);
 
