@@ -7,16 +7,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-void SetCursor(OverlayCursor cursor)
-{
-    if (OverlayWindowIF* window = GetOverlayWindow())
-        window->SetOverlayCursor(cursor);
-}
-
-} // namespace
-
 CalibLineHolder::CalibLineHolder(GdiObjectCnt* styleCache, CalibLineOutIF* out)
     : cache_(styleCache), line_(this, out)
 {
@@ -37,15 +27,6 @@ void CalibLineHolder::SetCorrectionMode(bool on)
     RepaintOverlayWindow();
 }
 
-QPoint CalibLineHolder::ToViewPoint(QPoint windowPoint) const
-{
-    OverlayWindowIF* window = GetOverlayWindow();
-    if (!window)
-        return windowPoint;
-    const OverlayGeometry g = window->Geometry();
-    return windowPoint - QPoint(g.originX, g.originY);
-}
-
 void CalibLineHolder::HitTest(QPoint p)
 {
     if (!Has(kShown))
@@ -53,24 +34,24 @@ void CalibLineHolder::HitTest(QPoint p)
     const QRegion* markers = line_.IsSelected() ? line_.GetMarkerRegion(&clip_) : nullptr;
     if (markers && markers->contains(p)) {
         hitKind_ = 2;
-        SetCursor(OverlayCursor::Cross);
+        SetOverlayWindowCursor(OverlayCursor::Cross);
         return;
     }
     const QRegion* outline = line_.GetRegion(&clip_);
     if (outline && outline->contains(p)) {
         hitKind_ = 1;
-        SetCursor(line_.IsSelected() ? OverlayCursor::OverSelected : OverlayCursor::OverUnselected);
+        SetOverlayWindowCursor(line_.IsSelected() ? OverlayCursor::OverSelected : OverlayCursor::OverUnselected);
         return;
     }
     hitKind_ = 0;
-    SetCursor(OverlayCursor::Arrow);
+    SetOverlayWindowCursor(OverlayCursor::Arrow);
 }
 
 void CalibLineHolder::OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsigned)
 {
-    const QPoint p = ToViewPoint(windowPoint);
+    const QPoint p = WindowToView(windowPoint);
     if (!Has(kCorrection)) {
-        SetCursor(OverlayCursor::Cross);
+        SetOverlayWindowCursor(OverlayCursor::Cross);
         line_.Restart(p, imagePoint);
         line_.SetSelected(true);
         flags_ |= kOperation | kShown;
@@ -94,9 +75,9 @@ void CalibLineHolder::OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsi
 
 void CalibLineHolder::OnMouseMove(QPointF imagePoint, QPoint windowPoint)
 {
-    const QPoint p = ToViewPoint(windowPoint);
+    const QPoint p = WindowToView(windowPoint);
     if (!Has(kCorrection)) {
-        SetCursor(OverlayCursor::Cross);
+        SetOverlayWindowCursor(OverlayCursor::Cross);
         if (Has(kOperation)) {
             line_.TrackPoint(imagePoint, p);
             RepaintOverlayWindow();
@@ -110,10 +91,10 @@ void CalibLineHolder::OnMouseMove(QPointF imagePoint, QPoint windowPoint)
         flags_ &= ~kGrabbed;
         if (hitKind_ == 2) {
             line_.MovePoint(p, lastPoint_, hitPoint_);
-            SetCursor(OverlayCursor::Cross);
+            SetOverlayWindowCursor(OverlayCursor::Cross);
         } else {
             line_.MoveBy(p, lastPoint_);
-            SetCursor(OverlayCursor::OverSelected);
+            SetOverlayWindowCursor(OverlayCursor::OverSelected);
         }
         RepaintOverlayWindow();
     } else {

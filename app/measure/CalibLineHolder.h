@@ -48,7 +48,6 @@ public:
 
 private:
     bool Has(int bits) const { return (flags_ & bits) == bits; }
-    QPoint ToViewPoint(QPoint windowPoint) const;
     void HitTest(QPoint p);
     void FollowWindow();
 

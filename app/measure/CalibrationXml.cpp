@@ -2,26 +2,25 @@
 #include "app/measure/CLocaleFormat.h"
 #include "app/measure/CalibLineHolder.h"
 #include "app/measure/Calibration.h"
+#include "app/measure/XmlRollback.h"
 #include "platform/xml/XmlNode.h"
 #include "platform/xml/XmlWriteFile.h"
 
-#include <exception>
 
 namespace {
 
-// Writes the element through `write`; on failure the file goes back to where it began.
-template <typename Write> bool WriteOrRollBack(XmlWriteFile& file, Write write)
+// The optional "select" and the required "name" that begin a unit or calibration element: the
+// node after the name, or none when there is no name.
+XmlNode ReadSelectAndName(const XmlNode& element, int& selected, std::string& name)
 {
-    const long start = file.GetPosition();
-    bool written = false;
-    try {
-        written = write();
-    } catch (const std::exception&) {
-        written = false;
-    }
-    if (!written)
-        file.Seek(start);
-    return written;
+    XmlNode node = element.GetFirstChild();
+    selected = node.GetSafeNodeName() == "select" ? 1 : 0;
+    if (selected)
+        node = node.GetNextSibling();
+    if (node.GetSafeNodeName() != "name")
+        return {};
+    name = node.GetSafeNodeValue();
+    return node.GetNextSibling();
 }
 
 } // namespace
@@ -35,15 +34,9 @@ bool CalibLineHolder::ReadUnit(Unit& unit, int& defaultIndex, int& selected, con
         if (ScanInts(element.GetSafeNodeAttrValue(), {&index}))
             defaultIndex = index;
     }
-    XmlNode node = element.GetFirstChild();
-    selected = node.GetSafeNodeName() == "select" ? 1 : 0;
-    if (selected)
-        node = node.GetNextSibling();
-    if (node.GetSafeNodeName() != "name")
-        return false;
-    const std::string name = node.GetSafeNodeValue();
+    std::string name;
     float length = 0;
-    if (!node.GetNextSibling().GetSafeNodeContent("length_in_mm", length))
+    if (!ReadSelectAndName(element, selected, name).GetSafeNodeContent("length_in_mm", length))
         return false;
     return unit.Set(name, length);
 }
@@ -65,14 +58,8 @@ bool CalibLineHolder::WriteUnit(int defaultIndex, int level, XmlWriteFile& file,
 bool CalibLineHolder::ReadCalibration(Calibration& calibration, int& selected, const XmlNode& element)
 {
     calibration.pixelLength = 0;
-    XmlNode node = element.GetFirstChild();
-    selected = node.GetSafeNodeName() == "select" ? 1 : 0;
-    if (selected)
-        node = node.GetNextSibling();
-    if (node.GetSafeNodeName() != "name")
-        return false;
-    const std::string name = node.GetSafeNodeValue();
-    node = node.GetNextSibling();
+    std::string name;
+    XmlNode node = ReadSelectAndName(element, selected, name);
     if (node.GetSafeNodeName() == "image_width")
         node = node.GetNextSibling();
     if (node.GetSafeNodeName() != "data")

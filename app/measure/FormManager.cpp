@@ -395,25 +395,26 @@ void FormManager::DeleteAll()
 
 void FormManager::ToBackground()
 {
-    if (current_ || forms_.empty())
-        return;
-    for (Form* form : selection_) {
-        const auto at = std::find(drawingOrder_.begin(), drawingOrder_.end(), form);
-        if (at != drawingOrder_.end() && at != drawingOrder_.begin())
-            std::rotate(drawingOrder_.begin(), at, at + 1);
-    }
-    SetModified();
-    Repaint();
+    MoveSelectionInOrder(false);
 }
 
 void FormManager::ToForeground()
+{
+    MoveSelectionInOrder(true);
+}
+
+void FormManager::MoveSelectionInOrder(bool toTop)
 {
     if (current_ || forms_.empty())
         return;
     for (Form* form : selection_) {
         const auto at = std::find(drawingOrder_.begin(), drawingOrder_.end(), form);
-        if (at != drawingOrder_.end() && at + 1 != drawingOrder_.end())
+        if (at == drawingOrder_.end())
+            continue;
+        if (toTop)
             std::rotate(at, at + 1, drawingOrder_.end());
+        else
+            std::rotate(drawingOrder_.begin(), at, at + 1);
     }
     SetModified();
     Repaint();

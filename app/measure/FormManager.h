@@ -164,7 +164,6 @@ public:
 private:
     bool Has(int bits) const { return (flags_ & bits) == bits; }
     void SetFlags(int bits, bool on) { flags_ = on ? flags_ | bits : flags_ & ~bits; }
-    QPoint ToViewPoint(QPoint windowPoint) const;
     void ComputeView();
     void HitTest(QPoint p);
     bool HasScaleBar() const;
@@ -184,6 +183,8 @@ private:
     void Renumber(bool afterSingleDeletion, int previousId, std::size_t from);
     void AfterDeletion();
     void SetKindMode(int existsBit, int shownBit, bool on);
+    // Every selected form to the top or the bottom of the drawing order, in selection order.
+    void MoveSelectionInOrder(bool toTop);
     bool MergeInto(VykImg& image, int bits, bool includeScale);
     bool WriteHeader(XmlWriteFile& file);
     bool WriteForms(XmlWriteFile& file);

@@ -11,25 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-void SetCursor(OverlayCursor cursor)
-{
-    if (OverlayWindowIF* window = GetOverlayWindow())
-        window->SetOverlayCursor(cursor);
-}
-
-} // namespace
-
-QPoint FormManager::ToViewPoint(QPoint windowPoint) const
-{
-    OverlayWindowIF* window = GetOverlayWindow();
-    if (!window)
-        return windowPoint;
-    const OverlayGeometry g = window->Geometry();
-    return windowPoint - QPoint(g.originX, g.originY);
-}
-
 bool FormManager::IsDrawn(const Form& form) const
 {
     switch (form.Category()) {
@@ -52,7 +33,7 @@ void FormManager::HitTest(QPoint p)
                 hitForm_ = form;
                 const bool only = selection_.size() == 1;
                 hitKind_ = only ? kHitPoint : kHitForm;
-                SetCursor(only ? OverlayCursor::Cross : OverlayCursor::OverSelected);
+                SetOverlayWindowCursor(only ? OverlayCursor::Cross : OverlayCursor::OverSelected);
                 return;
             }
         }
@@ -60,18 +41,18 @@ void FormManager::HitTest(QPoint p)
         if (outline && outline->contains(p)) {
             hitForm_ = form;
             hitKind_ = kHitForm;
-            SetCursor(form->IsSelected() ? OverlayCursor::OverSelected : OverlayCursor::OverUnselected);
+            SetOverlayWindowCursor(form->IsSelected() ? OverlayCursor::OverSelected : OverlayCursor::OverUnselected);
             return;
         }
     }
     hitForm_ = nullptr;
     hitKind_ = kHitNothing;
-    SetCursor(OverlayCursor::Arrow);
+    SetOverlayWindowCursor(OverlayCursor::Arrow);
 }
 
 void FormManager::OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsigned keyFlags)
 {
-    const QPoint p = ToViewPoint(windowPoint);
+    const QPoint p = WindowToView(windowPoint);
     const bool control = (keyFlags & kControlKey) != 0;
     if (Has(kSelectMode)) {
         lastPoint_ = anchor_ = p;
@@ -135,16 +116,16 @@ void FormManager::OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsigned
 
 void FormManager::OnMouseMove(QPointF imagePoint, QPoint windowPoint)
 {
-    const QPoint p = ToViewPoint(windowPoint);
+    const QPoint p = WindowToView(windowPoint);
     OverlayWindowIF* window = GetOverlayWindow();
     if (!Has(kSelectMode)) {
         if (current_) {
-            SetCursor(current_->Category() == Form::kTextAnnotation ? OverlayCursor::TextTool : OverlayCursor::Cross);
+            SetOverlayWindowCursor(current_->Category() == Form::kTextAnnotation ? OverlayCursor::TextTool : OverlayCursor::Cross);
             current_->TrackPoint(imagePoint, p);
             Repaint();
         } else {
             const bool text = window && window->SelectedTool(OverlayWindowIF::kAnnotationCommand) == 41;
-            SetCursor(text ? OverlayCursor::TextTool : OverlayCursor::Cross);
+            SetOverlayWindowCursor(text ? OverlayCursor::TextTool : OverlayCursor::Cross);
         }
         return;
     }
@@ -167,13 +148,13 @@ void FormManager::OnMouseMove(QPointF imagePoint, QPoint windowPoint)
         flags_ &= ~kGrabbed;
         if (selection_.size() > 1) {
             ForSelection([&](Form& form) { form.MoveBy(p, lastPoint_); });
-            SetCursor(OverlayCursor::OverSelected);
+            SetOverlayWindowCursor(OverlayCursor::OverSelected);
         } else if (selection_.size() == 1 && hitKind_ == kHitPoint) {
             current_->MovePoint(p, lastPoint_, hitPoint_);
-            SetCursor(OverlayCursor::Cross);
+            SetOverlayWindowCursor(OverlayCursor::Cross);
         } else {
             current_->MoveBy(p, lastPoint_);
-            SetCursor(OverlayCursor::OverSelected);
+            SetOverlayWindowCursor(OverlayCursor::OverSelected);
         }
         Repaint();
     } else {
@@ -263,7 +244,7 @@ FormMenuStates FormManager::CreateFormMenuStates()
 
 void FormManager::OnContextMenu(QPoint windowPoint)
 {
-    const QPoint p = ToViewPoint(windowPoint);
+    const QPoint p = WindowToView(windowPoint);
     if (!Has(kSelectMode) && current_) {
         current_->InvalidateRegions2();
         if (current_->IsComplete())

@@ -46,3 +46,17 @@ FormView WindowView(const FormView& fallback)
     view.visible = {0, 0, g.visibleWidth, g.visibleHeight};
     return view;
 }
+
+void SetOverlayWindowCursor(OverlayCursor cursor)
+{
+    if (g_window)
+        g_window->SetOverlayCursor(cursor);
+}
+
+QPoint WindowToView(QPoint windowPoint)
+{
+    if (!g_window)
+        return windowPoint;
+    const OverlayGeometry g = g_window->Geometry();
+    return windowPoint - QPoint(g.originX, g.originY);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 // Where the image window shows its image: what the overlay's view is computed from.
 struct OverlayGeometry {
     // The shown image's own size; 0 without an image.
@@ -68,3 +70,6 @@ struct FormView;
 FormView WindowView(const FormView& fallback);
 // Repaints the active image window, when there is one.
 void RepaintOverlayWindow();
+void SetOverlayWindowCursor(OverlayCursor cursor);
+// A window point in view pixels: less the window's view origin.
+QPoint WindowToView(QPoint windowPoint);

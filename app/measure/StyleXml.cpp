@@ -3,24 +3,11 @@
 #include "app/measure/CLocaleFormat.h"
 #include "app/measure/FontEx.h"
 #include "app/measure/PenEx.h"
+#include "app/measure/XmlRollback.h"
 #include "platform/xml/XmlNode.h"
 #include "platform/xml/XmlWriteFile.h"
 
 #include <string>
-
-namespace {
-
-// Writes the element through `write`; on failure the file goes back to where it began.
-template <typename Write> bool WriteOrRollBack(XmlWriteFile& file, Write write)
-{
-    const long start = file.GetPosition();
-    if (write())
-        return true;
-    file.Seek(start);
-    return false;
-}
-
-} // namespace
 
 bool ReadFontXml(COLORREF& textColor, FontEx& font, const XmlNode& element)
 {

@@ -1,27 +1,22 @@
 // A form's reading of its element, over arbitrary bytes: the style, the live parameter and
 // the marker lists, then the geometry and the writing of what was read.
 #include "fuzz/app_files/FuzzFile.h"
+#include "fuzz/app_measure/FuzzGuiApp.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlWriteFile.h"
 #include "tests/app/measure/MeasureDoubles.h"
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "form_xml_fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    EnsureGuiApp();
     static RecordingWindow window;
     static TestContainer container(1280);
     static FormParamInfo info;
     static FuzzFile out(".xml");
-    (void)offscreen;
 
     DropInfo filter;
     XmlDocument doc;

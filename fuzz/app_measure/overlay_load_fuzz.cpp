@@ -1,9 +1,9 @@
 // An overlay side file, over arbitrary bytes, read against the program's own schema: the forms,
 // their drawing order and the configuration, then drawn and written again.
 #include "fuzz/app_files/FuzzFile.h"
+#include "fuzz/app_measure/FuzzGuiApp.h"
 #include "tests/app/measure/MeasureDoubles.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -11,17 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "overlay_load_fuzz";
-    static char* argv[] = {name, nullptr};
-    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    EnsureGuiApp();
     static RecordingWindow window;
     static GdiObjectCnt cache;
     static RecordingPage page;
     static FuzzFile in(".xml");
     static FuzzFile out(".xml");
-    (void)offscreen;
 
     FormManager manager(&cache, &page, nullptr);
     if (!manager.LoadOverlay(in.Holding(data, size), VYK_OVERLAY_SCHEMA))
