@@ -10,6 +10,7 @@
 
 namespace {
 
+using gravimund::defects::Cursor;
 using gravimund::defects::End;
 using gravimund::defects::LineLength;
 using gravimund::defects::Position;
@@ -98,27 +99,19 @@ void CombineRuns(const Vector& a, const Vector& b, std::int64_t L, Art art, Vect
         }
         return;
     }
-    std::size_t i = 0, j = 0;
-    Record A = as.empty() ? Record{} : as[0];
-    Record B = bs.empty() ? Record{} : bs[0];
-    const auto nextA = [&] {
-        if (++i < as.size())
-            A = as[i];
-    };
-    const auto nextB = [&] {
-        if (++j < bs.size())
-            B = bs[j];
-    };
-    while (i < as.size() && j < bs.size()) {
-        const std::int64_t eA = End(A, L), eB = End(B, L);
-        if (eA < Start(B, L)) {
-            out.Append(A);
-            nextA();
+    Cursor<Record> ca(as), cb(bs);
+    Record& A = ca.current;
+    Record& B = cb.current;
+    const auto append = [&](const Record& r) { out.Append(r); };
+    while (ca.More() && cb.More()) {
+        if (End(A, L) < Start(B, L)) {
+            append(A);
+            ca.Next();
             continue;
         }
-        if (eB < Start(A, L)) {
-            out.Append(B);
-            nextB();
+        if (End(B, L) < Start(A, L)) {
+            append(B);
+            cb.Next();
             continue;
         }
         int& firstA = RunOf(A).first;
@@ -135,25 +128,17 @@ void CombineRuns(const Vector& a, const Vector& b, std::int64_t L, Art art, Vect
             keep(A, firstA, std::min(lastA, lastB));
         if (lastA < lastB) {
             firstB = lastA + 1;
-            nextA();
+            ca.Next();
         } else if (lastB < lastA) {
             firstA = lastB + 1;
-            nextB();
+            cb.Next();
         } else {
-            nextA();
-            nextB();
+            ca.Next();
+            cb.Next();
         }
     }
-    if (i < as.size()) {
-        out.Append(A);
-        for (++i; i < as.size(); ++i)
-            out.Append(as[i]);
-    }
-    if (j < bs.size()) {
-        out.Append(B);
-        for (++j; j < bs.size(); ++j)
-            out.Append(bs[j]);
-    }
+    ca.Rest(append);
+    cb.Rest(append);
 }
 
 int Combine(CBlemishPixel* a, CBlemishPixel* b, CBlemishPixel* result, Art art)

@@ -112,6 +112,26 @@ void BlemishSuche1::InitCommon()
     imageStart = R > 2 * kBorder && C > 2 * kBorder ? image->data : nullptr;
 }
 
+bool BlemishSuche1::Begin(CI2Matrix* image_, CBlemishPixel* map_)
+{
+    if (!Searchable(image_, map_))
+        return false;
+    image = image_;
+    map = map_;
+    ParameterInitUndCheck();
+    InitPointer();
+    SchwellenStatistik();
+    return true;
+}
+
+int BlemishSuche1::Finish()
+{
+    InitPointer();
+    PixelBlemishSuche();
+    PixelBlemishCopy();
+    return 1;
+}
+
 int BlemishSuche1::InitPointer()
 {
     const unsigned short* start = image != nullptr ? image->data : nullptr;
@@ -309,21 +329,13 @@ int BlemishSuche2::SchwellenBerechnung()
 
 int BlemishSuche2::Suchen(CI2Matrix* image_, CBlemishPixel* map_)
 {
-    if (!Searchable(image_, map_))
+    if (!Begin(image_, map_))
         return 0;
-    image = image_;
-    map = map_;
-    ParameterInitUndCheck();
-    InitPointer();
-    SchwellenStatistik();
     SchwellenStatistik0();
     InitPointer();
     SchwellenHistogramm();
     SchwellenBerechnung();
-    InitPointer();
-    PixelBlemishSuche();
-    PixelBlemishCopy();
-    return 1;
+    return Finish();
 }
 
 int BlemishSuche4::ParameterInitUndCheck()
@@ -366,16 +378,8 @@ int BlemishSuche4::GetParameter(int* ints, double* doubles)
 
 int BlemishSuche4::Suchen(CI2Matrix* image_, CBlemishPixel* map_)
 {
-    if (!Searchable(image_, map_))
+    if (!Begin(image_, map_))
         return 0;
-    image = image_;
-    map = map_;
-    ParameterInitUndCheck();
-    InitPointer();
-    SchwellenStatistik();
     SchwellenBerechnung();
-    InitPointer();
-    PixelBlemishSuche();
-    PixelBlemishCopy();
-    return 1;
+    return Finish();
 }

@@ -67,6 +67,11 @@ public:
     int maxBufferWords;
 
 protected:
+    // The start of every search: stores image and map, initialises and runs the statistics
+    // pass; false (nothing done) without an image or a map.
+    bool Begin(CI2Matrix* image, CBlemishPixel* map);
+    // The end of every search: the pixel test and the result. Returns 1.
+    int Finish();
     // Shared part of ParameterInitUndCheck.
     void InitCommon();
     // Scales from the sums: a quarter of each standard deviation, 1000 below two samples.

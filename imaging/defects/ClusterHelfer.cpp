@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/defects/DefektPosition.h"
 
 namespace {
+
+using gravimund::defects::Run;
+using gravimund::defects::RunOf;
 
 std::int64_t LastRow(const ClusterDefekt& c) { return std::int64_t{c.firstRow} + c.height - 1; }
 std::int64_t LastColumn(const ClusterDefekt& c) { return std::int64_t{c.firstColumn} + c.width - 1; }
@@ -69,6 +74,38 @@ int Runs(int n, Set set, Run run)
 unsigned char& MaskAt(ClusterDefekt& c, std::int64_t row, std::int64_t column)
 {
     return c.mask[static_cast<std::size_t>((row - c.firstRow) * c.width + (column - c.firstColumn))];
+}
+
+// The parts of columns (or rows) inside the boxes they meet: the run's line must lie in the box,
+// its rows (columns) are cut to the box's.
+template <class Vector>
+int SeparateRuns(Vector* source, ClusterDefektVektor* clusters, Vector* target)
+{
+    constexpr bool kColumns = std::is_same_v<Vector, SpaltenDefektVektor>;
+    if (source == nullptr || clusters == nullptr || target == nullptr)
+        return 0;
+    int added = 0;
+    // By index and by value: the target may be the source.
+    for (int i = 0, n = source->count; i < n; ++i) {
+        auto part = (*source)[i];
+        const Run run = RunOf(part);
+        const int line = run.line, first = run.first, last = run.last;
+        for (ClusterDefekt& c : clusters->Valid()) {
+            const std::int64_t lineFirst = kColumns ? c.firstColumn : c.firstRow;
+            const std::int64_t lineLast = kColumns ? LastColumn(c) : LastRow(c);
+            const std::int64_t from = std::max<std::int64_t>(first, kColumns ? c.firstRow : c.firstColumn);
+            const std::int64_t to = std::min<std::int64_t>(last, kColumns ? LastRow(c) : LastColumn(c));
+            if (!c.mask || line < lineFirst || line > lineLast || from > to)
+                continue;
+            for (std::int64_t k = from; k <= to; ++k)
+                (kColumns ? MaskAt(c, k, line) : MaskAt(c, line, k)) = 1;
+            run.first = static_cast<int>(from);
+            run.last = static_cast<int>(to);
+            target->Append(part);
+            ++added;
+        }
+    }
+    return added;
 }
 
 }  // namespace
@@ -214,46 +251,12 @@ int ClusterTrennung(PunktDefektVektor* source, ClusterDefektVektor* clusters, Pu
 
 int ClusterTrennung(SpaltenDefektVektor* source, ClusterDefektVektor* clusters, SpaltenDefektVektor* target)
 {
-    if (source == nullptr || clusters == nullptr || target == nullptr)
-        return 0;
-    int added = 0;
-    // By index and by value: the target may be the source.
-    for (int i = 0, n = source->count; i < n; ++i) {
-        const SpaltenDefekt s = (*source)[i];
-        for (ClusterDefekt& c : clusters->Valid()) {
-            const std::int64_t first = std::max<std::int64_t>(s.firstRow, c.firstRow);
-            const std::int64_t last = std::min<std::int64_t>(s.lastRow, LastRow(c));
-            if (!c.mask || s.column < c.firstColumn || s.column > LastColumn(c) || first > last)
-                continue;
-            for (std::int64_t r = first; r <= last; ++r)
-                MaskAt(c, r, s.column) = 1;
-            target->AddSpaltenDefekt(s.column, static_cast<int>(first), static_cast<int>(last));
-            ++added;
-        }
-    }
-    return added;
+    return SeparateRuns(source, clusters, target);
 }
 
 int ClusterTrennung(ZeilenDefektVektor* source, ClusterDefektVektor* clusters, ZeilenDefektVektor* target)
 {
-    if (source == nullptr || clusters == nullptr || target == nullptr)
-        return 0;
-    int added = 0;
-    // By index and by value: the target may be the source.
-    for (int i = 0, n = source->count; i < n; ++i) {
-        const ZeilenDefekt z = (*source)[i];
-        for (ClusterDefekt& c : clusters->Valid()) {
-            const std::int64_t first = std::max<std::int64_t>(z.firstColumn, c.firstColumn);
-            const std::int64_t last = std::min<std::int64_t>(z.lastColumn, LastColumn(c));
-            if (!c.mask || z.row < c.firstRow || z.row > LastRow(c) || first > last)
-                continue;
-            for (std::int64_t k = first; k <= last; ++k)
-                MaskAt(c, z.row, k) = 1;
-            target->AddZeilenDefekt(z.row, static_cast<int>(first), static_cast<int>(last));
-            ++added;
-        }
-    }
-    return added;
+    return SeparateRuns(source, clusters, target);
 }
 
 int RandBegrenzung(DoppelSpaltenDefektVektor* doubleColumns, int R, int C, int B)

@@ -94,12 +94,6 @@ private:
     std::string bytes_;
 };
 
-template <class Vector>
-bool CountFits(int count, const Vector& list)
-{
-    return count >= 0 && count <= list.count;
-}
-
 void WriteCluster(TextLines& out, const ClusterDefekt& c)
 {
     out.Record("CDB", {c.firstColumn, c.firstRow, c.width, c.height}, "  ");
@@ -340,9 +334,9 @@ int SaveText(CBlemishPixel& map, int level, std::string fileName, std::string fo
     auto* map1 = level >= 1 ? static_cast<CBlemishPixel1*>(&map) : nullptr;
     auto* map2 = level >= 2 ? static_cast<CBlemishPixel2*>(&map) : nullptr;
     // Counts set by hand beyond their lists would write records that are not there.
-    if (!CountFits(map.pointCount, map.points) || !CountFits(map.columnCount, map.columnDefects) ||
-        !CountFits(map.rowCount, map.rowDefects) || (map1 && !CountFits(map1->clusterCount, map1->clusterDefects)) ||
-        (map2 && !CountFits(map2->doubleColumnCount, map2->doubleColumnDefects)))
+    if (!map.points.Holds(map.pointCount) || !map.columnDefects.Holds(map.columnCount) ||
+        !map.rowDefects.Holds(map.rowCount) || (map1 && !map1->clusterDefects.Holds(map1->clusterCount)) ||
+        (map2 && !map2->doubleColumnDefects.Holds(map2->doubleColumnCount)))
         return -1;
 
     TextLines out;

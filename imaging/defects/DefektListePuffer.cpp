@@ -43,7 +43,7 @@ struct Lists {
 template <class Vector>
 bool CountFits(int count, const Vector& list)
 {
-    return Fits16(count) && count <= list.count;
+    return Fits16(count) && list.Holds(count);
 }
 
 // Everything the buffer holds must fit its 16-bit words, or the buffer would not match the

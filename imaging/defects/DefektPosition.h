@@ -5,6 +5,7 @@
 // 0 x 0) would otherwise share a position with another defect.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "imaging/defects/DefektRecords.h"
@@ -65,6 +66,40 @@ std::int64_t LineLength(int imageSize, const Vectors&... lists)
     (widen(lists), ...);
     return L;
 }
+
+// A walk over sorted records with a working copy of the current one: the combinations move its
+// first position as parts of it are used.
+template <class Record>
+class Cursor {
+public:
+    explicit Cursor(std::span<const Record> records) : records_(records)
+    {
+        if (!records_.empty())
+            current = records_[0];
+    }
+    bool More() const { return at_ < records_.size(); }
+    void Next()
+    {
+        if (++at_ < records_.size())
+            current = records_[at_];
+    }
+    // emit(record) for the current record and every one behind it.
+    template <class Emit>
+    void Rest(Emit emit)
+    {
+        if (!More())
+            return;
+        emit(current);
+        for (++at_; at_ < records_.size(); ++at_)
+            emit(records_[at_]);
+    }
+
+    Record current{};
+
+private:
+    std::span<const Record> records_;
+    std::size_t at_ = 0;
+};
 
 // Sorts the valid records of a plain vector into ascending position, with the line length for
 // imageSize.

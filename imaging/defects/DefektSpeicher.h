@@ -46,6 +46,10 @@ public:
         return spare_;
     }
 
+    // Whether n counts valid records (0 <= n <= count): a count set by hand beyond the list
+    // would reach records that are not there.
+    bool Holds(int n) const { return n >= 0 && n <= count; }
+
     // The valid records.
     std::span<Record> Valid() { return {records_.data(), static_cast<std::size_t>(count)}; }
     std::span<const Record> Valid() const { return {records_.data(), static_cast<std::size_t>(count)}; }

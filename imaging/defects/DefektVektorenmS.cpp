@@ -14,6 +14,7 @@ using gravimund::defects::Menge;
 
 constexpr int kResultCapacity = 100;
 
+using gravimund::defects::Cursor;
 using gravimund::defects::End;
 using gravimund::defects::RunOf;
 using gravimund::defects::Start;
@@ -78,19 +79,9 @@ void CombineRuns(DefektSpeicher<Record>& a, DefektSpeicher<Record>& b, Menge op,
         r.key = Truncated(-Start(r, L));
         out.Append(r);
     };
-    const auto as = a.Valid();
-    const auto bs = b.Valid();
-    std::size_t i = 0, j = 0;
-    Record A = as.empty() ? Record{} : as[0];
-    Record B = bs.empty() ? Record{} : bs[0];
-    const auto nextA = [&] {
-        if (++i < as.size())
-            A = as[i];
-    };
-    const auto nextB = [&] {
-        if (++j < bs.size())
-            B = bs[j];
-    };
+    Cursor<Record> ca(a.Valid()), cb(b.Valid());
+    Record& A = ca.current;
+    Record& B = cb.current;
     // The piece of x in front of y's first position.
     const auto front = [&](Record x, Record y) {
         RunOf(x).last = Truncated(static_cast<std::int64_t>(RunOf(y).first) - 1);
@@ -100,43 +91,43 @@ void CombineRuns(DefektSpeicher<Record>& a, DefektSpeicher<Record>& b, Menge op,
     const auto behind = [&](std::int64_t endA, std::int64_t endB) {
         if (endA < endB) {
             RunOf(B).first = Truncated(static_cast<std::int64_t>(RunOf(A).last) + 1);
-            nextA();
+            ca.Next();
         } else if (endB < endA) {
             RunOf(A).first = Truncated(static_cast<std::int64_t>(RunOf(B).last) + 1);
-            nextB();
+            cb.Next();
         } else {
-            nextA();
-            nextB();
+            ca.Next();
+            cb.Next();
         }
     };
-    while (i < as.size() && j < bs.size()) {
+    while (ca.More() && cb.More()) {
         const std::int64_t sA = Start(A, L), eA = End(A, L), sB = Start(B, L), eB = End(B, L);
         if (op == Menge::Cut) {
             if (sA == sB && eA == eB)
                 emit(B);
             if (eA <= eB)
-                nextA();
+                ca.Next();
             if (eB <= eA)
-                nextB();
+                cb.Next();
             continue;
         }
         if (eA < sB) {
             emit(A);
-            nextA();
+            ca.Next();
         } else if (eB < sA) {
             emit(B);
-            nextB();
+            cb.Next();
         } else if (op == Menge::Sum) {
             if (eA < eB) {
                 RunOf(B).first = std::min(RunOf(A).first, RunOf(B).first);
-                nextA();
+                ca.Next();
             } else if (eB < eA) {
                 RunOf(A).first = std::min(RunOf(A).first, RunOf(B).first);
-                nextB();
+                cb.Next();
             } else {
                 emit(sA < sB ? A : B);
-                nextA();
-                nextB();
+                ca.Next();
+                cb.Next();
             }
         } else {
             if (sA < sB)
@@ -147,16 +138,8 @@ void CombineRuns(DefektSpeicher<Record>& a, DefektSpeicher<Record>& b, Menge op,
         }
     }
     if (op != Menge::Cut) {
-        if (i < as.size()) {
-            emit(A);
-            for (++i; i < as.size(); ++i)
-                emit(as[i]);
-        }
-        if (j < bs.size()) {
-            emit(B);
-            for (++j; j < bs.size(); ++j)
-                emit(bs[j]);
-        }
+        ca.Rest(emit);
+        cb.Rest(emit);
     }
     a = std::move(out);
 }

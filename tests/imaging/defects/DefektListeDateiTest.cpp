@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using defekttest::Mask;
+using defekttest::OnePointMap;
 using defekttest::Point;
 using defekttest::Points;
 using gravimund::defects::SaveText;
@@ -66,16 +67,6 @@ protected:
 
     std::string folder_;
 };
-
-CBlemishPixel2 OnePointMap()
-{
-    CBlemishPixel2 map;
-    map.rows = 100;
-    map.columns = 200;
-    map.correlationLength = 20;
-    map.pointCount = map.points.AddPunktDefekt(12, 5);
-    return map;
-}
 
 const char* const kOnePointFile =
     "Log  \r\n"

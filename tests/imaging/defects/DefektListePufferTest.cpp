@@ -17,6 +17,7 @@ namespace {
 
 using defekttest::Columns;
 using defekttest::Mask;
+using defekttest::OnePointMap;
 using defekttest::Point;
 using defekttest::Points;
 using defekttest::Rows;
@@ -25,16 +26,6 @@ using gravimund::defects::WriteWords;
 using Words = std::vector<unsigned short>;
 
 constexpr unsigned short kUntouched = 0xA5A5;
-
-CBlemishPixel2 OnePointMap()
-{
-    CBlemishPixel2 map;
-    map.rows = 100;
-    map.columns = 200;
-    map.correlationLength = 20;
-    map.pointCount = map.points.AddPunktDefekt(12, 5);
-    return map;
-}
 
 Words Written(const CBlemishPixel& map, int level, std::size_t size = 64)
 {

@@ -1,10 +1,10 @@
 #pragma once
 // Small helpers of the defect tests: the valid records of a vector as tuples, so that a whole
-// list compares in one expectation.
+// list compares in one expectation, and the example map of the list formats.
 #include <tuple>
 #include <vector>
 
-#include "imaging/defects/DefektVektoren.h"
+#include "imaging/defects/CBlemishPixel.h"
 
 namespace defekttest {
 
@@ -48,6 +48,18 @@ inline std::vector<std::vector<int>> Mask(const ClusterDefekt& c)
             out.back().push_back(c.mask ? c.mask[static_cast<std::size_t>(r * c.width + col)] : -1);
     }
     return out;
+}
+
+// The level-2 map of the list format examples: one point (row 12, column 5), 100 x 200 pixels,
+// correlation length 20.
+inline CBlemishPixel2 OnePointMap()
+{
+    CBlemishPixel2 map;
+    map.rows = 100;
+    map.columns = 200;
+    map.correlationLength = 20;
+    map.pointCount = map.points.AddPunktDefekt(12, 5);
+    return map;
 }
 
 }  // namespace defekttest
