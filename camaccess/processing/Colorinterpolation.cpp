@@ -13,7 +13,6 @@
 #include "imaging/base/RandSpiegelung.h"
 #include "imaging/facade/CCAP_Binning.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
-#include "imaging/facade/ZaleqResults.h"
 
 #include <algorithm>
 #include <array>
@@ -497,27 +496,19 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
         return 2;
     }
     const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(input, output);
-    const bool kernelCode = code == 30 || code == 31;
-    // A facade that does not serve the mode's interpolation writes nothing: the kernels demosaic
-    // the frame with the mode's factors instead of delivering untouched planes.
-    bool kernels = kernelCode;
-    if (!kernelCode) {
-        ZaleqInterpolationsInterface* facade = Facade(job);
-        if (!facade) {
-            return 2;
-        }
-        CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y, width, height);
-        FacadeImages images(input, output);
-        kernels = (facade->*mode.interpolation)((m_nMode & 1) != 0 ? 3014 : 3015, &region, &images.mosaic, &images.red,
-                                                &images.green, &images.blue) == gravimund::kNotServed;
-    }
-    if (kernels) {
+    if (code == 30 || code == 31) {
         DemosaicSubsampled(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, mode.xFactor, mode.yFactor, red,
                            green, blue, stride, rows);
-    }
-    if (kernelCode) {
         return 0;
     }
+    ZaleqInterpolationsInterface* facade = Facade(job);
+    if (!facade) {
+        return 2;
+    }
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y, width, height);
+    FacadeImages images(input, output);
+    (facade->*mode.interpolation)((m_nMode & 1) != 0 ? 3014 : 3015, &region, &images.mosaic, &images.red,
+                                  &images.green, &images.blue);
     if (((m_nOptions >> 8) & 0xFF) == 2 && mode.repairs) {
         RedoDemosaicBorders(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, mode.xFactor, mode.yFactor, red,
                             green, blue, stride, rows, PieceBorders(mode.borders, frame));

@@ -55,6 +55,8 @@ constexpr Entry kEntries[] = {
     &ZaleqInterpolationsInterface1::HFInterpolateA10, &ZaleqInterpolationsInterface1::HFInterpolateB12,
     &ZaleqInterpolationsInterface1::HFInterpolateB16, &ZaleqInterpolationsInterface1::HFInterpolateB4,
     &ZaleqInterpolationsInterface1::HFInterpolateB8,  &ZaleqInterpolationsInterface1::HFInterpolateD10,
+    &ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1, &ZaleqInterpolationsInterface1::HFInterpolate_10_2__1_1,
+    &ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2, &ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2,
 };
 constexpr int kCodes[] = {3002, 3003, 3004, 3014, 3008, 3009, 3010, 3011, 3012, 3013, 3015, 0};
 
@@ -93,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (what == 0) {
         ZaleqInterpolationsInterface1& facade = Facade();
         facade.hfBorderMode = in.Range(0, 31);
+        facade.satz3001.ints[0] = facade.hfBorderMode;
         const Entry entry = kEntries[in.Byte() % std::size(kEntries)];
         (facade.*entry)(kCodes[in.Byte() % std::size(kCodes)], &region, &mosaic.matrix, &red.matrix, &green.matrix,
                         &blue.matrix);

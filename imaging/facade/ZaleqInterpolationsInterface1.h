@@ -36,6 +36,7 @@
 #include "imaging/demosaic/HFFarbinterpolationB006.h"
 #include "imaging/demosaic/HFFarbinterpolationB007.h"
 #include "imaging/demosaic/HFFarbinterpolationB008.h"
+#include "imaging/demosaic/HFFarbinterpolationC000.h"
 #include "imaging/demosaic/HFFarbinterpolationD002.h"
 #include "imaging/development/CKameraVerzeichnungskorrektur000.h"
 #include "imaging/development/CToneMapping.h"
@@ -417,6 +418,12 @@ private:
     };
     int HighFrameEntry(HighFrameLine line, HighFrameEntryGeometry geometry, int code, CBereich_Offset* region,
                        CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
+    // A row resampling entry: a fresh step table, an object for the one call with the border
+    // fill and maximum grey value of the sets, its run on the caller's region and planes.
+    using ResamplingRun = int (HFFarbinterpolationC000::*)(CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                                           CI2Matrix*);
+    int HighFrameResampling(ResamplingRun run, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red,
+                            CI2Matrix* green, CI2Matrix* blue);
     // The object that answers border widths and descriptions for a HighFrame code; null for
     // other codes.
     HighFrameBase* HighFrameObject(int code);

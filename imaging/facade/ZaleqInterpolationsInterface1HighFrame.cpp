@@ -3,6 +3,7 @@
 // whatever it answers.
 #include <initializer_list>
 
+#include "imaging/demosaic/HFFarbinterpolationC000.h"
 #include "imaging/facade/ZaleqGuard.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 
@@ -125,6 +126,46 @@ int ZaleqInterpolationsInterface1::HFInterpolateD10(int code, CBereich_Offset* r
                                                     CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
     return HighFrameEntry(Line::D, {10, 2, 10, kDLineG3G4}, code, region, mosaic, red, green, blue);
+}
+
+// The resampling entries build their object for the one call; the code has no effect.
+int ZaleqInterpolationsInterface1::HighFrameResampling(ResamplingRun run, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                       CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    stepTable->Reset();
+    stepTable->AddEintrag(0, "Start");
+    return Guarded([&] {
+        HFFarbinterpolationC000 object;
+        object.SetParameter(satz3001.ints, satz3001.doubles);
+        object.SetParameterA(satz1999.ints, satz1999.doubles);
+        (object.*run)(region, mosaic, red, green, blue);
+        stepTable->AddEintrag(1, "Kernbereich");
+        return 0;
+    });
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1(int, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                           CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameResampling(&HFFarbinterpolationC000::Interpolate_10_4__1_1, region, mosaic, red, green, blue);
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolate_10_2__1_1(int, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                           CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameResampling(&HFFarbinterpolationC000::Interpolate_10_2__1_1, region, mosaic, red, green, blue);
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2(int, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                           CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameResampling(&HFFarbinterpolationC000::Interpolate_10_8__1_2, region, mosaic, red, green, blue);
+}
+
+int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2(int, CBereich_Offset* region, CI2Matrix* mosaic,
+                                                           CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    return HighFrameResampling(&HFFarbinterpolationC000::Interpolate_10_4__1_2, region, mosaic, red, green, blue);
 }
 
 int ZaleqInterpolationsInterface1::InterpolateBereich(int code, CBereich_Offset* region, CI2Matrix* mosaic,

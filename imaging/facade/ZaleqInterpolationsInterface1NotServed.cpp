@@ -45,10 +45,6 @@ int ZaleqInterpolationsInterface1::CreateHFBild007b(int, CBereich_Offset*, CI2Ma
 int ZaleqInterpolationsInterface1::CreateHFBild007c(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::CreateHFBild003(int, CBereich_Offset*, int, int) { return kNotServed; }
 int ZaleqInterpolationsInterface1::CreateHFBild008(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolate_10_2__1_1(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolate(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolateOhneUnterabtastung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningReconstruction(int, int, CI2Matrix*, CI2Matrix*) { return kNotServed; }

@@ -302,6 +302,19 @@ struct ReadoutCase {
     bool repairs;
     BorderCounts borders;
 };
+// The resampling modes write fixed output sizes (those of a 1536-column window): 614 or 306
+// columns for one output row per input row, 1228 × 932 and 614 × 466 for two.
+struct ResamplingCase {
+    std::int32_t mode, algorithm;
+    Interpolation interpolation;
+    std::int32_t outWidth, outHeight, filledWidth;
+};
+const ResamplingCase kResamplingModes[] = {
+    {9, 3014, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_1, 614, 0, 612},
+    {10, 3015, &ZaleqInterpolationsInterface::HFInterpolate_10_8__1_2, 1228, 932, 1216},
+    {11, 3014, &ZaleqInterpolationsInterface::HFInterpolate_10_2__1_1, 306, 0, 306},
+    {12, 3015, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_2, 614, 466, 612},
+};
 constexpr BorderCounts kSingle = {8, 8, 8, 8};
 const ReadoutCase kFacadeModes[] = {
     {1, 6, 1, 3014, &ZaleqInterpolationsInterface::HFInterpolateA12, [](std::int32_t w) { return w / 6; }, true,
@@ -371,6 +384,24 @@ TEST(Colorinterpolation, ReadoutModes)
         }
         EXPECT_TRUE(output.planes == direct.planes);
     }
+    // The resampling modes give the planes of their entry called directly, never the kernels'.
+    const std::int32_t sensor = 1536, lines = 200;
+    MosaicImage resampled(sensor, lines, 1, 10);
+    for (const ResamplingCase& c : kResamplingModes) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        const std::int32_t outHeight = c.outHeight != 0 ? c.outHeight : lines;
+        ColourImage output(c.outWidth, outHeight);
+        ASSERT_EQ(context.Run(resampled, output, 7, Window(0, 0, sensor, lines), 0x201, 0, c.mode), 0);
+        ColourImage direct(c.outWidth, outHeight);
+        Matrices m(resampled, direct);
+        CBereich_Offset region;
+        region.Init2(0, 0, sensor - 1, lines - 1, 1);
+        ASSERT_EQ((context.stage->Facade(0)->*c.interpolation)(c.algorithm, &region, &m.mosaic, &m.red, &m.green,
+                                                               &m.blue),
+                  0);
+        EXPECT_TRUE(output.planes == direct.planes);
+        EXPECT_NE(direct.planes.green[static_cast<std::size_t>(c.outWidth) * 3 + 5], 0xABCD);
+    }
 }
 
 // Whole and tiled runs of one code must agree byte for byte; the border lines of the run.
@@ -435,6 +466,35 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
             EXPECT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x201, 0, c.mode, true), 0);
             EXPECT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x201, 0, c.mode, false), 0);
             EXPECT_TRUE(tiled.planes == whole.planes);
+        }
+    }
+    for (const ResamplingCase& c : kResamplingModes) {
+        for (const std::uint8_t threads : {2, 3}) {
+            SCOPED_TRACE("mode " + std::to_string(c.mode) + ", T = " + std::to_string(threads));
+            const std::int32_t w = 1536;
+            const std::int32_t h = c.outHeight != 0 ? 200 : 32 * 3 * threads + 11;
+            StageContext context(threads);
+            MosaicImage input(w, h, 2, 12);
+            const std::int32_t outHeight = c.outHeight != 0 ? c.outHeight : h;
+            ColourImage whole(c.outWidth, outHeight);
+            ColourImage tiled(c.outWidth, outHeight);
+            EXPECT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x201, 0, c.mode, true), 0);
+            EXPECT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x201, 0, c.mode, false), 0);
+            // Columns and rows past the filled ones (612 of 614 columns in mode 9) are the caller's
+            // when the stage turns the border fill off: only the filled part is compared.
+            const std::size_t filled = static_cast<std::size_t>(c.filledWidth);
+            const std::int32_t filledRows = c.outHeight != 0 ? 2 * (h & ~1) - 1 : (h & ~1);
+            for (std::int32_t row = 0; row < filledRows; ++row) {
+                const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(c.outWidth);
+                for (const auto& [a, b] : {std::pair{&whole.planes.red, &tiled.planes.red},
+                                           {&whole.planes.green, &tiled.planes.green},
+                                           {&whole.planes.blue, &tiled.planes.blue}}) {
+                    ASSERT_TRUE(std::equal(a->begin() + static_cast<std::ptrdiff_t>(at),
+                                           a->begin() + static_cast<std::ptrdiff_t>(at + filled),
+                                           b->begin() + static_cast<std::ptrdiff_t>(at)))
+                        << "row " << row;
+                }
+            }
         }
     }
 }

@@ -81,6 +81,36 @@ TEST_F(HighFrameTest, FourColumnEntryGivesAFlatOutputAndKeepsItsGeometry)
     EXPECT_EQ(Geometry(), (std::vector<int>{4, 1, 2, 4, 4}));
 }
 
+// The resampling entries: set 3001 int[0] = 0 turns the border fill off, the step table holds
+// "Start" and "Kernbereich", and the code plays no part.
+TEST_F(HighFrameTest, ResamplingEntriesRunTheirObjectWithTheSetsValues)
+{
+    int ints[1] = {0};
+    double doubles[1] = {0.0};
+    facade.SetParameter(3001, ints, doubles);
+    Plane mosaic(20, 100, 600);
+    RgbPlanes out(24, 24, 9);
+    CBereich_Offset region = Region(0, 0, 19, 99, 0);
+    EXPECT_EQ(facade.HFInterpolate_10_2__1_1(12345, &region, &mosaic.matrix, &out.red.matrix, &out.green.matrix,
+                                             &out.blue.matrix),
+              0);
+    EXPECT_EQ(out.green.at(5, 19), 600);
+    EXPECT_EQ(out.green.at(5, 20), 9) << "no border fill";
+    EXPECT_EQ(out.blue.at(20, 3), 9);
+    EXPECT_EQ(StepNames(*facade.stepTable), (std::vector<std::string>{"Start", "Kernbereich"}));
+    using Resampling = int (ZaleqInterpolationsInterface1::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
+                                                               CI2Matrix*, CI2Matrix*);
+    for (const Resampling entry :
+         {&ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1, &ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2,
+          &ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2}) {
+        RgbPlanes planes(40, 80, 0);
+        EXPECT_EQ((facade.*entry)(0, &region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                  &planes.blue.matrix),
+                  0);
+        EXPECT_EQ(planes.red.at(0, 0), 600);
+    }
+}
+
 TEST_F(HighFrameTest, GreyEntryInterpolatesTheWholeGreyImage)
 {
     Plane mosaic(32, 128, 700);
