@@ -30,12 +30,9 @@ namespace {
 using namespace vyk::bench;
 using namespace vyk::lumbrix;
 
-// The bitmap of one frame processed with `workers` workers by a fresh context; 0 when it ran.
-std::int32_t ProcessFrame(std::uint32_t workers, std::int32_t interpolation, const std::vector<std::uint16_t>& mosaic,
-                          std::vector<std::uint8_t>& dib, benchmark::State* state)
+// The record of the benchmark's mosaic.
+LUMX_IMAGE MosaicRecord(const std::vector<std::uint16_t>& mosaic)
 {
-    SetProcessorCountOverride(workers);
-    CBildverarbeitung context;
     LUMX_IMAGE input{};
     input.Plane = const_cast<std::uint16_t*>(mosaic.data());
     input.Channels = 1;
@@ -43,6 +40,16 @@ std::int32_t ProcessFrame(std::uint32_t workers, std::int32_t interpolation, con
     input.Height = kHeight;
     input.BitsPerSample = kBits;
     input.CameraClass = 1;
+    return input;
+}
+
+// The bitmap of one frame processed with `workers` workers by a fresh context; 0 when it ran.
+std::int32_t ProcessFrame(std::uint32_t workers, std::int32_t interpolation, const std::vector<std::uint16_t>& mosaic,
+                          std::vector<std::uint8_t>& dib, benchmark::State* state)
+{
+    SetProcessorCountOverride(workers);
+    CBildverarbeitung context;
+    LUMX_IMAGE input = MosaicRecord(mosaic);
     dib.assign(static_cast<std::size_t>(DibSize(kWidth, kHeight)), 0);
     LUMX_IMAGE output{};
     output.Plane = dib.data();
@@ -83,24 +90,34 @@ std::int32_t ProcessFrame(std::uint32_t workers, std::int32_t interpolation, con
     return result;
 }
 
-void BM_LivePipeline(benchmark::State& state, std::int32_t interpolation)
+// Runs once with one worker for the reference, then timed with the benchmark's worker count, and
+// checks that the timed output equals the reference.
+template <class Output, class RunWith>
+void AgainstOneWorker(benchmark::State& state, const char* what, RunWith run)
 {
-    const std::vector<std::uint16_t> mosaic = RandomMosaic(34);
-    std::vector<std::uint8_t> reference, dib;
-    if (const std::int32_t result = ProcessFrame(1, interpolation, mosaic, reference, nullptr); result != 0) {
-        state.SkipWithError(("the pipeline refused the frame: " + std::to_string(result)).c_str());
+    Output reference, output;
+    if (const std::int32_t result = run(1u, reference, nullptr); result != 0) {
+        state.SkipWithError(("the frame was refused: " + std::to_string(result)).c_str());
         return;
     }
-    const auto workers = static_cast<std::uint32_t>(state.range(0));
-    if (const std::int32_t result = ProcessFrame(workers, interpolation, mosaic, dib, &state); result != 0) {
-        state.SkipWithError(("the pipeline refused the frame: " + std::to_string(result)).c_str());
+    if (const std::int32_t result = run(static_cast<std::uint32_t>(state.range(0)), output, &state); result != 0) {
+        state.SkipWithError(("the frame was refused: " + std::to_string(result)).c_str());
         return;
     }
-    if (dib != reference) {
-        state.SkipWithError("the bitmap differs from the one-worker bitmap");
+    if (output != reference) {
+        state.SkipWithError((std::string("the ") + what + " differs from the one-worker run").c_str());
         return;
     }
     MegapixelRate(state);
+}
+
+void BM_LivePipeline(benchmark::State& state, std::int32_t interpolation)
+{
+    const std::vector<std::uint16_t> mosaic = RandomMosaic(34);
+    AgainstOneWorker<std::vector<std::uint8_t>>(
+        state, "bitmap", [&](std::uint32_t workers, std::vector<std::uint8_t>& dib, benchmark::State* timed) {
+            return ProcessFrame(workers, interpolation, mosaic, dib, timed);
+        });
 }
 
 void BM_OpenCvPipeline(benchmark::State& state)
@@ -159,13 +176,7 @@ std::int32_t RunMode(std::uint8_t workers, std::int32_t mode, const std::vector<
     stage.SetMode(mode);
     stage.SetOptions(0x201);
     stage.SetAlgorithm(0);
-    LUMX_IMAGE input{};
-    input.Plane = const_cast<std::uint16_t*>(mosaic.data());
-    input.Channels = 1;
-    input.Width = kWidth;
-    input.Height = kHeight;
-    input.BitsPerSample = kBits;
-    input.CameraClass = 1;
+    LUMX_IMAGE input = MosaicRecord(mosaic);
     const ModeOutput size = ModeSize(mode);
     for (auto& plane : planes) {
         plane.assign(static_cast<std::size_t>(size.width) * size.height, 0);
@@ -204,21 +215,10 @@ std::int32_t RunMode(std::uint8_t workers, std::int32_t mode, const std::vector<
 void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
 {
     const std::vector<std::uint16_t> mosaic = RandomMosaic(35);
-    std::array<std::vector<std::uint16_t>, 3> reference, planes;
-    if (const std::int32_t result = RunMode(1, mode, mosaic, reference, nullptr); result != 0) {
-        state.SkipWithError(("the stage refused the frame: " + std::to_string(result)).c_str());
-        return;
-    }
-    if (const std::int32_t result = RunMode(static_cast<std::uint8_t>(state.range(0)), mode, mosaic, planes, &state);
-        result != 0) {
-        state.SkipWithError(("the stage refused the frame: " + std::to_string(result)).c_str());
-        return;
-    }
-    if (planes != reference) {
-        state.SkipWithError("the planes differ from the one-worker planes");
-        return;
-    }
-    MegapixelRate(state);
+    using Planes = std::array<std::vector<std::uint16_t>, 3>;
+    AgainstOneWorker<Planes>(state, "planes", [&](std::uint32_t workers, Planes& planes, benchmark::State* timed) {
+        return RunMode(static_cast<std::uint8_t>(workers), mode, mosaic, planes, timed);
+    });
 }
 
 #define VYK_WORKERS(bm) bm->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()

@@ -5,11 +5,12 @@
 
 class GRAVIMUND_API HFFarbinterpolation000 : public HighFrameBase {
 public:
+    static constexpr char kFirstLine[] = "Basisklasse der HighFrame-Farbinterpolation [HFFarbinterpolation000]";
+
     HFFarbinterpolation000(const HFFarbinterpolation000&) = default;
     HFFarbinterpolation000& operator=(const HFFarbinterpolation000&) = default;
     ~HFFarbinterpolation000() override;
 
 protected:
-    // Single-pass classes (output sized from red) or the row-doubling class.
-    explicit HFFarbinterpolation000(bool doubledRows = false);
+    HFFarbinterpolation000();
 };

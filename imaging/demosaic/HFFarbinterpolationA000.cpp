@@ -12,6 +12,12 @@ HFFarbinterpolationA000::HFFarbinterpolationA000(int period, Output output)
 {
 }
 
+HFFarbinterpolationA000::HFFarbinterpolationA000(int period, Output output, int firstColumnBound,
+                                                 const char* firstDescriptionLine)
+    : HighFrameBase(period, firstColumnBound, output, firstDescriptionLine)
+{
+}
+
 HFFarbinterpolationA000::~HFFarbinterpolationA000() = default;
 
 int HFFarbinterpolationA000::ParameterInitUndCheck()

@@ -18,4 +18,6 @@ public:
 
 protected:
     explicit HFFarbinterpolationA000(int period = 12, Output output = Output::SameRows);
+    // A class of another geometry that shares this walk: its own first-column bound and line.
+    HFFarbinterpolationA000(int period, Output output, int firstColumnBound, const char* firstDescriptionLine);
 };

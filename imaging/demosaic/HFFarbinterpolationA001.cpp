@@ -10,14 +10,7 @@ HFFarbinterpolationA001::HFFarbinterpolationA001(int period) : HFFarbinterpolati
 int HFFarbinterpolationA001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
                                          CI2Matrix* greenOut, CI2Matrix* blueOut)
 {
-    region = r;
-    mosaic = mosaicIn;
-    red = redOut;
-    green = greenOut;
-    blue = blueOut;
-    if (red == nullptr || green == nullptr || blue == nullptr)
-        return 1;
-    return gravimund::hfinterp::RunSinglePass(*this);
+    return Store(r, mosaicIn, redOut, greenOut, blueOut) ? gravimund::hfinterp::RunSinglePass(*this) : 1;
 }
 
 int HFFarbinterpolationA001::InitPointerBereich()

@@ -10,14 +10,17 @@ HFFarbinterpolationB001::HFFarbinterpolationB001(int period) : HFFarbinterpolati
     passCount = 3;
 }
 
+HFFarbinterpolationB001::HFFarbinterpolationB001(int period, Output output, int firstColumnBound,
+                                                 const char* firstDescriptionLine)
+    : HFFarbinterpolationA000(period, output, firstColumnBound, firstDescriptionLine)
+{
+    passCount = 3;
+}
+
 void HFFarbinterpolationB001::Prepare(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
                                       CI2Matrix* greenOut, CI2Matrix* blueOut)
 {
-    region = r;
-    mosaic = mosaicIn;
-    red = redOut;
-    green = greenOut;
-    blue = blueOut;
+    Store(r, mosaicIn, redOut, greenOut, blueOut);
     cellStep = period / 2;
     g = period / 4 - ((period / 4) % 2 == 0 ? 1 : 0);
     cellReach = Steps::CellReach(cellStep, g);

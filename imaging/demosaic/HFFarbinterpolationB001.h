@@ -47,11 +47,14 @@ public:
     int g = 3;
 
 protected:
+    // The row-doubling walk of another geometry (the fixed-period class).
+    HFFarbinterpolationB001(int period, Output output, int firstColumnBound, const char* firstDescriptionLine);
+    // Keeps the call's arguments and aligns the working area for the period.
+    void Prepare(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
+
     // Green by a rule at the cell's red site (0,0) or its blue site (2,1); wide rules also read
     // the samples two away.
     int GreenAtRed(int (*rule)(const gravimund::hfinterp::Cross&), bool wide);
     int GreenAtBlue(int (*rule)(const gravimund::hfinterp::Cross&), bool wide);
 
-private:
-    void Prepare(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
 };

@@ -30,13 +30,8 @@ void HFFarbinterpolationD001::Unpack(int offset, int& row, int& col)
 int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
                                          CI2Matrix* greenOut, CI2Matrix* blueOut)
 {
-    if (redOut == nullptr || greenOut == nullptr || blueOut == nullptr)
+    if (!Store(r, mosaicIn, redOut, greenOut, blueOut))
         return 1;
-    region = r;
-    mosaic = mosaicIn;
-    red = redOut;
-    green = greenOut;
-    blue = blueOut;
     const int h = period / 2, q = period / 4 + ((period / 4) % 2 == 0 ? 1 : 0);
     sites[0] = 0;
     sites[1] = q;

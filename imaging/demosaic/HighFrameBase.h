@@ -151,6 +151,17 @@ public:
     int Limit(int value) const { return value < lowest ? lowest : (value > highest ? highest : value); }
 
 protected:
+    // Keeps a call's region, mosaic and planes; false (nothing to run) when a plane is missing.
+    bool Store(CBereich_Offset* callRegion, CI2Matrix* callMosaic, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b)
+    {
+        region = callRegion;
+        mosaic = callMosaic;
+        red = r;
+        green = g;
+        blue = b;
+        return r != nullptr && g != nullptr && b != nullptr;
+    }
+
     // How the processed mosaic maps onto the output planes.
     enum class Output {
         // One output row per mosaic row, two output columns per period (sizes from red).

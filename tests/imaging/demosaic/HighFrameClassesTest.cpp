@@ -17,18 +17,6 @@ std::string Trace(const Variant& variant, int period)
     return variant.name + " period " + std::to_string(period);
 }
 
-// A mosaic of random samples in 1 .. 16383.
-Plane RandomMosaic(int rows, int cols, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> sample(1, 16383);
-    Plane mosaic(rows, cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            mosaic.at(r, c) = static_cast<uint16_t>(sample(random));
-    return mosaic;
-}
-
 TEST(HighFrameGeometry, AlignsTheWorkingAreaToTheMosaicAndThePlanes)
 {
     struct Case {
@@ -118,6 +106,8 @@ TEST(HighFrameGeometry, HostileRegionsGiveAnEmptyAreaAtOnce)
             CBereich_Offset r = region;
             variant.run(*object, &r, &mosaic.matrix, out);
         }
+        if (variant.fixedPeriod)
+            continue;
         auto unusable = variant.make(12);
         unusable->period = 3;
         CBereich_Offset r = Region(0, 0, 29, 63, 0);

@@ -2,6 +2,7 @@
 // The HighFrame classes by name for table-driven tests, with output planes sized for a region.
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ namespace highframe_test {
 using demosaic_test::Plane;
 using demosaic_test::Region;
 using demosaic_test::RgbPlanes;
+
+// A mosaic of random samples in 1 .. 16383.
+inline Plane RandomMosaic(int rows, int cols, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> sample(1, 16383);
+    Plane mosaic(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            mosaic.at(r, c) = static_cast<uint16_t>(sample(random));
+    return mosaic;
+}
 
 // One HighFrame class behind a uniform call.
 struct Variant {

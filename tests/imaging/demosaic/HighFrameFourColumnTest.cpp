@@ -12,17 +12,6 @@ namespace {
 
 using namespace highframe_test;
 
-Plane RandomSamples(int rows, int cols, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> sample(1, 16383);
-    Plane mosaic(rows, cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            mosaic.at(r, c) = static_cast<uint16_t>(sample(random));
-    return mosaic;
-}
-
 template <class T>
 void RunD(T& object, const CBereich_Offset& area, Plane& mosaic, RgbPlanes& out)
 {
@@ -71,7 +60,7 @@ TEST(HighFrameFourColumns, FlatMosaicStaysFlatInsideTheArea)
 TEST(HighFrameFourColumns, PassesReadTheirSites)
 {
     HFFarbinterpolationD001 object(10);
-    Plane mosaic = RandomSamples(40, 200, 31);
+    Plane mosaic = RandomMosaic(40, 200, 31);
     RgbPlanes out(80, 80);
     RunD(object, Region(0, 0, 39, 199, 0), mosaic, out);
     const int row = object.ys + 6, col = object.xs + 30, o = object.oy + 12, c = object.ox + 12;
@@ -102,7 +91,7 @@ TEST(HighFrameFourColumns, StaysInsideBuffersOnlyAsLargeAsTheArea)
     for (const int period : {4, 8, 10, 12, 16}) {
         SCOPED_TRACE(period);
         HFFarbinterpolationD002 object(period);
-        Plane mosaic = RandomSamples(24, 120, 33);
+        Plane mosaic = RandomMosaic(24, 120, 33);
         RgbPlanes wide(48, 120);
         RunD(object, Region(2, 2, 21, 119, 0), mosaic, wide);
         const int nr = object.nr, nc = object.nc;
@@ -111,7 +100,7 @@ TEST(HighFrameFourColumns, StaysInsideBuffersOnlyAsLargeAsTheArea)
         RunD(object, Region(object.ys, object.xs, object.ys + object.n - 1, object.xs + object.m - 1, 0), mosaic,
             exact);
         EXPECT_EQ(object.nc, nc);
-        Plane three = RandomSamples(3, 120, 35);
+        Plane three = RandomMosaic(3, 120, 35);
         RgbPlanes untouched(6, 48, 55);
         RunD(object, Region(0, 0, 2, 119, 0), three, untouched);
         EXPECT_EQ(std::count(untouched.green.samples().begin(), untouched.green.samples().end(), 55), 6 * 48);

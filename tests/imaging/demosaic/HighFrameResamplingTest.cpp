@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "MosaicFixture.h"
+#include "HighFrameFixture.h"
 #include "imaging/demosaic/HFFarbinterpolationC000.h"
 
 namespace {
@@ -28,17 +28,6 @@ const Variant kVariants[] = {
     {"10_4 1_2", &HFFarbinterpolationC000::Interpolate_10_4__1_2, 4, true},
     {"10_8 1_2", &HFFarbinterpolationC000::Interpolate_10_8__1_2, 8, true},
 };
-
-Plane RandomSamples(int rows, int cols, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> sample(1, 16383);
-    Plane mosaic(rows, cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            mosaic.at(r, c) = static_cast<uint16_t>(sample(random));
-    return mosaic;
-}
 
 int RunOn(HFFarbinterpolationC000& object, const Variant& v, const CBereich_Offset& area, Plane& mosaic, RgbPlanes& out)
 {
@@ -90,7 +79,7 @@ TEST(HighFrameResampling, FlatMosaicFillsEveryPlaneWithItsValue)
 TEST(HighFrameResampling, BorderFillMirrorsOrLeavesTheRest)
 {
     const Variant& v = kVariants[1];
-    Plane mosaic = RandomSamples(20, 100, 3);
+    Plane mosaic = highframe_test::RandomMosaic(20, 100, 3);
     HFFarbinterpolationC000 off;
     int zero = 0;
     off.SetParameter(&zero, nullptr);
@@ -122,7 +111,7 @@ TEST(HighFrameResampling, BorderFillMirrorsOrLeavesTheRest)
         }
     }
     // More unfilled columns than filled ones: the mirror stops at the first filled column.
-    Plane narrow = RandomSamples(4, 10, 5);
+    Plane narrow = highframe_test::RandomMosaic(4, 10, 5);
     RgbPlanes wide(4, 12, 0);
     ASSERT_EQ(RunOn(on, kVariants[0], Region(0, 0, 3, 9, 0), narrow, wide), 0);
     EXPECT_EQ(wide.green.at(1, 11), wide.green.at(1, 0));
@@ -133,7 +122,7 @@ TEST(HighFrameResampling, VerticalSmoothingEqualsATwoPassReference)
 {
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
-        Plane mosaic = RandomSamples(30, 120, 7);
+        Plane mosaic = highframe_test::RandomMosaic(30, 120, 7);
         const int rows = v.twoRows ? 60 : 30, cols = 120 / 10 * v.columnsPerGroup;
         HFFarbinterpolationC000 smoothed, plain;
         plain.verticalSmoothing = 0;
@@ -156,7 +145,7 @@ TEST(HighFrameResampling, VerticalSmoothingEqualsATwoPassReference)
 TEST(HighFrameResampling, HorizontalSmoothingKeepsTheFirstAndLastColumn)
 {
     const Variant& v = kVariants[0];
-    Plane mosaic = RandomSamples(4, 30, 9);
+    Plane mosaic = highframe_test::RandomMosaic(4, 30, 9);
     HFFarbinterpolationC000 smoothed, plain;
     smoothed.verticalSmoothing = plain.verticalSmoothing = 0;
     plain.horizontalSmoothing = 0;
@@ -173,7 +162,7 @@ TEST(HighFrameResampling, HorizontalSmoothingKeepsTheFirstAndLastColumn)
 
 TEST(HighFrameResampling, GeometryLimitsAndOffsets)
 {
-    Plane mosaic = RandomSamples(20, 100, 11);
+    Plane mosaic = highframe_test::RandomMosaic(20, 100, 11);
     HFFarbinterpolationC000 object;
     RgbPlanes out(40, 80);
     ASSERT_EQ(RunOn(object, kVariants[3], Region(0, 0, 19, 99, 0), mosaic, out), 0);
@@ -205,7 +194,7 @@ TEST(HighFrameResampling, GeometryLimitsAndOffsets)
 // Planes one column short of the filled part, shared planes or a single row: nothing is written.
 TEST(HighFrameResampling, RefusesWhatThePlanesCannotHold)
 {
-    Plane mosaic = RandomSamples(20, 100, 13);
+    Plane mosaic = highframe_test::RandomMosaic(20, 100, 13);
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
         HFFarbinterpolationC000 object;
