@@ -15,6 +15,7 @@ namespace vyk::lumbrix {
 namespace {
 
 using testing::Id;
+using testing::HeaderFrame;
 using testing::MakeId;
 using testing::Processing;
 
@@ -47,6 +48,9 @@ protected:
         ASSERT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 1), 0);
         ASSERT_EQ(LUMX_OpenCamera(id.lo, id.hi, nullptr, 0, nullptr, 0), 0);
         ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 5), 0);
+        // Frames of the window's size: the simulator's scene of the whole sensor costs seconds a
+        // frame on a loaded machine, and the content does not matter here.
+        ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
         for (std::size_t i = 0; i < 2; ++i) {
             planes[i].assign(kWidth * kHeight, 0);
             images[i].Plane = planes[i].data();
@@ -77,6 +81,7 @@ protected:
     }
 
     Id id = MakeId(1100, 17);
+    const std::vector<uint8_t> frame = HeaderFrame(kWidth, kHeight);
     std::vector<uint16_t> planes[2];
     LUMX_IMAGE images[2] = {};
     LUMX_IMAGE* targets[2] = {};
@@ -106,6 +111,7 @@ TEST_F(CameraRemoval, DuringLiveOrACaptureTheCameraClosesAndTheLibraryExits)
         ASSERT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 1), 0);
         ASSERT_EQ(LUMX_OpenCamera(id.lo, id.hi, nullptr, 0, nullptr, 0), 0);
         ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 5), 0);
+        ASSERT_EQ(AmbrSim_SetFrameContent(id.lo, id.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
     }
 }
 

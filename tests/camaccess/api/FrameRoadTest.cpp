@@ -35,6 +35,7 @@ namespace vyk::lumbrix {
 namespace {
 
 using testing::Id;
+using testing::HeaderFrame;
 using testing::MakeId;
 using testing::Processing;
 
@@ -152,26 +153,7 @@ protected:
         LUMX_Exit();
         AmbrSim_Reset();
     }
-    // A type-17 header (20 words) of 12 bits with exposure 0x030201 and frame number 0x105,
-    // then samples 700 + i.
-    static std::vector<uint8_t> headerFrame()
-    {
-        std::vector<uint16_t> words(20 + kWidth * kHeight, 0);
-        words[0] = 0xFFFF;
-        words[1] = 17;
-        words[2] = 20;
-        words[6] = 5;
-        words[7] = 1;
-        words[16] = 1;
-        words[17] = 2;
-        words[18] = 3;
-        for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
-            words[20 + i] = static_cast<uint16_t>(700 + i % 1000);
-        }
-        std::vector<uint8_t> bytes(words.size() * 2);
-        std::memcpy(bytes.data(), words.data(), bytes.size());
-        return bytes;
-    }
+    static std::vector<uint8_t> headerFrame() { return HeaderFrame(kWidth, kHeight); }
     int32_t startLive(int32_t online = 1, ClientLog* client = nullptr, int32_t reduc8Bit = 0)
     {
         LumxAcquisitionParameters acq{};

@@ -6,6 +6,7 @@
 #include "platform/ambrel/AmbrelControl.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -40,6 +41,27 @@ inline LumxProcessingParameters Processing(std::initializer_list<int32_t> steps,
         factor = 1.0;  // raw factors that keep the samples
     }
     return p;
+}
+
+// A frame of the given size with a type-17 header (20 words) of 12 bits, exposure 0x030201
+// and frame number 0x105, then samples 700 + i.
+inline std::vector<uint8_t> HeaderFrame(uint32_t width, uint32_t height)
+{
+    std::vector<uint16_t> words(20 + std::size_t(width) * height, 0);
+    words[0] = 0xFFFF;
+    words[1] = 17;
+    words[2] = 20;
+    words[6] = 5;
+    words[7] = 1;
+    words[16] = 1;
+    words[17] = 2;
+    words[18] = 3;
+    for (std::size_t i = 20; i < words.size(); ++i) {
+        words[i] = static_cast<uint16_t>(700 + (i - 20) % 1000);
+    }
+    std::vector<uint8_t> bytes(words.size() * 2);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
 }
 
 // The recorded calls of one simulator function, oldest first.
