@@ -18,24 +18,10 @@
 #include "imaging/demosaic/HFFarbinterpolationB008.h"
 #include "imaging/demosaic/HFFarbinterpolationD002.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "fuzz/imaging/FuzzReader.h"
 
 namespace {
 
-// Takes values from the front of the input; 0 once it is used up.
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    int Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int Word() { return Byte() | (Byte() << 8); }
-    // An int in lo .. hi.
-    int Range(int lo, int hi) { return lo + Word() % (hi - lo + 1); }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 // A plane of exactly rows × cols samples, so that the sanitizer sees any access beyond it.
 struct Plane {
@@ -76,7 +62,7 @@ void RunClass(T& object, CBereich_Offset* region, Plane& mosaic, Plane& red, Pla
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     const int rows = in.Range(1, 48), cols = in.Range(1, 200);
     Plane mosaic(rows, cols, 0);
     for (std::uint16_t& s : mosaic.samples)

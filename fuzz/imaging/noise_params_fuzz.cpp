@@ -12,38 +12,13 @@
 #include "imaging/filters/CNoisefilterSUSAN.h"
 #include "imaging/filters/CNoisefilterSUSAN1.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
+#include "fuzz/imaging/FuzzReader.h"
 
 namespace {
 
-// Takes values from the front of the input; 0 once it is used up.
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    int Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int Word() { return Byte() | (Byte() << 8); }
-    // An int in lo .. hi.
-    int Range(int lo, int hi) { return lo + Word() % (hi - lo + 1); }
-    // A double of either sign with fractions, sometimes 0 or far out.
-    double Real(double scale)
-    {
-        const int kind = Byte() % 8;
-        if (kind == 0) {
-            return 0.0;
-        }
-        const double v = (Word() - 32768) / 32768.0 * scale;
-        return kind == 1 ? v * 1e6 : v;
-    }
-    std::size_t Left() const { return size_ - std::min(at_, size_); }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 struct Plane {
-    Plane(int rows, int cols, Reader& in) : samples(static_cast<std::size_t>(rows) * cols)
+    Plane(int rows, int cols, FuzzReader& in) : samples(static_cast<std::size_t>(rows) * cols)
     {
         for (std::uint16_t& s : samples) {
             s = static_cast<std::uint16_t>(in.Word());
@@ -54,7 +29,7 @@ struct Plane {
     CI2Matrix matrix;
 };
 
-CBereich_Offset FuzzedRegion(Reader& in, int rows, int cols)
+CBereich_Offset FuzzedRegion(FuzzReader& in, int rows, int cols)
 {
     CBereich_Offset region;
     const int firstRow = in.Range(-2, rows);
@@ -64,14 +39,14 @@ CBereich_Offset FuzzedRegion(Reader& in, int rows, int cols)
 }
 
 // An output of the region's size, or now and then of another.
-Plane OutputFor(const CBereich_Offset& region, Reader& in)
+Plane OutputFor(const CBereich_Offset& region, FuzzReader& in)
 {
     const int rows = std::clamp(region.lastRow - region.firstRow + 1 + (in.Byte() % 8 == 0 ? 1 : 0), 1, 40);
     const int cols = std::clamp(region.lastCol - region.firstCol + 1, 1, 40);
     return Plane(rows, cols, in);
 }
 
-void FuzzSusan(Reader& in, CI2Matrix* plane, CBereich_Offset region)
+void FuzzSusan(FuzzReader& in, CI2Matrix* plane, CBereich_Offset region)
 {
     CNoisefilterSUSAN susan;
     susan.SetParameter(in.Range(-1, 65535), in.Word(), in.Real(2000.0), in.Range(-2, 6));
@@ -95,7 +70,7 @@ void FuzzSusan(Reader& in, CI2Matrix* plane, CBereich_Offset region)
     }
 }
 
-void FuzzZaleq(Reader& in, CI2Matrix* plane, CBereich_Offset region)
+void FuzzZaleq(FuzzReader& in, CI2Matrix* plane, CBereich_Offset region)
 {
     CNoisefilterZALEQ zaleq;
     zaleq.SetParameter(in.Range(-1, 65535), in.Real(2.0), in.Range(-3, 9), in.Byte() % 2 == 1, in.Real(1.0));
@@ -118,7 +93,7 @@ void FuzzZaleq(Reader& in, CI2Matrix* plane, CBereich_Offset region)
     zaleq.Work();
 }
 
-void FuzzDiffusion(Reader& in, Plane& plane, CBereich_Offset region)
+void FuzzDiffusion(FuzzReader& in, Plane& plane, CBereich_Offset region)
 {
     ADProcessing001 denoiser;
     int ints[40] = {};
@@ -147,7 +122,7 @@ void FuzzDiffusion(Reader& in, Plane& plane, CBereich_Offset region)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Reader in(data, size);
+    FuzzReader in(data, size);
     const int which = in.Byte() % 3;
     const int rows = in.Range(1, 24);
     const int cols = in.Range(1, 24);
