@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include <immintrin.h>
+
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DaempfungsLut000.h"
 
@@ -17,8 +19,9 @@ enum Setting { kMode = 0, kBits = 1, kWeightBits = 2, kStrength = 3, kThresholdS
 constexpr int kMaxSlopeBits = 20;
 constexpr int64_t kLimit = int64_t{1} << 31;
 
-// Where a still pixel's result goes: into the frame, into the reference, or into both.
-enum class Target { Frame, Reference, Both };
+// Where a still pixel's result goes: into the frame, into the reference, into both, or into the
+// frame with the reference then equal to the frame (moving pixels too).
+enum class Target { Frame, Reference, Both, FrameCopied };
 
 struct Constants {
     int maxv;
@@ -30,6 +33,7 @@ struct Constants {
     const int* S;
     const int* R;
     const uint16_t* F;
+    const int32_t* F32;
     const uint16_t* damping;
 };
 
@@ -42,7 +46,7 @@ int64_t Clamp(int64_t x, int maxv)
 // strength changed between steps cannot overflow them. Still and moving pixels take one path
 // and choose their results at the end, as the choice depends on the noise.
 template <int Variant, Target Into>
-void Run(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* reference, uint16_t* state)
+void RunPlain(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* reference, uint16_t* state)
 {
     for (std::size_t i = 0; i < count; ++i) {
         const int f = frame[i];
@@ -71,24 +75,123 @@ void Run(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* refer
         }
         if constexpr (Variant >= 4)
             state[i] = still ? c.F[w] : c.F[0];
+        const auto frameAfter = static_cast<uint16_t>(still ? x : f);
         if constexpr (Into != Target::Reference)
-            frame[i] = static_cast<uint16_t>(still ? x : f);
-        if constexpr (Into != Target::Frame)
+            frame[i] = frameAfter;
+        if constexpr (Into == Target::FrameCopied)
+            reference[i] = frameAfter;
+        if constexpr (Into == Target::Reference || Into == Target::Both)
             reference[i] = static_cast<uint16_t>(still ? x : n);
     }
 }
 
+[[gnu::target("avx2")]] inline __m256i Widen(const uint16_t* p)
+{
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Eight lanes of 0 … 65535 back to samples.
+[[gnu::target("avx2")]] inline void Narrow(uint16_t* p, __m256i v)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+}
+
+// (m × w + n × (W − w)) >> G clamped to 0 … maxv.
+[[gnu::target("avx2")]] inline __m256i Blend(__m256i m, __m256i n, __m256i w, __m256i W, __m128i G, __m256i maxv)
+{
+    const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(m, w), _mm256_mullo_epi32(n, _mm256_sub_epi32(W, w)));
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_sra_epi32(sum, G), _mm256_setzero_si256()), maxv);
+}
+
+// Eight pixels at a time in 32-bit lanes, the tables read by gathers; the caller runs this form
+// only where Fits32 holds, so every lane equals the plain form's 64-bit value. A moving lane's
+// products may wrap: they are masked before use.
+template <int Variant, Target Into>
+[[gnu::target("avx2")]] void RunAvx2(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* reference,
+                                     uint16_t* state)
+{
+    const __m256i maxv = _mm256_set1_epi32(c.maxv);
+    const __m256i U = _mm256_set1_epi32(c.U);
+    const __m256i halfU = _mm256_set1_epi32(c.U >> 1);
+    const __m256i W = _mm256_set1_epi32(c.W);
+    const __m256i A = _mm256_set1_epi32(static_cast<int>(c.A));
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m128i V = _mm_cvtsi32_si128(c.V);
+    const __m128i G = _mm_cvtsi32_si128(c.G);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i f = Widen(frame + i);
+        const __m256i m = _mm256_min_epi32(Widen(reference + i), maxv);
+        const __m256i n = _mm256_min_epi32(f, maxv);
+        const __m256i d = _mm256_abs_epi32(_mm256_sub_epi32(m, n));
+        const __m256i index = Variant == 0 ? m : Variant == 1 ? n : _mm256_srli_epi32(_mm256_add_epi32(m, n), 1);
+        const __m256i still = _mm256_cmpgt_epi32(_mm256_i32gather_epi32(c.S, index, 4), d);
+        const __m256i scaled = _mm256_and_si256(still, _mm256_mullo_epi32(d, _mm256_i32gather_epi32(c.R, index, 4)));
+        __m256i w;
+        __m256i s;
+        if constexpr (Variant <= 3) {
+            w = _mm256_sra_epi32(_mm256_mullo_epi32(A, _mm256_sub_epi32(U, scaled)), V);
+        } else if constexpr (Variant == 4) {
+            s = Widen(state + i);
+            w = _mm256_srl_epi32(_mm256_mullo_epi32(s, _mm256_sub_epi32(U, scaled)), V);
+        } else {
+            // The damping table has U + 1 entries and scaled < U, so the 32 bits read stay inside.
+            s = Widen(state + i);
+            const __m256i damping = _mm256_and_si256(
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(c.damping), scaled, 2), low16);
+            w = _mm256_srl_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(U, damping), s), halfU), V);
+        }
+        __m256i x = Blend(m, n, w, W, G, maxv);
+        if constexpr (Variant == 3) {
+            const __m256i d2 = _mm256_abs_epi32(_mm256_sub_epi32(x, n));
+            const __m256i j = _mm256_srli_epi32(_mm256_add_epi32(n, x), 1);
+            const __m256i again = _mm256_cmpgt_epi32(_mm256_i32gather_epi32(c.S, j, 4), d2);
+            const __m256i scaled2 = _mm256_and_si256(again, _mm256_mullo_epi32(d2, _mm256_i32gather_epi32(c.R, j, 4)));
+            const __m256i w2 = _mm256_sra_epi32(_mm256_mullo_epi32(A, _mm256_sub_epi32(U, scaled2)), V);
+            x = _mm256_blendv_epi8(x, Blend(x, n, w2, W, G, maxv), again);
+        }
+        if constexpr (Variant >= 4)
+            Narrow(state + i, _mm256_i32gather_epi32(c.F32, _mm256_and_si256(still, w), 4));
+        const __m256i frameAfter = _mm256_blendv_epi8(f, x, still);
+        if constexpr (Into != Target::Reference)
+            Narrow(frame + i, frameAfter);
+        if constexpr (Into == Target::FrameCopied)
+            Narrow(reference + i, frameAfter);
+        if constexpr (Into == Target::Reference || Into == Target::Both)
+            Narrow(reference + i, _mm256_blendv_epi8(n, x, still));
+    }
+    RunPlain<Variant, Into>(c, count - i, frame + i, reference + i, Variant >= 4 ? state + i : state);
+}
+
+// True when every product of the step stays inside 32 bits for the strength of this step and
+// states below W (the only ones a step writes).
+bool Fits32(const Constants& c, int variant)
+{
+    const int64_t absA = c.A < 0 ? -c.A : c.A;
+    if (variant == 4 || variant == 5)
+        return int64_t{c.W} * c.U + c.U < kLimit && int64_t{c.maxv} * c.W < kLimit;
+    return absA * c.U < kLimit && int64_t{c.maxv} * (2 * absA + c.W) < kLimit;
+}
+
+using Kernel = void (*)(const Constants&, std::size_t, uint16_t*, uint16_t*, uint16_t*);
+
+template <int Variant, Target Into>
+Kernel Choose(gravimund::simd::Form form)
+{
+    return gravimund::simd::Choose(form, RunPlain<Variant, Into>, RunAvx2<Variant, Into>);
+}
+
 template <Target Into>
-void RunVariant(int variant, const Constants& c, std::size_t count, uint16_t* frame, uint16_t* reference,
-                uint16_t* state)
+Kernel ChooseVariant(int variant, gravimund::simd::Form form)
 {
     switch (variant) {
-    case 1: Run<1, Into>(c, count, frame, reference, state); break;
-    case 2: Run<2, Into>(c, count, frame, reference, state); break;
-    case 3: Run<3, Into>(c, count, frame, reference, state); break;
-    case 4: Run<4, Into>(c, count, frame, reference, state); break;
-    case 5: Run<5, Into>(c, count, frame, reference, state); break;
-    default: Run<0, Into>(c, count, frame, reference, state); break;
+    case 1: return Choose<1, Into>(form);
+    case 2: return Choose<2, Into>(form);
+    case 3: return Choose<3, Into>(form);
+    case 4: return Choose<4, Into>(form);
+    case 5: return Choose<5, Into>(form);
+    default: return Choose<0, Into>(form);
     }
 }
 
@@ -147,6 +250,7 @@ void RekursiverTiefpass::InitTabellen(const int* settings)
             q = W - 1;
         sequence[i] = static_cast<uint16_t>(q);
     }
+    sequenceWide.assign(sequence.begin(), sequence.end());
 
     if (!damping)
         damping = std::make_unique<DaempfungsLut000>();
@@ -155,7 +259,7 @@ void RekursiverTiefpass::InitTabellen(const int* settings)
 }
 
 void RekursiverTiefpass::Step(const int* settings, int variant, CI2Matrix* frame, CI2Matrix* reference,
-                              CI2Matrix* state) const
+                              CI2Matrix* state, gravimund::simd::Form form) const
 {
     const bool withState = variant == 4 || variant == 5;
     if (threshold.empty() || !SameSize(*frame, *reference) || (withState && !SameSize(*frame, *state)) ||
@@ -170,18 +274,24 @@ void RekursiverTiefpass::Step(const int* settings, int variant, CI2Matrix* frame
                       threshold.data(),
                       slope.data(),
                       sequence.data(),
+                      sequenceWide.data(),
                       dampingTable};
     const std::size_t count =
         frame->rows > 0 && frame->cols > 0 ? static_cast<std::size_t>(frame->rows) * static_cast<std::size_t>(frame->cols) : 0;
     const int mode = settings[kMode];
     const bool known = variant >= 0 && variant <= 5;
+    const int runs = known ? variant : 0;
+    if (!Fits32(c, runs))
+        form = gravimund::simd::Form::Plain;
     // A variant outside 0..5 runs variant 0 into the frame; modes 1 and 2 then keep the reference.
+    Kernel kernel;
     if (known && mode == 1)
-        RunVariant<Target::Reference>(variant, c, count, frame->data, reference->data, state->data);
+        kernel = ChooseVariant<Target::Reference>(runs, form);
     else if (known && mode == 2)
-        RunVariant<Target::Both>(variant, c, count, frame->data, reference->data, state->data);
+        kernel = ChooseVariant<Target::Both>(runs, form);
+    else if (mode == 1 || mode == 2)
+        kernel = ChooseVariant<Target::Frame>(runs, form);
     else
-        RunVariant<Target::Frame>(known ? variant : 0, c, count, frame->data, reference->data, state->data);
-    if (mode != 1 && mode != 2)
-        std::copy(frame->data, frame->data + count, reference->data);
+        kernel = ChooseVariant<Target::FrameCopied>(runs, form);
+    kernel(c, count, frame->data, reference->data, state->data);
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/base/SimdDispatch.h"
+
 class CI2Matrix;
 class DaempfungsLut000;
 
@@ -36,8 +38,9 @@ public:
 
     // One step: frame, reference and state are filtered in place as mode (settings int 0) and
     // variant say, with the strength A of settings int 3. Changes nothing when the sizes differ
-    // or before the tables exist.
-    void Step(const int* settings, int variant, CI2Matrix* frame, CI2Matrix* reference, CI2Matrix* state) const;
+    // or before the tables exist. Every form gives the same samples.
+    void Step(const int* settings, int variant, CI2Matrix* frame, CI2Matrix* reference, CI2Matrix* state,
+              gravimund::simd::Form form = gravimund::simd::BestForm()) const;
 
     int bits = 0;
     int thresholdShift = 0;
@@ -48,6 +51,8 @@ public:
     std::vector<int> threshold;
     std::vector<int> slope;
     std::vector<uint16_t> sequence;
+    // The weight sequence again in 32-bit entries, for the vector form's gathers.
+    std::vector<int32_t> sequenceWide;
     std::unique_ptr<DaempfungsLut000> damping;
     const uint16_t* dampingTable = nullptr;
 };

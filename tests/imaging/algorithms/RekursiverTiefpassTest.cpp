@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "imaging/algorithms/RekursiverTiefpass.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/CTimeTable.h"
+#include "imaging/base/SimdDispatch.h"
 
 namespace {
 
@@ -100,6 +102,62 @@ TEST(RekursiverTiefpassTabellen, LimitsOfTheBlock)
     EXPECT_FALSE(RekursiverTiefpass::Zulaessig(wide.data())) << "W × 2^N reaches 2^31";
     wide[2] = 14;
     EXPECT_TRUE(RekursiverTiefpass::Zulaessig(wide.data()));
+}
+
+// Both kernel forms over a few steps of noisy frames: still and moving pixels, samples above
+// the range, a row length that leaves a tail, strengths whose products need 64 bits or are
+// negative, every variant and mode.
+TEST(RekursiverTiefpassFormen, VectorFormEqualsPlainForm)
+{
+    using gravimund::simd::Form;
+    constexpr int kRows = 23;
+    constexpr int kCols = 41;
+    constexpr std::size_t kCount = std::size_t{kRows} * kCols;
+    const Settings camera{0, 14, 6, 32, 7, 1, 6, 2};
+    struct Case {
+        Settings block;
+        int strength;
+    } cases[] = {{kDefaults, 32}, {camera, 32}, {kDefaults, -5}, {kDefaults, 1 << 20}, {camera, 1 << 10}};
+    for (const auto& c : cases) {
+        RekursiverTiefpass kernel;
+        kernel.InitTabellen(c.block.data());
+        const int maxv = (1 << c.block[1]) - 1;
+        for (int variant : {0, 1, 2, 3, 4, 5, 7}) {
+            for (int mode : {0, 1, 2}) {
+                std::mt19937 random(static_cast<unsigned>(variant * 3 + mode));
+                std::uniform_int_distribution<int> scene(0, maxv);
+                std::normal_distribution<double> noise(0.0, maxv / 40.0);
+                Samples start(kCount);
+                for (auto& v : start)
+                    v = static_cast<uint16_t>(scene(random));
+                Settings settings = c.block;
+                settings[0] = mode;
+                settings[3] = c.strength;
+                Plane reference[2] = {{kRows, kCols, start}, {kRows, kCols, start}};
+                Plane state[2] = {{kRows, kCols, Samples(kCount, kernel.StartZustand())},
+                                  {kRows, kCols, Samples(kCount, kernel.StartZustand())}};
+                for (int step = 0; step < 3; ++step) {
+                    Samples input(kCount);
+                    for (std::size_t i = 0; i < kCount; ++i) {
+                        const double moved = i % 7 == 0 ? 0.5 * maxv : 0.0;
+                        input[i] = static_cast<uint16_t>(std::clamp(start[i] + moved + noise(random), 0.0, 65535.0));
+                    }
+                    input[5] = 65535;
+                    Plane frame[2] = {{kRows, kCols, input}, {kRows, kCols, input}};
+                    const Form forms[2] = {Form::Plain, Form::Avx2};
+                    for (int k = 0; k < 2; ++k)
+                        kernel.Step(settings.data(), variant, &frame[k].matrix, &reference[k].matrix, &state[k].matrix,
+                                    forms[k]);
+                    const std::string what = "block N " + std::to_string(c.block[1]) + " strength " +
+                                             std::to_string(c.strength) + " variant " + std::to_string(variant) +
+                                             " mode " + std::to_string(mode) + " step " + std::to_string(step);
+                    ASSERT_EQ(frame[0].samples, frame[1].samples) << what;
+                    ASSERT_EQ(reference[0].samples, reference[1].samples) << what;
+                    ASSERT_EQ(state[0].samples, state[1].samples) << what;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LowPass, OnePixelCases)
