@@ -2,16 +2,26 @@
 // may lie above the largest grey value: no crash, over-read, hang or huge allocation.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "imaging/base/AblaufUeberwachung.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/CTimeTable.h"
+#include "imaging/base/DaempfungsLut000.h"
+#include "imaging/base/WurzelLuts000.h"
 #include "imaging/filters/ADProcessing001.h"
 #include "imaging/filters/CNoisefilterSUSAN.h"
 #include "imaging/filters/CNoisefilterSUSAN1.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
+#include "imaging/filters/KantenGlaettungVarianten.h"
+#include "imaging/filters/RauschfilterLM001.h"
+#include "imaging/filters/RauschfilterLM010.h"
+#include "imaging/filters/RauschfilterLM100.h"
+#include "imaging/filters/SchaerfeFilterVarianten.h"
 #include "fuzz/imaging/FuzzReader.h"
 
 namespace {
@@ -118,12 +128,193 @@ void FuzzDiffusion(FuzzReader& in, Plane& plane, CBereich_Offset region)
     }
 }
 
+// Any int, mostly small, now and then far out or negative.
+int AnyInt(FuzzReader& in)
+{
+    const int small = in.Word() - 32768;
+    switch (in.Byte() % 4) {
+    case 0:
+        return small * 65536 + in.Word();
+    case 1:
+        return small;
+    default:
+        return small % 300;
+    }
+}
+
+// The results the edge-weighted, sharpening and edge-smoothing runs may give.
+void CheckResult(int result)
+{
+    if (result != 0 && result != 2 && result != 7 && result != 8)
+        std::abort();
+}
+
+// Three planes of one size, now and then one of another.
+struct ColourPlanes {
+    ColourPlanes(FuzzReader& in, int rows, int cols)
+        : red(rows, cols, in), green(rows, cols, in), blue(rows, cols - (in.Byte() % 16 == 0 ? 1 : 0), in)
+    {
+    }
+    Plane red;
+    Plane green;
+    Plane blue;
+};
+
+// The planes of a colour run: three inputs (now and then of unequal size) and three outputs.
+struct ColourRun {
+    explicit ColourRun(FuzzReader& in) : inputs(in, 17, 23), outputs{Plane(17, 23, in), Plane(17, 23, in), Plane(17, 23, in)} {}
+    template <class Filter, class Work>
+    void Run(Filter& filter, Work work)
+    {
+        CheckResult((filter.*work)(&inputs.red.matrix, &inputs.green.matrix, &inputs.blue.matrix,
+                                   &outputs[0].matrix, &outputs[1].matrix, &outputs[2].matrix));
+    }
+    ColourPlanes inputs;
+    Plane outputs[3];
+};
+
+// The general set 1999 (the largest grey value) and a monitor and time table now and then.
+template <class Filter>
+void Attach(FuzzReader& in, Filter& filter, AblaufUeberwachung& monitor, CTimeTable& table)
+{
+    int general[1] = {in.Range(-1, 65535)};
+    double factors[3] = {in.Real(4.0), in.Real(4.0), in.Real(4.0)};
+    filter.SetParameterZQIA(general, factors);
+    if (in.Byte() % 2 == 1) {
+        filter.SetAblaufUeberwachung(&monitor);
+        filter.SetZeitTabelle(&table);
+    }
+}
+
+template <class Filter>
+void RunNoise(FuzzReader& in, Filter& filter)
+{
+    int ints[40] = {};
+    for (int i = 4; i < 16; ++i)
+        ints[i] = i % 2 == 0 ? in.Range(-1, 3) : in.Range(-3, 14);
+    for (int i = 16; i < 19; ++i)
+        ints[i] = AnyInt(in);
+    double doubles[6] = {};
+    filter.SetParameter(ints, doubles);
+    AblaufUeberwachung monitor(5);
+    CTimeTable table;
+    Attach(in, filter, monitor, table);
+    ColourRun colour(in);
+    colour.Run(filter, static_cast<int (Filter::*)(CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                                   CI2Matrix*)>(&Filter::Filterung));
+    Plane one(17, 23, in);
+    CheckResult(filter.Filterung(&one.matrix, &colour.outputs[0].matrix));
+    Plane mosaic(15, 21, in);
+    Plane mosaicOut(15, 21 - (in.Byte() % 16 == 0 ? 1 : 0), in);
+    CheckResult(filter.FilterungBayermask(&mosaic.matrix, &mosaicOut.matrix));
+}
+
+void FuzzNoise(FuzzReader& in)
+{
+    switch (in.Byte() % 4) {
+    case 0: {
+        RauschfilterLM000 filter;
+        RunNoise(in, filter);
+        break;
+    }
+    case 1: {
+        RauschfilterLM001 filter;
+        RunNoise(in, filter);
+        break;
+    }
+    case 2: {
+        RauschfilterLM010 filter;
+        RunNoise(in, filter);
+        break;
+    }
+    default: {
+        RauschfilterLM100 filter;
+        RunNoise(in, filter);
+    }
+    }
+}
+
+// Set 11001: lengths and sizes small, gains any, shifts past 63, damping lengths and table
+// levels bounded (the tables the facade holds are allocated by them).
+void SharpeningSet(FuzzReader& in, int* ints)
+{
+    ints[0] = in.Range(-2, 12);
+    ints[1] = AnyInt(in);
+    ints[2] = in.Range(-2, 70);
+    ints[3] = AnyInt(in);
+    ints[4] = in.Range(-2, 70);
+    ints[5] = in.Range(-2, 12);
+    ints[6] = in.Range(-2, 12);
+    for (int i = 7; i < 10; ++i)
+        ints[i] = in.Range(-1, 3);
+    ints[10] = in.Range(-5, 4096);
+    ints[11] = AnyInt(in);
+    ints[12] = in.Range(-2, 70);
+    ints[13] = in.Range(-2, 70);
+}
+
+void FuzzSharpening(FuzzReader& in)
+{
+    int ints[14] = {};
+    SharpeningSet(in, ints);
+    const int variant = in.Byte() % 6;
+    SchaerfeFilter000 f0;
+    SchaerfeFilter001 f1;
+    SchaerfeFilter002 f2;
+    SchaerfeFilter003 f3;
+    SchaerfeFilter004 f4;
+    SchaerfeFilter005 f5;
+    SchaerfeFilter000* const filters[6] = {&f0, &f1, &f2, &f3, &f4, &f5};
+    SchaerfeFilter000& filter = *filters[variant];
+    filter.SetParameter(ints, nullptr);
+    DaempfungsLut000 damping;
+    WurzelLuts000 roots;
+    AblaufUeberwachung monitor(5);
+    CTimeTable table;
+    Attach(in, filter, monitor, table);
+    if (variant >= 4 && in.Byte() % 4 != 0)
+        f4.SetDaempfungsLut(&damping);
+    if (variant == 5 && in.Byte() % 4 != 0) {
+        f5.SetDaempfungsLut(&damping);
+        f5.SetWurzelLuts(&roots);
+    }
+    ColourRun(in).Run(filter, &SchaerfeFilter000::Schaerfung);
+}
+
+void FuzzEdgeSmoothing(FuzzReader& in)
+{
+    int ints[14] = {};
+    SharpeningSet(in, ints);
+    KantenGlaettung000 k0;
+    KantenGlaettung001 k1;
+    KantenGlaettung002 k2;
+    KantenGlaettung003 k3;
+    KantenGlaettung004 k4;
+    KantenGlaettung005 k5;
+    KantenGlaettung000* const filters[6] = {&k0, &k1, &k2, &k3, &k4, &k5};
+    KantenGlaettung000& filter = *filters[in.Byte() % 6];
+    filter.SetParameter(ints, nullptr);
+    AblaufUeberwachung monitor(5);
+    CTimeTable table;
+    Attach(in, filter, monitor, table);
+    ColourRun(in).Run(filter, &KantenGlaettung000::Glaettung);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzReader in(data, size);
-    const int which = in.Byte() % 3;
+    const int which = in.Byte() % 6;
+    if (which >= 3) {
+        if (which == 3)
+            FuzzNoise(in);
+        else if (which == 4)
+            FuzzSharpening(in);
+        else
+            FuzzEdgeSmoothing(in);
+        return 0;
+    }
     const int rows = in.Range(1, 24);
     const int cols = in.Range(1, 24);
     const CBereich_Offset region = FuzzedRegion(in, rows, cols);

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the noise filters the facade makes for one call, replaced by the filter
-// subsystem. Parameters are those of parameter set 6001 (40 integers, 6 doubles); the filters
-// log their call and leave the planes as they are.
+// Stand-ins for the separable and curvature-smoothing noise filters the facade makes for one
+// call, replaced by the filter subsystem. Parameters are those of parameter set 6001 (40
+// integers, 6 doubles); the filters log their call and leave the planes as they are.
 #include "imaging/filters/FilterStandIn.h"
 
 class WurzelLuts000;
@@ -31,16 +31,6 @@ public:
 
 }  // namespace gravimund
 
-class RauschfilterLM000 : public gravimund::NoiseFilterStandIn {
-public:
-    RauschfilterLM000() : NoiseFilterStandIn("RauschfilterLM000") {}
-};
-
-class RauschfilterLM001 : public gravimund::NoiseFilterStandIn {
-public:
-    RauschfilterLM001() : NoiseFilterStandIn("RauschfilterLM001") {}
-};
-
 class RauschfilterLM002 : public gravimund::NoiseFilterStandIn {
 public:
     RauschfilterLM002() : NoiseFilterStandIn("RauschfilterLM002") {}
@@ -49,11 +39,6 @@ public:
 class RauschfilterLM003 : public gravimund::NoiseFilterStandIn {
 public:
     RauschfilterLM003() : NoiseFilterStandIn("RauschfilterLM003") {}
-};
-
-class RauschfilterLM010 : public gravimund::NoiseFilterStandIn {
-public:
-    RauschfilterLM010() : NoiseFilterStandIn("RauschfilterLM010") {}
 };
 
 class RauschfilterLM013 : public gravimund::NoiseFilterStandIn {

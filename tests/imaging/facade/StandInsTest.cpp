@@ -22,9 +22,7 @@
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/filters/BPMoireFilter.h"
 #include "imaging/filters/CCAMA_Interface.h"
-#include "imaging/filters/KantenGlaettung.h"
 #include "imaging/filters/Rauschfilter.h"
-#include "imaging/filters/SchaerfeFilter.h"
 #include "imaging/filters/ZaleqAntiMoireInterface.h"
 #include "imaging/scan/CCSC_Interface.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
@@ -113,8 +111,6 @@ TEST(StandIns, ParametersAreReportedAsZeroAtTheSetsPositionsOnly)
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
 {
     StandInLog::Clear();
-    SchaerfeFilter005 sharpening;
-    EXPECT_EQ(sharpening.Schaerfung(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     BMBildEntwicklungB003 development;
     int lines = -1;
     EXPECT_EQ(development.GetBeschreibung(0, &lines, nullptr), 0);
@@ -124,7 +120,6 @@ TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
     EXPECT_EQ(ExtractBlinkerPixel(1, nullptr, nullptr, 2, 3), 0);
 
     const std::vector<std::string> expected = {
-        "SchaerfeFilter005::Schaerfung 0 0 0 0 0 0",
         "BMBildEntwicklungB003::GetBeschreibung 0",
         "BlemishOffsetKorrektur001::RauschMarkierungDifferenz 0 0 0 16383 50",
         "ExtractBlinkerPixel 1 0 0 2 3",
