@@ -4,6 +4,7 @@
 #include "app/resources/RcAccel.h"
 #include "app/resources/RcBitmap.h"
 #include "app/resources/RcMenu.h"
+#include "app/resources/share/ThemeIcons.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,27 @@ struct Canvas {
         if (alpha != fill)
             for (size_t i = 3; i < bgra.size(); i += 4)
                 bgra[i] = alpha;
+    }
+    // A size x size icon at (x0, y0); `grey` replaces its colours, keeping its shape.
+    void PutIcon(int x0, int y0, int size, const std::uint8_t* icon, int grey = -1)
+    {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const std::uint8_t* s = icon + (static_cast<size_t>(y) * size + x) * 4;
+                if (x0 + x >= width || y0 + y >= height || s[3] == 0)
+                    continue;
+                std::uint8_t* p = bgra.data() + (static_cast<size_t>(y0 + y) * width + x0 + x) * 4;
+                // Over what lies there: the toolbar strips start transparent, the buttons opaque.
+                const int a = s[3];
+                const int under = p[3];
+                const int outA = a + under * (255 - a) / 255;
+                for (int c = 0; c < 3; ++c) {
+                    const int colour = grey >= 0 ? grey : s[c];
+                    p[c] = static_cast<std::uint8_t>(
+                        (colour * a + p[c] * under * (255 - a) / 255 + outA / 2) / outA);
+                }
+                p[3] = static_cast<std::uint8_t>(outA);
+            }
     }
     void Put(int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r)
     {
@@ -74,11 +96,16 @@ void DrawToolImage(Canvas& canvas, int index)
             canvas.Put(x0 + 3 + m + (m > 3 ? 1 : 0), y, 32, 32, 32);
 }
 
+// The theme's icons where the build rendered them, else the drawings.
 Canvas ImageWindowToolBar()
 {
     Canvas canvas(kImage * kImageCount, kImage);
-    for (int i = 0; i < kImageCount; ++i)
-        DrawToolImage(canvas, i);
+    for (int i = 0; i < kImageCount; ++i) {
+        if (const std::uint8_t* icon = RenderedThemeIcon(ThemeIconSlot::ImageWindowTool, i))
+            canvas.PutIcon(i * kImage, 0, kImage, icon);
+        else
+            DrawToolImage(canvas, i);
+    }
     return canvas;
 }
 
@@ -121,28 +148,35 @@ Canvas NavigationPlaceholder()
     return canvas;
 }
 
-// The control panel's toolbar: three 32 x 32 images, Capture (a camera with its lens), Live
-// (a green arrow head) and Freeze (two blue bars), on a transparent ground.
+// The control panel's toolbar: three 32 x 32 images, Capture, Live and Freeze, on a transparent
+// ground: the theme's icons where the build rendered them, else a camera with its lens, a green
+// arrow head and two blue bars.
 Canvas ControlToolBar()
 {
     constexpr int kSide = 32;
     Canvas canvas(kSide * 3, kSide);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int dx = 2 * x - 31;
-            const int dy = 2 * y - 35;
-            const bool body = x >= 3 && x <= 28 && y >= 9 && y <= 27;
-            const bool finder = x >= 11 && x <= 20 && y >= 5 && y < 9;
-            const bool lens = dx * dx + dy * dy <= 14 * 14;
-            if (lens)
-                canvas.Put(x, y, 200, 160, 90);
-            else if (body || finder)
-                canvas.Put(x, y, 70, 70, 70);
-            if (x >= 9 && y >= 6 && y <= 26 && (x - 9) * 10 <= (10 - std::abs(y - 16)) * 16)
-                canvas.Put(kSide + x, y, 60, 170, 40);
-            if (y >= 6 && y <= 26 && ((x >= 8 && x <= 13) || (x >= 18 && x <= 23)))
-                canvas.Put(2 * kSide + x, y, 190, 90, 40);
+    for (int i = 0; i < 3; ++i) {
+        if (const std::uint8_t* icon = RenderedThemeIcon(ThemeIconSlot::ControlTool, i)) {
+            canvas.PutIcon(i * kSide, 0, kSide, icon);
+            continue;
         }
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int dx = 2 * x - 31;
+                const int dy = 2 * y - 35;
+                const bool body = x >= 3 && x <= 28 && y >= 9 && y <= 27;
+                const bool finder = x >= 11 && x <= 20 && y >= 5 && y < 9;
+                const bool lens = dx * dx + dy * dy <= 14 * 14;
+                if (i == 0 && lens)
+                    canvas.Put(x, y, 200, 160, 90);
+                else if (i == 0 && (body || finder))
+                    canvas.Put(x, y, 70, 70, 70);
+                if (i == 1 && x >= 9 && y >= 6 && y <= 26 && (x - 9) * 10 <= (10 - std::abs(y - 16)) * 16)
+                    canvas.Put(kSide + x, y, 60, 170, 40);
+                if (i == 2 && y >= 6 && y <= 26 && ((x >= 8 && x <= 13) || (x >= 18 && x <= 23)))
+                    canvas.Put(2 * kSide + x, y, 190, 90, 40);
+            }
+    }
     return canvas;
 }
 
@@ -159,8 +193,9 @@ Canvas BlackColorField()
     return canvas;
 }
 
-// The refresh button in one of its states: a circular arrow on the button face; `pressed`
-// moves it by one pixel and sinks the edge, `focused` adds a dotted frame, `disabled` greys it.
+// The refresh button in one of its states: the theme's refresh icon (else a drawn circular
+// arrow) on the button face; `pressed` moves it by one pixel and sinks the edge, `focused` adds
+// a dotted frame, `disabled` greys it.
 Canvas RefreshButton(bool pressed, bool focused, bool disabled)
 {
     constexpr int kWidth = 22;
@@ -188,6 +223,11 @@ Canvas RefreshButton(bool pressed, bool focused, bool disabled)
             }
         }
     const int shift = pressed ? 1 : 0;
+    constexpr int kIcon = 16;
+    if (const std::uint8_t* icon = RenderedThemeIcon(ThemeIconSlot::RefreshButton, 0)) {
+        canvas.PutIcon((kWidth - kIcon) / 2 + shift, (kHeight - kIcon) / 2 + shift, kIcon, icon, disabled ? 160 : -1);
+        return canvas;
+    }
     const std::uint8_t b = disabled ? 160 : 150;
     const std::uint8_t g = disabled ? 160 : 80;
     const std::uint8_t r = disabled ? 160 : 20;
