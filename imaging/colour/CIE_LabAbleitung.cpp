@@ -2,13 +2,11 @@
 
 #include "imaging/base/DVektor.h"
 #include "imaging/colour/FarbTripelVektor.h"
+#include "imaging/colour/TripelKomponente.h"
 
 namespace {
 
-double Component(const FarbTripel& t, int c)
-{
-    return c == 0 ? t.first : (c == 1 ? t.second : t.third);
-}
+using gravimund::colour::Component;
 
 int Derivative(CIE_XYZVektor& v, const CIE_XYZ& white, DVektor& out, int varied, int labComponent)
 {
