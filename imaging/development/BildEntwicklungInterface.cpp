@@ -1,10 +1,23 @@
 #include "imaging/development/BildEntwicklungInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <memory>
+#include <new>
 
+#include "imaging/development/BildEntwicklungInterface1.h"
+
+BildEntwicklungInterface::BildEntwicklungInterface() = default;
 BildEntwicklungInterface::~BildEntwicklungInterface() = default;
 
-BildEntwicklungInterface* CreateBildEntwicklungInterface(int)
+BildEntwicklungInterface* CreateBildEntwicklungInterface(int) { return new (std::nothrow) BildEntwicklungInterface1(); }
+
+int GetBildEntwicklungVersion(int& major, int& minor, int& build, int& a, int& b, int& c, int& d)
 {
-    return new VersionOnlyFacade<BildEntwicklungInterface, 1, 0, 0>();
+    const std::unique_ptr<BildEntwicklungInterface> object(CreateBildEntwicklungInterface(16383));
+    if (object)
+        object->GetVersion(major, minor, build);
+    a = 1;
+    b = 1;
+    c = minor;
+    d = build;
+    return 0;
 }

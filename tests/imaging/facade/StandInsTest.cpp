@@ -17,7 +17,6 @@
 #include "imaging/defects/BlemishOffsetKorrektur.h"
 #include "imaging/defects/BlinkerKern.h"
 #include "imaging/development/BMBildEntwicklung.h"
-#include "imaging/development/BildEntwicklungInterface.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/filters/BPMoireFilter.h"
@@ -54,7 +53,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(VersionOf(CreateZaleqAntiMoireInterface(16383)), (Version{1, 1, 14}));
     EXPECT_EQ(VersionOf(CreateZaleqPiezoScanKalibrierungsInterface(nullptr)), (Version{1, 16, 9}));
     EXPECT_EQ(VersionOf(CreateSiemensSternAnalyseInterface(16383)), (Version{1, 1, 2}));
-    EXPECT_EQ(VersionOf(CreateBildEntwicklungInterface(16383)), (Version{1, 0, 0}));
 
     std::unique_ptr<DualOutputCalibrationInterface> dual(CreateDualOutputCalibrationInterface(nullptr, 16383, 4000));
     int d[4] = {-1, -1, -1, -1};

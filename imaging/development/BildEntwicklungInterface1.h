@@ -1,0 +1,326 @@
+#pragma once
+// The development object behind BildEntwicklungInterface: its parameter blocks, the facades it
+// owns (per part: image algorithms, raw processing, colour transform; one piezo scan), the strength
+// maps, the execution log and the working images of a run. Internal to the library; clients hold
+// it as the interface. Operations still to be built answer 7.
+#include <array>
+#include <memory>
+
+#include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/development/BildEntwicklungInterface.h"
+#include "imaging/development/EntwicklungsBloecke.h"
+#include "imaging/development/EntwicklungsFunktionen.h"
+#include "imaging/development/ISOundEntwStaerkeToFktPrm.h"
+
+class BildAlgorithmenInterface;
+class CBereich_Offset;
+class ZaleqFarbtransformationsInterface;
+class ZaleqInterpolationsInterface;
+class ZaleqPiezoScanKalibrierungsInterface;
+
+namespace gravimund::entwicklung {
+struct SatzZugang;
+}
+
+class BildEntwicklungInterface1 final : public BildEntwicklungInterface {
+public:
+    static constexpr int kMaxTeile = 32;
+    static constexpr int kProtokollPlaetze = 40;
+    static constexpr int kStaerkeKarten = 9;
+
+    BildEntwicklungInterface1();
+    ~BildEntwicklungInterface1() override;
+
+    // Version and parameter blocks.
+    int GetVersion(int& major, int& minor, int& build) override;
+    int GetLastError() override;
+    int SetParameter(int id, const int* ints, const double* doubles) override;
+    int GetParameter(int id, int* ints, double* doubles) override;
+    int GetParameterLen(int id, int& ints, int& doubles) override;
+    int GetParameterName(int id, char* name) override;
+    int ExportParameterSatz(int id, int nr, ProzessPrmListe* list) override;
+    int ExportAlleParameterSaetze(ProzessPrmListe* list, int nr) override;
+    int ImportParameterSatz(int id, int nr, ProzessPrmListe* list) override;
+    int ImportAlleParameterSaetze(ProzessPrmListe* list, int nr) override;
+    int ExportParameterSatzListe(int id, int nr) override;
+    int ExportAlleParameterSaetzeListe(int nr) override;
+    int ImportParameterSatzListe(int id, int nr) override;
+    int ImportAlleParameterSaetzeListe(int nr) override;
+    int GetParameterSatzNummern(int id, int max, int& n, int* nrs, ProzessPrmListe* list) override;
+    int GetParameterSatzNummernListe(int id, int max, int& n, int* nrs) override;
+    int EntferneParameterSatz(int id, int nr, ProzessPrmListe* list) override;
+    int EntferneParameterSatzListe(int id, int nr) override;
+    int SetProzessPrmListe(ProzessPrmListe* list) override;
+    int GetProzessPrmListe(ProzessPrmListe*& list) override;
+
+    // Processing functions.
+    int ExportFunktionsParameter(int function, int nr) override;
+    int LadeFunktionsParameter(int function, int nr) override;
+    int EntferneFunktionsParameter(int function, int nr) override;
+    int GetFunktionsParameterNummern(int function, int max, int& n, int* nrs) override;
+    int GetAlgorithmusListe(int function, int unused, int& n, int* values) override;
+    int GetAlgorithmusVorgaben(int function, int unused, int& n, int* values, int unused2) override;
+    int GetFunktionsName(int function, char* name) override;
+    int GetFunktionsNummer(int& function, const char* name) override;
+    int GetFunktionsArt(int function, int& kind) override;
+    int HatStaerkeZuordnung(int function, int& has) override;
+    int GetAlgorithmusBeschreibung(int function, int algorithm, int line, int& n, char* text) override;
+    int SetFunktionsParameterUngueltig(int function) override;
+    int SetFunktionsParameter(int function, int nr, const int* ints, const double* doubles) override;
+    int GetFunktionsParameter(int function, int nr, int* ints, double* doubles) override;
+    int GetFunktionsParameterLen(int function, int& ints, int& doubles) override;
+
+    // Strength maps.
+    int ExportStaerkeZuordnung(int function, int nr) override;
+    int ImportStaerkeZuordnung(int function, int nr) override;
+    int EntferneStaerkeZuordnung(int function, int nr) override;
+    int GetStaerkeZuordnungNummern(int function, int max, int& n, int* nrs) override;
+    int GetStaerkeAnzahl(int function, int& n) override;
+    int SetFunktionsStaerke(int function, int staerke, int skip) override;
+    int GetFunktionsStaerke(int function, int& staerke) override;
+    int GetFunktionsStaerkeUndSkip(int function, int& staerke, int& skip) override;
+    int SetStaerkeZuordnung(int function, const int* ints, const double* doubles) override;
+    int GetStaerkeZuordnung(int function, int* ints, double* doubles) override;
+    int GetStaerkeZuordnungLen(int function, int& ints, int& doubles) override;
+    int SetFunktionsParameterFuerISO(int function, int staerke, int iso, const int* ints,
+                                     const double* doubles) override;
+    int GetFunktionsParameterFuerISO(int function, int staerke, int iso, int* ints, double* doubles) override;
+    int GetParameterNummerFuerISO(int function, int staerke, int iso, int& nr) override;
+
+    // Parallel modes and the defect list.
+    int GetParallelName(int mode, char* name) override;
+    int GetParallelNummer(int& mode, const char* name) override;
+    int PruefeParallelNummer(int mode, int& result) override;
+    int SetBlemishListe(CBlemishPixel2* list) override;
+    int GetBlemishListe(CBlemishPixel2*& list) override;
+
+    // Reference images and tone curves.
+    int SetSchwarzReferenz1(const CI2Matrix* reference) override;
+    int SetSchwarzReferenz2(const CI2Matrix* reference) override;
+    int SetWeissReferenz(const CI2Matrix* reference) override;
+    int GetSchwarzReferenz1(CI2Matrix* out) override;
+    int GetSchwarzReferenz2(CI2Matrix* out) override;
+    int GetSchwarzBild(CI2Matrix* out) override;
+    int GetWeissReferenz(CI2Matrix* out) override;
+    int GetWeissBild(CI2Matrix* out) override;
+    int GetTonwertKurven(int capacity, int& n, int* basis, int* rgb, int* invers, int* kurve) override;
+
+    // Output sizes and runs.
+    int GetAusgabeGroesse(const int in[2], int out[2], int o) override;
+    int GetScanAusgabeGroesse(const int in[2], int out[2]) override;
+    int ReduziereWieBMRGBSchritt(CI2Matrix* in, CI2Matrix* out) override;
+    int EntwicklungRGB(C3I2Matrizen* rgb) override;
+    int EntwicklungBM(CI2Matrix* bayer) override;
+    int Entwicklung(CI2Matrix* bayer, C3I2Matrizen* rgb) override;
+    int ProcessingFast(CI2Matrix* bayer, C3I1Matrix* rgb8) override;
+    int ProcessingCI2(CI2Matrix* bayer, C3I2Matrizen* rgb) override;
+    int EntwicklungScan(int n, CI2Matrix** bayer, C3I2Matrizen* rgb) override;
+    int ResetDurchlauf() override;
+    CTimeTable* GetZeitTabelle() override;
+
+    // Parts and strengths. The part count (block 7000 int 1) is clamped to 1..32; a new count
+    // creates or deletes the part facades and makes every function load its set again.
+    virtual int SetzeTeilanzahl();
+    // Imports and applies the maps that block 8000 names.
+    virtual int SetzeFunktionsStaerken();
+    // Every block, counter, map and attachment to its initial state.
+    virtual int InitParameter();
+    virtual int SetStaerkeUndSkip(int function, int staerke, int skip);
+    virtual int GetZugeordneteParameterNummer(int function, int iso, int& nr);
+
+    // Shading preparation.
+    virtual int EntferneWeissBildStand();
+    virtual int WeissBildVeraltet(bool& veraltet);
+    virtual int WeissReferenzVeraltet(bool& veraltet);
+    virtual int BerechneWeissBild(const CI2Matrix* reference);
+    virtual int BereiteWeissBildVor();
+    virtual int EntferneSchwarzBildStand();
+    virtual int SchwarzBildVeraltet(bool& geometrie, bool& belichtung);
+    virtual int SchwarzReferenzVeraltet(bool& veraltet);
+    virtual int BerechneSchwarzBild(const CI2Matrix* reference1, const CI2Matrix* reference2);
+    virtual int BereiteSchwarzBildVor();
+    virtual int ReduziereReferenz(int function, const CI2Matrix* in, CI2Matrix* out);
+
+    // Output sizes, checks, runs and the step executor.
+    virtual int GetAusgabeGroesseFuerFunktion(int function, int nr, const int in[2], int out[2], int o);
+    virtual int GetAusgabeBereichFuerFunktion(int function, int o, CBereich_Offset* region, const int bayer[2],
+                                              const int rgb[2]);
+    virtual int GetAusgabeBereich(int function, int o, CBereich_Offset* region);
+    virtual int GetAusgabeFaktor(int function, int& factor);
+    virtual int PruefeRGBGroesse(C3I2Matrizen* rgb);
+    virtual int PruefeBMGroesse(CI2Matrix* bayer);
+    virtual int PruefeBMundAusgabe(CI2Matrix* bayer, C3I1Matrix* out);
+    virtual int PruefeGroesseFuerFunktion(int function, int nr, CI2Matrix* bayer, C3I2Matrizen* rgb);
+    virtual int PruefeBMRGBGroesse(CI2Matrix* bayer, C3I2Matrizen* rgb);
+    virtual int ReduziereFuerFunktion(int function, int nr, CI2Matrix* in, CI2Matrix* out);
+    virtual int VorbereitenEntwicklung();
+    virtual int FuehreBMPipelineAus();
+    virtual int FuehreEinzelschrittAus(int kind);
+    virtual int FuehreRGBPipelineAus();
+    virtual int FuehreScanPipelineAus();
+    virtual int LadeBMPipelineParameter();
+    virtual int LadeEinzelschrittParameter(int kind);
+    virtual int LadeRGBPipelineParameter();
+    virtual int FunktionAusfuehren(int function, int nr, int algorithm);
+    virtual int LadeFunktionsParameterWennNoetig(int function, int nr);
+
+    // Bayer-domain functions and the Bayer tone table.
+    virtual int BMOffsetKorrektur(int algorithm);
+    virtual int BMSchwarzShading(int algorithm);
+    virtual int BMWeissShading(int algorithm);
+    virtual int BMSchwarzWeissShading(int algorithm);
+    virtual int BMShadingNachTyp(int algorithm);
+    virtual int BMWeissKorrektur(int algorithm);
+    virtual int BMWeissKorrektur2(int algorithm);
+    virtual int BMWeissKorrekturRGB(int algorithm);
+    virtual int BMWeissKorrekturTint(int algorithm);
+    virtual int BMDORVAProcessing(int algorithm);
+    virtual int BMBlinkerKorrektur(int algorithm);
+    virtual int BMBlemishKorrektur(int algorithm);
+    virtual int BMLUTTransformation(int algorithm);
+    virtual int InitBMLUT();
+    virtual int BereiteBMLUTVor();
+    virtual int BMRGBInterpolationI2(int algorithm);
+
+    // Sampling, binning, HighFrame and the fast developments.
+    virtual int Abtastung(int algorithm);
+    virtual int Abtastung2(int algorithm);
+    virtual int Binning(int algorithm);
+    virtual int HighFrame(int function, int algorithm);
+    virtual int BMRGBInterpolationFast(int algorithm);
+    virtual int BMRGBInterpolationFast2(int algorithm);
+
+    // Scan and RGB functions.
+    virtual int ScanAssemble(int algorithm);
+    virtual int ScanComplete(int algorithm);
+    virtual int ScanBalance(int algorithm);
+    virtual int ScanOut(int algorithm);
+    virtual int RGBOffsetKorrektur(int algorithm);
+    virtual int RGBOffsetKorrektur2(int algorithm);
+    virtual int RGBOffsetKorrektur3(int algorithm);
+    virtual int Farbtransformation(int algorithm);
+    virtual int FarbtransformationRG(int algorithm);
+    virtual int FarbtransformationBG(int algorithm);
+    virtual int FarbtransformationRB(int algorithm);
+    virtual int FarbtransformationMitWeiss(int algorithm);
+    virtual int FTMitWeissUndOffset(int algorithm);
+    virtual int FTMitWeissOffsetLUT(int algorithm);
+    virtual int LUTTransformation(int algorithm);
+    virtual int LUTTransformationInvers(int algorithm);
+    virtual int InitRGBLUT();
+    virtual int BereiteRGBLUTVor();
+    virtual int RGBRauschFilter(int algorithm);
+    virtual int RGBSchaerfeFilter(int algorithm);
+
+    // Parallel forms over the parts.
+    virtual int InterpolationParallel(int algorithm);
+    virtual int InterpolationFastParallel(int algorithm);
+    virtual int InterpolationFast2Parallel(int algorithm);
+    virtual int HighFrameParallel(int function, int algorithm);
+    virtual int AbtastungParallel(int algorithm);
+    virtual int Abtastung2Parallel(int algorithm);
+    virtual int RauschFilterParallel(int algorithm);
+    virtual int SchaerfeFilterParallel(int algorithm);
+    virtual int RGBOffsetKorrektur2Parallel(int algorithm);
+    virtual int RGBOffsetKorrektur3Parallel(int algorithm);
+    virtual int FarbtransformationParallel(int algorithm);
+    virtual int FarbtransformationRGParallel(int algorithm);
+    virtual int FarbtransformationMitWeissParallel(int algorithm);
+    virtual int FTMitWeissUndOffsetParallel(int algorithm);
+    virtual int FTMitWeissOffsetLUTParallel(int algorithm);
+    virtual int LUTTransformationParallel(int algorithm);
+    virtual int LUTTransformationInversParallel(int algorithm);
+
+    // Part tests, cutting and joining; the RGB part test has a second slot of its own.
+    virtual int TeilungMoeglichRGB(int border);
+    virtual int TeilungMoeglichRGB8(int border);
+    virtual int TeilungMoeglichBayer(int border);
+    virtual int TeilungMoeglichRGB2(int border);
+    virtual int TeileBayerNachRGB(int border);
+    virtual int TeileAbtastung(int border);
+    virtual int TeileAbtastung2(int border);
+    virtual int TeileFast(int border);
+    virtual int TeileFast2(int border);
+    virtual int TeileHighFrame(int function, int border);
+    virtual int TeileRGBMitKopie(int border);
+    virtual int TeileRGB(int border);
+    virtual int CopyParallelisierungsBildRGB();
+    virtual int CopyParallelisierungsBildRGBHF(int function);
+    virtual int CopyParallelisierungsBildRGBFast();
+
+    // Pipeline blocks: split into (at most 10) steps and built again.
+    virtual int ZerlegePipeline(const int* block, int& n, int* fkt, int* nr, int* alg, int* skip);
+    virtual int BauePipeline(int* block, int n, const int* fkt, const int* nr, const int* alg, const int* skip);
+    virtual int BrauchtZweitenPuffer(int& needs, int function);
+    virtual int ZaehleZweitpufferSchritte(int& n, const int* block);
+    virtual int ZaehleAktiveSchritte(int& n, const int* block);
+    virtual int GetSchrittFunktion(int& function, int index, const int* block);
+
+    // Fast development buffers and values.
+    virtual int BereiteFastPufferVor();
+    virtual int BereiteFastPufferVorCI1();
+    virtual int GetFastWerte(int* ints, double* doubles, void** pointers);
+
+    // Read by tests and by the functions.
+    int Teile() const { return m_nTeile; }
+    int Durchlauf() const { return m_nDurchlauf; }
+    BildAlgorithmenInterface* TeilAlgorithmen(int teil) const;
+    ZaleqInterpolationsInterface* TeilInterpolation(int teil) const;
+    ZaleqFarbtransformationsInterface* TeilFarbtransformation(int teil) const;
+    ZaleqPiezoScanKalibrierungsInterface* PiezoScan() const { return m_pPiezoScan.get(); }
+    const ISOundEntwStaerkeToFktPrm* StaerkeKarte(int function) const;
+    int LetzteParameterNr(int function) const;
+    int ParameterNeuLaden(int function) const;
+
+private:
+    // The access to a function's set in the facade of one part; owner Keiner for no set.
+    gravimund::entwicklung::SatzZugang Satz(int function, int teil);
+    ISOundEntwStaerkeToFktPrm* Karte(int function, bool mitLaufzeitNutzern = false);
+    // The names of the maps' sets from their facades.
+    void KartenZuruecksetzen();
+    void FunktionAlsGeladen(int function, int nr);
+
+    std::array<std::unique_ptr<BildAlgorithmenInterface>, kMaxTeile> m_TeilAlgorithmen;
+    std::array<std::unique_ptr<ZaleqInterpolationsInterface>, kMaxTeile> m_TeilInterpolation;
+    std::array<std::unique_ptr<ZaleqFarbtransformationsInterface>, kMaxTeile> m_TeilFarbtransformation;
+    BildAlgorithmenInterface* m_pAlgorithmen = nullptr;
+    ZaleqInterpolationsInterface* m_pInterpolation = nullptr;
+    ZaleqFarbtransformationsInterface* m_pFarbtransformation = nullptr;
+    std::unique_ptr<ZaleqPiezoScanKalibrierungsInterface> m_pPiezoScan;
+    int m_nTeile = 1;
+    int m_nParallelModus = 0;
+    std::unique_ptr<CTimeTable> m_pZeitTabelle;
+
+    gravimund::entwicklung::EntwicklungsBloecke m_Bloecke;
+
+    std::array<int, gravimund::entwicklung::kFunktionsPlaetze> m_LetzteParameterNr{};
+    std::array<int, gravimund::entwicklung::kFunktionsPlaetze> m_GeladeneBlockNr{};
+    std::array<int, gravimund::entwicklung::kFunktionsPlaetze> m_ParameterNeuLaden{};
+    std::array<std::array<int, 6>, kProtokollPlaetze> m_Protokoll{};
+    int m_nProtokoll = 0;
+    int m_nDurchlauf = 0;
+    int m_nFilterDurchlauf = -2;
+    std::array<ISOundEntwStaerkeToFktPrm, kStaerkeKarten> m_StaerkeZuordnung;
+
+    ProzessPrmListe* m_pProzessPrmListe = nullptr;
+    CBlemishPixel2* m_pBlemishListe = nullptr;
+    bool m_bWeissRGBGeladen = false;
+    bool m_bWeissTintGeladen = false;
+
+    // Working images of a run.
+    CI2Matrix* m_pBayerEingang = nullptr;
+    CI2Matrix* m_pBayerAktuell = nullptr;
+    CI2Matrix m_BayerPuffer;
+    C3I2Matrizen* m_pRGBAktuell = nullptr;
+    C3I2Matrizen* m_pRGBZiel = nullptr;
+    C3I2Matrizen m_RGBPuffer;
+    C3I2Matrizen* m_pRGBAusgabe = nullptr;
+    C3I1Matrix* m_pRGB8Ausgabe = nullptr;
+    CI2Matrix** m_ppBayerBilder = nullptr;
+    int m_nBayerBilder = 0;
+    CI2Matrix m_RPlane;
+    CI2Matrix m_GPlane;
+    CI2Matrix m_BPlane;
+    CI2Matrix m_Ebene;
+};
