@@ -9,8 +9,11 @@
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/defects/SucheHilfen.h"
 
 namespace {
+
+using gravimund::defects::Searchable;
 
 constexpr int kBorder = 3;
 constexpr int kDefaultThreshold = 200;
@@ -72,11 +75,6 @@ int State(const Measure& m, int activityThreshold, int deviationThreshold)
     if (m.activity >= activityThreshold)
         return 2;
     return std::abs(m.deviation) > deviationThreshold ? 1 : 0;
-}
-
-bool Searchable(const CI2Matrix* image, const CBlemishPixel* map)
-{
-    return image != nullptr && map != nullptr && (image->data != nullptr || image->rows <= 0 || image->cols <= 0);
 }
 
 }  // namespace

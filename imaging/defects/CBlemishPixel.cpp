@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <ctime>
 
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/defects/BlemishClusterSuche4.h"
+#include "imaging/defects/BlemishMatrix.h"
 #include "imaging/defects/DefektListeDatei.h"
 #include "imaging/defects/DefektListePuffer.h"
 #include "imaging/defects/DefektMengen.h"
 #include "imaging/defects/DefektPosition.h"
 #include "imaging/defects/DefektVektorenmS.h"
-#include "imaging/facade/StandInLog.h"
 
 namespace {
 
-using gravimund::StandInLog;
+constexpr int kAllocationFailed = 2;
+
 using gravimund::defects::Combine;
 using gravimund::defects::LineLength;
 using gravimund::defects::SortByPosition;
@@ -236,8 +239,7 @@ int CBlemishPixel2::Reset()
 
 int CBlemishPixel2::GetMaxSendCount_Add(int a, int b)
 {
-    StandInLog::Record("CBlemishPixel2::GetMaxSendCount_Add", {a, b});
-    return 0;
+    return BlemishClusterSuche4(CurrentMonitor()).GetMaxSendCount(a, b);
 }
 
 int CBlemishPixel2::AddDoppelSpaltenDefektVektor(const DoppelSpaltenDefektVektor* given)
@@ -248,12 +250,38 @@ int CBlemishPixel2::AddDoppelSpaltenDefektVektor(const DoppelSpaltenDefektVektor
 
 int CBlemishPixel2::AddCBlemishPixel2(CBlemishPixel2* other)
 {
-    StandInLog::Record("CBlemishPixel2::AddCBlemishPixel2", {other != nullptr});
-    return 1;
+    return Redraw(other, false);
 }
 
 int CBlemishPixel2::AddCBlemishPixel2mitSpaKrl(CBlemishPixel2* other)
 {
-    StandInLog::Record("CBlemishPixel2::AddCBlemishPixel2mitSpaKrl", {other != nullptr});
+    return Redraw(other, true);
+}
+
+// Both maps are drawn before the search rebuilds this one, so that a map merges with itself.
+int CBlemishPixel2::Redraw(CBlemishPixel2* other, bool joinColumns)
+{
+    if (other == nullptr || other->rows != rows || other->columns != columns)
+        return -1;
+    struct Marks {
+        CI2Matrix image;
+        ~Marks() { image.Clear(); }
+    } drawn;
+    CI2Matrix& marks = drawn.image;
+    const std::size_t pixels =
+        static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(columns, 0));
+    if (pixels > 0) {
+        if (marks.Create(rows, columns) != 0)
+            throw kAllocationFailed;
+        std::fill_n(marks.data, pixels, uint16_t{0});
+    } else {
+        marks.Init(rows, columns, nullptr);
+    }
+    // Every defect pixel marked 1; unmarked mask bytes leave the image as it is.
+    ErzeugeBlemishMatrix(this, &marks, 1, 1, 1, 1, -1);
+    ErzeugeBlemishMatrix(other, &marks, 1, 1, 1, 1, -1);
+    if (joinColumns)
+        KorreliereBlemishSpalten(&marks, correlationLength);
+    BlemishClusterSuche4(CurrentMonitor()).Erzeugen(&marks, this);
     return 1;
 }

@@ -103,10 +103,17 @@ public:
     int Reset() override;
     int GetMaxSendCount_Add(int a, int b) override;
     virtual int AddDoppelSpaltenDefektVektor(const DoppelSpaltenDefektVektor* doubleColumns);
+    // Redraws both maps into one marker image and rebuilds this map from it with the
+    // directional search (reporting to the current monitor): -1 (nothing changes) for maps of
+    // different size, else 1. mitSpaKrl first joins column marks over the correlation length.
+    // Raises 2 when the image cannot be had, and passes the search's exceptions on.
     virtual int AddCBlemishPixel2(CBlemishPixel2* other);
     virtual int AddCBlemishPixel2mitSpaKrl(CBlemishPixel2* other);
 
     int correlationLength = 8;
     int doubleColumnCount = 0;
     DoppelSpaltenDefektVektor doubleColumnDefects{100};
+
+private:
+    int Redraw(CBlemishPixel2* other, bool joinColumns);
 };

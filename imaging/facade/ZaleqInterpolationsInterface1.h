@@ -14,7 +14,7 @@
 #include "imaging/base/WurzelLuts000.h"
 #include "imaging/defects/BlemishBlinkerSuche.h"
 #include "imaging/defects/BlemishClusterKorrektur.h"
-#include "imaging/defects/BlemishClusterSuche.h"
+#include "imaging/defects/BlemishClusterSuche4.h"
 #include "imaging/defects/BlemishDSKorrektur.h"
 #include "imaging/defects/BlemishKorrektur.h"
 #include "imaging/defects/BlemishNLPSuche1.h"

@@ -75,9 +75,8 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         {4001, std::vector<int>(8, 0), {}},
         {7001, {0, 0, 0, 0}, {}},
         {501, {0, 0, 0, 0}, {0.0}},
-        // The threshold searches report their defaults first; the stand-ins of the later searches
-        // still report zeros over every position. The two switches stand at int[2] and int[3].
-        {1, {0, 0, 0, 1, 0}, std::vector<double>(11, 0.0)},
+        // Each search reports its own positions; the two switches stand at int[2] and int[3].
+        {1, {10000, 10, 0, 1, 10}, {20.0, 20.0, 10.0, 40.0, 10.0, 40.0, 20.0, 2.0, 10.0, 2.0, 10.0}},
     };
     for (const Defaults& expected : table) {
         SCOPED_TRACE(expected.id);
@@ -190,22 +189,27 @@ TEST_F(ParameterSetsTest, NullArraysLeaveTheSetAlone)
 TEST_F(ParameterSetsTest, DefectSearchSetHandsItsSwitchesAndValuesToTheSearches)
 {
     int ints[5] = {3, 4, 5, 0, 6};
-    double doubles[11] = {};
+    double doubles[11] = {1.0, 2.0, 30.0, 50.0, 60.0, 70.0, 5.0, 1.0, 20.0, 3.0, 40.0};
     EXPECT_EQ(facade.SetParameter(1, ints, doubles), 0);
     const SetValues values = Read(1);
     EXPECT_EQ(values.ints, (std::vector<int>{3, 4, 1, 0, 6}));
     EXPECT_TRUE(facade.columnSearch);
     EXPECT_FALSE(facade.clusterSearch);
     EXPECT_TRUE(facade.satz1.changed);
-    const std::vector<std::string> expected = {
-        "BlemishClusterSuche1::SetParameter 3 1", "BlemishClusterSuche3::SetParameter 3 1",
-        "BlemishClusterSuche4::SetParameter 3 1", "BlemishClusterSuche5::SetParameter 3 1",
-        "BlemishNLPSuche1::SetParameter 3 1",     "BlemishSpaltenSuche1::SetParameter 3 1",
-        "BlemishSpaltenSuche2::SetParameter 3 1",
-    };
-    EXPECT_EQ(StandInLog::Entries(), expected);
     EXPECT_EQ(facade.blemishSuche2.maxBufferWords, 3);
     EXPECT_EQ(facade.blemishSuche4.maxBufferWords, 3);
+    EXPECT_EQ(facade.blemishSuche4.deviationFactor, 2.0);
+    for (const double* factors : {facade.clusterSuche1.factors, facade.clusterSuche3->factors,
+                                  facade.clusterSuche4->factors, facade.clusterSuche5->factors})
+        EXPECT_EQ(std::vector<double>(factors, factors + 4), (std::vector<double>{0.3, 0.5, 0.6, 0.7}));
+    EXPECT_EQ(facade.nlpSuche1.threshold, 0.05);
+    const BlemishSpaltenSuche1* columnSearches[] = {facade.spaltenSuche1.get(), facade.spaltenSuche2.get()};
+    for (const BlemishSpaltenSuche1* search : columnSearches) {
+        EXPECT_EQ(search->N, 4);
+        EXPECT_EQ(search->choice, 6);
+        EXPECT_EQ(std::vector<double>(search->factors, search->factors + 4),
+                  (std::vector<double>{0.01, 0.2, 0.03, 0.4}));
+    }
 
     // An alias addresses the same set.
     ints[0] = 9;
