@@ -7,10 +7,14 @@
 
 #include <immintrin.h>
 
+#include "imaging/base/Avx2Samples.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DaempfungsLut000.h"
 
 namespace {
+
+using gravimund::simd::StoreLow16;
+using gravimund::simd::Widen;
 
 enum Setting { kMode = 0, kBits = 1, kWeightBits = 2, kStrength = 3, kThresholdShift = 4, kKnee = 5, kKneeShift = 6 };
 
@@ -85,18 +89,6 @@ void RunPlain(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* 
     }
 }
 
-[[gnu::target("avx2")]] inline __m256i Widen(const uint16_t* p)
-{
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-// Eight lanes of 0 … 65535 back to samples.
-[[gnu::target("avx2")]] inline void Narrow(uint16_t* p, __m256i v)
-{
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-}
-
 // (m × w + n × (W − w)) >> G clamped to 0 … maxv.
 [[gnu::target("avx2")]] inline __m256i Blend(__m256i m, __m256i n, __m256i w, __m256i W, __m128i G, __m256i maxv)
 {
@@ -152,14 +144,14 @@ template <int Variant, Target Into>
             x = _mm256_blendv_epi8(x, Blend(x, n, w2, W, G, maxv), again);
         }
         if constexpr (Variant >= 4)
-            Narrow(state + i, _mm256_i32gather_epi32(c.F32, _mm256_and_si256(still, w), 4));
+            StoreLow16(state + i, _mm256_i32gather_epi32(c.F32, _mm256_and_si256(still, w), 4));
         const __m256i frameAfter = _mm256_blendv_epi8(f, x, still);
         if constexpr (Into != Target::Reference)
-            Narrow(frame + i, frameAfter);
+            StoreLow16(frame + i, frameAfter);
         if constexpr (Into == Target::FrameCopied)
-            Narrow(reference + i, frameAfter);
+            StoreLow16(reference + i, frameAfter);
         if constexpr (Into == Target::Reference || Into == Target::Both)
-            Narrow(reference + i, _mm256_blendv_epi8(n, x, still));
+            StoreLow16(reference + i, _mm256_blendv_epi8(n, x, still));
     }
     RunPlain<Variant, Into>(c, count - i, frame + i, reference + i, Variant >= 4 ? state + i : state);
 }

@@ -7,6 +7,7 @@
 #include "imaging/base/BayerPhase.h"
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/HalfRgb.h"
 #include "imaging/base/PlaneAccess.h"
 #include "imaging/base/PlaneSamples.h"
 
@@ -15,6 +16,8 @@ using gravimund::HasSamples;
 using gravimund::Put;
 using gravimund::SameSize;
 using gravimund::bayer::Colour;
+using gravimund::bayer::HalfForm;
+using gravimund::bayer::HalfRgb;
 using gravimund::bayer::IsCheckerColourSite;
 using gravimund::bayer::LayoutColour;
 
@@ -69,85 +72,6 @@ void BalanceMosaic(CI2Matrix* mosaic, int t, Balance balance)
 uint16_t* Pixel(uint16_t* plane, const C3I2Matrizen* rgb, int k, int l)
 {
     return plane + static_cast<ptrdiff_t>(k) * rgb->cols + l;
-}
-
-enum class HalfForm { Plain, Corrected, Shrunk };
-
-// The half-size RGB image of steps 1 to 3: the reference sample R0 of output (k, l) is the green
-// at (p / 2 + 2k, f + 2l), f = 1 for even p; X samples are its row neighbours, Y samples those
-// above and below. Output rows whose R0 has no row above (first) or below (last) in the mosaic's
-// even part take single neighbours.
-int HalfRgb(HalfForm form, int p, const CI2Matrix* mosaic, const CI2Matrix* green, C3I2Matrizen* rgb)
-{
-    if (!HasSamples(mosaic) || rgb == nullptr || !HasSamples(rgb))
-        return -1;
-    if (form != HalfForm::Plain && !SameSize(mosaic, green))
-        return -1;
-    const int height = mosaic->rows / 2 * 2;
-    const int width = mosaic->cols / 2 * 2;
-    if (rgb->rows < height / 2 || rgb->cols < width / 2)
-        return -1;
-    const int a = gravimund::bayer::RowParity(p);
-    const int f = (p & 1) == 0 ? 1 : 0;
-    const auto m = [&](int r, int c) { return At(mosaic, r, c); };
-    const auto g = [&](int r, int c) { return form == HalfForm::Plain ? m(r, c) : At(green, r, c); };
-    for (int k = 0; k < height / 2; ++k) {
-        const int y = a + 2 * k;
-        const bool first = y == 0;
-        const bool last = y + 1 >= height;
-        for (int l = 0; l < width / 2; ++l) {
-            const int x = f + 2 * l;
-            const int base = g(y, x);
-            int red, blue;
-            if (first || last) {
-                const int xs = x == 0 ? 1 : x - 1;
-                const int ys = first ? y + 1 : y - 1;
-                red = form == HalfForm::Plain ? m(y, xs) : std::max(0, m(y, xs) + base - g(y, xs));
-                blue = form == HalfForm::Plain ? m(ys, x) : std::max(0, m(ys, x) + base - g(ys, x));
-            } else {
-                // Differences of the X samples right and left of R0 from R0 (plain) or from the
-                // green plane at the X sample.
-                const auto difference = [&](int xs, int of) {
-                    return form == HalfForm::Plain ? m(y, xs) - m(y, of) : m(y, xs) - g(y, xs);
-                };
-                const bool lastColumn = x + 1 >= width;
-                const int right = lastColumn ? 0 : difference(x + 1, x);
-                const int left = x == 0 ? 0 : difference(x - 1, l == 0 ? x : x - 2);
-                const int vertical = form == HalfForm::Plain
-                                         ? (m(y - 1, x) + m(y + 1, x)) >> 1
-                                         : (m(y - 1, x) + m(y + 1, x) - g(y - 1, x) - g(y + 1, x)) >> 1;
-                if (x == 0) {
-                    red = form == HalfForm::Plain ? m(y, 1) : std::max(0, base + right);
-                } else if (lastColumn) {
-                    red = std::max(0, base + left);
-                } else if (form == HalfForm::Shrunk) {
-                    const int mismatch = std::abs(m(y, x) - base);
-                    const int sum = right + left;
-                    int shrunk = sum < 2 ? mismatch + (sum >> 1) : (sum >> 1) - mismatch;
-                    if ((sum < 2 && shrunk > 0) || (sum >= 2 && shrunk < 0))
-                        shrunk = 0;
-                    red = std::max(0, base + shrunk);
-                } else {
-                    red = std::max(0, base + ((right + left) >> 1));
-                }
-                if (form == HalfForm::Plain) {
-                    blue = vertical;
-                } else if (form == HalfForm::Shrunk && x != 0 && !lastColumn) {
-                    const int mismatch = std::abs(m(y, x) - base);
-                    int v = vertical <= 0 ? vertical + mismatch : vertical - mismatch;
-                    if ((vertical <= 0 && v > 0) || (vertical > 0 && v < 0))
-                        v = 0;
-                    blue = std::max(0, base + v);
-                } else {
-                    blue = std::max(0, base + vertical);
-                }
-            }
-            *Pixel(rgb->plane1, rgb, k, l) = static_cast<uint16_t>(red);
-            *Pixel(rgb->plane2, rgb, k, l) = static_cast<uint16_t>(base);
-            *Pixel(rgb->plane3, rgb, k, l) = static_cast<uint16_t>(blue);
-        }
-    }
-    return 0;
 }
 
 // The sample positions of one layout's 4 × 4 block for the quarter-size RGB image.
@@ -337,17 +261,17 @@ int GaussSchaerfung(const CI2Matrix* src, CI2Matrix* dst, int max)
 
 int BayerZuHalbRGB(int p, const CI2Matrix* mosaic, C3I2Matrizen* rgb)
 {
-    return HalfRgb(HalfForm::Plain, p, mosaic, nullptr, rgb);
+    return HalfRgb(gravimund::simd::BestForm(), HalfForm::Plain, p, mosaic, nullptr, rgb);
 }
 
 int BayerZuHalbRGBKorrigiert(int p, const CI2Matrix* mosaic, const CI2Matrix* green, C3I2Matrizen* rgb)
 {
-    return HalfRgb(HalfForm::Corrected, p, mosaic, green, rgb);
+    return HalfRgb(gravimund::simd::BestForm(), HalfForm::Corrected, p, mosaic, green, rgb);
 }
 
 int BayerZuHalbRGBKorrigiert2(int p, const CI2Matrix* mosaic, const CI2Matrix* green, C3I2Matrizen* rgb)
 {
-    return HalfRgb(HalfForm::Shrunk, p, mosaic, green, rgb);
+    return HalfRgb(gravimund::simd::BestForm(), HalfForm::Shrunk, p, mosaic, green, rgb);
 }
 
 int BayerZuViertelRGB(int t, const CI2Matrix* mosaic, C3I2Matrizen* rgb)

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "TestPlane.h"
 #include "imaging/base/BayerFarbhilfen.h"
 #include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/HalfRgb.h"
 
 namespace {
 
@@ -152,4 +155,43 @@ TEST(BayerFarbhilfen, HalfAndQuarterSizeRgb)
     EXPECT_EQ(one.r[0], 1000 + ((1400 + ((1000 + 1400 + 1000 + 1000) >> 2) - 2000) >> 1) +
                             ((3 * 2000 + 2 * 1000) >> 3) - 1000);
     EXPECT_EQ(one.b[0], 1000);
+}
+
+// The half-size engine's vector form against its plain form on random mosaics and greens of
+// odd and even sizes (rows shorter and longer than a vector round), every phase and form;
+// samples over the whole 16-bit range let sums pass 65535 and differences go negative, samples of
+// 0 … 3 meet every comparison at its edge.
+TEST(BayerFarbhilfen, HalfSizeRgbFormsAgree)
+{
+    using gravimund::bayer::HalfForm;
+    using gravimund::bayer::HalfRgb;
+    using gravimund::simd::Form;
+    std::mt19937 random(5);
+    const struct Size {
+        int rows;
+        int cols;
+    } sizes[] = {{9, 11}, {6, 37}, {12, 40}, {17, 64}, {8, 83}};
+    for (const auto& size : sizes)
+        for (const int top : {3, 4095, 65535})
+            for (const HalfForm form : {HalfForm::Plain, HalfForm::Corrected, HalfForm::Shrunk})
+                for (int p = 0; p < 4; ++p) {
+                    std::uniform_int_distribution<int> sample(0, top);
+                    TestPlane mosaic(size.rows, size.cols), green(size.rows, size.cols);
+                    for (auto& v : mosaic.samples)
+                        v = static_cast<uint16_t>(sample(random));
+                    // Greens near the mosaic for most samples, far for some.
+                    for (std::size_t i = 0; i < green.samples.size(); ++i)
+                        green.samples[i] = i % 5 == 0 ? static_cast<uint16_t>(sample(random))
+                                                      : static_cast<uint16_t>(std::clamp(
+                                                            mosaic.samples[i] + sample(random) % 64 - 32, 0, top));
+                    Rgb plain(size.rows / 2, size.cols / 2), vector(size.rows / 2, size.cols / 2);
+                    ASSERT_EQ(HalfRgb(Form::Plain, form, p, &mosaic.matrix, &green.matrix, &plain.planes), 0);
+                    ASSERT_EQ(HalfRgb(Form::Avx2, form, p, &mosaic.matrix, &green.matrix, &vector.planes), 0);
+                    const std::string what = std::to_string(size.rows) + " x " + std::to_string(size.cols) +
+                                             " top " + std::to_string(top) + " form " +
+                                             std::to_string(static_cast<int>(form)) + " p " + std::to_string(p);
+                    EXPECT_EQ(plain.r, vector.r) << what;
+                    EXPECT_EQ(plain.g, vector.g) << what;
+                    EXPECT_EQ(plain.b, vector.b) << what;
+                }
 }
