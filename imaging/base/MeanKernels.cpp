@@ -2,8 +2,17 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
+#include "imaging/base/Avx2Samples.h"
+
 namespace gravimund::mean {
 namespace {
+
+using simd::Load;
+using simd::Store;
+using simd::StoreLow16;
+using simd::Widen;
 
 inline uint16_t Average(uint16_t a, uint16_t b)
 {
@@ -16,22 +25,6 @@ inline uint16_t Average(uint16_t a, uint16_t b)
     return _mm256_add_epi16(_mm256_and_si256(a, b), _mm256_srli_epi16(_mm256_xor_si256(a, b), 1));
 }
 
-[[gnu::target("avx2")]] inline __m256i Load(const uint16_t* p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-[[gnu::target("avx2")]] inline void Store(uint16_t* p, __m256i v)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// Eight samples widened to int32.
-[[gnu::target("avx2")]] inline __m256i Widen(const uint16_t* p)
-{
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
 [[gnu::target("avx2")]] inline __m256i LoadSums(const int32_t* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -40,14 +33,6 @@ inline uint16_t Average(uint16_t a, uint16_t b)
 [[gnu::target("avx2")]] inline void StoreSums(int32_t* p, __m256i v)
 {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// Low 16 bits of eight int32 lanes, in lane order.
-[[gnu::target("avx2")]] inline void StoreLow16(uint16_t* p, __m256i v)
-{
-    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, low), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
 }
 
 void AveragePassPlain(const uint16_t* a, const uint16_t* b, uint16_t* out, int count)
@@ -205,6 +190,22 @@ void WeightedMeanPlain(const uint16_t* samples, uint16_t* state, int wa, int wb,
     const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i moved = _mm256_set1_epi32(32768 * total);
     int i = 0;
+    if (powerOfTwo && total <= 16) {
+        // (wa × s + wb × d) >> k for wa + wb = 2^k is k truncated means, from wa's lowest bit
+        // up: x = d, then x = (v + x) >> 1 with v = s where the bit is set, else d. Each mean
+        // halves the sum of all steps so far, so the truncations compose to the one of the sum.
+        // On complements the rounding-up mean of the instruction set is the truncated one.
+        const int steps = __builtin_ctz(static_cast<unsigned>(total));
+        const __m256i ones = _mm256_set1_epi16(-1);
+        for (; i + 16 <= count; i += 16) {
+            const __m256i s = _mm256_xor_si256(Load(samples + i), ones);
+            const __m256i d = _mm256_xor_si256(Load(state + i), ones);
+            __m256i x = d;
+            for (int j = 0; j < steps; ++j)
+                x = _mm256_avg_epu16((wa >> j) & 1 ? s : d, x);
+            Store(state + i, _mm256_xor_si256(x, ones));
+        }
+    }
     for (; i + 16 <= count; i += 16) {
         const __m256i s = _mm256_xor_si256(Load(samples + i), flip);
         const __m256i d = _mm256_xor_si256(Load(state + i), flip);
@@ -250,6 +251,53 @@ void SlideAndThresholdPlain(int32_t* sums, const uint16_t* entering, const uint1
         }
     }
     SlideAndThresholdPlain(sums + i, entering + i, leaving + i, threshold, inclusive, value, out + i, count - i);
+}
+
+void SlideAndThreshold16Plain(uint16_t* sums, const uint16_t* entering, const uint16_t* leaving, int least,
+                              int value, uint16_t* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        sums[i] = static_cast<uint16_t>(sums[i] + entering[i] - leaving[i]);
+        out[i] = static_cast<uint16_t>(sums[i] >= least ? value : 0);
+    }
+}
+
+// s ≥ least is max(s, least) = s for unsigned lanes; a least of 65536 marks nothing.
+[[gnu::target("avx2")]] void SlideAndThreshold16Avx2(uint16_t* sums, const uint16_t* entering,
+                                                     const uint16_t* leaving, int least, int value, uint16_t* out,
+                                                     int count)
+{
+    const bool none = least > 65535;
+    const __m256i limit = _mm256_set1_epi16(static_cast<short>(none ? 0 : least));
+    const __m256i mark = _mm256_set1_epi16(static_cast<short>(none ? 0 : value));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i s = _mm256_sub_epi16(_mm256_add_epi16(Load(sums + i), Load(entering + i)), Load(leaving + i));
+        Store(sums + i, s);
+        const __m256i above = _mm256_cmpeq_epi16(_mm256_max_epu16(s, limit), s);
+        Store(out + i, _mm256_and_si256(above, mark));
+    }
+    SlideAndThreshold16Plain(sums + i, entering + i, leaving + i, least, value, out + i, count - i);
+}
+
+uint16_t LargestSamplePlain(const uint16_t* samples, int count)
+{
+    return *std::max_element(samples, samples + count);
+}
+
+[[gnu::target("avx2")]] uint16_t LargestSampleAvx2(const uint16_t* samples, int count)
+{
+    __m256i largest = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        largest = _mm256_max_epu16(largest, Load(samples + i));
+    const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
+    // minpos of the complements finds the largest of eight.
+    const __m128i flipped = _mm_minpos_epu16(_mm_xor_si128(half, _mm_set1_epi16(-1)));
+    uint16_t result = static_cast<uint16_t>(~_mm_extract_epi16(flipped, 0));
+    for (; i < count; ++i)
+        result = std::max(result, samples[i]);
+    return result;
 }
 
 void WindowSums16Plain(const uint16_t* samples, int n, uint16_t* out, int count)
@@ -343,6 +391,18 @@ void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering,
 {
     simd::Choose(form, SlideAndThresholdPlain, SlideAndThresholdAvx2)(sums, entering, leaving, threshold, inclusive,
                                                                      value, out, count);
+}
+
+void SlideAndThreshold16(simd::Form form, uint16_t* sums, const uint16_t* entering, const uint16_t* leaving,
+                         int least, int value, uint16_t* out, int count)
+{
+    simd::Choose(form, SlideAndThreshold16Plain, SlideAndThreshold16Avx2)(sums, entering, leaving, least, value, out,
+                                                                         count);
+}
+
+uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count)
+{
+    return simd::Choose(form, LargestSamplePlain, LargestSampleAvx2)(samples, count);
 }
 
 void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count)

@@ -73,6 +73,20 @@ std::unique_ptr<T[]> UnsetBuffer(size_t count)
     return std::unique_ptr<T[]>(block);
 }
 
+// Asks for a row ahead of its use, one request per 64-byte line. A row of a wide plane is a page
+// or more, where the processor's own stream fetching starts afresh and reaches only a few lines
+// ahead.
+inline void FetchRow(const uint16_t* row, size_t bytes, bool forWriting)
+{
+    const auto* p = reinterpret_cast<const char*>(row);
+    for (size_t offset = 0; offset < bytes; offset += 64) {
+        if (forWriting)
+            __builtin_prefetch(p + offset, 1, 2);
+        else
+            __builtin_prefetch(p + offset, 0, 2);
+    }
+}
+
 // out[i] = low 16 bits of sums[i] / divisor.
 void DivideSums(simd::Form form, const int32_t* sums, uint16_t* out, int count, const Divider& divide);
 // sums[i] += factor × samples[i].
@@ -91,6 +105,12 @@ void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int
 // inclusive), else 0.
 void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
                        int threshold, bool inclusive, int value, uint16_t* out, int count);
+// sums[i] += entering[i] − leaving[i] in 16 bits (exact while the true sums stay below 65536), then
+// out[i] = value where sums[i] ≥ least, else 0; least is 0 … 65536.
+void SlideAndThreshold16(simd::Form form, uint16_t* sums, const uint16_t* entering, const uint16_t* leaving,
+                         int least, int value, uint16_t* out, int count);
+// The largest of count ≥ 1 samples.
+uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count);
 // out[i] = low 16 bits of samples[i − n] + … + samples[i + n] for i = 0 … count − 1 (samples
 // reaches n beyond both ends).
 void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count);

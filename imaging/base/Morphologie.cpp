@@ -10,7 +10,6 @@
 #include "imaging/base/PlaneAccess.h"
 
 namespace gravimund::mean {
-
 int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, const CI2Matrix* src,
              CI2Matrix* dst)
 {
@@ -27,10 +26,11 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
     const size_t rowBytes = static_cast<size_t>(cols) * sizeof(uint16_t);
     const auto row = [cols](auto* base, int r) { return base + static_cast<ptrdiff_t>(r) * cols; };
     // The row pass's window sums of the 2n + 2 rows the column count still needs, each formed
-    // when first asked for: every source row is read before an output row at or after it is
-    // written, so src may be dst.
+    // when first asked for, with its largest sum: every source row is read before an output row
+    // at or after it is written, so src may be dst.
     const int slots = 2 * n + 2;
     std::vector<uint16_t> ring = WorkBuffer<uint16_t>(static_cast<size_t>(slots) * cols);
+    std::vector<int> largest(static_cast<size_t>(slots));
     int formed = 0;
     const auto rowSums = [&](int r) {
         for (; formed <= r; ++formed) {
@@ -39,17 +39,52 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
             std::memcpy(out, in, static_cast<size_t>(n) * sizeof(uint16_t));
             std::memcpy(out + cols - n, in + cols - n, static_cast<size_t>(n) * sizeof(uint16_t));
             WindowSums16(form, in + n, n, out + n, cols - 2 * n);
+            largest[formed % slots] = LargestSample(form, out, cols);
         }
         return row(ring.data(), r % slots);
     };
-    std::vector<int32_t> sums = WorkBuffer<int32_t>(static_cast<size_t>(cols));
-    for (int k = 0; k <= 2 * n; ++k)
-        AddSamples(form, sums.data(), rowSums(k), 1, cols);
+    // Column counts in 16 bits wherever the window's largest row sums add up to less than 65536
+    // (0/1 images always), else in 32 bits. Either count is formed afresh when the width changes.
+    enum class Width { None, Narrow, Wide };
+    Width held = Width::None;
+    std::vector<uint16_t> narrow = WorkBuffer<uint16_t>(static_cast<size_t>(cols));
+    std::vector<int32_t> wide = WorkBuffer<int32_t>(static_cast<size_t>(cols));
+    const int64_t least = std::clamp<int64_t>(dilation ? int64_t{threshold} : int64_t{threshold} + 1, 0, 65536);
     for (int y = n; y < rows - n; ++y) {
-        // The first output row's window is complete already: it slides by nothing.
-        const uint16_t* entering = rowSums(y > n ? y + n : 0);
-        const uint16_t* leaving = y > n ? rowSums(y - n - 1) : entering;
-        SlideAndThreshold(form, sums.data(), entering, leaving, threshold, dilation, value, row(dst->data, y), cols);
+        // The source row after the next one to be formed and the next output row are fetched
+        // while this row is counted.
+        if (y + n + 2 < rows)
+            FetchRow(row(src->data, y + n + 2), rowBytes, false);
+        if (y + 1 < rows - n)
+            FetchRow(row(dst->data, y + 1), rowBytes, true);
+        const uint16_t* entering = rowSums(y + n);
+        int64_t bound = 0;
+        for (int r = y - n; r <= y + n; ++r)
+            bound += largest[r % slots];
+        const Width width = bound < 65536 ? Width::Narrow : Width::Wide;
+        const uint16_t* leaving = entering;
+        if (width != held) {
+            // The window complete already: the count slides by nothing.
+            std::fill(narrow.begin(), narrow.end(), uint16_t{0});
+            std::fill(wide.begin(), wide.end(), 0);
+            for (int r = y - n; r <= y + n; ++r) {
+                const uint16_t* sums = rowSums(r);
+                if (width == Width::Narrow)
+                    std::transform(narrow.begin(), narrow.end(), sums, narrow.begin(),
+                                   [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(a + b); });
+                else
+                    AddSamples(form, wide.data(), sums, 1, cols);
+            }
+            held = width;
+        } else {
+            leaving = rowSums(y - n - 1);
+        }
+        if (width == Width::Narrow)
+            SlideAndThreshold16(form, narrow.data(), entering, leaving, static_cast<int>(least), value,
+                                row(dst->data, y), cols);
+        else
+            SlideAndThreshold(form, wide.data(), entering, leaving, threshold, dilation, value, row(dst->data, y),
+                              cols);
     }
     for (int k = 0; k < n; ++k) {
         std::memset(row(dst->data, k), 0, rowBytes);

@@ -45,13 +45,18 @@ TEST(Morphologie, BoxCountEqualsTheDirectCount)
     std::mt19937 random(11);
     for (const auto& [rows, cols] : {std::pair{5, 5}, std::pair{9, 14}, std::pair{23, 41}, std::pair{16, 70},
                                      std::pair{7, 2100}}) {
-        for (const bool binary : {true, false}) {
+        // 0/1 samples, samples of the whole range, and bands of both, so that the count changes
+        // between its 16- and 32-bit widths from row to row.
+        for (const int kind : {0, 1, 2}) {
             TestPlane src(rows, cols);
-            for (auto& s : src.samples)
-                s = static_cast<uint16_t>(binary ? random() % 2 : random());
+            for (int r = 0; r < rows; ++r) {
+                const bool binary = kind == 0 || (kind == 2 && r / 3 % 2 == 0);
+                for (int c = 0; c < cols; ++c)
+                    src.at(r, c) = static_cast<uint16_t>(binary ? random() % 2 : random());
+            }
             for (int n = 1; 2 * n + 1 <= std::min(rows, cols); ++n) {
                 const int window = (2 * n + 1) * (2 * n + 1);
-                for (const int threshold : {1, window / 2, window - 1}) {
+                for (const int threshold : {1, window / 2, window - 1, 0, -1, 65535, INT32_MAX, INT32_MIN}) {
                     for (const bool dilation : {false, true}) {
                         const auto expected = Reference(src, n, threshold, dilation, 3);
                         for (const Form form : {Form::Plain, Form::Avx2}) {
