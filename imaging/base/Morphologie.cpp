@@ -51,12 +51,12 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
     std::vector<int32_t> wide = WorkBuffer<int32_t>(static_cast<size_t>(cols));
     const int64_t least = std::clamp<int64_t>(dilation ? int64_t{threshold} : int64_t{threshold} + 1, 0, 65536);
     for (int y = n; y < rows - n; ++y) {
-        // The source row after the next one to be formed and the next output row are fetched
-        // while this row is counted.
-        if (y + n + 2 < rows)
-            FetchRow(row(src->data, y + n + 2), rowBytes, false);
-        if (y + 1 < rows - n)
-            FetchRow(row(dst->data, y + 1), rowBytes, true);
+        // Source and output rows are fetched two rows before their turn, while this row is
+        // counted.
+        if (y + n + 3 < rows)
+            FetchRow(row(src->data, y + n + 3), rowBytes, false);
+        if (y + 2 < rows - n)
+            FetchRow(row(dst->data, y + 2), rowBytes, true);
         const uint16_t* entering = rowSums(y + n);
         int64_t bound = 0;
         for (int r = y - n; r <= y + n; ++r)
