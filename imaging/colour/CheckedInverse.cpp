@@ -43,15 +43,27 @@ double Residual(const DMatrix& inverse, const DMatrix& a)
 
 } // namespace
 
+bool InvertChecked(const DMatrix& a, double tolerance, DMatrix& inverse)
+{
+    const int n = a.rows;
+    if (n <= 0 || a.cols != n)
+        return false;
+    DMatrix x(n, n);
+    if (MInvers(a, x, tolerance, kIterations) != 1)
+        return false;
+    if (!(Residual(x, a) <= kInverseCheckFactor * tolerance))
+        return false;
+    inverse = x;
+    return true;
+}
+
 bool SolveChecked(const DMatrix& a, const DVektor& b, double tolerance, DVektor& x)
 {
     const int n = a.rows;
     if (n <= 0 || a.cols != n || b.size != n || !DiagonalPositive(a))
         return false;
     DMatrix inverse(n, n);
-    if (MInvers(a, inverse, tolerance, kIterations) != 1)
-        return false;
-    if (!(Residual(inverse, a) <= kInverseCheckFactor * tolerance))
+    if (!InvertChecked(a, tolerance, inverse))
         return false;
     DVektor solution(n);
     if (MatrixVektorMultiplikation(inverse, b, solution) != 1)
