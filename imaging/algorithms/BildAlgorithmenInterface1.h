@@ -284,7 +284,7 @@ private:
     std::unique_ptr<RekursiverTiefpass> m_pRekursiverTiefpass;
     CI2Matrix m_TPReferenz;
     CI2Matrix m_TPZustand;
-    HoughTransformation000* m_pHough = nullptr;
+    std::unique_ptr<HoughTransformation000> m_pHough;
     std::array<Parameterblock, kParameterblockAnzahl> m_Bloecke;
     // A low-pass sequence has been started by an accepted initialisation.
     bool m_TPAktiv = false;

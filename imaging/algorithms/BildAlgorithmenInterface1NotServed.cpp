@@ -5,7 +5,6 @@
 
 using gravimund::kNotServed;
 
-int BildAlgorithmenInterface1::GetHoughVotivMatrixGroesse(const int*, int*) { return kNotServed; }
 int BildAlgorithmenInterface1::XORBildAnPunkt(int, const CPunkt*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::XORBildUmPunkt(int, const int*, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::GrauwertKomplement(int, CI2Matrix*, int) { return kNotServed; }
@@ -108,4 +107,3 @@ int BildAlgorithmenInterface1::BayerHistogrammPerzentil(int, double, CI2Matrix*,
 int BildAlgorithmenInterface1::FarbHistogramm2D(int, const C3I2Matrizen*, C3I2Matrizen*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::ChromatizitaetsHistogramm(int, int, const C3I2Matrizen*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::CreateDWT(int) { return kNotServed; }
-int BildAlgorithmenInterface1::CreateHough(int) { return kNotServed; }

@@ -213,11 +213,28 @@ TEST_F(BildAlgorithmenParameter, ImportRefusesOversizedRecords)
 
 TEST_F(BildAlgorithmenParameter, LaterOperationsAnswerNotServed)
 {
-    int size[2] = {640, 480};
-    int out[2] = {-1, -1};
-    EXPECT_EQ(object->GetHoughVotivMatrixGroesse(size, out), 7);
-    EXPECT_EQ(out[0], -1);
     EXPECT_EQ(object->Histogramm(0, nullptr, 0, nullptr, 0), 7);
+}
+
+TEST_F(BildAlgorithmenParameter, HoughVoteMatrixSizeFollowsBlock2000)
+{
+    const struct {
+        int columns, rows, directions, bins;
+    } cases[] = {{640, 480, 256, 554}, {800, 600, 256, 692}, {0, 480, 256, 0}, {-4, 4, 256, 0}};
+    for (const auto& c : cases) {
+        const int size[2] = {c.columns, c.rows};
+        int out[2] = {-1, -1};
+        EXPECT_EQ(object->GetHoughVotivMatrixGroesse(size, out), 0);
+        EXPECT_EQ(out[0], c.directions) << c.columns;
+        EXPECT_EQ(out[1], c.bins) << c.columns;
+    }
+    const int hough[2] = {180, 16};
+    object->SetParameter(2000, hough, nullptr);
+    const int size[2] = {100, 100};
+    int out[2] = {};
+    object->GetHoughVotivMatrixGroesse(size, out);
+    EXPECT_EQ(out[0], 180);
+    EXPECT_EQ(out[1], 100);
 }
 
 }  // namespace
