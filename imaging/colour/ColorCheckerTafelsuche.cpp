@@ -75,11 +75,21 @@ private:
         return inInt(w.firstRow) && inInt(w.endRow) && inInt(w.firstColumn) && inInt(w.endColumn);
     }
 
-    // All 16386 bins, so that the bin above 16383 enters with its value 16384.
+    // All 16386 bins take part, so that the bin above 16383 enters with its value 16384. Only the
+    // bins from the first to the last filled one are handed to the evaluation: the empty bins
+    // outside add exact zeros to its sums, so the result is the same, and a window's values
+    // rarely spread over more than a small part of the range.
     void Evaluate(int c, FarbTripel& mean, FarbTripel& sigma)
     {
+        const int* histogram = histograms_[c].data();
+        int first = 0, last = kBins - 1;
+        while (first <= last && histogram[first] == 0)
+            ++first;
+        while (last > first && histogram[last] == 0)
+            --last;
         double m = 0, s = 0;
-        HistogrammAuswertung2(kBins, values_.data(), histograms_[c].data(), m, s);
+        if (first <= last)
+            HistogrammAuswertung2(last - first + 1, values_.data() + first, histogram + first, m, s);
         gravimund::colour::Component(mean, c) = m;
         gravimund::colour::Component(sigma, c) = s;
     }
