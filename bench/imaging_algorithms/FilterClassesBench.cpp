@@ -98,6 +98,29 @@ void BM_CvMedianBlur(benchmark::State& state)
     SetPixelRate(state, src.matrix);
 }
 
+// The median by a partial sort of every window: the plain reference for windows OpenCV's
+// 16-bit median does not take.
+void BM_SortedMedian(benchmark::State& state)
+{
+    Image src = Scene(1536, 2048), dst(1536, 2048);
+    const int n = static_cast<int>(state.range(0));
+    std::vector<uint16_t> window;
+    for (auto _ : state) {
+        for (int y = n; y < 1536 - n; ++y)
+            for (int x = n; x < 2048 - n; ++x) {
+                window.clear();
+                for (int dy = -n; dy <= n; ++dy)
+                    for (int dx = -n; dx <= n; ++dx)
+                        window.push_back(src.samples[static_cast<std::size_t>(y + dy) * 2048 + x + dx]);
+                const auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+                std::nth_element(window.begin(), middle, window.end());
+                dst.samples[static_cast<std::size_t>(y) * 2048 + x] = *middle;
+            }
+        benchmark::DoNotOptimize(dst.samples.data());
+    }
+    SetPixelRate(state, src.matrix);
+}
+
 void BM_AKastenFilter000(benchmark::State& state)
 {
     Image src = Scene(1536, 2048), dst(1536, 2048);
@@ -235,6 +258,7 @@ void BM_CvConnectedComponents(benchmark::State& state)
 
 BENCHMARK(BM_MedianFilter000)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CvMedianBlur)->Args({1, 0})->Args({1, 1})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortedMedian)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AKastenFilter000)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CvBoxFilter)->Args({2, 0})->Args({2, 1})->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Verdopplung)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
