@@ -36,6 +36,7 @@ struct Constants {
     int64_t A;
     const int* S;
     const int* R;
+    const int32_t* SR;
     const uint16_t* F;
     const int32_t* F32;
     const uint16_t* damping;
@@ -96,8 +97,9 @@ void RunPlain(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* 
     return _mm256_min_epi32(_mm256_max_epi32(_mm256_sra_epi32(sum, G), _mm256_setzero_si256()), maxv);
 }
 
-// Eight pixels at a time in 32-bit lanes, the tables read by gathers; the caller runs this form
-// only where Fits32 holds, so every lane equals the plain form's 64-bit value. A moving lane's
+// Eight pixels at a time in 32-bit lanes, the tables read by gathers (S and R in one); the caller
+// runs this form only where Fits32 holds and S and R fit 16 bits, so every lane equals the plain
+// form's 64-bit value. A moving lane's
 // products may wrap: they are masked before use.
 template <int Variant, Target Into>
 [[gnu::target("avx2")]] void RunAvx2(const Constants& c, std::size_t count, uint16_t* frame, uint16_t* reference,
@@ -118,8 +120,9 @@ template <int Variant, Target Into>
         const __m256i n = _mm256_min_epi32(f, maxv);
         const __m256i d = _mm256_abs_epi32(_mm256_sub_epi32(m, n));
         const __m256i index = Variant == 0 ? m : Variant == 1 ? n : _mm256_srli_epi32(_mm256_add_epi32(m, n), 1);
-        const __m256i still = _mm256_cmpgt_epi32(_mm256_i32gather_epi32(c.S, index, 4), d);
-        const __m256i scaled = _mm256_and_si256(still, _mm256_mullo_epi32(d, _mm256_i32gather_epi32(c.R, index, 4)));
+        const __m256i SR = _mm256_i32gather_epi32(c.SR, index, 4);
+        const __m256i still = _mm256_cmpgt_epi32(_mm256_srli_epi32(SR, 16), d);
+        const __m256i scaled = _mm256_and_si256(still, _mm256_mullo_epi32(d, _mm256_and_si256(SR, low16)));
         __m256i w;
         __m256i s;
         if constexpr (Variant <= 3) {
@@ -138,8 +141,9 @@ template <int Variant, Target Into>
         if constexpr (Variant == 3) {
             const __m256i d2 = _mm256_abs_epi32(_mm256_sub_epi32(x, n));
             const __m256i j = _mm256_srli_epi32(_mm256_add_epi32(n, x), 1);
-            const __m256i again = _mm256_cmpgt_epi32(_mm256_i32gather_epi32(c.S, j, 4), d2);
-            const __m256i scaled2 = _mm256_and_si256(again, _mm256_mullo_epi32(d2, _mm256_i32gather_epi32(c.R, j, 4)));
+            const __m256i SR2 = _mm256_i32gather_epi32(c.SR, j, 4);
+            const __m256i again = _mm256_cmpgt_epi32(_mm256_srli_epi32(SR2, 16), d2);
+            const __m256i scaled2 = _mm256_and_si256(again, _mm256_mullo_epi32(d2, _mm256_and_si256(SR2, low16)));
             const __m256i w2 = _mm256_sra_epi32(_mm256_mullo_epi32(A, _mm256_sub_epi32(U, scaled2)), V);
             x = _mm256_blendv_epi8(x, Blend(x, n, w2, W, G, maxv), again);
         }
@@ -231,6 +235,13 @@ void RekursiverTiefpass::InitTabellen(const int* settings)
         threshold[j] = j < i0 ? T0 : static_cast<int>(T0 * (root / rootKnee));
         slope[j] = j < i0 ? D : static_cast<int>(D * (rootKnee / root));
     }
+    const bool narrow = *std::max_element(threshold.begin(), threshold.end()) < 65536 &&
+                        *std::max_element(slope.begin(), slope.end()) < 65536;
+    thresholdSlope.clear();
+    if (narrow)
+        for (int j = 0; j < values; ++j)
+            thresholdSlope.push_back(
+                static_cast<int32_t>(static_cast<uint32_t>(threshold[j]) << 16 | static_cast<uint32_t>(slope[j])));
 
     const int64_t W = int64_t{1} << weightBits;
     sequence.resize(static_cast<std::size_t>(W));
@@ -265,6 +276,7 @@ void RekursiverTiefpass::Step(const int* settings, int variant, CI2Matrix* frame
                       settings[kStrength],
                       threshold.data(),
                       slope.data(),
+                      thresholdSlope.empty() ? nullptr : thresholdSlope.data(),
                       sequence.data(),
                       sequenceWide.data(),
                       dampingTable};
@@ -273,7 +285,7 @@ void RekursiverTiefpass::Step(const int* settings, int variant, CI2Matrix* frame
     const int mode = settings[kMode];
     const bool known = variant >= 0 && variant <= 5;
     const int runs = known ? variant : 0;
-    if (!Fits32(c, runs))
+    if (!Fits32(c, runs) || c.SR == nullptr)
         form = gravimund::simd::Form::Plain;
     // A variant outside 0..5 runs variant 0 into the frame; modes 1 and 2 then keep the reference.
     Kernel kernel;

@@ -50,6 +50,9 @@ public:
     int slopeBits = 0;
     std::vector<int> threshold;
     std::vector<int> slope;
+    // S and R of each grey value in one entry, S in the high half, for the vector form's gathers;
+    // empty where either needs more than 16 bits.
+    std::vector<int32_t> thresholdSlope;
     std::vector<uint16_t> sequence;
     // The weight sequence again in 32-bit entries, for the vector form's gathers.
     std::vector<int32_t> sequenceWide;

@@ -106,7 +106,7 @@ TEST(RekursiverTiefpassTabellen, LimitsOfTheBlock)
 
 // Both kernel forms over a few steps of noisy frames: still and moving pixels, samples above
 // the range, a row length that leaves a tail, strengths whose products need 64 bits or are
-// negative, every variant and mode.
+// negative, thresholds beyond 16 bits, every variant and mode.
 TEST(RekursiverTiefpassFormen, VectorFormEqualsPlainForm)
 {
     using gravimund::simd::Form;
@@ -114,10 +114,12 @@ TEST(RekursiverTiefpassFormen, VectorFormEqualsPlainForm)
     constexpr int kCols = 41;
     constexpr std::size_t kCount = std::size_t{kRows} * kCols;
     const Settings camera{0, 14, 6, 32, 7, 1, 6, 2};
+    const Settings wideThreshold{0, 16, 6, 32, 0, 1, 0, 2};  // S reaches 65536
     struct Case {
         Settings block;
         int strength;
-    } cases[] = {{kDefaults, 32}, {camera, 32}, {kDefaults, -5}, {kDefaults, 1 << 20}, {camera, 1 << 10}};
+    } cases[] = {{kDefaults, 32},       {camera, 32},      {kDefaults, -5},
+                 {kDefaults, 1 << 20}, {camera, 1 << 10}, {wideThreshold, 32}};
     for (const auto& c : cases) {
         RekursiverTiefpass kernel;
         kernel.InitTabellen(c.block.data());
