@@ -51,8 +51,8 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
     std::vector<int32_t> wide = WorkBuffer<int32_t>(static_cast<size_t>(cols));
     const int64_t least = std::clamp<int64_t>(dilation ? int64_t{threshold} : int64_t{threshold} + 1, 0, 65536);
     for (int y = n; y < rows - n; ++y) {
-        // Source and output rows are fetched two rows before their turn, while this row is
-        // counted.
+        // Source rows are fetched three rows before they are summed, output rows two before they
+        // are written, while this row is counted.
         if (y + n + 3 < rows)
             FetchRow(row(src->data, y + n + 3), rowBytes, false);
         if (y + 2 < rows - n)
