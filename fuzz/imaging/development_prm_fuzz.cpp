@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/CI2Matrix.h"
 #include "imaging/base/ProzessPrmListe2.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/facade/StandInLog.h"
 
 // A parameter list from outside (first byte: 0 the word buffer, else the text form), attached to
 // the development object: every block reads back within its reported lengths and the strength
-// maps answer, without a crash, an over-read or a huge allocation.
+// maps answer, and a small development runs the pipelines the list configures, without a crash,
+// an over-read or a huge allocation.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static BildEntwicklungInterface1 object;
@@ -48,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             object.GetZugeordneteParameterNummer(function, iso, nr);
         object.GetParameterNummerFuerISO(function, -1, 200, nr);
     }
+    static std::vector<uint16_t> mosaic(16 * 16, 1000);
+    static std::vector<uint16_t> planes(3 * 16 * 16);
+    CI2Matrix bayer;
+    bayer.Init(16, 16, mosaic.data());
+    C3I2Matrizen rgb;
+    rgb.Init(16, 16, planes.data(), planes.data() + 256, planes.data() + 512);
+    object.Entwicklung(&bayer, &rgb);
+    // Functions not built yet record their calls; keep that record from growing over the inputs.
+    gravimund::StandInLog::Clear();
     object.SetProzessPrmListe(nullptr);
     return 0;
 }

@@ -272,6 +272,13 @@ public:
     const ISOundEntwStaerkeToFktPrm* StaerkeKarte(int function) const;
     int LetzteParameterNr(int function) const;
     int ParameterNeuLaden(int function) const;
+    const C3I2Matrizen* RGBAktuell() const { return m_pRGBAktuell; }
+    const C3I2Matrizen* RGBZiel() const { return m_pRGBZiel; }
+    const C3I2Matrizen* RGBPuffer() const { return &m_RGBPuffer; }
+    const CI2Matrix* BayerAktuell() const { return m_pBayerAktuell; }
+    const CI2Matrix* Ebene() const { return &m_Ebene; }
+    // Working buffers of more pixels than this fail as if memory had run out (tests).
+    void SetzePufferGrenze(long long pixels) { m_PufferGrenze = pixels; }
 
 private:
     // The access to a function's set in the facade of one part; owner Keiner for no set.
@@ -280,6 +287,28 @@ private:
     // The names of the maps' sets from their facades.
     void KartenZuruecksetzen();
     void FunktionAlsGeladen(int function, int nr);
+    // Runs (ausfuehren) or loads the active steps among a block's first ten; mitKarte applies the
+    // strength maps. A run adds −1 once when active steps lie beyond the tenth.
+    int Schritte(const int* block, bool mitKarte, bool ausfuehren);
+    // The selected record of a block from the list, when its number differs from the one loaded last.
+    void AuswahlLaden(int block);
+    // Writes the general values into set 1999 of the main raw-processing facade, or of every part.
+    void AllgemeineWerte(bool alleTeile);
+    // Points the RGB side at the output and m_RGBPuffer by the parity of the RGB pipeline's
+    // second-buffer steps; false when the buffer cannot be made.
+    bool RGBStartPuffer(C3I2Matrizen* ausgabe);
+    // Makes puffer rows × cols unless it is that already; false (puffer empty) when it cannot.
+    template <class Bild>
+    bool PufferWie(Bild& puffer, int rows, int cols);
+    // After a passed check (0): the run counts, loads what it needs and starts its timing table;
+    // otherwise the check's result.
+    int Beginne(int pruefung);
+    // A dimension-check record; returns the result.
+    int PruefEintrag(int result);
+    // The one active step of block 3000 (function and record number); false unless exactly one.
+    bool EinzigerSchritt(int& function, int& nr);
+    // The recording stand-in of a function implementation, keeping its buffer contract.
+    int FunktionsStandIn(const char* slot, int function, int algorithm);
 
     std::array<std::unique_ptr<BildAlgorithmenInterface>, kMaxTeile> m_TeilAlgorithmen;
     std::array<std::unique_ptr<ZaleqInterpolationsInterface>, kMaxTeile> m_TeilInterpolation;
@@ -323,4 +352,5 @@ private:
     CI2Matrix m_GPlane;
     CI2Matrix m_BPlane;
     CI2Matrix m_Ebene;
+    long long m_PufferGrenze = -1;
 };

@@ -1,0 +1,287 @@
+// Recording stand-ins of the function implementations, built by later work: each logs its slot,
+// function id and algorithm number and keeps the buffer contract of the runs (a Bayer-to-RGB function
+// fills the target and exchanges it with the current image, a second-buffer function writes the current
+// image plus one into the target and exchanges them, the fast developments fill the run's output, every
+// other function leaves its image as it is).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "imaging/base/C3I1Matrix.h"
+#include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/facade/StandInLog.h"
+
+namespace {
+
+void Fuelle(C3I2Matrizen& rgb, uint16_t wert)
+{
+    const size_t n = static_cast<size_t>(rgb.rows) * static_cast<size_t>(rgb.cols);
+    for (uint16_t* plane : {rgb.plane1, rgb.plane2, rgb.plane3})
+        std::fill_n(plane, n, wert);
+}
+
+} // namespace
+
+int BildEntwicklungInterface1::FunktionsStandIn(const char* slot, int function, int algorithm)
+{
+    using gravimund::entwicklung::FunktionsEintrag;
+    const int art = FunktionsEintrag(function) != nullptr ? FunktionsEintrag(function)->art : -1;
+    int needs = 0;
+    BrauchtZweitenPuffer(needs, function);
+    const void* geschrieben = art == 1 || needs != 0 ? static_cast<const void*>(m_pRGBZiel)
+                              : art == 6             ? static_cast<const void*>(m_pRGBAusgabe)
+                              : art == 7             ? static_cast<const void*>(m_pRGB8Ausgabe)
+                              : art == 0             ? static_cast<const void*>(m_pBayerAktuell)
+                                                     : static_cast<const void*>(m_pRGBAktuell);
+    gravimund::StandInLog::Record(
+        std::string("BildEntwicklungInterface1::") + slot,
+        {function, algorithm, static_cast<long long>(reinterpret_cast<intptr_t>(geschrieben))});
+    if (art == 1) {
+        if (m_pRGBZiel == nullptr)
+            return 4;
+        Fuelle(*m_pRGBZiel, static_cast<uint16_t>(100 + function));
+        std::swap(m_pRGBAktuell, m_pRGBZiel);
+    } else if (needs != 0) {
+        if (m_pRGBAktuell == nullptr || m_pRGBZiel == nullptr || m_pRGBAktuell->rows != m_pRGBZiel->rows ||
+            m_pRGBAktuell->cols != m_pRGBZiel->cols)
+            return 4;
+        const size_t n = static_cast<size_t>(m_pRGBZiel->rows) * static_cast<size_t>(m_pRGBZiel->cols);
+        const uint16_t* quelle[3] = {m_pRGBAktuell->plane1, m_pRGBAktuell->plane2, m_pRGBAktuell->plane3};
+        uint16_t* ziel[3] = {m_pRGBZiel->plane1, m_pRGBZiel->plane2, m_pRGBZiel->plane3};
+        for (int p = 0; p < 3; ++p)
+            std::transform(quelle[p], quelle[p] + n, ziel[p],
+                           [](uint16_t v) { return static_cast<uint16_t>(std::min(v + 1, 65535)); });
+        std::swap(m_pRGBAktuell, m_pRGBZiel);
+    } else if (art == 6) {
+        if (m_pRGBAusgabe == nullptr)
+            return 4;
+        Fuelle(*m_pRGBAusgabe, 136);
+    } else if (art == 7) {
+        if (m_pRGB8Ausgabe == nullptr)
+            return 4;
+        std::fill_n(m_pRGB8Ausgabe->data, static_cast<size_t>(m_pRGB8Ausgabe->rows) * m_pRGB8Ausgabe->cols * 3, 37);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::BMOffsetKorrektur(int algorithm)
+{
+    return FunktionsStandIn("BMOffsetKorrektur", 44, algorithm);
+}
+int BildEntwicklungInterface1::BMSchwarzShading(int algorithm)
+{
+    return FunktionsStandIn("BMSchwarzShading", 1, algorithm);
+}
+int BildEntwicklungInterface1::BMWeissShading(int algorithm)
+{
+    return FunktionsStandIn("BMWeissShading", 2, algorithm);
+}
+int BildEntwicklungInterface1::BMSchwarzWeissShading(int algorithm)
+{
+    return FunktionsStandIn("BMSchwarzWeissShading", 3, algorithm);
+}
+int BildEntwicklungInterface1::BMShadingNachTyp(int algorithm)
+{
+    return FunktionsStandIn("BMShadingNachTyp", 28, algorithm);
+}
+int BildEntwicklungInterface1::BMWeissKorrektur(int algorithm)
+{
+    return FunktionsStandIn("BMWeissKorrektur", 15, algorithm);
+}
+int BildEntwicklungInterface1::BMWeissKorrektur2(int algorithm)
+{
+    return FunktionsStandIn("BMWeissKorrektur2", 31, algorithm);
+}
+int BildEntwicklungInterface1::BMWeissKorrekturRGB(int algorithm)
+{
+    return FunktionsStandIn("BMWeissKorrekturRGB", 30, algorithm);
+}
+int BildEntwicklungInterface1::BMWeissKorrekturTint(int algorithm)
+{
+    return FunktionsStandIn("BMWeissKorrekturTint", 29, algorithm);
+}
+int BildEntwicklungInterface1::BMDORVAProcessing(int algorithm)
+{
+    return FunktionsStandIn("BMDORVAProcessing", 22, algorithm);
+}
+int BildEntwicklungInterface1::BMBlinkerKorrektur(int algorithm)
+{
+    return FunktionsStandIn("BMBlinkerKorrektur", 5, algorithm);
+}
+int BildEntwicklungInterface1::BMBlemishKorrektur(int algorithm)
+{
+    return FunktionsStandIn("BMBlemishKorrektur", 4, algorithm);
+}
+int BildEntwicklungInterface1::BMLUTTransformation(int algorithm)
+{
+    return FunktionsStandIn("BMLUTTransformation", 43, algorithm);
+}
+int BildEntwicklungInterface1::BMRGBInterpolationI2(int algorithm)
+{
+    return FunktionsStandIn("BMRGBInterpolationI2", 0, algorithm);
+}
+int BildEntwicklungInterface1::Abtastung(int algorithm)
+{
+    return FunktionsStandIn("Abtastung", 16, algorithm);
+}
+int BildEntwicklungInterface1::Abtastung2(int algorithm)
+{
+    return FunktionsStandIn("Abtastung2", 27, algorithm);
+}
+int BildEntwicklungInterface1::Binning(int algorithm)
+{
+    return FunktionsStandIn("Binning", 19, algorithm);
+}
+int BildEntwicklungInterface1::HighFrame(int function, int algorithm)
+{
+    return FunktionsStandIn("HighFrame", function, algorithm);
+}
+int BildEntwicklungInterface1::BMRGBInterpolationFast(int algorithm)
+{
+    return FunktionsStandIn("BMRGBInterpolationFast", 36, algorithm);
+}
+int BildEntwicklungInterface1::BMRGBInterpolationFast2(int algorithm)
+{
+    return FunktionsStandIn("BMRGBInterpolationFast2", 37, algorithm);
+}
+int BildEntwicklungInterface1::ScanAssemble(int algorithm)
+{
+    return FunktionsStandIn("ScanAssemble", 32, algorithm);
+}
+int BildEntwicklungInterface1::ScanComplete(int algorithm)
+{
+    return FunktionsStandIn("ScanComplete", 33, algorithm);
+}
+int BildEntwicklungInterface1::ScanBalance(int algorithm)
+{
+    return FunktionsStandIn("ScanBalance", 34, algorithm);
+}
+int BildEntwicklungInterface1::ScanOut(int algorithm)
+{
+    return FunktionsStandIn("ScanOut", 35, algorithm);
+}
+int BildEntwicklungInterface1::RGBOffsetKorrektur(int algorithm)
+{
+    return FunktionsStandIn("RGBOffsetKorrektur", 8, algorithm);
+}
+int BildEntwicklungInterface1::RGBOffsetKorrektur2(int algorithm)
+{
+    return FunktionsStandIn("RGBOffsetKorrektur2", 17, algorithm);
+}
+int BildEntwicklungInterface1::RGBOffsetKorrektur3(int algorithm)
+{
+    return FunktionsStandIn("RGBOffsetKorrektur3", 42, algorithm);
+}
+int BildEntwicklungInterface1::Farbtransformation(int algorithm)
+{
+    return FunktionsStandIn("Farbtransformation", 10, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationRG(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationRG", 11, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationBG(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationBG", 12, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationRB(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationRB", 13, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationMitWeiss(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationMitWeiss", 18, algorithm);
+}
+int BildEntwicklungInterface1::FTMitWeissUndOffset(int algorithm)
+{
+    return FunktionsStandIn("FTMitWeissUndOffset", 38, algorithm);
+}
+int BildEntwicklungInterface1::FTMitWeissOffsetLUT(int algorithm)
+{
+    return FunktionsStandIn("FTMitWeissOffsetLUT", 40, algorithm);
+}
+int BildEntwicklungInterface1::LUTTransformation(int algorithm)
+{
+    return FunktionsStandIn("LUTTransformation", 14, algorithm);
+}
+int BildEntwicklungInterface1::LUTTransformationInvers(int algorithm)
+{
+    return FunktionsStandIn("LUTTransformationInvers", 45, algorithm);
+}
+int BildEntwicklungInterface1::RGBRauschFilter(int algorithm)
+{
+    return FunktionsStandIn("RGBRauschFilter", 6, algorithm);
+}
+int BildEntwicklungInterface1::RGBSchaerfeFilter(int algorithm)
+{
+    return FunktionsStandIn("RGBSchaerfeFilter", 7, algorithm);
+}
+int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
+{
+    return FunktionsStandIn("InterpolationParallel", 0, algorithm);
+}
+int BildEntwicklungInterface1::InterpolationFastParallel(int algorithm)
+{
+    return FunktionsStandIn("InterpolationFastParallel", 36, algorithm);
+}
+int BildEntwicklungInterface1::InterpolationFast2Parallel(int algorithm)
+{
+    return FunktionsStandIn("InterpolationFast2Parallel", 37, algorithm);
+}
+int BildEntwicklungInterface1::HighFrameParallel(int function, int algorithm)
+{
+    return FunktionsStandIn("HighFrameParallel", function, algorithm);
+}
+int BildEntwicklungInterface1::AbtastungParallel(int algorithm)
+{
+    return FunktionsStandIn("AbtastungParallel", 16, algorithm);
+}
+int BildEntwicklungInterface1::Abtastung2Parallel(int algorithm)
+{
+    return FunktionsStandIn("Abtastung2Parallel", 27, algorithm);
+}
+int BildEntwicklungInterface1::RauschFilterParallel(int algorithm)
+{
+    return FunktionsStandIn("RauschFilterParallel", 6, algorithm);
+}
+int BildEntwicklungInterface1::SchaerfeFilterParallel(int algorithm)
+{
+    return FunktionsStandIn("SchaerfeFilterParallel", 7, algorithm);
+}
+int BildEntwicklungInterface1::RGBOffsetKorrektur2Parallel(int algorithm)
+{
+    return FunktionsStandIn("RGBOffsetKorrektur2Parallel", 17, algorithm);
+}
+int BildEntwicklungInterface1::RGBOffsetKorrektur3Parallel(int algorithm)
+{
+    return FunktionsStandIn("RGBOffsetKorrektur3Parallel", 42, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationParallel(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationParallel", 10, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationRGParallel(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationRGParallel", 11, algorithm);
+}
+int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
+{
+    return FunktionsStandIn("FarbtransformationMitWeissParallel", 18, algorithm);
+}
+int BildEntwicklungInterface1::FTMitWeissUndOffsetParallel(int algorithm)
+{
+    return FunktionsStandIn("FTMitWeissUndOffsetParallel", 38, algorithm);
+}
+int BildEntwicklungInterface1::FTMitWeissOffsetLUTParallel(int algorithm)
+{
+    return FunktionsStandIn("FTMitWeissOffsetLUTParallel", 40, algorithm);
+}
+int BildEntwicklungInterface1::LUTTransformationParallel(int algorithm)
+{
+    return FunktionsStandIn("LUTTransformationParallel", 14, algorithm);
+}
+int BildEntwicklungInterface1::LUTTransformationInversParallel(int algorithm)
+{
+    return FunktionsStandIn("LUTTransformationInversParallel", 45, algorithm);
+}
