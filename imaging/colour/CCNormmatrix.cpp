@@ -36,34 +36,58 @@ void Layout(FarbTripelVektor& v, int c, DMatrix& M)
             At(M, i, j) = gravimund::colour::Component(v[i + j * M.rows], c);
 }
 
-// A border line of which every third cell is a support, from the support at `first` on:
-// the cells between two supports lie on the line through them, the cells before the first and
-// after the last support on the line through the two nearest supports.
-void FillEveryThird(DVektor& v, int first)
+// A border line with supports at the given ascending positions: the cells between two supports
+// lie on the line through them, the cells before the first and after the last support on the
+// line through the two nearest supports.
+void FillFromSupports(DVektor& v, const std::vector<int>& supports)
 {
-    int last = first;
-    while (last + 3 < v.size)
-        last += 3;
-    for (int s = first; s < last; s += 3)
-        VektorInterpolation(v, s + 1, s, s + 3, 2);
+    for (std::size_t s = 0; s + 1 < supports.size(); ++s)
+        VektorInterpolation(v, supports[s] + 1, supports[s], supports[s + 1], supports[s + 1] - supports[s] - 1);
+    const int first = supports.front(), last = supports.back();
     if (first > 0)
-        VektorInterpolation(v, 0, first, first + 3, first);
+        VektorInterpolation(v, 0, first, supports[1], first);
     if (last < v.size - 1)
-        VektorInterpolation(v, last + 1, last - 3, last, v.size - 1 - last);
+        VektorInterpolation(v, last + 1, supports[supports.size() - 2], last, v.size - 1 - last);
 }
 
-DVektor ColumnRun(const DMatrix& M, int col, int row, int count)
+// Every third position from first up to last.
+std::vector<int> EveryThird(int first, int last)
 {
-    DVektor v(count);
-    SpaltenAusschnitt(M, v, row, col);
-    return v;
+    std::vector<int> positions;
+    for (int p = first; p <= last; p += 3)
+        positions.push_back(p);
+    return positions;
 }
 
-DVektor RowRun(const DMatrix& M, int row, int col, int count)
+// A run of cells of one row or column of a norm matrix and its supports, counted from the run's
+// first cell.
+struct Border {
+    bool column;
+    int line;
+    int first;
+    int count;
+    std::vector<int> supports;
+};
+
+// Every run is taken from the matrix and filled first, then all are written back in order.
+void FillBorders(DMatrix& m, const std::vector<Border>& borders)
 {
-    DVektor v(count);
-    ZeilenAusschnitt(M, v, row, col);
-    return v;
+    std::vector<DVektor> runs;
+    for (const Border& b : borders) {
+        DVektor v(b.count);
+        if (b.column)
+            SpaltenAusschnitt(m, v, b.first, b.line);
+        else
+            ZeilenAusschnitt(m, v, b.line, b.first);
+        FillFromSupports(v, b.supports);
+        runs.push_back(v);
+    }
+    for (std::size_t i = 0; i < borders.size(); ++i) {
+        if (borders[i].column)
+            SpaltenEinbau(m, runs[i], borders[i].first, borders[i].line);
+        else
+            ZeilenEinbau(m, runs[i], borders[i].line, borders[i].first);
+    }
 }
 
 // The block of `rows` × `cols` at (row, col), filled ring by ring and written back.
@@ -140,18 +164,11 @@ int CC240NormMatrixBelegung0(DMatrix* M)
     if (!Shaped(*M, 12, 20))
         return -1;
     DMatrix& m = *M;
-    DVektor column0 = ColumnRun(m, 0, 0, 11);
-    DVektor column19 = ColumnRun(m, 19, 1, 11);
-    DVektor row0 = RowRun(m, 0, 0, 20);
-    DVektor row11 = RowRun(m, 11, 0, 20);
-    FillEveryThird(column0, 0);
-    FillEveryThird(column19, 1);
-    FillEveryThird(row0, 0);
-    FillEveryThird(row11, 1);
-    SpaltenEinbau(m, column0, 0, 0);
-    SpaltenEinbau(m, column19, 1, 19);
-    ZeilenEinbau(m, row0, 0, 0);
-    ZeilenEinbau(m, row11, 11, 0);
+    // Column 0 rows 0-10, column 19 rows 1-11, rows 0 and 11.
+    FillBorders(m, {{true, 0, 0, 11, EveryThird(0, 9)},
+                    {true, 19, 1, 11, EveryThird(1, 10)},
+                    {false, 0, 0, 20, EveryThird(0, 18)},
+                    {false, 11, 0, 20, EveryThird(1, 19)}});
 
     for (int row : {5, 6}) {
         SpaltenInterpolation(m, row, 0, 0, 9, 10);
@@ -172,19 +189,9 @@ int CC140NormMatrixBelegung0(DMatrix* M)
     if (!Shaped(*M, 10, 14))
         return -1;
     DMatrix& m = *M;
-    DVektor column0 = ColumnRun(m, 0, 0, 10);
-    DVektor column13 = ColumnRun(m, 13, 0, 10);
-    DVektor row0 = RowRun(m, 0, 0, 14);
-    DVektor row9 = RowRun(m, 9, 0, 14);
-    for (DVektor* v : {&column0, &column13, &row0, &row9})
-        for (int s : {0, 3, 6})
-            VektorInterpolation(*v, s + 1, s, s + 3, 2);
-    for (DVektor* v : {&row0, &row9})
-        VektorInterpolation(*v, 10, 9, 13, 3);
-    SpaltenEinbau(m, column0, 0, 0);
-    SpaltenEinbau(m, column13, 0, 13);
-    ZeilenEinbau(m, row0, 0, 0);
-    ZeilenEinbau(m, row9, 9, 0);
+    const std::vector<int> rows{0, 3, 6, 9}, columns{0, 3, 6, 9, 13};
+    FillBorders(
+        m, {{true, 0, 0, 10, rows}, {true, 13, 0, 10, rows}, {false, 0, 0, 14, columns}, {false, 9, 0, 14, columns}});
 
     SpaltenInterpolation(m, 4, 0, 0, 4, 5);
     SpaltenInterpolation(m, 5, 9, 9, 13, 5);

@@ -92,67 +92,52 @@ int Fit(RGBrgbErweiterung000* rule, Model model, Sensor_RGBVektor* S, CIE_XYZVek
 
 } // namespace
 
-KalibriereKoeffModellxYy000::KalibriereKoeffModellxYy000() = default;
+KalibriereKoeffModellChromatizitaet::KalibriereKoeffModellChromatizitaet(RGBrgbErweiterung000* rule, Middle middle)
+    : rule_(rule), middle_(middle)
+{}
 
-KalibriereKoeffModellxYy000::KalibriereKoeffModellxYy000(RGBrgbErweiterung000* rule) : rule_(rule) {}
-
-KalibriereKoeffModellxYy000::~KalibriereKoeffModellxYy000()
+KalibriereKoeffModellChromatizitaet::~KalibriereKoeffModellChromatizitaet()
 {
     delete rule_;
 }
 
-int KalibriereKoeffModellxYy000::InitErweiterungsVektor_RGB(Sensor_RGBVektor* S, RGBErweiterungVektor* E)
+int KalibriereKoeffModellChromatizitaet::InitErweiterungsVektor_RGB(Sensor_RGBVektor* S, RGBErweiterungVektor* E)
 {
     return Expand(rule_, false, *S, *E);
 }
 
-int KalibriereKoeffModellxYy000::InitErweiterungsVektor_rgb(Sensor_RGBVektor* S, RGBErweiterungVektor* E)
+int KalibriereKoeffModellChromatizitaet::InitErweiterungsVektor_rgb(Sensor_RGBVektor* S, RGBErweiterungVektor* E)
 {
     return Expand(rule_, true, *S, *E);
 }
 
-int KalibriereKoeffModellxYy000::KalibriereKoeffModell_SU(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first,
-                                                          int end, DMatrix* M, CIE_LabVektor* D)
+int KalibriereKoeffModellChromatizitaet::KalibriereKoeffModell_SU(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w,
+                                                                  int first, int end, DMatrix* M, CIE_LabVektor* D)
 {
-    return Fit(rule_, Model::xYyUniform, S, T, w, first, end, M, D);
+    return Fit(rule_, middle_ == Middle::I ? Model::xIy : Model::xYyUniform, S, T, w, first, end, M, D);
 }
 
-int KalibriereKoeffModellxYy000::KalibriereKoeffModell_SG(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first,
-                                                          int end, DMatrix* M, CIE_LabVektor* D)
+int KalibriereKoeffModellChromatizitaet::KalibriereKoeffModell_SG(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w,
+                                                                  int first, int end, DMatrix* M, CIE_LabVektor* D)
 {
-    return Fit(rule_, Model::xYyLab, S, T, w, first, end, M, D);
+    return Fit(rule_, middle_ == Middle::I ? Model::xIy : Model::xYyLab, S, T, w, first, end, M, D);
 }
 
-KalibriereKoeffModellxIy000::KalibriereKoeffModellxIy000() = default;
+KalibriereKoeffModellxYy000::KalibriereKoeffModellxYy000() : KalibriereKoeffModellChromatizitaet(nullptr, Middle::Y) {}
 
-KalibriereKoeffModellxIy000::KalibriereKoeffModellxIy000(RGBrgbErweiterung000* rule) : rule_(rule) {}
+KalibriereKoeffModellxYy000::KalibriereKoeffModellxYy000(RGBrgbErweiterung000* rule)
+    : KalibriereKoeffModellChromatizitaet(rule, Middle::Y)
+{}
 
-KalibriereKoeffModellxIy000::~KalibriereKoeffModellxIy000()
-{
-    delete rule_;
-}
+KalibriereKoeffModellxYy000::~KalibriereKoeffModellxYy000() = default;
 
-int KalibriereKoeffModellxIy000::InitErweiterungsVektor_RGB(Sensor_RGBVektor* S, RGBErweiterungVektor* E)
-{
-    return Expand(rule_, false, *S, *E);
-}
+KalibriereKoeffModellxIy000::KalibriereKoeffModellxIy000() : KalibriereKoeffModellChromatizitaet(nullptr, Middle::I) {}
 
-int KalibriereKoeffModellxIy000::InitErweiterungsVektor_rgb(Sensor_RGBVektor* S, RGBErweiterungVektor* E)
-{
-    return Expand(rule_, true, *S, *E);
-}
+KalibriereKoeffModellxIy000::KalibriereKoeffModellxIy000(RGBrgbErweiterung000* rule)
+    : KalibriereKoeffModellChromatizitaet(rule, Middle::I)
+{}
 
-int KalibriereKoeffModellxIy000::KalibriereKoeffModell_SU(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first,
-                                                          int end, DMatrix* M, CIE_LabVektor* D)
-{
-    return Fit(rule_, Model::xIy, S, T, w, first, end, M, D);
-}
-
-int KalibriereKoeffModellxIy000::KalibriereKoeffModell_SG(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first,
-                                                          int end, DMatrix* M, CIE_LabVektor* D)
-{
-    return Fit(rule_, Model::xIy, S, T, w, first, end, M, D);
-}
+KalibriereKoeffModellxIy000::~KalibriereKoeffModellxIy000() = default;
 
 #define GRAVIMUND_CHROMATICITY_MODEL(Name, Base, Rule)                                                                 \
     Name::Name() : Base(new Rule) {}                                                                                   \

@@ -18,12 +18,13 @@ class RGBErweiterungVektor;
 class RGBrgbErweiterung000;
 class Sensor_RGBVektor;
 
-class GRAVIMUND_API KalibriereKoeffModellxYy000 {
+// What both families share: the rule, the expansions and the fit; the family decides the
+// middle component (Y or I) and whether SG weighs by Lab sensitivity.
+class GRAVIMUND_API KalibriereKoeffModellChromatizitaet {
 public:
-    KalibriereKoeffModellxYy000();
-    KalibriereKoeffModellxYy000(const KalibriereKoeffModellxYy000&) = delete;
-    KalibriereKoeffModellxYy000& operator=(const KalibriereKoeffModellxYy000&) = delete;
-    virtual ~KalibriereKoeffModellxYy000();
+    KalibriereKoeffModellChromatizitaet(const KalibriereKoeffModellChromatizitaet&) = delete;
+    KalibriereKoeffModellChromatizitaet& operator=(const KalibriereKoeffModellChromatizitaet&) = delete;
+    virtual ~KalibriereKoeffModellChromatizitaet();
 
     // E's count set to 0, then the RGB (or chromaticity) terms of every triple of S appended.
     // 1, or −1 without a rule.
@@ -32,38 +33,39 @@ public:
     // Uniform weights.
     virtual int KalibriereKoeffModell_SU(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first, int end,
                                          DMatrix* M, CIE_LabVektor* D);
-    // Lab-sensitivity weights of the (x, Y, y) references.
+    // The xYy models: Lab-sensitivity weights of the (x, Y, y) references; the xIy models: the
+    // same fit as SU.
     virtual int KalibriereKoeffModell_SG(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first, int end,
                                          DMatrix* M, CIE_LabVektor* D);
 
 protected:
-    // Takes ownership of rule.
-    explicit KalibriereKoeffModellxYy000(RGBrgbErweiterung000* rule);
+    enum class Middle { Y, I };
+    // Takes ownership of rule (none for the base classes).
+    KalibriereKoeffModellChromatizitaet(RGBrgbErweiterung000* rule, Middle middle);
 
 private:
-    RGBrgbErweiterung000* rule_ = nullptr;
+    RGBrgbErweiterung000* rule_;
+    Middle middle_;
 };
 
-class GRAVIMUND_API KalibriereKoeffModellxIy000 {
+// Predicting (x, Y, y).
+class GRAVIMUND_API KalibriereKoeffModellxYy000 : public KalibriereKoeffModellChromatizitaet {
+public:
+    KalibriereKoeffModellxYy000();
+    ~KalibriereKoeffModellxYy000() override;
+
+protected:
+    explicit KalibriereKoeffModellxYy000(RGBrgbErweiterung000* rule);
+};
+
+// Predicting (x, I, y), I = X + Y + Z.
+class GRAVIMUND_API KalibriereKoeffModellxIy000 : public KalibriereKoeffModellChromatizitaet {
 public:
     KalibriereKoeffModellxIy000();
-    KalibriereKoeffModellxIy000(const KalibriereKoeffModellxIy000&) = delete;
-    KalibriereKoeffModellxIy000& operator=(const KalibriereKoeffModellxIy000&) = delete;
-    virtual ~KalibriereKoeffModellxIy000();
-
-    virtual int InitErweiterungsVektor_RGB(Sensor_RGBVektor* S, RGBErweiterungVektor* E);
-    virtual int InitErweiterungsVektor_rgb(Sensor_RGBVektor* S, RGBErweiterungVektor* E);
-    // Both slots run the one (x, I, y) fit with uniform weights.
-    virtual int KalibriereKoeffModell_SU(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first, int end,
-                                         DMatrix* M, CIE_LabVektor* D);
-    virtual int KalibriereKoeffModell_SG(Sensor_RGBVektor* S, CIE_XYZVektor* T, CIE_XYZ* w, int first, int end,
-                                         DMatrix* M, CIE_LabVektor* D);
+    ~KalibriereKoeffModellxIy000() override;
 
 protected:
     explicit KalibriereKoeffModellxIy000(RGBrgbErweiterung000* rule);
-
-private:
-    RGBrgbErweiterung000* rule_ = nullptr;
 };
 
 #define GRAVIMUND_CHROMATICITY_MODEL(Name, Base)                                                                       \

@@ -31,6 +31,20 @@ void Expand(RGBErweiterung001& rule, Sensor_RGBVektor& S, RGBErweiterungVektor& 
     }
 }
 
+// A chart, its three-term expansions and the map that made it.
+struct MappedChart {
+    explicit MappedChart(int patches) : chart(patches), E(patches), M(3, 3)
+    {
+        RGBErweiterung002 rule;
+        Expand(rule, chart.S, E);
+        for (int i = 0; i < 9; ++i)
+            M.data[i] = kMap[i / 3][i % 3];
+    }
+    Chart chart;
+    RGBErweiterungVektor E;
+    DMatrix M;
+};
+
 DVektor Filled(int n, double first)
 {
     DVektor v(n);
@@ -199,13 +213,10 @@ TEST(CCKoeffizientenMatrixMitG, UnsolvableOrMismatchedLeavesMatrix)
 
 TEST(CCLabDifferenz, WhitesAndChromaticityPrediction)
 {
-    Chart chart(20);
-    RGBErweiterung002 rule;
-    RGBErweiterungVektor E(20);
-    Expand(rule, chart.S, E);
-    DMatrix M(3, 3);
-    for (int i = 0; i < 9; ++i)
-        M.data[i] = kMap[i / 3][i % 3];
+    MappedChart mapped(20);
+    Chart& chart = mapped.chart;
+    RGBErweiterungVektor& E = mapped.E;
+    DMatrix& M = mapped.M;
 
     CIE_XYZ w, expected;
     ASSERT_EQ(CCGetWeiss(&E, &M, &w), 1);
@@ -249,13 +260,10 @@ TEST(CCLabDifferenz, WhitesAndChromaticityPrediction)
 
 TEST(CCLabDifferenz, ErrorWeightsPerComponent)
 {
-    Chart chart(3);
-    RGBErweiterung002 rule;
-    RGBErweiterungVektor E(3);
-    Expand(rule, chart.S, E);
-    DMatrix M(3, 3);
-    for (int i = 0; i < 9; ++i)
-        M.data[i] = kMap[i / 3][i % 3];
+    MappedChart mapped(3);
+    Chart& chart = mapped.chart;
+    RGBErweiterungVektor& E = mapped.E;
+    DMatrix& M = mapped.M;
     M.data[0] *= 1.1; // only X is predicted wrongly
     CIE_XYZ white(0.95, 1.0, 1.09);
     XYZGewichtVektor G(0), G1(0), G2(0);
