@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/base/AblaufUeberwachung.h"
@@ -18,9 +19,12 @@
 #include "imaging/filters/CNoisefilterSUSAN1.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
 #include "imaging/filters/KantenGlaettungVarianten.h"
-#include "imaging/filters/RauschfilterLM001.h"
+#include "imaging/filters/RauschFilterA000.h"
+#include "imaging/filters/RauschfilterKrmGlt.h"
 #include "imaging/filters/RauschfilterLM010.h"
+#include "imaging/filters/RauschfilterLM013.h"
 #include "imaging/filters/RauschfilterLM100.h"
+#include "imaging/filters/RauschfilterLM200.h"
 #include "imaging/filters/SchaerfeFilterVarianten.h"
 #include "fuzz/imaging/FuzzReader.h"
 
@@ -173,13 +177,15 @@ struct ColourRun {
     Plane outputs[3];
 };
 
-// The general set 1999 (the largest grey value) and a monitor and time table now and then.
+// The general set 1999 (the largest grey value and the colour factors) where the class takes
+// it, and a monitor and time table now and then.
 template <class Filter>
 void Attach(FuzzReader& in, Filter& filter, AblaufUeberwachung& monitor, CTimeTable& table)
 {
     int general[1] = {in.Range(-1, 65535)};
     double factors[3] = {in.Real(4.0), in.Real(4.0), in.Real(4.0)};
-    filter.SetParameterZQIA(general, factors);
+    if constexpr (requires { filter.SetParameterZQIA(general, factors); })
+        filter.SetParameterZQIA(general, factors);
     if (in.Byte() % 2 == 1) {
         filter.SetAblaufUeberwachung(&monitor);
         filter.SetZeitTabelle(&table);
@@ -194,11 +200,24 @@ void RunNoise(FuzzReader& in, Filter& filter)
         ints[i] = i % 2 == 0 ? in.Range(-1, 3) : in.Range(-3, 14);
     for (int i = 16; i < 19; ++i)
         ints[i] = AnyInt(in);
+    ints[19] = in.Range(-3, 4);
+    ints[20] = in.Range(-3, 4);
+    for (int i = 31; i < 34; ++i)
+        ints[i] = in.Range(-2, 5);
+    ints[34] = AnyInt(in);
+    ints[35] = AnyInt(in);
+    ints[36] = in.Range(-2, 70);
+    ints[37] = in.Range(-2, 70);
     double doubles[6] = {};
     filter.SetParameter(ints, doubles);
     AblaufUeberwachung monitor(5);
     CTimeTable table;
     Attach(in, filter, monitor, table);
+    WurzelLuts000 roots;
+    if constexpr (std::is_base_of_v<RauschfilterLM003B, Filter>) {
+        if (in.Byte() % 4 != 0)
+            filter.SetWurzelLuts(&roots);
+    }
     ColourRun colour(in);
     colour.Run(filter, static_cast<int (Filter::*)(CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
                                                    CI2Matrix*)>(&Filter::Filterung));
@@ -209,29 +228,45 @@ void RunNoise(FuzzReader& in, Filter& filter)
     CheckResult(filter.FilterungBayermask(&mosaic.matrix, &mosaicOut.matrix));
 }
 
+template <class Filter>
+void RunNoiseClass(FuzzReader& in)
+{
+    Filter filter;
+    RunNoise(in, filter);
+}
+
+// The plain weighting filter's steps raise the box mean's codes to their caller.
+void FuzzPlainWeighting(FuzzReader& in)
+{
+    RauschFilterA000 filter;
+    filter.firstType = in.Range(-1, 2);
+    filter.firstSize = in.Range(-2, 12);
+    filter.secondType = in.Range(-1, 2);
+    filter.secondSize = in.Range(-2, 12);
+    filter.thresholdA = AnyInt(in);
+    Plane orig(17, 23, in), out(17, 23, in), work(17, 23 - (in.Byte() % 16 == 0 ? 1 : 0), in);
+    try {
+        filter.FilterA(&orig.matrix, &out.matrix, &work.matrix);
+        filter.FilterB(&orig.matrix, &out.matrix, &work.matrix);
+    } catch (int code) {
+        CheckResult(code);
+    }
+}
+
 void FuzzNoise(FuzzReader& in)
 {
-    switch (in.Byte() % 4) {
-    case 0: {
-        RauschfilterLM000 filter;
-        RunNoise(in, filter);
-        break;
-    }
-    case 1: {
-        RauschfilterLM001 filter;
-        RunNoise(in, filter);
-        break;
-    }
-    case 2: {
-        RauschfilterLM010 filter;
-        RunNoise(in, filter);
-        break;
-    }
-    default: {
-        RauschfilterLM100 filter;
-        RunNoise(in, filter);
-    }
-    }
+    using Run = void (*)(FuzzReader&);
+    static const Run runs[] = {
+        RunNoiseClass<RauschfilterLM000>,     RunNoiseClass<RauschfilterLM001>,
+        RunNoiseClass<RauschfilterLM010>,     RunNoiseClass<RauschfilterLM100>,
+        RunNoiseClass<RauschfilterLM002>,     RunNoiseClass<RauschfilterLM003>,
+        RunNoiseClass<RauschfilterLM003A>,    RunNoiseClass<RauschfilterLM003B>,
+        RunNoiseClass<RauschfilterLM003C>,    RunNoiseClass<RauschfilterLM003D>,
+        RunNoiseClass<RauschfilterLM013>,     RunNoiseClass<RauschfilterKrmGlt000>,
+        RunNoiseClass<RauschfilterKrmGlt001>, RunNoiseClass<RauschfilterKrmGlt002>,
+        RunNoiseClass<RauschfilterLM200>,     FuzzPlainWeighting,
+    };
+    runs[in.Byte() % 16](in);
 }
 
 // Set 11001: lengths and sizes small, gains any, shifts past 63, damping lengths and table

@@ -10,7 +10,7 @@
 #include "imaging/facade/ZaleqParameterTable.h"
 #include "imaging/filters/ADProcessing001.h"
 #include "imaging/filters/BPMoireFilter.h"
-#include "imaging/filters/Rauschfilter.h"
+#include "imaging/filters/RauschfilterLM003.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
 
 using gravimund::FindParameterSet;

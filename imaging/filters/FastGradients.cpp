@@ -36,4 +36,18 @@ int SchnellerGradientBM(const CI2Matrix* src, CI2Matrix* dst)
     return 0;
 }
 
+int ZeilenGradientBM(const CI2Matrix* src, CI2Matrix* dst)
+{
+    if (!SameSize(src, dst))
+        return -1;
+    const int cols = src->cols;
+    for (int y = 0; y < src->rows; ++y) {
+        const uint16_t* s = src->data + static_cast<ptrdiff_t>(y) * cols;
+        uint16_t* d = dst->data + static_cast<ptrdiff_t>(y) * cols;
+        for (int x = 0; x < cols; ++x)
+            d[x] = x >= 2 && x + 2 < cols ? static_cast<uint16_t>(std::abs(s[x + 2] - s[x - 2])) : 0;
+    }
+    return 0;
+}
+
 }  // namespace gravimund::filters

@@ -35,6 +35,22 @@ bool AllSameSize(std::initializer_list<const CI2Matrix*> planes)
     return true;
 }
 
+ShapeKeeper::ShapeKeeper(std::initializer_list<CI2Matrix*> planes)
+{
+    for (CI2Matrix* plane : planes) {
+        if (plane != nullptr && count_ < 6)
+            shapes_[count_++] = {plane, plane->rows, plane->cols};
+    }
+}
+
+ShapeKeeper::~ShapeKeeper()
+{
+    for (int i = 0; i < count_; ++i) {
+        shapes_[i].plane->rows = shapes_[i].rows;
+        shapes_[i].plane->cols = shapes_[i].cols;
+    }
+}
+
 void SetRegion(CBereich_Offset& region, const CI2Matrix* plane)
 {
     if (plane != nullptr)

@@ -31,6 +31,25 @@ public:
 bool SameSize(const CI2Matrix* a, const CI2Matrix* b);
 bool AllSameSize(std::initializer_list<const CI2Matrix*> planes);
 
+// Keeps the row and column counts of planes and puts them back when it goes, so that planes a
+// run has turned leave it in their own shape.
+class ShapeKeeper {
+public:
+    explicit ShapeKeeper(std::initializer_list<CI2Matrix*> planes);
+    ShapeKeeper(const ShapeKeeper&) = delete;
+    ShapeKeeper& operator=(const ShapeKeeper&) = delete;
+    ~ShapeKeeper();
+
+private:
+    struct Shape {
+        CI2Matrix* plane;
+        int rows;
+        int cols;
+    };
+    Shape shapes_[6];
+    int count_ = 0;
+};
+
 // The region of the whole plane (kept when there is none); the Bayer offset stays.
 void SetRegion(CBereich_Offset& region, const CI2Matrix* plane);
 

@@ -29,26 +29,33 @@ void StartNoiseRun(Filter& f, CI2Matrix* inRed, CI2Matrix* inGreen, CI2Matrix* i
 }
 
 // green(orig, out, work, threshold, lowPass) and colour(orig, out, work, thresholdA, thresholdB,
-// lowPass) are the stages; prepare(rows, cols) makes the work planes.
-template <class Filter, class Prepare, class Green, class Colour>
+// lowPass) are the stages; prepare(rows, cols) makes the work planes. The separable filters run
+// the stages twice with turn() between; their planes come back in their own shape.
+template <class Filter, class Prepare, class Green, class Colour, class Turn>
 int NoiseRunThreePlanes(Filter& f, CI2Matrix* inRed, CI2Matrix* inGreen, CI2Matrix* inBlue, CI2Matrix* outRed,
-                        CI2Matrix* outGreen, CI2Matrix* outBlue, Prepare prepare, Green green, Colour colour)
+                        CI2Matrix* outGreen, CI2Matrix* outBlue, Prepare prepare, Green green, Colour colour,
+                        int passes, Turn turn)
 {
     StartNoiseRun(f, inRed, inGreen, inBlue, outRed, outGreen, outBlue);
     if (!AllSameSize({inRed, inGreen, inBlue, outRed, outGreen, outBlue}))
         return 8;
+    const ShapeKeeper shapes({inRed, inGreen, inBlue, outRed, outGreen, outBlue});
     return GuardedRun(f, [&] {
         prepare(inRed->rows, inRed->cols);
         FarbDifferenzen(&f.region, inRed, inGreen, inBlue, f.maxGrey);
         f.UpdateUeberwachung("FarbDifferenzenPur", f.maxGrey, 0);
-        green(inGreen, outGreen, outRed, f.thresholdGreen, f.lowPass);
-        SchnelleBildCopy(outRed, inGreen);
-        f.greenStructure = inGreen;
-        f.UpdateUeberwachung("SchnelleBildCopy", 0, 0);
-        colour(inRed, outRed, outBlue, f.thresholdGreen, CombinedThreshold(f.thresholdRed, f.thresholdGreen),
-               f.lowPass + 4);
-        colour(inBlue, outBlue, inRed, f.thresholdGreen, CombinedThreshold(f.thresholdBlue, f.thresholdGreen),
-               f.lowPass + 8);
+        const int redThreshold = CombinedThreshold(f.thresholdRed, f.thresholdGreen);
+        const int blueThreshold = CombinedThreshold(f.thresholdBlue, f.thresholdGreen);
+        for (int pass = 0; pass < passes; ++pass) {
+            if (pass > 0)
+                turn();
+            green(inGreen, outGreen, outRed, f.thresholdGreen, f.lowPass);
+            SchnelleBildCopy(outRed, inGreen);
+            f.greenStructure = inGreen;
+            f.UpdateUeberwachung("SchnelleBildCopy", 0, 0);
+            colour(inRed, outRed, outBlue, f.thresholdGreen, redThreshold, f.lowPass + 4);
+            colour(inBlue, outBlue, inRed, f.thresholdGreen, blueThreshold, f.lowPass + 8);
+        }
         FarbSummenMitGrenze(&f.region, outRed, outGreen, outBlue, f.maxGrey);
         f.UpdateUeberwachung("FarbSummenPur", f.maxGrey, 0);
     });
@@ -61,6 +68,7 @@ int NoiseRunOnePlane(Filter& f, CI2Matrix* in, CI2Matrix* out, Body body)
     StartNoiseRun(f, in, nullptr, nullptr, out, nullptr, nullptr);
     if (!SameSize(in, out))
         return 8;
+    const ShapeKeeper shapes({in, out});
     return GuardedRun(f, [&] { body(in, out); });
 }
 
@@ -104,7 +112,8 @@ int StagedRunThreePlanes(Filter& f, CI2Matrix* inRed, CI2Matrix* inGreen, CI2Mat
         },
         [&f](CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int ta, int tb, const int* lp) {
             f.FilterB(orig, out, work, ta, tb, lp[0], lp[1], lp[2], lp[3]);
-        });
+        },
+        1, [] {});
 }
 
 template <class Filter>

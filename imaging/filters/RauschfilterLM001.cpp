@@ -26,7 +26,8 @@ int RauschfilterLM001::Filterung(CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CI2Ma
         },
         [this](CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int ta, int tb, const int* lp) {
             FilterB1(orig, out, work, &work1, ta, tb, lp[0], lp[1], lp[2], lp[3]);
-        });
+        },
+        1, [] {});
 }
 
 int RauschfilterLM001::FilterungBayermask(CI2Matrix* in, CI2Matrix* out)

@@ -91,6 +91,10 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
     EXPECT_EQ(std::vector<int>(noise.ints.begin(), noise.ints.begin() + 4), (std::vector<int>{5, 0, 1, 3}));
     EXPECT_EQ(std::vector<double>(noise.doubles.begin(), noise.doubles.begin() + 3),
               (std::vector<double>{0.01, 0.05, 350.0}));
+    // The separable noise filter's low-passes, thresholds, iterations and square-root tables.
+    EXPECT_EQ(std::vector<int>(noise.ints.begin() + 4, noise.ints.begin() + 21),
+              (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 128, 128, 128, 1, 1}));
+    EXPECT_EQ(std::vector<int>(noise.ints.begin() + 35, noise.ints.begin() + 38), (std::vector<int>{256, 6, 6}));
     // The diffusion denoiser's iterations, forms, reach and sites; step and limit.
     EXPECT_EQ(std::vector<int>(noise.ints.begin() + 21, noise.ints.begin() + 27), (std::vector<int>{8, 1, 2, 1, 0, 0}));
     EXPECT_EQ(std::vector<double>(noise.doubles.begin() + 3, noise.doubles.begin() + 5), (std::vector<double>{0.22, 12.0}));

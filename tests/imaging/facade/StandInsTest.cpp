@@ -2,7 +2,6 @@
 // defaults that the facade and the version query rely on, and their calls can be read back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,7 +20,6 @@
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/filters/BPMoireFilter.h"
 #include "imaging/filters/CCAMA_Interface.h"
-#include "imaging/filters/Rauschfilter.h"
 #include "imaging/filters/ZaleqAntiMoireInterface.h"
 #include "imaging/scan/CCSC_Interface.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
@@ -81,29 +79,6 @@ TEST(StandIns, TheSeamCorrectionReportsItsDefaultsAndTakesNewOnes)
     correction.GetParameter(ints, doubles);
     EXPECT_EQ(ints[1], 20);
     EXPECT_DOUBLE_EQ(doubles[0], 1.5);
-}
-
-TEST(StandIns, ParametersAreReportedAsZeroAtTheSetsPositionsOnly)
-{
-    int ints[41];
-    double doubles[7];
-    std::fill(std::begin(ints), std::end(ints), 9);
-    std::fill(std::begin(doubles), std::end(doubles), 9.0);
-    RauschfilterLM003A().GetParameter(ints, doubles);
-    EXPECT_EQ(ints[39], 0);
-    EXPECT_EQ(ints[40], 9);
-    EXPECT_EQ(doubles[5], 0.0);
-    EXPECT_EQ(doubles[6], 9.0);
-
-    // The filter whose defaults the facade reads reports its own integers 4-18 only.
-    std::fill(std::begin(ints), std::end(ints), 9);
-    std::fill(std::begin(doubles), std::end(doubles), 9.0);
-    RauschfilterLM003D().GetParameter(ints, doubles);
-    EXPECT_EQ(ints[3], 9);
-    EXPECT_EQ(ints[4], 0);
-    EXPECT_EQ(ints[18], 0);
-    EXPECT_EQ(ints[19], 9);
-    EXPECT_EQ(doubles[0], 9.0);
 }
 
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
