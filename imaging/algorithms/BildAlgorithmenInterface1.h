@@ -272,6 +272,8 @@ public:
 
 private:
     Parameterblock* Block(int id);
+    // Block 1500's gain shift s, limited to 0 … 31.
+    int GainShift();
     // The timing of an operation that logs: the table is reset and gets "Start", then the name.
     void ZeitStart();
     void ZeitEnde(const char* step);

@@ -36,16 +36,6 @@ int BildAlgorithmenInterface1::BildWaveletRuecktransformation(CI2Matrix*, CI2Mat
 int BildAlgorithmenInterface1::ZeilenWavelet(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::ZeilenWaveletGesamt(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::ZeilenWaveletRuecktransformation(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::HoughTransformation(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::KrmGltFilterung(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::KrmGltFilterung2(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::KrmGltFilterungBereich(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::KrmGltFilterungTyp(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::FarbDifferenzenHalbiert(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::FarbSummenHalbiertMitGrenze(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::FarbDifferenzenPaarweise(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::FarbDifferenzenZumMittelwert(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::FarbAbweichungsBetraege(CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::SchnellerGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::SchnellerGradientBM(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::DiagonalGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
@@ -56,36 +46,6 @@ int BildAlgorithmenInterface1::SpaltenGradientBM(CI2Matrix*, CI2Matrix*, int) { 
 int BildAlgorithmenInterface1::BayerDifferenzBetragBildRGB(int, CI2Matrix*, C3I2Matrizen*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerDifferenzBetragBildTyp(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerDifferenzBetragBild2Quellen(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildUnterAbtastung(int, int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildUnterAbtastung_2_3(int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BildUnterAbtastungRGB(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerUnterAbtastung(int, int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerUnterAbtastung2(int, int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerHalbbildAbtastung(int, int, int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::PixelVervielfachung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::PixelVerdopplung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerGaussGlaettung(int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerFarbeGaussGlaettung(int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GaussGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::TKastenGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::TKastenGlaettung2(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::AKastenGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::MedianGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SchachbrettFilterung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GaussSchaerfungsFilter(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::GaussZeilenGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ZeilenGlaettung(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Digitalisierung(int, int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::Segmentierung0(int, int, int, int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::PixelClusterung(int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerWeissAbgleichKopie(int, const double*, int, const CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::WeissAbgleich(int, const double*, int, int, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BlackShading(int, int, CI2Matrix*, const CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::WhiteShading(int, int, CI2Matrix*, const CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BlackWhiteShading(int, int, CI2Matrix*, const CI2Matrix*, const CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ShadingGainBerechnung(int, int, const CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::TestBildRGB(int, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::TestBild(int, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::KreisMomente(const CBereich*, CI2Matrix*, CBildInfo2*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::KreisStatistik(const CBereich*, CI2Matrix*, CBildInfo*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerBereichsMomente(const CBereich_Offset*, CI2Matrix*, CBildInfo2*, int) { return kNotServed; }
