@@ -17,7 +17,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
-#include "bench/imaging_filters/NoisyScene.h"
+#include "bench/imaging_filters/ColourScene.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DaempfungsLut000.h"
 #include "imaging/base/WurzelLuts000.h"
@@ -27,89 +27,16 @@
 
 namespace {
 
+using bench::CvMixA;
+using bench::CvMixB;
 using bench::kCols;
+using bench::kMax;
 using bench::kRows;
+using bench::Colours;
+using bench::Threads;
 
-constexpr int kMax = 16383;
 constexpr int kGreenThreshold = 300;
 constexpr int kColourThreshold = 200;
-
-// Red, green and blue as shares of the clean scene, each with noise of its own.
-struct ColourScene {
-    ColourScene()
-    {
-        const double shares[3] = {0.7, 1.0, 0.5};
-        for (int p = 0; p < 3; ++p) {
-            bench::Scene().clean.convertTo(clean[p], CV_16U, shares[p]);
-            noisy[p].create(kRows, kCols, CV_16U);
-            std::mt19937 random(31 + p);
-            std::normal_distribution<double> noise(0.0, 120.0);
-            for (int i = 0; i < kRows * kCols; ++i) {
-                const double v = clean[p].ptr<uint16_t>()[i] + noise(random);
-                noisy[p].ptr<uint16_t>()[i] = static_cast<uint16_t>(std::clamp(v, 0.0, double(kMax)));
-            }
-        }
-    }
-    double Psnr(const cv::Mat (&result)[3]) const
-    {
-        double mse = 0.0;
-        for (int p = 0; p < 3; ++p) {
-            cv::Mat a, b;
-            clean[p].convertTo(a, CV_64F);
-            result[p].convertTo(b, CV_64F);
-            mse += cv::norm(a, b, cv::NORM_L2SQR) / (3.0 * kRows * kCols);
-        }
-        return 10.0 * std::log10(double(kMax) * kMax / mse);
-    }
-    cv::Mat clean[3];
-    cv::Mat noisy[3];
-};
-
-const ColourScene& Scene()
-{
-    static const ColourScene scene;
-    return scene;
-}
-
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
-}
-
-// run(in[3], out[3]) over horizontal bands of the planes, one per thread; the inputs are copies
-// of the noisy planes made outside the timing (the filters overwrite their inputs).
-template <class Run>
-void Banded(benchmark::State& state, cv::Mat (&out)[3], Run run)
-{
-    const int threads = Threads(state);
-    const int band = (kRows + threads - 1) / threads;
-    cv::Mat in[3];
-    for (int p = 0; p < 3; ++p)
-        out[p].create(kRows, kCols, CV_16U);
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int p = 0; p < 3; ++p)
-            Scene().noisy[p].copyTo(in[p]);
-        state.ResumeTiming();
-        const auto filterBand = [&](int first, int rows) {
-            CI2Matrix i[3], o[3];
-            for (int p = 0; p < 3; ++p) {
-                i[p].Init(rows, kCols, in[p].ptr<uint16_t>(first));
-                o[p].Init(rows, kCols, out[p].ptr<uint16_t>(first));
-            }
-            run(i, o);
-        };
-        if (threads == 1) {
-            filterBand(0, kRows);
-            continue;
-        }
-        std::vector<std::thread> workers;
-        for (int first = 0; first < kRows; first += band)
-            workers.emplace_back(filterBand, first, std::min(band, kRows - first));
-        for (std::thread& t : workers)
-            t.join();
-    }
-}
 
 template <class Filter>
 void NoiseSettings(Filter& filter)
@@ -129,42 +56,15 @@ void NoiseSettings(Filter& filter)
 void BM_Noise(benchmark::State& state)
 {
     cv::Mat out[3];
-    Banded(state, out, [&](CI2Matrix* in, CI2Matrix* o) {
+    bench::Banded(state, out, [&](CI2Matrix* in, CI2Matrix* o) {
         RauschfilterLM000 lm000;
         RauschfilterLM010 lm010;
         RauschfilterLM000& filter = state.range(1) == 0 ? lm000 : lm010;
         NoiseSettings(filter);
         filter.Filterung(&in[0], &in[1], &in[2], &o[0], &o[1], &o[2]);
     });
-    state.counters["PSNR"] = Scene().Psnr(out);
-    state.counters["noisy_PSNR"] = Scene().Psnr(Scene().noisy);
-}
-
-// The mixing rules as array operations in 32 bits; the result goes over smooth.
-void CvMixA(const cv::Mat& o, cv::Mat& s, const cv::Mat& d, int t)
-{
-    cv::Mat o32, s32, d32;
-    o.convertTo(o32, CV_32S);
-    s.convertTo(s32, CV_32S);
-    cv::min(d, t, d32);
-    d32.convertTo(d32, CV_32S);
-    cv::Mat mixed = (d32.mul(o32) + (t - d32).mul(s32)) / t;
-    mixed.convertTo(s, CV_16U);
-}
-
-void CvMixB(const cv::Mat& o, cv::Mat& s, const cv::Mat& da, int ta, const cv::Mat& db, int tb)
-{
-    cv::Mat o32, s32, a32, b32;
-    o.convertTo(o32, CV_32S);
-    s.convertTo(s32, CV_32S);
-    da.convertTo(a32, CV_32S);
-    db.convertTo(b32, CV_32S);
-    const cv::Mat byA = a32 * tb < b32 * ta;
-    cv::Mat mixed = (b32.mul(o32) + (tb - b32).mul(s32)) / tb;
-    const cv::Mat mixedA = (a32.mul(o32) + (ta - a32).mul(s32)) / ta;
-    mixedA.copyTo(mixed, byA);
-    o32.copyTo(mixed, (a32 > ta) | (b32 > tb));
-    mixed.convertTo(s, CV_16U);
+    state.counters["PSNR"] = Colours().Psnr(out);
+    state.counters["noisy_PSNR"] = Colours().Psnr(Colours().noisy);
 }
 
 // One stage: Gauss 5 x 5, box 9 x 9, the absolute difference as the structure map.
@@ -181,7 +81,7 @@ void BM_CvNoiseChain(benchmark::State& state)
     cv::setNumThreads(Threads(state));
     cv::Mat out[3];
     for (auto _ : state) {
-        const cv::Mat* in = Scene().noisy;
+        const cv::Mat* in = Colours().noisy;
         cv::Mat r, b, greenStructure, structure;
         cv::subtract(in[0] + (kMax + 1), in[1], r);
         cv::subtract(in[2] + (kMax + 1), in[1], b);
@@ -201,7 +101,7 @@ void BM_CvNoiseChain(benchmark::State& state)
             sum.convertTo(o, CV_16U);
         }
     }
-    state.counters["PSNR"] = Scene().Psnr(out);
+    state.counters["PSNR"] = Colours().Psnr(out);
     cv::setNumThreads(-1);
 }
 
@@ -212,9 +112,9 @@ void BM_CvNonLocalMeans(benchmark::State& state)
     const std::vector<float> h = {350.0f};
     for (auto _ : state) {
         for (int p = 0; p < 3; ++p)
-            cv::fastNlMeansDenoising(Scene().noisy[p], out[p], h, 7, 21, cv::NORM_L1);
+            cv::fastNlMeansDenoising(Colours().noisy[p], out[p], h, 7, 21, cv::NORM_L1);
     }
-    state.counters["PSNR"] = Scene().Psnr(out);
+    state.counters["PSNR"] = Colours().Psnr(out);
     cv::setNumThreads(-1);
 }
 
@@ -227,7 +127,7 @@ void BM_Sharpen(benchmark::State& state)
     cv::Mat out[3];
     int ints[14] = {2, 1, 0, 1, 1, 1, 1, 1, 1, 1, 256, 256, 6, 6};
     int general[1] = {kMax};
-    Banded(state, out, [&](CI2Matrix* in, CI2Matrix* o) {
+    bench::Banded(state, out, [&](CI2Matrix* in, CI2Matrix* o) {
         if (state.range(1) == 10) {
             KantenGlaettung000 edges;
             edges.SetParameter(ints, nullptr);
@@ -256,7 +156,7 @@ void BM_CvSharpen(benchmark::State& state)
     cv::Mat out[3], work;
     for (auto _ : state) {
         for (int p = 0; p < 3; ++p) {
-            const cv::Mat& in = Scene().noisy[p];
+            const cv::Mat& in = Colours().noisy[p];
             if (state.range(1) == 0) {
                 cv::GaussianBlur(in, work, cv::Size(5, 5), 0);
                 cv::addWeighted(in, 2.0, work, -1.0, 0.0, out[p]);
