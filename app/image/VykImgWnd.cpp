@@ -3,7 +3,7 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/ImgWndButtons.h"
 #include "app/image/VykImg.h"
-#include "app/measure/CPropertyMeasure.h"
+#include "app/measure/FormManager.h"
 #include "app/measure/OverlayObjectIF.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
@@ -284,23 +284,22 @@ void VykImgWnd::SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool)
         overlay_->Activate(false);
     overlay_ = overlay;
     if (overlay_) {
-        CPropertyMeasure* page = cmdProc_ ? cmdProc_->GetMeasurePage() : nullptr;
-        if (adoptTool && page) {
-            const unsigned state = page->formManagerState;
+        // The Measure page's overlay tells which of its kinds are shown.
+        if (const auto* manager = adoptTool ? dynamic_cast<const FormManager*>(overlay_) : nullptr) {
+            const int flags = manager->Flags();
+            const int both = FormManager::kAnnotationsExist | FormManager::kAnnotationsShown;
+            const int shapes = FormManager::kShapesExist | FormManager::kShapesShown;
             int next = tool;
-            if ((state & 0x30) == 0x30)
-                next = page->annotationImage == 40 ? 11 : 10;
-            else if ((state & 0xC0) == 0xC0)
-                next = 12;
-            if (next != tool) {
-                prevTool = tool;
-                tool = next;
-            }
+            if ((flags & both) == both)
+                next = SelectedTool(kAnnotationCommand) == 40 ? kPointerTool : kTextTool;
+            else if ((flags & shapes) == shapes)
+                next = kShapeTool;
+            if (next != tool)
+                SetTool(next);
         }
         overlay_->Activate(true);
-    } else {
-        tool = prevTool;
-        prevTool = 0;
+    } else if (tool != kNoTool) {
+        SetTool(kNoTool);
     }
     InvalidateImageArea();
 }

@@ -53,7 +53,6 @@ public:
     void SetTruePixelSize() { view_.SetTruePixelSize(); }
     void DoStretch(bool on) { view_.DoStretch(on); }
     void UpdateToolBar() override;
-    void SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool);
     void ShowPixelInfo(ImgPoint imagePoint);
 
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
@@ -103,6 +102,9 @@ public:
     OverlayGeometry Geometry() override;
     unsigned ColorMode() override { return GetColorMode(); }
     int GetTool() override { return tool; }
+    void SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool) override;
+    OverlayObjectIF* ActiveOverlay() override { return overlay_; }
+    void SetModeBits(unsigned bits, bool on) override;
     void SetTool(int next) override;
     int SelectedTool(int toolBar) override;
     unsigned ModeBits() override;

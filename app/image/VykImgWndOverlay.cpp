@@ -53,6 +53,12 @@ unsigned VykImgWnd::ModeBits()
     return view_.checked & (kAnnotationMode | kScaleMode | kMeasureMode);
 }
 
+void VykImgWnd::SetModeBits(unsigned bits, bool on)
+{
+    view_.checked = on ? view_.checked | bits : view_.checked & ~bits;
+    UpdateToolBar();
+}
+
 // The mode commands switch their mode; the overlay sends them to leave a mode whose last form
 // went.
 void VykImgWnd::SendCommand(int command)

@@ -1,45 +1,101 @@
 #pragma once
 
-#include "app/pages/StandInPage.h"
+#include "app/measure/MeasureHostIF.h"
+#include "app/measure/MeasurePageModel.h"
+#include "app/measure/MeasureWindow.h"
+#include "app/shell/CmdProcRecords.h"
+#include "app/pages/VykPropertyPage.h"
 
-#include <string>
+class FormManager;
 
-// The result window of the measurement page.
-class MeasureWindow {
+// The Measure page (template 108): calibration, unit and angle lists, Add and Delete, the preset
+// button, the merge button and check box, and the calibration info. Its rules are the model's;
+// the page forwards its controls, menus and messages there, shows the model's state, and serves
+// the model as its way to the command processor, the sheet, the menus and the file dialogs.
+class CPropertyMeasure : public VykPropertyPage, public MeasureHostIF {
 public:
-    void DestroyWindow();
-    void ToggleVisible();
-};
+    CPropertyMeasure();
+    ~CPropertyMeasure() override;
 
-// The measurement page. Stand-in until the real measurement code is built: a message target that records
-// what the command processor asks of it and its form manager, with settable answers.
-class CPropertyMeasure : public StandInPage {
-public:
-    CPropertyMeasure() : StandInPage(6) {}
+    MeasurePageModel& Model() { return model_; }
+    FormManager* GetFormManager() const { return model_.GetFormManager(); }
 
-    bool IsMeasuring();
-    void DetachFromImage(bool keepOverlayFile);
-    void RemoveAllForms();
-    bool IsCalibLineActive();
+    // What the shell, the image window and the other pages call.
+    bool IsMeasuring() const { return model_.IsMeasuring(); }
+    bool IsOverlayShown() const { return model_.IsOverlayShown(); }
+    bool IsCalibLineActive() const { return model_.IsCalibLineActive(); }
+    void DetachFromImage(bool askSave);
     void CloseCalibLine();
-    void PrepareMergeAndSaveImageBeforeCapture();
-    void EndAllModes();
-    // The page's controls follow the image window's new and old mode.
+    // The overlay is discarded.
+    void RemoveAllForms();
     void UpdateControls(int mode, int oldMode);
-    // Writes the overlay side file when the page's overlay is the image window's, else deletes it.
-    void SyncOverlayFile(const std::string& path);
-    // Edit commands of the overlay: 212, 213, 214, 215 and 946.
-    void OnDeleteSelected();
-    void OnDeleteAll();
-    void OnToBackground();
-    void OnToForeground();
-    void OnSaveOverlay();
+    void SwitchScaleMode(bool on);
+    void OpenImage(const std::string& path);
+    void PrepareMergeAndSaveImageBeforeCapture() { model_.PrepareMergeAndSaveImageBeforeCapture(); }
+    void MergeImageAndSave();
+    void EndAllModes() { model_.EndAllModes(); }
+    void SyncOverlayFile(const std::string& savedPath) { model_.SyncOverlayFile(savedPath); }
+    // Form commands 212-215, 219-225, 226, 943, 944, 946, 35044, 35045 and 35070-35073, 36014.
+    bool OnCommand(int id);
+    void OnDeleteSelected() { OnCommand(212); }
+    void OnDeleteAll() { OnCommand(213); }
+    void OnToBackground() { OnCommand(214); }
+    void OnToForeground() { OnCommand(215); }
+    void OnSaveOverlay() { OnCommand(946); }
+
+    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
 
     MeasureWindow measureWindow;
-    bool measuringAnswer = false;
-    // The form manager's state word (0x10 | 0x20 annotation, 0x40 | 0x80 shape) and the image
-    // the Annotation button shows (40 the pointer), as the image window reads them.
-    unsigned formManagerState = 0;
-    int annotationImage = 0;
-    bool calibLineActive = false;
+
+    // MeasureHostIF
+    OverlayWindowIF* ImageWindow() override;
+    bool IsLive() override;
+    bool IsTwainMode() override;
+    bool HasCameraImage() override;
+    VykImg* WindowImage() override;
+    std::string SharedFolder() override;
+    std::string ProgramFolder() override;
+    std::string SharedString(int id) override;
+    std::optional<std::string> OverlayHeaderFormat() override;
+    int CalibUnitIndex() override;
+    void SetCalibUnitIndex(int index) override;
+    void SetMeasureUnitIndex(int index) override;
+    MergeState& GetMergeState() override;
+    bool IsOverlayVisible() override;
+    void SetOverlayVisible(bool on) override;
+    bool IsOverlaySaveEnabled() override;
+    void SetOverlaySaveEnabled(bool on) override;
+    void SetDetachOverlayOnLive(bool on) override;
+    int GetSaveFormat() override;
+    bool SaveImage(VykImg* image, int bitsPerChannel, const std::string& path, int format) override;
+    void AddToGallery(const std::string& path) override;
+    void ShowSavedImage(const std::string& path) override;
+    std::string CurrentImageFileName() override;
+    std::string NextCaptureFileName() override;
+    void SetAutoExposureRoiMode(bool on) override;
+    bool HasTextStamps() override;
+    bool HasTextStampSet() override;
+    void ActivatePage(bool settings) override;
+    int TrackMenu(int menuId, const FormMenuStates& states, QPoint windowPoint) override;
+    std::optional<std::string> AskSaveFileName(const std::string& proposal, const std::string& filter,
+                                               const std::string& defaultExtension) override;
+    void Log(const std::string& text, int level) override;
+
+protected:
+    void BuildControls(QWidget* window) override;
+    bool OnInitDialog() override;
+    intptr_t OnNewData() override;
+    void Refresh() override;
+
+private:
+    void Connect();
+    // Runs a model step, then shows its state.
+    template <typename Step> void Run(Step step)
+    {
+        step();
+        Refresh();
+    }
+
+    MergeState fallbackMergeState_;
+    MeasurePageModel model_;
 };

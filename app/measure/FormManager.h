@@ -111,6 +111,8 @@ public:
 
     void RemoveAllForms();
     void StartSelect();
+    // Leaves select mode (the page's "Done").
+    void EndSelect() { flags_ &= ~kSelectMode; }
     void StartAnnotation();
     void StartShape();
     void SetAnnotationMode(bool on);

@@ -60,6 +60,21 @@ void GdiObjectCnt::ReleaseFontEntry(FontEntry entry)
     fonts_.erase(entry);
 }
 
+bool GdiObjectCnt::SetDefaultFont(const ShareableFont& font)
+{
+    FontEntry entry;
+    if (!RegisterFont(entry, font))
+        return false;
+    ReleaseFontEntry(entry);
+    return true;
+}
+
+void GdiObjectCnt::ClearFonts()
+{
+    fonts_.clear();
+    hasDefaultFont_ = false;
+}
+
 void GdiObjectCnt::RescaleFonts(int imageHeight, float zoom)
 {
     for (auto& [key, font] : fonts_)

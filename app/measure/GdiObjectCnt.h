@@ -48,6 +48,12 @@ public:
     COLORREF DefaultTextColor() const { return defaultTextColor_; }
 
     std::size_t FontCount() const { return fonts_.size(); }
+    // The default font of new forms; none while it is not set.
+    const ShareableFont* DefaultFont() const { return hasDefaultFont_ ? &defaultFont_->second : nullptr; }
+    // Makes `font` the default font without a use of its own.
+    bool SetDefaultFont(const ShareableFont& font);
+    // Forgets every font and the default font; only while no form uses an entry.
+    void ClearFonts();
 
 private:
     void Tell(int change);

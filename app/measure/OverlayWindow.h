@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+class OverlayObjectIF;
+
 // Where the image window shows its image: what the overlay's view is computed from.
 struct OverlayGeometry {
     // The shown image's own size; 0 without an image.
@@ -50,6 +52,12 @@ public:
     // selected: 38-41 or 21-27; -1 when it answers none.
     virtual int SelectedTool(int toolBar) = 0;
     virtual unsigned ModeBits() = 0;
+    // Sets or clears display bits of the window (kAnnotationMode, kScaleMode, kMeasureMode).
+    virtual void SetModeBits(unsigned bits, bool on) = 0;
+    // The overlay that receives the window's mouse, paint and view events; none clears it.
+    // With `adoptTool` the tool first follows what the Measure page's overlay shows.
+    virtual void SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool) = 0;
+    virtual OverlayObjectIF* ActiveOverlay() = 0;
     virtual void SendCommand(int command) = 0;
     virtual void SetOverlayCursor(OverlayCursor cursor) = 0;
     virtual bool IsLive() = 0;

@@ -24,6 +24,7 @@ enum ProgramMenuId : int {
     IDR_MENU_ZOOM = 350,
     IDR_MENU_CREATE_FORM = 378, // the overlay's menu over empty space
     IDR_MENU_FORMS = 426,
+    IDR_MENU_RESULTS = 429,     // the result list's context menu
     IDR_MENU_FORM = 427,        // a selected form's context menu
     IDR_MENU_POLYGON = 949,     // a selected polygon's context menu
     IDR_MENU_AWB_CALIBRATION = 4104,
@@ -37,6 +38,7 @@ enum ProgramDataId : int {
 // Ids of the main frame's accelerator tables: always, and while no text edit has the focus.
 enum ProgramAccelId : int {
     IDR_FRAME_ACCEL = 228,
+    IDR_RESULTS_ACCEL = 428, // the result list: Ctrl+C copies
     IDR_FRAME_ACCEL_ZOOM = 4113,
 };
 

@@ -46,6 +46,8 @@ constexpr RcString kStrings[] = {
     {294, "An essential program component is missing: '%s'"},
     {296, "Error on writing to file '%s'."},
     {298, "Inch"},
+    {300, "Degree"},
+    {301, "Radian"},
     {302, "<In pixels>"},
     {319, "RGB color shot"},
     {331, "Failed to load fluorescence project\n'%s'"},

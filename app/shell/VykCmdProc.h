@@ -461,6 +461,9 @@ public:
     bool HasActiveOverlay() override;
     bool IsRecordStarting() override;
     bool IsOverlayVisible() override;
+    bool IsOverlaySaveEnabled() override { return overlaySaveEnabled_; }
+    void SetOverlaySaveEnabled(bool on) override { overlaySaveEnabled_ = on; }
+    int GetOverlayState() override { return IsGalleryShown() ? 1 : 0; }
     void SetOverlayVisible(bool on) override;
     bool EnableResources(void** sharedModule, void** languageModule, int mode) override;
     unsigned GetLanguageConfig() override;
@@ -722,6 +725,7 @@ private:
 
     // Options and small accessors of the interface.
     bool overlayVisible_ = true;
+    bool overlaySaveEnabled_ = false;
     bool overlayMergeEnabled_ = false;
     bool fluorSceneMode_ = false;
     bool logFileActive_ = true;

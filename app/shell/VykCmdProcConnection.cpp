@@ -4,6 +4,7 @@
 
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
+#include "app/measure/CPropertyMeasure.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/StandInRecord.h"
@@ -200,7 +201,7 @@ bool VykCmdProc::SelectCamera(int index)
         if (IsOverlayFlagSet())
             return false;
         if (HasActiveOverlay())
-            RecordStandIn("CPropertyMeasure::DetachFromImage");
+            GetMeasurePage()->DetachFromImage(false);
     }
     if (IsDetailShown())
         EnableDetail(0);

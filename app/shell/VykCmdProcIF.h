@@ -382,6 +382,12 @@ public:
     virtual bool IsRecordStarting() = 0;
     virtual bool IsOverlayVisible() = 0;
     virtual void SetOverlayVisible(bool on) = 0;
+    // The option that a saved image ends the page's overlay modes; a merged save sets it for
+    // its own save.
+    virtual bool IsOverlaySaveEnabled() = 0;
+    virtual void SetOverlaySaveEnabled(bool on) = 0;
+    // Non-zero when a merged save is to show the gallery.
+    virtual int GetOverlayState() = 0;
     virtual bool EnableResources(void** sharedModule, void** languageModule, int mode) = 0;
     virtual unsigned GetLanguageConfig() = 0;
     virtual int GetProfileMode() = 0;

@@ -5,6 +5,7 @@
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImgProc.h"
+#include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
@@ -114,7 +115,7 @@ bool VykCmdProc::StartLive(bool)
     if (started) {
         if (CPropertyFunc* sheet = Sheet(); sheet && measureDetachPending_) {
             measureDetachPending_ = false;
-            RecordStandIn("CPropertyMeasure::DetachFromImage");
+            sheet->measurePage.DetachFromImage(false);
         }
     } else {
         ShowText(camCtrl_->GetLastError() == kLiveWithTrigger ? IDS_LIVE_WITH_TRIGGER : IDS_LIVE_START_FAILED);

@@ -67,7 +67,7 @@ bool VykCmdProc::SaveImage(VykImg* image, int bitsPerChannel, bool colorCam, con
         if (CPropertyMeasure* page = GetMeasurePage()) {
             page->EndAllModes();
             if (!mergeState_.m_bMerged)
-                page->SyncOverlayFile(fileName + ".xml");
+                page->SyncOverlayFile(fileName);
             mergeState_.m_bMerged = false;
         }
     }

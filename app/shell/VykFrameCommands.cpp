@@ -73,20 +73,11 @@ bool VykFrameCore::OnCommand(int id)
         OnInternalSettings();
         return true;
     case 212:
-        if (measurePage)
-            measurePage->OnDeleteSelected();
-        return true;
     case 213:
-        if (measurePage)
-            measurePage->OnDeleteAll();
-        return true;
     case 214:
-        if (measurePage)
-            measurePage->OnToBackground();
-        return true;
     case 215:
         if (measurePage)
-            measurePage->OnToForeground();
+            measurePage->OnCommand(id);
         return true;
     case 946:
         if (CPropertyMeasure* page = cmdProc_->GetMeasurePage())

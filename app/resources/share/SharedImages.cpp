@@ -324,6 +324,7 @@ std::vector<std::pair<int32_t, RcMenu>> WindowMenus()
            {0, 35072, "New annotation"},
            {0, 35070, "Done"},
            {0, 36014, "Move scale"}}}},
+        {IDR_MENU_RESULTS, {"Results", {{0, 57634, "Copy to clipboard\tCtrl+C"}}}},
         {IDR_MENU_GALLERY, {"x", {{0, 34084, "Delete"}}}},
         {IDR_MENU_CAMSELECT, {"CamSelect", {{0, 35018, "<no camera>"}}}},
         {IDR_MENU_MARKUP, {"ImgMarkup", {{0, 35044, "&Pointer annotation"}, {0, 35045, "&Text"}}}},
@@ -377,6 +378,8 @@ Images BuildImages()
         images.Add(kRcMenu, id, EncodeRcMenu(menu));
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL, EncodeRcAccelerators(FrameAccelerators(false)));
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL_ZOOM, EncodeRcAccelerators(FrameAccelerators(true)));
+    images.Add(kRcAccelerator, IDR_RESULTS_ACCEL,
+               EncodeRcAccelerators({{RcAccel::kVirtualKey | RcAccel::kControl, 'C', 57634}}));
     images.blocks.push_back({kRcToolBar, IDR_IMGWND_TOOLBAR, kImageWindowToolBar, sizeof(kImageWindowToolBar)});
     images.blocks.push_back({kRcData, IDD_OVERLAY_HEADER, kOverlayHeader, sizeof(kOverlayHeader) - 1});
     std::sort(images.blocks.begin(), images.blocks.end(), [](const RcBlock& a, const RcBlock& b) {

@@ -42,6 +42,20 @@ public:
     }
     int SelectedTool(int toolBar) override { return toolBar == kMeasureCommand ? measureTool : annotationTool; }
     unsigned ModeBits() override { return modeBits; }
+    void SetModeBits(unsigned bits, bool on) override { modeBits = on ? modeBits | bits : modeBits & ~bits; }
+    void SetActiveOverlay(OverlayObjectIF* next, bool) override
+    {
+        if (next == overlay)
+            return;
+        if (overlay)
+            overlay->Activate(false);
+        overlay = next;
+        if (overlay)
+            overlay->Activate(true);
+        else if (tool != kNoTool)
+            SetTool(kNoTool);
+    }
+    OverlayObjectIF* ActiveOverlay() override { return overlay; }
     void SendCommand(int command) override { commands.push_back(command); }
     void SetOverlayCursor(OverlayCursor shown) override { cursor = shown; }
     bool IsLive() override { return live; }
@@ -63,6 +77,7 @@ public:
     int measureTool = 21;
     int annotationTool = -1;
     unsigned modeBits = 0;
+    OverlayObjectIF* overlay = nullptr;
     std::vector<int> commands;
     OverlayCursor cursor = OverlayCursor::Arrow;
     bool live = false;

@@ -1,3 +1,4 @@
+#include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/GdiObjectCnt.h"
 #include "app/shell/AppMessages.h"
@@ -6,6 +7,7 @@
 #include "tests/app/shell/CmdProcFixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -79,11 +81,13 @@ TEST_F(CmdProcSavingTest, FormatsChooseTheWriterParameterAndTheStampDepth)
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
         ClearStandInCalls();
+        // The page has no overlay: a written image loses the side file it had, and only that.
+        std::ofstream(path(c.name) + ".xml") << "<overlay/>";
         auto image = makeImage(c.colorCam);
         const bool written = cmdProc->SaveImage(image.get(), c.stampBits, c.colorCam, path(c.name), c.format);
         EXPECT_EQ(written, c.fileBits != 0);
         EXPECT_TRUE(recorded("TextStampSet::BurnIntoImage(" + std::to_string(c.stampBits) + ")"));
-        EXPECT_EQ(recorded("CPropertyMeasure::SyncOverlayFile(" + path(c.name) + ".xml)"), written);
+        EXPECT_NE(std::filesystem::exists(path(c.name) + ".xml"), written);
         if (!written) {
             EXPECT_FALSE(std::filesystem::exists(path(c.name)));
             continue;
@@ -125,25 +129,33 @@ TEST_F(CmdProcSavingTest, MergeDuringAFluorescenceCaptureIsRefusedAndStaysReques
     EXPECT_TRUE(cmdProc->GetMergeState().m_bMergeRequested);
 }
 
-TEST_F(CmdProcSavingTest, MergedOverlayKeepsNoSideFile)
+TEST_F(CmdProcSavingTest, OverlayThePagePreparedIsMergedAndKeepsNoSideFile)
 {
     // A line drawn below the 4 x 3 picture of a window that shows it whole: the merge succeeds
     // without drawing text (these tests run without a GUI application).
     RecordingWindow window;
     window.geometry = {4, 3, 1.0f, 0, 0, 4, 3, 0, 0};
-    window.tool = OverlayWindowIF::kShapeTool;
-    formManager.OnViewChanged();
-    formManager.OnLButtonDown({0, 10}, {0, 10}, 0);
-    formManager.OnMouseMove({3, 10}, {3, 10});
-    formManager.OnLButtonUp();
-    ASSERT_EQ(formManager.Forms().size(), 1u);
+    CPropertyMeasure& page = frame.sheet->measurePage;
+    page.Attach(frame.sheet.get(), cmdProc.get());
+    page.Create();
+    FormManager& overlay = *page.GetFormManager();
+    page.Model().BeginShape();
+    overlay.OnViewChanged();
+    overlay.OnLButtonDown({0, 10}, {0, 10}, 0);
+    overlay.OnMouseMove({3, 10}, {3, 10});
+    overlay.OnLButtonUp();
+    ASSERT_EQ(overlay.Forms().size(), 1u);
 
-    cmdProc->SetMergeState(0x1 | 0x10000, "", &formManager);
+    cmdProc->SetOverlayVisible(true);
+    page.PrepareMergeAndSaveImageBeforeCapture();
+    ASSERT_TRUE(cmdProc->GetMergeState().m_bMergeRequested);
+    EXPECT_EQ(cmdProc->GetMergeState().m_pFormManager, &overlay);
+    std::ofstream(path("o.tif") + ".xml") << "<overlay/>";
     auto image = makeImage(true);
     EXPECT_TRUE(cmdProc->SaveImage(image.get(), 16, true, path("o.tif"), 2));
-    EXPECT_TRUE(recorded("CPropertyMeasure::EndAllModes"));
-    EXPECT_FALSE(recorded("CPropertyMeasure::SyncOverlayFile(" + path("o.tif") + ".xml)"));
+    EXPECT_TRUE(std::filesystem::exists(path("o.tif") + ".xml"));
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMerged);
+    EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
     EXPECT_TRUE(prompts.empty());
 }
 

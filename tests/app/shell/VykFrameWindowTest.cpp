@@ -132,10 +132,8 @@ TEST_F(VykFrameWindowTest, KeysOnAPageReachTheFramesShortcutsOfItsTable)
         sheet().capturePage.editHasFocus[1] = busy;
         ClearStandInCalls();
         cmdProc->calls.clear();
-        QTest::keyClick(slider, Qt::Key_S, Qt::ControlModifier);
-        const auto standIns = StandInCalls();
-        EXPECT_NE(std::find(standIns.begin(), standIns.end(), "CPropertyMeasure::OnSaveOverlay"), standIns.end())
-            << "command 946";
+        QTest::keyClick(slider, Qt::Key_F3);
+        EXPECT_TRUE(called("StartLive") || called("StopLive")) << "command 32773";
         QTest::keyClick(slider, Qt::Key_Plus);
         EXPECT_EQ(called("ZoomIn"), !busy) << "command 34063 only in table 4113";
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The scale bar's own interface, reached through the bar's QueryInterface(kRulerInterface).
+class RulerIF {
+public:
+    static constexpr int kRulerInterface = 0;
+
+    virtual ~RulerIF() = default;
+    // The bar length in the current unit.
+    virtual float GetLength() = 0;
+    // Lengths of 0 or less are ignored.
+    virtual void SetLength(float length) = 0;
+    virtual int GetTickCount() = 0;
+    virtual void SetTickCount(int count) = 0;
+    virtual int GetFrame() = 0;
+    virtual void SetFrame(int frame) = 0;
+    // A fixed bar keeps a round length when the calibration changes.
+    virtual int GetFixing() = 0;
+    virtual void SetFixing(int fixing) = 0;
+    virtual std::string GetUnitName() = 0;
+    virtual void SetOutIF(void* out) = 0;
+};
