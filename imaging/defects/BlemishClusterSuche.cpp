@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -40,16 +41,17 @@ void GetFactors(const double* factors, double* doubles)
 
 // The grouping walk of the first two classes over the walked pixels; after(row) follows the
 // closing of each row.
-template <class Search, class After> void GroupWalk(Search& s, After after)
+template <class Search, class After>
+void GroupWalk(Search& s, After after)
 {
     for (int r = s.firstRow; r < s.firstRow + s.walkedRows; ++r) {
         const unsigned char* m = s.markerOrigin + static_cast<std::ptrdiff_t>(r) * s.markerStride;
-        for (int c = s.firstColumn; c < s.firstColumn + s.walkedColumns; ++c) {
-            if (m[c] != 0) {
-                s.row = r;
-                s.column = c;
-                s.BlemishClusterung();
-            }
+        const int end = s.firstColumn + s.walkedColumns;
+        for (int c = gravimund::defects::NextMarked(m, s.firstColumn, end); c < end;
+             c = gravimund::defects::NextMarked(m, c + 1, end)) {
+            s.row = r;
+            s.column = c;
+            s.BlemishClusterung();
         }
         s.row = r;
         s.ClusterungBereichAussortierung();
@@ -57,7 +59,7 @@ template <class Search, class After> void GroupWalk(Search& s, After after)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace gravimund::defects {
 
@@ -208,6 +210,20 @@ void ClusterSucheBasis::CopyMarks(const CI2Matrix* marks, int rows, int columns)
     }
 }
 
+int NextMarked(const unsigned char* row, int from, int n)
+{
+    int c = from;
+    // Eight cells at a time over the empty stretches.
+    for (std::uint64_t word = 0; c + 8 <= n; c += 8) {
+        std::memcpy(&word, row + c, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (c < n && row[c] == 0)
+        ++c;
+    return c;
+}
+
 void ClusterSucheBasis::SortOut(CBlemishPixel1& target, DoppelSpaltenDefektVektor* doubleColumns)
 {
     ClusterAussortierung(&target.clusterDefects, &target.points, markerOrigin, markerStride);
@@ -253,7 +269,7 @@ void ClusterSucheBasis::MeanBackwardPass()
         MeanPass(rowPixels + walkedColumns - 1, rowMarkers + walkedColumns - 1, -1, backwardStart, walkedColumns);
 }
 
-} // namespace gravimund::defects
+}  // namespace gravimund::defects
 
 using gravimund::defects::Searchable;
 
@@ -473,16 +489,26 @@ int BlemishClusterSuche3::SwlHistgramm(CI2Matrix* image_, int n, int* binValues,
     return 1;
 }
 
-int BlemishClusterSuche3::ParameterInitUndCheck()
+void BlemishClusterSuche3::WalkWholeImage()
 {
     R = image->rows;
     C = image->cols;
     firstRow = firstColumn = 0;
     walkedRows = std::max(R, 0);
     walkedColumns = std::max(C, 0);
+}
+
+void BlemishClusterSuche3::EmptyMap()
+{
     map->Reset();
     map->rows = R;
     map->columns = C;
+}
+
+int BlemishClusterSuche3::ParameterInitUndCheck()
+{
+    WalkWholeImage();
+    EmptyMap();
     distance = 8;
     border = 0;
     AllocateMarkers(R, C, 0);
@@ -491,11 +517,7 @@ int BlemishClusterSuche3::ParameterInitUndCheck()
 
 int BlemishClusterSuche3::ParameterInitUndCheckSwlHist()
 {
-    R = image->rows;
-    C = image->cols;
-    firstRow = firstColumn = 0;
-    walkedRows = std::max(R, 0);
-    walkedColumns = std::max(C, 0);
+    WalkWholeImage();
     return 1;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "gravimund_export.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/defects/SchrittProtokoll.h"
 
@@ -24,9 +23,12 @@ class DoppelSpaltenDefektVektor;
 
 namespace gravimund::defects {
 
+// The first marked (non-zero) cell of row at or after from, or n.
+int NextMarked(const unsigned char* row, int from, int n);
+
 // The state every cluster search shares: the walk, the running levels and thresholds, the
 // marker image and the open regions, with the steps that do not differ between the classes.
-class GRAVIMUND_API ClusterSucheBasis {
+class ClusterSucheBasis {
 public:
     // Thresholds of one channel, in the order of the factors.
     struct Schwellen {
@@ -105,9 +107,9 @@ protected:
     void SetCounts(CBlemishPixel1& target);
 };
 
-} // namespace gravimund::defects
+}  // namespace gravimund::defects
 
-class GRAVIMUND_API BlemishClusterSuche1 : public gravimund::defects::ClusterSucheBasis {
+class BlemishClusterSuche1 : public gravimund::defects::ClusterSucheBasis {
 public:
     BlemishClusterSuche1() = default;
     virtual ~BlemishClusterSuche1();
@@ -132,7 +134,7 @@ public:
     CBlemishPixel1* map = nullptr;
 };
 
-class GRAVIMUND_API BlemishClusterSuche3 : public gravimund::defects::ClusterSucheBasis {
+class BlemishClusterSuche3 : public gravimund::defects::ClusterSucheBasis {
 public:
     explicit BlemishClusterSuche3(AblaufUeberwachung* monitor);
     virtual ~BlemishClusterSuche3();
@@ -185,6 +187,9 @@ protected:
     int* histogram = nullptr;
     int histogramBins = 0;
 
+    // The geometry of a walk over the whole image; the map emptied and given its size.
+    void WalkWholeImage();
+    void EmptyMap();
     void SetInterval(int pixels);
     // Raises the monitor's abort code when its callback asks to stop.
     void Count(int pixels);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/defects/CBlemishPixel.h"
@@ -30,12 +31,34 @@ bool PairContinues(const signed char* left)
     return (l == kPairLeft || l == 0) && (r == kPairRight || r == 0) && (l != 0 || r != 0);
 }
 
-} // namespace
+}  // namespace
 
 BlemishClusterSuche4::BlemishClusterSuche4(AblaufUeberwachung* monitor) : BlemishClusterSuche3(monitor)
 {
     distance = L;
     SetClusterKrlLen();
+}
+
+template <class Visit>
+
+void BlemishClusterSuche4::EachMarked(int r, Visit visit)
+{
+    signed char* cells = Cell(r, 0);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
+    for (int c = gravimund::defects::NextMarked(bytes, 0, C); c < C;
+         c = gravimund::defects::NextMarked(bytes, c + 1, C))
+        c = visit(cells, c);
+}
+
+void BlemishClusterSuche4::FindColumns(bool (*candidate)(int))
+{
+    candidateColumns.assign(static_cast<std::size_t>(std::max(C, 0)), 0);
+    for (int r = 0; r < R; ++r)
+        EachMarked(r, [&](signed char* cells, int c) {
+            if (candidate(cells[c]))
+                candidateColumns[static_cast<std::size_t>(c)] = 1;
+            return c;
+        });
 }
 
 signed char* BlemishClusterSuche4::Cell(int r, int c) const
@@ -46,17 +69,11 @@ signed char* BlemishClusterSuche4::Cell(int r, int c) const
 
 int BlemishClusterSuche4::ParameterInitUndCheck()
 {
-    R = image->rows;
-    C = image->cols;
-    firstRow = firstColumn = 0;
-    walkedRows = std::max(R, 0);
-    walkedColumns = std::max(C, 0);
-    map->Reset();
+    WalkWholeImage();
+    EmptyMap();
     L = std::clamp(map->correlationLength, 1, kMaxLength);
     distance = L;
     SetClusterKrlLen();
-    map->rows = R;
-    map->columns = C;
     border = rowOffset = columnOffset = L;
     W = walkedColumns + 2 * L;
     borderedHeight = walkedRows + 2 * L;
@@ -133,41 +150,50 @@ int BlemishClusterSuche4::RtgTest1(const signed char* cell, std::ptrdiff_t step,
 
 int BlemishClusterSuche4::Sortierung()
 {
-    SetInterval(directionInterval);
-    BlemishMarkierungRtgAll();
-    log.Add("BlemishMarkierungRtgAll", R, C, monitor);
-    SetInterval(pointRowInterval);
-    PointsAndRows();
-    log.Add("Punkt-Zeilen-Sort", R, C, monitor);
-    SetInterval(columnInterval);
-    Columns();
-    log.Add("Spalten-Sort", R, C, monitor);
-    SetInterval(directionInterval);
-    BlemishMarkierungRtgHalb();
-    log.Add("BlemishMarkierungRtgHalb", R, C, monitor);
-    SetInterval(columnInterval);
-    DoubleColumns();
-    log.Add("Doppelspalten-Sort", R, C, monitor);
-    SetInterval(clusterInterval);
-    Clusters();
-    log.Add("Cluster-Sort", R, C, monitor);
+    struct Pass {
+        int interval;
+        void (BlemishClusterSuche4::*run)();
+        const char* name;
+    };
+    const Pass passes[] = {
+        {directionInterval, &BlemishClusterSuche4::DirectionsAll, "BlemishMarkierungRtgAll"},
+        {pointRowInterval, &BlemishClusterSuche4::PointsAndRows, "Punkt-Zeilen-Sort"},
+        {columnInterval, &BlemishClusterSuche4::Columns, "Spalten-Sort"},
+        {directionInterval, &BlemishClusterSuche4::DirectionsHalf, "BlemishMarkierungRtgHalb"},
+        {columnInterval, &BlemishClusterSuche4::DoubleColumns, "Doppelspalten-Sort"},
+        {clusterInterval, &BlemishClusterSuche4::Clusters, "Cluster-Sort"},
+    };
+    for (const Pass& pass : passes) {
+        SetInterval(pass.interval);
+        (this->*pass.run)();
+        log.Add(pass.name, R, C, monitor);
+    }
     SetCounts(*map);
     map->doubleColumnCount = map->doubleColumnDefects.count;
     return 1;
+}
+
+void BlemishClusterSuche4::DirectionsAll()
+{
+    BlemishMarkierungRtgAll();
+}
+
+void BlemishClusterSuche4::DirectionsHalf()
+{
+    BlemishMarkierungRtgHalb();
 }
 
 int BlemishClusterSuche4::BlemishMarkierungRtgAll()
 {
     InitPointerMM();
     for (int r = 0; r < R; ++r) {
-        signed char* cell = Cell(r, 0);
-        for (int c = 0; c < C; ++c, ++cell) {
-            if (*cell == 0)
-                continue;
+        EachMarked(r, [this](signed char* cells, int c) {
+            signed char* cell = cells + c;
             *cell = static_cast<signed char>(
                 1 + 2 * (1 - RtgTest(cell, 1, lengthH)) + 4 * (1 - RtgTest(cell, W, lengthV)) +
                 8 * (1 - RtgTest(cell, 1 - W, length1)) + 16 * (1 - RtgTest(cell, W + 1, length2)));
-        }
+            return c;
+        });
         Count(C);
     }
     return 1;
@@ -177,8 +203,7 @@ void BlemishClusterSuche4::PointsAndRows()
 {
     InitPointerMM();
     for (int r = 0; r < R; ++r) {
-        signed char* cells = Cell(r, 0);
-        for (int c = 0; c < C; ++c) {
+        EachMarked(r, [this, r](signed char* cells, int c) {
             if (cells[c] == kPoint) {
                 map->points.AddPunktDefekt(r, c);
                 Consume(cells + c);
@@ -189,9 +214,10 @@ void BlemishClusterSuche4::PointsAndRows()
                 map->rowDefects.AddZeilenDefekt(r, c, last);
                 for (int k = c; k <= last; ++k)
                     Consume(cells + k);
-                c = last;
+                return last;
             }
-        }
+            return c;
+        });
         Count(C);
     }
 }
@@ -199,8 +225,10 @@ void BlemishClusterSuche4::PointsAndRows()
 void BlemishClusterSuche4::Columns()
 {
     InitPointerMM1();
+    // Only columns holding a column cell start runs.
+    FindColumns([](int v) { return v == kColumn; });
     for (int c = 0; c < columnPassEnd; ++c) {
-        for (int r = 0; r < R; ++r) {
+        for (int r = 0; candidateColumns[static_cast<std::size_t>(c)] != 0 && r < R; ++r) {
             if (*Cell(r, c) != kColumn)
                 continue;
             int last = r;
@@ -227,11 +255,11 @@ int BlemishClusterSuche4::BlemishMarkierungRtgHalb()
 {
     InitPointerMM();
     for (int r = 0; r < R; ++r) {
-        signed char* cell = Cell(r, 0);
-        for (int c = 0; c < C; ++c, ++cell) {
+        EachMarked(r, [this](signed char* cells, int c) {
+            signed char* cell = cells + c;
             const int v = *cell;
-            if (v == 0 || v == kColumn - kConsumed || v == kRow - kConsumed || v == kPoint - kConsumed)
-                continue;
+            if (v == kColumn - kConsumed || v == kRow - kConsumed || v == kPoint - kConsumed)
+                return c;
             const int left =
                 RtgTest1(cell, -1, lengthH) | RtgTest1(cell, W - 1, length1) | RtgTest1(cell, -W - 1, length2);
             const int right =
@@ -240,7 +268,8 @@ int BlemishClusterSuche4::BlemishMarkierungRtgHalb()
                 *cell = kPairRight;
             else if (left == 0 && right == 1)
                 *cell = kPairLeft;
-        }
+            return c;
+        });
         Count(C);
     }
     return 1;
@@ -253,8 +282,10 @@ void BlemishClusterSuche4::DoubleColumns()
         Consume(left);
         Consume(left + 1);
     };
+    // Only columns holding a pair cell start double columns.
+    FindColumns([](int v) { return v == kPairLeft || v == kPairRight; });
     for (int c = 0; c < columnPassEnd; ++c) {
-        for (int r = 0; r < R; ++r) {
+        for (int r = 0; candidateColumns[static_cast<std::size_t>(c)] != 0 && r < R; ++r) {
             signed char* cell = Cell(r, c);
             int leftColumn = c;
             int top = r;
@@ -281,13 +312,13 @@ void BlemishClusterSuche4::Clusters()
 {
     InitPointerMM();
     for (int r = 0; r < R; ++r) {
-        signed char* cells = Cell(r, 0);
-        for (int c = 0; c < C; ++c) {
+        EachMarked(r, [this, r](signed char* cells, int c) {
             if (cells[c] < 0)
                 cells[c] = 0;
-            else if (cells[c] != 0)
+            else
                 Group(r + rowOffset, c + columnOffset, distance);
-        }
+            return c;
+        });
         CloseRegions(r + rowOffset - distance, &map->clusterDefects, L);
         Count(C);
     }

@@ -4,9 +4,11 @@
 // directions of their marked neighbours within the correlation length L of the map, in a marker
 // image with a border of L cells: isolated marks become points, horizontal and vertical runs rows
 // and columns, pairs of neighbouring columns double columns, and only what is left clusters.
+#include <vector>
+
 #include "imaging/defects/BlemishClusterSuche.h"
 
-class GRAVIMUND_API BlemishClusterSuche4 : public BlemishClusterSuche3 {
+class BlemishClusterSuche4 : public BlemishClusterSuche3 {
 public:
     explicit BlemishClusterSuche4(AblaufUeberwachung* monitor);
 
@@ -38,18 +40,28 @@ public:
     int pointRowInterval = 10000;
     int columnInterval = 10000;
     int clusterInterval = 10000;
-    // The column-wise passes search the columns before this one.
+    // The column-wise passes search the columns before this one, and those of them flagged.
     int columnPassEnd = 0;
+    std::vector<unsigned char> candidateColumns;
 
 private:
     signed char* Cell(int r, int c) const;
+    // visit(cells, c) at each marked cell of image row r, left to right; it answers the last
+    // column it used.
+    template <class Visit>
+    void EachMarked(int r, Visit visit);
+    // Flags the columns that hold a cell for which candidate holds.
+    void FindColumns(bool (*candidate)(int));
+    // The passes of Sortierung in one form.
+    void DirectionsAll();
+    void DirectionsHalf();
     void PointsAndRows();
     void Columns();
     void DoubleColumns();
     void Clusters();
 };
 
-class GRAVIMUND_API BlemishClusterSuche5 : public BlemishClusterSuche4 {
+class BlemishClusterSuche5 : public BlemishClusterSuche4 {
 public:
     explicit BlemishClusterSuche5(AblaufUeberwachung* monitor);
 

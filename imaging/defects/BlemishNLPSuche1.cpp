@@ -14,7 +14,7 @@ bool SameSize(const CI2Matrix* image, int rows, int columns)
            (image->data != nullptr || rows <= 0 || columns <= 0);
 }
 
-} // namespace
+}  // namespace
 
 BlemishNLPSuche1::~BlemishNLPSuche1() = default;
 
@@ -53,6 +53,16 @@ void BlemishNLPSuche1::Fit()
         c = static_cast<double>(sxx) / d;
     } else {
         a = b = c = 0.0;
+    }
+}
+
+template <class Use>
+void BlemishNLPSuche1::Rate(Use use)
+{
+    while (pixels[0] != end) {
+        UpdateLinearParameter();
+        UpdateError();
+        use();
     }
 }
 
@@ -125,15 +135,13 @@ int BlemishNLPSuche1::Klassifizieren(int count, CI2Matrix** given, int* values, 
     exposures = values;
     output = out;
     ParameterInitUndCheck();
-    while (pixels[0] != end) {
-        UpdateLinearParameter();
-        UpdateError();
+    Rate([this] {
         const double percent = std::trunc(error * 100.0);
         // The low 16 bits of the truncated rating; ratings beyond 64 bits saturate first.
         const std::int64_t whole = percent < 9.0e18 ? static_cast<std::int64_t>(percent) : INT64_MAX;
         *outputPixel++ = static_cast<uint16_t>(whole & 0xFFFF);
         UpdatePointer();
-    }
+    });
     return 1;
 }
 
@@ -146,13 +154,11 @@ int BlemishNLPSuche1::Suchen(int count, CI2Matrix** given, int* values, CBlemish
     exposures = values;
     map = target;
     ParameterInitUndCheckS();
-    while (pixels[0] != end) {
-        UpdateLinearParameter();
-        UpdateError();
+    Rate([this] {
         if (threshold < error)
             map->points.AddPunktDefekt(row, column);
         UpdatePointerS();
-    }
+    });
     map->pointCount = map->points.count;
     return 1;
 }

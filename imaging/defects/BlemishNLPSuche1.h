@@ -5,12 +5,10 @@
 // points, Klassifizieren writes the rating of every pixel in percent. Not thread-safe.
 #include <cstdint>
 
-#include "gravimund_export.h"
-
 class CBlemishPixel2;
 class CI2Matrix;
 
-class GRAVIMUND_API BlemishNLPSuche1 {
+class BlemishNLPSuche1 {
 public:
     static constexpr int kMaxImages = 10;
 
@@ -57,4 +55,6 @@ public:
 private:
     bool Accept(int count, CI2Matrix** images, int* exposures, const CI2Matrix* output) const;
     void Fit();
+    // Fits and rates every pixel in turn; use(), which moves the pointers on, takes the error.
+    template <class Use> void Rate(Use use);
 };

@@ -14,7 +14,8 @@ constexpr int kChoiceSearch4 = 10;
 
 // Drops the runs of limit rows or fewer (the last record fills the gap) and widens the others by
 // n rows within 0 .. R - 1. Returns the count left.
-template <class Vector> int Extract(Vector& runs, int limit, int n, int R)
+template <class Vector>
+int Extract(Vector& runs, int limit, int n, int R)
 {
     for (int i = 0; i < runs.count;) {
         auto& run = runs[i];
@@ -29,7 +30,7 @@ template <class Vector> int Extract(Vector& runs, int limit, int n, int R)
     return runs.count;
 }
 
-} // namespace
+}  // namespace
 
 BlemishSpaltenSuche1::BlemishSpaltenSuche1(AblaufUeberwachung* monitor)
     : internalMap(std::make_unique<CBlemishPixel2>(10000)), search4(std::make_unique<BlemishClusterSuche4>(monitor)),
@@ -65,6 +66,8 @@ int BlemishSpaltenSuche1::Suchen(CI2Matrix* image_, CBlemishPixel2* map_)
         return 0;
     log.Add("SpaltenMittelung", R, C, monitor);
     BlemishClusterSuche4& search = InternalSearch();
+    // Asked for the vertical direction only; its set-up gives all four directions L again.
+    search.SetSpaltenKrlLen();
     search.Suchen(&work, internalMap.get());
     log.Append(search.log);
     ParameterExit();

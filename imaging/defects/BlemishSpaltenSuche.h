@@ -7,19 +7,17 @@
 // monitor with the objects it owns, which run one after another.
 #include <memory>
 
-#include "gravimund_export.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/defects/SchrittProtokoll.h"
 
 class AblaufUeberwachung;
-class BlemishClusterSuche3;
 class BlemishClusterSuche4;
 class BlemishClusterSuche5;
 class CBlemishPixel2;
 class CTimeTable;
 class SchnelleFilterBMmitAbbruch;
 
-class GRAVIMUND_API BlemishSpaltenSuche1 {
+class BlemishSpaltenSuche1 {
 public:
     explicit BlemishSpaltenSuche1(AblaufUeberwachung* monitor);
     // The owned searches, map and filter belong to one object only.
@@ -66,7 +64,7 @@ protected:
     BlemishClusterSuche4& InternalSearch() const;
 };
 
-class GRAVIMUND_API BlemishSpaltenSuche2 : public BlemishSpaltenSuche1 {
+class BlemishSpaltenSuche2 : public BlemishSpaltenSuche1 {
 public:
     using BlemishSpaltenSuche1::BlemishSpaltenSuche1;
 

@@ -16,30 +16,25 @@
 namespace {
 
 using defekttest::Columns;
+using defekttest::Field;
 using defekttest::Point;
 using defekttest::Points;
 using defekttest::Rows;
 using defekttest::Strecke;
 
 // A 16-bit image of one value with some pixels set.
-struct Frame {
-    Frame(int rows, int columns, int value, std::vector<std::pair<Point, int>> set = {})
-        : pixels(static_cast<std::size_t>(rows) * columns, static_cast<uint16_t>(value))
-    {
-        image.Init(rows, columns, pixels.data());
-        for (const auto& [at, v] : set)
-            Set(std::get<0>(at), std::get<1>(at), v);
-    }
-    void Set(int r, int c, int v) { pixels[static_cast<std::size_t>(r) * image.cols + c] = static_cast<uint16_t>(v); }
-
-    std::vector<uint16_t> pixels;
-    CI2Matrix image;
-};
+Field Spots(int rows, int columns, int value, const std::vector<std::pair<Point, int>>& set)
+{
+    Field f(rows, columns, value);
+    for (const auto& [at, v] : set)
+        f.Set(std::get<0>(at), std::get<1>(at), v);
+    return f;
+}
 
 // A marker image from rows of '.' (0) and 'x' (1), placed at (top, left) of a rows x columns image.
-Frame Grid(int rows, int columns, int top, int left, const std::vector<std::string>& lines)
+Field Grid(int rows, int columns, int top, int left, const std::vector<std::string>& lines)
 {
-    Frame f(rows, columns, 0);
+    Field f(rows, columns, 0);
     for (int r = 0; r < static_cast<int>(lines.size()); ++r)
         for (int c = 0; c < static_cast<int>(lines[r].size()); ++c)
             if (lines[r][c] == 'x')
@@ -59,7 +54,7 @@ int Thrown(auto run)
 
 TEST(ClusterSearch, APixelTwentyPercentAboveAFlatBackgroundIsOnePoint)
 {
-    Frame f(30, 40, 1000, {{{10, 15}, 1200}});
+    Field f = Spots(30, 40, 1000, {{{10, 15}, 1200}});
     BlemishClusterSuche1 search1;
     CBlemishPixel1 map1;
     map1.points.AddPunktDefekt(1, 1);
@@ -100,7 +95,7 @@ TEST(ClusterSearch, MarksAreGroupedWithinEightPixels)
         {"a mark that connects two regions", {{5, 5}, {5, 20}, {10, 12}}, {}, {}, 1},
     };
     for (const Case& c : cases) {
-        Frame marks(40, 40, 0);
+        Field marks(40, 40, 0);
         for (const Point& p : c.marks)
             marks.Set(std::get<0>(p), std::get<1>(p), 7);
         BlemishClusterSuche3 search(nullptr);
@@ -111,7 +106,7 @@ TEST(ClusterSearch, MarksAreGroupedWithinEightPixels)
         ASSERT_EQ(map.clusterCount, c.clusters) << c.name;
     }
     // The joined region covers both and the new mark.
-    Frame marks(40, 40, 0, {{{5, 5}, 1}, {{5, 20}, 1}, {{10, 12}, 1}});
+    Field marks = Spots(40, 40, 0, {{{5, 5}, 1}, {{5, 20}, 1}, {{10, 12}, 1}});
     BlemishClusterSuche3 search(nullptr);
     CBlemishPixel2 map;
     search.Erzeugen(&marks.image, &map);
@@ -122,18 +117,18 @@ TEST(ClusterSearch, MarksAreGroupedWithinEightPixels)
 
 TEST(ClusterSearch, RowsTooNarrowRaiseSixAndFreeTheMarkers)
 {
-    Frame f(5, 19, 1000);
+    Field f(5, 19, 1000);
     BlemishClusterSuche3 search3(nullptr);
     CBlemishPixel2 map;
     EXPECT_EQ(Thrown([&] { search3.Suchen(&f.image, &map); }), 6);
     EXPECT_TRUE(search3.markerImage.empty());
     // The trend model needs 40 pixels.
-    Frame g(5, 39, 1000);
+    Field g(5, 39, 1000);
     BlemishClusterSuche5 search5(nullptr);
     EXPECT_EQ(Thrown([&] { search5.Suchen(&g.image, &map); }), 6);
     EXPECT_TRUE(search5.markerImage.empty());
     // A row whose windows never settle skips more than it has.
-    Frame h(3, 24, 1000);
+    Field h(3, 24, 1000);
     for (int c = 0; c < 24; c += 3)
         h.Set(1, c, 3000);
     EXPECT_EQ(Thrown([&] { search3.Suchen(&h.image, &map); }), 6);
@@ -143,7 +138,7 @@ TEST(ClusterSearch, RowsTooNarrowRaiseSixAndFreeTheMarkers)
 TEST(ClusterSearch, SmallImagesWalkNothing)
 {
     for (const auto& [rows, columns] : {std::pair{6, 50}, std::pair{50, 6}, std::pair{0, 0}}) {
-        Frame f(rows, columns, 1000);
+        Field f(rows, columns, 1000);
         BlemishClusterSuche1 search;
         CBlemishPixel1 map;
         EXPECT_EQ(search.Suchen(&f.image, &map), 1);
@@ -163,7 +158,7 @@ TEST(ClusterSearch, ProgressCounts)
 
 TEST(ClusterSearch, LevelHistogram)
 {
-    Frame f(1, 60, 1000, {{{0, 30}, 1500}, {{0, 40}, 2500}, {{0, 50}, 250}});
+    Field f = Spots(1, 60, 1000, {{{0, 30}, 1500}, {{0, 40}, 2500}, {{0, 50}, 250}});
     BlemishClusterSuche3 search(nullptr);
     std::vector<int> bins(2000, -1), counts(2000, -1);
     EXPECT_EQ(search.SwlHistgramm(&f.image, 2000, bins.data(), counts.data()), 1);
@@ -187,13 +182,12 @@ struct Classified {
     int clusters;
 };
 
-Classified Classify(const Frame& marks, int correlationLength = 8)
+Classified Classify(const Field& marks, int correlationLength = 8)
 {
     BlemishClusterSuche4 search(nullptr);
     CBlemishPixel2 map;
     map.correlationLength = correlationLength;
-    Frame copy = marks;
-    copy.image.Init(marks.image.rows, marks.image.cols, copy.pixels.data());
+    Field copy = marks;
     EXPECT_EQ(search.Erzeugen(&copy.image, &map), 1);
     EXPECT_EQ(map.pointCount + map.rowCount + map.columnCount + map.doubleColumnCount + map.clusterCount,
               map.points.count + map.rowDefects.count + map.columnDefects.count + map.doubleColumnDefects.count +
@@ -213,7 +207,7 @@ TEST(DirectionalSearch, MarksAreClassifiedByTheirNeighbours)
 {
     struct Case {
         const char* name;
-        Frame marks;
+        Field marks;
         Classified expected;
     };
     const Case cases[] = {
@@ -243,7 +237,7 @@ TEST(DirectionalSearch, MarksAreClassifiedByTheirNeighbours)
 
 TEST(DirectionalSearch, TheCorrelationLengthIsLimited)
 {
-    const Frame marks = Grid(30, 40, 10, 10, {"x", ".", ".", "x"});
+    const Field marks = Grid(30, 40, 10, 10, {"x", ".", ".", "x"});
     // Beyond the word range it acts as 255: the two marks see each other as a column pair.
     EXPECT_EQ(Classify(marks, 1 << 30).clusters, 1);
     // At 0 or below it acts as 1: no neighbour is seen, no cell beyond the image is read.
@@ -255,7 +249,7 @@ TEST(DirectionalSearch, TheClusterOfAConnectedBlobKeepsItsMask)
 {
     BlemishClusterSuche4 search(nullptr);
     CBlemishPixel2 map;
-    Frame marks = Grid(40, 60, 10, 30, {"xxx", "xxx", "x.x"});
+    Field marks = Grid(40, 60, 10, 30, {"xxx", "xxx", "x.x"});
     search.Erzeugen(&marks.image, &map);
     ASSERT_EQ(map.clusterDefects.count, 1);
     const ClusterDefekt& c = map.clusterDefects[0];
@@ -265,7 +259,7 @@ TEST(DirectionalSearch, TheClusterOfAConnectedBlobKeepsItsMask)
 
 TEST(DirectionalSearch, SearchOnAFrameFindsItsDefects)
 {
-    Frame f(60, 80, 1000);
+    Field f(60, 80, 1000);
     f.Set(20, 20, 1300);
     for (int r = 10; r < 40; ++r)
         f.Set(r, 50, 1400);
@@ -293,7 +287,7 @@ TEST(TrendSearch, BelowTheFloorLevelTheFloorThresholdsHold)
     };
     const Case cases[] = {{57, {{1, 25}}, {}}, {95, {{1, 25}}, {{1, 25}}}};
     for (const Case& c : cases) {
-        Frame f(3, 60, 50, {{{1, 25}, c.value}});
+        Field f = Spots(3, 60, 50, {{{1, 25}, c.value}});
         BlemishClusterSuche4 search4(nullptr);
         BlemishClusterSuche5 search5(nullptr);
         CBlemishPixel2 map;
@@ -339,7 +333,7 @@ TEST(ClusterSearch, AnAbortingMonitorEndsTheSearch)
     AblaufUeberwachung monitor(77);
     monitor.callbackInterval = 1;
     monitor.SetCountMsg([](int, int) { return 1; });
-    Frame f(300, 200, 1000, {{{5, 50}, 2000}});
+    Field f = Spots(300, 200, 1000, {{{5, 50}, 2000}});
     BlemishClusterSuche4 search(&monitor);
     CBlemishPixel2 map;
     map.points.AddPunktDefekt(1, 1);
@@ -352,7 +346,7 @@ TEST(ClusterSearch, AnAbortingMonitorEndsTheSearch)
 TEST(ClusterSearch, ManyOpenRegionsKeepEveryMark)
 {
     constexpr int kColumns = 300000;
-    Frame marks(20, kColumns, 0);
+    Field marks(20, kColumns, 0);
     std::vector<Point> expected;
     for (int c = 0; c < kColumns; c += 9) {
         marks.Set(5, c, 1);
@@ -366,4 +360,4 @@ TEST(ClusterSearch, ManyOpenRegionsKeepEveryMark)
     EXPECT_EQ(Points(map.points), expected);
 }
 
-} // namespace
+}  // namespace

@@ -15,6 +15,7 @@
 namespace {
 
 using defekttest::Columns;
+using defekttest::Field;
 using defekttest::Point;
 using defekttest::Points;
 using defekttest::Strecke;
@@ -77,23 +78,11 @@ TEST(MapMerge, AMapMergedWithItselfKeepsItsDefects)
               std::make_tuple(20, 200));
 }
 
-struct Frame {
-    Frame(int rows, int columns, int value)
-        : pixels(static_cast<std::size_t>(rows) * columns, static_cast<uint16_t>(value))
-    {
-        image.Init(rows, columns, pixels.data());
-    }
-    uint16_t& At(int r, int c) { return pixels[static_cast<std::size_t>(r) * image.cols + c]; }
-
-    std::vector<uint16_t> pixels;
-    CI2Matrix image;
-};
-
 TEST(ColumnSearch, FindsAFaintColumn)
 {
-    Frame f(64, 64, 1000);
+    Field f(64, 64, 1000);
     for (int r = 0; r < 64; ++r)
-        f.At(r, 20) = 1050;
+        f.Set(r, 20, 1050);
     AblaufUeberwachung monitor(99);
     BlemishSpaltenSuche1 plain(&monitor);
     BlemishSpaltenSuche2 trimmed(&monitor);
@@ -116,7 +105,7 @@ TEST(ColumnSearch, FindsAFaintColumn)
 
 TEST(ColumnSearch, TheAveragingLengthFollowsTheImageHeight)
 {
-    Frame f(40, 64, 1000);
+    Field f(40, 64, 1000);
     BlemishSpaltenSuche2 search(nullptr);
     CBlemishPixel2 map;
     search.Suchen(&f.image, &map);
@@ -124,9 +113,9 @@ TEST(ColumnSearch, TheAveragingLengthFollowsTheImageHeight)
     search.Suchen(&f.image, &map);
     EXPECT_EQ(search.N, 6);
     // Below 20 rows there is no average: no column defects and 0.
-    Frame low(16, 64, 1000);
+    Field low(16, 64, 1000);
     for (int r = 0; r < 16; ++r)
-        low.At(r, 20) = 2000;
+        low.Set(r, 20, 2000);
     map.columnDefects.AddSpaltenDefekt(3, 0, 5);
     EXPECT_EQ(search.Suchen(&low.image, &map), 0);
     EXPECT_EQ(search.N, 1);
@@ -248,4 +237,4 @@ TEST(MultiImageSearch, ImpossibleSeriesChangeNothing)
     EXPECT_EQ(Points(map.points), (std::vector<Point>{{4, 4}}));
 }
 
-} // namespace
+}  // namespace

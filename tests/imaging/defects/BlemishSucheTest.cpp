@@ -17,23 +17,11 @@
 namespace {
 
 using defekttest::Columns;
+using defekttest::Field;
 using defekttest::Point;
 using defekttest::Points;
 using defekttest::Rows;
 using defekttest::Strecke;
-
-class Field {
-public:
-    Field(int rows, int columns, int value) : samples(static_cast<std::size_t>(rows * columns), value)
-    {
-        image.Init(rows, columns, samples.data());
-    }
-    void Set(int r, int c, int v) { samples[static_cast<std::size_t>(r * image.cols + c)] = static_cast<std::uint16_t>(v); }
-    int At(int r, int c) const { return samples[static_cast<std::size_t>(r * image.cols + c)]; }
-
-    std::vector<std::uint16_t> samples;
-    CI2Matrix image;
-};
 
 // The formulas of the search, walked plainly.
 struct Reference {

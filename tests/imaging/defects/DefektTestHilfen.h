@@ -1,12 +1,42 @@
 #pragma once
-// Small helpers of the defect tests: the valid records of a vector as tuples, so that a whole
-// list compares in one expectation, and the example map of the list formats.
+// Small helpers of the defect tests: an image that owns its samples, the valid records of a
+// vector as tuples, so that a whole list compares in one expectation, and the example map of the
+// list formats.
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
+#include "imaging/base/CI2Matrix.h"
 #include "imaging/defects/CBlemishPixel.h"
 
 namespace defekttest {
+
+// A 16-bit image of one value that owns its samples; a copy has its own.
+class Field {
+public:
+    Field(int rows, int columns, int value)
+        : samples(static_cast<std::size_t>(rows) * columns, static_cast<std::uint16_t>(value))
+    {
+        image.Init(rows, columns, samples.data());
+    }
+    Field(const Field& other) : samples(other.samples)
+    {
+        image.Init(other.image.rows, other.image.cols, samples.data());
+    }
+    Field& operator=(const Field&) = delete;
+
+    void Set(int r, int c, int v) { samples[Index(r, c)] = static_cast<std::uint16_t>(v); }
+    int At(int r, int c) const { return samples[Index(r, c)]; }
+
+    std::vector<std::uint16_t> samples;
+    CI2Matrix image;
+
+private:
+    std::size_t Index(int r, int c) const
+    {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(image.cols) + static_cast<std::size_t>(c);
+    }
+};
 
 using Point = std::tuple<int, int>;
 using Strecke = std::tuple<int, int, int>;
