@@ -91,8 +91,9 @@ void HalfPixel(const HalfInput& in, int y, bool first, bool last, int l, const H
     out.blue[l] = static_cast<uint16_t>(blue);
 }
 
-// Outputs from … to − 1 of an inner row of the shrunk form, none of them in a border column.
-void ShrunkSpanPlain(const HalfInput& in, int y, int from, int to, const HalfRow& out)
+// Outputs from … to − 1 of an inner row, none of them in a border column (nor the first output,
+// whose left X sample has no left neighbour, in the plain form).
+void SpanPlain(const HalfInput& in, int y, int from, int to, const HalfRow& out)
 {
     for (int l = from; l < to; ++l)
         HalfPixel(in, y, false, false, l, out);
@@ -115,20 +116,24 @@ void ShrunkSpanPlain(const HalfInput& in, int y, int from, int to, const HalfRow
 }
 
 // Eight outputs a round in 32-bit lanes: R0 of output l sits in the high half of the pair
-// loaded from column x − 1, its right neighbour in the low half of the pair from x + 1. A round
-// reads up to column x + 16 of its first output, so it runs only while that lies in the row.
-[[gnu::target("avx2")]] void ShrunkSpanAvx2(const HalfInput& in, int y, int from, int to, const HalfRow& out)
+// loaded from column x − 1, its right neighbour in the low half of the pair from x + 1 (and the
+// plain form's second left one in the low half of the pair from x − 2). A round reads up to
+// column x + 16 of its first output, so it runs only while that lies in the row.
+template <HalfForm Form>
+[[gnu::target("avx2")]] void SpanAvx2(const HalfInput& in, int y, int from, int to, const HalfRow& out)
 {
     const int cols = in.mosaic->cols;
     const auto row = [cols](const CI2Matrix* plane, int r) {
         return plane->data + static_cast<ptrdiff_t>(r) * cols;
     };
+    // The plain form reads the mosaic for the green plane.
+    const CI2Matrix* const green = Form == HalfForm::Plain ? in.mosaic : in.green;
     const uint16_t* const m = row(in.mosaic, y);
-    const uint16_t* const g = row(in.green, y);
+    const uint16_t* const g = row(green, y);
     const uint16_t* const mUp = row(in.mosaic, y - 1);
     const uint16_t* const mDown = row(in.mosaic, y + 1);
-    const uint16_t* const gUp = row(in.green, y - 1);
-    const uint16_t* const gDown = row(in.green, y + 1);
+    const uint16_t* const gUp = row(green, y - 1);
+    const uint16_t* const gDown = row(green, y + 1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i two = _mm256_set1_epi32(2);
@@ -136,29 +141,54 @@ void ShrunkSpanPlain(const HalfInput& in, int y, int from, int to, const HalfRow
     for (; l + 8 <= to && in.f + 2 * l + 16 < cols; l += 8) {
         const int s = in.f + 2 * l - 1;
         const __m256i mPairs = Pairs(m, s);
+        const __m256i upDown = _mm256_add_epi32(High(Pairs(mUp, s)), High(Pairs(mDown, s)));
+        if constexpr (Form == HalfForm::Plain) {
+            const __m256i base = High(mPairs);
+            const __m256i right = _mm256_sub_epi32(Low(Pairs(m, s + 2)), base);
+            const __m256i left = _mm256_sub_epi32(Low(mPairs), Low(Pairs(m, s - 1)));
+            const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(right, left), 1);
+            simd::StoreLow16(out.red + l, _mm256_max_epi32(_mm256_add_epi32(base, half), zero));
+            simd::StoreLow16(out.green + l, base);
+            simd::StoreLow16(out.blue + l, _mm256_srai_epi32(upDown, 1));
+            continue;
+        }
         const __m256i gPairs = Pairs(g, s);
         const __m256i base = High(gPairs);
         const __m256i left = _mm256_sub_epi32(Low(mPairs), Low(gPairs));
         const __m256i right = _mm256_sub_epi32(Low(Pairs(m, s + 2)), Low(Pairs(g, s + 2)));
         const __m256i vertical = _mm256_srai_epi32(
-            _mm256_sub_epi32(_mm256_add_epi32(High(Pairs(mUp, s)), High(Pairs(mDown, s))),
-                             _mm256_add_epi32(High(Pairs(gUp, s)), High(Pairs(gDown, s)))),
-            1);
-        const __m256i mismatch = _mm256_abs_epi32(_mm256_sub_epi32(High(mPairs), base));
-        // Below 2 the sum's half moves up by the mismatch but not past 0, else down to 0 at most.
+            _mm256_sub_epi32(upDown, _mm256_add_epi32(High(Pairs(gUp, s)), High(Pairs(gDown, s)))), 1);
         const __m256i sum = _mm256_add_epi32(right, left);
         const __m256i half = _mm256_srai_epi32(sum, 1);
-        const __m256i shrunk =
-            _mm256_blendv_epi8(_mm256_max_epi32(_mm256_sub_epi32(half, mismatch), zero),
-                               _mm256_min_epi32(_mm256_add_epi32(half, mismatch), zero), _mm256_cmpgt_epi32(two, sum));
-        const __m256i v = _mm256_blendv_epi8(_mm256_max_epi32(_mm256_sub_epi32(vertical, mismatch), zero),
-                                             _mm256_min_epi32(_mm256_add_epi32(vertical, mismatch), zero),
-                                             _mm256_cmpgt_epi32(one, vertical));
+        __m256i shrunk = half;
+        __m256i v = vertical;
+        if constexpr (Form == HalfForm::Shrunk) {
+            // Below 2 the sum's half moves up by the mismatch but not past 0, else down to 0 at
+            // most; the vertical difference likewise, split at 0.
+            const __m256i mismatch = _mm256_abs_epi32(_mm256_sub_epi32(High(mPairs), base));
+            shrunk = _mm256_blendv_epi8(_mm256_max_epi32(_mm256_sub_epi32(half, mismatch), zero),
+                                        _mm256_min_epi32(_mm256_add_epi32(half, mismatch), zero),
+                                        _mm256_cmpgt_epi32(two, sum));
+            v = _mm256_blendv_epi8(_mm256_max_epi32(_mm256_sub_epi32(vertical, mismatch), zero),
+                                   _mm256_min_epi32(_mm256_add_epi32(vertical, mismatch), zero),
+                                   _mm256_cmpgt_epi32(one, vertical));
+        }
         simd::StoreLow16(out.red + l, _mm256_max_epi32(_mm256_add_epi32(base, shrunk), zero));
         simd::StoreLow16(out.green + l, base);
         simd::StoreLow16(out.blue + l, _mm256_max_epi32(_mm256_add_epi32(base, v), zero));
     }
-    ShrunkSpanPlain(in, y, l, to, out);
+    SpanPlain(in, y, l, to, out);
+}
+
+using Span = void (*)(const HalfInput&, int, int, int, const HalfRow&);
+
+Span ChooseSpan(simd::Form simdForm, HalfForm form)
+{
+    switch (form) {
+    case HalfForm::Plain: return simd::Choose(simdForm, SpanPlain, SpanAvx2<HalfForm::Plain>);
+    case HalfForm::Corrected: return simd::Choose(simdForm, SpanPlain, SpanAvx2<HalfForm::Corrected>);
+    default: return simd::Choose(simdForm, SpanPlain, SpanAvx2<HalfForm::Shrunk>);
+    }
 }
 
 }  // namespace
@@ -177,10 +207,11 @@ int HalfRgb(simd::Form simdForm, HalfForm form, int p, const CI2Matrix* mosaic, 
     const int a = RowParity(p);
     const HalfInput in{form, mosaic, green, height, width, (p & 1) == 0 ? 1 : 0};
     const int columns = width / 2;
-    // Outputs from … to − 1 of an inner row have both X samples inside the even part.
-    const int from = std::min(1 - in.f, columns);
+    // Outputs from … to − 1 of an inner row have both X samples inside the even part (and in the
+    // plain form a sample left of the left one).
+    const int from = std::min(form == HalfForm::Plain ? 1 : 1 - in.f, columns);
     const int to = std::max(from, columns - in.f);
-    const auto span = simd::Choose(simdForm, ShrunkSpanPlain, ShrunkSpanAvx2);
+    const Span span = ChooseSpan(simdForm, form);
     for (int k = 0; k < height / 2; ++k) {
         const int y = a + 2 * k;
         const bool first = y == 0;
@@ -188,7 +219,7 @@ int HalfRgb(simd::Form simdForm, HalfForm form, int p, const CI2Matrix* mosaic, 
         const ptrdiff_t offset = static_cast<ptrdiff_t>(k) * rgb->cols;
         const HalfRow out{rgb->plane1 + offset, rgb->plane2 + offset, rgb->plane3 + offset};
         int l = 0;
-        if (form == HalfForm::Shrunk && !first && !last) {
+        if (!first && !last) {
             for (; l < from; ++l)
                 HalfPixel(in, y, first, last, l, out);
             span(in, y, from, to, out);

@@ -1,6 +1,6 @@
 #pragma once
 // The one engine of the three half-size RGB functions: one RGB pixel per 2 × 2 cell of the
-// mosaic's even part, around the green of the cell's first row. The shrunk form's inner pixels
+// mosaic's even part, around the green of the cell's first row. The inner pixels of inner rows
 // also run eight at a time in an AVX2 form; every form gives the same samples.
 #include "imaging/base/SimdDispatch.h"
 
