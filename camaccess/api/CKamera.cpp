@@ -585,13 +585,13 @@ std::int32_t CKamera::Dispatch(std::int32_t command, void* data)
     }
     case 6: {
         // While an acquisition runs its frames keep the descriptor they started with; the
-        // next start of the queued request takes the new one.
-        const auto* slots = static_cast<const std::intptr_t*>(data);
+        // next start of the queued request takes the new one, on the frame worker, which
+        // reads the request under m_csPending. The record is the manager's: two counts and
+        // the table pointer.
+        const LumxLinearity given = *static_cast<const LumxLinearity*>(data);
+        TKCriticalSectionAutoBlock lock(m_csPending);
         const bool running = m_nAcqState.load() == 1 || m_bLive.load();
-        LumxLinearity& target = running ? m_pendingRestart.linearity : m_linearity;
-        target.Count1 = static_cast<std::uint32_t>(slots[0]);
-        target.Count2 = static_cast<std::uint32_t>(slots[1]);
-        target.Table = reinterpret_cast<void*>(slots[2]);
+        (running ? m_pendingRestart.linearity : m_linearity) = given;
         return 0;
     }
     case 7: {

@@ -327,8 +327,10 @@ private:
     // The parameter records the frame worker reads, replaced under m_csPending.
     void StoreParameters(const LumxAcquisitionParameters& acquisition, const StepRecord& steps);
     // Frame set-up of the working copies: 0, or 2 when the camera cannot deliver them (the
-    // values are written anyway).
+    // values are written anyway). The first form sets up the camera object's own m_setup and
+    // sub-frame count; the second only `setup`, which a live change tries out on a copy.
     std::int32_t SetUpFrame(LumxAcquisitionParameters& acquisition, StepRecord& steps);
+    std::int32_t SetUpFrame(LumxAcquisitionParameters& acquisition, StepRecord& steps, FrameSetup& setup);
     void DescribeRawFrame();
     // The pipeline's window: the step window divided by the frame reduction (even on colour
     // cameras).
@@ -516,8 +518,9 @@ private:
     FrameFeatureSet m_frameFeatures;
     Geometry m_geometry{};
     std::int32_t m_nCurrentColourCode = 0;
-    std::int32_t m_nSubSampX = 1;
-    std::int32_t m_nSubSampY = 1;
+    // Set by starts and by image-information queries, which may come while the frame worker crops.
+    std::atomic<std::int32_t> m_nSubSampX{1};
+    std::atomic<std::int32_t> m_nSubSampY{1};
     std::array<std::uint32_t, 2> m_sensorGain{};  // 23-bit values of command 83
     std::array<std::int32_t, 3> m_cameraClass{};
     bool m_bEvenWindow = true;

@@ -701,20 +701,26 @@ std::int32_t CKamera::SetOnlineParameter(const LumxAcquisitionParameters& acquis
     if (!m_bLive.load()) {
         return 16;
     }
-    // The running acquisition's set-up stays until a change is applied.
-    const FrameSetup running = m_setup;
-    const std::int32_t runningSubFrames = m_nSubFrameSetting;
+    // The change is tried out on a copy of the running set-up: the frame worker reads and
+    // replaces the stored one, under m_csPending.
+    FrameSetup trial;
+    {
+        TKCriticalSectionAutoBlock lock(m_csPending);
+        trial = m_setup;
+    }
     LumxAcquisitionParameters acq = acquisition;
     StepRecord work = steps;
-    const std::int32_t setup = SetUpFrame(acq, work);
-    const bool samePosition = m_setup.frame.x == running.frame.x && m_setup.frame.y == running.frame.y;
+    const std::int32_t setup = SetUpFrame(acq, work, trial);
     {
-        // The frame worker reads the stored records: they change under the lock only.
         TKCriticalSectionAutoBlock lock(m_csPending);
+        const bool samePosition = trial.frame.x == m_setup.frame.x && trial.frame.y == m_setup.frame.y;
         if (setup == 0 && m_bHaveParameters && changesInPlace(m_acquisition, m_steps, acq, work, samePosition)) {
+            // Mode, binning and window stay, so only the read-out frame the sets are
+            // programmed from can differ; the worker reads the other fields unlocked.
             m_acquisition = acq;
+            m_setup.frame = trial.frame;
             const std::int32_t sets =
-                m_nCameraType == 20 && (acq.AcquisMode == 311 || acq.AcquisMode == 312) ? m_nSubFrameSetting + 1 : 1;
+                m_nCameraType == 20 && (acq.AcquisMode == 311 || acq.AcquisMode == 312) ? trial.subFrames + 1 : 1;
             // A failed commit does not stop the other sets; the last commit's result counts.
             std::int32_t result = 0;
             for (std::int32_t i = 0; i < sets; ++i) {
@@ -726,8 +732,6 @@ std::int32_t CKamera::SetOnlineParameter(const LumxAcquisitionParameters& acquis
             }
             return result;
         }
-        m_setup = running;
-        m_nSubFrameSetting = runningSubFrames;
         if (acq.AcquisMode != m_nRunningMode) {
             return 2;
         }

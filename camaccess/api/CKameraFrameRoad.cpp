@@ -641,8 +641,10 @@ void CKamera::ProcessFrame(std::int32_t)
             m_processing.ProcessFrameSteps(*work, m_nRowPattern, m_activeSteps.Binning, 0, noise, m_pipelineState.data(),
                                            &m_nPipelineState, exposureTime, m_nCameraType);
         if (HasStep(m_activeSteps, 46, 46)) {
-            const std::int32_t h = m_nSubSampX > 1 ? m_nSubSampX : std::max(m_setup.cameraBinX, 1);
-            const std::int32_t v = m_nSubSampY > 1 ? m_nSubSampY : std::max(m_setup.cameraBinY, 1);
+            const std::int32_t subX = m_nSubSampX.load();
+            const std::int32_t subY = m_nSubSampY.load();
+            const std::int32_t h = subX > 1 ? subX : std::max(m_setup.cameraBinX, 1);
+            const std::int32_t v = subY > 1 ? subY : std::max(m_setup.cameraBinY, 1);
             CropToBinnedWindow(*work, m_activeSteps.WindowX, m_activeSteps.WindowY, m_activeSteps.WindowWidth,
                                m_activeSteps.WindowHeight, 1, h, v);
         }

@@ -129,9 +129,15 @@ void applyType20Features(FrameFeatureRecord& record, std::int32_t mode, std::int
 
 std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& steps)
 {
+    const std::int32_t result = SetUpFrame(acq, steps, m_setup);
+    m_nSubFrameSetting = m_setup.subFrames;
+    return result;
+}
+
+std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& steps, FrameSetup& f)
+{
     const std::int32_t type = m_nCameraType;
     const Geometry& g = m_geometry;
-    FrameSetup& f = m_setup;
     // 1. Nothing binned, no markers.
     f.rowPattern = 0;
     f.cameraBinX = 1;
@@ -170,7 +176,6 @@ std::int32_t CKamera::SetUpFrame(LumxAcquisitionParameters& acq, StepRecord& ste
         if (inModes(mode, {292, 293, 310})) {
             f.frame.height = 234;
         }
-        m_nSubFrameSetting = f.subFrames;
         return result;
     };
 

@@ -258,6 +258,12 @@ CBildverarbeitung* CKameraManager::GetBildverarbeitung()
     return m_pBildverarbeitung.get();
 }
 
+LumxLinearity CKameraManager::Linearity()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_csOffline);
+    return m_linearity;
+}
+
 std::int32_t CKameraManager::Dispatch(std::uint32_t idLo, std::uint32_t idHi, std::int32_t command, void* data)
 {
     switch (command) {
@@ -270,7 +276,11 @@ std::int32_t CKameraManager::Dispatch(std::uint32_t idLo, std::uint32_t idHi, st
         if (CKamera* camera = Kamera(idLo, idHi)) {
             camera->Dispatch(command, data);
         }
-        m_linearity = *static_cast<const LumxLinearity*>(data);
+        {
+            // Offline processing on other threads reads the record.
+            std::lock_guard<std::recursive_mutex> lock(m_csOffline);
+            m_linearity = *static_cast<const LumxLinearity*>(data);
+        }
         return 0;
     case 9: {
         if (!data) {

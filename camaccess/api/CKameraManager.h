@@ -96,7 +96,8 @@ public:
         return f(*GetBildverarbeitung());
     }
     bool HasBildverarbeitung() const { return m_pBildverarbeitung != nullptr; }
-    const LumxLinearity& Linearity() const { return m_linearity; }
+    // The descriptor of LUMX_Dispatch 6, copied under the offline lock it is replaced under.
+    LumxLinearity Linearity();
     // The concurrent scan assemblies, each marked by its key; guarded by ScanAssemblyLock.
     std::array<ScanAssembler, kScanAssemblySlots>& ScanAssemblers() { return m_scanAssemblers; }
     TKCriticalSection& ScanAssemblyLock() { return m_csScanAssembly; }
@@ -132,7 +133,7 @@ private:
     std::recursive_mutex m_csOffline;  // the manager's context is created and destroyed under it
     std::unique_ptr<CBildverarbeitung> m_pBildverarbeitung;
     BvParameterCache m_parameterCache;
-    LumxLinearity m_linearity{};
+    LumxLinearity m_linearity{};  // m_csOffline
     std::array<ScanAssembler, kScanAssemblySlots> m_scanAssemblers;
     TKCriticalSection m_csScanAssembly;
     std::int32_t m_nUniversalMappingIndex = 0;

@@ -621,7 +621,8 @@ int32_t LUMX_ProcessImage(const LUMX_IMAGE* input, const LumxProcessingParameter
     const vyk::lumbrix::StepRecord steps = stepRecord(parameters);
     // The result goes into the planes of the caller's output; its record stays as it was.
     return manager().WithOfflineContext([&, &in = in, &out = out](vyk::lumbrix::CBildverarbeitung& context) {
-        return context.ProcessImage(in, steps, &manager().Linearity(), out);
+        const LumxLinearity linearity = manager().Linearity();
+        return context.ProcessImage(in, steps, &linearity, out);
     });
 }
 

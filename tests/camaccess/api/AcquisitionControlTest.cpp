@@ -381,9 +381,14 @@ TEST_F(AcquisitionControl, LinearityGivenDuringAnAcquisitionWaitsForTheNextStart
 {
     const Id id = connect(1100, 17);
     ASSERT_EQ(start(id, acquisition(0, 1), Processing({1}, 0, 0, 1000, 800)), 0);
-    intptr_t slots[3] = {4, 5, 0};
-    ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 6, slots), 0);
-    EXPECT_EQ(camera(id).PendingRestartRequest().linearity.Count1, 4u);
+    double table[5] = {};
+    LumxLinearity linearity{1, 5, table};
+    ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 6, &linearity), 0);
+    const LumxLinearity pending = camera(id).PendingRestartRequest().linearity;
+    EXPECT_EQ(pending.Count1, 1u);
+    EXPECT_EQ(pending.Count2, 5u);
+    EXPECT_EQ(pending.Table, table) << "the camera reads the record the manager keeps";
+    EXPECT_EQ(CKameraManager::Instance().Linearity().Table, table);
 }
 
 TEST_F(AcquisitionControl, AStopThatBeganFirstWinsOverAQueuedStart)

@@ -757,6 +757,30 @@ TEST_F(FrameRoad, LiveImagesKeepComingWhileFramesArriveWithoutPause)
     ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
 }
 
+// Live changes while the frame worker processes: an exposure the camera takes at once, a moved
+// window the worker applies itself, a linearity descriptor for the next start. Each is tried
+// on a copy of the running set-up the worker reads.
+TEST_F(FrameRoad, LiveChangesWhileTheWorkerProcessesFrames)
+{
+    setContent(headerFrame());
+    ASSERT_EQ(AmbrSim_SetFramePace(id.lo, id.hi, 2), 0);
+    ASSERT_EQ(startLive(), 0);
+    LumxAcquisitionParameters acq{};
+    acq.OnlineMode = 1;
+    LumxLinearity linearity{};
+    for (int32_t i = 0; i < 20; ++i) {
+        acq.stdTicks = 100 + i;
+        const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
+        ASSERT_EQ(LUMX_SetOnlineParameter(id.lo, id.hi, &acq, &proc), 0);
+        const LumxProcessingParameters moved = Processing({1}, 2 * (i % 2 + 1), 0, kWidth, kHeight);
+        ASSERT_EQ(LUMX_SetOnlineParameter(id.lo, id.hi, &acq, &moved), 0);
+        ASSERT_EQ(LUMX_Dispatch(id.lo, id.hi, 6, &linearity), 0);
+        ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, static_cast<std::size_t>(i + 1)));
+    }
+    ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
+    EXPECT_EQ(camera().CurrentFrameSetup().frame.width, static_cast<int32_t>(kWidth));
+}
+
 // While the client holds its first BLOCK20 report, the two credits bound the images processed:
 // a frame the live noise reduction keeps gives its credit back.
 TEST_F(FrameRoad, ABlockedClientHoldsTheCreditsOfItsImages)

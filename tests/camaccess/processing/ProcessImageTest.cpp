@@ -78,6 +78,25 @@ TEST_F(ProcessImageTest, WritesThePlanesButNotTheRecord)
     EXPECT_EQ(LUMX_ProcessImage(&input.Record(), &rejected.record, &output.Record()), 2) << "a raw step on three planes";
 }
 
+// A linearity descriptor given on another thread while images are processed offline.
+TEST_F(ProcessImageTest, ALinearityGivenMeanwhileLeavesTheResult)
+{
+    TestImage input = TestImage::Rgb(8, 8, 12, 10);
+    TestImage output = TestImage::Rgb(8, 8, 12);
+    Processing processing({15}, 2.0);
+    std::thread giver([] {
+        for (std::uint32_t i = 0; i < 200; ++i) {
+            LumxLinearity linearity{i, 0, nullptr};
+            LUMX_Dispatch(0, 0, 6, &linearity);
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(LUMX_ProcessImage(&input.Record(), &processing.record, &output.Record()), 0);
+        EXPECT_EQ(output.Plane(0)[0], 2 * input.Plane(0)[0]);
+    }
+    giver.join();
+}
+
 TEST_F(ProcessImageTest, TheEmptyListCopiesTheMosaic)
 {
     TestImage input = TestImage::Mono(8, 8, 12, 3);
