@@ -1,6 +1,7 @@
 #include "driver/api/NotificationWindow.h"
 
 #include "driver/api/PuxImpl.h"
+#include "driver/api/TraceMessage.h"
 #include "driver/cameras/TorfexBinding.h"
 
 #include <array>
@@ -16,8 +17,6 @@ constexpr uint32_t kCloseMessage = 0x0010;
 constexpr uint32_t kCloseWaitMs = 5000;
 constexpr auto kMessageLimit = std::chrono::milliseconds(1000);
 constexpr char kRuntimeFolder[] = "puxorin";
-constexpr uint32_t kFlagTakeTitle = 1;
-constexpr uint32_t kFlagWriteShared = 2;
 
 std::filesystem::path endpointPath(const std::filesystem::path& folder, const std::string& name)
 {
@@ -157,20 +156,19 @@ void NotificationWindow::OnDeviceMessage(const Message& message)
 void NotificationWindow::OnTraceMessage(platform::LocalMessageListener& listener)
 {
     const std::optional<platform::LocalMessage> message = listener.receive(kMessageLimit);
-    if (!message || message->kind != kTraceMessageKind || message->data.size() != sizeof(TraceControlRecord)) {
+    if (!message) {
         return;
     }
-    TraceControlRecord record;
-    std::memcpy(&record, message->data.data(), sizeof record);
-    if (record.tag == PUX_TRACE_TAG) {
-        if (record.flags & kFlagWriteShared) {
-            owner_.WriteSharedTraceRecord(&record);
+    const TraceRequest request = DecodeTraceMessage(*message);
+    if (request.record) {
+        if (request.writeShared) {
+            owner_.WriteSharedTraceRecord(&*request.record);
         } else {
-            owner_.SetTraceMasks(&record);
+            owner_.SetTraceMasks(&*request.record);
         }
     }
-    if ((record.flags & kFlagTakeTitle) && platform::isLocalEndpointName(message->sender)) {
-        owner_.SetTraceWindowTitle(message->sender);
+    if (request.title) {
+        owner_.SetTraceWindowTitle(*request.title);
     }
 }
 

@@ -20,9 +20,6 @@ class PuxImpl;
 // Messages of the notification loop.
 inline constexpr uint32_t kDeviceArrivalMessage = 1524;
 inline constexpr uint32_t kDeviceRemovalMessage = 1525;
-// dwData of a trace message between the driver and the trace tool.
-inline constexpr uint32_t kTraceMessageKind = 0x52505254;
-
 // The driver's notification thread: an event loop that hands USB device arrivals and removals
 // to the client callback and serves the trace tool's messages on a local socket named after
 // the process ("<pid>") in the user's runtime folder. Without that folder the loop serves
