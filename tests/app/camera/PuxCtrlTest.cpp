@@ -84,7 +84,8 @@ private:
     bool Wait(const List& list, size_t count)
     {
         std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return list.size() >= count; });
+        // Whole-sensor frames of the simulated scene take seconds each on a loaded machine.
+        return arrived.wait_for(lock, std::chrono::minutes(1), [&] { return list.size() >= count; });
     }
     bool record(std::vector<Seen>& list, const puxImg* image)
     {

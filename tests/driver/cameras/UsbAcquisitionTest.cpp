@@ -8,7 +8,11 @@
 #include "driver/cameras/UsbPixelType.h"
 #include "platform/debug/DebugOutput.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <functional>
 
 namespace vyk::driver {
@@ -25,6 +29,19 @@ protected:
     void Trigger() { Sim<decltype(&::torfexsim_Trigger)>("torfexsim_Trigger")(0); }
     void Spoil(int what) { Sim<decltype(&::torfexsim_SpoilNextFrame)>("torfexsim_SpoilNextFrame")(0, what); }
 };
+
+// Waits (at most a minute) until `done` holds.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 TEST_F(UsbAcquisition, StartsRefuseWhatTheyCannotRun)
 {
@@ -198,7 +215,8 @@ TEST_F(UsbAcquisition, CompletionsAreTracedUnderTraceIndex127)
     puxAcquisParams params = Params(0, 1, 0);
     ASSERT_EQ(camera.Grab(&params, nullptr), 0);
     ASSERT_TRUE(completions_.WaitFor(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The result line follows once the procedure has returned.
+    EXPECT_TRUE(WaitUntil([&] { return capture.text().find("puxCompletionProc(0,...) : 0\n") != std::string::npos; }));
     const std::string text = capture.text();
     masks.exitMask[3] = 0;
     PuxImpl::Instance()->SetTraceMasks(&masks);
@@ -283,19 +301,6 @@ TEST_F(UsbAcquisition, LiveSkipsFramesWithoutHeaderAndEndsOnAnAbortError)
     EXPECT_EQ(camera.AbortAcquisition(), 0);
 }
 
-// Waits (at most a minute) until the simulator counted `count` calls of a function.
-bool WaitForCalls(const std::function<int32_t()>& calls, int32_t count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (calls() < count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 size_t CountStatus(test_usb::Completions& completions, int32_t status)
 {
     size_t n = 0;
@@ -305,8 +310,27 @@ size_t CountStatus(test_usb::Completions& completions, int32_t status)
     return n;
 }
 
+// The process's processor time and resident size.
+struct ProcessUse {
+    double cpuSeconds;
+    long residentKb;
+    std::chrono::steady_clock::time_point at;
+};
+ProcessUse processUse()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), resident * (::sysconf(_SC_PAGESIZE) / 1024),
+            std::chrono::steady_clock::now()};
+}
+
 // A camera whose every frame request fails: live goes on asking, its loss is reported once,
-// until it is aborted.
+// until it is aborted. What the failing loop costs is printed for the record; the machine is
+// shared, so nothing is asserted of it.
 TEST_F(UsbAcquisition, LiveReportsAFailingCameraOnceAndKeepsAsking)
 {
     CamUK& camera = OpenColour();
@@ -315,7 +339,16 @@ TEST_F(UsbAcquisition, LiveReportsAFailingCameraOnceAndKeepsAsking)
     ASSERT_TRUE(completions_.WaitFor(2));
     Fault("TorFEX_GetImage", 0, TORFEX_ERR_TIMEOUT);
     const int32_t asked = Calls("TorFEX_GetImage");
-    ASSERT_TRUE(WaitForCalls([&] { return Calls("TorFEX_GetImage"); }, asked + 8));
+    ASSERT_TRUE(WaitUntil([&] { return Calls("TorFEX_GetImage") >= asked + 8; }));
+    const ProcessUse before = processUse();
+    const int32_t requests = Calls("TorFEX_GetImage");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const ProcessUse after = processUse();
+    const double wall = std::chrono::duration<double>(after.at - before.at).count();
+    std::printf("[ measured ] failing live: %.1f %% of a core (whole process), %.0f requests/s, resident %+ld kB "
+                "over %.1f s\n",
+                100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, (Calls("TorFEX_GetImage") - requests) / wall,
+                after.residentKb - before.residentKb, wall);
     EXPECT_EQ(CountStatus(completions_, 1), 1u);
     EXPECT_EQ(camera.AbortAcquisition(), 0);
 }
@@ -329,7 +362,7 @@ TEST_F(UsbAcquisition, AnUnplugDuringLiveReportsTheLossAndEndsTheLoop)
     ASSERT_TRUE(completions_.WaitFor(2));
     const int32_t aborts = Calls("TorFEX_AbortGetImage");
     ASSERT_EQ(Sim<decltype(&::torfexsim_UnplugCamera)>("torfexsim_UnplugCamera")(0x1234), 0);
-    ASSERT_TRUE(WaitForCalls([&] { return Calls("TorFEX_AbortGetImage"); }, aborts + 1)) << "the loop ended";
+    ASSERT_TRUE(WaitUntil([&] { return Calls("TorFEX_AbortGetImage") >= aborts + 1; })) << "the loop ended";
     const size_t seen = completions_.Count();
     EXPECT_EQ(completions_.At(seen - 1).status, 1);
     EXPECT_EQ(CountStatus(completions_, 1), 1u);
