@@ -53,18 +53,23 @@ void KantenGlaettung000::CopyGreen(const char* text)
     UpdateZeitTabelleUndUeberwachung(text);
 }
 
+void KantenGlaettung000::SmoothAndMix()
+{
+    Smooth(inRed, outRed);
+    Smooth(inGreen, outGreen);
+    Smooth(inBlue, outBlue);
+    Glaettung0(inRed, inGreen, outRed, outGreen);
+    UpdateZeitTabelleUndUeberwachung("Glaettung0 ");
+    Glaettung0(inBlue, inGreen, outBlue, outGreen);
+    UpdateZeitTabelleUndUeberwachung("Glaettung0 ");
+}
+
 int KantenGlaettung000::Glaettung(CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CI2Matrix* rOut, CI2Matrix* gOut,
                                   CI2Matrix* bOut)
 {
     return Run(r, g, b, rOut, gOut, bOut, [this] {
         ColourDifferences();
-        Smooth(inRed, outRed);
-        Smooth(inGreen, outGreen);
-        Smooth(inBlue, outBlue);
-        Glaettung0(inRed, inGreen, outRed, outGreen);
-        UpdateZeitTabelleUndUeberwachung("Glaettung0 ");
-        Glaettung0(inBlue, inGreen, outBlue, outGreen);
-        UpdateZeitTabelleUndUeberwachung("Glaettung0 ");
+        SmoothAndMix();
         CopyGreen("SchnelleBildCopy ");
         ColourSums();
     });

@@ -70,4 +70,6 @@ protected:
     void Smooth(CI2Matrix* in, CI2Matrix* out);
     // Input green into output green, logged with text.
     void CopyGreen(const char* text);
+    // The three planes smoothed into the outputs, then Glaettung0 for red and for blue, logged.
+    void SmoothAndMix();
 };

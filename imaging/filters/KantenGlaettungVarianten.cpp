@@ -66,13 +66,7 @@ int KantenGlaettung004::Glaettung(CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CI2M
                                   CI2Matrix* bOut)
 {
     return Run(r, g, b, rOut, gOut, bOut, [this] {
-        Smooth(inRed, outRed);
-        Smooth(inGreen, outGreen);
-        Smooth(inBlue, outBlue);
-        Glaettung0(inRed, inGreen, outRed, outGreen);
-        UpdateZeitTabelleUndUeberwachung("Glaettung0 ");
-        Glaettung0(inBlue, inGreen, outBlue, outGreen);
-        UpdateZeitTabelleUndUeberwachung("Glaettung0 ");
+        SmoothAndMix();
         CopyGreen("SchnelleBildCopy ");
     });
 }

@@ -139,6 +139,34 @@ void ClearWorkPlanes(Filter& f)
     f.work3.Clear();
 }
 
+// The log names of a stage's two low-passes and of the low-pass of its map.
+struct StageNames {
+    const char* first;
+    const char* second;
+    const char* map;
+};
+
+inline StageNames NamesOf(bool colour)
+{
+    return colour ? StageNames{"TP3", "TP4", "TP4W"} : StageNames{"TP1", "TP2", "TP2W"};
+}
+
+// The mix that ends a stage, over smooth: A with thresholdA (the map then is the green map), or
+// B with the green map as well; logged under the class's names.
+template <class Filter>
+void StageMix(Filter& f, bool colour, CI2Matrix* orig, CI2Matrix* smooth, CI2Matrix* map, int thresholdA,
+              int thresholdB, const char* nameA, const char* nameB)
+{
+    if (colour) {
+        f.WichtungsFilterB(orig, smooth, f.greenStructure, thresholdA, map, thresholdB);
+        f.UpdateUeberwachung(nameB, thresholdA, thresholdB);
+    } else {
+        f.WichtungsFilterA(orig, smooth, map, thresholdA);
+        f.greenStructure = map;
+        f.UpdateUeberwachung(nameA, thresholdA, 0);
+    }
+}
+
 // Parameter arrays, the general set and the progress texts, alike in every class of the family.
 template <class Filter>
 void StoreNoiseParameters(Filter& f, const int* ints)

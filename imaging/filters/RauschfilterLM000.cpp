@@ -26,30 +26,30 @@ int RauschfilterLM000::FilterungBayermask(CI2Matrix* in, CI2Matrix* out)
 int RauschfilterLM000::FilterA(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int threshold, int typeTP1,
                                int sizeTP1, int typeTP2, int sizeTP2)
 {
-    TPFilter(typeTP1, sizeTP1, orig, work);
-    UpdateUeberwachung("TP1", typeTP1, sizeTP1);
-    TPFilter(typeTP2, sizeTP2, work, out);
-    UpdateUeberwachung("TP2", typeTP2, sizeTP2);
-    BildDifferenzAbsolut(out, work);
-    UpdateUeberwachung("BildDifferenzAbsolut", 0, 0);
-    WichtungsFilterA(orig, out, work, threshold);
-    greenStructure = work;
-    UpdateUeberwachung("WichtungsFilterA", threshold, 0);
+    const int lp[4] = {typeTP1, sizeTP1, typeTP2, sizeTP2};
+    Stage(false, orig, out, work, threshold, 0, lp);
     return 0;
 }
 
 int RauschfilterLM000::FilterB(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int thresholdA, int thresholdB,
                                int typeTP3, int sizeTP3, int typeTP4, int sizeTP4)
 {
-    TPFilter(typeTP3, sizeTP3, orig, work);
-    UpdateUeberwachung("TP3", typeTP3, sizeTP3);
-    TPFilter(typeTP4, sizeTP4, work, out);
-    UpdateUeberwachung("TP4", typeTP4, sizeTP4);
+    const int lp[4] = {typeTP3, sizeTP3, typeTP4, sizeTP4};
+    Stage(true, orig, out, work, thresholdA, thresholdB, lp);
+    return 0;
+}
+
+void RauschfilterLM000::Stage(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int thresholdA,
+                              int thresholdB, const int* lp)
+{
+    const StageNames names = NamesOf(colour);
+    TPFilter(lp[0], lp[1], orig, work);
+    UpdateUeberwachung(names.first, lp[0], lp[1]);
+    TPFilter(lp[2], lp[3], work, out);
+    UpdateUeberwachung(names.second, lp[2], lp[3]);
     BildDifferenzAbsolut(out, work);
     UpdateUeberwachung("BildDifferenzAbsolut", 0, 0);
-    WichtungsFilterB(orig, out, greenStructure, thresholdA, work, thresholdB);
-    UpdateUeberwachung("WichtungsFilterB", thresholdA, thresholdB);
-    return 0;
+    StageMix(*this, colour, orig, out, work, thresholdA, thresholdB, "WichtungsFilterA", "WichtungsFilterB");
 }
 
 int RauschfilterLM000::ParameterInitUndCheck()

@@ -86,4 +86,9 @@ public:
     gravimund::filters::WorkPlane work1;
     gravimund::filters::WorkPlane work2;
     gravimund::filters::WorkPlane work3;
+
+private:
+    // Both stages: colour selects TP3/TP4 and mixing B; lp holds the stage's two (type, size).
+    void Stage(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int thresholdA, int thresholdB,
+               const int* lp);
 };

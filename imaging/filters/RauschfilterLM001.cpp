@@ -12,7 +12,7 @@ int RauschfilterLM001::Filterung(CI2Matrix* in, CI2Matrix* out)
     return NoiseRunOnePlane(*this, in, out, [this](CI2Matrix* orig, CI2Matrix* result) {
         work1.Make(orig->rows, orig->cols);
         own.Make(orig->rows, orig->cols);
-        FilterA1(orig, result, &work1, &own, thresholdGreen, lowPass[0], lowPass[1], lowPass[2], lowPass[3]);
+        Stage(false, orig, result, &work1, &own, thresholdGreen, 0, lowPass);
     });
 }
 
@@ -22,10 +22,10 @@ int RauschfilterLM001::Filterung(CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CI2Ma
     return NoiseRunThreePlanes(
         *this, r, g, b, rOut, gOut, bOut, [this](int rows, int cols) { work1.Make(rows, cols); },
         [this](CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int t, const int* lp) {
-            FilterA1(orig, out, work, &work1, t, lp[0], lp[1], lp[2], lp[3]);
+            Stage(false, orig, out, work, &work1, t, 0, lp);
         },
         [this](CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int ta, int tb, const int* lp) {
-            FilterB1(orig, out, work, &work1, ta, tb, lp[0], lp[1], lp[2], lp[3]);
+            Stage(true, orig, out, work, &work1, ta, tb, lp);
         },
         1, [] {});
 }
@@ -41,7 +41,7 @@ int RauschfilterLM001::FilterungBayermask(CI2Matrix* in, CI2Matrix* out)
             own.Make(rows, cols);
         },
         [this](int t) {
-            FilterA1(&work2, &work3, &work1, &own, t, lowPass[0], lowPass[1], lowPass[2], lowPass[3]);
+            Stage(false, &work2, &work3, &work1, &own, t, 0, lowPass);
         });
 }
 
@@ -56,35 +56,17 @@ int RauschfilterLM001::GetMaxSendCount(CBereich_Offset*, CI2Matrix*) { return 18
 
 int RauschfilterLM001::GetMaxSendCount0(CBereich_Offset*, CI2Matrix*) { return 5; }
 
-int RauschfilterLM001::FilterA1(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, CI2Matrix* scratch, int threshold,
-                                int typeTP1, int sizeTP1, int typeTP2, int sizeTP2)
+void RauschfilterLM001::Stage(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, CI2Matrix* scratch,
+                              int thresholdA, int thresholdB, const int* lp)
 {
-    TPFilter(typeTP1, sizeTP1, orig, scratch);
-    UpdateUeberwachung("TP1", typeTP1, sizeTP1);
-    TPFilter(typeTP2, sizeTP2, scratch, out);
-    UpdateUeberwachung("TP2", typeTP2, sizeTP2);
+    const StageNames names = NamesOf(colour);
+    TPFilter(lp[0], lp[1], orig, scratch);
+    UpdateUeberwachung(names.first, lp[0], lp[1]);
+    TPFilter(lp[2], lp[3], scratch, out);
+    UpdateUeberwachung(names.second, lp[2], lp[3]);
     BildDifferenzAbsolut(out, scratch);
     UpdateUeberwachung("BildDifferenzAbsolut", 0, 0);
-    TPFilter(typeTP2, sizeTP2, scratch, work);
-    UpdateUeberwachung("TP2W", typeTP2, sizeTP2);
-    WichtungsFilterA(orig, out, work, threshold);
-    greenStructure = work;
-    UpdateUeberwachung("WichtungsFilterA", threshold, 0);
-    return 0;
-}
-
-int RauschfilterLM001::FilterB1(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, CI2Matrix* scratch, int thresholdA,
-                                int thresholdB, int typeTP3, int sizeTP3, int typeTP4, int sizeTP4)
-{
-    TPFilter(typeTP3, sizeTP3, orig, scratch);
-    UpdateUeberwachung("TP3", typeTP3, sizeTP3);
-    TPFilter(typeTP4, sizeTP4, scratch, out);
-    UpdateUeberwachung("TP4", typeTP4, sizeTP4);
-    BildDifferenzAbsolut(out, scratch);
-    UpdateUeberwachung("BildDifferenzAbsolut", 0, 0);
-    TPFilter(typeTP4, sizeTP4, scratch, work);
-    UpdateUeberwachung("TP4W", typeTP4, sizeTP4);
-    WichtungsFilterB(orig, out, greenStructure, thresholdA, work, thresholdB);
-    UpdateUeberwachung("WichtungsFilterB", thresholdA, thresholdB);
-    return 0;
+    TPFilter(lp[2], lp[3], scratch, work);
+    UpdateUeberwachung(names.map, lp[2], lp[3]);
+    StageMix(*this, colour, orig, out, work, thresholdA, thresholdB, "WichtungsFilterA", "WichtungsFilterB");
 }

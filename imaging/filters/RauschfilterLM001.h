@@ -18,12 +18,11 @@ public:
     int GetMaxSendCount(CBereich_Offset* region, CI2Matrix* plane) override;
     int GetMaxSendCount0(CBereich_Offset* region, CI2Matrix* plane) override;
 
-    // The stages: the low-passes through scratch into out, the difference in scratch, its
-    // low-pass into work (the structure map), then the mix.
-    int FilterA1(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, CI2Matrix* scratch, int threshold, int typeTP1,
-                 int sizeTP1, int typeTP2, int sizeTP2);
-    int FilterB1(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, CI2Matrix* scratch, int thresholdA, int thresholdB,
-                 int typeTP3, int sizeTP3, int typeTP4, int sizeTP4);
-
     gravimund::filters::WorkPlane own;
+
+private:
+    // Both stages: the low-passes through scratch into out, the difference in scratch, its
+    // low-pass into work (the structure map), then the mix; colour selects TP3/TP4 and mixing B.
+    void Stage(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, CI2Matrix* scratch, int thresholdA,
+               int thresholdB, const int* lp);
 };

@@ -19,7 +19,7 @@ int RauschfilterLM002::Filterung(CI2Matrix* in, CI2Matrix* out)
         for (int pass = 0; pass < 2; ++pass) {
             if (pass > 0)
                 SpiegelungHin1();
-            FilterA2(orig, result, &work1, &own, thresholdGreen, lowPass[0], lowPass[1], lowPass[2], lowPass[3]);
+            Stage2(false, orig, result, &work1, &own, thresholdGreen, 0, lowPass);
         }
     });
 }
@@ -30,10 +30,10 @@ int RauschfilterLM002::Filterung(CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CI2Ma
     return NoiseRunThreePlanes(
         *this, r, g, b, rOut, gOut, bOut, [this](int rows, int cols) { own.Make(rows, cols); },
         [this](CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int t, const int* lp) {
-            FilterA2(orig, out, work, &own, t, lp[0], lp[1], lp[2], lp[3]);
+            Stage2(false, orig, out, work, &own, t, 0, lp);
         },
         [this](CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int ta, int tb, const int* lp) {
-            FilterB2(orig, out, work, &own, ta, tb, lp[0], lp[1], lp[2], lp[3]);
+            Stage2(true, orig, out, work, &own, ta, tb, lp);
         },
         2, [this] { SpiegelungHin3(); });
 }
@@ -49,7 +49,7 @@ int RauschfilterLM002::FilterungBayermask(CI2Matrix* in, CI2Matrix* out)
         [this](int t) {
             SeparableSite(
                 [this, t](CI2Matrix* orig, CI2Matrix* result) {
-                    FilterA2(orig, result, &work1, &own, t, lowPass[0], lowPass[1], lowPass[2], lowPass[3]);
+                    Stage2(false, orig, result, &work1, &own, t, 0, lowPass);
                 },
                 {&work1, &own});
         });
@@ -131,43 +131,21 @@ int RauschfilterLM002::ZeilenTPFilter(int type, int size, CI2Matrix* src, CI2Mat
     return 0;
 }
 
-int RauschfilterLM002::FilterA2(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* structure, CI2Matrix* scratch,
-                                int threshold, int typeTP1, int sizeTP1, int typeTP2, int sizeTP2)
+void RauschfilterLM002::Stage2(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* structure,
+                               CI2Matrix* scratch, int thresholdA, int thresholdB, const int* lp)
 {
-    ZeilenTPFilter(typeTP1, sizeTP1, orig, scratch);
-    UpdateUeberwachung("TP1", typeTP1, sizeTP1);
-    ZeilenTPFilter(typeTP2, sizeTP2, scratch, out);
-    UpdateUeberwachung("TP2", typeTP2, sizeTP2);
+    const StageNames names = NamesOf(colour);
+    ZeilenTPFilter(lp[0], lp[1], orig, scratch);
+    UpdateUeberwachung(names.first, lp[0], lp[1]);
+    ZeilenTPFilter(lp[2], lp[3], scratch, out);
+    UpdateUeberwachung(names.second, lp[2], lp[3]);
     BildDifferenzAbsolut(out, scratch);
     UpdateUeberwachung("BildDifferenzAbsolut", 0, 0);
-    ZeilenTPFilter(typeTP2, sizeTP2, scratch, structure);
-    UpdateUeberwachung("TP2W", typeTP2, sizeTP2);
+    ZeilenTPFilter(lp[2], lp[3], scratch, structure);
+    UpdateUeberwachung(names.map, lp[2], lp[3]);
     SchnelleBildCopy(out, scratch);
-    UpdateUeberwachung("SchnelleBildCopy", threshold, 0);
-    WichtungsFilterA(orig, scratch, structure, threshold);
-    greenStructure = structure;
-    UpdateUeberwachung("WichtungsFilterA", threshold, 0);
+    UpdateUeberwachung("SchnelleBildCopy", colour ? 0 : thresholdA, 0);
+    StageMix(*this, colour, orig, scratch, structure, thresholdA, thresholdB, "WichtungsFilterA", "WichtungsFilterBT");
     SpiegelKopie(scratch, out);
-    UpdateUeberwachung("BildSpiegelung", threshold, 0);
-    return 0;
-}
-
-int RauschfilterLM002::FilterB2(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* structure, CI2Matrix* scratch,
-                                int thresholdA, int thresholdB, int typeTP3, int sizeTP3, int typeTP4, int sizeTP4)
-{
-    ZeilenTPFilter(typeTP3, sizeTP3, orig, scratch);
-    UpdateUeberwachung("TP3", typeTP3, sizeTP3);
-    ZeilenTPFilter(typeTP4, sizeTP4, scratch, out);
-    UpdateUeberwachung("TP4", typeTP4, sizeTP4);
-    BildDifferenzAbsolut(out, scratch);
-    UpdateUeberwachung("BildDifferenzAbsolut", 0, 0);
-    ZeilenTPFilter(typeTP4, sizeTP4, scratch, structure);
-    UpdateUeberwachung("TP4W", typeTP4, sizeTP4);
-    SchnelleBildCopy(out, scratch);
-    UpdateUeberwachung("SchnelleBildCopy", 0, 0);
-    WichtungsFilterB(orig, scratch, greenStructure, thresholdA, structure, thresholdB);
-    UpdateUeberwachung("WichtungsFilterBT", thresholdA, thresholdB);
-    SpiegelKopie(scratch, out);
-    UpdateUeberwachung("BildSpiegelung", thresholdB, 0);
-    return 0;
+    UpdateUeberwachung("BildSpiegelung", colour ? thresholdB : thresholdA, 0);
 }

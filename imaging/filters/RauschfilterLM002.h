@@ -31,17 +31,16 @@ public:
     // The row low-pass: type 0 box mean, 1 Gauss mean, 2 the plain 16-bit row sum, another box;
     // a size below 1 copies. Returns 0.
     int ZeilenTPFilter(int type, int size, CI2Matrix* src, CI2Matrix* dst);
-    // The stages: the row low-passes through scratch, the difference and its low-pass into the
-    // structure target, the mix, and the result turned into out.
-    int FilterA2(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* structure, CI2Matrix* scratch, int threshold,
-                 int typeTP1, int sizeTP1, int typeTP2, int sizeTP2);
-    int FilterB2(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* structure, CI2Matrix* scratch, int thresholdA,
-                 int thresholdB, int typeTP3, int sizeTP3, int typeTP4, int sizeTP4);
 
     // Not used by the runs of this class.
     gravimund::filters::WorkPlane work4;
 
 protected:
+    // Both stages: the row low-passes through scratch, the difference and its low-pass into the
+    // structure target, the mix, and the result turned into out; colour selects TP3/TP4 and
+    // mixing B.
+    void Stage2(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* structure, CI2Matrix* scratch,
+                int thresholdA, int thresholdB, const int* lp);
     // Swaps the counts of each work plane.
     void SwapWorkPlanes(std::initializer_list<CI2Matrix*> planes);
     // The Bayer site of the separable forms: green(orig, out) from work plane 2 into 3, turned

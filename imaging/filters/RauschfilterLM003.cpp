@@ -108,7 +108,9 @@ void RauschfilterLM003::Stage(bool colour, const StageForm& form, CI2Matrix* ori
                               const int* lp)
 {
     const int complement = colour ? thresholdB : thresholdA;
-    const auto mix = [&](CI2Matrix* smooth) { StageMix(colour, orig, smooth, d, thresholdA, thresholdB); };
+    const auto mix = [&](CI2Matrix* smooth) {
+        StageMix(*this, colour, orig, smooth, d, thresholdA, thresholdB, "WichtungsFilterAT", "WichtungsFilterBT");
+    };
     const auto copy = [&](CI2Matrix* src, CI2Matrix* dst) {
         SchnelleBildCopy(src, dst);
         UpdateUeberwachung("SchnelleBildCopy", thresholdA, 0);
@@ -155,18 +157,6 @@ void RauschfilterLM003::Stage(bool colour, const StageForm& form, CI2Matrix* ori
     }
     SpiegelKopie(w, out);
     UpdateUeberwachung("BildSpiegelung", thresholdA, 0);
-}
-
-void RauschfilterLM003::StageMix(bool colour, CI2Matrix* orig, CI2Matrix* smooth, CI2Matrix* d, int thresholdA,
-                                 int thresholdB)
-{
-    if (colour) {
-        WichtungsFilterB(orig, smooth, greenStructure, thresholdA, d, thresholdB);
-        UpdateUeberwachung("WichtungsFilterBT", thresholdA, thresholdB);
-    } else {
-        WichtungsFilterA(orig, smooth, d, thresholdA);
-        UpdateUeberwachung("WichtungsFilterAT", thresholdA, 0);
-    }
 }
 
 int RauschfilterLM003::FilterAT(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* d, CI2Matrix* w, CI2Matrix* n,

@@ -50,8 +50,6 @@ protected:
     // the stage's (type, size) pairs.
     void Stage(bool colour, const StageForm& form, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* d, CI2Matrix* w,
                CI2Matrix* n, CI2Matrix* l, int thresholdA, int thresholdB, const int* lowPass);
-    // The stage's mix over smooth: A with thresholdA, or B with the green map as well; logged.
-    void StageMix(bool colour, CI2Matrix* orig, CI2Matrix* smooth, CI2Matrix* d, int thresholdA, int thresholdB);
 };
 
 class GRAVIMUND_API RauschfilterLM003A : public RauschfilterLM003 {

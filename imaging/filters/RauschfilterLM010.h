@@ -14,4 +14,8 @@ public:
                 int sizeTP2) override;
     int FilterB(CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int thresholdA, int thresholdB, int typeTP3,
                 int sizeTP3, int typeTP4, int sizeTP4) override;
+
+private:
+    void GradientStage(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int thresholdA, int thresholdB,
+                       const int* lp);
 };

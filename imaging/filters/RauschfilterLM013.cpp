@@ -3,6 +3,7 @@
 #include "imaging/base/BildArithmetik.h"
 #include "imaging/base/BildCopy.h"
 #include "imaging/filters/FastGradients.h"
+#include "imaging/filters/NoiseRuns.h"
 
 RauschfilterLM013::~RauschfilterLM013() = default;
 
@@ -24,7 +25,8 @@ void RauschfilterLM013::GradientStage(bool colour, CI2Matrix* orig, CI2Matrix* o
     UpdateUeberwachung("FilterNormierung", meanSize, meanSize);
     SchnelleBildCopy(out, w);
     UpdateUeberwachung("SchnelleBildCopy", thresholdA, 0);
-    StageMix(colour, orig, w, d, thresholdA, thresholdB);
+    gravimund::filters::StageMix(*this, colour, orig, w, d, thresholdA, thresholdB, "WichtungsFilterAT",
+                                 "WichtungsFilterBT");
     SpiegelKopie(w, out);
     UpdateUeberwachung("BildSpiegelung", thresholdA, 0);
 }

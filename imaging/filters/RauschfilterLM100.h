@@ -64,4 +64,8 @@ public:
     gravimund::filters::WorkPlane work1;
     gravimund::filters::WorkPlane work2;
     gravimund::filters::WorkPlane work3;
+
+private:
+    void Stage(bool colour, CI2Matrix* orig, CI2Matrix* out, CI2Matrix* work, int thresholdA, int thresholdB,
+               const int* lp);
 };
