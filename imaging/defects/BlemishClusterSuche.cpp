@@ -110,7 +110,7 @@ void ClusterSucheBasis::MeanPass(const uint16_t* p, unsigned char* m, std::ptrdi
     }
 }
 
-bool ClusterSucheBasis::RegionMatches(const CBereich& region, int r, int c, int d) const
+bool ClusterSucheBasis::RegionMatches(const Region& region, int r, int c, int d) const
 {
     if (r < region.firstRow - d || r > region.lastRow + d || c < region.firstCol - d || c > region.lastCol + d)
         return false;
@@ -134,10 +134,10 @@ void ClusterSucheBasis::Group(int r, int c, int d)
     if (matches.empty()) {
         if (static_cast<std::size_t>(regionCount) == regions.size())
             regions.emplace_back();
-        regions[static_cast<std::size_t>(regionCount++)].Init(c, r, c, r);
+        regions[static_cast<std::size_t>(regionCount++)] = {r, c, r, c};
         return;
     }
-    CBereich& grown = regions[static_cast<std::size_t>(matches[0])];
+    Region& grown = regions[static_cast<std::size_t>(matches[0])];
     const auto include = [&grown](int fr, int fc, int lr, int lc) {
         grown.firstRow = std::min(grown.firstRow, fr);
         grown.firstCol = std::min(grown.firstCol, fc);
@@ -146,11 +146,16 @@ void ClusterSucheBasis::Group(int r, int c, int d)
     };
     include(r, c, r, c);
     for (std::size_t k = 1; k < matches.size(); ++k) {
-        const CBereich& other = regions[static_cast<std::size_t>(matches[k])];
+        const Region& other = regions[static_cast<std::size_t>(matches[k])];
         include(other.firstRow, other.firstCol, other.lastRow, other.lastCol);
     }
     for (std::size_t k = matches.size() - 1; k >= 1; --k)
         RemoveRegion(matches[k]);
+}
+
+int ClusterSucheBasis::BoxMatches(const CBereich* box, int r, int c, int d) const
+{
+    return box != nullptr && RegionMatches({box->firstRow, box->firstCol, box->lastRow, box->lastCol}, r, c, d) ? 1 : 0;
 }
 
 int ClusterSucheBasis::RemoveRegion(int i)
@@ -166,9 +171,11 @@ bool ClusterSucheBasis::CloseRegions(int limit, ClusterDefektVektor* clusters, i
 {
     bool closed = false;
     for (int i = 0; i < regionCount;) {
-        const CBereich& region = regions[static_cast<std::size_t>(i)];
+        const Region& region = regions[static_cast<std::size_t>(i)];
         if (region.lastRow < limit) {
-            clusters->AddClusterDefekt(region, markerOrigin, markerStride, offset, offset);
+            CBereich box;
+            box.Init(region.firstCol, region.firstRow, region.lastCol, region.lastRow);
+            clusters->AddClusterDefekt(box, markerOrigin, markerStride, offset, offset);
             RemoveRegion(i);
             closed = true;
         } else {
@@ -369,7 +376,7 @@ int BlemishClusterSuche1::ClusterungBereichReinigung(int index)
 
 int BlemishClusterSuche1::BlemishBereichsvergleich(CBereich* region, int r, int c, int d)
 {
-    return region != nullptr && RegionMatches(*region, r, c, d) ? 1 : 0;
+    return BoxMatches(region, r, c, d);
 }
 
 int BlemishClusterSuche1::SetParameter(int*, double* doubles)
@@ -605,7 +612,7 @@ int BlemishClusterSuche3::ClusterungBereichReinigung(int index)
 
 int BlemishClusterSuche3::BlemishBereichsvergleich(CBereich* region, int r, int c, int d)
 {
-    return region != nullptr && RegionMatches(*region, r, c, d) ? 1 : 0;
+    return BoxMatches(region, r, c, d);
 }
 
 int BlemishClusterSuche3::SetSpaltenKrlLen()

@@ -59,7 +59,13 @@ public:
     double factors[4] = {0.1, 0.4, 0.1, 0.4};
     int distance = 8;
     // Open regions (the array grows beyond its first 30000) and the matches of one pixel.
-    std::vector<CBereich> regions = std::vector<CBereich>(30000);
+    struct Region {
+        int firstRow = 0;
+        int firstCol = 0;
+        int lastRow = 0;
+        int lastCol = 0;
+    };
+    std::vector<Region> regions = std::vector<Region>(30000);
     int regionCount = 0;
     std::vector<int> matches = std::vector<int>(30000);
     // The marker image: markerOrigin is image pixel (0, 0); markerStride bytes per row.
@@ -82,7 +88,9 @@ protected:
     void MeanPass(const uint16_t* p, unsigned char* m, std::ptrdiff_t dir, int from, int n);
     // Whether region i matches the pixel (row, column): its box widened by d holds the pixel and
     // a mark lies in the box within d rows and columns of it.
-    bool RegionMatches(const CBereich& region, int r, int c, int d) const;
+    bool RegionMatches(const Region& region, int r, int c, int d) const;
+    // The same test for a region given as a box.
+    int BoxMatches(const CBereich* region, int r, int c, int d) const;
     // The grouping step at (r, c) in marker coordinates.
     void Group(int r, int c, int d);
     // Removes region i (the last one fills its slot); the new count, or -1 beyond the count.

@@ -78,6 +78,24 @@ TEST(MapMerge, AMapMergedWithItselfKeepsItsDefects)
               std::make_tuple(20, 200));
 }
 
+TEST(MapMerge, AnAbortPassesOnWithTheImageReleased)
+{
+    AblaufUeberwachung monitor(77);
+    monitor.callbackInterval = 1;
+    monitor.SetCountMsg([](int, int) { return 1; });
+    CBlemishPixel2 map = Sized(480, 640);
+    map.points.AddPunktDefekt(10, 10);
+    map.SetAblaufUeberwachung(&monitor);
+    int code = 0;
+    try {
+        map.AddCBlemishPixel2(&map);
+    } catch (int thrown) {
+        code = thrown;
+    }
+    EXPECT_EQ(code, 77);
+    EXPECT_EQ(map.CurrentMonitor(), &monitor);
+}
+
 TEST(ColumnSearch, FindsAFaintColumn)
 {
     Field f(64, 64, 1000);
@@ -93,7 +111,7 @@ TEST(ColumnSearch, FindsAFaintColumn)
         EXPECT_EQ(Columns(map.columnDefects), (std::vector<Strecke>{{20, 0, 63}}));
         EXPECT_EQ(map.points.count, 0);
         EXPECT_EQ(map.rows, 64);
-        EXPECT_EQ(map.CurrentMonitor() != &monitor, true);
+        EXPECT_NE(map.CurrentMonitor(), &monitor);
         EXPECT_EQ(search->work.data, nullptr);
         // The step log: its own steps around those of the internal search.
         const CTimeTable& log = *search->GetZeitTabelle();
