@@ -104,34 +104,39 @@ void MeasurePageModel::AddBuiltInUnit(const std::string& name, float lengthInMm)
     AddUnit(unit);
 }
 
-int MeasurePageModel::AddCalibration(const Calibration& calibration)
+namespace {
+
+// Appends a copy of a valid entry to its list and its name to the combo with the copy as item
+// data; the combo index, or -1.
+template <typename T> int AddEntry(std::list<T>& list, ComboList& combo, const T& entry)
 {
-    if (!calibration.IsValid())
+    if (!entry.IsValid())
         return -1;
     try {
-        Calibration& added = calibrationList_.emplace_back(calibration);
-        const int index = calibrationCombo_.Add(added.name, reinterpret_cast<std::intptr_t>(&added));
-        MarkPresetChanged();
-        return index;
+        T& added = list.emplace_back(entry);
+        return combo.Add(added.name, reinterpret_cast<std::intptr_t>(&added));
     } catch (const std::bad_alloc& error) {
         ShowPrompt({error.what(), PromptButtons::Ok, PromptIcon::Error});
         return -1;
     }
 }
 
+} // namespace
+
+int MeasurePageModel::AddCalibration(const Calibration& calibration)
+{
+    const int index = AddEntry(calibrationList_, calibrationCombo_, calibration);
+    if (index >= 0)
+        MarkPresetChanged();
+    return index;
+}
+
 int MeasurePageModel::AddUnit(const Unit& unit)
 {
-    if (!unit.IsValid())
-        return -1;
-    try {
-        Unit& added = unitList_.emplace_back(unit);
-        const int index = unitCombo_.Add(added.name, reinterpret_cast<std::intptr_t>(&added));
+    const int index = AddEntry(unitList_, unitCombo_, unit);
+    if (index >= 0)
         MarkPresetChanged();
-        return index;
-    } catch (const std::bad_alloc& error) {
-        ShowPrompt({error.what(), PromptButtons::Ok, PromptIcon::Error});
-        return -1;
-    }
+    return index;
 }
 
 bool MeasurePageModel::CreateCalibration(const Unit* unit, const std::string& name, float length, float pixelLength)

@@ -214,6 +214,8 @@ private:
     OverlayWindowIF* Window() const;
     void ActivateOverlay(bool showPage, bool chooseTool);
     void SwitchKind(int existsBit, int shownBit, unsigned windowBit, bool on);
+    // Shows the kind in the window, activates the overlay and starts drawing a form of it.
+    void BeginDrawing(unsigned windowBit, void (FormManager::*start)());
     void DropActiveOverlay();
     void OnFormDialogOpened(int templateId);
     // The image window repaints unless the redraw flag is clear.

@@ -124,22 +124,22 @@ void MeasurePageModel::SwitchScaleMode(bool on)
 
 void MeasurePageModel::BeginShape()
 {
-    if (OverlayWindowIF* window = Window())
-        window->SetModeBits(OverlayWindowIF::kMeasureMode, true);
-    ActivateOverlay(true, true);
-    Repaint();
-    if (manager_)
-        manager_->StartShape();
+    BeginDrawing(OverlayWindowIF::kMeasureMode, &FormManager::StartShape);
 }
 
 void MeasurePageModel::InsertMarkup()
 {
+    BeginDrawing(OverlayWindowIF::kAnnotationMode, &FormManager::StartAnnotation);
+}
+
+void MeasurePageModel::BeginDrawing(unsigned windowBit, void (FormManager::*start)())
+{
     if (OverlayWindowIF* window = Window())
-        window->SetModeBits(OverlayWindowIF::kAnnotationMode, true);
+        window->SetModeBits(windowBit, true);
     ActivateOverlay(true, true);
     Repaint();
     if (manager_)
-        manager_->StartAnnotation();
+        (manager_.get()->*start)();
 }
 
 void MeasurePageModel::DropActiveOverlay()

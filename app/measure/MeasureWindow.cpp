@@ -178,36 +178,29 @@ void MeasureList::DeleteAllItems()
 
 void MeasureList::SetItemText(int id, Form* form, int column, const std::string& text)
 {
-    if (!widget_)
-        return;
-    table_.SetItemText(id, form, column, text);
-    if (const int row = table_.FindRow(id, form); row >= 0)
-        ShowRow(row);
+    UpdateRow(id, form, [&] { table_.SetItemText(id, form, column, text); });
 }
 
 void MeasureList::SetItemValues(int id, Form* form, std::span<const float> values)
 {
-    if (!widget_)
-        return;
-    table_.SetItemValues(id, form, values);
-    if (const int row = table_.FindRow(id, form); row >= 0)
-        ShowRow(row);
+    UpdateRow(id, form, [&] { table_.SetItemValues(id, form, values); });
 }
 
 void MeasureList::SetItemId(int id, Form* form)
 {
-    if (!widget_)
-        return;
-    table_.SetItemId(id, form);
-    if (const int row = table_.FindRow(id, form); row >= 0)
-        ShowRow(row);
+    UpdateRow(id, form, [&] { table_.SetItemId(id, form); });
 }
 
 void MeasureList::SelectItem(int id, Form* form, bool selected)
 {
+    UpdateRow(id, form, [&] { table_.SelectItem(id, form, selected); });
+}
+
+void MeasureList::UpdateRow(int id, Form* form, const std::function<void()>& change)
+{
     if (!widget_)
         return;
-    table_.SelectItem(id, form, selected);
+    change();
     if (const int row = table_.FindRow(id, form); row >= 0)
         ShowRow(row);
 }

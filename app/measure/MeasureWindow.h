@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTableWidget>
 
+#include <functional>
+
 class MeasureWindow;
 
 // The result list (control 425 of the result window): the rows of a MeasureTable shown in a
@@ -39,6 +41,8 @@ public:
 
 private:
     void ShowRow(int row);
+    // Applies a change to the table and shows the row it found, while the list has a window.
+    void UpdateRow(int id, Form* form, const std::function<void()>& change);
     void OnSelectionChanged();
 
     MeasureTable table_;
