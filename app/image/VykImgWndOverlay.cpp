@@ -1,13 +1,18 @@
 // The image window as the active overlay sees it, and the mouse events it forwards there.
 #include "app/image/VykImgWnd.h"
 
+#include "app/image/BitmapResource.h"
 #include "app/image/VykImg.h"
 #include "app/measure/OverlayObjectIF.h"
+#include "app/resources/ProgramBitmaps.h"
 #include "app/shell/VykCmdProcIF.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPixmap>
+
+#include <map>
 
 namespace {
 
@@ -15,6 +20,27 @@ namespace {
 unsigned KeyFlags(Qt::KeyboardModifiers modifiers)
 {
     return ((modifiers & Qt::ShiftModifier) ? 0x4u : 0u) | ((modifiers & Qt::ControlModifier) ? 0x8u : 0u);
+}
+
+// The cursor of picture `id` from the resource tables, made once; the shape when there is none.
+QCursor PictureCursor(int id, Qt::CursorShape fallback)
+{
+    // Kept to the end of the process: cursors are not destroyed after the application.
+    static auto* const made = new std::map<int, QCursor>;
+    if (const auto found = made->find(id); found != made->end())
+        return found->second;
+    ResourceBitmap bitmap;
+    if (!LoadResourceBitmap(id, nullptr, bitmap) || bitmap.bitsPerPixel != 32 || bitmap.width <= 0 ||
+        bitmap.height <= 0 || bitmap.bits.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
+        return QCursor(fallback);
+    const QImage picture = QImage(bitmap.bits.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+                                  QImage::Format_ARGB32)
+                               .copy();
+    const bool pointer = id == IDC_OVER_UNSELECTED;
+    const QCursor cursor(QPixmap::fromImage(picture), pointer ? 1 : bitmap.width / 2 - 1,
+                         pointer ? 1 : bitmap.height / 2 - 1);
+    made->emplace(id, cursor);
+    return cursor;
 }
 
 } // namespace
@@ -67,16 +93,15 @@ void VykImgWnd::SendCommand(int command)
     UpdateToolBar();
 }
 
-// Qt's own shapes stand in for the cursor pictures 449 (over a selected form), 450 (over an
-// unselected one) and 377 (the text tool).
 void VykImgWnd::SetOverlayCursor(OverlayCursor cursor)
 {
     switch (cursor) {
     case OverlayCursor::Arrow: setCursor(Qt::ArrowCursor); break;
     case OverlayCursor::Cross: setCursor(Qt::CrossCursor); break;
-    case OverlayCursor::OverSelected: setCursor(Qt::SizeAllCursor); break;
-    case OverlayCursor::OverUnselected: setCursor(Qt::PointingHandCursor); break;
-    case OverlayCursor::TextTool: setCursor(Qt::IBeamCursor); break;
+    case OverlayCursor::OverSelected: setCursor(PictureCursor(IDC_OVER_SELECTED, Qt::SizeAllCursor)); break;
+    case OverlayCursor::OverUnselected: setCursor(PictureCursor(IDC_OVER_UNSELECTED, Qt::PointingHandCursor)); break;
+    case OverlayCursor::TextTool: setCursor(PictureCursor(IDC_TEXT_TOOL, Qt::IBeamCursor)); break;
+    case OverlayCursor::CalibrationLine: setCursor(PictureCursor(IDC_CALIBRATION_LINE, Qt::CrossCursor)); break;
     }
 }
 

@@ -34,7 +34,7 @@ void CalibLineHolder::HitTest(QPoint p)
     const QRegion* markers = line_.IsSelected() ? line_.GetMarkerRegion(&clip_) : nullptr;
     if (markers && markers->contains(p)) {
         hitKind_ = 2;
-        SetOverlayWindowCursor(OverlayCursor::Cross);
+        SetOverlayWindowCursor(OverlayCursor::CalibrationLine);
         return;
     }
     const QRegion* outline = line_.GetRegion(&clip_);
@@ -51,7 +51,7 @@ void CalibLineHolder::OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsi
 {
     const QPoint p = WindowToView(windowPoint);
     if (!Has(kCorrection)) {
-        SetOverlayWindowCursor(OverlayCursor::Cross);
+        SetOverlayWindowCursor(OverlayCursor::CalibrationLine);
         line_.Restart(p, imagePoint);
         line_.SetSelected(true);
         flags_ |= kOperation | kShown;
@@ -77,7 +77,7 @@ void CalibLineHolder::OnMouseMove(QPointF imagePoint, QPoint windowPoint)
 {
     const QPoint p = WindowToView(windowPoint);
     if (!Has(kCorrection)) {
-        SetOverlayWindowCursor(OverlayCursor::Cross);
+        SetOverlayWindowCursor(OverlayCursor::CalibrationLine);
         if (Has(kOperation)) {
             line_.TrackPoint(imagePoint, p);
             RepaintOverlayWindow();
@@ -91,7 +91,7 @@ void CalibLineHolder::OnMouseMove(QPointF imagePoint, QPoint windowPoint)
         flags_ &= ~kGrabbed;
         if (hitKind_ == 2) {
             line_.MovePoint(p, lastPoint_, hitPoint_);
-            SetOverlayWindowCursor(OverlayCursor::Cross);
+            SetOverlayWindowCursor(OverlayCursor::CalibrationLine);
         } else {
             line_.MoveBy(p, lastPoint_);
             SetOverlayWindowCursor(OverlayCursor::OverSelected);

@@ -21,8 +21,9 @@ struct OverlayGeometry {
     int originY = 0;
 };
 
-// The cursors of the overlay.
-enum class OverlayCursor : int { Arrow, Cross, OverSelected, OverUnselected, TextTool };
+// The cursors of the overlay: the system's arrow and cross, and the pictures of the selected
+// form (449), an unselected form (450), the text tool (377) and the calibration line (1240).
+enum class OverlayCursor : int { Arrow, Cross, OverSelected, OverUnselected, TextTool, CalibrationLine };
 
 // What the measurement code uses of the active image window and, through it, of the command
 // processor.

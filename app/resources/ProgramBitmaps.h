@@ -16,6 +16,15 @@ enum ProgramBitmapId : int {
     IDB_BLACK_COLOR = 348,    // what a colour field shows for black
 };
 
+// Cursor pictures of the overlay, 32 x 32 with their hot spot in the middle (the pointer's at
+// its tip, (1, 1)).
+enum ProgramCursorId : int {
+    IDC_TEXT_TOOL = 377,
+    IDC_OVER_SELECTED = 449,
+    IDC_OVER_UNSELECTED = 450,
+    IDC_CALIBRATION_LINE = 1240,
+};
+
 // Ids of the image window's menus.
 enum ProgramMenuId : int {
     IDR_MENU_GALLERY = 266,   // the gallery's context menu

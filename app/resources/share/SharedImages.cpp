@@ -96,6 +96,60 @@ void DrawToolImage(Canvas& canvas, int index)
             canvas.Put(x0 + 3 + m + (m > 3 ? 1 : 0), y, 32, 32, 32);
 }
 
+constexpr int kCursor = 32;
+
+// Strokes of one pixel between two points (horizontal, vertical or any slope).
+struct Stroke {
+    int x0, y0, x1, y1;
+};
+
+// A cursor picture: the strokes in black over a white halo, so it shows on any image.
+Canvas CursorPicture(std::initializer_list<Stroke> strokes)
+{
+    Canvas canvas(kCursor, kCursor);
+    const auto walk = [&strokes](auto&& put) {
+        for (const Stroke& s : strokes) {
+            const int steps = std::max(std::abs(s.x1 - s.x0), std::abs(s.y1 - s.y0));
+            for (int i = 0; i <= steps; ++i)
+                put(s.x0 + (steps ? (s.x1 - s.x0) * i / steps : 0), s.y0 + (steps ? (s.y1 - s.y0) * i / steps : 0));
+        }
+    };
+    walk([&canvas](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                canvas.Put(x + dx, y + dy, 255, 255, 255);
+    });
+    walk([&canvas](int x, int y) { canvas.Put(x, y, 0, 0, 0); });
+    return canvas;
+}
+
+// Moving a selected form: arrows in the four directions.
+Canvas OverSelectedCursor()
+{
+    return CursorPicture({{4, 15, 26, 15}, {15, 4, 15, 26}, {4, 15, 8, 11}, {4, 15, 8, 19}, {26, 15, 22, 11},
+                          {26, 15, 22, 19}, {15, 4, 11, 8}, {15, 4, 19, 8}, {15, 26, 11, 22}, {15, 26, 19, 22}});
+}
+
+// Over an unselected form: the pointer with a small frame beside it.
+Canvas OverUnselectedCursor()
+{
+    return CursorPicture({{1, 1, 1, 16}, {1, 1, 12, 12}, {1, 16, 5, 12}, {5, 12, 12, 12}, {5, 12, 8, 19},
+                          {17, 17, 27, 17}, {27, 17, 27, 27}, {27, 27, 17, 27}, {17, 27, 17, 17}});
+}
+
+// The text tool: an I-beam.
+Canvas TextToolCursor()
+{
+    return CursorPicture({{15, 6, 15, 25}, {12, 6, 18, 6}, {12, 25, 18, 25}});
+}
+
+// The calibration line: a cross whose horizontal arm ends in measuring bars.
+Canvas CalibrationLineCursor()
+{
+    return CursorPicture({{3, 15, 12, 15}, {18, 15, 27, 15}, {15, 6, 15, 12}, {15, 18, 15, 24}, {3, 11, 3, 19},
+                          {27, 11, 27, 19}});
+}
+
 // The theme's icons where the build rendered them, else the drawings.
 Canvas ImageWindowToolBar()
 {
@@ -370,6 +424,10 @@ Images BuildImages()
     images.Add(IDB_CTRL_TOOLBAR, ControlToolBar());
     images.Add(IDB_NAVI_PLACEHOLDER, NavigationPlaceholder());
     images.Add(IDB_BLACK_COLOR, BlackColorField());
+    images.Add(IDC_TEXT_TOOL, TextToolCursor());
+    images.Add(IDC_OVER_SELECTED, OverSelectedCursor());
+    images.Add(IDC_OVER_UNSELECTED, OverUnselectedCursor());
+    images.Add(IDC_CALIBRATION_LINE, CalibrationLineCursor());
     images.Add(RcNamedId("REFRESHU"), RefreshButton(false, false, false));
     images.Add(RcNamedId("REFRESHD"), RefreshButton(true, false, false));
     images.Add(RcNamedId("REFRESHF"), RefreshButton(false, true, false));

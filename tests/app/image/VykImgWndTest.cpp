@@ -83,6 +83,28 @@ TEST_F(VykImgWndTest, ToolbarActionsCarryTheirBits)
 // The window paints opaquely only below the bar, so whatever the bar does not paint keeps the
 // pixels left there before (after F11 or a resize). Rendered over a marker colour without the
 // window background, the bar must cover every pixel of its area, also after a resize.
+TEST_F(VykImgWndTest, OverlayCursorsArePicturesWithTheirHotSpots)
+{
+    struct Case {
+        OverlayCursor cursor;
+        QPoint hotSpot;
+    } cases[] = {
+        {OverlayCursor::OverSelected, {15, 15}},
+        {OverlayCursor::OverUnselected, {1, 1}},
+        {OverlayCursor::TextTool, {15, 15}},
+        {OverlayCursor::CalibrationLine, {15, 15}},
+    };
+    for (const Case& c : cases) {
+        window->SetOverlayCursor(c.cursor);
+        const QCursor shown = window->cursor();
+        EXPECT_EQ(shown.shape(), Qt::BitmapCursor) << static_cast<int>(c.cursor);
+        EXPECT_EQ(shown.hotSpot(), c.hotSpot) << static_cast<int>(c.cursor);
+        EXPECT_EQ(shown.pixmap().size(), QSize(32, 32));
+    }
+    window->SetOverlayCursor(OverlayCursor::Cross);
+    EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
+}
+
 TEST_F(VykImgWndTest, ToolbarPaintsItsWholeArea)
 {
     window->show();

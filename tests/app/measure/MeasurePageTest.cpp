@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PageDoubles.h"
 
 #include "app/measure/FormManager.h"
@@ -267,6 +268,17 @@ TEST_F(MeasurePageTest, PresetThatHadToLeaveAnEntryOutIsReported)
     const std::string path = folder.File("share/MeasureDef.xml");
     EXPECT_TRUE(XmllintAccepts(path, kDefinitionsSchema)) << ReadWhole(path);
     EXPECT_EQ(ReadWhole(path).find("bell"), std::string::npos);
+}
+
+TEST_F(MeasurePageTest, PresetThatCannotBeWrittenLeavesNoFile)
+{
+    Init();
+    {
+        const FileSizeLimit nothing(0);
+        model.OnSavePresetConfig();
+    }
+    EXPECT_EQ(prompts, std::vector<std::string>{"Error on writing to file 'MeasureDef.xml'."});
+    EXPECT_FALSE(fs::exists(folder.File("share/MeasureDef.xml")));
 }
 
 TEST_F(MeasurePageTest, DeletingTheOnlyCalibrationSelectsInPixels)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ManagerFixtures.h"
 
 #include "app/image/VykImg.h"
@@ -57,6 +58,18 @@ TEST_F(OverlayFileTest, SavedOverlayValidatesAndLoadsBackInItsOrder)
     EXPECT_EQ(loaded.Flags() & (FormManager::kShapesExist | FormManager::kShapesShown | FormManager::kModified),
               FormManager::kShapesExist);
     EXPECT_EQ(loadPage.configLoads, std::vector<std::string>{"file"});
+}
+
+TEST_F(OverlayFileTest, OverlayWhoseRootCannotBeWrittenLeavesNoFile)
+{
+    DrawLine({100, 100}, {400, 120});
+    const std::string path = folder.File("full.tif.xml");
+    {
+        const FileSizeLimit nothing(0);
+        EXPECT_FALSE(manager.SaveOverlay(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(manager.Flags() & FormManager::kModified, 0);
 }
 
 TEST_F(OverlayFileTest, DrawingOrderNumbersThatAreNoSlotChangeNothing)
