@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int kMeasurePage = 6;
-constexpr int kImageWindowRedraw = 218;
 
 // "text|pattern|text|pattern||" as a file dialog's filter.
 QString DialogFilter(const std::string& filter)
