@@ -36,13 +36,16 @@ void RemoveFile(const std::string& path)
 
 bool MeasurePageModel::GetConfigFilePath(int kind, std::string& path)
 {
+    // Without its folder a name would be taken from the current folder: never.
     if (kind == 0) {
-        path = host_->SharedFolder() + kDefinitionsFile;
-        return FileExists(path);
+        const std::string folder = host_->SharedFolder();
+        path = folder.empty() ? std::string() : folder + kDefinitionsFile;
+        return !path.empty() && FileExists(path);
     }
     const char* name = kind == 1 ? kDefinitionsSchema : kOverlaySchema;
-    path = host_->ProgramFolder() + name;
-    if (std::ifstream(path, std::ios::binary).is_open())
+    const std::string folder = host_->ProgramFolder();
+    path = folder.empty() ? std::string() : folder + name;
+    if (!path.empty() && std::ifstream(path, std::ios::binary).is_open())
         return true;
     ShowWarningText(kMissingComponentString, name);
     return false;
@@ -198,7 +201,7 @@ void MeasurePageModel::OnSavePresetConfig()
     std::string path;
     bool isNew = !GetConfigFilePath(0, path);
     XmlWriteFile file;
-    if (!file.OpenXml(path)) {
+    if (path.empty() || !file.OpenXml(path)) {
         ShowWarningText(kWriteErrorString, kDefinitionsFile);
         return;
     }
