@@ -104,7 +104,7 @@ endfunction()
 # need a window system (run offscreen), "slow" for the long ones.
 function(vyk_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  add_executable(${target} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/ThreadsAtExit.cpp")
   vyk_warnings(${target})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${VYK_EXPORT_INCLUDE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)

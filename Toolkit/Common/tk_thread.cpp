@@ -2,6 +2,7 @@
 
 #include "Toolkit/Common/tk_fault.h"
 #include "platform/debug/DebugOutput.h"
+#include "platform/threads/OwnThreadName.h"
 
 #include <cerrno>
 #include <chrono>
@@ -34,6 +35,7 @@ void* threadBody(void* raw)
     auto* held = static_cast<std::shared_ptr<tk_thread_control>*>(raw);
     std::shared_ptr<tk_thread_control> control = std::move(*held);
     delete held;
+    vyk::platform::NameOwnThread("tk");
     {
         std::lock_guard lock(control->mutex);
         control->id = tk_thread_current_id();

@@ -1,5 +1,7 @@
 #include "platform/ambrel/EventPump.h"
 
+#include "platform/threads/OwnThreadName.h"
+
 #include <chrono>
 
 namespace vyk::ambrel {
@@ -17,7 +19,10 @@ void EventPump::start()
     }
     running_ = true;
     const std::uint64_t generation = ++generation_;
-    thread_ = std::thread([this, generation] { loop(generation); });
+    thread_ = std::thread([this, generation] {
+        platform::NameOwnThread("sim-events");
+        loop(generation);
+    });
     threadId_ = thread_.get_id();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ambrel/FrameSource.h"
 
+#include "platform/threads/OwnThreadName.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -20,7 +22,10 @@ void FrameSource::start()
     std::shared_ptr<FrameSource> self = shared_from_this();
     // Under the lock, so that a callback that stops its own thread sees it.
     std::lock_guard lock(mutex_);
-    thread_ = std::thread([self] { self->run(); });
+    thread_ = std::thread([self] {
+        platform::NameOwnThread("ambr-frames");
+        self->run();
+    });
 }
 
 void FrameSource::stop()

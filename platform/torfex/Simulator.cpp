@@ -1,6 +1,7 @@
 #include "platform/torfex/Simulator.h"
 
 #include "platform/simulation/SceneRenderer.h"
+#include "platform/threads/OwnThreadName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -265,6 +266,7 @@ void Simulator::renderScene(const Camera& camera, std::uint64_t nowUs, std::span
 
 void Simulator::produceFrames()
 {
+    platform::NameOwnThread("usb-frames");
     std::unique_lock lock(mutex_);
     while (!stopProducer_) {
         const std::uint64_t now = nowMicroseconds();

@@ -77,6 +77,8 @@ protected:
         EXPECT_EQ(Sim<decltype(&::torfexsim_BadReleases)>("torfexsim_BadReleases")(), 0)
             << "a buffer released twice or never lent";
         EXPECT_EQ(Sim<decltype(&::torfexsim_LentCount)>("torfexsim_LentCount")(), 0) << "a lent buffer kept";
+        // The cameras the tests left initialised go, and the simulator's frame thread with them.
+        Sim<decltype(&::torfexsim_Reset)>("torfexsim_Reset")();
         UnloadUsbLibrary();
         ::unsetenv("VYK_SIM_CONFIG");
     }
