@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
+
 namespace {
 
 QMessageBox::Icon boxIcon(PromptIcon icon)
@@ -79,9 +81,10 @@ void InstallQtPrompt(bool traceOnly)
                 app, [request] { showBox(request); }, Qt::QueuedConnection);
             return int(kPromptOk);
         }
-        int answer = kPromptNone;
+        // Written on the GUI thread; the blocking call's own hand-over is inside Qt.
+        std::atomic<int> answer{kPromptNone};
         QMetaObject::invokeMethod(
-            app, [&] { answer = showBox(request); }, Qt::BlockingQueuedConnection);
-        return answer;
+            app, [&] { answer.store(showBox(request)); }, Qt::BlockingQueuedConnection);
+        return answer.load();
     });
 }

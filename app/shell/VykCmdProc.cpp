@@ -43,12 +43,12 @@ void VykCmdProc::StartWorker()
         threadStarted_.store(true);
 }
 
-VykCmdProc::~VykCmdProc() noexcept
+void VykCmdProc::StopWorker()
 {
-    if (threadStarted_.load()) {
-        stopRequest_.store(true);
-        workSignal_.Post(true);
-    }
+    if (!threadStarted_.exchange(false))
+        return;
+    stopRequest_.store(true);
+    workSignal_.Post(true);
     uint32_t exitCode = 0;
     if (Stop(&exitCode, kStopTimeoutMs) != 0) {
         // The worker was abandoned by the stop; it may still be inside DoWork, so the members it
@@ -57,6 +57,11 @@ VykCmdProc::~VykCmdProc() noexcept
         while (WaitStopped(1000) != 0)
             vyk::platform::debugOutput("~VykCmdProc(): waits for the worker to leave\n");
     }
+}
+
+VykCmdProc::~VykCmdProc() noexcept
+{
+    StopWorker();
     camCtrl_.reset();
     imgProc_.reset();
     // The resource modules go with this object: nobody may look into them afterwards.

@@ -49,6 +49,9 @@ public:
     // once the object (of a derived class too) is fully built, so the worker never sees it
     // half-made. Without it the GUI thread converts the frames itself.
     void StartWorker();
+    // Ends the worker (the destructor does it too). A derived class whose object runs the
+    // worker calls it in its own destructor, so that the worker never sees it half taken down.
+    void StopWorker();
 
     // The main frame and the windows it holds (GUI thread, before Init).
     void SetMainFrame(VykFrameIF* frame) { frame_ = frame; }

@@ -10,6 +10,7 @@
 // settable; the calls the main frame makes on them are recorded in order.
 class ScriptedCmdProc : public VykCmdProc {
 public:
+    ~ScriptedCmdProc() noexcept override { StopWorker(); }
     bool IsLive() override { return live; }
     bool StartLive(bool) override
     {
