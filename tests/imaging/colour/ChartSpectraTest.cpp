@@ -81,7 +81,7 @@ TEST(ColorCheckerSpectra, EdgesAndLines)
     ASSERT_EQ(f.InsertGaussIntegralSpaltePlus(&s.m, 3, 0, 1, 1, 600, 30), 0);
     EXPECT_EQ(s.At(2, 40), 10000);
 
-    // 400 … 656 nm in 256 columns of 1.0035 nm would not be exact; 400 … 656 in 16 nm steps is.
+    // 400 … 656 nm in 16 nm steps, so that both ends are exact wavelengths.
     Spectra line(1 + 2, 17, 400, 16);
     struct Case {
         double d;
