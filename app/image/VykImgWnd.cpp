@@ -3,7 +3,9 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/ImgWndButtons.h"
 #include "app/image/VykImg.h"
+#include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormManager.h"
+#include "app/measure/MenuEx.h"
 #include "app/measure/OverlayObjectIF.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
@@ -98,6 +100,7 @@ bool VykImgWnd::Create()
             action->setCheckable(ImgWndBits::ForCommand(button.id) != 0);
         }
     }
+    LoadToolMenus();
     if (QAction* trueSize = toolBar_->Action(34064))
         connect(trueSize, &QAction::triggered, this, [this] {
             SetTruePixelSize();
@@ -267,6 +270,33 @@ void VykImgWnd::PostRoiMoved(int result)
 void VykImgWnd::SetRoiCursor(RoiCursor cursor)
 {
     setCursor(CursorShapeFor(cursor));
+}
+
+// The drop-down menus of the measure (35005) and annotation (35004) buttons: a chosen tool
+// becomes the button's tool, and the command goes to the Measure page.
+void VykImgWnd::LoadToolMenus()
+{
+    const struct {
+        int button;
+        int menuId;
+        const MenuEx::ItemImages& images;
+        int* selected;
+    } menus[] = {{kMeasureCommand, FormsMenu::kMenuId, FormsMenu::Images(), &measureTool},
+                 {kAnnotationCommand, MarkupMenu::kMenuId, MarkupMenu::Images(), &annotationTool}};
+    for (const auto& m : menus) {
+        QAction* button = toolBar_->Action(m.button);
+        QMenu* menu = button ? button->menu() : nullptr;
+        if (!menu || !MenuEx::Load(*menu, m.menuId, m.images, *toolBar_))
+            continue;
+        connect(menu, &QMenu::triggered, this, [this, images = &m.images, selected = m.selected](QAction* chosen) {
+            const int command = chosen->data().toInt();
+            const int image = MenuEx::ImageOf(*images, command);
+            if (image >= 0 && command != 226)
+                *selected = image;
+            if (CPropertyMeasure* page = cmdProc_ ? cmdProc_->GetMeasurePage() : nullptr)
+                page->OnCommand(command);
+        });
+    }
 }
 
 void VykImgWnd::MoveCursorTo(WinPoint point)

@@ -132,6 +132,7 @@ private:
     void ApplyScrollBars();
     void OnScrollBar(int bar, int action);
     void RestoreZoomFromPreferences();
+    void LoadToolMenus();
     void OnRoiMoved(intptr_t wParam);
     QPointF ImagePointOf(QPoint windowPoint) const;
 

@@ -105,6 +105,42 @@ TEST_F(VykImgWndTest, OverlayCursorsArePicturesWithTheirHotSpots)
     EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
 }
 
+TEST_F(VykImgWndTest, ToolMenusHoldTheFormsAndMarkupsAndChooseTheTool)
+{
+    // The measuring buttons come with the measurement tab.
+    cmdProc->SetOptionalTabs(0x3F, false);
+    VykImgWnd measuring(nullptr, cmdProc.get());
+    ASSERT_TRUE(measuring.Create());
+    struct Case {
+        int button;
+        std::vector<int> commands;
+        int chosen, tool;
+        const int* selected;
+    } cases[] = {
+        {35005, {219, 220, 221, 222, 223, 224, 225, 0, 226}, 220, 22, &measuring.measureTool},
+        {35004, {35044, 35045}, 35044, 40, &measuring.annotationTool},
+    };
+    for (const Case& c : cases) {
+        QAction* button = measuring.ToolBar()->Action(c.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->menu(), nullptr);
+        std::vector<int> commands;
+        QAction* chosen = nullptr;
+        for (QAction* item : button->menu()->actions()) {
+            commands.push_back(item->isSeparator() ? 0 : item->data().toInt());
+            if (!item->isSeparator()) {
+                EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+            }
+            if (item->data().toInt() == c.chosen)
+                chosen = item;
+        }
+        EXPECT_EQ(commands, c.commands);
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        EXPECT_EQ(*c.selected, c.tool);
+    }
+}
+
 TEST_F(VykImgWndTest, ToolbarPaintsItsWholeArea)
 {
     window->show();
