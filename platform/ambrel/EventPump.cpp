@@ -6,10 +6,35 @@
 
 namespace vyk::ambrel {
 
-EventPump::~EventPump() { stop(); }
+EventPump::~EventPump()
+{
+    stop();
+    {
+        // Going away from within its own former thread: that thread cannot be joined here.
+        std::lock_guard lock(mutex_);
+        if (retired_.joinable() && retired_.get_id() == std::this_thread::get_id()) {
+            retired_.detach();
+        }
+    }
+    joinRetired();
+}
+
+void EventPump::joinRetired()
+{
+    std::thread retired;
+    {
+        std::lock_guard lock(mutex_);
+        if (!retired_.joinable() || retired_.get_id() == std::this_thread::get_id()) {
+            return;
+        }
+        retired = std::move(retired_);
+    }
+    retired.join();
+}
 
 void EventPump::start()
 {
+    joinRetired();
     std::lock_guard lock(mutex_);
     if (running_) {
         return;
@@ -41,10 +66,21 @@ void EventPump::stop()
         return;
     }
     if (ending.get_id() == std::this_thread::get_id()) {
-        ending.detach();  // a job stopping its own pump: the loop ends after the job
-    } else {
-        ending.join();
+        // A job stopping its own pump: the loop ends after the job, and the next start or the
+        // destructor joins the thread, so none is left running when the simulator goes.
+        std::thread earlier;
+        {
+            std::lock_guard lock(mutex_);
+            earlier = std::move(retired_);
+            retired_ = std::move(ending);
+            done_.notify_all();
+        }
+        if (earlier.joinable()) {
+            earlier.join();
+        }
+        return;
     }
+    ending.join();
     std::lock_guard lock(mutex_);
     done_.notify_all();
 }

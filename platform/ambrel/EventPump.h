@@ -38,12 +38,15 @@ private:
         std::function<void()> run;
     };
     void loop(std::uint64_t generation);
+    // Joins a pump thread that stopped itself, unless the caller is that thread.
+    void joinRetired();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     std::deque<Job> jobs_;
     std::thread thread_;
+    std::thread retired_;  // a pump thread that stopped itself and is ending
     std::thread::id threadId_;
     bool running_ = false;
     std::uint64_t generation_ = 0;  // a pump stopped from its own job ends when it sees a newer one
