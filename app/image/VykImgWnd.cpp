@@ -10,6 +10,7 @@
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/ImgWndRoiAccess.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykPreferences.h"
 #include "app/shell/VykStatusBar.h"
@@ -349,4 +350,29 @@ void VykImgWnd::ShowPixelInfo(ImgPoint imagePoint)
     // Negative values show the placeholders (strings 201 and 202).
     bar->SetPosText(-1, -1);
     bar->SetRgbText(-1, -1, -1);
+}
+
+WinRect VykImgWnd::AutoExposureRect()
+{
+    WinRect rect;
+    GetRoiRect(rect, 3, view_);
+    return rect;
+}
+
+WinRect VykImgWnd::ImageRegionRect()
+{
+    WinRect rect;
+    GetRoiRect(rect, 4, view_);
+    return rect;
+}
+
+void VykImgWnd::RestoreImageRegionRect(const std::array<double, 4>& fractions)
+{
+    SetAeRoiFromFractions(fractions[1], fractions[3], fractions[0], fractions[2], view_);
+}
+
+void VykImgWnd::SelectImageTool(int next)
+{
+    SetTool(next);
+    UpdateToolBar();
 }

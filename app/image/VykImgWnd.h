@@ -3,6 +3,7 @@
 #include "app/image/DisplayBuffer.h"
 #include "app/image/ImgWndView.h"
 #include "app/measure/OverlayWindow.h"
+#include "app/shell/AutoExposureWindowIF.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/util/C42Roi.h"
 
@@ -31,7 +32,11 @@ bool PixelInfoAt(const VykImg& image, int x, int y, bool sixteenBit, PixelInfo& 
 // The window that shows the command processor's current image: zoomed, at true size or
 // stretched, scrolled, with its five regions, the saturation marking and its toolbar. It hands
 // every shown live buffer back to the command processor. GUI thread only.
-class VykImgWnd : public VykMsgReceiver<QWidget>, public ImgWndHost, public C42RoiOwner, public OverlayWindowIF {
+class VykImgWnd : public VykMsgReceiver<QWidget>,
+                  public ImgWndHost,
+                  public C42RoiOwner,
+                  public OverlayWindowIF,
+                  public AutoExposureWindowIF {
 public:
     // Without a command processor the window takes GetVykCmdProc().
     explicit VykImgWnd(QWidget* parent = nullptr, VykCmdProcIF* cmdProc = nullptr);
@@ -112,6 +117,14 @@ public:
     void SetOverlayCursor(OverlayCursor cursor) override;
     void StopLive() override;
     void StartLive() override;
+
+    // AutoExposureWindowIF
+    WinRect AutoExposureRect() override;
+    WinRect ImageRegionRect() override;
+    void RestoreImageRegionRect(const std::array<double, 4>& fractions) override;
+    int ImageTool() override { return tool; }
+    void SelectImageTool(int next) override;
+    void RepaintImage() override { InvalidateImageArea(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

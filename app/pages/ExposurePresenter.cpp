@@ -23,7 +23,6 @@ constexpr int IDS_GAIN_ANALOG = 646;
 constexpr int IDS_CAPTURE_TIME_EXCEEDED = 676;
 constexpr int IDS_REDUCED_TO = 677;
 constexpr int IDS_MIN = 770;
-constexpr int kLiveImage = 2;
 constexpr int kImageWindow = 1;
 
 // One warning until the capture time fits again, for the whole process.
@@ -176,7 +175,7 @@ bool ExposurePresenter::OnAutoExposureOnce()
         ShowPrompt({LoadAppString(IDS_ONLY_IN_LIVE), PromptButtons::Ok, PromptIcon::Information});
         return false;
     }
-    if (cmdProc_->AutoExposure(cmdProc_->GetImg(kLiveImage))) {
+    if (cmdProc_->AutoExposure()) {
         view_.exposure = ReadExposure();
         ApplyExposure(view_.exposure);
         SetGainValue(static_cast<int>(cmdProc_->GetGain()));

@@ -48,6 +48,13 @@ enum ImageFileStringId : int {
     IDS_JPG_PROGRESSIVE_ARITHMETIC = 631,
 };
 
+// String ids of the auto exposure's failure texts.
+enum AutoExposureStringId : int {
+    IDS_AE_CONTINUOUS_FAILED = 658,
+    IDS_AE_SINGLE_FAILED = 659,
+    IDS_AE_MORE_LIGHT = 660,
+};
+
 // String ids of the shell's own start-up texts.
 enum ShellStringId : int {
     IDS_FRAME_CREATION_FAILED = 501,

@@ -37,6 +37,8 @@ QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case PromptButtons::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
     default:
         return QMessageBox::Ok;
     }
@@ -53,6 +55,8 @@ int answerOf(int button)
         return kPromptYes;
     case QMessageBox::No:
         return kPromptNo;
+    case QMessageBox::Retry:
+        return kPromptRetry;
     default:
         return kPromptCancel;
     }

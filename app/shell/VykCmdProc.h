@@ -4,6 +4,7 @@
 #include "app/pages/AviWriter.h"
 #include "app/pages/TextStampSet.h"
 #include "app/pages/TimeLapseLog.h"
+#include "app/shell/AutoExposureControl.h"
 #include "app/shell/AcquisitionWindow.h"
 #include "app/shell/SavedFileList.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -29,6 +30,7 @@ class QSettings;
 #include <string>
 #include <vector>
 
+class AutoExposureWindowIF;
 class CPropertyFunc;
 class VykCam;
 class VykImgProc;
@@ -94,6 +96,18 @@ public:
     void SetRegionAutoExposureGate(bool on, bool restore);
     void SetAutoExposureRoiMode(bool allowed, bool restore);
     void SetBrightness(int value, bool store);
+    // The continuous auto exposure's step on a processed live or captured image, the reset of
+    // its state, and the single mode's split of a factor into gain steps and an exposure (the
+    // gain is set at once, the exposure returned; the flag tells that the gain hit the model's
+    // maximum).
+    void ContinuousAutoExposureStep(VykImg* image);
+    void ResetContinuousAutoExposure();
+    double SplitExposureGain(double maxExposure, double factor, double exposure);
+    bool IsGainLimited() const { return gainLimited_; }
+    const AeState& GetAutoExposureState() const { return aeState_; }
+    // One-shot requests of the region commands for the next continuous step: restore the
+    // stored region rectangle in the image window, and put the window into its region tool.
+    void RequestAutoExposureRegion(bool restore, bool tool);
 
     // Camera parameters beyond the interface.
     void ApplyCaptureResPref();
@@ -365,11 +379,11 @@ public:
     int GetExposureScale() override;
     void SetStoredWord(int value) override;
     int GetStoredWord() override;
-    bool AutoExposure(VykImg* image) override;
-    void SetAutoExposureRoi(const QRect& roi) override;
+    bool AutoExposure() override;
+    void SetAutoExposureRoi(int mode) override;
     void EnterAutoExposureRoiMode() override;
     bool IsAutoExposureRunning() override;
-    QRect GetAutoExposureRoi() override;
+    int GetAutoExposureRoi() override;
     void SetContinuousAutoExposure(bool on) override;
     void SetRegionAutoExposure(bool on) override;
     void SetImageRegionAutoExposure(bool on) override;
@@ -582,6 +596,12 @@ private:
     void ApplyAutoExposureModes(unsigned modes);
     void PostToExposurePage(unsigned before);
     void SetAutoExposureBits(unsigned set, unsigned clear);
+    // The image window's auto-exposure side; null without image window.
+    AutoExposureWindowIF* AeWindow() const;
+    // Keeps a rectangle of image pixels as the region rectangle, in fractions of the image.
+    void StoreRegionRect(int left, int top, int right, int bottom);
+    // The single mode's wait for a running capture before live starts again.
+    void WaitWhileCapturing();
     void Log(const std::string& text, int level, uint32_t detailBits = 0xFFFFFFFF);
     std::string ProgramFolder();
     CPropertyFunc* Sheet() const;
@@ -674,6 +694,14 @@ private:
     unsigned aeSaved_ = 1;
     int brightness_ = 0;
     std::array<double, 4> aeRegion_{0.45, 0.45, 0.55, 0.55};
+    int aeRoiMode_ = 0;
+    bool aeRunning_ = false;
+    bool gainLimited_ = false;
+    // The continuous step's state; a step that asks the user does not run again until answered.
+    AeState aeState_;
+    bool aeQuestionOpen_ = false;
+    bool aeRestoreRequest_ = false;
+    bool aeToolRequest_ = false;
 
     // Camera parameters; the crop state until the crop mode keeps it.
     bool cropActive_ = false;

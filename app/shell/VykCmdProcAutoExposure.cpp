@@ -3,7 +3,7 @@
 #include "app/shell/VykCmdProc.h"
 
 #include "app/shell/AppMessages.h"
-#include "app/shell/StandInRecord.h"
+#include "app/shell/AutoExposureWindowIF.h"
 
 #include <algorithm>
 
@@ -73,7 +73,7 @@ void VykCmdProc::SetContinuousAutoExposure(bool on, bool store)
 {
     const unsigned before = aeMode_.load();
     if (on) {
-        RecordStandIn("VykCmdProc::ResetContinuousAutoExposure");
+        ResetContinuousAutoExposure();
         if (IsAutoExposureUnblocked()) {
             SetAutoExposureBits(kContinuous, 0);
             SetRegionAutoExposureGate(true, false);
@@ -121,8 +121,10 @@ void VykCmdProc::SetRegionAutoExposure(bool on, bool store)
     } else {
         SetAutoExposureRoiMode(false, false);
         SetAutoExposureBits(0, kRegion | kImageRegion);
-        if (store)
-            RecordStandIn("VykImgWnd::GetRoiCopy(4)");
+        if (AutoExposureWindowIF* window = AeWindow(); window && store) {
+            const WinRect rect = window->ImageRegionRect();
+            StoreRegionRect(rect.left, rect.top, rect.right, rect.bottom);
+        }
     }
     PostToExposurePage(before);
     if (store)
@@ -137,15 +139,21 @@ void VykCmdProc::SetRegionAutoExposure(bool on)
 void VykCmdProc::SetImageRegionAutoExposure(bool on, bool store)
 {
     const unsigned before = aeMode_.load();
+    AutoExposureWindowIF* window = AeWindow();
     if (on && IsImageRegionAutoExposureUnblocked()) {
         SetAutoExposureBits(kImageRegion, 0);
     } else {
-        RecordStandIn("VykImgWnd::LeaveAutoExposureTool");
+        if (window && window->ImageTool() == AutoExposureWindowIF::kImageRegionTool) {
+            window->SelectImageTool(0);
+            const WinRect rect = window->ImageRegionRect().Normalized();
+            StoreRegionRect(rect.left, rect.top, rect.right, rect.bottom);
+        }
         SetAutoExposureBits(0, kImageRegion);
     }
     if (aeMode_.load() != before) {
         PostToExposurePage(before);
-        RecordStandIn("VykImgWnd::Repaint");
+        if (window)
+            window->RepaintImage();
     }
     if (store)
         aeSaved_ = aeMode_.load() & kUserBits;
@@ -159,11 +167,19 @@ void VykCmdProc::SetImageRegionAutoExposure(bool on)
 void VykCmdProc::StoreAutoExposureRect(const QRect& rect)
 {
     aeSaved_ = aeMode_.load() & kUserBits;
-    if (rect.isValid() && GetImageSize().width() > 0 && GetImageSize().height() > 0) {
-        const QSize size = GetImageSize();
-        aeRegion_ = {static_cast<double>(rect.top()) / size.height(), static_cast<double>(rect.left()) / size.width(),
-                     static_cast<double>(rect.bottom()) / size.height(), static_cast<double>(rect.right()) / size.width()};
-    }
+    if (rect.isValid())
+        StoreRegionRect(rect.left(), rect.top(), rect.right(), rect.bottom());
+}
+
+// In fractions of the shown image, the one the image window's rectangles lie on.
+void VykCmdProc::StoreRegionRect(int left, int top, int right, int bottom)
+{
+    const VykImg* shown = GetImg(2);
+    const int width = shown ? shown->GetWidth() : 0;
+    const int height = shown ? shown->GetHeight() : 0;
+    if (width > 0 && height > 0)
+        aeRegion_ = {static_cast<double>(top) / height, static_cast<double>(left) / width,
+                     static_cast<double>(bottom) / height, static_cast<double>(right) / width};
 }
 
 void VykCmdProc::ApplyAutoExposureModes(unsigned modes)

@@ -218,7 +218,7 @@ int VykCmdProc::FinishCapture()
     bool ok = true;
     if (aeWithCapture_) {
         if (IsAutoExposureAllowed())
-            AutoExposure(&captureBuffer_);
+            ContinuousAutoExposureStep(&captureBuffer_);
         ok = UpdateRecordLive(&captureBuffer_);
     } else {
         if (NeedsCaptureFileName()) {
@@ -343,7 +343,7 @@ void VykCmdProc::CaptureDone(int code, puxImg* image)
         bool stored = true;
         if (aeWithCapture_) {
             if (IsAutoExposureAllowed())
-                AutoExposure(&captureBuffer_);
+                ContinuousAutoExposureStep(&captureBuffer_);
             stored = UpdateRecordLive(&captureBuffer_);
         } else {
             if (NeedsCaptureFileName()) {

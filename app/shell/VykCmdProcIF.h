@@ -280,11 +280,11 @@ public:
     virtual int GetExposureScale() = 0;
     virtual void SetStoredWord(int value) = 0;
     virtual int GetStoredWord() = 0;
-    virtual bool AutoExposure(VykImg* image) = 0;
-    virtual void SetAutoExposureRoi(const QRect& roi) = 0;
+    virtual bool AutoExposure() = 0;
+    virtual void SetAutoExposureRoi(int mode) = 0;
     virtual void EnterAutoExposureRoiMode() = 0;
     virtual bool IsAutoExposureRunning() = 0;
-    virtual QRect GetAutoExposureRoi() = 0;
+    virtual int GetAutoExposureRoi() = 0;
     virtual void SetContinuousAutoExposure(bool on) = 0;
     virtual void SetRegionAutoExposure(bool on) = 0;
     virtual void SetImageRegionAutoExposure(bool on) = 0;

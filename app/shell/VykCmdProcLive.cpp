@@ -334,7 +334,7 @@ void VykCmdProc::ShowLiveImg(bool ring)
     if (live && IsAutoExposureAllowed() && !IsDetailShown()) {
         const int divider = camCtrl_ && camCtrl_->GetCamTypeId() == 14 ? 7 : 1;
         if (++aeFrameCounter_ % divider == 0)
-            AutoExposure(image);
+            ContinuousAutoExposureStep(image);
     }
     if (buffer && buffer->state.load() == kProcessed) {
         buffer->state.store(kShown);

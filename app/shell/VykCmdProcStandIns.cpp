@@ -321,20 +321,6 @@ int VykCmdProc::GetStoredWord()
 {
     return {};
 } // TWAIN, triggers, settings
-bool VykCmdProc::AutoExposure(VykImg* /*image*/)
-{
-    return {};
-} // auto exposure
-void VykCmdProc::SetAutoExposureRoi(const QRect& /*roi*/) {} // auto exposure
-void VykCmdProc::EnterAutoExposureRoiMode() {}               // auto exposure
-bool VykCmdProc::IsAutoExposureRunning()
-{
-    return {};
-} // auto exposure
-QRect VykCmdProc::GetAutoExposureRoi()
-{
-    return {};
-} // auto exposure
 void VykCmdProc::ShowGallery(bool /*show*/) {} // view, text stamp, display
 bool VykCmdProc::StartScanCalib(unsigned /*modes*/)
 {

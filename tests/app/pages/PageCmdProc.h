@@ -69,7 +69,7 @@ public:
     {
         calls.push_back(on ? "SetRegionAutoExposure(1)" : "SetRegionAutoExposure(0)");
     }
-    bool AutoExposure(VykImg*) override
+    bool AutoExposure() override
     {
         calls.push_back("AutoExposure");
         return false;

@@ -11,9 +11,8 @@
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
 #include "platform/torfex/torfex_api.h"
-#include "tests/app/shell/CmdProcFixture.h"
 #include "tests/app/shell/EventPump.h"
-#include "tests/app/shell/LiveFrame.h"
+#include "tests/app/shell/SimulatedLiveFixture.h"
 
 #include <algorithm>
 #include <string>
@@ -21,38 +20,7 @@
 
 namespace {
 
-// The simulators' default cameras, one FireWire and one USB camera.
-class LiveSimulatedCameraTest : public CmdProcFixture {
-protected:
-    void SetUp() override
-    {
-        CmdProcFixture::SetUp();
-        putProgramFile("Overlay.xsd");
-        putProgramFile("MeasureDef.xsd");
-        live = std::make_unique<LiveFrame>(cmdProc.get());
-        cmdProc->SetMainFrame(live.get());
-        SetPromptHandler([this](const PromptRequest& request) {
-            prompts.push_back(request.text);
-            return kPromptOk;
-        });
-        ASSERT_TRUE(cmdProc->Init()) << logText();
-        cmdProc->BindWindows();
-        // Exit ends the camera layer only after the initialisation.
-        cmdProc->SetInitialised(true);
-    }
-    void TearDown() override
-    {
-        cmdProc->StopLive(true);
-        pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; }, std::chrono::seconds(2));
-        cmdProc->Exit();
-        CmdProcFixture::TearDown();
-        live.reset();
-        SetPromptHandler({});
-    }
-
-    std::unique_ptr<LiveFrame> live;
-    std::vector<std::string> prompts;
-};
+using LiveSimulatedCameraTest = SimulatedLiveFixture;
 
 // A first start has no stored camera: the USB camera is taken, and it stays the stored one.
 TEST_F(LiveSimulatedCameraTest, FramesOfTheUsbCameraAreConvertedAndShown)

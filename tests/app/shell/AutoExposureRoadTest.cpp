@@ -1,0 +1,123 @@
+// The auto exposure through every real layer over the simulated cameras, whose scene is bright
+// in proportion to exposure and gain: the single mode from a saturated live image, and the
+// continuous mode converging from over- and under-exposed starts.
+#include "app/camera/VykCam.h"
+#include "app/camera/VykCamCtrl.h"
+#include "app/image/VykImg.h"
+#include "app/shell/AutoExposureControl.h"
+#include "app/shell/AutoExposureSingle.h"
+#include "app/util/Histogram.h"
+#include "platform/simulation/SceneRenderer.h"
+#include "tests/app/shell/SimulatedLiveFixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class AutoExposureRoadTest : public SimulatedLiveFixture {
+protected:
+    void SetUp() override
+    {
+        SimulatedLiveFixture::SetUp();
+        ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
+    }
+    // Makes the simulated camera of the family the active one, live stopped.
+    void UseCamera(bool usb)
+    {
+        VykCamCtrl* controller = cmdProc->GetCamCtrl();
+        for (int slot = 0; slot < VykCamCtrl::kSlotCount; ++slot) {
+            if (VykCam* camera = controller->GetCamSlot(slot); camera && (camera->GetType() >= 15) == usb) {
+                ASSERT_TRUE(cmdProc->SelectCamera(slot));
+            }
+        }
+        ASSERT_EQ(controller->IsUsbCam(), usb);
+        cmdProc->StopLive(true);
+    }
+    // Waits for `count` further shown frames.
+    bool WaitFrames(int count)
+    {
+        const int target = live->imageView.shown.load() + count;
+        return pumpUntil([&] { return live->imageView.shown.load() >= target; }, std::chrono::seconds(60));
+    }
+};
+
+// An exposure at which the scene's brightest light is far beyond full scale.
+constexpr double kGoodExposureMs = vyk::simulation::kSaturationExposureMs * 0.75;
+
+TEST_F(AutoExposureRoadTest, TheSingleModeBringsASaturatedImageDown)
+{
+    UseCamera(true);
+    cmdProc->SetContinuousAutoExposure(false, true);
+    cmdProc->SetExposure(8 * kGoodExposureMs, false);
+    const unsigned shading = cmdProc->GetShadingFlags();
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    ASSERT_TRUE(WaitFrames(2)) << logText();
+
+    EXPECT_TRUE(cmdProc->AutoExposure()) << logText();
+    EXPECT_FALSE(cmdProc->IsAutoExposureRunning());
+    const std::string log = logText();
+    EXPECT_NE(log.find(" => ok (iVal="), std::string::npos) << log;
+    EXPECT_NE(log.find("Ende (Success: 1 / Counter: "), std::string::npos);
+    EXPECT_NE(log.find("AutoExposure():               live restarted"), std::string::npos);
+    EXPECT_LT(cmdProc->GetExposure(), 8 * kGoodExposureMs);
+    EXPECT_EQ(cmdProc->GetShadingFlags(), shading);
+    EXPECT_EQ(live->liveViewStarts, 1) << "the main frame starts live again";
+    EXPECT_TRUE(prompts.empty()) << prompts.front();
+
+    // The live images at the exposure found are as good as the last test image.
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    ASSERT_TRUE(WaitFrames(3)) << logText();
+    const VykImg* shown = live->imageView.lastShown;
+    ASSERT_NE(shown, nullptr);
+    std::vector<std::uint16_t> samples;
+    ASSERT_TRUE(TakeAeSamples(*shown, MakeAeGrid(shown->GetWidth(), shown->GetHeight(), nullptr), samples));
+    Histogram histogram;
+    const AeSingleResult result = EvaluateAeSamples(samples, 0, histogram, 1.0);
+    EXPECT_LE(result.clipped, result.allowed);
+    EXPECT_GE(result.level, result.goodLevel - 5) << "noise moves the level a little";
+}
+
+// From four times and a quarter of a good exposure: the step finds its exposure and then keeps
+// it. The frame counts go to the test's output. The simulated FireWire camera is not
+// among them: on its route the live frames keep one exposure whatever is set.
+TEST_F(AutoExposureRoadTest, TheContinuousModeConvergesAndKeepsItsExposure)
+{
+    UseCamera(true);
+    std::vector<double> settledAt;
+    for (const double start : {4.0, 0.25}) {
+        SCOPED_TRACE("from " + std::to_string(start));
+        cmdProc->SetExposure(start * kGoodExposureMs, false);
+        ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+        cmdProc->SetContinuousAutoExposure(true, true);
+        ASSERT_TRUE(cmdProc->IsAutoExposureAllowed());
+        // Frames until the exposure has stayed for 50 frames, at most 150; the scene's noise may
+        // move it by a fraction of a percent.
+        int frames = 0;
+        int settled = 0;
+        double kept = cmdProc->GetExposure();
+        while (frames - settled < 50 && frames < 150) {
+            ASSERT_TRUE(WaitFrames(1)) << logText();
+            ++frames;
+            if (std::abs(cmdProc->GetExposure() - kept) > 0.01 * kept) {
+                kept = cmdProc->GetExposure();
+                settled = frames;
+            }
+        }
+        std::printf("[ converge ] USB from %.2f x: settled after %d frames at %.3f ms\n", start, settled, kept);
+        EXPECT_LE(settled, 100);
+        EXPECT_GE(frames - settled, 50);
+        // The scene's highlights hold the level below the target: the step settles where the
+        // brightest samples reach the allowed clipped share, from above and from below alike.
+        const AeState& state = cmdProc->GetAutoExposureState();
+        const AeRecord& last = state.ring[state.previous];
+        EXPECT_LE(last.clipped[last.guide], last.targetRatio);
+        settledAt.push_back(kept);
+        EXPECT_TRUE(prompts.empty()) << prompts.front();
+        cmdProc->StopLive(true);
+    }
+    ASSERT_EQ(settledAt.size(), 2u);
+    EXPECT_NEAR(settledAt[0], settledAt[1], 0.01 * settledAt[0]);
+}
+
+} // namespace
