@@ -149,6 +149,7 @@ bool VykCmdProc::AutoExposure()
     }
 
     Log("AutoExposure():               start iteration loop...", LOG_INFO);
+    // Live frames land in the shown buffer; before the first one there is none to measure in.
     VykImg* buffer = detail ? &buffer3_ : currentImage_.load();
     Histogram histogram;
     std::vector<std::uint16_t> samples;
@@ -156,7 +157,7 @@ bool VykCmdProc::AutoExposure()
     double exposure = GetExposure();
     int counter = 0;
     bool ended = false;
-    while (!ended && counter < kMaxIterations) {
+    while (buffer && !ended && counter < kMaxIterations) {
         ++counter;
         std::string text = FormatText("AutoExposure():               (%i): Start AcquireImg (%lf)\n", counter, GetExposure());
         if (!AcquireImg(buffer, detail ? 1 : 2)) {
@@ -170,8 +171,6 @@ bool VykCmdProc::AutoExposure()
             LogBoth(text);
             break;
         }
-        if (detail)
-            RefreshNaviImg();
         const WinRect region = AeWindow() ? AeWindow()->AutoExposureRect() : WinRect{};
         const AeGrid grid = MakeAeGrid(buffer->GetWidth(), buffer->GetHeight(),
                                        aeRoiMode_ == kRegionMode && AeWindow() ? &region : nullptr);
