@@ -331,8 +331,10 @@ void VykCmdProc::ShowLiveImg(bool ring)
     for (RingBuffer& candidate : ring_)
         if (&candidate.image == image)
             buffer = &candidate;
-    if (live && IsAutoExposureAllowed() && !IsDetailShown()) {
-        const int divider = camCtrl_ && camCtrl_->GetCamTypeId() == 14 ? 7 : 1;
+    // The continuous step waits for the FireWire route's live frames to follow the exposure
+    // set: until then it would drive that camera to its limits and carry them to the next one.
+    if (live && IsAutoExposureAllowed() && !IsDetailShown() && camCtrl_ && camCtrl_->IsUsbCam()) {
+        const int divider = camCtrl_->GetCamTypeId() == 14 ? 7 : 1;
         if (++aeFrameCounter_ % divider == 0)
             ContinuousAutoExposureStep(image);
     }
