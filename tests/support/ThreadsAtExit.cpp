@@ -33,9 +33,16 @@ std::string ownThreadsRunning()
 
 // Registered before any object the tests create, so it runs once those are destroyed: a
 // process-wide object (the command processor, a simulator) ends its thread on the way out.
+// A thread that has finished its work can still be listed while the system takes it down (an
+// abandoned thread is awaited by its end flag, not joined): such a one is gone within moments,
+// one that still works is not.
 void checkAtExit()
 {
-    const std::string running = ownThreadsRunning();
+    std::string running = ownThreadsRunning();
+    for (int wait = 0; !running.empty() && wait < 400; ++wait) {
+        ::usleep(5000);
+        running = ownThreadsRunning();
+    }
     if (!running.empty()) {
         std::fprintf(stderr, "threads of ours still running at exit:%s\n", running.c_str());
         std::fflush(stderr);
