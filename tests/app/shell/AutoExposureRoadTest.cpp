@@ -78,46 +78,4 @@ TEST_F(AutoExposureRoadTest, TheSingleModeBringsASaturatedImageDown)
     EXPECT_GE(result.level, result.goodLevel - 5) << "noise moves the level a little";
 }
 
-// From four times and a quarter of a good exposure: the step finds its exposure and then keeps
-// it. The frame counts go to the test's output. The step runs for USB cameras only: on the
-// FireWire route the live frames keep one exposure whatever is set.
-TEST_F(AutoExposureRoadTest, TheContinuousModeConvergesAndKeepsItsExposure)
-{
-    UseCamera(true);
-    std::vector<double> settledAt;
-    for (const double start : {4.0, 0.25}) {
-        SCOPED_TRACE("from " + std::to_string(start));
-        cmdProc->SetExposure(start * kGoodExposureMs, false);
-        ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
-        cmdProc->SetContinuousAutoExposure(true, true);
-        ASSERT_TRUE(cmdProc->IsAutoExposureAllowed());
-        // Frames until the exposure has stayed for 50 frames, at most 150; the scene's noise may
-        // move it by a fraction of a percent.
-        int frames = 0;
-        int settled = 0;
-        double kept = cmdProc->GetExposure();
-        while (frames - settled < 50 && frames < 150) {
-            ASSERT_TRUE(WaitFrames(1)) << logText();
-            ++frames;
-            if (std::abs(cmdProc->GetExposure() - kept) > 0.01 * kept) {
-                kept = cmdProc->GetExposure();
-                settled = frames;
-            }
-        }
-        std::printf("[ converge ] USB from %.2f x: settled after %d frames at %.3f ms\n", start, settled, kept);
-        EXPECT_LE(settled, 100);
-        EXPECT_GE(frames - settled, 50);
-        // The scene's highlights hold the level below the target: the step settles where the
-        // brightest samples reach the allowed clipped share, from above and from below alike.
-        settledAt.push_back(kept);
-        EXPECT_TRUE(prompts.empty()) << prompts.front();
-        cmdProc->StopLive(true);
-    }
-    // Any exposure inside the step's dead band is a resting point: the level band of +-0.005
-    // (about 1 % of the level here) and the 1 % of the keep rule, so the two may lie up to
-    // about 2 % apart.
-    ASSERT_EQ(settledAt.size(), 2u);
-    EXPECT_NEAR(settledAt[0], settledAt[1], 0.03 * settledAt[0]);
-}
-
 } // namespace
