@@ -274,6 +274,9 @@ private:
     Parameterblock* Block(int id);
     // Block 1500's gain shift s, limited to 0 … 31.
     int GainShift();
+    // A raw-buffer box filter of src into dst when both have one size.
+    template <typename Filter>
+    void RawBox(int n, CI2Matrix* src, CI2Matrix* dst);
     // The timing of an operation that logs: the table is reset and gets "Start", then the name.
     void ZeitStart();
     void ZeitEnde(const char* step);

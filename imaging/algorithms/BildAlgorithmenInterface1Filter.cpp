@@ -239,17 +239,23 @@ int BildAlgorithmenInterface1::GaussGlaettung(int n, CI2Matrix* src, CI2Matrix* 
     return 0;
 }
 
-int BildAlgorithmenInterface1::TKastenGlaettung(int n, CI2Matrix* src, CI2Matrix* dst, int)
+// The raw-buffer box filters write src's size into dst: only planes of one size are handed on.
+template <typename Filter>
+void BildAlgorithmenInterface1::RawBox(int n, CI2Matrix* src, CI2Matrix* dst)
 {
     if (src != nullptr && dst != nullptr && CompareDimension(src, dst))
-        TKastenFilter000<unsigned short>().KastenMittelung(n, src->cols, src->rows, src->data, dst->data);
+        Filter().KastenMittelung(n, src->cols, src->rows, src->data, dst->data);
+}
+
+int BildAlgorithmenInterface1::TKastenGlaettung(int n, CI2Matrix* src, CI2Matrix* dst, int)
+{
+    RawBox<TKastenFilter000<unsigned short>>(n, src, dst);
     return 0;
 }
 
 int BildAlgorithmenInterface1::TKastenGlaettung2(int n, CI2Matrix* src, CI2Matrix* dst, int)
 {
-    if (src != nullptr && dst != nullptr && CompareDimension(src, dst))
-        TKastenFilter001<unsigned short>().KastenMittelung(n, src->cols, src->rows, src->data, dst->data);
+    RawBox<TKastenFilter001<unsigned short>>(n, src, dst);
     return 0;
 }
 
