@@ -15,6 +15,7 @@
 #include "imaging/base/DaempfungsLut000.h"
 #include "imaging/base/WurzelLuts000.h"
 #include "imaging/filters/ADProcessing001.h"
+#include "imaging/filters/BPMoireFilterVarianten.h"
 #include "imaging/filters/CNoisefilterSUSAN.h"
 #include "imaging/filters/CNoisefilterSUSAN1.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
@@ -335,19 +336,60 @@ void FuzzEdgeSmoothing(FuzzReader& in)
     ColourRun(in).Run(filter, &KantenGlaettung000::Glaettung);
 }
 
+// The band-pass moire filters with fuzzed sets 7001 and 1999 on regions smaller and larger than
+// their windows, through the production and the diagnostic frames.
+void FuzzBandPassMoire(FuzzReader& in)
+{
+    BPMoireFilter009 f009;
+    BPMoireFilter010 f010;
+    BPMoireFilter011 f011;
+    BPMoireFilter013 f013;
+    BPMoireFilter009* const filters[4] = {&f009, &f010, &f011, &f013};
+    BPMoireFilter009& filter = *filters[in.Byte() % 4];
+    int set[4] = {in.Range(-2, 8), in.Range(-2, 30), AnyInt(in), AnyInt(in)};
+    filter.SetParameter(set, nullptr);
+    filter.bandPassMode = in.Range(-1, 6);
+    AblaufUeberwachung monitor(5);
+    CTimeTable table;
+    Attach(in, filter, monitor, table);
+    const int rows = in.Range(1, 48);
+    const int cols = in.Range(1, 48);
+    ColourPlanes inputs(in, rows, cols);
+    CBereich_Offset region = FuzzedRegion(in, rows, cols);
+    Plane red = OutputFor(region, in);
+    Plane green = OutputFor(region, in);
+    Plane blue = OutputFor(region, in);
+    using Frame = int (BPMoireFilter009::*)(CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                            CI2Matrix*, CI2Matrix*);
+    static const Frame frames[] = {&BPMoireFilter009::Korrektur, &BPMoireFilter009::KorrekturFaktor,
+                                   &BPMoireFilter009::Bandpass, &BPMoireFilter009::FilterSchwellen,
+                                   &BPMoireFilter009::FilterSchwellenGruen};
+    try {
+        const int result = (filter.*frames[in.Byte() % 5])(&region, &inputs.red.matrix, &inputs.green.matrix,
+                                                           &inputs.blue.matrix, &red.matrix, &green.matrix,
+                                                           &blue.matrix);
+        if (result != -1)
+            CheckResult(result);
+    } catch (int code) {
+        CheckResult(code);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzReader in(data, size);
-    const int which = in.Byte() % 6;
+    const int which = in.Byte() % 7;
     if (which >= 3) {
         if (which == 3)
             FuzzNoise(in);
         else if (which == 4)
             FuzzSharpening(in);
-        else
+        else if (which == 5)
             FuzzEdgeSmoothing(in);
+        else
+            FuzzBandPassMoire(in);
         return 0;
     }
     const int rows = in.Range(1, 24);

@@ -9,7 +9,7 @@
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/facade/ZaleqParameterTable.h"
 #include "imaging/filters/ADProcessing001.h"
-#include "imaging/filters/BPMoireFilter.h"
+#include "imaging/filters/BPMoireFilterVarianten.h"
 #include "imaging/filters/RauschfilterLM003.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
 

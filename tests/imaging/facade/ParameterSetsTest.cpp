@@ -73,7 +73,7 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         {19001, {0, 0, 0}, std::vector<double>(20, 0.0)},
         {21001, {0, 0, 0}, std::vector<double>(12, 0.0)},
         {4001, std::vector<int>(8, 0), {}},
-        {7001, {0, 0, 0, 0}, {}},
+        {7001, {1, 20, 50, 400}, {}},
         {501, {0, 0, 0, 0}, {0.0}},
         // Each search reports its own positions; the two switches stand at int[2] and int[3].
         {1, {10000, 10, 0, 1, 10}, {20.0, 20.0, 10.0, 40.0, 10.0, 40.0, 20.0, 2.0, 10.0, 2.0, 10.0}},

@@ -18,7 +18,6 @@
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/filters/BPMoireFilter.h"
 #include "imaging/filters/CCAMA_Interface.h"
 #include "imaging/filters/ZaleqAntiMoireInterface.h"
 #include "imaging/scan/CCSC_Interface.h"
