@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,14 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             object.GetZugeordneteParameterNummer(function, iso, nr);
         object.GetParameterNummerFuerISO(function, -1, 200, nr);
     }
-    static std::vector<uint16_t> mosaic(16 * 16, 1000);
+    // The functions change the images in place: every input starts from the same ones.
+    static std::vector<uint16_t> mosaic(16 * 16);
     static std::vector<uint16_t> planes(3 * 16 * 16);
+    std::fill(mosaic.begin(), mosaic.end(), uint16_t{1000});
+    std::fill(planes.begin(), planes.end(), uint16_t{0});
     CI2Matrix bayer;
     bayer.Init(16, 16, mosaic.data());
     C3I2Matrizen rgb;
     rgb.Init(16, 16, planes.data(), planes.data() + 256, planes.data() + 512);
     object.Entwicklung(&bayer, &rgb);
-    // Functions not built yet record their calls; keep that record from growing over the inputs.
+    // Stand-ins record their calls; keep that record from growing over the inputs.
     gravimund::StandInLog::Clear();
     object.SetProzessPrmListe(nullptr);
     return 0;

@@ -37,6 +37,8 @@ BildEntwicklungInterface1::~BildEntwicklungInterface1()
     m_BayerPuffer.Clear();
     m_RGBPuffer.Clear();
     m_Ebene.Clear();
+    m_SchwarzBild.Clear();
+    m_WeissBild.Clear();
 }
 
 int BildEntwicklungInterface1::GetVersion(int& major, int& minor, int& build)
@@ -63,6 +65,29 @@ int BildEntwicklungInterface1::InitParameter()
     m_nProtokoll = 0;
     m_nFilterDurchlauf = -2;
     KartenZuruecksetzen();
+    for (CI2Matrix* view : {&m_SchwarzReferenz1, &m_SchwarzReferenz2, &m_WeissReferenz})
+        view->Init(0, 0, nullptr);
+    m_SchwarzBild.Clear();
+    m_WeissBild.Clear();
+    for (BildStand* stand :
+         {&m_StandSchwarz1, &m_StandSchwarz2, &m_StandWeissReferenz, &m_StandSchwarzBild, &m_StandWeissBild})
+        *stand = {};
+    m_bSchwarzBildGueltig = false;
+    m_bWeissBildGueltig = false;
+    m_SchwarzBildFunktion = -1;
+    m_WeissBildFunktion = -1;
+    for (std::vector<uint16_t>* table : {&m_BasisLUT, &m_RGBLUT, &m_RGBLUTInvers, &m_BMBasisLUT, &m_BMLUT, &m_Kurve})
+        std::vector<uint16_t>().swap(*table);
+    m_nLetzteQuelle = -1;
+    m_nLetzteInvertierung = -1;
+    m_nLetzteReihenfolge = 0;
+    m_dLetzteGamma = 0.0;
+    m_nStreckOffset = -1;
+    m_bBasisLUTNeu = false;
+    m_bBMBasisLUTNeu = false;
+    m_nRGBKurvenStand = -1;
+    m_nBMKurvenStand = -1;
+    m_bBMGestreckt = false;
     return 0;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The development object behind BildEntwicklungInterface: its parameter blocks, the facades it
 // owns (per part: image algorithms, raw processing, colour transform; one piezo scan), the strength
-// maps, the execution log and the working images of a run. Internal to the library; clients hold
-// it as the interface. Operations still to be built answer 7.
+// maps, the execution log, the working images of a run, the reference and shading images and the
+// tone tables. Internal to the library; clients hold it as the interface. Operations still to be
+// built answer 7.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI2Matrix.h"
@@ -281,6 +284,55 @@ public:
     void SetzePufferGrenze(long long pixels) { m_PufferGrenze = pixels; }
 
 private:
+    // A copy of block 6000 kept with a reference or computed image (room for 20 values each).
+    struct BildStand {
+        std::array<int, 20> ints{};
+        std::array<double, 20> doubles{};
+    };
+    // Three plane views of an RGB image, built for one facade call.
+    struct Ebenen {
+        explicit Ebenen(C3I2Matrizen* rgb);
+        CI2Matrix rot, gruen, blau;
+    };
+
+    BildStand AktuellerStand() const;
+    void StandZurueck(const BildStand& stand);
+    // Appends a facade's timing table (none when null).
+    void Zeit(CTimeTable* table);
+    // True when the geometry of an image and its snapshot differs from the current Bayer image's.
+    bool GeometrieVeraltet(const CI2Matrix& bild, const BildStand& stand) const;
+    // Cuts reference out at the current image's sensor position into a plane of the current size.
+    bool Ausschnitt(const CI2Matrix& reference, CI2Matrix& out);
+    // The largest grey value of the current data as a valid table index, or 0.
+    int TabellenMax() const;
+    // Builds m_Kurve when block 4000's curve values changed (or the base was rebuilt); true
+    // when it did.
+    bool KurveVorbereiten(bool basisNeu);
+    // table[i] composed of the base and the curve in block 4000's order.
+    void Zusammensetzen(const std::vector<uint16_t>& basis, std::vector<uint16_t>& table) const;
+    // Block 6000 after a tone table was applied.
+    void TabellenStand(const std::vector<uint16_t>& table);
+    // The shared part of functions 15, 29 and 30: balance with w and report it.
+    void WeissAbgleichMit(const double w[3], int algorithm);
+    // The shared part of functions 36 and 37.
+    int Fast(bool rgb8, int algorithm);
+    // One step of the scan functions 33-35 with its entry; 1 when the facade failed.
+    int ScanEintrag(int result, const char* entry);
+    // The shapes of the facade operations that several functions share: sampling from the Bayer
+    // image into the target, a colour transform of the current planes in place, a filter from
+    // the current planes into the target.
+    using Abtaster = int (ZaleqInterpolationsInterface::*)(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                                           CI2Matrix*);
+    using Transformation = int (ZaleqFarbtransformationsInterface::*)(CI2Matrix*, CI2Matrix*, CI2Matrix*, int,
+                                                                      int);
+    using Filter = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                                         CI2Matrix*, CI2Matrix*, CI2Matrix*);
+    int Abtasten(Abtaster op, int algorithm);
+    int Farbe(Transformation op, int algorithm);
+    int Filtern(Filter op, int algorithm);
+    // A tone table on the current planes, with the image state it leaves.
+    int Tabelle(const std::vector<uint16_t>& table, int algorithm);
+
     // The access to a function's set in the facade of one part; owner Keiner for no set.
     gravimund::entwicklung::SatzZugang Satz(int function, int teil);
     ISOundEntwStaerkeToFktPrm* Karte(int function, bool mitLaufzeitNutzern = false);
@@ -353,4 +405,42 @@ private:
     CI2Matrix m_BPlane;
     CI2Matrix m_Ebene;
     long long m_PufferGrenze = -1;
+
+    // Reference images are views of the caller's images; the computed images are owned.
+    CI2Matrix m_SchwarzReferenz1;
+    CI2Matrix m_SchwarzReferenz2;
+    CI2Matrix m_WeissReferenz;
+    BildStand m_StandSchwarz1;
+    BildStand m_StandSchwarz2;
+    BildStand m_StandWeissReferenz;
+    BildStand m_StandSchwarzBild;
+    BildStand m_StandWeissBild;
+    CI2Matrix m_SchwarzBild;
+    CI2Matrix m_WeissBild;
+    bool m_bSchwarzBildGueltig = false;
+    bool m_bWeissBildGueltig = false;
+    int m_SchwarzBildFunktion = -1;
+    int m_WeissBildFunktion = -1;
+
+    // Tone tables of m_nLUTMax + 1 entries.
+    std::vector<uint16_t> m_BasisLUT;
+    std::vector<uint16_t> m_RGBLUT;
+    std::vector<uint16_t> m_RGBLUTInvers;
+    std::vector<uint16_t> m_BMBasisLUT;
+    std::vector<uint16_t> m_BMLUT;
+    std::vector<uint16_t> m_Kurve;
+    int m_nLUTMax = 0;
+    int m_nStreckOffset = -1;
+    int m_nLetzteQuelle = -1;
+    int m_nLetzteInvertierung = -1;
+    int m_nLetzteReihenfolge = 0;
+    double m_dLetzteGamma = 0.0;
+    bool m_bBasisLUTNeu = false;
+    bool m_bBMBasisLUTNeu = false;
+    // Which build of m_Kurve each combined table holds (the curve is shared by both), −1 none;
+    // for the Bayer table −2 when it is a plain copy of its base.
+    int m_nKurvenStand = 0;
+    int m_nRGBKurvenStand = -1;
+    int m_nBMKurvenStand = -1;
+    bool m_bBMGestreckt = false;
 };
