@@ -312,6 +312,10 @@ private:
     void Zusammensetzen(const std::vector<uint16_t>& basis, std::vector<uint16_t>& table) const;
     // Block 6000 after a tone table was applied.
     void TabellenStand(const std::vector<uint16_t>& table);
+    // The shared frame of the shading functions: 2 (block 6000 int 5 = −1) without the prepared
+    // image, else the call's 0 or 1 (2 without a largest grey value), int 5 = art.
+    template <class Aufruf>
+    int Schattieren(bool vorbereitet, int art, Aufruf aufruf);
     // The shared part of functions 15, 29 and 30: balance with w and report it.
     void WeissAbgleichMit(const double w[3], int algorithm);
     // The shared part of functions 36 and 37.

@@ -76,59 +76,48 @@ int BildEntwicklungInterface1::BMOffsetKorrektur(int algorithm)
     return 0;
 }
 
-int BildEntwicklungInterface1::BMSchwarzShading(int algorithm)
+template <class Aufruf>
+int BildEntwicklungInterface1::Schattieren(bool vorbereitet, int art, Aufruf aufruf)
 {
-    BereiteSchwarzBildVor();
-    if (!m_bSchwarzBildGueltig) {
+    if (!vorbereitet) {
         m_Bloecke.m_BildInOut[5] = -1;
         return 2;
     }
-    const auto& k = m_Bloecke.m_BildKorrektur;
-    const int result = k[2] >= 1 ? (m_pAlgorithmen->BlackShading(k[2], k[0], m_pBayerAktuell, &m_SchwarzBild,
-                                                                 algorithm) == 0
-                                        ? 0
-                                        : 1)
-                                 : 2;
-    m_Bloecke.m_BildInOut[5] = 1;
+    const int result = m_Bloecke.m_BildKorrektur[2] >= 1 ? (aufruf() == 0 ? 0 : 1) : 2;
+    m_Bloecke.m_BildInOut[5] = art;
     Zeit(m_pAlgorithmen->GetZeitTabelle());
     return result;
+}
+
+int BildEntwicklungInterface1::BMSchwarzShading(int algorithm)
+{
+    BereiteSchwarzBildVor();
+    const auto& k = m_Bloecke.m_BildKorrektur;
+    return Schattieren(m_bSchwarzBildGueltig, 1, [&] {
+        return m_pAlgorithmen->BlackShading(k[2], k[0], m_pBayerAktuell, &m_SchwarzBild, algorithm);
+    });
 }
 
 int BildEntwicklungInterface1::BMWeissShading(int algorithm)
 {
     BereiteWeissBildVor();
-    if (!m_bWeissBildGueltig) {
-        m_Bloecke.m_BildInOut[5] = -1;
-        return 2;
-    }
     const auto& k = m_Bloecke.m_BildKorrektur;
-    const int result =
-        k[2] >= 1 ? (m_pAlgorithmen->WhiteShading(k[2], k[0], m_pBayerAktuell, &m_WeissBild, algorithm) == 0 ? 0 : 1)
-                  : 2;
-    m_Bloecke.m_BildInOut[5] = 2;
-    Zeit(m_pAlgorithmen->GetZeitTabelle());
-    return result;
+    return Schattieren(m_bWeissBildGueltig, 2, [&] {
+        return m_pAlgorithmen->WhiteShading(k[2], k[0], m_pBayerAktuell, &m_WeissBild, algorithm);
+    });
 }
 
 int BildEntwicklungInterface1::BMSchwarzWeissShading(int algorithm)
 {
     BereiteSchwarzBildVor();
     BereiteWeissBildVor();
-    if (!m_bWeissBildGueltig) {
-        m_Bloecke.m_BildInOut[5] = -1;
-        return 2;
-    }
-    if (!m_bSchwarzBildGueltig)
+    if (m_bWeissBildGueltig && !m_bSchwarzBildGueltig)
         return BMWeissShading(algorithm);
     const auto& k = m_Bloecke.m_BildKorrektur;
-    const int result = k[2] >= 1 ? (m_pAlgorithmen->BlackWhiteShading(k[2], k[0], m_pBayerAktuell, &m_SchwarzBild,
-                                                                      &m_WeissBild, algorithm) == 0
-                                        ? 0
-                                        : 1)
-                                 : 2;
-    m_Bloecke.m_BildInOut[5] = 3;
-    Zeit(m_pAlgorithmen->GetZeitTabelle());
-    return result;
+    return Schattieren(m_bWeissBildGueltig, 3, [&] {
+        return m_pAlgorithmen->BlackWhiteShading(k[2], k[0], m_pBayerAktuell, &m_SchwarzBild, &m_WeissBild,
+                                                 algorithm);
+    });
 }
 
 int BildEntwicklungInterface1::BMShadingNachTyp(int algorithm)

@@ -20,41 +20,11 @@
 #include "imaging/development/BildEntwicklungInterface1.h"
 #include "imaging/development/ScanRaster.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
+#include "tests/imaging/development/DevelopmentTestImages.h"
 
 namespace {
 
-using Record = std::vector<int>;
-
-struct Bayer : CI2Matrix {
-    Bayer(int r, int c, uint16_t value = 0)
-    {
-        Create(r, c);
-        Fill(value);
-    }
-    ~Bayer() override { Clear(); }
-    void Fill(uint16_t value) { std::fill_n(data, static_cast<size_t>(rows) * cols, value); }
-    std::vector<uint16_t> Samples() const { return {data, data + static_cast<size_t>(rows) * cols}; }
-};
-
-struct Rgb : C3I2Matrizen {
-    Rgb(int r, int c, uint16_t value = 0)
-    {
-        Create(r, c);
-        for (uint16_t* p : {plane1, plane2, plane3})
-            std::fill_n(p, static_cast<size_t>(r) * c, value);
-    }
-    ~Rgb() override { Clear(); }
-    std::vector<uint16_t> Plane(int i) const
-    {
-        const uint16_t* p = i == 0 ? plane1 : i == 1 ? plane2 : plane3;
-        return {p, p + static_cast<size_t>(rows) * cols};
-    }
-};
-
-void Set(BildEntwicklungInterface1& object, int id, std::vector<int> block)
-{
-    object.SetParameter(id, block.data(), nullptr);
-}
+using namespace development_test;
 
 // Block 4000 (or 6000) with some ints and doubles changed.
 void Change(BildEntwicklungInterface1& object, int id, std::vector<std::pair<int, int>> ints,
@@ -76,22 +46,6 @@ int InOut(BildEntwicklungInterface1& object, int k)
     double d[6] = {};
     object.GetParameter(6000, i, d);
     return i[k];
-}
-
-std::vector<Record> Log(BildEntwicklungInterface1& object)
-{
-    int n = 0;
-    int d = 0;
-    object.GetParameterLen(9000, n, d);
-    std::vector<int> ints(static_cast<size_t>(n));
-    object.GetParameter(9000, ints.data(), nullptr);
-    std::vector<Record> records;
-    for (int i = 0; i < ints[0]; ++i) {
-        Record r(ints.begin() + 1 + 6 * i, ints.begin() + 7 + 6 * i);
-        r[5] = 0;
-        records.push_back(r);
-    }
-    return records;
 }
 
 bool HasEntry(BildEntwicklungInterface1& object, const std::string& name, int code)

@@ -14,50 +14,12 @@
 #include "imaging/base/ProzessPrmListe2.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
 #include "imaging/facade/StandInLog.h"
+#include "tests/imaging/development/DevelopmentTestImages.h"
 
 namespace {
 
 using gravimund::StandInLog;
-using Record = std::vector<int>;
-
-// Images that free themselves.
-struct Bayer : CI2Matrix {
-    Bayer(int r, int c, uint16_t value = 0)
-    {
-        Create(r, c);
-        std::fill_n(data, static_cast<size_t>(r) * c, value);
-    }
-    ~Bayer() override { Clear(); }
-};
-
-struct Rgb : C3I2Matrizen {
-    Rgb(int r, int c, uint16_t value = 0)
-    {
-        Create(r, c);
-        for (uint16_t* p : {plane1, plane2, plane3})
-            std::fill_n(p, static_cast<size_t>(r) * c, value);
-    }
-    ~Rgb() override { Clear(); }
-    uint16_t At0() const { return plane1[0]; }
-};
-
-std::vector<Record> Log(BildEntwicklungInterface1& object)
-{
-    int n = 0;
-    int d = 0;
-    object.GetParameterLen(9000, n, d);
-    std::vector<int> ints(static_cast<size_t>(n));
-    object.GetParameter(9000, ints.data(), nullptr);
-    std::vector<Record> records;
-    for (int i = 0; i < ints[0]; ++i) {
-        Record r(ints.begin() + 1 + 6 * i, ints.begin() + 7 + 6 * i);
-        r[5] = 0;  // elapsed time, not compared
-        records.push_back(r);
-    }
-    return records;
-}
-
-void Set(BildEntwicklungInterface1& object, int id, std::vector<int> block) { object.SetParameter(id, block.data(), nullptr); }
+using namespace development_test;
 
 class DevelopmentRun : public testing::Test {
 protected:
