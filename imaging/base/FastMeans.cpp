@@ -246,67 +246,130 @@ int CheckColumnBox(int n, const CI2Matrix* src, const CI2Matrix* dst)
     return 0;
 }
 
-// The window's sum, its smallest and largest sample and their counts, for the trimmed mean.
-class TrimmedWindow {
+// The trimmed mean of the Bayer lines of one parity (rows p, p + 2, …) down all columns at once.
+// Its window takes the box mean's steps (mirrored start, folded end) and leaves out the window's
+// smallest and largest sample. Near the ends the window holds lines twice: there an extreme that
+// occurs more than once is left out twice, and where that leaves no divisor the untrimmed mean
+// stands. Away from the ends the window's 2n + 1 lines meet at most two blocks of 2n + 1 lines
+// (counted from line 0): its extremes are those of its lines in the block before (the running
+// extremes of that block from its end backwards) with those of its lines in the current block.
+class TrimmedLines {
 public:
-    explicit TrimmedWindow(std::vector<int32_t>& counts) : counts_(counts) {}
-
-    void Start(const uint16_t* x, int step, int n)
+    TrimmedLines(simd::Form form, const uint16_t* samples, int rows, int cols, int n)
+        : form_(form), samples_(samples), cols_(cols), count_(rows / 2), n_(n), width_(2 * n + 1),
+          weights_(WorkBuffer<int>(static_cast<size_t>(count_))),
+          sums_(WorkBuffer<int32_t>(static_cast<size_t>(cols))),
+          low_(WorkBuffer<uint16_t>(static_cast<size_t>(cols))),
+          high_(WorkBuffer<uint16_t>(static_cast<size_t>(cols))),
+          lowCount_(WorkBuffer<uint16_t>(static_cast<size_t>(cols))),
+          highCount_(WorkBuffer<uint16_t>(static_cast<size_t>(cols))),
+          tailLow_(WorkBuffer<uint16_t>(static_cast<size_t>(width_) * cols)),
+          tailHigh_(WorkBuffer<uint16_t>(static_cast<size_t>(width_) * cols))
     {
-        sum_ = x[0];
-        ++counts_[x[0]];
-        min_ = max_ = x[0];
-        for (int k = 1; k <= n; ++k) {
-            const uint16_t v = x[step * k];
-            sum_ += 2 * v;
-            counts_[v] += 2;
-            min_ = std::min<int>(min_, v);
-            max_ = std::max<int>(max_, v);
-        }
     }
 
-    void Slide(uint16_t enter, uint16_t leave)
+    void Run(int p, CI2Matrix* dst)
     {
-        sum_ += enter - leave;
-        if (enter < min_)
-            min_ = enter;
-        else if (enter > max_)
-            max_ = enter;
-        ++counts_[enter];
-        --counts_[leave];
-        while (counts_[min_] == 0)
-            ++min_;
-        while (counts_[max_] == 0)
-            --max_;
-    }
-
-    // Near the ends the mirrored window holds samples twice: an extreme that occurs more than
-    // once is left out twice. Where that leaves no divisor, the untrimmed mean stands.
-    int Border(int n) const
-    {
-        int divisor = 2 * n - 1;
-        int minTerm = min_;
-        int maxTerm = max_;
-        if (counts_[min_] > 1) {
-            minTerm *= 2;
-            --divisor;
+        parity_ = p;
+        std::fill(weights_.begin(), weights_.end(), 0);
+        std::fill(sums_.begin(), sums_.end(), 0);
+        weights_[0] = 1;
+        AddSamples(form_, sums_.data(), Line(0), 1, cols_);
+        for (int k = 1; k <= n_; ++k) {
+            weights_[k] = 2;
+            AddSamples(form_, sums_.data(), Line(k), 2, cols_);
         }
-        if (counts_[max_] > 1) {
-            maxTerm *= 2;
-            --divisor;
+        Border(0, n_, Row(dst, p));
+        const int divisor = 2 * n_ - 1;
+        for (int m = 1; m < count_; ++m) {
+            const auto [enter, leave] = MirroredBoxStep(m, count_, n_);
+            ++weights_[enter];
+            --weights_[leave];
+            uint16_t* out = Row(dst, 2 * m + p);
+            if (m <= n_ || m >= count_ - n_) {
+                SlideSums(form_, sums_.data(), Line(enter), Line(leave), cols_);
+                if (m <= n_)
+                    Border(0, m + n_, out);
+                else
+                    Border(count_ - width_, count_ - 1, out);
+                continue;
+            }
+            const int offset = enter % width_;
+            if (offset == 0)
+                BlockTails(enter - width_);
+            const bool whole = offset == width_ - 1;
+            const TrimmedRow row{Line(enter), Line(leave), whole ? nullptr : Tail(tailLow_, offset + 1),
+                                 whole ? nullptr : Tail(tailHigh_, offset + 1), offset == 0, sums_.data(),
+                                 low_.data(), high_.data(), out};
+            TrimmedInnerRow(form_, row, divisor, cols_);
         }
-        if (divisor <= 0)
-            return sum_ / (2 * n + 1);
-        return (sum_ - maxTerm - minTerm) / divisor;
     }
-
-    int Inner(int n) const { return (sum_ - min_ - max_) / (2 * n - 1); }
 
 private:
-    std::vector<int32_t>& counts_;
-    int32_t sum_ = 0;
-    int min_ = 0;
-    int max_ = 0;
+    const uint16_t* Line(int t) const { return samples_ + static_cast<ptrdiff_t>(2 * t + parity_) * cols_; }
+    uint16_t* Tail(std::vector<uint16_t>& tails, int k) { return tails.data() + static_cast<ptrdiff_t>(k) * cols_; }
+
+    // Tail k: the extremes of lines start + k … start + 2n of the block that starts at line start.
+    void BlockTails(int start)
+    {
+        const uint16_t* last = Line(start + width_ - 1);
+        Extremes(form_, last, last, last, Tail(tailLow_, width_ - 1), Tail(tailHigh_, width_ - 1), cols_);
+        for (int k = width_ - 2; k >= 1; --k)
+            Extremes(form_, Line(start + k), Tail(tailLow_, k + 1), Tail(tailHigh_, k + 1), Tail(tailLow_, k),
+                     Tail(tailHigh_, k), cols_);
+    }
+
+    // The output of a window near an end, from the lines first … last that it holds (weights_
+    // says how often).
+    void Border(int first, int last, uint16_t* out)
+    {
+        bool started = false;
+        for (int t = first; t <= last; ++t) {
+            if (weights_[t] <= 0)
+                continue;
+            const uint16_t* x = Line(t);
+            Extremes(form_, x, started ? low_.data() : x, started ? high_.data() : x, low_.data(), high_.data(),
+                     cols_);
+            started = true;
+        }
+        std::fill(lowCount_.begin(), lowCount_.end(), 0);
+        std::fill(highCount_.begin(), highCount_.end(), 0);
+        for (int t = first; t <= last; ++t)
+            if (weights_[t] > 0)
+                CountExtremes(form_, Line(t), weights_[t], low_.data(), high_.data(), lowCount_.data(),
+                              highCount_.data(), cols_);
+        for (int c = 0; c < cols_; ++c) {
+            int divisor = 2 * n_ - 1;
+            int lowTerm = low_[c];
+            int highTerm = high_[c];
+            if (lowCount_[c] > 1) {
+                lowTerm *= 2;
+                --divisor;
+            }
+            if (highCount_[c] > 1) {
+                highTerm *= 2;
+                --divisor;
+            }
+            out[c] = static_cast<uint16_t>(divisor <= 0 ? sums_[c] / (2 * n_ + 1)
+                                                        : (sums_[c] - lowTerm - highTerm) / divisor);
+        }
+    }
+
+    simd::Form form_;
+    const uint16_t* samples_;
+    int cols_;
+    int count_;
+    int n_;
+    int width_;
+    int parity_ = 0;
+    std::vector<int> weights_;
+    std::vector<int32_t> sums_;
+    std::vector<uint16_t> low_;
+    std::vector<uint16_t> high_;
+    std::vector<uint16_t> lowCount_;
+    std::vector<uint16_t> highCount_;
+    std::vector<uint16_t> tailLow_;
+    std::vector<uint16_t> tailHigh_;
 };
 
 }  // namespace
@@ -376,38 +439,19 @@ int BoxColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, 
     return 0;
 }
 
-int TrimmedColumnMean(int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor)
+int TrimmedColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor)
 {
     const int check = CheckColumnBox(n, src, dst);
     if (check < 0)
         return check;
     const SourceCopy source(src, dst);
-    const int rows = src->rows;
-    const int cols = src->cols;
-    const int count = rows / 2;
-    // One count table serves both lines of a column: each line takes its samples out again.
-    std::vector<int32_t> counts = WorkBuffer<int32_t>(65536);
-    for (int c = 0; c < cols; ++c) {
-        for (int p = 0; p < 2; ++p) {
-            const uint16_t* x = source.Samples() + static_cast<ptrdiff_t>(p) * cols + c;
-            const int step = 2 * cols;
-            TrimmedWindow window(counts);
-            window.Start(x, step, n);
-            for (int m = 0; m < count; ++m) {
-                if (m > 0) {
-                    const auto [enter, leave] = MirroredBoxStep(m, count, n);
-                    window.Slide(x[static_cast<ptrdiff_t>(step) * enter], x[static_cast<ptrdiff_t>(step) * leave]);
-                }
-                const bool border = m <= n || m >= count - n;
-                Row(dst, 2 * m + p)[c] = static_cast<uint16_t>(border ? window.Border(n) : window.Inner(n));
-            }
-            for (int t = 0; t < count; ++t)
-                counts[x[static_cast<ptrdiff_t>(step) * t]] = 0;
-        }
-        if (rows % 2 != 0)
-            Row(dst, rows - 1)[c] = source.Samples()[static_cast<ptrdiff_t>(rows - 1) * cols + c];
-        CountColumns(monitor, 1, rows);
-    }
+    TrimmedLines lines(form, source.Samples(), src->rows, src->cols, n);
+    for (int p = 0; p < 2; ++p)
+        lines.Run(p, dst);
+    if (src->rows % 2 != 0)
+        CopySamples(source.Samples() + static_cast<ptrdiff_t>(src->rows - 1) * src->cols, Row(dst, src->rows - 1),
+                    src->cols);
+    CountColumns(monitor, src->cols, src->rows);
     return 0;
 }
 

@@ -27,7 +27,7 @@ int BoxMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, Lines 
 // The Bayer box mean down the columns only. 0, -1, -2, -4.
 int BoxColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor);
 // The Bayer box mean down the columns without each window's smallest and largest sample.
-int TrimmedColumnMean(int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor);
+int TrimmedColumnMean(simd::Form form, int n, const CI2Matrix* src, CI2Matrix* dst, AblaufUeberwachung* monitor);
 // dst = (a × src + b × dst) / (a + b). 0, 1 a ≤ 0, 2 b ≤ 0, 3 size.
 int LowPass(simd::Form form, int a, int b, const CI2Matrix* src, CI2Matrix* dst);
 

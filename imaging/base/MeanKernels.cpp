@@ -331,6 +331,136 @@ void WindowSums16Plain(const uint16_t* samples, int n, uint16_t* out, int count)
         WindowSums16Plain(samples + i, n, out + i, count - i);
 }
 
+void ExtremesPlain(const uint16_t* samples, const uint16_t* lowIn, const uint16_t* highIn, uint16_t* low,
+                   uint16_t* high, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        low[i] = std::min(lowIn[i], samples[i]);
+        high[i] = std::max(highIn[i], samples[i]);
+    }
+}
+
+[[gnu::target("avx2")]] void ExtremesAvx2(const uint16_t* samples, const uint16_t* lowIn, const uint16_t* highIn,
+                                          uint16_t* low, uint16_t* high, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i s = Load(samples + i);
+        Store(low + i, _mm256_min_epu16(Load(lowIn + i), s));
+        Store(high + i, _mm256_max_epu16(Load(highIn + i), s));
+    }
+    ExtremesPlain(samples + i, lowIn + i, highIn + i, low + i, high + i, count - i);
+}
+
+uint16_t AddSaturated(uint16_t count, int weight)
+{
+    return static_cast<uint16_t>(std::min(count + weight, 65535));
+}
+
+void CountExtremesPlain(const uint16_t* samples, int weight, const uint16_t* low, const uint16_t* high,
+                        uint16_t* lowCount, uint16_t* highCount, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (samples[i] == low[i])
+            lowCount[i] = AddSaturated(lowCount[i], weight);
+        if (samples[i] == high[i])
+            highCount[i] = AddSaturated(highCount[i], weight);
+    }
+}
+
+[[gnu::target("avx2")]] void CountExtremesAvx2(const uint16_t* samples, int weight, const uint16_t* low,
+                                               const uint16_t* high, uint16_t* lowCount, uint16_t* highCount,
+                                               int count)
+{
+    const __m256i w = _mm256_set1_epi16(static_cast<short>(std::min(weight, 65535)));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i s = Load(samples + i);
+        const __m256i atLow = _mm256_and_si256(_mm256_cmpeq_epi16(s, Load(low + i)), w);
+        const __m256i atHigh = _mm256_and_si256(_mm256_cmpeq_epi16(s, Load(high + i)), w);
+        Store(lowCount + i, _mm256_adds_epu16(Load(lowCount + i), atLow));
+        Store(highCount + i, _mm256_adds_epu16(Load(highCount + i), atHigh));
+    }
+    CountExtremesPlain(samples + i, weight, low + i, high + i, lowCount + i, highCount + i, count - i);
+}
+
+void TrimmedInnerRowPlain(const TrimmedRow& row, int divisor, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint16_t entering = row.entering[i];
+        row.sums[i] += entering - row.leaving[i];
+        row.low[i] = row.restart ? entering : std::min(row.low[i], entering);
+        row.high[i] = row.restart ? entering : std::max(row.high[i], entering);
+        int smallest = row.low[i];
+        int largest = row.high[i];
+        if (row.tailLow != nullptr) {
+            smallest = std::min<int>(smallest, row.tailLow[i]);
+            largest = std::max<int>(largest, row.tailHigh[i]);
+        }
+        row.out[i] = static_cast<uint16_t>((row.sums[i] - smallest - largest) / divisor);
+    }
+}
+
+[[gnu::target("avx2")]] inline __m256i WidenLow(__m256i v)
+{
+    return _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
+}
+
+[[gnu::target("avx2")]] inline __m256i WidenHigh(__m256i v)
+{
+    return _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
+}
+
+// Sixteen lanes a round: extremes in 16 bits, sums and quotients in two halves of eight. The
+// remainder after the trim is at most 65535 × divisor, which the multiply-shift divides exactly
+// for a divisor up to 32767; larger ones take the plain form.
+[[gnu::target("avx2")]] void TrimmedInnerRowAvx2(const TrimmedRow& row, int divisor, int count)
+{
+    if (divisor > 32767) {
+        TrimmedInnerRowPlain(row, divisor, count);
+        return;
+    }
+    const Divider divide(divisor);
+    const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(divide.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(divide.shift);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i entering = Load(row.entering + i);
+        const __m256i leaving = Load(row.leaving + i);
+        __m256i low = row.restart ? entering : _mm256_min_epu16(Load(row.low + i), entering);
+        __m256i high = row.restart ? entering : _mm256_max_epu16(Load(row.high + i), entering);
+        Store(row.low + i, low);
+        Store(row.high + i, high);
+        if (row.tailLow != nullptr) {
+            low = _mm256_min_epu16(low, Load(row.tailLow + i));
+            high = _mm256_max_epu16(high, Load(row.tailHigh + i));
+        }
+        const __m256i sums0 = _mm256_add_epi32(LoadSums(row.sums + i),
+                                               _mm256_sub_epi32(WidenLow(entering), WidenLow(leaving)));
+        const __m256i sums1 = _mm256_add_epi32(LoadSums(row.sums + i + 8),
+                                               _mm256_sub_epi32(WidenHigh(entering), WidenHigh(leaving)));
+        StoreSums(row.sums + i, sums0);
+        StoreSums(row.sums + i + 8, sums1);
+        const __m256i rest0 = _mm256_sub_epi32(sums0, _mm256_add_epi32(WidenLow(low), WidenLow(high)));
+        const __m256i rest1 = _mm256_sub_epi32(sums1, _mm256_add_epi32(WidenHigh(low), WidenHigh(high)));
+        const __m256i quotients = _mm256_packus_epi32(Quotients(rest0, multiplier, shift),
+                                                      Quotients(rest1, multiplier, shift));
+        Store(row.out + i, _mm256_permute4x64_epi64(quotients, 0xD8));
+    }
+    TrimmedRow tail = row;
+    tail.entering += i;
+    tail.leaving += i;
+    if (tail.tailLow != nullptr) {
+        tail.tailLow += i;
+        tail.tailHigh += i;
+    }
+    tail.sums += i;
+    tail.low += i;
+    tail.high += i;
+    tail.out += i;
+    TrimmedInnerRowPlain(tail, divisor, count - i);
+}
+
 }  // namespace
 
 void AveragePass(simd::Form form, const uint16_t* a, const uint16_t* b, uint16_t* out, int count)
@@ -408,6 +538,23 @@ uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count)
 void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count)
 {
     simd::Choose(form, WindowSums16Plain, WindowSums16Avx2)(samples, n, out, count);
+}
+
+void Extremes(simd::Form form, const uint16_t* samples, const uint16_t* lowIn, const uint16_t* highIn, uint16_t* low,
+              uint16_t* high, int count)
+{
+    simd::Choose(form, ExtremesPlain, ExtremesAvx2)(samples, lowIn, highIn, low, high, count);
+}
+
+void CountExtremes(simd::Form form, const uint16_t* samples, int weight, const uint16_t* low, const uint16_t* high,
+                   uint16_t* lowCount, uint16_t* highCount, int count)
+{
+    simd::Choose(form, CountExtremesPlain, CountExtremesAvx2)(samples, weight, low, high, lowCount, highCount, count);
+}
+
+void TrimmedInnerRow(simd::Form form, const TrimmedRow& row, int divisor, int count)
+{
+    simd::Choose(form, TrimmedInnerRowPlain, TrimmedInnerRowAvx2)(row, divisor, count);
 }
 
 }  // namespace gravimund::mean

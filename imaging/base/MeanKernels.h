@@ -111,6 +111,31 @@ void SlideAndThreshold16(simd::Form form, uint16_t* sums, const uint16_t* enteri
                          int least, int value, uint16_t* out, int count);
 // The largest of count ≥ 1 samples.
 uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count);
+// low[i] = min(lowIn[i], samples[i]), high[i] = max(highIn[i], samples[i]); in place allowed.
+void Extremes(simd::Form form, const uint16_t* samples, const uint16_t* lowIn, const uint16_t* highIn, uint16_t* low,
+              uint16_t* high, int count);
+// lowCount[i] += weight where samples[i] = low[i], highCount[i] likewise, saturating at 65535.
+void CountExtremes(simd::Form form, const uint16_t* samples, int weight, const uint16_t* low, const uint16_t* high,
+                   uint16_t* lowCount, uint16_t* highCount, int count);
+
+// One row of the trimmed column mean away from the line ends, lanes side by side. The window's
+// rows are split at a block boundary: low/high hold the extremes of its rows in the current
+// block (restarted by the entering row when it opens a block), tailLow/tailHigh those of its
+// rows in the block before (null when the window is one whole block).
+struct TrimmedRow {
+    const uint16_t* entering;
+    const uint16_t* leaving;
+    const uint16_t* tailLow;
+    const uint16_t* tailHigh;
+    bool restart;
+    int32_t* sums;
+    uint16_t* low;
+    uint16_t* high;
+    uint16_t* out;
+};
+// sums[i] += entering[i] − leaving[i]; out[i] = (sums[i] − smallest − largest) / divisor.
+void TrimmedInnerRow(simd::Form form, const TrimmedRow& row, int divisor, int count);
+
 // out[i] = low 16 bits of samples[i − n] + … + samples[i + n] for i = 0 … count − 1 (samples
 // reaches n beyond both ends).
 void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count);

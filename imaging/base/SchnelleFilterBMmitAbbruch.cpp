@@ -62,5 +62,5 @@ int SchnelleFilterBMmitAbbruch::SchnelleKastenMittelungBMSpalte(int n, const CI2
 int SchnelleFilterBMmitAbbruch::SchnelleKastenMittelungOhneMinMaxBMSpalte(int n, const CI2Matrix* src,
                                                                           CI2Matrix* dst)
 {
-    return gravimund::mean::TrimmedColumnMean(n, src, dst, Interval(monitor, boxSendInterval));
+    return gravimund::mean::TrimmedColumnMean(BestForm(), n, src, dst, Interval(monitor, boxSendInterval));
 }

@@ -133,8 +133,8 @@ TEST(FastMeans, BoxFormsEqualTheirWindowSums)
                    reference::Lines(image, false, 2, [n](const reference::Line& x) { return reference::BoxMirrored(x, n); });
                });
     CompareAll([](Size s) { return s.rows / 4 - 4; },
-               [](Form, int n, const CI2Matrix* s, CI2Matrix* d) {
-                   return gravimund::mean::TrimmedColumnMean(n, s, d, nullptr);
+               [](Form f, int n, const CI2Matrix* s, CI2Matrix* d) {
+                   return gravimund::mean::TrimmedColumnMean(f, n, s, d, nullptr);
                },
                [](Image& image, int n) {
                    reference::Lines(image, false, 2, [n](const reference::Line& x) { return reference::BoxTrimmed(x, n); });
@@ -146,14 +146,16 @@ TEST(FastMeans, TrimmedMeanOnRepeatedExtremes)
     // Few grey levels make extremes repeat in nearly every window, the case where the border
     // divisor shrinks or vanishes.
     for (const int n : {1, 2, 3}) {
-        Image image = reference::Random(28, 5, 2, 7 + n);
+        Image image = reference::Random(28, 37, 2, 7 + n);
         Image expected = image;
         reference::Lines(expected, false, 2, [n](const reference::Line& x) { return reference::BoxTrimmed(x, n); });
-        EXPECT_EQ(Filtered(image, false,
-                           [n](const CI2Matrix* s, CI2Matrix* d) {
-                               return gravimund::mean::TrimmedColumnMean(n, s, d, nullptr);
-                           }),
-                  expected.samples);
+        for (const Form form : kForms)
+            EXPECT_EQ(Filtered(image, false,
+                               [n, form](const CI2Matrix* s, CI2Matrix* d) {
+                                   return gravimund::mean::TrimmedColumnMean(form, n, s, d, nullptr);
+                               }),
+                      expected.samples)
+                << "n " << n << ", form " << int(form);
     }
 }
 
