@@ -1,39 +1,106 @@
 #include "imaging/base/Histogramm2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "imaging/base/BayerPhase.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/HistogramCounts.h"
 #include "imaging/base/PlaneAccess.h"
+
+namespace gravimund::histogram {
+
+int Bins::Of(int v) const
+{
+    if (v < lowest)
+        return 0;
+    if (v > highest)
+        return n;
+    return (v - lowest) / step + 1;
+}
 
 namespace {
 
-// The bins of one request.
-struct Bins {
-    int lowest;
-    int highest;
-    int step;
-    int n;
-
-    int Of(int v) const
-    {
-        if (v < lowest)
-            return 0;
-        if (v > highest)
-            return n;
-        return (v - lowest) / step + 1;
+// Width 1 needs no division: the sample clamped to the bins below and above the range.
+void CountUnitBins(const CI2Matrix& plane, const Sites& sites, const Bins& bins, int* histogram, SampleRange& range)
+{
+    const int64_t below = int64_t{bins.lowest} - 1;
+    const int64_t above = int64_t{bins.highest} + 1;
+    int smallest = range.smallest;
+    int largest = range.largest;
+    for (int r = sites.firstRow; r < sites.endRow; r += sites.rowStep) {
+        const uint16_t* row = plane.data + static_cast<ptrdiff_t>(r) * plane.cols;
+        for (int c = sites.firstColumn; c < sites.endColumn; c += sites.columnStep) {
+            const int v = row[c];
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+            ++histogram[std::clamp<int64_t>(v, below, above) - below];
+        }
     }
-};
+    range = {smallest, largest};
+}
+
+}  // namespace
+
+void Count(const CI2Matrix& plane, const Sites& sites, const Bins& bins, int* histogram, SampleRange& range)
+{
+    if (bins.step == 1) {
+        CountUnitBins(plane, sites, bins, histogram, range);
+        return;
+    }
+    for (int r = sites.firstRow; r < sites.endRow; r += sites.rowStep) {
+        const uint16_t* row = plane.data + static_cast<ptrdiff_t>(r) * plane.cols;
+        for (int c = sites.firstColumn; c < sites.endColumn; c += sites.columnStep) {
+            const int v = row[c];
+            range = {std::min(range.smallest, v), std::max(range.largest, v)};
+            ++histogram[bins.Of(v)];
+        }
+    }
+}
+
+namespace {
+
+bool Counted(const CI2Matrix* plane)
+{
+    return HasSamples(plane) && SampleCount(plane->rows, plane->cols) != 0 && plane->data != nullptr;
+}
+
+}  // namespace
+
+bool RegionFits(const CI2Matrix* plane, int firstRow, int endRow, int firstColumn, int endColumn)
+{
+    return plane != nullptr && firstRow >= 0 && firstColumn >= 0 && endRow <= plane->rows &&
+           endColumn <= plane->cols && Counted(plane);
+}
+
+bool BayerRegionFits(const CI2Matrix* plane, int firstRow, int endRow, int firstColumn, int endColumn)
+{
+    return plane != nullptr && endColumn >= firstColumn && endRow >= firstRow && endColumn < plane->cols &&
+           endRow < plane->rows && firstRow >= 0 && firstColumn >= 0 && Counted(plane);
+}
+
+std::array<Sites, 4> BayerSites(int firstRow, int endRow, int firstColumn, int endColumn, int bayerOffset)
+{
+    const int column0 = firstColumn - firstColumn % 2 + bayer::ColumnParity(bayerOffset);
+    const int row0 = firstRow - firstRow % 2 + bayer::RowParity(bayerOffset);
+    return {Sites{row0, endRow, 2, column0, endColumn, 2}, Sites{row0, endRow, 2, column0 + 1, endColumn, 2},
+            Sites{row0 + 1, endRow, 2, column0, endColumn, 2}, Sites{row0 + 1, endRow, 2, column0 + 1, endColumn, 2}};
+}
+
+}  // namespace gravimund::histogram
+
+namespace {
+
+using gravimund::histogram::Bins;
 
 // The bin count, or 0 when the request or the arrays do not allow one; prepares the arrays.
-int Prepare(const CI2Matrix* plane, int count, int* binValues, std::initializer_list<int*> histograms, int lowest,
-            int highest, int step, Bins& bins)
+int Prepare(int count, int* binValues, std::initializer_list<int*> histograms, int lowest, int highest, int step,
+            Bins& bins)
 {
-    if (!gravimund::HasSamples(plane) || gravimund::SampleCount(plane->rows, plane->cols) == 0 ||
-        plane->data == nullptr || binValues == nullptr || step < 1 || highest < lowest)
+    if (binValues == nullptr || step < 1 || highest < lowest)
         return 0;
     const int64_t n = (int64_t{highest} - lowest) / step + 2;
     if (count < n + 1)
@@ -49,24 +116,18 @@ int Prepare(const CI2Matrix* plane, int count, int* binValues, std::initializer_
     return bins.n;
 }
 
-int Sample(const CI2Matrix* plane, int r, int c)
-{
-    return plane->data[static_cast<ptrdiff_t>(r) * plane->cols + c];
-}
-
 }  // namespace
 
 int Bild2ByteHistogramm2(const CI2Matrix* plane, int firstRow, int endRow, int firstColumn, int endColumn,
                          int count, int* binValues, int* histogram, int lowest, int highest, int step)
 {
-    if (plane == nullptr || firstRow < 0 || firstColumn < 0 || endRow > plane->rows || endColumn > plane->cols)
-        return 0;
+    using namespace gravimund::histogram;
     Bins bins{};
-    if (Prepare(plane, count, binValues, {histogram}, lowest, highest, step, bins) == 0)
+    if (!RegionFits(plane, firstRow, endRow, firstColumn, endColumn) ||
+        Prepare(count, binValues, {histogram}, lowest, highest, step, bins) == 0)
         return 0;
-    for (int r = firstRow; r < endRow; ++r)
-        for (int c = firstColumn; c < endColumn; ++c)
-            ++histogram[bins.Of(Sample(plane, r, c))];
+    SampleRange range;
+    Count(*plane, {firstRow, endRow, 1, firstColumn, endColumn, 1}, bins, histogram, range);
     return bins.n;
 }
 
@@ -74,23 +135,16 @@ int Bild2ByteBayerHistogramm2(const CI2Matrix* plane, int firstRow, int endRow, 
                               int count, int* binValues, int* red, int* green, int* blue, int lowest, int highest,
                               int step, int bayerOffset)
 {
-    if (plane == nullptr || endColumn < firstColumn || endRow < firstRow || endColumn >= plane->cols ||
-        endRow >= plane->rows || firstRow < 0 || firstColumn < 0)
-        return 0;
+    using namespace gravimund::histogram;
     Bins bins{};
-    if (Prepare(plane, count, binValues, {red, green, blue}, lowest, highest, step, bins) == 0)
+    if (!BayerRegionFits(plane, firstRow, endRow, firstColumn, endColumn) ||
+        Prepare(count, binValues, {red, green, blue}, lowest, highest, step, bins) == 0)
         return 0;
-    const int column0 = firstColumn - firstColumn % 2 + gravimund::bayer::ColumnParity(bayerOffset);
-    const int row0 = firstRow - firstRow % 2 + gravimund::bayer::RowParity(bayerOffset);
-    const auto add = [&](int* histogram, int rowStart, int columnStart) {
-        for (int r = rowStart; r < endRow; r += 2)
-            for (int c = columnStart; c < endColumn; c += 2)
-                ++histogram[bins.Of(Sample(plane, r, c))];
-    };
-    add(red, row0, column0);
-    add(green, row0, column0 + 1);
-    add(green, row0 + 1, column0);
-    add(blue, row0 + 1, column0 + 1);
+    const std::array<Sites, 4> sites = BayerSites(firstRow, endRow, firstColumn, endColumn, bayerOffset);
+    int* const histograms[4] = {red, green, green, blue};
+    SampleRange range;
+    for (int k = 0; k < 4; ++k)
+        Count(*plane, sites[k], bins, histograms[k], range);
     return bins.n;
 }
 

@@ -1,12 +1,14 @@
 #include "imaging/colour/ColorCheckerTafelsuche.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/HistogramCounts.h"
 #include "imaging/base/Histogramm2.h"
 #include "imaging/colour/FarbTripelVektor.h"
 #include "imaging/colour/TripelKomponente.h"
@@ -22,30 +24,41 @@ struct Window {
     int64_t firstRow, endRow, firstColumn, endColumn;
 };
 
-// The histograms of one search, reused for every window.
+// The histograms of one search, reused for every window: they are empty between windows, each
+// window clearing only the bins it filled, and the bin values are set once.
 class Statistics {
 public:
     Statistics()
         : values_(kBins), histograms_{std::vector<int>(kBins), std::vector<int>(kBins), std::vector<int>(kBins)}
-    {}
+    {
+        for (int i = 0; i < kBins; ++i)
+            values_[i] = kLowest - 1 + i;
+    }
 
     // The three channels of a Bayer window.
     void Bayer(const CI2Matrix& image, const Window& w, int phase, FarbTripel& mean, FarbTripel& sigma)
     {
-        if (!Fits(w) || Bild2ByteBayerHistogramm2(&image, static_cast<int>(w.firstRow), static_cast<int>(w.endRow),
-                                                  static_cast<int>(w.firstColumn), static_cast<int>(w.endColumn), kBins,
-                                                  values_.data(), histograms_[0].data(), histograms_[1].data(),
-                                                  histograms_[2].data(), kLowest, kHighest, 1, phase) == 0) {
-            mean = sigma = FarbTripel();
+        using namespace gravimund::histogram;
+        mean = sigma = FarbTripel();
+        if (!Fits(w))
             return;
-        }
+        const int firstRow = static_cast<int>(w.firstRow), endRow = static_cast<int>(w.endRow);
+        const int firstColumn = static_cast<int>(w.firstColumn), endColumn = static_cast<int>(w.endColumn);
+        if (!BayerRegionFits(&image, firstRow, endRow, firstColumn, endColumn))
+            return;
+        const std::array<Sites, 4> sites = BayerSites(firstRow, endRow, firstColumn, endColumn, phase);
+        const int channels[4] = {0, 1, 1, 2};
+        SampleRange ranges[3];
+        for (int k = 0; k < 4; ++k)
+            Count(image, sites[k], kUnitBins, histograms_[channels[k]].data(), ranges[channels[k]]);
         for (int c = 0; c < 3; ++c)
-            Evaluate(c, mean, sigma);
+            Evaluate(c, ranges[c], mean, sigma);
     }
 
     // One channel per plane, over the window clipped to all three planes.
     void Planes(const CI2Matrix* const (&planes)[3], Window w, FarbTripel& mean, FarbTripel& sigma)
     {
+        using namespace gravimund::histogram;
         mean = sigma = FarbTripel();
         for (const CI2Matrix* plane : planes) {
             if (plane->data == nullptr)
@@ -57,39 +70,41 @@ public:
         }
         if (w.firstRow >= w.endRow || w.firstColumn >= w.endColumn)
             return;
-        for (int c = 0; c < 3; ++c) {
-            if (Bild2ByteHistogramm2(planes[c], static_cast<int>(w.firstRow), static_cast<int>(w.endRow),
-                                     static_cast<int>(w.firstColumn), static_cast<int>(w.endColumn), kBins,
-                                     values_.data(), histograms_[c].data(), kLowest, kHighest, 1) == 0) {
-                mean = sigma = FarbTripel();
+        const Sites sites{static_cast<int>(w.firstRow), static_cast<int>(w.endRow), 1,
+                          static_cast<int>(w.firstColumn), static_cast<int>(w.endColumn), 1};
+        for (const CI2Matrix* plane : planes)
+            if (!RegionFits(plane, sites.firstRow, sites.endRow, sites.firstColumn, sites.endColumn))
                 return;
-            }
-            Evaluate(c, mean, sigma);
+        for (int c = 0; c < 3; ++c) {
+            SampleRange range;
+            Count(*planes[c], sites, kUnitBins, histograms_[c].data(), range);
+            Evaluate(c, range, mean, sigma);
         }
     }
 
 private:
+    // 16386 bins of width 1 from 0 to 16383; above 16383 is the last bin, whose value is 16384.
+    static constexpr gravimund::histogram::Bins kUnitBins{kLowest, kHighest, 1, kBins - 1};
+
     static bool Fits(const Window& w)
     {
         const auto inInt = [](int64_t v) { return v >= INT_MIN && v <= INT_MAX; };
         return inInt(w.firstRow) && inInt(w.endRow) && inInt(w.firstColumn) && inInt(w.endColumn);
     }
 
-    // All 16386 bins take part, so that the bin above 16383 enters with its value 16384. Only the
-    // bins from the first to the last filled one are handed to the evaluation: the empty bins
-    // outside add exact zeros to its sums, so the result is the same, and a window's values
-    // rarely spread over more than a small part of the range.
-    void Evaluate(int c, FarbTripel& mean, FarbTripel& sigma)
+    // Only the bins from the first to the last filled one are evaluated: the empty bins outside
+    // would add exact zeros to the sums, so the result is that of all 16386 bins. They are
+    // cleared afterwards for the next window.
+    void Evaluate(int c, const gravimund::histogram::SampleRange& range, FarbTripel& mean, FarbTripel& sigma)
     {
-        const int* histogram = histograms_[c].data();
-        int first = 0, last = kBins - 1;
-        while (first <= last && histogram[first] == 0)
-            ++first;
-        while (last > first && histogram[last] == 0)
-            --last;
+        int* histogram = histograms_[c].data();
         double m = 0, s = 0;
-        if (first <= last)
+        if (range.smallest <= range.largest) {
+            const int first = kUnitBins.Of(range.smallest);
+            const int last = kUnitBins.Of(range.largest);
             HistogrammAuswertung2(last - first + 1, values_.data() + first, histogram + first, m, s);
+            std::fill(histogram + first, histogram + last + 1, 0);
+        }
         gravimund::colour::Component(mean, c) = m;
         gravimund::colour::Component(sigma, c) = s;
     }
