@@ -32,6 +32,21 @@ TEST(Histogramm2, BinsAtTheEdgesOfTheRange)
     EXPECT_EQ(Bild2ByteHistogramm2(&plane.matrix, 1, 1, 0, 4, 12, values.data(), histogram.data(), 100, 199, 10), 11);
     EXPECT_EQ(histogram, std::vector<int>(12, 0));
 
+    // Width 1 counts without a division; the clamp to the outer bins must match the rule above.
+    struct UnitCase {
+        int lowest, highest;
+        std::vector<int> expected;
+    };
+    TestPlane spread(1, 6);
+    spread.samples = {0, 99, 100, 103, 104, 65535};
+    for (const UnitCase& c : {UnitCase{100, 103, {2, 1, 0, 0, 1, 2}}, UnitCase{-5, 2, {0, 0, 0, 0, 0, 0, 1, 0, 0, 5}}}) {
+        std::vector<int> unitValues(c.expected.size()), counts(c.expected.size(), -1);
+        EXPECT_EQ(Bild2ByteHistogramm2(&spread.matrix, 0, 1, 0, 6, static_cast<int>(counts.size()), unitValues.data(),
+                                       counts.data(), c.lowest, c.highest, 1),
+                  c.highest - c.lowest + 2);
+        EXPECT_EQ(counts, c.expected) << c.lowest << " ... " << c.highest;
+    }
+
     TestPlane big(1, 1, 20000);
     std::vector<int> v(16386), h(16386);
     EXPECT_EQ(Bild2ByteHistogramm2(&big.matrix, 0, 1, 0, 1, 16386, v.data(), h.data(), 0, 16383, 1), 16385);
