@@ -463,24 +463,11 @@ int LowPass(simd::Form form, int a, int b, const CI2Matrix* src, CI2Matrix* dst)
         return 2;
     if (!SameSize(src, dst))
         return 3;
-    // Weights with a common factor give the same quotients once reduced.
+    // Weights with a common factor give the same quotients once reduced. The samples of a plane
+    // are one block: one pass over all of them.
     const int common = std::gcd(a, b);
-    const int64_t wa = a / common;
-    const int64_t wb = b / common;
-    const int64_t total = wa + wb;
-    const int64_t count = SampleCount(src->rows, src->cols);
-    if (total > 32767) {
-        for (int64_t i = 0; i < count; ++i)
-            dst->data[i] = static_cast<uint16_t>((wa * src->data[i] + wb * dst->data[i]) / total);
-        return 0;
-    }
-    if (wa == wb) {
-        AveragePass(form, src->data, dst->data, dst->data, static_cast<int>(count));
-        return 0;
-    }
-    const Divider divide(static_cast<int>(total));
-    for (int r = 0; r < src->rows; ++r)
-        WeightedMean(form, Row(src, r), Row(dst, r), static_cast<int>(wa), static_cast<int>(wb), src->cols, divide);
+    WeightedMean(form, src->data, dst->data, a / common, b / common,
+                 static_cast<size_t>(SampleCount(src->rows, src->cols)));
     return 0;
 }
 

@@ -169,41 +169,76 @@ void SlideSumsPlain(int32_t* sums, const uint16_t* entering, const uint16_t* lea
     SlideSumsPlain(sums + i, entering + i, leaving + i, count - i);
 }
 
-void WeightedMeanPlain(const uint16_t* samples, uint16_t* state, int wa, int wb, int count, const Divider& divide)
+// Weights adding up to more than 32767 take 64-bit products; smaller totals divide exactly by
+// a multiplication and a shift.
+void WeightedMeanPlain(const uint16_t* samples, uint16_t* state, int wa, int wb, size_t count)
 {
-    for (int i = 0; i < count; ++i)
+    const int64_t total = int64_t{wa} + wb;
+    if (total > 32767) {
+        for (size_t i = 0; i < count; ++i)
+            state[i] = static_cast<uint16_t>((int64_t{wa} * samples[i] + int64_t{wb} * state[i]) / total);
+        return;
+    }
+    const Divider divide(static_cast<int>(total));
+    for (size_t i = 0; i < count; ++i)
         state[i] = static_cast<uint16_t>(divide(static_cast<uint32_t>(wa * samples[i] + wb * state[i])));
+}
+
+// (wa × s + wb × d) >> k for wa + wb = 2^k is k truncated means, from wa's lowest bit up: x = d,
+// then x = (v + x) >> 1 with v = s where the bit is set, else d. Each mean halves the sum of all
+// steps so far, so the truncations compose to the one of the sum. On complements the
+// rounding-up mean of the instruction set is the truncated one. Two rounds of 16 samples at a
+// time keep more loads in flight.
+template <int Steps>
+[[gnu::target("avx2")]] size_t ChainedMeansAvx2(const uint16_t* samples, uint16_t* state, int wa, size_t count)
+{
+    const __m256i ones = _mm256_set1_epi16(-1);
+    __m256i pick[Steps];
+    for (int j = 0; j < Steps; ++j)
+        pick[j] = (wa >> j) & 1 ? ones : _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i s0 = _mm256_xor_si256(Load(samples + i), ones);
+        const __m256i d0 = _mm256_xor_si256(Load(state + i), ones);
+        const __m256i s1 = _mm256_xor_si256(Load(samples + i + 16), ones);
+        const __m256i d1 = _mm256_xor_si256(Load(state + i + 16), ones);
+        __m256i x0 = d0, x1 = d1;
+        for (int j = 0; j < Steps; ++j) {
+            x0 = _mm256_avg_epu16(_mm256_blendv_epi8(d0, s0, pick[j]), x0);
+            x1 = _mm256_avg_epu16(_mm256_blendv_epi8(d1, s1, pick[j]), x1);
+        }
+        Store(state + i, _mm256_xor_si256(x0, ones));
+        Store(state + i + 16, _mm256_xor_si256(x1, ones));
+    }
+    return i;
 }
 
 // Sixteen pixels a round: the samples moved into the signed range pair up with the weights in
 // one multiply-add (a weight below 32768 and a moved sample give an exact int), the move is
 // added back, and the quotient is a shift when the weights add up to a power of two.
-[[gnu::target("avx2")]] void WeightedMeanAvx2(const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
-                                              const Divider& divide)
+[[gnu::target("avx2")]] void WeightedMeanAvx2(const uint16_t* samples, uint16_t* state, int wa, int wb, size_t count)
 {
+    const int64_t sum = int64_t{wa} + wb;
+    if (sum > 32767) {
+        WeightedMeanPlain(samples, state, wa, wb, count);
+        return;
+    }
+    const int total = static_cast<int>(sum);
+    const Divider divide(total);
     const __m256i multiplier = _mm256_set1_epi64x(static_cast<long long>(divide.multiplier));
     const __m128i shift = _mm_cvtsi32_si128(divide.shift);
-    const int total = wa + wb;
     const bool powerOfTwo = (total & (total - 1)) == 0;
     const __m128i totalShift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(total)));
     const __m256i weights = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(wb) << 16) | static_cast<uint32_t>(wa)));
     const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i moved = _mm256_set1_epi32(32768 * total);
-    int i = 0;
+    size_t i = 0;
     if (powerOfTwo && total <= 16) {
-        // (wa × s + wb × d) >> k for wa + wb = 2^k is k truncated means, from wa's lowest bit
-        // up: x = d, then x = (v + x) >> 1 with v = s where the bit is set, else d. Each mean
-        // halves the sum of all steps so far, so the truncations compose to the one of the sum.
-        // On complements the rounding-up mean of the instruction set is the truncated one.
-        const int steps = __builtin_ctz(static_cast<unsigned>(total));
-        const __m256i ones = _mm256_set1_epi16(-1);
-        for (; i + 16 <= count; i += 16) {
-            const __m256i s = _mm256_xor_si256(Load(samples + i), ones);
-            const __m256i d = _mm256_xor_si256(Load(state + i), ones);
-            __m256i x = d;
-            for (int j = 0; j < steps; ++j)
-                x = _mm256_avg_epu16((wa >> j) & 1 ? s : d, x);
-            Store(state + i, _mm256_xor_si256(x, ones));
+        switch (total) {
+        case 2: i = ChainedMeansAvx2<1>(samples, state, wa, count); break;
+        case 4: i = ChainedMeansAvx2<2>(samples, state, wa, count); break;
+        case 8: i = ChainedMeansAvx2<3>(samples, state, wa, count); break;
+        default: i = ChainedMeansAvx2<4>(samples, state, wa, count); break;
         }
     }
     for (; i + 16 <= count; i += 16) {
@@ -217,7 +252,7 @@ void WeightedMeanPlain(const uint16_t* samples, uint16_t* state, int wa, int wb,
             powerOfTwo ? _mm256_srl_epi32(high, totalShift) : Quotients(high, multiplier, shift);
         Store(state + i, _mm256_packus_epi32(lowQuotients, highQuotients));
     }
-    WeightedMeanPlain(samples + i, state + i, wa, wb, count - i, divide);
+    WeightedMeanPlain(samples + i, state + i, wa, wb, count - i);
 }
 
 void SlideAndThresholdPlain(int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int threshold,
@@ -510,10 +545,9 @@ void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const u
     simd::Choose(form, SlideSumsPlain, SlideSumsAvx2)(sums, entering, leaving, count);
 }
 
-void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
-                  const Divider& divide)
+void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, size_t count)
 {
-    simd::Choose(form, WeightedMeanPlain, WeightedMeanAvx2)(samples, state, wa, wb, count, divide);
+    simd::Choose(form, WeightedMeanPlain, WeightedMeanAvx2)(samples, state, wa, wb, count);
 }
 
 void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,

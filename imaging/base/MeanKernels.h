@@ -97,10 +97,8 @@ void RunningSums(simd::Form form, const uint16_t* entering, const uint16_t* leav
                  int step);
 // sums[i] += entering[i] − leaving[i].
 void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int count);
-// state[i] = (wa × samples[i] + wb × state[i]) / (wa + wb), where divide divides by wa + wb and
-// wa + wb is at most 32767.
-void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, int count,
-                  const Divider& divide);
+// state[i] = (wa × samples[i] + wb × state[i]) / (wa + wb) for positive weights.
+void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, size_t count);
 // sums[i] += entering[i] − leaving[i], then out[i] = value where sums[i] > threshold (or ≥ when
 // inclusive), else 0.
 void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,

@@ -287,7 +287,7 @@ TEST(FastMeans, LowPassWeighsSourceAndState)
         }
     }
     const Image src = reference::Random(5, 29, 16, 9), state = reference::Random(5, 29, 16, 10);
-    for (const auto& [a, b] : {std::pair{7, 11}, std::pair{1, 1}, std::pair{1, 3}, std::pair{5, 11},
+    for (const auto& [a, b] : {std::pair{7, 11}, std::pair{1, 1}, std::pair{1, 3}, std::pair{3, 5}, std::pair{5, 11},
                                 std::pair{32000, 767}, std::pair{40000, 3}}) {
         for (const Form form : kForms) {
             std::vector<uint16_t> s = src.samples, d = state.samples;
