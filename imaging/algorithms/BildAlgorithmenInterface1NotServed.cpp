@@ -36,16 +36,6 @@ int BildAlgorithmenInterface1::BildWaveletRuecktransformation(CI2Matrix*, CI2Mat
 int BildAlgorithmenInterface1::ZeilenWavelet(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::ZeilenWaveletGesamt(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::ZeilenWaveletRuecktransformation(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SchnellerGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SchnellerGradientBM(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::DiagonalGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ZeilenDifferenzBM(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::ZeilenGradientBM(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SpaltenGradient(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::SpaltenGradientBM(CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerDifferenzBetragBildRGB(int, CI2Matrix*, C3I2Matrizen*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerDifferenzBetragBildTyp(int, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int BildAlgorithmenInterface1::BayerDifferenzBetragBild2Quellen(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::KreisMomente(const CBereich*, CI2Matrix*, CBildInfo2*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::KreisStatistik(const CBereich*, CI2Matrix*, CBildInfo*, int) { return kNotServed; }
 int BildAlgorithmenInterface1::BayerBereichsMomente(const CBereich_Offset*, CI2Matrix*, CBildInfo2*, int) { return kNotServed; }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "imaging/base/AblaufUeberwachung.h"
+#include "imaging/base/Gradienten.h"
 #include "imaging/filters/EdgeRules.h"
-#include "imaging/filters/FastGradients.h"
 
 using namespace gravimund::filters;
 

@@ -1,6 +1,6 @@
 #include "imaging/filters/RauschfilterLM010.h"
 
-#include "imaging/filters/FastGradients.h"
+#include "imaging/base/Gradienten.h"
 #include "imaging/filters/NoiseRuns.h"
 
 using namespace gravimund::filters;

@@ -2,7 +2,7 @@
 
 #include "imaging/base/BildArithmetik.h"
 #include "imaging/base/BildCopy.h"
-#include "imaging/filters/FastGradients.h"
+#include "imaging/base/Gradienten.h"
 #include "imaging/filters/NoiseRuns.h"
 
 RauschfilterLM013::~RauschfilterLM013() = default;
@@ -14,7 +14,7 @@ void RauschfilterLM013::GradientStage(bool colour, CI2Matrix* orig, CI2Matrix* o
     const int complement = colour ? thresholdB : thresholdA;
     ZeilenTPFilter(type, size, orig, l);
     UpdateUeberwachung(colour ? "TP3" : "TP1", type, size);
-    gravimund::filters::ZeilenGradientBM(l, d);
+    ZeilenGradientBM(l, d);
     UpdateUeberwachung("AbsDifferenzWaagerecht2", 0, 0);
     SchnelleBildCopy(d, w);
     GrauwertKomplement(complement, w);
