@@ -1,31 +1,66 @@
 #pragma once
-// Stand-ins for the point, column and row defect corrections, replaced by the defect-pixel
-// subsystem.
-#include "imaging/defects/CorrectionStandIn.h"
+// Point, column and row corrections of a 16-bit raw image or Bayer mosaic from a defect map, in
+// place. 000 picks the horizontal or vertical estimate of a point by its activity; 003 rates
+// direction estimates by a quality figure and mixes them; 007 fits its direction estimate by
+// least squares over nine samples. Point and column defects are shifted by the offsets (int 0
+// row, int 1 column); row defects are image coordinates. Points are corrected before columns
+// (segments top to bottom) before rows (left to right); later ones read what earlier ones wrote.
+// An object serves one run at a time; it owns neither image nor map.
+#include <cstdint>
 
-class SpaltenDefektVektor;
+#include "imaging/defects/LinienKorrekturBasis.h"
 
-class BlemishKorrektur2 : public gravimund::CorrectionStandIn {
+// The members (gravimund::defects::LinienKorrekturBasis) are public; 000 writes 1..16383, 003
+// and 007 the object's limits.
+class BlemishKorrektur000 : public gravimund::defects::LinienKorrekturBasis {
 public:
-    BlemishKorrektur2() : CorrectionStandIn("BlemishKorrektur2") {}
+    BlemishKorrektur000() = default;
+    BlemishKorrektur000(const BlemishKorrektur000&) = default;
+    BlemishKorrektur000& operator=(const BlemishKorrektur000&) = default;
+    virtual ~BlemishKorrektur000() = default;
 
-    int BinningKorrektur(CI2Matrix* image, SpaltenDefektVektor* columns, int first, int count)
-    {
-        Log("BinningKorrektur", {image != nullptr, columns != nullptr, first, count});
-        return 0;
-    }
-
-    // Binning offsets that callers change and restore around a call.
-    int binningRowOffset = 0;
-    int binningColumnOffset = 0;
+    // Corrects every point, then every column, then every row of the map. 1, or 0 (nothing
+    // done) without image, samples or map.
+    virtual int Korrektur(CI2Matrix* image, CBlemishPixel* map);
+    // Prepares single-pixel corrections on image (no map). Returns 0.
+    virtual int KorrekturBildInit(CI2Matrix* image);
+    virtual int ParameterInitUndCheck();
+    virtual int InitPointer();
+    // 1 when corrected, 0 when the defect lies outside the image or its samples would.
+    virtual int PunktdefektKorrektur(int index);
+    virtual int ZeilendefektKorrektur(int index);
+    virtual int SpaltendefektKorrektur(int index);
+    // Int 0 row offset, int 1 column offset; the doubles are not read. Return 1.
+    virtual int SetParameter(int* ints, double* doubles);
+    virtual int GetParameter(int* ints, double* doubles);
 };
 
-class BlemishKorrektur003 : public gravimund::CorrectionStandIn {
+class BlemishKorrektur003 : public BlemishKorrektur000 {
 public:
-    BlemishKorrektur003() : CorrectionStandIn("BlemishKorrektur003") {}
+    int PunktdefektKorrektur(int index) override;
+    int ZeilendefektKorrektur(int index) override;
+    int SpaltendefektKorrektur(int index) override;
+    // One pixel in image coordinates, after KorrekturBildInit (or within a run).
+    virtual int PunktdefektKorrektur(int row, int column);
+    // The estimate at sample along step; leaves it and its quality (at least 1) in lastEstimate
+    // and lastQuality. Samples three steps before the image's first or after its last sample
+    // give one-sided estimates.
+    virtual int RichtungsKorrektur(std::uint16_t* sample, int step);
+
+    int lastEstimate = 0;
+    double lastQuality = 1.0;
+
+protected:
+    // Whether RichtungsKorrektur finds the samples of at least one side inside the image.
+    bool Reachable(const std::uint16_t* sample, int step) const;
+    // The quality-weighted mix of the directions 'across' and both diagonals at sample, or
+    // false when a direction's samples are not inside the image.
+    bool Mixed(std::uint16_t* sample, int across, int& value);
 };
 
-class BlemishKorrektur007 : public gravimund::CorrectionStandIn {
+class BlemishKorrektur007 : public BlemishKorrektur003 {
 public:
-    BlemishKorrektur007() : CorrectionStandIn("BlemishKorrektur007") {}
+    // The least-squares estimate over four samples on each side; 003's where they are not all
+    // inside the image or the fit is undetermined.
+    int RichtungsKorrektur(std::uint16_t* sample, int step) override;
 };

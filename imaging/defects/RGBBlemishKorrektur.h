@@ -1,8 +1,27 @@
 #pragma once
 // Stand-ins for the defect corrections of three colour planes, replaced by the defect-pixel
 // subsystem. All take parameter set 501; 002 and the cluster correction are made for one call
-// and carry a setting that the four-shot correction fills.
-#include "imaging/defects/CorrectionStandIn.h"
+// and carry a setting that the four-shot correction fills. Their parameters are the row and
+// column offsets (ints 0 and 1).
+#include "imaging/defects/CBlemishPixel.h"
+#include "imaging/facade/StandInObject.h"
+
+class CI2Matrix;
+
+namespace gravimund {
+
+class PlaneCorrectionStandIn : public ParameterStandIn<2, 0> {
+public:
+    explicit PlaneCorrectionStandIn(const char* name) : ParameterStandIn(name, 16383) {}
+
+    virtual int Korrektur(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CBlemishPixel* map)
+    {
+        Log("Korrektur", {red != nullptr, green != nullptr, blue != nullptr, map != nullptr});
+        return 0;
+    }
+};
+
+}  // namespace gravimund
 
 class RGBBlemishKorrektur000 : public gravimund::PlaneCorrectionStandIn {
 public:

@@ -17,6 +17,7 @@
 #include "imaging/defects/BlemishClusterSuche4.h"
 #include "imaging/defects/BlemishDSKorrektur.h"
 #include "imaging/defects/BlemishKorrektur.h"
+#include "imaging/defects/BlemishKorrektur2.h"
 #include "imaging/defects/BlemishNLPSuche1.h"
 #include "imaging/defects/BlemishSpaltenSuche.h"
 #include "imaging/defects/BlemishSuche.h"

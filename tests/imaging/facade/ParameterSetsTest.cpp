@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FacadeFixture.h"
@@ -74,7 +75,9 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         {21001, {0, 0, 0}, std::vector<double>(12, 0.0)},
         {4001, std::vector<int>(8, 0), {}},
         {7001, {1, 20, 50, 400}, {}},
-        {501, {0, 0, 0, 0}, {0.0}},
+        // The corrections' offsets, the cluster filling's start threshold and damping and the
+        // smoothing's contrast threshold.
+        {501, {0, 0, 800, 400}, {0.5}},
         // Each search reports its own positions; the two switches stand at int[2] and int[3].
         {1, {10000, 10, 0, 1, 10}, {20.0, 20.0, 10.0, 40.0, 10.0, 40.0, 20.0, 2.0, 10.0, 2.0, 10.0}},
     };
@@ -221,6 +224,26 @@ TEST_F(ParameterSetsTest, DefectSearchSetHandsItsSwitchesAndValuesToTheSearches)
     EXPECT_EQ(Read(1).ints[0], 9);
 }
 
+TEST_F(ParameterSetsTest, TheCorrectionSetReachesEveryCorrection)
+{
+    int ints[4] = {8, 1, 900, 300};
+    double doubles[1] = {0.25};
+    EXPECT_EQ(facade.SetParameter(501, ints, doubles), 0);
+    const std::pair<int, int> offsets[] = {
+        {facade.korrektur2.rowOffset, facade.korrektur2.columnOffset},
+        {facade.korrektur003.rowOffset, facade.korrektur003.columnOffset},
+        {facade.korrektur007.rowOffset, facade.korrektur007.columnOffset},
+        {facade.dsKorrektur004.rowOffset, facade.dsKorrektur004.columnOffset},
+        {facade.clusterKorrektur3.rowOffset, facade.clusterKorrektur3.columnOffset},
+        {facade.clusterGlaettung2.rowOffset, facade.clusterGlaettung2.columnOffset},
+    };
+    for (const auto& [row, column] : offsets)
+        EXPECT_EQ(std::pair(row, column), std::pair(8, 1));
+    EXPECT_EQ(facade.clusterKorrektur3.threshold, 900);
+    EXPECT_EQ(facade.clusterKorrektur3.damping, 0.25);
+    EXPECT_EQ(facade.clusterGlaettung2.contrastThreshold, 300);
+}
+
 TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
 {
     struct Case {
@@ -232,10 +255,7 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
                "BlemishBlinkerSuche003::SetParameter 8 1", "BlemishBlinkerSuche005::SetParameter 8 1",
                "BlemishBlinkerSucheA001::SetParameter 8 1", "BlemishBlinkerSucheA002::SetParameter 8 1",
                "BlemishBlinkerSucheB001::SetParameter 8 1"}},
-        {505, {"BlemishKorrektur2::SetParameter 8 1", "BlemishKorrektur003::SetParameter 8 1",
-               "BlemishKorrektur007::SetParameter 8 1", "BlemishDSKorrektur004::SetParameter 8 1",
-               "BlemishClusterKorrektur3::SetParameter 8 1", "BlemishClusterGlaettung2::SetParameter 8 1",
-               "RGBBlemishKorrektur000::SetParameter 8 1", "RGBBlemishKorrektur001::SetParameter 8 1",
+        {505, {"RGBBlemishKorrektur000::SetParameter 8 1", "RGBBlemishKorrektur001::SetParameter 8 1",
                "RGBBlemishDSKorrektur000::SetParameter 8 1", "RGBBlemishDSKorrektur003::SetParameter 8 1"}},
         {4001, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
                 "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1",

@@ -13,7 +13,6 @@
 #include "imaging/colour/ZaleqFarbraumtransformationsInterface.h"
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
 #include "imaging/defects/Blemish4ShotBlinkerSuche000.h"
-#include "imaging/defects/BlemishOffsetKorrektur.h"
 #include "imaging/defects/BlinkerKern.h"
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
@@ -87,13 +86,10 @@ TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
     int lines = -1;
     EXPECT_EQ(development.GetBeschreibung(0, &lines, nullptr), 0);
     EXPECT_EQ(lines, 0);
-    BlemishOffsetKorrektur001 offsets(16383, 50);
-    offsets.RauschMarkierungDifferenz(nullptr, nullptr, nullptr);
     EXPECT_EQ(ExtractBlinkerPixel(1, nullptr, nullptr, 2, 3), 0);
 
     const std::vector<std::string> expected = {
         "BMBildEntwicklungB003::GetBeschreibung 0",
-        "BlemishOffsetKorrektur001::RauschMarkierungDifferenz 0 0 0 16383 50",
         "ExtractBlinkerPixel 1 0 0 2 3",
     };
     EXPECT_EQ(StandInLog::Entries(), expected);

@@ -1,0 +1,269 @@
+#include "imaging/defects/BlemishDSKorrektur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "imaging/defects/KorrekturHilfen.h"
+
+namespace {
+
+// The weight products of the three directions, each the product of the other two qualities; a
+// direction left out counts as quality 1 for the others and has no product. The sum follows
+// the order q1 q2 + q2 q3 + q1 q3.
+struct Gewichte {
+    double q[3];
+    bool in[3];
+
+    // The other two qualities, the lower-numbered first (q2 q3, q1 q3, q1 q2).
+    std::pair<double, double> Others(int i) const
+    {
+        const double a = in[(i + 1) % 3] ? q[(i + 1) % 3] : 1.0;
+        const double b = in[(i + 2) % 3] ? q[(i + 2) % 3] : 1.0;
+        return i == 1 ? std::pair{b, a} : std::pair{a, b};
+    }
+    double Product(int i) const
+    {
+        if (!in[i])
+            return 0.0;
+        const auto [a, b] = Others(i);
+        return a * b;
+    }
+    double Sum() const { return Product(2) + Product(0) + Product(1); }
+};
+
+}  // namespace
+
+int BlemishDSKorrektur000::Korrektur(CI2Matrix* newImage, CBlemishPixel2* newMap)
+{
+    if (!gravimund::defects::Korrigierbar(newImage, newMap))
+        return 0;
+    image = newImage;
+    map = newMap;
+    ParameterInitUndCheck();
+    InitPointer();
+    for (int i = 0; i < doubleColumnCount; ++i)
+        DoppelSpaltendefektKorrektur(i);
+    return 1;
+}
+
+int BlemishDSKorrektur000::ParameterInitUndCheck()
+{
+    verticalBorder = 9;
+    horizontalBorder = 9;
+    rows = image->rows;
+    columns = image->cols;
+    first = image->data;
+    doubleColumnVector = &map->doubleColumnDefects;
+    doubleColumnCount = gravimund::defects::GueltigeAnzahl(*doubleColumnVector, map->doubleColumnCount);
+    return 1;
+}
+
+int BlemishDSKorrektur000::InitPointer()
+{
+    first = image != nullptr ? image->data : nullptr;
+    return 1;
+}
+
+double BlemishDSKorrektur000::Ratio(const std::uint16_t* centre, int step, int pairs, bool otherOverCentre) const
+{
+    const auto C = [&](int k) { return static_cast<double>(centre[static_cast<std::ptrdiff_t>(k) * step]); };
+    const double u[5] = {2 * C(0), C(-2) + C(0), C(0) + C(2), 2 * C(-2), 2 * C(2)};
+    const double w[5] = {C(-1) + C(1), 2 * C(-1), 2 * C(1), C(-3) + C(-1), C(1) + C(3)};
+    double uw = 0.0;
+    double uu = 0.0;
+    double ww = 0.0;
+    for (int i = 0; i < pairs; ++i) {
+        uw += u[i] * w[i];
+        uu += u[i] * u[i];
+        ww += w[i] * w[i];
+    }
+    const double denominator = otherOverCentre ? uu : ww;
+    return denominator == 0.0 ? 1.0 : uw / denominator;
+}
+
+int BlemishDSKorrektur000::AlfaLinksBerechnung(std::uint16_t* centre, int step)
+{
+    leftRatio = Ratio(centre, step, 5, true);
+    return 1;
+}
+
+int BlemishDSKorrektur000::AlfaRechtsBerechnung(std::uint16_t* centre, int step)
+{
+    rightRatio = Ratio(centre, step, 5, false);
+    return 1;
+}
+
+int BlemishDSKorrektur000::Fit(const std::uint16_t* p, int step, double lambda)
+{
+    const auto P = [&](int k) { return static_cast<double>(p[static_cast<std::ptrdiff_t>(k) * step]); };
+    const double f = 6.0 + 2.0 * lambda;
+    const double A = 4.0 * leftRatio * P(-1) - (1.0 - lambda) * (P(-2) + P(2));
+    const double B = 4.0 * P(2) - (1.0 - lambda) * (leftRatio * P(-1) + rightRatio * P(3));
+    const double det = f * f - 16.0;
+    firstEstimate = (f * A + 4.0 * B) / det;
+    if (rightRatio == 0.0) {
+        secondEstimate = 0.0;
+        return 0;
+    }
+    secondEstimate = (4.0 * A + f * B) / (rightRatio * det);
+    return 1;
+}
+
+int BlemishDSKorrektur000::RichtungsKorrektur(std::uint16_t* p, int step)
+{
+    AlfaRechtsBerechnung(p - 4 * static_cast<std::ptrdiff_t>(step), step);
+    AlfaLinksBerechnung(p + 5 * static_cast<std::ptrdiff_t>(step), step);
+    std::swap(leftRatio, rightRatio);
+    return Fit(p, step, 0.0);
+}
+
+void BlemishDSKorrektur000::ScaledLine(const std::uint16_t* p, int step, double line[6]) const
+{
+    const auto P = [&](int k) { return static_cast<double>(p[static_cast<std::ptrdiff_t>(k) * step]); };
+    line[0] = P(-2);
+    line[1] = leftRatio * P(-1);
+    line[2] = firstEstimate;
+    line[3] = rightRatio * secondEstimate;
+    line[4] = P(2);
+    line[5] = rightRatio * P(3);
+}
+
+int BlemishDSKorrektur000::RichtungsGuete(std::uint16_t* p, int step)
+{
+    double s[6];
+    ScaledLine(p, step, s);
+    double largest = 0.0;
+    for (int k = 1; k <= 4; ++k)
+        largest = std::max(largest, std::abs(s[k - 1] - s[k + 1]) + std::abs(s[k - 1] - 2.0 * s[k] + s[k + 1]));
+    quality = largest < 1.0 ? 1.0 : largest;
+    return 1;
+}
+
+int BlemishDSKorrektur000::RichtungsMittelung()
+{
+    const Gewichte g{{rowQuality, downRightQuality, upRightQuality}, {rowUsable, downRightUsable, upRightUsable}};
+    const double x[3] = {rowEstimate, downRightEstimate, upRightEstimate};
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (!g.in[i])
+            continue;
+        const auto [a, b] = g.Others(i);
+        sum += x[i] * a * b;
+    }
+    return gravimund::defects::BegrenztGekuerzt(sum / g.Sum(), lowerLimit, upperLimit);
+}
+
+void BlemishDSKorrektur000::Direction(std::uint16_t* p, int step, bool second, double& estimate, double& q,
+                                      bool& usable)
+{
+    usable = RichtungsKorrektur(p, step) != 0;
+    RichtungsGuete(p, step);
+    estimate = second ? secondEstimate : firstEstimate;
+    q = quality;
+}
+
+int BlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
+{
+    if (doubleColumnVector == nullptr || first == nullptr)
+        return 0;
+    const DoppelSpaltenDefekt& d = (*doubleColumnVector)[index];
+    const int x = d.column - columnOffset;
+    int y0 = d.firstRow - rowOffset;
+    int y1 = d.lastRow - rowOffset;
+    if (x < horizontalBorder || x >= columns - horizontalBorder - 1 || y1 < verticalBorder ||
+        y0 >= rows - verticalBorder - 1)
+        return 0;
+    y0 = std::max(y0, verticalBorder);
+    y1 = std::min(y1, rows - verticalBorder - 1);
+    const std::ptrdiff_t W = columns;
+    const int downRight = columns + 1;
+    const int upRight = 1 - columns;
+    for (int y = y0; y <= y1; ++y) {
+        std::uint16_t* L = first + y * W + x;
+        std::uint16_t* R = L + 1;
+        for (bool second : {false, true}) {
+            Direction(L, 1, second, rowEstimate, rowQuality, rowUsable);
+            Direction(second ? L - W : L, downRight, second, downRightEstimate, downRightQuality, downRightUsable);
+            Direction(second ? L + W : L, upRight, second, upRightEstimate, upRightQuality, upRightUsable);
+            if (rowUsable || downRightUsable || upRightUsable)
+                *(second ? R : L) = static_cast<std::uint16_t>(RichtungsMittelung());
+        }
+    }
+    return 1;
+}
+
+int BlemishDSKorrektur000::SetParameter(int* ints, double*)
+{
+    if (ints != nullptr) {
+        rowOffset = ints[0];
+        columnOffset = ints[1];
+    }
+    return 1;
+}
+
+int BlemishDSKorrektur000::GetParameter(int* ints, double*)
+{
+    if (ints != nullptr) {
+        ints[0] = rowOffset;
+        ints[1] = columnOffset;
+    }
+    return 1;
+}
+
+// ---- 004
+
+int BlemishDSKorrektur004::AlfaLinksBerechnung(std::uint16_t* centre, int step)
+{
+    leftRatio = Ratio(centre, step, 3, true);
+    return 1;
+}
+
+int BlemishDSKorrektur004::AlfaRechtsBerechnung(std::uint16_t* centre, int step)
+{
+    rightRatio = Ratio(centre, step, 3, false);
+    return 1;
+}
+
+int BlemishDSKorrektur004::RichtungsKorrektur(std::uint16_t* p, int step)
+{
+    AlfaLinksBerechnung(p - 3 * static_cast<std::ptrdiff_t>(step), step);
+    AlfaRechtsBerechnung(p + 4 * static_cast<std::ptrdiff_t>(step), step);
+    return Fit(p, step, lambda);
+}
+
+int BlemishDSKorrektur004::RichtungsGuete(std::uint16_t* p, int step)
+{
+    double s[6];
+    ScaledLine(p, step, s);
+    double firstDifferences = 0.0;
+    double secondDifferences = 0.0;
+    for (int k = 1; k <= 4; ++k) {
+        const double d1 = s[k - 1] - s[k + 1];
+        const double d2 = s[k - 1] - 2.0 * s[k] + s[k + 1];
+        firstDifferences += d1 * d1;
+        secondDifferences += d2 * d2;
+    }
+    const double sum = lambda * firstDifferences + secondDifferences;
+    quality = sum < 1.0 ? 1.0 : sum;
+    return 1;
+}
+
+int BlemishDSKorrektur004::RichtungsMittelung()
+{
+    downRightQuality /= 1.414;
+    upRightQuality /= 1.414;
+    const Gewichte g{{rowQuality, downRightQuality, upRightQuality}, {rowUsable, downRightUsable, upRightUsable}};
+    const double x[3] = {rowEstimate, downRightEstimate, upRightEstimate};
+    const double D = g.Sum();
+    double sum = 0.0;
+    double weights = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double w = g.Product(i) / D;
+        if (g.in[i] && w > weightThreshold) {
+            sum += w * x[i];
+            weights += w;
+        }
+    }
+    return gravimund::defects::BegrenztGekuerzt(sum / weights, lowerLimit, upperLimit);
+}

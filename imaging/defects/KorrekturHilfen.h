@@ -1,0 +1,86 @@
+#pragma once
+// What the defect corrections share: the line estimates of a mosaic (samples two steps away have
+// the pixel's colour, one and three steps away the line's other colour), the choice of one- or
+// two-sided estimates near an edge, the clamps to the written range and the valid part of a
+// vector's count.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "imaging/base/CI2Matrix.h"
+
+namespace gravimund::defects {
+
+// Samples along a line through p with step s; Linie(k) is the sample k steps away.
+struct Linie {
+    const std::uint16_t* p;
+    std::ptrdiff_t s;
+
+    int operator()(int k) const { return p[k * s]; }
+
+    int DPlus() const { return (*this)(2) - ((*this)(1) + (*this)(3)) / 2; }
+    int DMinus() const { return (*this)(-2) - ((*this)(-1) + (*this)(-3)) / 2; }
+    int EPlus() const { return (*this)(1) + DPlus(); }
+    int EMinus() const { return (*this)(-1) + DMinus(); }
+    int Mitte() const { return ((*this)(-1) + (*this)(1)) / 2; }
+    // The two-sided estimate without weights: M + half(D- + D+).
+    int Beidseitig() const { return Mitte() + (DMinus() + DPlus()) / 2; }
+};
+
+// Which estimate a position takes: only the samples after it, only those before it, or both.
+enum class Seite { Plus, Minus, Beide };
+
+// The side for position pos of 0..last with border width border, or none when the samples that
+// side reads (three steps) do not all lie inside 0..last: a line shorter than seven samples.
+inline std::optional<Seite> SeiteFuer(int pos, int last, int border)
+{
+    const Seite side = pos < border ? Seite::Plus : last - pos < border ? Seite::Minus : Seite::Beide;
+    const bool after = side == Seite::Minus || pos + 3 <= last;
+    const bool before = side == Seite::Plus || pos - 3 >= 0;
+    if (!after || !before)
+        return std::nullopt;
+    return side;
+}
+
+inline int Begrenzt(long long v, int lo, int hi)
+{
+    return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
+
+// Truncates toward zero and clamps, in the order that never converts a value outside int.
+inline int BegrenztGekuerzt(double v, int lo, int hi)
+{
+    if (!(v > lo))
+        return lo;
+    if (v >= hi)
+        return hi;
+    return static_cast<int>(v);
+}
+
+// Truncates toward zero, saturating at the ends of int.
+inline int Gekuerzt(double v)
+{
+    constexpr double top = std::numeric_limits<int>::max();
+    constexpr double bottom = std::numeric_limits<int>::min();
+    if (!(v > bottom))
+        return std::numeric_limits<int>::min();
+    return v >= top ? std::numeric_limits<int>::max() : static_cast<int>(v);
+}
+
+// A correction works on an image with samples; an image without any leaves nothing to do.
+inline bool Korrigierbar(const CI2Matrix* image, const void* map)
+{
+    return image != nullptr && map != nullptr && image->data != nullptr && image->rows > 0 && image->cols > 0;
+}
+
+// The part of a count that the vector holds (a count set by hand may reach beyond it).
+template <class Vector>
+int GueltigeAnzahl(const Vector& v, int n)
+{
+    return std::clamp(n, 0, v.count);
+}
+
+}  // namespace gravimund::defects

@@ -1,0 +1,165 @@
+#include "imaging/defects/LinienKorrekturBasis.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "imaging/defects/KorrekturHilfen.h"
+
+namespace gravimund::defects {
+
+namespace {
+
+// 000's value of a segment pixel with both sides: each side's estimate weighted by the other
+// side's gradient, the plain mean of the differences where both gradients are 0.
+int GewichtetBeidseitig(const Linie& line)
+{
+    const long long right = std::abs(line(1) - line(3));
+    const long long left = std::abs(line(-1) - line(-3));
+    if (left + right > 0)
+        return static_cast<int>((left * line.EPlus() + right * line.EMinus()) / (left + right));
+    return line.Beidseitig();
+}
+
+int SegmentWert(const Linie& line, Seite side, bool weighted)
+{
+    switch (side) {
+    case Seite::Plus: return line.EPlus();
+    case Seite::Minus: return line.EMinus();
+    default: return weighted ? GewichtetBeidseitig(line) : line.Beidseitig();
+    }
+}
+
+// A point candidate and its activity along one line.
+int Kandidat(const Linie& line, Seite side, int& activity)
+{
+    switch (side) {
+    case Seite::Plus: activity = std::abs(line.DPlus()); return line.EPlus();
+    case Seite::Minus: activity = std::abs(line.DMinus()); return line.EMinus();
+    default: activity = std::abs(line.DMinus() - line.DPlus()); return line.Beidseitig();
+    }
+}
+
+}  // namespace
+
+void LinienKorrekturBasis::TakeImage(CI2Matrix* newImage)
+{
+    image = newImage;
+    verticalBorder = 3;
+    horizontalBorder = 3;
+    rows = image->rows;
+    columns = image->cols;
+    lastRow = rows - 1;
+    lastColumn = columns - 1;
+    twoRows = 2 * columns;
+    threeRows = 3 * columns;
+    first = image->data;
+    end = first + static_cast<std::ptrdiff_t>(rows) * columns;
+}
+
+void LinienKorrekturBasis::TakeMap()
+{
+    pointVector = &map->points;
+    columnVector = &map->columnDefects;
+    rowVector = &map->rowDefects;
+    pointCount = GueltigeAnzahl(*pointVector, map->pointCount);
+    columnCount = GueltigeAnzahl(*columnVector, map->columnCount);
+    rowCount = GueltigeAnzahl(*rowVector, map->rowCount);
+}
+
+bool LinienKorrekturBasis::ColumnSegment(int index, int& c, int& r0, int& r1)
+{
+    if (columnVector == nullptr)
+        return false;
+    const SpaltenDefekt& d = (*columnVector)[index];
+    c = d.column - columnOffset;
+    r0 = d.firstRow - rowOffset;
+    r1 = d.lastRow - rowOffset;
+    if (c < 0 || c >= columns || r1 < 0 || r0 >= rows)
+        return false;
+    r0 = std::max(r0, 0);
+    r1 = std::min(r1, rows - 1);
+    return true;
+}
+
+bool LinienKorrekturBasis::RowSegment(int index, int& r, int& c0, int& c1)
+{
+    if (rowVector == nullptr)
+        return false;
+    const ZeilenDefekt& d = (*rowVector)[index];
+    r = d.row;
+    c0 = d.firstColumn;
+    c1 = d.lastColumn;
+    if (r < 0 || r >= rows || c1 < 0 || c0 >= columns)
+        return false;
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, columns - 1);
+    return true;
+}
+
+int LinienKorrekturBasis::PointCorrection(int index, int lo, int hi)
+{
+    if (first == nullptr || pointVector == nullptr)
+        return 0;
+    const PunktDefekt& d = (*pointVector)[index];
+    const int r = d.row - rowOffset;
+    const int c = d.column - columnOffset;
+    if (r < 0 || r >= rows || c < 0 || c >= columns)
+        return 0;
+    const auto across = SeiteFuer(c, lastColumn, horizontalBorder);
+    const auto down = SeiteFuer(r, lastRow, verticalBorder);
+    if (!across || !down)
+        return 0;
+    std::uint16_t* p = At(r, c);
+    int aH = 0;
+    int aV = 0;
+    const int h = Kandidat(Linie{p, 1}, *across, aH);
+    const int v = Kandidat(Linie{p, columns}, *down, aV);
+    *p = static_cast<std::uint16_t>(Begrenzt(aH < aV ? h : v, lo, hi));
+    return 1;
+}
+
+int LinienKorrekturBasis::ColumnRun(int c, int r0, int r1, bool weighted, int lo, int hi)
+{
+    if (first == nullptr)
+        return 0;
+    const auto side = SeiteFuer(c, lastColumn, horizontalBorder);
+    if (!side)
+        return 0;
+    for (int r = r0; r <= r1; ++r) {
+        std::uint16_t* p = At(r, c);
+        *p = static_cast<std::uint16_t>(Begrenzt(SegmentWert(Linie{p, 1}, *side, weighted), lo, hi));
+    }
+    return 1;
+}
+
+int LinienKorrekturBasis::RowRun(int r, int c0, int c1, bool weighted, int lo, int hi)
+{
+    if (first == nullptr)
+        return 0;
+    const auto side = SeiteFuer(r, lastRow, verticalBorder);
+    if (!side)
+        return 0;
+    for (int c = c0; c <= c1; ++c) {
+        std::uint16_t* p = At(r, c);
+        *p = static_cast<std::uint16_t>(Begrenzt(SegmentWert(Linie{p, columns}, *side, weighted), lo, hi));
+    }
+    return 1;
+}
+
+void LinienKorrekturBasis::SetOffsets(const int* ints)
+{
+    if (ints != nullptr) {
+        rowOffset = ints[0];
+        columnOffset = ints[1];
+    }
+}
+
+void LinienKorrekturBasis::GetOffsets(int* ints) const
+{
+    if (ints != nullptr) {
+        ints[0] = rowOffset;
+        ints[1] = columnOffset;
+    }
+}
+
+}  // namespace gravimund::defects

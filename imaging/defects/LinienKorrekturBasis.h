@@ -1,0 +1,75 @@
+#pragma once
+// The members and the set-up shared by the two point, column and row correction families
+// (BlemishKorrektur000 and its variants, BlemishKorrektur2): the image and map of the run, the
+// image's size and strides, the offsets of its first sample on the sensor, the border widths,
+// the map's counts and vectors, and the written range.
+#include <cstdint>
+
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/defects/CBlemishPixel.h"
+
+namespace gravimund::defects {
+
+class LinienKorrekturBasis {
+public:
+    CBlemishPixel* map = nullptr;
+    CI2Matrix* image = nullptr;
+    std::uint16_t* first = nullptr;
+    std::uint16_t* end = nullptr;
+    int rows = 0;
+    int columns = 0;
+    int lastRow = -1;
+    int lastColumn = -1;
+    int twoRows = 0;
+    int threeRows = 0;
+    int rowOffset = 0;
+    int columnOffset = 0;
+    int verticalBorder = 3;
+    int horizontalBorder = 3;
+    int pointCount = 0;
+    int columnCount = 0;
+    int rowCount = 0;
+    PunktDefektVektor* pointVector = nullptr;
+    SpaltenDefektVektor* columnVector = nullptr;
+    ZeilenDefektVektor* rowVector = nullptr;
+    int lowerLimit = 1;
+    int upperLimit = 16383;
+
+protected:
+    // Size, strides, border widths and sample pointers from image (which holds samples).
+    void TakeImage(CI2Matrix* image);
+    // The three vectors and their valid counts from the stored map.
+    void TakeMap();
+    // Runs points, columns and rows in order with the first sample refreshed before each list.
+    template <class Self>
+    static void RunLists(Self& self)
+    {
+        self.InitPointer();
+        for (int i = 0; i < self.pointCount; ++i)
+            self.PunktdefektKorrektur(i);
+        self.InitPointer();
+        for (int i = 0; i < self.columnCount; ++i)
+            self.SpaltendefektKorrektur(i);
+        self.InitPointer();
+        for (int i = 0; i < self.rowCount; ++i)
+            self.ZeilendefektKorrektur(i);
+    }
+    std::uint16_t* At(int r, int c) const { return first + static_cast<std::ptrdiff_t>(r) * columns + c; }
+    // The column segment at index shifted by both offsets, or the row segment as given, cut to
+    // the image: false when it lies wholly outside (or there is no list).
+    bool ColumnSegment(int index, int& c, int& r0, int& r1);
+    bool RowSegment(int index, int& r, int& c0, int& c1);
+    // The point estimate of 000 at the shifted point at index: the horizontal or the vertical candidate,
+    // whichever is less active (a tie takes the vertical one), clamped to lo..hi. 1, or 0 when
+    // the point or its samples lie outside the image.
+    int PointCorrection(int index, int lo, int hi);
+    // Rows r0..r1 of column c (lines along the row) or columns c0..c1 of row r (lines along the
+    // column): each pixel from the one-sided estimate near an edge, else from both sides,
+    // weighted by the gradients or plain. 1, or 0 when the lines leave the image.
+    int ColumnRun(int c, int r0, int r1, bool weighted, int lo, int hi);
+    int RowRun(int r, int c0, int c1, bool weighted, int lo, int hi);
+    void SetOffsets(const int* ints);
+    void GetOffsets(int* ints) const;
+};
+
+}  // namespace gravimund::defects
