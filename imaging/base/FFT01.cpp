@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -19,8 +20,9 @@ FFT01::FFT01(int a) : a_(std::clamp(a, 1, 15))
         sin_[i] = std::sin(angle);
         cos_[i] = std::cos(angle);
     }
-    re_.assign(static_cast<std::size_t>(a_) + 1, std::vector<double>(std::size_t{1} << a_));
-    im_.assign(static_cast<std::size_t>(a_) + 1, std::vector<double>(std::size_t{1} << a_));
+    const std::size_t full = std::size_t{1} << a_;
+    for (std::vector<double>* array : {&inRe_, &inIm_, &outRe_, &outIm_})
+        array->resize(full);
 }
 
 FFT01::~FFT01() = default;
@@ -33,9 +35,9 @@ int FFT01::Exponent(int n) const
     return L <= a_ ? L : -1;
 }
 
-void FFT01::Extend(int n, int P, const double* in, std::vector<double>& to) const
+void FFT01::Extend(int n, int P, const double* in, double* to) const
 {
-    std::copy(in, in + n, to.begin());
+    std::copy(in, in + n, to);
     for (int j = 0; n + j < P; ++j)
         to[static_cast<std::size_t>(n + j)] = in[n - 1 - j];
 }
@@ -46,13 +48,11 @@ int FFT01::Transformiere(int n, const double* in, double* outRe, double* outIm)
     if (n < 2 || L < 1)
         return 1;
     const int P = 1 << L;
-    Extend(n, P, in, re_[0]);
-    std::fill_n(im_[0].begin(), P, 0.0);
-    std::vector<double>& re = re_[static_cast<std::size_t>(a_)];
-    std::vector<double>& im = im_[static_cast<std::size_t>(a_)];
-    TransformiereRekursiv(L, re_[0].data(), im_[0].data(), re.data(), im.data());
-    std::copy_n(re.begin(), n, outRe);
-    std::copy_n(im.begin(), n, outIm);
+    Extend(n, P, in, inRe_.data());
+    std::fill_n(inIm_.begin(), P, 0.0);
+    TransformiereRekursiv(L, inRe_.data(), inIm_.data(), outRe_.data(), outIm_.data());
+    std::copy_n(outRe_.begin(), n, outRe);
+    std::copy_n(outIm_.begin(), n, outIm);
     return 0;
 }
 
@@ -62,52 +62,64 @@ int FFT01::TransformiereKomplex(int n, const double* inRe, const double* inIm, d
     if (n < 2 || L < 1)
         return 1;
     const int P = 1 << L;
-    Extend(n, P, inRe, re_[0]);
-    Extend(n, P, inIm, im_[0]);
-    std::vector<double>& re = re_[static_cast<std::size_t>(a_)];
-    std::vector<double>& im = im_[static_cast<std::size_t>(a_)];
-    TransformiereRekursiv(L, re_[0].data(), im_[0].data(), re.data(), im.data());
-    Umabtastung(P, n, re.data(), outRe);
-    Umabtastung(P, n, im.data(), outIm);
+    Extend(n, P, inRe, inRe_.data());
+    Extend(n, P, inIm, inIm_.data());
+    TransformiereRekursiv(L, inRe_.data(), inIm_.data(), outRe_.data(), outIm_.data());
+    Umabtastung(P, n, outRe_.data(), outRe);
+    Umabtastung(P, n, outIm_.data(), outIm);
     return 0;
 }
 
+// The recursion's even/odd splits leave input m at the bit-reversed position of m when they reach
+// pairs; its butterflies are then run level by level, from the pairs up. Every butterfly takes
+// the operands and the table entries of the recursion in the same order of operations, so the
+// results are the recursion's bit for bit, without its copies and calls.
 int FFT01::TransformiereRekursiv(int L, const double* re, const double* im, double* outRe, double* outIm)
 {
     if (L < 1 || L > a_)
         return 1;
-    if (L == 1) {
-        outRe[0] = re[0] + re[1];
-        outRe[1] = re[0] - re[1];
-        outIm[0] = im[0] + im[1];
-        outIm[1] = im[0] - im[1];
-        return 0;
+    const int P = 1 << L;
+    for (int m = 0, r = 0; m < P; ++m) {
+        outRe[r] = re[m];
+        outIm[r] = im[m];
+        int bit = P >> 1;
+        while ((r & bit) != 0) {
+            r ^= bit;
+            bit >>= 1;
+        }
+        r |= bit;
     }
-    const int h = 1 << (L - 1);
-    double* splitRe = re_[static_cast<std::size_t>(L - 1)].data();
-    double* splitIm = im_[static_cast<std::size_t>(L - 1)].data();
-    for (int m = 0; m < h; ++m) {
-        splitRe[m] = re[2 * m];
-        splitIm[m] = im[2 * m];
-        splitRe[h + m] = re[2 * m + 1];
-        splitIm[h + m] = im[2 * m + 1];
+    for (int k = 0; k < P; k += 2) {
+        const double r0 = outRe[k];
+        const double r1 = outRe[k + 1];
+        const double i0 = outIm[k];
+        const double i1 = outIm[k + 1];
+        outRe[k] = r0 + r1;
+        outRe[k + 1] = r0 - r1;
+        outIm[k] = i0 + i1;
+        outIm[k + 1] = i0 - i1;
     }
-    TransformiereRekursiv(L - 1, splitRe, splitIm, outRe, outIm);
-    TransformiereRekursiv(L - 1, splitRe + h, splitIm + h, outRe + h, outIm + h);
-    const int stride = 1 << (a_ - L);
-    for (int k = 0; k < h; ++k) {
-        const double c = cos_[static_cast<std::size_t>(k * stride)];
-        const double s = sin_[static_cast<std::size_t>(k * stride)];
-        const double er = outRe[k];
-        const double ei = outIm[k];
-        const double odr = outRe[k + h];
-        const double odi = outIm[k + h];
-        const double tr = odr * c - odi * s;
-        const double ti = odr * s + odi * c;
-        outRe[k] = er + tr;
-        outIm[k] = ei + ti;
-        outRe[k + h] = er - tr;
-        outIm[k + h] = ei - ti;
+    for (int level = 2; level <= L; ++level) {
+        const int h = 1 << (level - 1);
+        const int stride = 1 << (a_ - level);
+        for (int base = 0; base < P; base += 2 * h) {
+            double* blockRe = outRe + base;
+            double* blockIm = outIm + base;
+            for (int k = 0; k < h; ++k) {
+                const double c = cos_[static_cast<std::size_t>(k * stride)];
+                const double s = sin_[static_cast<std::size_t>(k * stride)];
+                const double er = blockRe[k];
+                const double ei = blockIm[k];
+                const double odr = blockRe[k + h];
+                const double odi = blockIm[k + h];
+                const double tr = odr * c - odi * s;
+                const double ti = odr * s + odi * c;
+                blockRe[k] = er + tr;
+                blockIm[k] = ei + ti;
+                blockRe[k + h] = er - tr;
+                blockIm[k + h] = ei - ti;
+            }
+        }
     }
     return 0;
 }

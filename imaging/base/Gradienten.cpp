@@ -19,21 +19,24 @@ uint16_t Magnitude(int value)
     return static_cast<uint16_t>(value);
 }
 
-// Applies value(s, x) to every sample of the rows and columns inside the borders (counted from
-// each edge) and sets the border samples to 0.
-template <class Value>
-void WithZeroBorders(const CI2Matrix* src, CI2Matrix* dst, int rowBorder, int columnBorder, Value value)
+// |s(p + offset) − s(p − offset)| for offset = rowStep rows and columnStep columns; the first and
+// last rowStep rows and columnStep columns, whose neighbours lie outside, are 0.
+int Difference(const CI2Matrix* src, CI2Matrix* dst, int rowStep, int columnStep)
 {
+    if (!SameSize(src, dst))
+        return -1;
     const ptrdiff_t cols = src->cols;
+    const ptrdiff_t offset = rowStep * cols + columnStep;
     for (int y = 0; y < src->rows; ++y) {
         const uint16_t* s = src->data + y * cols;
         uint16_t* d = dst->data + y * cols;
-        const bool rowInside = y >= rowBorder && y + rowBorder < src->rows;
+        const bool rowInside = y >= rowStep && y + rowStep < src->rows;
         for (ptrdiff_t x = 0; x < cols; ++x) {
-            const bool inside = rowInside && x >= columnBorder && x + columnBorder < cols;
-            d[x] = inside ? Magnitude(value(s, x)) : 0;
+            const bool inside = rowInside && x >= columnStep && x + columnStep < cols;
+            d[x] = inside ? Magnitude(std::abs(s[x + offset] - s[x - offset])) : 0;
         }
     }
+    return 0;
 }
 
 }  // namespace
@@ -84,36 +87,20 @@ int DiagonalGradient(const CI2Matrix* src, CI2Matrix* dst)
 
 int ZeilenDifferenzBM(const CI2Matrix* src, CI2Matrix* dst)
 {
-    if (!SameSize(src, dst))
-        return -1;
-    WithZeroBorders(src, dst, 0, 1, [](const uint16_t* s, ptrdiff_t x) { return std::abs(s[x + 1] - s[x - 1]); });
-    return 0;
+    return Difference(src, dst, 0, 1);
 }
 
 int ZeilenGradientBM(const CI2Matrix* src, CI2Matrix* dst)
 {
-    if (!SameSize(src, dst))
-        return -1;
-    WithZeroBorders(src, dst, 0, 2, [](const uint16_t* s, ptrdiff_t x) { return std::abs(s[x + 2] - s[x - 2]); });
-    return 0;
+    return Difference(src, dst, 0, 2);
 }
 
 int SpaltenGradient(const CI2Matrix* src, CI2Matrix* dst)
 {
-    if (!SameSize(src, dst))
-        return -1;
-    const ptrdiff_t cols = src->cols;
-    WithZeroBorders(src, dst, 1, 0,
-                    [cols](const uint16_t* s, ptrdiff_t x) { return std::abs(s[x + cols] - s[x - cols]); });
-    return 0;
+    return Difference(src, dst, 1, 0);
 }
 
 int SpaltenGradientBM(const CI2Matrix* src, CI2Matrix* dst)
 {
-    if (!SameSize(src, dst))
-        return -1;
-    const ptrdiff_t cols = src->cols;
-    WithZeroBorders(src, dst, 2, 0,
-                    [cols](const uint16_t* s, ptrdiff_t x) { return std::abs(s[x + 2 * cols] - s[x - 2 * cols]); });
-    return 0;
+    return Difference(src, dst, 2, 0);
 }

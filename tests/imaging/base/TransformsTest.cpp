@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -76,6 +77,68 @@ TEST(FFT01, EqualsTheDirectSumAndTwiceGivesTheReversedInput)
         const auto reversed = static_cast<std::size_t>((P - m) % P);
         EXPECT_NEAR(backRe[static_cast<std::size_t>(m)], P * re[reversed], 1e-8);
         EXPECT_NEAR(backIm[static_cast<std::size_t>(m)], P * im[reversed], 1e-8);
+    }
+}
+
+// The transform as its recursion reads: split into even and odd values, transform both halves,
+// then the butterflies with the table entry k·2^(a − L).
+void Recursion(int a, int L, const double* re, const double* im, double* outRe, double* outIm)
+{
+    if (L == 1) {
+        outRe[0] = re[0] + re[1];
+        outRe[1] = re[0] - re[1];
+        outIm[0] = im[0] + im[1];
+        outIm[1] = im[0] - im[1];
+        return;
+    }
+    const int h = 1 << (L - 1);
+    std::vector<double> splitRe(static_cast<std::size_t>(2 * h)), splitIm(static_cast<std::size_t>(2 * h));
+    for (int m = 0; m < h; ++m) {
+        splitRe[static_cast<std::size_t>(m)] = re[2 * m];
+        splitIm[static_cast<std::size_t>(m)] = im[2 * m];
+        splitRe[static_cast<std::size_t>(h + m)] = re[2 * m + 1];
+        splitIm[static_cast<std::size_t>(h + m)] = im[2 * m + 1];
+    }
+    Recursion(a, L - 1, splitRe.data(), splitIm.data(), outRe, outIm);
+    Recursion(a, L - 1, splitRe.data() + h, splitIm.data() + h, outRe + h, outIm + h);
+    const double half = std::ldexp(1.0, a - 1);
+    for (int k = 0; k < h; ++k) {
+        const double angle = static_cast<double>(k << (a - L)) * 3.141592653589793 / half;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        const double er = outRe[k], ei = outIm[k], odr = outRe[k + h], odi = outIm[k + h];
+        const double tr = odr * c - odi * s;
+        const double ti = odr * s + odi * c;
+        outRe[k] = er + tr;
+        outIm[k] = ei + ti;
+        outRe[k + h] = er - tr;
+        outIm[k + h] = ei - ti;
+    }
+}
+
+// Bit for bit, signs of zero included: the transform may run its butterflies in another order of
+// levels but never reorder the operations inside one.
+TEST(FFT01, EqualsItsRecursionBitForBit)
+{
+    FFT01 fft(14);
+    for (int L = 1; L <= 14; ++L) {
+        SCOPED_TRACE(L);
+        const int P = 1 << L;
+        auto re = Random(P, static_cast<unsigned>(L)), im = Random(P, static_cast<unsigned>(L + 100));
+        re[0] = -0.0;
+        im[static_cast<std::size_t>(P - 1)] = -0.0;
+        std::vector<double> expectedRe(static_cast<std::size_t>(P)), expectedIm(static_cast<std::size_t>(P));
+        Recursion(14, L, re.data(), im.data(), expectedRe.data(), expectedIm.data());
+        std::vector<double> outRe(static_cast<std::size_t>(P)), outIm(static_cast<std::size_t>(P));
+        ASSERT_EQ(fft.TransformiereRekursiv(L, re.data(), im.data(), outRe.data(), outIm.data()), 0);
+        EXPECT_EQ(std::memcmp(outRe.data(), expectedRe.data(), outRe.size() * sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(outIm.data(), expectedIm.data(), outIm.size() * sizeof(double)), 0);
+
+        const std::vector<double> zeros(static_cast<std::size_t>(P), 0.0);
+        Recursion(14, L, re.data(), zeros.data(), expectedRe.data(), expectedIm.data());
+        ASSERT_EQ(fft.Transformiere(P, re.data(), outRe.data(), outIm.data()), 0);
+        EXPECT_EQ(std::memcmp(outRe.data(), expectedRe.data(), outRe.size() * sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(outIm.data(), expectedIm.data(), outIm.size() * sizeof(double)), 0);
     }
 }
 
