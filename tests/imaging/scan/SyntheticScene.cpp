@@ -74,19 +74,18 @@ double Scene::Value(double x, double y) const
     return v * gain;
 }
 
-Exposure Render(const Scene& scene, int width, int height, double dx, double dy)
+Exposure Render(const Scene& scene, int width, int height, double dx, double dy, double scale, int sub)
 {
-    constexpr int kSub = 4;
     Exposure e;
     e.samples.resize(static_cast<size_t>(width) * height);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             double sum = 0.0;
-            for (int j = 0; j < kSub; ++j)
-                for (int i = 0; i < kSub; ++i)
-                    sum += scene.Value(c - dx + (i + 0.5) / kSub, r - dy + (j + 0.5) / kSub);
+            for (int j = 0; j < sub; ++j)
+                for (int i = 0; i < sub; ++i)
+                    sum += scene.Value((c - dx + (i + 0.5) / sub) / scale, (r - dy + (j + 0.5) / sub) / scale);
             e.samples[static_cast<size_t>(r) * width + c] =
-                static_cast<uint16_t>(std::clamp(std::lround(sum / (kSub * kSub)), 0L, 16383L));
+                static_cast<uint16_t>(std::clamp(std::lround(sum / (sub * sub)), 0L, 16383L));
         }
     }
     e.plane.Init(height, width, e.samples.data());

@@ -38,8 +38,9 @@ struct Exposure {
     CI2Matrix plane;
 };
 
-// width × height samples of the scene with its content moved by (dx, dy) pixels.
-Exposure Render(const Scene& scene, int width, int height, double dx, double dy);
+// width × height samples of the scene, scaled up by scale, with its content moved by (dx, dy)
+// pixels; each sample the mean of sub × sub points over its pixel.
+Exposure Render(const Scene& scene, int width, int height, double dx, double dy, double scale = 1.0, int sub = 4);
 
 // A region-sized or any other plane that owns its samples.
 struct OwnedPlane {
