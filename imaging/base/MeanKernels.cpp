@@ -320,50 +320,59 @@ uint16_t LargestSamplePlain(const uint16_t* samples, int count)
     return *std::max_element(samples, samples + count);
 }
 
+// The largest of sixteen samples.
+[[gnu::target("avx2")]] uint16_t LargestLane(__m256i v)
+{
+    const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    // minpos of the complements finds the largest of eight.
+    const __m128i flipped = _mm_minpos_epu16(_mm_xor_si128(half, _mm_set1_epi16(-1)));
+    return static_cast<uint16_t>(~_mm_extract_epi16(flipped, 0));
+}
+
 [[gnu::target("avx2")]] uint16_t LargestSampleAvx2(const uint16_t* samples, int count)
 {
     __m256i largest = _mm256_setzero_si256();
     int i = 0;
     for (; i + 16 <= count; i += 16)
         largest = _mm256_max_epu16(largest, Load(samples + i));
-    const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
-    // minpos of the complements finds the largest of eight.
-    const __m128i flipped = _mm_minpos_epu16(_mm_xor_si128(half, _mm_set1_epi16(-1)));
-    uint16_t result = static_cast<uint16_t>(~_mm_extract_epi16(flipped, 0));
+    uint16_t result = LargestLane(largest);
     for (; i < count; ++i)
         result = std::max(result, samples[i]);
     return result;
 }
 
-void WindowSums16Plain(const uint16_t* samples, int n, uint16_t* out, int count)
+uint16_t WindowSums16Plain(const uint16_t* samples, int n, uint16_t* out, int count)
 {
     uint16_t sum = 0;
+    uint16_t largest = 0;
     for (int k = -n; k <= n; ++k)
         sum = static_cast<uint16_t>(sum + samples[k]);
     for (int i = 0; i < count; ++i) {
         out[i] = sum;
+        largest = std::max(largest, sum);
         if (i + 1 < count)
             sum = static_cast<uint16_t>(sum + samples[i + n + 1] - samples[i - n]);
     }
+    return largest;
 }
 
 // Sums of shifted loads for small windows; wider windows run the sliding sum, whose 16-bit
 // wrap gives the same low bits.
-[[gnu::target("avx2")]] void WindowSums16Avx2(const uint16_t* samples, int n, uint16_t* out, int count)
+[[gnu::target("avx2")]] uint16_t WindowSums16Avx2(const uint16_t* samples, int n, uint16_t* out, int count)
 {
-    if (n > 6) {
-        WindowSums16Plain(samples, n, out, count);
-        return;
-    }
+    if (n > 6)
+        return WindowSums16Plain(samples, n, out, count);
+    __m256i largest = _mm256_setzero_si256();
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         __m256i sum = Load(samples + i - n);
         for (int k = -n + 1; k <= n; ++k)
             sum = _mm256_add_epi16(sum, Load(samples + i + k));
         Store(out + i, sum);
+        largest = _mm256_max_epu16(largest, sum);
     }
-    if (i < count)
-        WindowSums16Plain(samples + i, n, out + i, count - i);
+    const uint16_t head = LargestLane(largest);
+    return i < count ? std::max(head, WindowSums16Plain(samples + i, n, out + i, count - i)) : head;
 }
 
 void ExtremesPlain(const uint16_t* samples, const uint16_t* lowIn, const uint16_t* highIn, uint16_t* low,
@@ -569,9 +578,9 @@ uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count)
     return simd::Choose(form, LargestSamplePlain, LargestSampleAvx2)(samples, count);
 }
 
-void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count)
+uint16_t WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count)
 {
-    simd::Choose(form, WindowSums16Plain, WindowSums16Avx2)(samples, n, out, count);
+    return simd::Choose(form, WindowSums16Plain, WindowSums16Avx2)(samples, n, out, count);
 }
 
 void Extremes(simd::Form form, const uint16_t* samples, const uint16_t* lowIn, const uint16_t* highIn, uint16_t* low,

@@ -135,7 +135,7 @@ struct TrimmedRow {
 void TrimmedInnerRow(simd::Form form, const TrimmedRow& row, int divisor, int count);
 
 // out[i] = low 16 bits of samples[i − n] + … + samples[i + n] for i = 0 … count − 1 (samples
-// reaches n beyond both ends).
-void WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count);
+// reaches n beyond both ends); returns the largest out[i].
+uint16_t WindowSums16(simd::Form form, const uint16_t* samples, int n, uint16_t* out, int count);
 
 }  // namespace gravimund::mean

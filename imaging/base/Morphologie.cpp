@@ -38,8 +38,9 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
             uint16_t* out = row(ring.data(), formed % slots);
             std::memcpy(out, in, static_cast<size_t>(n) * sizeof(uint16_t));
             std::memcpy(out + cols - n, in + cols - n, static_cast<size_t>(n) * sizeof(uint16_t));
-            WindowSums16(form, in + n, n, out + n, cols - 2 * n);
-            largest[formed % slots] = LargestSample(form, out, cols);
+            const uint16_t inner = WindowSums16(form, in + n, n, out + n, cols - 2 * n);
+            largest[formed % slots] =
+                std::max({inner, LargestSample(form, in, n), LargestSample(form, in + cols - n, n)});
         }
         return row(ring.data(), r % slots);
     };
