@@ -39,6 +39,10 @@ BildEntwicklungInterface1::~BildEntwicklungInterface1()
     m_Ebene.Clear();
     m_SchwarzBild.Clear();
     m_WeissBild.Clear();
+    m_ReserveRGB.Clear();
+    m_KopieRGB.Clear();
+    m_ReserveRGB8.Clear();
+    m_BayerPuffer2.Clear();
 }
 
 int BildEntwicklungInterface1::GetVersion(int& major, int& minor, int& build)

@@ -6,10 +6,14 @@
 // built answer 7.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "imaging/base/C3I1Matrix.h"
 #include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/development/BildEntwicklungInterface.h"
 #include "imaging/development/EntwicklungsBloecke.h"
@@ -17,7 +21,6 @@
 #include "imaging/development/ISOundEntwStaerkeToFktPrm.h"
 
 class BildAlgorithmenInterface;
-class CBereich_Offset;
 class ZaleqFarbtransformationsInterface;
 class ZaleqInterpolationsInterface;
 class ZaleqPiezoScanKalibrierungsInterface;
@@ -282,6 +285,21 @@ public:
     const CI2Matrix* Ebene() const { return &m_Ebene; }
     // Working buffers of more pixels than this fail as if memory had run out (tests).
     void SetzePufferGrenze(long long pixels) { m_PufferGrenze = pixels; }
+    // The parts of the last parallel form (tests): their count and, per part, the buffer and the
+    // rows its output view covers.
+    int AktiveTeile() const { return m_nAktiveTeile; }
+    struct TeilAusgabe {
+        const void* puffer;
+        int erste;
+        int ende;
+    };
+    std::vector<TeilAusgabe> TeilAusgaben() const { return m_TeilAusgaben; }
+    // The per-part operation of part teil throws code (tests; −1 for none).
+    void SetzeTeilFehler(int teil, int code)
+    {
+        m_TeilFehlerTeil = teil;
+        m_TeilFehlerCode = code;
+    }
 
 private:
     // A copy of block 6000 kept with a reference or computed image (room for 20 values each).
@@ -337,6 +355,37 @@ private:
     // A tone table on the current planes, with the image state it leaves.
     int Tabelle(const std::vector<uint16_t>& table, int algorithm);
 
+    using HFInterpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
+                                                                  CI2Matrix*, CI2Matrix*);
+    // The facade's HighFrame interpolation of a function (null for another id).
+    static HFInterpolation HighFrameInterpolation(int function);
+
+    // The parallel frame: the largest part count from m_nTeile down to 2 whose test passes (false:
+    // run the sequential form); the parts 0..N−1 in one parallel region (parallel mode non-zero)
+    // or in order on this thread, each part's result in ergebnis (4 when its operation threw); the
+    // timing appends of the parts under m_TeilSperre.
+    bool TeileFinden(int (BildEntwicklungInterface1::*test)(int), int border);
+    void TeileAusfuehren(const std::function<int(int)>& teil, std::array<int, kMaxTeile>& ergebnis);
+    void TeilZeit(CTimeTable* table);
+    // 4 for every part that failed.
+    int Fehlteile(const std::array<int, kMaxTeile>& ergebnis) const;
+    // The in-place RGB forms: sequential form seq when no count passes, else teil per part and then
+    // nachher on this thread.
+    int ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, const std::function<void(int)>& teil,
+              const std::function<void()>& nachher);
+    int FastParallel(bool rgb8, int algorithm);
+    int AbtastungParallelMit(int factor, int algorithm);
+    int FilterParallel(Filter op, int (BildEntwicklungInterface1::*seq)(int), int algorithm);
+    int FarbeTeil(Transformation op, int teil, int algorithm);
+    // The views of part i over rows z of an image (three planes, or one).
+    void Ebenenzeilen(C3I2Matrizen* rgb, int rows0, int ende, CI2Matrix& r, CI2Matrix& g, CI2Matrix& b);
+    // Records what part i writes (tests).
+    void MerkeAusgabe(int teil, const void* puffer, int erste, int ende);
+    // The sampling cuttings; factor 2 or 4.
+    int TeileAbtastungMit(int factor, int border);
+    // The joins of 16-bit planes: the odd parts' cores of c rows from m_ReserveRGB into m_pRGBZiel.
+    void KerneZurueck(int c);
+
     // The access to a function's set in the facade of one part; owner Keiner for no set.
     gravimund::entwicklung::SatzZugang Satz(int function, int teil);
     ISOundEntwStaerkeToFktPrm* Karte(int function, bool mitLaufzeitNutzern = false);
@@ -363,8 +412,6 @@ private:
     int PruefEintrag(int result);
     // The one active step of block 3000 (function and record number); false unless exactly one.
     bool EinzigerSchritt(int& function, int& nr);
-    // The recording stand-in of a function implementation, keeping its buffer contract.
-    int FunktionsStandIn(const char* slot, int function, int algorithm);
 
     std::array<std::unique_ptr<BildAlgorithmenInterface>, kMaxTeile> m_TeilAlgorithmen;
     std::array<std::unique_ptr<ZaleqInterpolationsInterface>, kMaxTeile> m_TeilInterpolation;
@@ -447,4 +494,33 @@ private:
     int m_nRGBKurvenStand = -1;
     int m_nBMKurvenStand = -1;
     bool m_bBMGestreckt = false;
+
+    // Parts of the parallel forms: views into the whole images and buffers (never owning), the
+    // odd parts' buffers and the fast developments' per-part pointer records.
+    int m_nAktiveTeile = 0;
+    std::array<CBereich_Offset, kMaxTeile> m_TeilBereich{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilBayer{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilRot{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilGruen{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilBlau{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilEinRot{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilEinGruen{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilEinBlau{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilAusRot{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilAusGruen{};
+    std::array<CI2Matrix, kMaxTeile> m_TeilAusBlau{};
+    std::array<C3I2Matrizen, kMaxTeile> m_TeilRGB{};
+    std::array<C3I2Matrizen, kMaxTeile> m_TeilArbeitsRGB{};
+    std::array<C3I1Matrix, kMaxTeile> m_TeilRGB8{};
+    std::array<std::array<void*, 4>, kMaxTeile> m_TeilZeiger{};
+    std::array<int, 3> m_FastInts{};
+    std::array<double, 12> m_FastDoubles{};
+    C3I2Matrizen m_ReserveRGB;
+    C3I2Matrizen m_KopieRGB;
+    C3I1Matrix m_ReserveRGB8;
+    CI2Matrix m_BayerPuffer2;
+    std::mutex m_TeilSperre;
+    std::vector<TeilAusgabe> m_TeilAusgaben;
+    int m_TeilFehlerTeil = -1;
+    int m_TeilFehlerCode = 0;
 };

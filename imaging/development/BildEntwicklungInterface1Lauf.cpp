@@ -57,6 +57,7 @@ bool BildEntwicklungInterface1::PufferWie(Bild& puffer, int rows, int cols)
 
 template bool BildEntwicklungInterface1::PufferWie(C3I2Matrizen&, int, int);
 template bool BildEntwicklungInterface1::PufferWie(CI2Matrix&, int, int);
+template bool BildEntwicklungInterface1::PufferWie(C3I1Matrix&, int, int);
 
 void BildEntwicklungInterface1::AuswahlLaden(int block)
 {

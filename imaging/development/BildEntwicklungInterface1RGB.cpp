@@ -17,14 +17,9 @@
 
 using namespace gravimund::entwicklung;
 
-namespace {
-
-using HFInterpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
-                                                              CI2Matrix*, CI2Matrix*);
-
 // The HighFrame read-outs: one row pair in four, two or eight (A line), and the same with the
 // output height doubled (B line).
-HFInterpolation HighFrameInterpolation(int function)
+BildEntwicklungInterface1::HFInterpolation BildEntwicklungInterface1::HighFrameInterpolation(int function)
 {
     switch (function) {
     case 20: return &ZaleqInterpolationsInterface::HFInterpolateA8;
@@ -36,6 +31,8 @@ HFInterpolation HighFrameInterpolation(int function)
     default: return nullptr;
     }
 }
+
+namespace {
 
 // A grid position (columns, rows) = (block 11000 int 1, int 0) with a place (x, y) in it.
 RGBScanPosition Position(int spalten, int zeilen, int x, int y) { return RGBScanPosition(x, y, spalten, zeilen); }

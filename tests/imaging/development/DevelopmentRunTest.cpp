@@ -144,10 +144,11 @@ TEST_F(DevelopmentRun, ParametersLoadOnceForTheSameRecordNumbers)
     EXPECT_EQ(Log(object)[0][3], 1);
     EXPECT_EQ(Log(object)[2][3], 1);
 
-    // Entwicklung loads its steps before running them.
+    // Entwicklung loads its steps before running them (the small mosaic, too small for parts, is
+    // copied by the sequential form: 3).
     Set(object, 3000, {1, 0, 0, 2133, 0});
-    EXPECT_EQ(object.Entwicklung(&a, &out), 0);
-    EXPECT_EQ(Log(object), (std::vector<Record>{{41, 0, 0, 0, 0, 0}, {44, 0, 0, 0, 0, 0}, {0, 0, 2133, 0, 0, 0}}));
+    EXPECT_EQ(object.Entwicklung(&a, &out), 3);
+    EXPECT_EQ(Log(object), (std::vector<Record>{{41, 0, 0, 0, 0, 0}, {44, 0, 0, 0, 0, 0}, {0, 0, 2133, 0, 3, 0}}));
 }
 
 TEST_F(DevelopmentRun, SelectedBlocksLoadFromTheListWhenTheirNumberChanges)

@@ -1,0 +1,388 @@
+// The parallel forms of the development functions: the image is cut into horizontal parts, each
+// part runs on its own facades (in one OpenMP region when the parallel mode is non-zero, else in
+// order on the calling thread) and the parts are joined. An image too small for two parts runs
+// the function's sequential form. The only multi-threaded code of the library.
+#include <algorithm>
+#include <new>
+
+#include "imaging/algorithms/BildAlgorithmenInterface.h"
+#include "imaging/base/CTimeTable.h"
+#include "imaging/colour/ZaleqFarbtransformationsInterface.h"
+#include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
+
+namespace {
+
+constexpr int kFastSatz = 21001;
+constexpr int kFastVarianten = 21002;
+constexpr int kAbtastRand = 4;
+constexpr int kAbtastRand2 = 8;
+constexpr int kFilterRand = 32;
+// The result of a part whose operation threw.
+constexpr int kTeilFehler = 4;
+
+}  // namespace
+
+bool BildEntwicklungInterface1::TeileFinden(int (BildEntwicklungInterface1::*test)(int), int border)
+{
+    for (m_nAktiveTeile = m_nTeile; m_nAktiveTeile >= 2; --m_nAktiveTeile)
+        if ((this->*test)(border) != 0)
+            return true;
+    return false;
+}
+
+// Nothing leaves a part: an exception of its operation counts as that part's failure.
+void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& teil,
+                                               std::array<int, kMaxTeile>& ergebnis)
+{
+    const int n = m_nAktiveTeile;
+    const auto einer = [&](int i) {
+        int& r = ergebnis[static_cast<size_t>(i)];
+        try {
+            if (i == m_TeilFehlerTeil)
+                throw m_TeilFehlerCode;
+            r = teil(i);
+        } catch (int) {
+            r = kTeilFehler;
+        } catch (const std::bad_alloc&) {
+            r = kTeilFehler;
+        } catch (...) {
+            r = kTeilFehler;
+        }
+    };
+    ergebnis.fill(0);
+    if (m_nParallelModus != 0) {
+#pragma omp parallel for schedule(static)
+        for (int i = 0; i < n; ++i)
+            einer(i);
+    } else {
+        for (int i = 0; i < n; ++i)
+            einer(i);
+    }
+}
+
+void BildEntwicklungInterface1::TeilZeit(CTimeTable* table)
+{
+    const std::lock_guard<std::mutex> sperre(m_TeilSperre);
+    Zeit(table);
+}
+
+int BildEntwicklungInterface1::Fehlteile(const std::array<int, kMaxTeile>& ergebnis) const
+{
+    return 4 * static_cast<int>(std::count_if(ergebnis.begin(), ergebnis.begin() + m_nAktiveTeile,
+                                              [](int r) { return r != 0; }));
+}
+
+int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
+{
+    const int rand = m_pInterpolation->GetMaxRand(algorithm);
+    if (m_pBayerAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, rand) ||
+        TeileBayerNachRGB(rand) != 0)
+        return BMRGBInterpolationI2(algorithm);
+    std::array<int, kMaxTeile> ergebnis{};
+    TeileAusfuehren(
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
+            const int r = facade->Interpolate(algorithm, &m_TeilBereich[t], &m_TeilBayer[t], &m_TeilRot[t],
+                                              &m_TeilGruen[t], &m_TeilBlau[t]);
+            TeilZeit(facade->GetTimeTable2(algorithm));
+            TeilZeit(facade->GetTimeTable3(algorithm));
+            return r;
+        },
+        ergebnis);
+    CopyParallelisierungsBildRGB();
+    std::swap(m_pRGBAktuell, m_pRGBZiel);
+    return Fehlteile(ergebnis);
+}
+
+int BildEntwicklungInterface1::FastParallel(bool rgb8, int algorithm)
+{
+    const int variante = kFastVarianten + algorithm;
+    const int rand = m_pInterpolation->GetZellenGroesse(variante);
+    const bool geteilt =
+        rgb8 ? m_pBayerEingang != nullptr && TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB8, rand) &&
+                   TeileFast2(rand) == 0
+             : m_pBayerAktuell != nullptr && TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, rand) &&
+                   TeileFast(rand) == 0;
+    if (!geteilt)
+        return rgb8 ? BMRGBInterpolationFast2(algorithm) : BMRGBInterpolationFast(algorithm);
+    std::array<void*, 4> zeiger{};
+    m_pInterpolation->GetParameter(kFastSatz, m_FastInts.data(), m_FastDoubles.data());
+    m_pInterpolation->GetZeigerParameter(kFastSatz, zeiger.data());
+    GetFastWerte(m_FastInts.data(), m_FastDoubles.data(), zeiger.data());
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const size_t t = static_cast<size_t>(i);
+        m_TeilZeiger[t] = {&m_TeilGruen[t], &m_TeilArbeitsRGB[t], zeiger[2], zeiger[3]};
+    }
+    std::array<int, kMaxTeile> ergebnis{};
+    TeileAusfuehren(
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
+            std::array<int, 3> ints = m_FastInts;
+            std::array<double, 12> doubles = m_FastDoubles;
+            facade->SetParameter(kFastSatz, ints.data(), doubles.data());
+            facade->SetZeigerParameter(kFastSatz, m_TeilZeiger[t].data());
+            const int r = rgb8 ? facade->BMBildEntwicklungRGB8(variante, &m_TeilBayer[t], &m_TeilRGB8[t])
+                               : facade->BMBildEntwicklung(variante, &m_TeilBayer[t], &m_TeilRGB[t]);
+            TeilZeit(facade->GetTimeTable2(variante));
+            TeilZeit(facade->GetTimeTable3(variante));
+            return r;
+        },
+        ergebnis);
+    if (rgb8)
+        CopyParallelisierungsBildRGBFast();
+    else
+        CopyParallelisierungsBildRGB();
+    std::copy_n(m_Bloecke.m_BildKorrekturD.begin(), 3, m_Bloecke.m_BildInOutD.begin());
+    TabellenStand(m_RGBLUT);
+    if (rgb8)
+        m_Bloecke.m_BildInOut[2] = 255;
+    return Fehlteile(ergebnis);
+}
+
+int BildEntwicklungInterface1::InterpolationFastParallel(int algorithm) { return FastParallel(false, algorithm); }
+
+int BildEntwicklungInterface1::InterpolationFast2Parallel(int algorithm) { return FastParallel(true, algorithm); }
+
+int BildEntwicklungInterface1::HighFrameParallel(int function, int algorithm)
+{
+    const int rand = m_pInterpolation->GetMaxRand(algorithm);
+    if (m_pRGBZiel == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichBayer, rand) ||
+        TeileHighFrame(function, rand) != 0)
+        return HighFrame(function, algorithm);
+    const HFInterpolation op = HighFrameInterpolation(function);
+    std::array<int, kMaxTeile> ergebnis{};
+    TeileAusfuehren(
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            const CBereich_Offset& bereich = m_TeilBereich[t];
+            if (2 * rand + 2 < bereich.lastCol - bereich.firstCol && 2 * rand + 2 < bereich.lastRow - bereich.firstRow) {
+                ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
+                const int r = op != nullptr && (facade->*op)(algorithm, &m_TeilBereich[t], &m_TeilBayer[t],
+                                                             &m_TeilRot[t], &m_TeilGruen[t], &m_TeilBlau[t]) == 0
+                                  ? 0
+                                  : 4;
+                TeilZeit(facade->GetTimeTable2(algorithm));
+                TeilZeit(facade->GetTimeTable3(algorithm));
+                return r;
+            }
+            for (CI2Matrix* ebene : {&m_TeilRot[t], &m_TeilGruen[t], &m_TeilBlau[t]})
+                m_TeilAlgorithmen[t]->CopyBild(&m_TeilBayer[t], ebene, 0);
+            const std::lock_guard<std::mutex> sperre(m_TeilSperre);
+            m_pZeitTabelle->AddEintrag(1, "Copy ProcessingBM_RGB_I2_Highframe ");
+            return 3;
+        },
+        ergebnis);
+    CopyParallelisierungsBildRGBHF(function);
+    std::swap(m_pRGBAktuell, m_pRGBZiel);
+    int summe = 0;
+    for (int i = 0; i < m_nAktiveTeile; ++i)
+        summe += ergebnis[static_cast<size_t>(i)];
+    return summe;
+}
+
+int BildEntwicklungInterface1::AbtastungParallelMit(int factor, int algorithm)
+{
+    const int rand = factor == 2 ? kAbtastRand : kAbtastRand2;
+    if (m_pBayerAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, rand) ||
+        TeileAbtastungMit(factor, rand) != 0)
+        return factor == 2 ? Abtastung(algorithm) : Abtastung2(algorithm);
+    const Abtaster op =
+        factor == 2 ? &ZaleqInterpolationsInterface::RGBAbtastung : &ZaleqInterpolationsInterface::RGBAbtastung2;
+    std::array<int, kMaxTeile> ergebnis{};
+    TeileAusfuehren(
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
+            const int r = (facade->*op)(algorithm, m_Bloecke.m_BildKorrektur[3], &m_TeilBayer[t], &m_TeilRot[t],
+                                        &m_TeilGruen[t], &m_TeilBlau[t]);
+            TeilZeit(facade->GetTimeTable2(algorithm));
+            TeilZeit(facade->GetTimeTable3(algorithm));
+            return r;
+        },
+        ergebnis);
+    CopyParallelisierungsBildRGB();
+    std::swap(m_pRGBAktuell, m_pRGBZiel);
+    return Fehlteile(ergebnis);
+}
+
+int BildEntwicklungInterface1::AbtastungParallel(int algorithm) { return AbtastungParallelMit(2, algorithm); }
+
+int BildEntwicklungInterface1::Abtastung2Parallel(int algorithm) { return AbtastungParallelMit(4, algorithm); }
+
+int BildEntwicklungInterface1::FilterParallel(Filter op, int (BildEntwicklungInterface1::*seq)(int), int algorithm)
+{
+    if (m_pRGBAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, kFilterRand) ||
+        TeileRGBMitKopie(kFilterRand) != 0)
+        return (this->*seq)(algorithm);
+    std::array<int, kMaxTeile> ergebnis{};
+    TeileAusfuehren(
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
+            (facade->*op)(algorithm, &m_TeilBereich[t], &m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t],
+                          &m_TeilAusRot[t], &m_TeilAusGruen[t], &m_TeilAusBlau[t]);
+            TeilZeit(facade->GetTimeTable2(algorithm));
+            TeilZeit(facade->GetTimeTable3(algorithm));
+            return 0;
+        },
+        ergebnis);
+    CopyParallelisierungsBildRGB();
+    std::swap(m_pRGBAktuell, m_pRGBZiel);
+    return 0;
+}
+
+int BildEntwicklungInterface1::RauschFilterParallel(int algorithm)
+{
+    return FilterParallel(&ZaleqInterpolationsInterface::RauschFilter, &BildEntwicklungInterface1::RGBRauschFilter,
+                          algorithm);
+}
+
+int BildEntwicklungInterface1::SchaerfeFilterParallel(int algorithm)
+{
+    return FilterParallel(&ZaleqInterpolationsInterface::SchaerfeFilter,
+                          &BildEntwicklungInterface1::RGBSchaerfeFilter, algorithm);
+}
+
+int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm,
+                                     const std::function<void(int)>& teil, const std::function<void()>& nachher)
+{
+    if (m_pRGBAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, 0))
+        return (this->*seq)(algorithm);
+    TeileRGB(0);
+    std::array<int, kMaxTeile> ergebnis{};
+    TeileAusfuehren(
+        [&](int i) {
+            teil(i);
+            return 0;
+        },
+        ergebnis);
+    nachher();
+    return 0;
+}
+
+int BildEntwicklungInterface1::RGBOffsetKorrektur2Parallel(int algorithm)
+{
+    const int offset = m_Bloecke.m_BildKorrektur[0];
+    return ImOrt(
+        &BildEntwicklungInterface1::RGBOffsetKorrektur2, algorithm,
+        [&](int i) {
+            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
+            facade->GrauwertAdditionRGB(-offset, &m_TeilRGB[static_cast<size_t>(i)], algorithm);
+            TeilZeit(facade->GetZeitTabelle());
+        },
+        [&] { m_Bloecke.m_BildInOut[0] -= offset; });
+}
+
+int BildEntwicklungInterface1::RGBOffsetKorrektur3Parallel(int algorithm)
+{
+    const int offset = m_Bloecke.m_BildKorrektur[0];
+    const int max = m_Bloecke.m_BildKorrektur[2];
+    return ImOrt(
+        &BildEntwicklungInterface1::RGBOffsetKorrektur3, algorithm,
+        [&](int i) {
+            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
+            facade->KontrastStreckungRGB(offset, max, &m_TeilRGB[static_cast<size_t>(i)], algorithm);
+            TeilZeit(facade->GetZeitTabelle());
+        },
+        [&] { m_Bloecke.m_BildInOut[0] -= offset; });
+}
+
+int BildEntwicklungInterface1::FarbeTeil(Transformation op, int teil, int algorithm)
+{
+    const size_t t = static_cast<size_t>(teil);
+    ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
+    (facade->*op)(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], m_Bloecke.m_BildKorrektur[2], algorithm);
+    TeilZeit(facade->GetTimeTable());
+    return 0;
+}
+
+int BildEntwicklungInterface1::FarbtransformationParallel(int algorithm)
+{
+    return ImOrt(
+        &BildEntwicklungInterface1::Farbtransformation, algorithm,
+        [&](int i) { FarbeTeil(&ZaleqFarbtransformationsInterface::TransformationBild, i, algorithm); }, [] {});
+}
+
+int BildEntwicklungInterface1::FarbtransformationRGParallel(int algorithm)
+{
+    return ImOrt(
+        &BildEntwicklungInterface1::FarbtransformationRG, algorithm,
+        [&](int i) { FarbeTeil(&ZaleqFarbtransformationsInterface::TransformationRG, i, algorithm); }, [] {});
+}
+
+int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
+{
+    const auto& k = m_Bloecke.m_BildKorrektur;
+    return ImOrt(
+        &BildEntwicklungInterface1::FarbtransformationMitWeiss, algorithm,
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
+            facade->TransformationMitWeiss(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], k[2] - k[0],
+                                           m_Bloecke.m_BildKorrekturD.data(), algorithm);
+            TeilZeit(facade->GetTimeTable());
+        },
+        [] {});
+}
+
+int BildEntwicklungInterface1::FTMitWeissUndOffsetParallel(int algorithm)
+{
+    const auto& k = m_Bloecke.m_BildKorrektur;
+    return ImOrt(
+        &BildEntwicklungInterface1::FTMitWeissUndOffset, algorithm,
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
+            facade->TransformationMitWeissOffset(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], k[2],
+                                                 m_Bloecke.m_BildKorrekturD.data(), k[0], algorithm);
+            TeilZeit(facade->GetTimeTable());
+        },
+        [] {});
+}
+
+int BildEntwicklungInterface1::FTMitWeissOffsetLUTParallel(int algorithm)
+{
+    BereiteRGBLUTVor();
+    const auto& k = m_Bloecke.m_BildKorrektur;
+    return ImOrt(
+        &BildEntwicklungInterface1::FTMitWeissOffsetLUT, algorithm,
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
+            facade->TransformationMitWeissOffsetLut(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], k[2],
+                                                    m_Bloecke.m_BildKorrekturD.data(), k[0],
+                                                    reinterpret_cast<const short*>(m_RGBLUT.data()), algorithm);
+            TeilZeit(facade->GetTimeTable());
+        },
+        [&] { TabellenStand(m_RGBLUT); });
+}
+
+int BildEntwicklungInterface1::LUTTransformationParallel(int algorithm)
+{
+    BereiteRGBLUTVor();
+    return ImOrt(
+        &BildEntwicklungInterface1::LUTTransformation, algorithm,
+        [&](int i) {
+            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
+            facade->LookUpTransformationRGB(m_nLUTMax, m_RGBLUT.data(), &m_TeilRGB[static_cast<size_t>(i)], algorithm);
+            TeilZeit(facade->GetZeitTabelle());
+        },
+        [&] { TabellenStand(m_RGBLUT); });
+}
+
+int BildEntwicklungInterface1::LUTTransformationInversParallel(int algorithm)
+{
+    BereiteRGBLUTVor();
+    return ImOrt(
+        &BildEntwicklungInterface1::LUTTransformationInvers, algorithm,
+        [&](int i) {
+            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
+            facade->LookUpTransformationRGB(m_nLUTMax, m_RGBLUTInvers.data(), &m_TeilRGB[static_cast<size_t>(i)],
+                                            algorithm);
+            TeilZeit(facade->GetZeitTabelle());
+        },
+        [&] { TabellenStand(m_RGBLUTInvers); });
+}

@@ -1,0 +1,286 @@
+// The part tests, the cuttings of the images into part views and the joins of the parallel
+// forms. Even parts write the real output, odd parts the same rows of the odd parts' buffers; the
+// joins copy the odd parts' core rows back. A cutting answers 4 when a buffer it needs cannot be
+// made; the form then runs sequentially.
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/base/CTimeTable.h"
+#include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/development/TeilGeometrie.h"
+
+using namespace gravimund::entwicklung;
+
+namespace {
+
+constexpr int kPufferFehlt = 4;
+
+uint16_t* Zeile(uint16_t* plane, int row, int cols)
+{
+    return plane + static_cast<size_t>(row) * static_cast<size_t>(cols);
+}
+
+void Ansicht(CI2Matrix& view, uint16_t* plane, int cols, int erste, int ende)
+{
+    view.Init(ende - erste, cols, Zeile(plane, erste, cols));
+}
+
+// Rows [erste, ende) of the three planes from one image into another of the same columns.
+void KopiereZeilen(const C3I2Matrizen& von, C3I2Matrizen& nach, int erste, int ende)
+{
+    const size_t n = static_cast<size_t>(ende - erste) * static_cast<size_t>(von.cols);
+    if (ende <= erste)
+        return;
+    std::memcpy(Zeile(nach.plane1, erste, nach.cols), Zeile(von.plane1, erste, von.cols), n * sizeof(uint16_t));
+    std::memcpy(Zeile(nach.plane2, erste, nach.cols), Zeile(von.plane2, erste, von.cols), n * sizeof(uint16_t));
+    std::memcpy(Zeile(nach.plane3, erste, nach.cols), Zeile(von.plane3, erste, von.cols), n * sizeof(uint16_t));
+}
+
+bool Ungerade(int teil) { return teil % 2 != 0; }
+
+}  // namespace
+
+int BildEntwicklungInterface1::TeilungMoeglichRGB(int border)
+{
+    return m_pRGBZiel != nullptr && TeilGeometrie(m_pRGBZiel->rows, m_nAktiveTeile, border).Moeglich();
+}
+
+int BildEntwicklungInterface1::TeilungMoeglichRGB2(int border) { return TeilungMoeglichRGB(border); }
+
+int BildEntwicklungInterface1::TeilungMoeglichRGB8(int border)
+{
+    return m_pRGB8Ausgabe != nullptr && TeilGeometrie(m_pRGB8Ausgabe->rows, m_nAktiveTeile, border).Moeglich();
+}
+
+int BildEntwicklungInterface1::TeilungMoeglichBayer(int border)
+{
+    return m_pBayerAktuell != nullptr && TeilGeometrie(m_pBayerAktuell->rows, m_nAktiveTeile, border).Moeglich(true);
+}
+
+void BildEntwicklungInterface1::MerkeAusgabe(int teil, const void* puffer, int erste, int ende)
+{
+    if (teil == 0)
+        m_TeilAusgaben.clear();
+    m_TeilAusgaben.push_back({puffer, erste, ende});
+}
+
+void BildEntwicklungInterface1::Ebenenzeilen(C3I2Matrizen* rgb, int erste, int ende, CI2Matrix& r, CI2Matrix& g,
+                                             CI2Matrix& b)
+{
+    Ansicht(r, rgb->plane1, rgb->cols, erste, ende);
+    Ansicht(g, rgb->plane2, rgb->cols, erste, ende);
+    Ansicht(b, rgb->plane3, rgb->cols, erste, ende);
+}
+
+int BildEntwicklungInterface1::TeileBayerNachRGB(int border)
+{
+    if (!PufferWie(m_ReserveRGB, m_pRGBZiel->rows, m_pRGBZiel->cols))
+        return kPufferFehlt;
+    const TeilGeometrie g(m_pBayerAktuell->rows, m_nAktiveTeile, border);
+    const int cols = m_pBayerAktuell->cols;
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i);
+        const size_t t = static_cast<size_t>(i);
+        Ansicht(m_TeilBayer[t], m_pBayerAktuell->data, cols, z.erste, z.ende);
+        C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
+        Ebenenzeilen(ziel, z.erste, z.ende, m_TeilRot[t], m_TeilGruen[t], m_TeilBlau[t]);
+        m_TeilBereich[t].Init2(0, 0, cols - 1, z.ende - z.erste - 1, m_Bloecke.m_BildKorrektur[3]);
+        MerkeAusgabe(i, ziel, z.erste, z.ende);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::TeileAbtastungMit(int factor, int border)
+{
+    if (!PufferWie(m_ReserveRGB, m_pRGBZiel->rows, m_pRGBZiel->cols))
+        return kPufferFehlt;
+    const TeilGeometrie g = TeilGeometrie::MitFaktor(m_pRGBZiel->rows, m_nAktiveTeile, border, factor);
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i);
+        const size_t t = static_cast<size_t>(i);
+        const int bayerEnde = i == m_nAktiveTeile - 1 ? m_pBayerAktuell->rows : factor * z.ende;
+        Ansicht(m_TeilBayer[t], m_pBayerAktuell->data, m_pBayerAktuell->cols, factor * z.erste, bayerEnde);
+        C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
+        Ebenenzeilen(ziel, z.erste, z.ende, m_TeilRot[t], m_TeilGruen[t], m_TeilBlau[t]);
+        m_TeilBereich[t].Init2(0, 0, m_pRGBZiel->cols - 1, z.ende - z.erste - 1, m_Bloecke.m_BildKorrektur[3]);
+        MerkeAusgabe(i, ziel, z.erste, z.ende);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::TeileAbtastung(int border) { return TeileAbtastungMit(2, border); }
+
+int BildEntwicklungInterface1::TeileAbtastung2(int border) { return TeileAbtastungMit(4, border); }
+
+// The half-size work images of the parts lie one after another in m_RGBPuffer, each as large as
+// the largest part needs, so no two overlap; the cutting fails when they do not fit.
+int BildEntwicklungInterface1::TeileFast(int border)
+{
+    if (m_pBayerEingang == nullptr || m_pRGBAusgabe == nullptr ||
+        !PufferWie(m_ReserveRGB, m_pRGBAusgabe->rows, m_pRGBAusgabe->cols) ||
+        !PufferWie(m_RGBPuffer, m_pRGBAusgabe->rows, m_pRGBAusgabe->cols) ||
+        !PufferWie(m_BayerPuffer, m_pBayerEingang->rows, m_pBayerEingang->cols) ||
+        !PufferWie(m_BayerPuffer2, m_pBayerEingang->rows, m_pBayerEingang->cols))
+        return kPufferFehlt;
+    const TeilGeometrie g(m_pBayerAktuell->rows, m_nAktiveTeile, border);
+    const int cols = m_pBayerAktuell->cols;
+    const size_t stueck = static_cast<size_t>((g.c + 2 * g.b) / 2) * static_cast<size_t>(cols / 2);
+    if (stueck * static_cast<size_t>(m_nAktiveTeile) >
+        static_cast<size_t>(m_RGBPuffer.rows) * static_cast<size_t>(m_RGBPuffer.cols))
+        return kPufferFehlt;
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i);
+        const size_t t = static_cast<size_t>(i);
+        Ansicht(m_TeilBayer[t], m_pBayerAktuell->data, cols, z.erste, z.ende);
+        Ansicht(m_TeilGruen[t], (Ungerade(i) ? m_BayerPuffer2 : m_BayerPuffer).data, cols, z.erste, z.ende);
+        C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
+        m_TeilRGB[t].Init(z.ende - z.erste, ziel->cols, Zeile(ziel->plane1, z.erste, ziel->cols),
+                          Zeile(ziel->plane2, z.erste, ziel->cols), Zeile(ziel->plane3, z.erste, ziel->cols));
+        const size_t start = stueck * t;
+        m_TeilArbeitsRGB[t].Init((z.ende - z.erste) / 2, cols / 2, m_RGBPuffer.plane1 + start,
+                                 m_RGBPuffer.plane2 + start, m_RGBPuffer.plane3 + start);
+        MerkeAusgabe(i, ziel, z.erste, z.ende);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::TeileFast2(int border)
+{
+    if (m_pBayerEingang == nullptr || m_pRGB8Ausgabe == nullptr ||
+        !PufferWie(m_ReserveRGB8, m_pRGB8Ausgabe->rows, m_pRGB8Ausgabe->cols) ||
+        !PufferWie(m_RGBPuffer, m_pRGB8Ausgabe->rows, m_pRGB8Ausgabe->cols) ||
+        !PufferWie(m_BayerPuffer, m_pBayerEingang->rows, m_pBayerEingang->cols) ||
+        !PufferWie(m_BayerPuffer2, m_pBayerEingang->rows, m_pBayerEingang->cols))
+        return kPufferFehlt;
+    const TeilGeometrie g(m_pBayerEingang->rows, m_nAktiveTeile, border);
+    const int cols = m_pBayerEingang->cols;
+    const size_t stueck = static_cast<size_t>((g.c + 2 * g.b) / 2) * static_cast<size_t>(cols / 2);
+    if (stueck * static_cast<size_t>(m_nAktiveTeile) >
+        static_cast<size_t>(m_RGBPuffer.rows) * static_cast<size_t>(m_RGBPuffer.cols))
+        return kPufferFehlt;
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i);
+        const size_t t = static_cast<size_t>(i);
+        Ansicht(m_TeilBayer[t], m_pBayerEingang->data, cols, z.erste, z.ende);
+        Ansicht(m_TeilGruen[t], (Ungerade(i) ? m_BayerPuffer2 : m_BayerPuffer).data, cols, z.erste, z.ende);
+        C3I1Matrix* ziel = Ungerade(i) ? &m_ReserveRGB8 : m_pRGB8Ausgabe;
+        m_TeilRGB8[t].Init(z.ende - z.erste, ziel->cols,
+                           ziel->data + static_cast<size_t>(z.erste) * static_cast<size_t>(ziel->cols) * 3);
+        const size_t start = stueck * t;
+        m_TeilArbeitsRGB[t].Init((z.ende - z.erste) / 2, cols / 2, m_RGBPuffer.plane1 + start,
+                                 m_RGBPuffer.plane2 + start, m_RGBPuffer.plane3 + start);
+        MerkeAusgabe(i, ziel, z.erste, z.ende);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::TeileHighFrame(int function, int border)
+{
+    if (!PufferWie(m_ReserveRGB, m_pRGBZiel->rows, m_pRGBZiel->cols))
+        return kPufferFehlt;
+    int faktor = 1;
+    GetAusgabeFaktor(function, faktor);
+    const TeilGeometrie g(m_pBayerAktuell->rows, m_nAktiveTeile, border);
+    const int cols = m_pBayerAktuell->cols;
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i);
+        const size_t t = static_cast<size_t>(i);
+        Ansicht(m_TeilBayer[t], m_pBayerAktuell->data, cols, z.erste, z.ende);
+        const int erste = std::min(faktor * z.erste, m_pRGBZiel->rows);
+        const int ende = i == m_nAktiveTeile - 1 ? m_pRGBZiel->rows : std::min(faktor * z.ende, m_pRGBZiel->rows);
+        C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
+        Ebenenzeilen(ziel, erste, ende, m_TeilRot[t], m_TeilGruen[t], m_TeilBlau[t]);
+        const int bayer[2] = {m_TeilBayer[t].rows, m_TeilBayer[t].cols};
+        const int rgb[2] = {m_TeilRot[t].rows, m_TeilRot[t].cols};
+        GetAusgabeBereichFuerFunktion(function, m_Bloecke.m_BildKorrektur[3], &m_TeilBereich[t], bayer, rgb);
+        MerkeAusgabe(i, ziel, erste, ende);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::TeileRGBMitKopie(int border)
+{
+    if (!PufferWie(m_ReserveRGB, m_pRGBZiel->rows, m_pRGBZiel->cols) ||
+        !PufferWie(m_KopieRGB, m_pRGBAktuell->rows, m_pRGBAktuell->cols))
+        return kPufferFehlt;
+    const TeilGeometrie g(m_pRGBAktuell->rows, m_nAktiveTeile, border);
+    const int cols = m_pRGBAktuell->cols;
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i);
+        const size_t t = static_cast<size_t>(i);
+        C3I2Matrizen* quelle = m_pRGBAktuell;
+        if (Ungerade(i)) {
+            KopiereZeilen(*m_pRGBAktuell, m_KopieRGB, z.erste, z.ende);
+            quelle = &m_KopieRGB;
+        }
+        Ebenenzeilen(quelle, z.erste, z.ende, m_TeilEinRot[t], m_TeilEinGruen[t], m_TeilEinBlau[t]);
+        C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
+        Ebenenzeilen(ziel, z.erste, z.ende, m_TeilAusRot[t], m_TeilAusGruen[t], m_TeilAusBlau[t]);
+        m_TeilBereich[t].Init2(0, 0, cols - 1, z.ende - z.erste - 1, m_Bloecke.m_BildKorrektur[3]);
+        MerkeAusgabe(i, ziel, z.erste, z.ende);
+    }
+    return 0;
+}
+
+int BildEntwicklungInterface1::TeileRGB(int border)
+{
+    const TeilGeometrie g(m_pRGBAktuell->rows, m_nAktiveTeile, border);
+    for (int i = 0; i < m_nAktiveTeile; ++i) {
+        const TeilZeilen z = g.Teil(i, true);
+        const size_t t = static_cast<size_t>(i);
+        Ebenenzeilen(m_pRGBAktuell, z.erste, z.ende, m_TeilEinRot[t], m_TeilEinGruen[t], m_TeilEinBlau[t]);
+        m_TeilRGB[t].Init(z.ende - z.erste, m_pRGBAktuell->cols, m_TeilEinRot[t].data, m_TeilEinGruen[t].data,
+                          m_TeilEinBlau[t].data);
+        MerkeAusgabe(i, m_pRGBAktuell, z.erste, z.ende);
+    }
+    return 0;
+}
+
+void BildEntwicklungInterface1::KerneZurueck(int c)
+{
+    const int n = m_nAktiveTeile;
+    const int h = m_pRGBZiel->rows;
+    for (int i = 1; i < n - 1; i += 2)
+        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, i * c, std::min((i + 1) * c, h));
+    if (n % 2 == 0)
+        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, std::max(h - c, 0), h);
+}
+
+int BildEntwicklungInterface1::CopyParallelisierungsBildRGB()
+{
+    m_pZeitTabelle->AddEintrag(2, "CopyParallelisierungsBildRGB Start");
+    KerneZurueck(TeilGeometrie(m_pRGBZiel->rows, m_nAktiveTeile, 0).c);
+    m_pZeitTabelle->AddEintrag(2, "CopyParallelisierungsBildRGB Ende");
+    return 0;
+}
+
+int BildEntwicklungInterface1::CopyParallelisierungsBildRGBHF(int function)
+{
+    m_pZeitTabelle->AddEintrag(2, "CopyParallelisierungsBildRGBHF Start");
+    int faktor = 1;
+    GetAusgabeFaktor(function, faktor);
+    KerneZurueck(faktor * TeilGeometrie(m_pBayerAktuell->rows, m_nAktiveTeile, 0).c);
+    m_pZeitTabelle->AddEintrag(2, "CopyParallelisierungsBildRGBHF Ende");
+    return 0;
+}
+
+int BildEntwicklungInterface1::CopyParallelisierungsBildRGBFast()
+{
+    m_pZeitTabelle->AddEintrag(2, "CopyParallelisierungsBildRGBFast Start");
+    const int n = m_nAktiveTeile;
+    const int h = m_pRGB8Ausgabe->rows;
+    const size_t zeile = static_cast<size_t>(m_pRGB8Ausgabe->cols) * 3;
+    const int c = TeilGeometrie(h, n, 0).c;
+    const auto kopiere = [&](int erste, int ende) {
+        if (ende > erste)
+            std::memcpy(m_pRGB8Ausgabe->data + static_cast<size_t>(erste) * zeile,
+                        m_ReserveRGB8.data + static_cast<size_t>(erste) * zeile,
+                        static_cast<size_t>(ende - erste) * zeile);
+    };
+    for (int i = 1; i < n - 1; i += 2)
+        kopiere(i * c, std::min((i + 1) * c, h));
+    if (n % 2 == 0)
+        kopiere(std::max(h - c, 0), h);
+    m_pZeitTabelle->AddEintrag(2, "CopyParallelisierungsBildRGBFast End");
+    return 0;
+}

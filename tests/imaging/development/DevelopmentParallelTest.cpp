@@ -1,0 +1,274 @@
+// The parallel forms: the part geometry and test, the fallbacks to the sequential forms, the
+// joins, and the same output as the sequential run in both parallel modes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "imaging/base/C3I1Matrix.h"
+#include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/development/TeilGeometrie.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
+#include "tests/imaging/development/DevelopmentTestImages.h"
+
+namespace {
+
+using namespace development_test;
+using gravimund::entwicklung::TeilGeometrie;
+using gravimund::entwicklung::TeilZeilen;
+
+void Random(uint16_t* p, size_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(0, 16383);
+    for (size_t i = 0; i < n; ++i)
+        p[i] = static_cast<uint16_t>(value(random));
+}
+
+void Parts(BildEntwicklungInterface1& object, int mode, int parts) { Set(object, 7000, {mode, parts, 0}); }
+
+// No two parts that write the same buffer write the same rows.
+void ExpectDisjoint(const BildEntwicklungInterface1& object)
+{
+    const auto outputs = object.TeilAusgaben();
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (outputs[i].puffer == outputs[j].puffer) {
+                EXPECT_TRUE(outputs[i].ende <= outputs[j].erste || outputs[j].ende <= outputs[i].erste)
+                    << "parts " << i << " and " << j;
+            }
+}
+
+TEST(PartGeometry, PartsCoresAndTest)
+{
+    struct Case {
+        int rows, parts, border;
+        std::vector<std::pair<int, int>> parts_, cores;
+    };
+    const Case cases[] = {
+        {1200, 4, 4, {{0, 304}, {296, 604}, {596, 904}, {896, 1200}}, {{0, 300}, {300, 600}, {600, 900}, {900, 1200}}},
+        {1000, 3, 4, {{0, 338}, {330, 672}, {662, 1000}}, {{0, 334}, {334, 668}, {666, 1000}}},
+        {100, 2, 3, {{0, 54}, {46, 100}}, {{0, 50}, {50, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const TeilGeometrie g(c.rows, c.parts, c.border);
+        EXPECT_TRUE(g.Moeglich(true));
+        for (int i = 0; i < c.parts; ++i) {
+            const TeilZeilen p = g.Teil(i);
+            const TeilZeilen k = g.Kern(i);
+            EXPECT_EQ(std::make_pair(p.erste, p.ende), c.parts_[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(std::make_pair(k.erste, k.ende), c.cores[static_cast<size_t>(i)]) << i;
+        }
+    }
+    // The in-place cutting's last part starts after part N − 2's core.
+    const TeilGeometrie inPlace(1000, 3, 0);
+    EXPECT_EQ(inPlace.Teil(2, true).erste, 668);
+    EXPECT_EQ(inPlace.Kern(2, true).erste, 668);
+
+    struct Test {
+        int rows, parts, border;
+        bool bayer, passes;
+    };
+    const Test tests[] = {
+        {20, 4, 32, false, false}, {20, 2, 32, false, false}, {1200, 4, 4, false, true},
+        {1201, 4, 4, true, false}, {1201, 4, 4, false, true},  {16, 2, 4, false, true},
+        {14, 2, 4, false, false},  {100, 8, 6, false, false},  {100, 4, 6, false, true},
+    };
+    for (const Test& t : tests)
+        EXPECT_EQ(TeilGeometrie(t.rows, t.parts, t.border).Moeglich(t.bayer), t.passes)
+            << t.rows << ' ' << t.parts << ' ' << t.border;
+    EXPECT_EQ(TeilGeometrie::MitFaktor(100, 2, 4, 2).b, 2);
+    EXPECT_EQ(TeilGeometrie::MitFaktor(100, 2, 8, 4).b, 2);
+    EXPECT_EQ(TeilGeometrie::MitFaktor(100, 2, 6, 4).b, 2);
+}
+
+constexpr int kRows = 512;
+constexpr int kCols = 96;
+
+// The output of one development of a random mosaic through block 3000 step and RGB pipeline.
+std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::vector<int> rgb, int outRows,
+                              int outCols)
+{
+    BildEntwicklungInterface1 object;
+    Parts(object, mode, parts);
+    Set(object, 4000, {64, 0, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Set(object, 3000, step);
+    Set(object, 2000, rgb);
+    Bayer mosaic(kRows, kCols);
+    Random(mosaic.data, kRows * kCols, 7);
+    Rgb out(outRows, outCols);
+    const int result = object.Entwicklung(&mosaic, &out);
+    EXPECT_EQ(result, 0);
+    std::vector<uint16_t> all;
+    for (int p = 0; p < 3; ++p) {
+        const std::vector<uint16_t> plane = out.Plane(p);
+        all.insert(all.end(), plane.begin(), plane.end());
+    }
+    return all;
+}
+
+TEST(ParallelForms, SameOutputAsTheSequentialRunInBothModes)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> step;
+        std::vector<int> rgb;
+        int outRows, outCols;
+    };
+    const Case cases[] = {
+        {"interpolation", {1, 0, 0, 2133, 0}, {0}, kRows, kCols},
+        {"sampling", {1, 16, 0, 17006, 0}, {0}, kRows / 2, kCols / 2},
+        {"in-place RGB functions", {1, 0, 0, 2133, 0},
+         {9, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 18, 0, 0, 0, 38, 0, 0, 0, 40, 0, 0, 0, 14, 0, 0, 0,
+          45, 0, 0, 0},
+         kRows, kCols},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint16_t> sequential = Develop(0, 1, c.step, c.rgb, c.outRows, c.outCols);
+        for (int parts : {2, 3, 4, 7, 8}) {
+            SCOPED_TRACE(parts);
+            EXPECT_EQ(Develop(1, parts, c.step, c.rgb, c.outRows, c.outCols), sequential);
+            EXPECT_EQ(Develop(0, parts, c.step, c.rgb, c.outRows, c.outCols), sequential);
+        }
+    }
+}
+
+class ParallelForm : public testing::Test {
+protected:
+    BildEntwicklungInterface1 object;
+};
+
+TEST_F(ParallelForm, CutsIntoDisjointPartsAndJoinsTheOddOnes)
+{
+    Parts(object, 1, 3);
+    Set(object, 3000, {1, 0, 0, 2133, 0});
+    Bayer mosaic(1000, kCols, 100);
+    Rgb out(1000, kCols);
+    EXPECT_EQ(object.Entwicklung(&mosaic, &out), 0);
+    EXPECT_EQ(object.AktiveTeile(), 3);
+    const int border = object.TeilInterpolation(0)->GetMaxRand(2133);
+    const TeilGeometrie g(1000, 3, border);
+    const auto outputs = object.TeilAusgaben();
+    ASSERT_EQ(outputs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(outputs[static_cast<size_t>(i)].erste, g.Teil(i).erste);
+        EXPECT_EQ(outputs[static_cast<size_t>(i)].ende, g.Teil(i).ende);
+    }
+    // Parts 0 and 2 write the output itself, part 1 the odd parts' buffer.
+    EXPECT_EQ(outputs[0].puffer, &out);
+    EXPECT_EQ(outputs[2].puffer, &out);
+    EXPECT_NE(outputs[1].puffer, &out);
+    ExpectDisjoint(object);
+    EXPECT_EQ(out.Plane(1), std::vector<uint16_t>(1000 * kCols, 100));
+
+    // Every other form keeps its writers apart as well.
+    for (std::vector<int> rgb : {std::vector<int>{1, 17, 0, 0, 0}, std::vector<int>{1, 6, 0, 0, 0}}) {
+        Set(object, 2000, rgb);
+        for (int parts : {2, 3, 4, 8}) {
+            Parts(object, 1, parts);
+            object.Entwicklung(&mosaic, &out);
+            ExpectDisjoint(object);
+        }
+    }
+}
+
+TEST_F(ParallelForm, TooSmallImagesRunTheSameFunctionSequentially)
+{
+    // Function 6 has a border of 32: 20 rows allow no count of parts.
+    Parts(object, 1, 4);
+    Rgb image(20, 8, 50);
+    Set(object, 2000, {1, 6, 0, 0, 0});
+    EXPECT_EQ(object.EntwicklungRGB(&image), 0);
+    EXPECT_EQ(object.AktiveTeile(), 1);
+
+    // Function 38 falls back to its own sequential form, not to that of function 18.
+    const auto develop = [](int function, int parts) {
+        BildEntwicklungInterface1 o;
+        Parts(o, 1, parts);
+        Set(o, 4000, {64, 0, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        Set(o, 2000, {1, function, 0, 0, 0});
+        Rgb small(2, 4);
+        Random(small.plane1, 8, 1);
+        Random(small.plane2, 8, 2);
+        Random(small.plane3, 8, 3);
+        o.EntwicklungRGB(&small);
+        return small.Plane(0);
+    };
+    EXPECT_EQ(develop(38, 4), develop(38, 1));
+}
+
+TEST_F(ParallelForm, HighFramePartsWriteTheirRows)
+{
+    // Three parts: the last one is even and writes straight into the output.
+    const int in[2] = {kRows, kCols};
+    Set(object, 3000, {1, 23, 0, 3014, 0});
+    int size[2] = {};
+    object.GetAusgabeGroesse(in, size, 0);
+    Parts(object, 1, 3);
+    Bayer mosaic(kRows, kCols, 300);
+    Rgb out(size[0], size[1]);
+    EXPECT_NE(object.Entwicklung(&mosaic, &out), 3);
+    EXPECT_EQ(object.AktiveTeile(), 3);
+    const auto outputs = object.TeilAusgaben();
+    ASSERT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(outputs[2].puffer, outputs[0].puffer);
+    EXPECT_NE(outputs[1].puffer, outputs[0].puffer);
+    EXPECT_EQ(outputs[2].ende, size[0]);
+    ExpectDisjoint(object);
+}
+
+TEST_F(ParallelForm, FastDevelopmentsReportEachFailedPartAndTheImageState)
+{
+    Parts(object, 1, 4);
+    Set(object, 13000, {1, 37, 0, 0, 0});
+    Bayer mosaic(kRows, kCols, 10);
+    C3I1Matrix rgb8;
+    rgb8.Create(kRows, kCols);
+    // The development variants are not served yet: every part fails.
+    const int result8 = object.ProcessingFast(&mosaic, &rgb8);
+    EXPECT_GE(object.AktiveTeile(), 2);
+    EXPECT_EQ(result8, 4 * object.AktiveTeile());
+    int inOut[8] = {};
+    object.GetParameter(6000, inOut, nullptr);
+    EXPECT_EQ(inOut[2], 255);
+    ExpectDisjoint(object);
+    rgb8.Clear();
+
+    Set(object, 12000, {1, 36, 0, 0, 0});
+    Rgb out(kRows, kCols);
+    const int result = object.ProcessingCI2(&mosaic, &out);
+    EXPECT_EQ(result, 4 * object.AktiveTeile());
+    ExpectDisjoint(object);
+}
+
+TEST_F(ParallelForm, FailingBuffersAndThrowingPartsAreContained)
+{
+    const std::vector<uint16_t> sequential = Develop(0, 1, {1, 0, 0, 2133, 0}, {0}, kRows, kCols);
+    // The odd parts' buffer cannot be made: the sequential form runs, with the same output.
+    Parts(object, 1, 4);
+    Set(object, 4000, {64, 0, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Set(object, 3000, {1, 0, 0, 2133, 0});
+    Bayer mosaic(kRows, kCols);
+    Random(mosaic.data, kRows * kCols, 7);
+    Rgb out(kRows, kCols);
+    object.SetzePufferGrenze(0);
+    EXPECT_EQ(object.Entwicklung(&mosaic, &out), 0);
+    std::vector<uint16_t> all;
+    for (int p = 0; p < 3; ++p) {
+        const std::vector<uint16_t> plane = out.Plane(p);
+        all.insert(all.end(), plane.begin(), plane.end());
+    }
+    EXPECT_EQ(all, sequential);
+
+    // A part whose operation throws is that part's failure; the others and the join still run.
+    object.SetzePufferGrenze(-1);
+    object.SetzeTeilFehler(1, 8);
+    EXPECT_EQ(object.Entwicklung(&mosaic, &out), 4);
+    EXPECT_EQ(out.Plane(0)[0], sequential[0]);
+}
+
+}  // namespace
