@@ -177,16 +177,17 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     PrepareJobRecords();
     const std::uint32_t jobs = m_nBorderLines != 0 ? m_nJobs : T;
     const std::uint32_t helpers = std::min(T, jobs) - 1;
-    m_nNextJob.store(0, std::memory_order_relaxed);
-    m_nRunJobs.store(jobs, std::memory_order_release);
+    m_nJobsDone.store(0, std::memory_order_relaxed);
+    m_jobQueue.store(std::uint64_t{jobs} << 32, std::memory_order_release);
     for (std::uint32_t w = 0; w < helpers; ++w) {
         m_pPool->Post(static_cast<std::int32_t>(w), w);
     }
     DrainJobs();
-    for (std::uint32_t w = 0; w < helpers; ++w) {
-        t.semaphores[w]->Wait();
+    for (std::uint32_t done = m_nJobsDone.load(std::memory_order_acquire); done < jobs;
+         done = m_nJobsDone.load(std::memory_order_acquire)) {
+        m_nJobsDone.wait(done, std::memory_order_acquire);
     }
-    m_nRunJobs.store(0, std::memory_order_relaxed);
+    m_jobQueue.store(0, std::memory_order_relaxed);
 
     AfterTiles();
     LUMX_IMAGE* output = OutputRecord();
@@ -330,20 +331,34 @@ std::int32_t ParallelAbstraction::GenerateImgSplitLists(std::int32_t step)
 void ParallelAbstraction::TakeJobs(std::uint32_t worker)
 {
     // The queue's control values lie above every worker index.
-    if (worker >= m_nTiles - 1u || m_nRunJobs.load(std::memory_order_acquire) == 0) {
-        return;
+    if (worker < ParallelJobTables::kMaxThreads) {
+        DrainJobs();
     }
-    DrainJobs();
-    tables().semaphores[worker]->Post();
 }
 
 void ParallelAbstraction::DrainJobs()
 {
-    const std::uint32_t jobs = m_nRunJobs.load(std::memory_order_acquire);
-    for (std::uint32_t job = m_nNextJob.fetch_add(1, std::memory_order_relaxed); job < jobs;
-         job = m_nNextJob.fetch_add(1, std::memory_order_relaxed)) {
+    std::uint32_t job = 0;
+    std::uint32_t jobs = 0;
+    while (TakeJob(job, jobs)) {
         RunJob(job);
+        if (m_nJobsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) {
+            m_nJobsDone.notify_one();
+        }
     }
+}
+
+bool ParallelAbstraction::TakeJob(std::uint32_t& job, std::uint32_t& jobs)
+{
+    std::uint64_t queue = m_jobQueue.load(std::memory_order_acquire);
+    while (static_cast<std::uint32_t>(queue) < static_cast<std::uint32_t>(queue >> 32)) {
+        if (m_jobQueue.compare_exchange_weak(queue, queue + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            job = static_cast<std::uint32_t>(queue);
+            jobs = static_cast<std::uint32_t>(queue >> 32);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ParallelAbstraction::RunJob(std::uint32_t job)

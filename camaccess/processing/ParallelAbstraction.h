@@ -18,7 +18,9 @@ class WorkerPool;
 // each seam. Tile and border-tile jobs are independent (border tiles read copies of the input
 // and write memory of their own), so they form one round: the calling thread and T − 1 workers
 // of the processing context's pool take the jobs in order from a shared counter until none is
-// left. The job tables behind the runs are shared by every stage of the process; each entry
+// left. The run ends when its jobs are done, not when every worker has answered: a worker woken
+// late (on a loaded machine that can be milliseconds) finds no job and goes back to sleep, or
+// helps whichever run of the stage is in progress then. The job tables behind the runs are shared by every stage of the process; each entry
 // point holds their run lock, so runs of several processing contexts follow one another.
 class ParallelAbstraction {
 public:
@@ -45,9 +47,8 @@ public:
     // Builds the job tables when missing, adopts the shared thread count and, when asked,
     // prepares the stage.
     void SyncThreads(bool prepare);
-    // The entry of a worker during a tiled run: takes jobs until none is left, then posts the
-    // worker's semaphore. The queue's control values, workers out of range and messages
-    // outside a run are ignored.
+    // The entry of a worker: takes jobs of the tiled run in progress until none is left. The
+    // queue's control values and messages outside a run are ignored.
     void TakeJobs(std::uint32_t worker);
     // Cuts both images into T tiles and sets the border-tile heights (entry T of each list);
     // step is the record's sampling factor, checked against the height ratio. Returns 0.
@@ -96,12 +97,16 @@ private:
     void PrepareJobRecords();
     // Runs jobs from the shared counter until none is left.
     void DrainJobs();
+    // Takes the next job of the run in progress, if one is left; also gives the run's job count.
+    bool TakeJob(std::uint32_t& job, std::uint32_t& jobs);
     // Runs one tile or border-tile job into its result.
     void RunJob(std::uint32_t job);
 
-    // The jobs of the tiled run in progress (0 outside a run) and the next one to take.
-    std::atomic<std::uint32_t> m_nRunJobs{0};
-    std::atomic<std::uint32_t> m_nNextJob{0};
+    // The tiled run in progress: its job count in the upper half (0 outside a run), the next job
+    // to take in the lower. One word, so that a job is only ever taken from a run that is set up.
+    std::atomic<std::uint64_t> m_jobQueue{0};
+    // The jobs of the run in progress that are done; the calling thread waits on it.
+    std::atomic<std::uint32_t> m_nJobsDone{0};
 };
 
 // The handler of the pool's workers: runs message as a job of the stage (user data); a null

@@ -33,9 +33,6 @@ void ParallelJobTables::Ensure()
     const std::size_t count = threads;
     const std::size_t jobCount = 2 * count - 1;
     results.assign(jobCount, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        semaphores.push_back(std::make_unique<TKSemaphore>(0));
-    }
     jobSteps.assign(jobCount, StepRecord{});
     jobShading.assign(jobCount, LumxShadingData{});
     for (std::size_t k = 0; k < jobCount; ++k) {
@@ -50,7 +47,6 @@ void ParallelJobTables::Ensure()
 void ParallelJobTables::Free()
 {
     results.clear();
-    semaphores.clear();
     jobSteps.clear();
     jobShading.clear();
     splitIn.clear();

@@ -2,7 +2,6 @@
 
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/StepRecord.h"
-#include "Toolkit/Common/TKSemaphore.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +12,10 @@
 namespace vyk::lumbrix {
 
 // The job tables that all stages of all processing contexts share: the thread count, the
-// per-job records and results, the per-worker semaphores, the split lists and the tile lists
-// of the run in progress. Only one tiled run may use them at a time, so every entry point of
-// the framework holds RunLock() while it touches them; workers only touch the rows of their
-// own job, between the post that hands them the job and the semaphore post that ends it.
+// per-job records and results, the split lists and the tile lists of the run in progress. Only
+// one tiled run may use them at a time, so every entry point of the framework holds RunLock()
+// while it touches them; workers only touch the rows of their own job, between taking it from
+// the running stage's queue and counting it done.
 struct ParallelJobTables {
     static constexpr std::uint8_t kMaxThreads = 8;
 
@@ -38,7 +37,6 @@ struct ParallelJobTables {
     bool built = false;
     std::uint8_t builtFor = 0;
     std::vector<std::int32_t> results;
-    std::vector<std::unique_ptr<TKSemaphore>> semaphores;
     std::vector<StepRecord> jobSteps;
     std::vector<LumxShadingData> jobShading;
     LumxShadingData sharedShading{};
