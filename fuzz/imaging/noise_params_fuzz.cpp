@@ -10,6 +10,7 @@
 
 #include "imaging/base/AblaufUeberwachung.h"
 #include "imaging/base/CBereich.h"
+#include "imaging/base/CI1Matrix.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/CTimeTable.h"
 #include "imaging/base/DaempfungsLut000.h"
@@ -20,6 +21,7 @@
 #include "imaging/filters/CNoisefilterSUSAN1.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
 #include "imaging/filters/KantenGlaettungVarianten.h"
+#include "imaging/filters/MaskMoireFilter000.h"
 #include "imaging/filters/RauschFilterA000.h"
 #include "imaging/filters/RauschfilterKrmGlt.h"
 #include "imaging/filters/RauschfilterLM010.h"
@@ -27,6 +29,7 @@
 #include "imaging/filters/RauschfilterLM100.h"
 #include "imaging/filters/RauschfilterLM200.h"
 #include "imaging/filters/SchaerfeFilterVarianten.h"
+#include "imaging/filters/SigmaMoireFilter000.h"
 #include "fuzz/imaging/FuzzReader.h"
 
 namespace {
@@ -375,21 +378,111 @@ void FuzzBandPassMoire(FuzzReader& in)
     }
 }
 
+// An 8-bit plane of fuzzed bytes.
+struct BytePlane {
+    BytePlane(int rows, int cols, FuzzReader& in) : bytes(static_cast<std::size_t>(rows) * std::max(cols, 0))
+    {
+        for (std::uint8_t& b : bytes) {
+            b = static_cast<std::uint8_t>(in.Byte());
+        }
+        matrix.Init(rows, std::max(cols, 0), bytes.data());
+    }
+    std::vector<std::uint8_t> bytes;
+    CI1Matrix matrix;
+};
+
+// The sigma moire filters with fuzzed set 8001 and largest grey value, sizes now and then unequal.
+void FuzzSigmaMoire(FuzzReader& in)
+{
+    SigmaMoireFilter000 f000;
+    SigmaMoireFilter003 f003;
+    SigmaMoireFilter004 f004;
+    SigmaMoireFilter000* const filters[3] = {&f000, &f003, &f004};
+    SigmaMoireFilter000& filter = *filters[in.Byte() % 3];
+    int set[2] = {in.Range(-2, 12), AnyInt(in)};
+    filter.SetParameter(set, nullptr);
+    filter.gwMax = AnyInt(in);
+    AblaufUeberwachung monitor(5);
+    if (in.Byte() % 2 == 1)
+        filter.SetAblaufUeberwachung(&monitor);
+    const int rows = in.Range(1, 40);
+    const int cols = in.Range(1, 40);
+    ColourPlanes inputs(in, rows, cols);
+    ColourPlanes outputs(in, rows, cols);
+    int result = 0;
+    switch (in.Byte() % 3) {
+    case 0:
+        result = filter.Korrektur(&inputs.red.matrix, &inputs.green.matrix, &inputs.blue.matrix, &outputs.red.matrix,
+                                  &outputs.green.matrix, &outputs.blue.matrix);
+        break;
+    case 1:
+        result = filter.Homogenitaet(&inputs.red.matrix, &inputs.green.matrix, &inputs.blue.matrix,
+                                     &outputs.red.matrix, &outputs.green.matrix, &outputs.blue.matrix);
+        break;
+    default:
+        result = filter.Homogenitaet(&inputs.red.matrix, &inputs.green.matrix, &inputs.blue.matrix,
+                                     &outputs.green.matrix);
+    }
+    CheckResult(result);
+}
+
+// The mask moire filter's seven forms with fuzzed set 10001, sizes, strides and masks.
+void FuzzMaskMoire(FuzzReader& in)
+{
+    MaskMoireFilter000 filter;
+    int set[2] = {in.Range(-2, 140), AnyInt(in)};
+    filter.SetParameter(set, nullptr);
+    filter.gwMax = AnyInt(in);
+    AblaufUeberwachung monitor(5);
+    if (in.Byte() % 2 == 1)
+        filter.SetAblaufUeberwachung(&monitor);
+    const int rows = in.Range(1, 36);
+    const int cols = in.Range(1, 36);
+    const int form = in.Byte() % 7;
+    int result = 0;
+    if (form < 2) {
+        const int width = in.Range(-1, cols);
+        BytePlane rgbIn(rows, 3 * width + in.Range(-2, 4), in);
+        BytePlane rgbOut(rows - (in.Byte() % 16 == 0 ? 1 : 0), 3 * width + in.Range(-2, 4), in);
+        BytePlane mask(rows, width + in.Range(-2, 3), in);
+        result = form == 0 ? filter.Korrektur(width, &rgbIn.matrix, &rgbOut.matrix)
+                           : filter.Korrektur(width, &mask.matrix, &rgbIn.matrix, &rgbOut.matrix);
+    } else if (form < 4) {
+        BytePlane r(rows, cols, in), g(rows, cols, in), b(rows, cols - (in.Byte() % 16 == 0 ? 1 : 0), in);
+        BytePlane ro(rows, cols, in), go(rows, cols, in), bo(rows, cols, in);
+        BytePlane mask(rows, cols + (in.Byte() % 16 == 0 ? 1 : 0), in);
+        result = form == 2 ? filter.Korrektur(&r.matrix, &g.matrix, &b.matrix, &ro.matrix, &go.matrix, &bo.matrix)
+                           : filter.Korrektur(&mask.matrix, &r.matrix, &g.matrix, &b.matrix, &ro.matrix, &go.matrix,
+                                              &bo.matrix);
+    } else {
+        ColourPlanes inputs(in, rows, cols);
+        ColourPlanes outputs(in, rows, cols);
+        BytePlane mask8(rows, cols, in);
+        Plane mask16(rows, cols - (in.Byte() % 16 == 0 ? 1 : 0), in);
+        CI2Matrix* planes[6] = {&inputs.red.matrix,  &inputs.green.matrix,  &inputs.blue.matrix,
+                                &outputs.red.matrix, &outputs.green.matrix, &outputs.blue.matrix};
+        if (form == 4)
+            result = filter.Korrektur(&mask8.matrix, planes[0], planes[1], planes[2], planes[3], planes[4], planes[5]);
+        else if (form == 5)
+            result = filter.Korrektur(planes[0], planes[1], planes[2], planes[3], planes[4], planes[5]);
+        else
+            result = filter.Korrektur(&mask16.matrix, planes[0], planes[1], planes[2], planes[3], planes[4],
+                                      planes[5]);
+    }
+    CheckResult(result);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzReader in(data, size);
-    const int which = in.Byte() % 7;
+    const int which = in.Byte() % 9;
     if (which >= 3) {
-        if (which == 3)
-            FuzzNoise(in);
-        else if (which == 4)
-            FuzzSharpening(in);
-        else if (which == 5)
-            FuzzEdgeSmoothing(in);
-        else
-            FuzzBandPassMoire(in);
+        using Run = void (*)(FuzzReader&);
+        static const Run runs[] = {FuzzNoise, FuzzSharpening, FuzzEdgeSmoothing, FuzzBandPassMoire, FuzzSigmaMoire,
+                                   FuzzMaskMoire};
+        runs[which - 3](in);
         return 0;
     }
     const int rows = in.Range(1, 24);

@@ -49,7 +49,7 @@
 #include "imaging/filters/CNoisefilterSUSAN.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
 #include "imaging/filters/RGBMoireFilter.h"
-#include "imaging/filters/SigmaMoireFilter.h"
+#include "imaging/filters/SigmaMoireFilter000.h"
 
 class ZaleqInterpolationsInterface1 : public ZaleqInterpolationsInterface {
 public:

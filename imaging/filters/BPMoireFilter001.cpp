@@ -34,6 +34,22 @@ Band ShareBand(int xf, int xc, int64_t m)
     return {d, std::max({relative, m, int64_t{1}})};
 }
 
+// pixel(i, m, band) over every sample when the planes have g's size: 1; -1 gf, -2 another plane
+// of another size (nothing written).
+template <class Pixel>
+int EachBand(CI2Matrix* g, CI2Matrix* gf, CI2Matrix* gc, CI2Matrix* x, CI2Matrix* xf, CI2Matrix* xc, Pixel pixel)
+{
+    if (!gravimund::filters::SameSize(g, gf))
+        return -1;
+    if (!gravimund::filters::AllSameSize({g, gc, x, xf, xc}))
+        return -2;
+    for (size_t i = 0; i < Pixels(g); ++i) {
+        const int64_t m = RelativeBand(gf->data[i], gc->data[i]);
+        pixel(i, m, ShareBand(xf->data[i], xc->data[i], m));
+    }
+    return 1;
+}
+
 }  // namespace
 
 BPMoireFilter001::~BPMoireFilter001() = default;
@@ -122,32 +138,18 @@ int BPMoireFilter001::BandpassFilterFaktor()
 int BPMoireFilter001::BandPassReduktion(CI2Matrix* g, CI2Matrix* gf, CI2Matrix* gc, CI2Matrix* x, CI2Matrix* xf,
                                         CI2Matrix* xc)
 {
-    if (!gravimund::filters::SameSize(g, gf))
-        return -1;
-    if (!gravimund::filters::AllSameSize({g, gc, x, xf, xc}))
-        return -2;
-    for (size_t i = 0; i < Pixels(g); ++i) {
-        const int64_t m = RelativeBand(gf->data[i], gc->data[i]);
-        const Band band = ShareBand(xf->data[i], xc->data[i], m);
+    return EachBand(g, gf, gc, x, xf, xc, [&](size_t i, int64_t m, Band band) {
         const int64_t result = x->data[i] - band.d + band.d * m / band.t;
         xc->data[i] = static_cast<uint16_t>(std::clamp<int64_t>(result, 1, 65535));
-    }
-    return 1;
+    });
 }
 
 int BPMoireFilter001::BandPassReduktionFaktor(CI2Matrix* g, CI2Matrix* gf, CI2Matrix* gc, CI2Matrix* x,
                                               CI2Matrix* xf, CI2Matrix* xc)
 {
-    if (!gravimund::filters::SameSize(g, gf))
-        return -1;
-    if (!gravimund::filters::AllSameSize({g, gc, x, xf, xc}))
-        return -2;
-    for (size_t i = 0; i < Pixels(g); ++i) {
-        const int64_t m = RelativeBand(gf->data[i], gc->data[i]);
-        const Band band = ShareBand(xf->data[i], xc->data[i], m);
+    return EachBand(g, gf, gc, x, xf, xc, [&](size_t i, int64_t m, Band band) {
         xc->data[i] = static_cast<uint16_t>(std::max<int64_t>(1000 - m * 1000 / band.t, 1));
-    }
-    return 1;
+    });
 }
 
 int BPMoireFilter001::BandpassExtraktion(CI2Matrix* x, CI2Matrix* xf, CI2Matrix* xc)

@@ -88,6 +88,10 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         EXPECT_EQ(values.doubles, expected.doubles);
     }
 
+    // The sigma moire filters' box half-length and threshold.
+    const SetValues sigma = Read(8001);
+    EXPECT_EQ(std::vector<int>(sigma.ints.begin(), sigma.ints.begin() + 2), (std::vector<int>{10, 20}));
+
     // The noise filters' own defaults: the edge-preserving filter's span, dark ramp, edge
     // parameter and knee, the SUSAN filter's second value, radius and threshold.
     const SetValues noise = Read(6001);
@@ -158,8 +162,11 @@ TEST_F(ParameterSetsTest, TheUnnamedSetsStoreOnlyTheirUsedValues)
     std::fill(std::begin(read), std::end(read), -1);
     facade.GetParameter(8001, read, doubles);
     EXPECT_EQ(std::vector<int>(read, read + 3), (std::vector<int>{11, 12, -1}));
-    EXPECT_TRUE(Logged("SigmaMoireFilter003::SetParameter 11 1"));
-    EXPECT_TRUE(Logged("SigmaMoireFilter004::SetParameter 11 1"));
+    for (const SigmaMoireFilter000* sigma : {static_cast<SigmaMoireFilter000*>(&facade.sigmaMoireFilter003),
+                                             static_cast<SigmaMoireFilter000*>(&facade.sigmaMoireFilter004)}) {
+        EXPECT_EQ(sigma->len, 11);
+        EXPECT_EQ(sigma->swl, 12);
+    }
 }
 
 TEST_F(ParameterSetsTest, IdsOfNoSetChangeNothing)

@@ -17,8 +17,6 @@
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/filters/CCAMA_Interface.h"
-#include "imaging/filters/ZaleqAntiMoireInterface.h"
 #include "imaging/scan/CCSC_Interface.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
 #include "imaging/scan/DualOutputCalibrationInterface.h"
@@ -46,7 +44,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(VersionOf(CreateICCProfileFarbtransformationsInterface(16383)), (Version{1, 0, 2}));
     EXPECT_EQ(VersionOf(CreateZaleqFarbraumtransformationsInterface(16383)), (Version{1, 2, 0}));
     EXPECT_EQ(VersionOf(CreateZaleqAWBInterface()), (Version{1, 0, 6}));
-    EXPECT_EQ(VersionOf(CreateZaleqAntiMoireInterface(16383)), (Version{1, 1, 14}));
     EXPECT_EQ(VersionOf(CreateZaleqPiezoScanKalibrierungsInterface(nullptr)), (Version{1, 16, 9}));
     EXPECT_EQ(VersionOf(CreateSiemensSternAnalyseInterface(16383)), (Version{1, 1, 2}));
 
@@ -55,8 +52,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(dual->GetVersion(d[0], d[1], d[2], d[3]), 0);
     EXPECT_EQ((Version{d[0], d[1], d[2], d[3]}), (Version{1, 1, 4, 1}));
 
-    std::unique_ptr<ZaleqAntiMoireInterface> antiMoire(CreateZaleqAntiMoireInterface(16383));
-    EXPECT_EQ(VersionOf(new CCAMA_Interface(antiMoire.get())), (Version{1, 1, 5}));
     EXPECT_EQ(VersionOf(new CCSC_Interface(nullptr)), (Version{1, 14, 3}));
 }
 
