@@ -182,8 +182,15 @@ int BlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
     for (int y = y0; y <= y1; ++y) {
         std::uint16_t* L = first + y * W + x;
         std::uint16_t* R = L + 1;
+        // The row line through the pair serves both samples: its fit reads neither of them.
+        Direction(L, 1, false, rowEstimate, rowQuality, rowUsable);
+        const double rowSecond = secondEstimate;
+        const double rowQ = rowQuality;
         for (bool second : {false, true}) {
-            Direction(L, 1, second, rowEstimate, rowQuality, rowUsable);
+            if (second) {
+                rowEstimate = rowSecond;
+                rowQuality = rowQ;
+            }
             Direction(second ? L - W : L, downRight, second, downRightEstimate, downRightQuality, downRightUsable);
             Direction(second ? L + W : L, upRight, second, upRightEstimate, upRightQuality, upRightUsable);
             if (rowUsable || downRightUsable || upRightUsable)

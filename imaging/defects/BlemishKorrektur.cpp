@@ -11,13 +11,7 @@ using gravimund::defects::Linie;
 
 int BlemishKorrektur000::Korrektur(CI2Matrix* newImage, CBlemishPixel* newMap)
 {
-    if (!gravimund::defects::Korrigierbar(newImage, newMap))
-        return 0;
-    image = newImage;
-    map = newMap;
-    ParameterInitUndCheck();
-    RunLists(*this);
-    return 1;
+    return RunLists(*this, newImage, newMap);
 }
 
 int BlemishKorrektur000::KorrekturBildInit(CI2Matrix* newImage)
@@ -37,14 +31,13 @@ int BlemishKorrektur000::KorrekturBildInit(CI2Matrix* newImage)
 
 int BlemishKorrektur000::ParameterInitUndCheck()
 {
-    TakeImage(image);
-    TakeMap();
+    TakeRun();
     return 1;
 }
 
 int BlemishKorrektur000::InitPointer()
 {
-    first = image != nullptr ? image->data : nullptr;
+    RefreshFirst();
     return 1;
 }
 

@@ -18,19 +18,12 @@ int BlemishKorrektur2::GetParameter(int* ints, double*)
 
 int BlemishKorrektur2::Korrektur(CI2Matrix* newImage, CBlemishPixel* newMap)
 {
-    if (!gravimund::defects::Korrigierbar(newImage, newMap))
-        return 0;
-    image = newImage;
-    map = newMap;
-    ParameterInitUndCheck();
-    RunLists(*this);
-    return 1;
+    return RunLists(*this, newImage, newMap);
 }
 
 int BlemishKorrektur2::ParameterInitUndCheck()
 {
-    TakeImage(image);
-    TakeMap();
+    TakeRun();
     return 1;
 }
 
@@ -49,7 +42,7 @@ int BlemishKorrektur2::ParameterInitUndCheck2()
 
 int BlemishKorrektur2::InitPointer()
 {
-    first = image != nullptr ? image->data : nullptr;
+    RefreshFirst();
     return 1;
 }
 

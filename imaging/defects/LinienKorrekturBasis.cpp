@@ -118,32 +118,31 @@ int LinienKorrekturBasis::PointCorrection(int index, int lo, int hi)
     return 1;
 }
 
+int LinienKorrekturBasis::Run(int pos, int last, int border, std::uint16_t* start, std::ptrdiff_t along, int count,
+                              std::ptrdiff_t step, bool weighted, int lo, int hi)
+{
+    const auto side = SeiteFuer(pos, last, border);
+    if (!side)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint16_t* p = start + i * along;
+        *p = static_cast<std::uint16_t>(Begrenzt(SegmentWert(Linie{p, step}, *side, weighted), lo, hi));
+    }
+    return 1;
+}
+
 int LinienKorrekturBasis::ColumnRun(int c, int r0, int r1, bool weighted, int lo, int hi)
 {
     if (first == nullptr)
         return 0;
-    const auto side = SeiteFuer(c, lastColumn, horizontalBorder);
-    if (!side)
-        return 0;
-    for (int r = r0; r <= r1; ++r) {
-        std::uint16_t* p = At(r, c);
-        *p = static_cast<std::uint16_t>(Begrenzt(SegmentWert(Linie{p, 1}, *side, weighted), lo, hi));
-    }
-    return 1;
+    return Run(c, lastColumn, horizontalBorder, At(r0, c), columns, r1 - r0 + 1, 1, weighted, lo, hi);
 }
 
 int LinienKorrekturBasis::RowRun(int r, int c0, int c1, bool weighted, int lo, int hi)
 {
     if (first == nullptr)
         return 0;
-    const auto side = SeiteFuer(r, lastRow, verticalBorder);
-    if (!side)
-        return 0;
-    for (int c = c0; c <= c1; ++c) {
-        std::uint16_t* p = At(r, c);
-        *p = static_cast<std::uint16_t>(Begrenzt(SegmentWert(Linie{p, columns}, *side, weighted), lo, hi));
-    }
-    return 1;
+    return Run(r, lastRow, verticalBorder, At(r, c0), 1, c1 - c0 + 1, columns, weighted, lo, hi);
 }
 
 void LinienKorrekturBasis::SetOffsets(const int* ints)

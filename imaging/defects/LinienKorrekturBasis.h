@@ -7,6 +7,7 @@
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/defects/KorrekturHilfen.h"
 
 namespace gravimund::defects {
 
@@ -40,10 +41,16 @@ protected:
     void TakeImage(CI2Matrix* image);
     // The three vectors and their valid counts from the stored map.
     void TakeMap();
-    // Runs points, columns and rows in order with the first sample refreshed before each list.
+    // Stores image and map, sets up, and runs points, columns and rows in order with the first
+    // sample refreshed before each list: 1, or 0 (nothing done) without image, samples or map.
     template <class Self>
-    static void RunLists(Self& self)
+    static int RunLists(Self& self, CI2Matrix* image, CBlemishPixel* map)
     {
+        if (!Korrigierbar(image, map))
+            return 0;
+        self.image = image;
+        self.map = map;
+        self.ParameterInitUndCheck();
         self.InitPointer();
         for (int i = 0; i < self.pointCount; ++i)
             self.PunktdefektKorrektur(i);
@@ -53,7 +60,15 @@ protected:
         self.InitPointer();
         for (int i = 0; i < self.rowCount; ++i)
             self.ZeilendefektKorrektur(i);
+        return 1;
     }
+    // Size and map from the stored image and map; the first sample again from the image.
+    void TakeRun()
+    {
+        TakeImage(image);
+        TakeMap();
+    }
+    void RefreshFirst() { first = image != nullptr ? image->data : nullptr; }
     std::uint16_t* At(int r, int c) const { return first + static_cast<std::ptrdiff_t>(r) * columns + c; }
     // The column segment at index shifted by both offsets, or the row segment as given, cut to
     // the image: false when it lies wholly outside (or there is no list).
@@ -68,6 +83,10 @@ protected:
     // weighted by the gradients or plain. 1, or 0 when the lines leave the image.
     int ColumnRun(int c, int r0, int r1, bool weighted, int lo, int hi);
     int RowRun(int r, int c0, int c1, bool weighted, int lo, int hi);
+    // count pixels from start, along apart, on lines of step across them, at position pos of
+    // 0..last of that line.
+    int Run(int pos, int last, int border, std::uint16_t* start, std::ptrdiff_t along, int count,
+            std::ptrdiff_t step, bool weighted, int lo, int hi);
     void SetOffsets(const int* ints);
     void GetOffsets(int* ints) const;
 };
