@@ -342,77 +342,43 @@ int MaskMoireFilter000::RGBParameterExit()
 
 // --- tone steps ---
 
-int MaskMoireFilter000::Farb_TonReduziert()
+int MaskMoireFilter000::Tones(Kind kind, bool maskedOnly)
 {
-    MaskTones(*this, true, nullptr).Split(Planes(redIn16, greenIn16, blueIn16), redTone, blueTone);
+    // The interleaved steps report each row they finish.
+    const MaskTones steps(*this, maskedOnly, kind == Kind::Interleaved ? std::function<void()>([this] { Report(cols); })
+                                                                       : nullptr);
+    switch (kind) {
+    case Kind::Planes16: steps.Split(Planes(redIn16, greenIn16, blueIn16), redTone, blueTone); break;
+    case Kind::Planes8: steps.Split(Planes(redIn8, greenIn8, blueIn8), redTone, blueTone); break;
+    case Kind::Interleaved: steps.Split(Interleaved(rgbIn), redTone, blueTone); break;
+    }
     return 1;
 }
 
-int MaskMoireFilter000::Farb_TonReduziertInvers()
+int MaskMoireFilter000::Rebuild(Kind kind, bool maskedOnly)
 {
-    MaskTones(*this, true, nullptr).Rebuild(Planes(redOut16, greenOut16, blueOut16));
+    const MaskTones steps(*this, maskedOnly, kind == Kind::Interleaved ? std::function<void()>([this] { Report(cols); })
+                                                                       : nullptr);
+    switch (kind) {
+    case Kind::Planes16: steps.Rebuild(Planes(redOut16, greenOut16, blueOut16)); break;
+    case Kind::Planes8: steps.Rebuild(Planes(redOut8, greenOut8, blueOut8)); break;
+    case Kind::Interleaved: steps.Rebuild(Interleaved(rgbOut)); break;
+    }
     return 1;
 }
 
-int MaskMoireFilter000::BFarb_TonReduziert()
-{
-    MaskTones(*this, true, nullptr).Split(Planes(redIn8, greenIn8, blueIn8), redTone, blueTone);
-    return 1;
-}
-
-int MaskMoireFilter000::BFarb_TonReduziertInvers()
-{
-    MaskTones(*this, true, nullptr).Rebuild(Planes(redOut8, greenOut8, blueOut8));
-    return 1;
-}
-
-int MaskMoireFilter000::Farb_TonKomplett()
-{
-    MaskTones(*this, false, nullptr).Split(Planes(redIn16, greenIn16, blueIn16), redTone, blueTone);
-    return 1;
-}
-
-int MaskMoireFilter000::Farb_TonKomplettInvers()
-{
-    MaskTones(*this, false, nullptr).Rebuild(Planes(redOut16, greenOut16, blueOut16));
-    return 1;
-}
-
-int MaskMoireFilter000::BFarb_TonKomplett()
-{
-    MaskTones(*this, false, nullptr).Split(Planes(redIn8, greenIn8, blueIn8), redTone, blueTone);
-    return 1;
-}
-
-int MaskMoireFilter000::BFarb_TonKomplettInvers()
-{
-    MaskTones(*this, false, nullptr).Rebuild(Planes(redOut8, greenOut8, blueOut8));
-    return 1;
-}
-
-int MaskMoireFilter000::RGBFarb_TonReduziert()
-{
-    MaskTones(*this, true, [this] { Report(cols); }).Split(Interleaved(rgbIn), redTone, blueTone);
-    return 1;
-}
-
-int MaskMoireFilter000::RGBFarb_TonReduziertInvers()
-{
-    MaskTones(*this, true, [this] { Report(cols); }).Rebuild(Interleaved(rgbOut));
-    return 1;
-}
-
-int MaskMoireFilter000::RGBFarb_TonKomplett()
-{
-    MaskTones(*this, false, [this] { Report(cols); }).Split(Interleaved(rgbIn), redTone, blueTone);
-    return 1;
-}
-
-int MaskMoireFilter000::RGBFarb_TonKomplettInvers()
-{
-    MaskTones(*this, false, [this] { Report(cols); }).Rebuild(Interleaved(rgbOut));
-    return 1;
-}
+int MaskMoireFilter000::Farb_TonReduziert() { return Tones(Kind::Planes16, true); }
+int MaskMoireFilter000::Farb_TonReduziertInvers() { return Rebuild(Kind::Planes16, true); }
+int MaskMoireFilter000::BFarb_TonReduziert() { return Tones(Kind::Planes8, true); }
+int MaskMoireFilter000::BFarb_TonReduziertInvers() { return Rebuild(Kind::Planes8, true); }
+int MaskMoireFilter000::Farb_TonKomplett() { return Tones(Kind::Planes16, false); }
+int MaskMoireFilter000::Farb_TonKomplettInvers() { return Rebuild(Kind::Planes16, false); }
+int MaskMoireFilter000::BFarb_TonKomplett() { return Tones(Kind::Planes8, false); }
+int MaskMoireFilter000::BFarb_TonKomplettInvers() { return Rebuild(Kind::Planes8, false); }
+int MaskMoireFilter000::RGBFarb_TonReduziert() { return Tones(Kind::Interleaved, true); }
+int MaskMoireFilter000::RGBFarb_TonReduziertInvers() { return Rebuild(Kind::Interleaved, true); }
+int MaskMoireFilter000::RGBFarb_TonKomplett() { return Tones(Kind::Interleaved, false); }
+int MaskMoireFilter000::RGBFarb_TonKomplettInvers() { return Rebuild(Kind::Interleaved, false); }
 
 int MaskMoireFilter000::ConvertMrk()
 {

@@ -127,6 +127,10 @@ protected:
     // The masked run of a form whose planes are stored; the complete run likewise.
     int MaskedRun(Kind kind);
     int CompleteRun(Kind kind);
+    // The bodies of the twelve tone steps: the form's tones, or its rebuild, of the marked pixels
+    // or of all.
+    int Tones(Kind kind, bool maskedOnly);
+    int Rebuild(Kind kind, bool maskedOnly);
     // The check of the form's stored planes: true when every one is there at the image's size.
     bool PlanesFit(Kind kind) const;
     bool MaskHoldsPixels() const;
