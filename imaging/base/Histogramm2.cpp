@@ -24,20 +24,40 @@ int Bins::Of(int v) const
 
 namespace {
 
-// Width 1 needs no division: the sample clamped to the bins below and above the range.
-void CountUnitBins(const CI2Matrix& plane, const Sites& sites, const Bins& bins, int* histogram, SampleRange& range)
+// The rows of a region lie a plane's width apart, a stride the processor's own fetching does not
+// follow: each row's samples are asked for a few rows before they are counted. Always inlined:
+// the compiler takes a function made of fetches only for one without effects and drops its calls.
+constexpr int kAhead = 4;
+
+[[gnu::always_inline]] inline void FetchSpan(const uint16_t* row, int first, int end)
 {
-    const int64_t below = int64_t{bins.lowest} - 1;
-    const int64_t above = int64_t{bins.highest} + 1;
+    if (first >= end)
+        return;
+    const auto* from = reinterpret_cast<const char*>(row + first);
+    const auto* last = reinterpret_cast<const char*>(row + end - 1);
+    for (; from < last; from += 64)
+        __builtin_prefetch(from, 0, 3);
+    __builtin_prefetch(last, 0, 3);
+}
+
+// The counts are ints like the sites' fields: locals keep the loop from reloading them after
+// every count.
+template <class BinOf>
+void CountSites(const CI2Matrix& plane, const Sites& sites, int* histogram, SampleRange& range, BinOf binOf)
+{
+    const int firstColumn = sites.firstColumn, endColumn = sites.endColumn, columnStep = sites.columnStep;
+    const ptrdiff_t stride = plane.cols;
     int smallest = range.smallest;
     int largest = range.largest;
     for (int r = sites.firstRow; r < sites.endRow; r += sites.rowStep) {
-        const uint16_t* row = plane.data + static_cast<ptrdiff_t>(r) * plane.cols;
-        for (int c = sites.firstColumn; c < sites.endColumn; c += sites.columnStep) {
+        const uint16_t* row = plane.data + r * stride;
+        if (r + kAhead * sites.rowStep < sites.endRow)
+            FetchSpan(row + kAhead * sites.rowStep * stride, firstColumn, endColumn);
+        for (int c = firstColumn; c < endColumn; c += columnStep) {
             const int v = row[c];
             smallest = std::min(smallest, v);
             largest = std::max(largest, v);
-            ++histogram[std::clamp<int64_t>(v, below, above) - below];
+            ++histogram[binOf(v)];
         }
     }
     range = {smallest, largest};
@@ -47,18 +67,15 @@ void CountUnitBins(const CI2Matrix& plane, const Sites& sites, const Bins& bins,
 
 void Count(const CI2Matrix& plane, const Sites& sites, const Bins& bins, int* histogram, SampleRange& range)
 {
-    if (bins.step == 1) {
-        CountUnitBins(plane, sites, bins, histogram, range);
+    if (bins.step != 1) {
+        CountSites(plane, sites, histogram, range, [copy = bins](int v) { return copy.Of(v); });
         return;
     }
-    for (int r = sites.firstRow; r < sites.endRow; r += sites.rowStep) {
-        const uint16_t* row = plane.data + static_cast<ptrdiff_t>(r) * plane.cols;
-        for (int c = sites.firstColumn; c < sites.endColumn; c += sites.columnStep) {
-            const int v = row[c];
-            range = {std::min(range.smallest, v), std::max(range.largest, v)};
-            ++histogram[bins.Of(v)];
-        }
-    }
+    // Width 1 needs no division: the sample clamped to the bins below and above the range.
+    const int64_t below = int64_t{bins.lowest} - 1;
+    const int64_t above = int64_t{bins.highest} + 1;
+    CountSites(plane, sites, histogram, range,
+               [below, above](int v) { return std::clamp<int64_t>(v, below, above) - below; });
 }
 
 namespace {
