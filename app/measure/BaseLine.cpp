@@ -10,20 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-FormPoint ClickPoint(QPointF imagePoint, QPoint viewPoint)
-{
-    // Without an image a point has no relative place; it stays at the origin.
-    const auto reference = static_cast<float>(GetReferenceWidth());
-    if (reference <= 0)
-        return {viewPoint.x(), viewPoint.y(), 0, 0};
-    return {viewPoint.x(), viewPoint.y(), static_cast<float>(imagePoint.x()) / reference,
-            static_cast<float>(imagePoint.y()) / reference};
-}
-
-} // namespace
-
 BaseLine::BaseLine(FormContainerIF* container, int id, QPointF imagePoint, QPoint viewPoint) : Form(container, id)
 {
     const FormPoint click = ClickPoint(imagePoint, viewPoint);
@@ -55,20 +41,14 @@ void BaseLine::UpdateValue()
 
 void BaseLine::UpdateBoundingRect()
 {
-    const FormPoint& a = points_.at(0);
-    const FormPoint& b = points_.at(1);
-    bounds_ = WinRect{a.x, a.y, b.x, b.y}.Normalized();
-    ++bounds_.right;
-    ++bounds_.bottom;
+    bounds_ = SpanRect(points_.at(0), points_.at(1));
 }
 
-QRect BaseLine::LabelRect(QPoint p0, QPoint p1, QSize extent, int textPosition, const WinRect& visible)
+BaseLine::SegmentLabel BaseLine::PlaceAlongSegment(QPoint p0, QPoint p1, QSize extent)
 {
     const int w = extent.width();
     const int h = extent.height();
     const int x0 = p0.x(), y0 = p0.y(), x1 = p1.x(), y1 = p1.y();
-    if (textPosition != 0 || p0 == p1)
-        return QRect(x0 - w / 2, y0 - h, w, h);
     const int dx = x0 - x1;
     const int dy = y0 - y1;
     const int s = (dx > 0 && dy > 0) || (dx < 0 && dy < 0) ? 1 : -1;
@@ -88,11 +68,19 @@ QRect BaseLine::LabelRect(QPoint p0, QPoint p1, QSize extent, int textPosition, 
         vx += 2 * mx;
         vy += 2 * t;
     }
-    if (left < visible.left || top < visible.top || left + w > visible.right || top + h > visible.bottom) {
-        left -= vx;
-        top -= vy;
-    }
-    return QRect(left, top, w, h);
+    return {QRect(left, top, w, h), QPoint(vx, vy)};
+}
+
+QRect BaseLine::LabelRect(QPoint p0, QPoint p1, QSize extent, int textPosition, const WinRect& visible)
+{
+    if (textPosition != 0 || p0 == p1)
+        return QRect(p0.x() - extent.width() / 2, p0.y() - extent.height(), extent.width(), extent.height());
+    const SegmentLabel label = PlaceAlongSegment(p0, p1, extent);
+    const QRect& r = label.rect;
+    if (r.left() < visible.left || r.top() < visible.top || r.left() + r.width() > visible.right ||
+        r.top() + r.height() > visible.bottom)
+        return r.translated(-label.offset);
+    return r;
 }
 
 void BaseLine::DrawShape(QPainter& dc, const QRegion*, bool selectMode, const QPen&)
@@ -100,18 +88,8 @@ void BaseLine::DrawShape(QPainter& dc, const QRegion*, bool selectMode, const QP
     const QPoint p0(points_.at(0).x, points_.at(0).y);
     const QPoint p1(points_.at(1).x, points_.at(1).y);
     dc.drawLine(p0, p1);
-    if (IsSelected() && selectMode) {
-        const QPainter::CompositionMode mode = dc.compositionMode();
-        const QPen pen = dc.pen();
-        dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        dc.setPen(QPen(Qt::white, 0, Qt::DotLine));
-        dc.drawLine(p1, p0);
-        dc.setCompositionMode(mode);
-        dc.setPen(pen);
-    }
+    if (IsSelected() && selectMode)
+        DrawXorOutline(dc, [&] { dc.drawLine(p1, p0); });
     const QSize extent = TextExtent(dc.font(), resultText_);
-    const QRect label = LabelRect(p0, p1, extent, textPosition_, View().visible);
-    dc.setPen(ToQColor(textColor_));
-    dc.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
-                QString::fromStdString(resultText_));
+    DrawResultText(dc, LabelRect(p0, p1, extent, textPosition_, View().visible), Qt::AlignLeft | Qt::AlignTop);
 }

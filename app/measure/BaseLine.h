@@ -25,6 +25,14 @@ public:
     // on the other side when it would leave the visible rectangle.
     static QRect LabelRect(QPoint p0, QPoint p1, QSize extent, int textPosition, const WinRect& visible);
 
+    // The label along a segment of some length: above its middle, touching it at a corner, and
+    // the offset from the middle that puts it on the other side when subtracted.
+    struct SegmentLabel {
+        QRect rect;
+        QPoint offset;
+    };
+    static SegmentLabel PlaceAlongSegment(QPoint p0, QPoint p1, QSize extent);
+
 protected:
     float Length() const { return SideLength(0); }
 };

@@ -280,6 +280,18 @@ void CPropertyMeasure::SetCalibUnitIndex(int index)
         cmdProc_->GetPreferences().measureCalibration = index;
 }
 
+// The preferences keep the fixing in the word the scale bar sets.
+int CPropertyMeasure::ScaleBarFixing()
+{
+    return cmdProc_ ? cmdProc_->GetPreferences().scaleBarHeight : 0;
+}
+
+void CPropertyMeasure::SetScaleBarFixing(int fixing)
+{
+    if (cmdProc_)
+        cmdProc_->GetPreferences().scaleBarHeight = fixing;
+}
+
 void CPropertyMeasure::SetMeasureUnitIndex(int index)
 {
     if (cmdProc_)

@@ -59,6 +59,8 @@ public:
     std::optional<std::string> OverlayHeaderFormat() override;
     int CalibUnitIndex() override;
     void SetCalibUnitIndex(int index) override;
+    int ScaleBarFixing() override;
+    void SetScaleBarFixing(int fixing) override;
     void SetMeasureUnitIndex(int index) override;
     MergeState& GetMergeState() override;
     bool IsOverlayVisible() override;

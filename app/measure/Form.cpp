@@ -32,11 +32,6 @@ QRect MarkerSquare(const FormPoint& p)
     return QRect(p.x - 3, p.y - 3, 7, 7);
 }
 
-QRect ToQRect(const WinRect& r)
-{
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
 // The built-in or any other font rebuilt at its size for the shown image.
 ShareableFont RescaledToImage(const FontEx& font)
 {
@@ -196,11 +191,50 @@ float Form::SideLength(int i) const
     return std::sqrt(dx * dx + dy * dy);
 }
 
+FormPoint Form::ClickPoint(QPointF imagePoint, QPoint viewPoint)
+{
+    // Without an image a point has no relative place; it stays at the origin.
+    const auto reference = static_cast<float>(GetReferenceWidth());
+    if (reference <= 0)
+        return {viewPoint.x(), viewPoint.y(), 0, 0};
+    return {viewPoint.x(), viewPoint.y(), static_cast<float>(imagePoint.x()) / reference,
+            static_cast<float>(imagePoint.y()) / reference};
+}
+
+WinRect Form::SpanRect(const FormPoint& a, const FormPoint& b)
+{
+    WinRect span = WinRect{a.x, a.y, b.x, b.y}.Normalized();
+    ++span.right;
+    ++span.bottom;
+    return span;
+}
+
+int Form::HitPenWidth() const
+{
+    const int width = pen_.Get().Width();
+    return width <= 10 ? 11 : width;
+}
+
+void Form::DrawXorOutline(QPainter& dc, const std::function<void()>& draw)
+{
+    const QPainter::CompositionMode mode = dc.compositionMode();
+    const QPen pen = dc.pen();
+    dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    dc.setPen(QPen(Qt::white, 0, Qt::DotLine));
+    draw();
+    dc.setCompositionMode(mode);
+    dc.setPen(pen);
+}
+
+void Form::DrawResultText(QPainter& dc, const QRect& rect, int alignment)
+{
+    dc.setPen(ToQColor(textColor_));
+    dc.drawText(rect, alignment | Qt::TextDontClip | Qt::TextSingleLine, QString::fromStdString(resultText_));
+}
+
 QRegion Form::MakeBandRegion(const FormPoint& a, const FormPoint& b, const QRegion* clip) const
 {
-    int d = pen_.Get().Width();
-    if (d <= 10)
-        d = 11;
+    const int d = HitPenWidth();
     const int e = d / 2;
     const int n = e - d;
     // With a to the left of b (or above it, for a vertical stroke) the hull turns one of two
@@ -316,9 +350,15 @@ void Form::Draw(QPainter& dc, const QRegion* clip, bool selectMode)
         dc.setClipping(false);
 }
 
+void Form::ExcludeFromClip(QPainter& dc, const QRect& square)
+{
+    const QRegion clipping =
+        dc.hasClipping() ? dc.clipRegion() : QRegion(0, 0, dc.device()->width(), dc.device()->height());
+    dc.setClipRegion(clipping - square);
+}
+
 void Form::DrawMarkers(QPainter& dc, const QRegion* clip)
 {
-    QRegion clipping = dc.hasClipping() ? dc.clipRegion() : QRegion(0, 0, dc.device()->width(), dc.device()->height());
     for (const FormPoint& p : points_) {
         const QRect square = MarkerSquare(p);
         if (clip && !clip->intersects(square))
@@ -327,8 +367,7 @@ void Form::DrawMarkers(QPainter& dc, const QRegion* clip)
         dc.drawRect(square.adjusted(0, 0, -1, -1));
         dc.drawLine(p.x - 3, p.y, p.x + 3, p.y);
         dc.drawLine(p.x, p.y - 3, p.x, p.y + 3);
-        clipping -= square;
-        dc.setClipRegion(clipping);
+        ExcludeFromClip(dc, square);
     }
 }
 

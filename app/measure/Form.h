@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRegion>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -122,6 +123,19 @@ public:
     const PenHolder& Pen() const { return pen_; }
 
 protected:
+    // A point at a click: view pixels the view point, relative the image point divided by the
+    // reference width (the origin without an image).
+    static FormPoint ClickPoint(QPointF imagePoint, QPoint viewPoint);
+    // The normalised rectangle of two points, right and bottom one past them.
+    static WinRect SpanRect(const FormPoint& a, const FormPoint& b);
+    // The pen width of hit bands: at least 11.
+    int HitPenWidth() const;
+    // Draws the selection outline: a dotted white pen, XORed.
+    static void DrawXorOutline(QPainter& dc, const std::function<void()>& draw);
+    // Keeps later drawing off `square` (markers and centre marks stay visible).
+    static void ExcludeFromClip(QPainter& dc, const QRect& square);
+    // The result line in the text colour, one line, unclipped.
+    void DrawResultText(QPainter& dc, const QRect& rect, int alignment);
     // Relative distance from point i to the next one (the last pairs with the first).
     float SideLength(int i) const;
     // The hit region of a stroke from a to b: the hull of two squares as wide as the pen (at

@@ -6,6 +6,30 @@
 
 #include <exception>
 
+FormEx::FormEx(FormContainerIF* container, const FormParamInfo* info, int id, int* nextLiveParam)
+    : Form(container, id), info_(info), nextLiveParam_(nextLiveParam)
+{
+    if (nextLiveParam_)
+        liveParam_ = *nextLiveParam_;
+}
+
+void FormEx::SetLiveParam(int param)
+{
+    Form::SetLiveParam(param);
+    if (nextLiveParam_)
+        *nextLiveParam_ = param;
+}
+
+float FormEx::Factor() const
+{
+    return info_ ? info_->factor : 1.0f;
+}
+
+bool FormEx::AnglesInRadians() const
+{
+    return info_ && info_->anglesInRadians;
+}
+
 void FormEx::UpdateResultText()
 {
     try {

@@ -1,6 +1,11 @@
 #include "app/measure/FormKinds.h"
 
+#include "app/measure/Angle.h"
+#include "app/measure/Circle.h"
+#include "app/measure/EllipticForm.h"
 #include "app/measure/Line.h"
+#include "app/measure/RectForm.h"
+#include "app/measure/Ruler.h"
 
 #include <array>
 
@@ -8,6 +13,12 @@ namespace {
 
 constexpr std::array kKinds{
     FormKind{Line::kTool, Line::kTypeName, &Line::CreateDrawn, &Line::CreateFromXml},
+    FormKind{Circle::kTool, Circle::kTypeName, &Circle::CreateDrawn, &Circle::CreateFromXml},
+    FormKind{EllipticForm::kTool, EllipticForm::kTypeName, &EllipticForm::CreateDrawn, &EllipticForm::CreateFromXml},
+    FormKind{Angle::kTool, Angle::kTypeName, &Angle::CreateDrawn, &Angle::CreateFromXml},
+    FormKind{RectForm::kTool, RectForm::kTypeName, &RectForm::CreateDrawn, &RectForm::CreateFromXml},
+    // The scale mode makes the bar; it is never drawn with a tool.
+    FormKind{0, Ruler::kTypeName, nullptr, &Ruler::CreateFromXml},
 };
 
 } // namespace
@@ -15,7 +26,7 @@ constexpr std::array kKinds{
 const FormKind* FormKindForTool(int tool)
 {
     for (const FormKind& kind : kKinds)
-        if (kind.tool == tool)
+        if (kind.createDrawn && kind.tool == tool)
             return &kind;
     return nullptr;
 }

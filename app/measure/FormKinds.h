@@ -11,7 +11,7 @@ class FormManager;
 class XmlNode;
 
 // One kind of form an overlay can hold: the tool number it is drawn with, its XML type name
-// and its two creation functions.
+// and its two creation functions (none for drawing: a kind no tool draws).
 struct FormKind {
     int tool;
     const char* typeName;

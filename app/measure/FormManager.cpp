@@ -6,6 +6,8 @@
 #include "app/measure/FormMenuIF.h"
 #include "app/measure/GdiObjectCnt.h"
 #include "app/measure/OverlayWindow.h"
+#include "app/measure/Ruler.h"
+#include "app/util/UserPrompt.h"
 
 #include <algorithm>
 
@@ -295,6 +297,21 @@ void FormManager::SetShapeMode(bool on)
 
 void FormManager::SetScaleMode(bool on)
 {
+    if (current_)
+        return;
+    if (on && !Has(kScaleExists)) {
+        try {
+            if (std::unique_ptr<Form> bar = Ruler::CreateNew(*this)) {
+                Form* added = bar.get();
+                forms_.insert(forms_.begin(), std::move(bar));
+                drawingOrder_.push_back(added);
+                flags_ |= kScaleExists | kScaleShown;
+                SetModified();
+            }
+        } catch (const std::exception& error) {
+            ShowPrompt({error.what(), PromptButtons::Ok, PromptIcon::Error});
+        }
+    }
     SetKindMode(kScaleExists, kScaleShown, on);
 }
 

@@ -150,6 +150,8 @@ public:
     FormMenuStates CreateFormMenuStates();
 
     const FormParamInfo& ParamInfo() const { return paramInfo_; }
+    // None when the overlay has no page.
+    FormManagerGuiIF* Page() const { return page_; }
     int Flags() const { return flags_; }
     const std::vector<std::unique_ptr<Form>>& Forms() const { return forms_; }
     // Bottom first.

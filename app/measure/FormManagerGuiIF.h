@@ -27,4 +27,8 @@ public:
     virtual bool WriteConfig(XmlWriteFile& file, int level, int flag) = 0;
     virtual void LoadConfig(const XmlNode& config, int flag) = 0;
     virtual void LoadDefaultConfig(int flag) = 0;
+    // The fixing that new scale bars start with, kept in the preferences; a bar's own choice
+    // becomes it.
+    virtual int ScaleBarFixing() = 0;
+    virtual void SetScaleBarFixing(int fixing) = 0;
 };

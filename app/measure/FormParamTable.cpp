@@ -1,6 +1,7 @@
 #include "app/measure/FormParamTable.h"
 
 #include "app/measure/CLocaleFormat.h"
+#include "app/measure/MeasureMath.h"
 #include "app/util/StringLookup.h"
 
 #include <QString>
@@ -47,8 +48,7 @@ std::string FormatResultText(int id, int liveParam, float value, const FormParam
         if (info.anglesInRadians) {
             unit = "rad";
         } else {
-            const float pi = 4.0f * std::atan(1.0f);
-            value = value * 180.0f / pi;
+            value = value * 180.0f / kSinglePi;
             unit = "\u00B0";
         }
         break;

@@ -3,6 +3,7 @@
 #include "app/util/WinRect.h"
 
 #include <QColor>
+#include <QRect>
 
 #include <cstdint>
 
@@ -15,6 +16,19 @@ inline QColor ToQColor(COLORREF colour)
 {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                   static_cast<int>((colour >> 16) & 0xFF));
+}
+
+// The same pixels as a Qt rectangle.
+inline QRect ToQRect(const WinRect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// The rectangle whose outline Qt draws on the pixels of `r`: a one-pixel outline of a Qt
+// rectangle covers one pixel more than its size.
+inline QRect ToOutlineRect(const WinRect& r)
+{
+    return QRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
 }
 
 // One point of a form: view pixels, and the stored truth relative to the image (image pixel

@@ -1,13 +1,13 @@
 #include "app/measure/Line.h"
 
 #include "app/measure/CLocaleFormat.h"
+#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/FormParamTable.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
 
 #include <exception>
-#include <new>
 
 namespace {
 
@@ -20,23 +20,12 @@ int g_nextLiveParam = FormParamTable::kDistance;
 
 std::unique_ptr<Form> Line::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
 {
-    try {
-        return std::make_unique<Line>(manager, id, imagePoint, viewPoint);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return CreateForm<Line>(manager, id, imagePoint, viewPoint);
 }
 
 std::unique_ptr<Form> Line::CreateFromXml(const XmlNode& element, FormManager& manager)
 {
-    try {
-        auto line = std::make_unique<Line>(manager);
-        if (!line->ReadXml(element) || line->Points().size() < 2)
-            return nullptr;
-        return line;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return ReadForm<Line>(element, manager, 2);
 }
 
 Line::Line(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)

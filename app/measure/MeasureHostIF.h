@@ -38,6 +38,9 @@ public:
     virtual int CalibUnitIndex() = 0;
     virtual void SetCalibUnitIndex(int index) = 0;
     virtual void SetMeasureUnitIndex(int index) = 0;
+    // The fixing new scale bars start with.
+    virtual int ScaleBarFixing() = 0;
+    virtual void SetScaleBarFixing(int fixing) = 0;
 
     virtual MergeState& GetMergeState() = 0;
     // The merge-at-capture option (check box 4028).

@@ -226,6 +226,16 @@ void MeasurePageModel::PassCalibration()
         manager_->SetCalibration(calibration_, unit_, RadiansFlag());
 }
 
+int MeasurePageModel::ScaleBarFixing()
+{
+    return host_->ScaleBarFixing();
+}
+
+void MeasurePageModel::SetScaleBarFixing(int fixing)
+{
+    host_->SetScaleBarFixing(fixing);
+}
+
 RulerIF* MeasurePageModel::Ruler() const
 {
     if (!manager_ || (manager_->Flags() & FormManager::kScaleExists) == 0 || manager_->Forms().empty())

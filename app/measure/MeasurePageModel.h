@@ -118,6 +118,8 @@ public:
     bool WriteConfig(XmlWriteFile& file, int level, int overlayPart) override;
     void LoadConfig(const XmlNode& element, int reset) override;
     void LoadDefaultConfig(int reset) override;
+    int ScaleBarFixing() override;
+    void SetScaleBarFixing(int fixing) override;
     // GdiObjectCntOutIF
     void OnStyleChanged(int) override { OnOverlayModified(true); }
 

@@ -2,6 +2,15 @@
 
 #include <string>
 
+// What the scale-bar dialog is told by the bar: the unit after every refresh of the result,
+// the length when a change of the bar ends.
+class RulerOutIF {
+public:
+    virtual ~RulerOutIF() = default;
+    virtual void OnUnitChanged() = 0;
+    virtual void OnLengthChanged() = 0;
+};
+
 // The scale bar's own interface, reached through the bar's QueryInterface(kRulerInterface).
 class RulerIF {
 public:
@@ -20,5 +29,6 @@ public:
     virtual int GetFixing() = 0;
     virtual void SetFixing(int fixing) = 0;
     virtual std::string GetUnitName() = 0;
-    virtual void SetOutIF(void* out) = 0;
+    // None detaches the dialog.
+    virtual void SetOutIF(RulerOutIF* out) = 0;
 };

@@ -198,7 +198,10 @@ public:
     bool WriteConfig(XmlWriteFile&, int, int) override { return configWritten; }
     void LoadConfig(const XmlNode&, int) override { configLoads.push_back("file"); }
     void LoadDefaultConfig(int) override { configLoads.push_back("default"); }
+    int ScaleBarFixing() override { return scaleBarFixing; }
+    void SetScaleBarFixing(int fixing) override { scaleBarFixing = fixing; }
 
+    int scaleBarFixing = 0;
     bool configWritten = true;
     std::vector<std::string> configLoads;
     std::vector<FormPropertiesIF*> dialogs;

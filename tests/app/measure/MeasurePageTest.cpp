@@ -3,6 +3,7 @@
 
 #include "app/measure/FormManager.h"
 #include "app/measure/MeasurePageModel.h"
+#include "app/measure/RulerIF.h"
 #include "app/util/UserPrompt.h"
 #include "tests/platform/xml/XmlTestFiles.h"
 
@@ -481,6 +482,36 @@ TEST_F(MeasurePageTest, SavedMergedImageEndsTheModesWhenTheOptionIsSet)
     EXPECT_EQ(window.modeBits & OverlayWindowIF::kMeasureMode, 0u);
     EXPECT_FALSE(model.IsMeasuring());
     EXPECT_EQ(model.ImagePath(), "merged.jpg");
+}
+
+TEST_F(MeasurePageTest, TheScaleBarKeepsItsValueOrItsLengthAsItsFixingSays)
+{
+    Definitions(CalibrationElement("Alpha", true, "100 1 2000"));
+    Init();
+    model.SwitchScaleMode(true);
+    FormManager& manager = *model.GetFormManager();
+    ASSERT_FALSE(manager.Forms().empty());
+    Form& form = *manager.Forms().front();
+    auto* bar = static_cast<RulerIF*>(form.QueryInterface(RulerIF::kRulerInterface));
+    ASSERT_TRUE(bar);
+    const std::vector<std::string> units = Texts(model.Units());
+    const auto unit = [&](const std::string& name) {
+        return static_cast<int>(std::find(units.begin(), units.end(), name) - units.begin());
+    };
+    model.SelectUnit(unit("mm"));
+    bar->SetFixing(0);
+    bar->SetLength(5);
+    model.SelectUnit(unit("cm"));
+    EXPECT_FLOAT_EQ(bar->GetLength(), 5) << "the measured value stays";
+    EXPECT_EQ(bar->GetUnitName(), "cm");
+    EXPECT_EQ(form.ResultText(), "5 cm");
+
+    bar->SetFixing(1);
+    EXPECT_EQ(host.scaleBarFixing, 1) << "new bars start with the last choice";
+    const float relative = form.Value();
+    model.SelectUnit(unit("mm"));
+    EXPECT_FLOAT_EQ(form.Value(), relative) << "the bar keeps its length";
+    EXPECT_FLOAT_EQ(bar->GetLength(), 50);
 }
 
 } // namespace

@@ -34,6 +34,8 @@ public:
     int CalibUnitIndex() override { return calibUnitIndex; }
     void SetCalibUnitIndex(int index) override { calibUnitIndex = index; }
     void SetMeasureUnitIndex(int index) override { measureUnitIndex = index; }
+    int ScaleBarFixing() override { return scaleBarFixing; }
+    void SetScaleBarFixing(int fixing) override { scaleBarFixing = fixing; }
     MergeState& GetMergeState() override { return mergeState; }
     bool IsOverlayVisible() override { return overlayVisible; }
     void SetOverlayVisible(bool on) override { overlayVisible = on; }
@@ -77,7 +79,7 @@ public:
     bool live = false, twain = false, cameraImage = false, overlayVisible = false, overlaySave = false;
     bool detachOnLive = false, textStamps = false;
     std::string sharedFolder, programFolder, currentImageFile, nextCaptureFile;
-    int calibUnitIndex = 0, measureUnitIndex = 0, saveFormat = 1, pageActivations = 0;
+    int calibUnitIndex = 0, measureUnitIndex = 0, scaleBarFixing = 0, saveFormat = 1, pageActivations = 0;
     MergeState mergeState;
     std::vector<Save> saves;
     std::vector<std::string> gallery, shown;
