@@ -3,7 +3,9 @@
 #include "app/measure/Angle.h"
 #include "app/measure/Circle.h"
 #include "app/measure/EllipticForm.h"
+#include "app/measure/FreeForm.h"
 #include "app/measure/Line.h"
+#include "app/measure/PolyForm.h"
 #include "app/measure/RectForm.h"
 #include "app/measure/Ruler.h"
 
@@ -17,6 +19,8 @@ constexpr std::array kKinds{
     FormKind{EllipticForm::kTool, EllipticForm::kTypeName, &EllipticForm::CreateDrawn, &EllipticForm::CreateFromXml},
     FormKind{Angle::kTool, Angle::kTypeName, &Angle::CreateDrawn, &Angle::CreateFromXml},
     FormKind{RectForm::kTool, RectForm::kTypeName, &RectForm::CreateDrawn, &RectForm::CreateFromXml},
+    FormKind{PolyForm::kTool, PolyForm::kTypeName, &PolyForm::CreateDrawn, &PolyForm::CreateFromXml},
+    FormKind{FreeForm::kTool, FreeForm::kTypeName, &FreeForm::CreateDrawn, &FreeForm::CreateFromXml},
     // The scale mode makes the bar; it is never drawn with a tool.
     FormKind{0, Ruler::kTypeName, nullptr, &Ruler::CreateFromXml},
 };

@@ -150,6 +150,8 @@ public:
     FormMenuStates CreateFormMenuStates();
 
     const FormParamInfo& ParamInfo() const { return paramInfo_; }
+    // The form's row shows its values again (or is marked stale while the list is hidden).
+    void RefreshRow(Form& form);
     // None when the overlay has no page.
     FormManagerGuiIF* Page() const { return page_; }
     int Flags() const { return flags_; }
@@ -179,7 +181,6 @@ private:
     void ShowSelectionDialog();
     void ShowDialog(FormPropertiesIF* properties);
     void AddRow(Form& form);
-    void RefreshRow(Form& form);
     void RebuildRows();
     void FinishDrawing();
     void EndBand();

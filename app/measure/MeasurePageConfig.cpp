@@ -2,6 +2,7 @@
 #include "app/measure/CalibLineHolder.h"
 #include "app/measure/Form.h"
 #include "app/measure/FormManager.h"
+#include "app/measure/FreeForm.h"
 #include "app/measure/MeasureHostIF.h"
 #include "app/measure/MeasurePageModel.h"
 #include "app/measure/StyleXml.h"
@@ -88,7 +89,7 @@ void MeasurePageModel::LoadConfig(const XmlNode& element, int reset)
     if (take("freeform_min_dist")) {
         int distance = 0;
         if (child.GetSafeNodeContent("freeform_min_dist", distance))
-            freeformMinDist = std::clamp(distance, 3, 100);
+            FreeForm::minPointDistance = std::clamp(distance, 3, 100);
         next();
     }
     // The entries to select, remembered by their element: a later sorted insert moves indices.
@@ -170,7 +171,7 @@ bool MeasurePageModel::WriteConfig(XmlWriteFile& file, int level, int overlayPar
     bool complete = true;
     const auto note = [&complete](bool written) { complete = complete && written; };
     if (!overlayPart)
-        note(WriteOrRollBack(file, [&] { return file.WriteNode(level, "freeform_min_dist", freeformMinDist); }));
+        note(WriteOrRollBack(file, [&] { return file.WriteNode(level, "freeform_min_dist", FreeForm::minPointDistance); }));
     const int currentCalibration = calibrationCombo_.Selected();
     const int currentUnit = unitCombo_.Selected();
     for (int i = 1; i < calibrationCombo_.Count(); ++i)

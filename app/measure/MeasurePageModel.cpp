@@ -31,7 +31,6 @@ template <typename T> T* DataOf(const ComboList& combo, int index)
 
 } // namespace
 
-int MeasurePageModel::freeformMinDist = 10;
 
 MeasurePageModel::MeasurePageModel(MeasureHostIF* host, MeasureWndIF* list)
     : host_(host), list_(list), dialogFactory_([](FormPropertiesIF*) { return std::unique_ptr<FormDialogIF>(); }),

@@ -82,8 +82,6 @@ public:
     static constexpr unsigned kInfoNoCalibration = 0x10, kInfoDialogOpen = 0x0E;
     static constexpr unsigned kMergeInactive = 0xC0;
     static constexpr unsigned kPresetStored = 0x100;
-    // The smallest distance of free-hand points, process-wide.
-    static int freeformMinDist;
 
     MeasurePageModel(MeasureHostIF* host, MeasureWndIF* list);
     ~MeasurePageModel() override;

@@ -37,16 +37,7 @@ TEST(LineLabel, PlacementAboveTheSegmentAndFlippedAtTheEdge)
     EXPECT_LT(diagonal.center().y() + diagonal.center().x(), 400);
 }
 
-class LineTest : public ManagerTest {
-protected:
-    LineTest()
-    {
-        SetTextExtentFunction([](const QFont&, const std::string& text) {
-            return QSize(static_cast<int>(text.size()) * 6, 12);
-        });
-    }
-    ~LineTest() override { SetTextExtentFunction({}); }
-};
+using LineTest = LabelledManagerTest;
 
 TEST_F(LineTest, APressAndReleaseMakesAFinishedLineOfNoLength)
 {

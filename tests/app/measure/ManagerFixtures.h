@@ -2,6 +2,9 @@
 
 #include "MeasureDoubles.h"
 
+#include "app/measure/Calibration.h"
+#include "app/measure/TextExtent.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,4 +55,31 @@ protected:
     RecordingPage page;
     RecordingList list;
     FormManager manager{&cache, &page, &list};
+};
+
+// The same with labels of a fixed size (6 pixels a character, 12 high) and, on demand, lengths
+// in mm.
+class LabelledManagerTest : public ManagerTest {
+protected:
+    LabelledManagerTest()
+    {
+        SetTextExtentFunction([](const QFont&, const std::string& text) {
+            return QSize(static_cast<int>(text.size()) * 6, 12);
+        });
+    }
+    ~LabelledManagerTest() override { SetTextExtentFunction({}); }
+
+    // `factor` mm to the image width; angles in radians when `radians` is set.
+    void Calibrate(FormManager& overlay, float factor, int radians = 0)
+    {
+        calibration.pixelLength = 1;
+        calibration.imageWidth = 1;
+        calibration.lengthInMm = factor;
+        unit.name = "mm";
+        unit.lengthInMm = 1;
+        overlay.SetCalibration(&calibration, &unit, radians);
+    }
+
+    Calibration calibration;
+    Unit unit;
 };

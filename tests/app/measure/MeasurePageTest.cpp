@@ -2,6 +2,7 @@
 #include "PageDoubles.h"
 
 #include "app/measure/FormManager.h"
+#include "app/measure/FreeForm.h"
 #include "app/measure/MeasurePageModel.h"
 #include "app/measure/RulerIF.h"
 #include "app/util/UserPrompt.h"
@@ -145,7 +146,7 @@ TEST_F(MeasurePageTest, DefinitionsAreReadInOneSequence)
         MeasurePageModel page(&host, &list);
         Definitions(c.body);
         page.OnInitDialog();
-        EXPECT_EQ(MeasurePageModel::freeformMinDist, c.freeformMinDist) << c.body;
+        EXPECT_EQ(FreeForm::minPointDistance, c.freeformMinDist) << c.body;
         EXPECT_EQ(SelectedText(page.Angles()), c.angle) << c.body;
         EXPECT_EQ(Texts(page.Calibrations()), c.calibrations) << c.body;
     }

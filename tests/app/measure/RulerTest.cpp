@@ -1,10 +1,8 @@
 #include "ManagerFixtures.h"
 #include "MeasureFixtures.h"
 
-#include "app/measure/Calibration.h"
 #include "app/measure/MeasureMath.h"
 #include "app/measure/Ruler.h"
-#include "app/measure/TextExtent.h"
 
 #include <QImage>
 
@@ -12,34 +10,13 @@
 
 namespace {
 
-class RulerTest : public ManagerTest {
+class RulerTest : public LabelledManagerTest {
 protected:
-    RulerTest()
-    {
-        SetTextExtentFunction([](const QFont&, const std::string& text) {
-            return QSize(static_cast<int>(text.size()) * 6, 12);
-        });
-    }
-    ~RulerTest() override { SetTextExtentFunction({}); }
-
-    // Lengths in mm, `factor` mm to the image width.
-    void Calibrate(FormManager& overlay, float factor)
-    {
-        calibration.pixelLength = 1;
-        calibration.imageWidth = 1;
-        calibration.lengthInMm = factor;
-        unit.name = "mm";
-        unit.lengthInMm = 1;
-        overlay.SetCalibration(&calibration, &unit, 0);
-    }
     Ruler& Bar(FormManager& overlay)
     {
         overlay.SetScaleMode(true);
         return static_cast<Ruler&>(*overlay.Forms().front());
     }
-
-    Calibration calibration;
-    Unit unit;
 };
 
 TEST_F(RulerTest, ANewBarTakesTheLargestRoundLengthOfItsFirstHalfAndKeepsItsRightEnd)

@@ -3,14 +3,12 @@
 
 #include "app/image/VykImg.h"
 #include "app/measure/Angle.h"
-#include "app/measure/Calibration.h"
 #include "app/measure/Circle.h"
 #include "app/measure/EllipticForm.h"
 #include "app/measure/FormKinds.h"
 #include "app/measure/MeasureMath.h"
 #include "app/measure/RectForm.h"
 #include "app/measure/Ruler.h"
-#include "app/measure/TextExtent.h"
 #include "tests/platform/xml/XmlTestFiles.h"
 
 #include <climits>
@@ -21,16 +19,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class ShapeTest : public ManagerTest {
+class ShapeTest : public LabelledManagerTest {
 protected:
-    ShapeTest()
-    {
-        SetTextExtentFunction([](const QFont&, const std::string& text) {
-            return QSize(static_cast<int>(text.size()) * 6, 12);
-        });
-    }
-    ~ShapeTest() override { SetTextExtentFunction({}); }
-
     // Draws a form of `tool`: pressed at `press`, then at each click the pointer moves there and
     // the button is released (and pressed again before the next click).
     Form* Draw(int tool, QPoint press, std::vector<QPoint> clicks)
@@ -52,20 +42,8 @@ protected:
         EXPECT_TRUE(form.GetParamValues(values));
         return values;
     }
-    // Lengths in mm, `factor` mm to the image width.
-    void Calibrate(float factor, int radians = 0)
-    {
-        calibration.pixelLength = 1;
-        calibration.imageWidth = 1;
-        calibration.lengthInMm = factor;
-        unit.name = "mm";
-        unit.lengthInMm = 1;
-        manager.SetCalibration(&calibration, &unit, radians);
-    }
+    void Calibrate(float factor, int radians = 0) { LabelledManagerTest::Calibrate(manager, factor, radians); }
     static QPoint At(const FormPoint& p) { return QPoint(p.x, p.y); }
-
-    Calibration calibration;
-    Unit unit;
 };
 
 void ExpectValues(const std::vector<float>& got, const std::vector<float>& want, const std::string& what)
