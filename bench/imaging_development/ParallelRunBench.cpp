@@ -1,0 +1,171 @@
+// Entwicklung of a 2048 × 1536 mosaic of 14-bit samples: the demosaicing step (code 2133) and
+// the RGB pipeline 17, 42, 10, 14, at 1, 2, 4, 8 and 16 parts in parallel mode 1, at 8 parts in
+// mode 0, and at 16 parts with team sizes 1, 2, 4, 8 and all threads (set here only; the library
+// requests no count). Beside it, as the peer of the threading itself, the same strips developed
+// by one-part objects under cv::parallel_for_. Every run checks its output against one part.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "imaging/base/C3I2Matrizen.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/development/TeilGeometrie.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
+
+namespace {
+
+constexpr int kRows = 1536;
+constexpr int kCols = 2048;
+constexpr size_t kSamples = size_t{kRows} * kCols;
+
+struct Planes {
+    Planes(int rows, int cols) : data(3 * size_t(rows) * cols)
+    {
+        image.Init(rows, cols, Plane(0, rows, cols), Plane(1, rows, cols), Plane(2, rows, cols));
+    }
+    uint16_t* Plane(int p, int rows, int cols) { return data.data() + size_t(p) * rows * cols; }
+    std::vector<uint16_t> data;
+    C3I2Matrizen image;
+};
+
+std::vector<uint16_t>& Mosaic()
+{
+    static std::vector<uint16_t> mosaic = [] {
+        std::vector<uint16_t> m(kSamples);
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> value(0, 16383);
+        for (uint16_t& v : m)
+            v = static_cast<uint16_t>(value(random));
+        return m;
+    }();
+    return mosaic;
+}
+
+void Configure(BildEntwicklungInterface1& object, int mode, int parts)
+{
+    std::vector<int> parallel = {mode, parts, 0};
+    object.SetParameter(7000, parallel.data(), nullptr);
+    std::vector<int> korrektur = {64, 0, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    object.SetParameter(4000, korrektur.data(), nullptr);
+    std::vector<int> step = {1, 0, 0, 2133, 0};
+    object.SetParameter(3000, step.data(), nullptr);
+    std::vector<int> rgb = {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0};
+    object.SetParameter(2000, rgb.data(), nullptr);
+}
+
+// One development of the mosaic by the object into out.
+void Develop(BildEntwicklungInterface1& object, CI2Matrix& bayer, Planes& out)
+{
+    object.ResetDurchlauf();
+    object.Entwicklung(&bayer, &out.image);
+}
+
+const std::vector<uint16_t>& Reference()
+{
+    static const std::vector<uint16_t> reference = [] {
+        BildEntwicklungInterface1 object;
+        Configure(object, 0, 1);
+        CI2Matrix bayer;
+        bayer.Init(kRows, kCols, Mosaic().data());
+        Planes out(kRows, kCols);
+        Develop(object, bayer, out);
+        return out.data;
+    }();
+    return reference;
+}
+
+void Check(benchmark::State& state, const std::vector<uint16_t>& data)
+{
+    if (data != Reference())
+        state.SkipWithError("output differs from the one-part development");
+}
+
+// Arguments: parts, mode, team size (0: the run time's default).
+void BM_Entwicklung(benchmark::State& state)
+{
+    const int parts = static_cast<int>(state.range(0));
+    const int team = static_cast<int>(state.range(2));
+    const int before = omp_get_max_threads();
+    if (team > 0)
+        omp_set_num_threads(team);
+    BildEntwicklungInterface1 object;
+    Configure(object, static_cast<int>(state.range(1)), parts);
+    CI2Matrix bayer;
+    bayer.Init(kRows, kCols, Mosaic().data());
+    Planes out(kRows, kCols);
+    // The first development makes the odd parts' buffers and the facades' work planes.
+    Develop(object, bayer, out);
+    for (auto _ : state)
+        Develop(object, bayer, out);
+    omp_set_num_threads(before);
+    Check(state, out.data);
+}
+BENCHMARK(BM_Entwicklung)
+    ->ArgNames({"parts", "mode", "team"})
+    ->Args({1, 1, 0})
+    ->Args({2, 1, 0})
+    ->Args({4, 1, 0})
+    ->Args({8, 1, 0})
+    ->Args({16, 1, 0})
+    ->Args({8, 0, 0})
+    ->Args({16, 1, 1})
+    ->Args({16, 1, 2})
+    ->Args({16, 1, 4})
+    ->Args({16, 1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The peer: the strips of the parallel form (cores plus borders) each developed by a one-part
+// object under cv::parallel_for_, then the cores copied into the output.
+void BM_StripsUnderOpenCV(benchmark::State& state)
+{
+    const int parts = static_cast<int>(state.range(0));
+    std::unique_ptr<ZaleqInterpolationsInterface> facade(CreateZaleqInterpolationsInterface(16383));
+    const gravimund::entwicklung::TeilGeometrie g(kRows, parts, facade->GetMaxRand(2133));
+    std::vector<std::unique_ptr<BildEntwicklungInterface1>> objects;
+    std::vector<std::unique_ptr<Planes>> strips;
+    std::vector<CI2Matrix> views(static_cast<size_t>(parts));
+    for (int i = 0; i < parts; ++i) {
+        const auto z = g.Teil(i);
+        objects.push_back(std::make_unique<BildEntwicklungInterface1>());
+        Configure(*objects.back(), 0, 1);
+        strips.push_back(std::make_unique<Planes>(z.ende - z.erste, kCols));
+        views[static_cast<size_t>(i)].Init(z.ende - z.erste, kCols, Mosaic().data() + size_t(z.erste) * kCols);
+    }
+    Planes out(kRows, kCols);
+    for (int i = 0; i < parts; ++i)
+        Develop(*objects[size_t(i)], views[size_t(i)], *strips[size_t(i)]);
+    for (auto _ : state) {
+        cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range& range) {
+            for (int i = range.start; i < range.end; ++i)
+                Develop(*objects[size_t(i)], views[size_t(i)], *strips[size_t(i)]);
+        });
+        for (int i = 0; i < parts; ++i) {
+            const auto z = g.Teil(i);
+            const auto k = g.Kern(i);
+            const size_t rows = size_t(k.ende - k.erste) * kCols;
+            Planes& strip = *strips[size_t(i)];
+            for (int p = 0; p < 3; ++p)
+                std::memcpy(out.Plane(p, kRows, kCols) + size_t(k.erste) * kCols,
+                            strip.Plane(p, z.ende - z.erste, kCols) + size_t(k.erste - z.erste) * kCols,
+                            rows * sizeof(uint16_t));
+        }
+    }
+    Check(state, out.data);
+    state.counters["border"] = g.b;
+    state.counters["rows"] = g.c + 2 * g.b;
+}
+BENCHMARK(BM_StripsUnderOpenCV)->ArgName("parts")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
