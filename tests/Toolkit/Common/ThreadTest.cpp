@@ -4,6 +4,7 @@
 #include "Toolkit/Common/tk_thread.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <thread>
 #include <unistd.h>
@@ -98,6 +99,10 @@ TEST(Thread, HighestPriorityLevelIsTwoForPoliciesZeroToThree)
 
 TEST(Thread, PriorityLevelsMapToTheThreadsNiceValue)
 {
+    // A new thread inherits the process's nice value; the levels below are those of nice 0.
+    if (getpriority(PRIO_PROCESS, 0) != 0) {
+        GTEST_SKIP() << "the tests run with a nice value other than 0";
+    }
     TestThread thread;
     ASSERT_EQ(thread.Start(), 0);
     int level = 99;

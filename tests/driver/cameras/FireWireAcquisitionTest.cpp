@@ -67,8 +67,9 @@ struct Client {
         self->changed.notify_all();
         return 0;
     }
-    // Waits until `count` completions with the status arrived; false after the time-out.
-    bool waitFor(int32_t status, size_t count, std::chrono::milliseconds timeout = 5000ms)
+    // Waits until `count` completions with the status arrived; false after the time-out, which is
+    // generous (a frame can take seconds under ThreadSanitizer on a loaded machine).
+    bool waitFor(int32_t status, size_t count, std::chrono::milliseconds timeout = 60000ms)
     {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, timeout, [&] { return countLocked(status) >= count; });

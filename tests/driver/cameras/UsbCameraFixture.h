@@ -45,7 +45,9 @@ struct Completions {
         self->arrived.notify_all();
         return 0;
     }
-    bool WaitFor(size_t n, int ms = 5000)
+    // The limit is generous: under ThreadSanitizer on a loaded machine a frame can take seconds,
+    // and a wait that is met returns at once.
+    bool WaitFor(size_t n, int ms = 60000)
     {
         std::unique_lock lock(mutex);
         return arrived.wait_for(lock, std::chrono::milliseconds(ms), [&] { return calls.size() >= n; });
