@@ -255,8 +255,24 @@ template <int Steps>
     WeightedMeanPlain(samples + i, state + i, wa, wb, count - i);
 }
 
+// Streaming stores write whole 32-byte lines past the cache (no read of the old output first); the
+// samples before the first line boundary take the plain form.
+int SamplesBeforeLine(const uint16_t* out, int count)
+{
+    const auto offset = reinterpret_cast<uintptr_t>(out) % 32;
+    return std::min(count, static_cast<int>((32 - offset) % 32 / sizeof(uint16_t)));
+}
+
+[[gnu::target("avx2")]] inline void StoreMarks(uint16_t* p, __m256i v, bool streaming)
+{
+    if (streaming)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+    else
+        Store(p, v);
+}
+
 void SlideAndThresholdPlain(int32_t* sums, const uint16_t* entering, const uint16_t* leaving, int threshold,
-                            bool inclusive, int value, uint16_t* out, int count)
+                            bool inclusive, int value, uint16_t* out, int count, bool)
 {
     for (int i = 0; i < count; ++i) {
         sums[i] += entering[i] - leaving[i];
@@ -268,9 +284,10 @@ void SlideAndThresholdPlain(int32_t* sums, const uint16_t* entering, const uint1
 // Sixteen lanes a round, their marks packed into one store.
 [[gnu::target("avx2")]] void SlideAndThresholdAvx2(int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
                                                    int threshold, bool inclusive, int value, uint16_t* out,
-                                                   int count)
+                                                   int count, bool streaming)
 {
-    int i = 0;
+    int i = streaming ? SamplesBeforeLine(out, count) : 0;
+    SlideAndThresholdPlain(sums, entering, leaving, threshold, inclusive, value, out, i, false);
     if (!inclusive || threshold != INT32_MIN) {
         const __m256i limit = _mm256_set1_epi32(inclusive ? threshold - 1 : threshold);
         const __m256i mark = _mm256_set1_epi16(static_cast<short>(value));
@@ -282,14 +299,17 @@ void SlideAndThresholdPlain(int32_t* sums, const uint16_t* entering, const uint1
             StoreSums(sums + i, low);
             StoreSums(sums + i + 8, high);
             const __m256i above = _mm256_packs_epi32(_mm256_cmpgt_epi32(low, limit), _mm256_cmpgt_epi32(high, limit));
-            Store(out + i, _mm256_and_si256(_mm256_permute4x64_epi64(above, 0xD8), mark));
+            StoreMarks(out + i, _mm256_and_si256(_mm256_permute4x64_epi64(above, 0xD8), mark), streaming);
         }
+        if (streaming)
+            _mm_sfence();
     }
-    SlideAndThresholdPlain(sums + i, entering + i, leaving + i, threshold, inclusive, value, out + i, count - i);
+    SlideAndThresholdPlain(sums + i, entering + i, leaving + i, threshold, inclusive, value, out + i, count - i,
+                           false);
 }
 
 void SlideAndThreshold16Plain(uint16_t* sums, const uint16_t* entering, const uint16_t* leaving, int least,
-                              int value, uint16_t* out, int count)
+                              int value, uint16_t* out, int count, bool)
 {
     for (int i = 0; i < count; ++i) {
         sums[i] = static_cast<uint16_t>(sums[i] + entering[i] - leaving[i]);
@@ -300,19 +320,22 @@ void SlideAndThreshold16Plain(uint16_t* sums, const uint16_t* entering, const ui
 // s ≥ least is max(s, least) = s for unsigned lanes; a least of 65536 marks nothing.
 [[gnu::target("avx2")]] void SlideAndThreshold16Avx2(uint16_t* sums, const uint16_t* entering,
                                                      const uint16_t* leaving, int least, int value, uint16_t* out,
-                                                     int count)
+                                                     int count, bool streaming)
 {
     const bool none = least > 65535;
     const __m256i limit = _mm256_set1_epi16(static_cast<short>(none ? 0 : least));
     const __m256i mark = _mm256_set1_epi16(static_cast<short>(none ? 0 : value));
-    int i = 0;
+    int i = streaming ? SamplesBeforeLine(out, count) : 0;
+    SlideAndThreshold16Plain(sums, entering, leaving, least, value, out, i, false);
     for (; i + 16 <= count; i += 16) {
         const __m256i s = _mm256_sub_epi16(_mm256_add_epi16(Load(sums + i), Load(entering + i)), Load(leaving + i));
         Store(sums + i, s);
         const __m256i above = _mm256_cmpeq_epi16(_mm256_max_epu16(s, limit), s);
-        Store(out + i, _mm256_and_si256(above, mark));
+        StoreMarks(out + i, _mm256_and_si256(above, mark), streaming);
     }
-    SlideAndThreshold16Plain(sums + i, entering + i, leaving + i, least, value, out + i, count - i);
+    if (streaming)
+        _mm_sfence();
+    SlideAndThreshold16Plain(sums + i, entering + i, leaving + i, least, value, out + i, count - i, false);
 }
 
 uint16_t LargestSamplePlain(const uint16_t* samples, int count)
@@ -560,17 +583,17 @@ void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int
 }
 
 void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
-                       int threshold, bool inclusive, int value, uint16_t* out, int count)
+                       int threshold, bool inclusive, int value, uint16_t* out, int count, bool streaming)
 {
     simd::Choose(form, SlideAndThresholdPlain, SlideAndThresholdAvx2)(sums, entering, leaving, threshold, inclusive,
-                                                                     value, out, count);
+                                                                     value, out, count, streaming);
 }
 
 void SlideAndThreshold16(simd::Form form, uint16_t* sums, const uint16_t* entering, const uint16_t* leaving,
-                         int least, int value, uint16_t* out, int count)
+                         int least, int value, uint16_t* out, int count, bool streaming)
 {
     simd::Choose(form, SlideAndThreshold16Plain, SlideAndThreshold16Avx2)(sums, entering, leaving, least, value, out,
-                                                                         count);
+                                                                         count, streaming);
 }
 
 uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count)

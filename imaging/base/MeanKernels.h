@@ -101,12 +101,13 @@ void SlideSums(simd::Form form, int32_t* sums, const uint16_t* entering, const u
 void WeightedMean(simd::Form form, const uint16_t* samples, uint16_t* state, int wa, int wb, size_t count);
 // sums[i] += entering[i] − leaving[i], then out[i] = value where sums[i] > threshold (or ≥ when
 // inclusive), else 0.
+// With streaming, out is written past the cache (for outputs too large to stay there).
 void SlideAndThreshold(simd::Form form, int32_t* sums, const uint16_t* entering, const uint16_t* leaving,
-                       int threshold, bool inclusive, int value, uint16_t* out, int count);
+                       int threshold, bool inclusive, int value, uint16_t* out, int count, bool streaming);
 // sums[i] += entering[i] − leaving[i] in 16 bits (exact while the true sums stay below 65536), then
 // out[i] = value where sums[i] ≥ least, else 0; least is 0 … 65536.
 void SlideAndThreshold16(simd::Form form, uint16_t* sums, const uint16_t* entering, const uint16_t* leaving,
-                         int least, int value, uint16_t* out, int count);
+                         int least, int value, uint16_t* out, int count, bool streaming);
 // The largest of count ≥ 1 samples.
 uint16_t LargestSample(simd::Form form, const uint16_t* samples, int count);
 // low[i] = min(lowIn[i], samples[i]), high[i] = max(highIn[i], samples[i]); in place allowed.

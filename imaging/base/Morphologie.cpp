@@ -11,7 +11,7 @@
 
 namespace gravimund::mean {
 int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, const CI2Matrix* src,
-             CI2Matrix* dst)
+             CI2Matrix* dst, bool streaming)
 {
     if (!HasSamples(src) || !HasSamples(dst) || src->rows != dst->rows || src->cols != dst->cols)
         return -1;
@@ -52,11 +52,11 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
     std::vector<int32_t> wide = WorkBuffer<int32_t>(static_cast<size_t>(cols));
     const int64_t least = std::clamp<int64_t>(dilation ? int64_t{threshold} : int64_t{threshold} + 1, 0, 65536);
     for (int y = n; y < rows - n; ++y) {
-        // Source rows are fetched three rows before they are summed, output rows two before they
-        // are written, while this row is counted.
+        // Source rows are fetched three rows before they are summed, output rows that are not
+        // streamed two before they are written, while this row is counted.
         if (y + n + 3 < rows)
             FetchRow(row(src->data, y + n + 3), rowBytes, false);
-        if (y + 2 < rows - n)
+        if (!streaming && y + 2 < rows - n)
             FetchRow(row(dst->data, y + 2), rowBytes, true);
         const uint16_t* entering = rowSums(y + n);
         int64_t bound = 0;
@@ -82,10 +82,10 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
         }
         if (width == Width::Narrow)
             SlideAndThreshold16(form, narrow.data(), entering, leaving, static_cast<int>(least), value,
-                                row(dst->data, y), cols);
+                                row(dst->data, y), cols, streaming);
         else
             SlideAndThreshold(form, wide.data(), entering, leaving, threshold, dilation, value, row(dst->data, y),
-                              cols);
+                              cols, streaming);
     }
     for (int k = 0; k < n; ++k) {
         std::memset(row(dst->data, k), 0, rowBytes);
@@ -99,14 +99,27 @@ int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, co
 using gravimund::mean::BoxCount;
 using gravimund::simd::BestForm;
 
+namespace {
+
+// An output of this size or more would not stay in the cache for its reader anyway: it is
+// streamed, which saves reading the old output lines before they are overwritten.
+constexpr int64_t kStreamedSamples = int64_t{8} << 20;
+
+bool Streamed(const CI2Matrix* dst)
+{
+    return dst != nullptr && gravimund::SampleCount(dst->rows, dst->cols) >= kStreamedSamples;
+}
+
+}  // namespace
+
 int SchnelleErosion(int n, int threshold, int value, const CI2Matrix* src, CI2Matrix* dst)
 {
-    return BoxCount(BestForm(), n, threshold, false, value, src, dst);
+    return BoxCount(BestForm(), n, threshold, false, value, src, dst, Streamed(dst));
 }
 
 int SchnelleDilatation(int n, int threshold, int value, const CI2Matrix* src, CI2Matrix* dst)
 {
-    return BoxCount(BestForm(), n, threshold, true, value, src, dst);
+    return BoxCount(BestForm(), n, threshold, true, value, src, dst, Streamed(dst));
 }
 
 int SchnelleErosion(int n, int threshold, int value, const CI2Matrix* src1, const CI2Matrix* src2,

@@ -21,8 +21,9 @@ GRAVIMUND_API int SchnelleDilatation(int n, int threshold, int value, const CI2M
 
 namespace gravimund::mean {
 
-// Both, on a chosen kernel form: dilation counts a pixel in from the threshold on.
+// Both, on a chosen kernel form: dilation counts a pixel in from the threshold on. With streaming
+// the output rows are written past the cache (the functions above do so for large planes).
 int BoxCount(simd::Form form, int n, int threshold, bool dilation, int value, const CI2Matrix* src,
-             CI2Matrix* dst);
+             CI2Matrix* dst, bool streaming);
 
 }  // namespace gravimund::mean

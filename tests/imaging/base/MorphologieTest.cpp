@@ -59,18 +59,21 @@ TEST(Morphologie, BoxCountEqualsTheDirectCount)
                 for (const int threshold : {1, window / 2, window - 1, 0, -1, 65535, INT32_MAX, INT32_MIN}) {
                     for (const bool dilation : {false, true}) {
                         const auto expected = Reference(src, n, threshold, dilation, 3);
-                        for (const Form form : {Form::Plain, Form::Avx2}) {
+                        // The vector form also with streamed output rows.
+                        for (const auto& [form, streaming] :
+                             {std::pair{Form::Plain, false}, std::pair{Form::Avx2, false}, std::pair{Form::Avx2, true}}) {
                             SCOPED_TRACE(testing::Message() << rows << " x " << cols << ", n " << n << ", t "
-                                                            << threshold << (dilation ? " dilation" : " erosion"));
+                                                            << threshold << (dilation ? " dilation" : " erosion")
+                                                            << (streaming ? ", streamed" : ""));
                             TestPlane dst(rows, cols, 9);
                             ASSERT_EQ(gravimund::mean::BoxCount(form, n, threshold, dilation, 3, &src.matrix,
-                                                                &dst.matrix),
+                                                                &dst.matrix, streaming),
                                       0);
                             ASSERT_EQ(dst.samples, expected);
                             TestPlane same(rows, cols);
                             same.samples = src.samples;
                             ASSERT_EQ(gravimund::mean::BoxCount(form, n, threshold, dilation, 3, &same.matrix,
-                                                                &same.matrix),
+                                                                &same.matrix, streaming),
                                       0);
                             ASSERT_EQ(same.samples, expected);
                         }
