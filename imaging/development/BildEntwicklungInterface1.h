@@ -376,13 +376,20 @@ private:
     int FastParallel(bool rgb8, int algorithm);
     int AbtastungParallelMit(int factor, int algorithm);
     int FilterParallel(Filter op, int (BildEntwicklungInterface1::*seq)(int), int algorithm);
-    int FarbeTeil(Transformation op, int teil, int algorithm);
+    // The colour-transform forms: aufruf on each part's facade and input planes.
+    using FarbAufruf = std::function<void(ZaleqFarbtransformationsInterface&, CI2Matrix*, CI2Matrix*, CI2Matrix*)>;
+    int FarbeParallel(int (BildEntwicklungInterface1::*seq)(int), int algorithm, const FarbAufruf& aufruf,
+                      const std::function<void()>& nachher);
+    int TabelleParallel(const std::vector<uint16_t>& table, int (BildEntwicklungInterface1::*seq)(int),
+                        int algorithm);
     // The views of part i over rows z of an image (three planes, or one).
     void Ebenenzeilen(C3I2Matrizen* rgb, int rows0, int ende, CI2Matrix& r, CI2Matrix& g, CI2Matrix& b);
     // Records what part i writes (tests).
     void MerkeAusgabe(int teil, const void* puffer, int erste, int ende);
     // The sampling cuttings; factor 2 or 4.
     int TeileAbtastungMit(int factor, int border);
+    // The fast cuttings, of the 16-bit or the 8-bit output.
+    int TeileFastMit(bool rgb8, int border);
     // The joins of 16-bit planes: the odd parts' cores of c rows from m_ReserveRGB into m_pRGBZiel.
     void KerneZurueck(int c);
 

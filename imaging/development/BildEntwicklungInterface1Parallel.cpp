@@ -290,40 +290,50 @@ int BildEntwicklungInterface1::RGBOffsetKorrektur3Parallel(int algorithm)
         [&] { m_Bloecke.m_BildInOut[0] -= offset; });
 }
 
-int BildEntwicklungInterface1::FarbeTeil(Transformation op, int teil, int algorithm)
+int BildEntwicklungInterface1::FarbeParallel(int (BildEntwicklungInterface1::*seq)(int), int algorithm,
+                                             const FarbAufruf& aufruf, const std::function<void()>& nachher)
 {
-    const size_t t = static_cast<size_t>(teil);
-    ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
-    (facade->*op)(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], m_Bloecke.m_BildKorrektur[2], algorithm);
-    TeilZeit(facade->GetTimeTable());
-    return 0;
+    return ImOrt(
+        seq, algorithm,
+        [&](int i) {
+            const size_t t = static_cast<size_t>(i);
+            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
+            aufruf(*facade, &m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t]);
+            TeilZeit(facade->GetTimeTable());
+        },
+        nachher);
 }
 
 int BildEntwicklungInterface1::FarbtransformationParallel(int algorithm)
 {
-    return ImOrt(
+    const int max = m_Bloecke.m_BildKorrektur[2];
+    return FarbeParallel(
         &BildEntwicklungInterface1::Farbtransformation, algorithm,
-        [&](int i) { FarbeTeil(&ZaleqFarbtransformationsInterface::TransformationBild, i, algorithm); }, [] {});
+        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationBild(r, g, b, max, algorithm);
+        },
+        [] {});
 }
 
 int BildEntwicklungInterface1::FarbtransformationRGParallel(int algorithm)
 {
-    return ImOrt(
+    const int max = m_Bloecke.m_BildKorrektur[2];
+    return FarbeParallel(
         &BildEntwicklungInterface1::FarbtransformationRG, algorithm,
-        [&](int i) { FarbeTeil(&ZaleqFarbtransformationsInterface::TransformationRG, i, algorithm); }, [] {});
+        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationRG(r, g, b, max, algorithm);
+        },
+        [] {});
 }
 
 int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
 {
     const auto& k = m_Bloecke.m_BildKorrektur;
-    return ImOrt(
+    const double* weiss = m_Bloecke.m_BildKorrekturD.data();
+    return FarbeParallel(
         &BildEntwicklungInterface1::FarbtransformationMitWeiss, algorithm,
-        [&](int i) {
-            const size_t t = static_cast<size_t>(i);
-            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
-            facade->TransformationMitWeiss(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], k[2] - k[0],
-                                           m_Bloecke.m_BildKorrekturD.data(), algorithm);
-            TeilZeit(facade->GetTimeTable());
+        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationMitWeiss(r, g, b, k[2] - k[0], weiss, algorithm);
         },
         [] {});
 }
@@ -331,14 +341,11 @@ int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
 int BildEntwicklungInterface1::FTMitWeissUndOffsetParallel(int algorithm)
 {
     const auto& k = m_Bloecke.m_BildKorrektur;
-    return ImOrt(
+    const double* weiss = m_Bloecke.m_BildKorrekturD.data();
+    return FarbeParallel(
         &BildEntwicklungInterface1::FTMitWeissUndOffset, algorithm,
-        [&](int i) {
-            const size_t t = static_cast<size_t>(i);
-            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
-            facade->TransformationMitWeissOffset(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], k[2],
-                                                 m_Bloecke.m_BildKorrekturD.data(), k[0], algorithm);
-            TeilZeit(facade->GetTimeTable());
+        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationMitWeissOffset(r, g, b, k[2], weiss, k[0], algorithm);
         },
         [] {});
 }
@@ -347,42 +354,36 @@ int BildEntwicklungInterface1::FTMitWeissOffsetLUTParallel(int algorithm)
 {
     BereiteRGBLUTVor();
     const auto& k = m_Bloecke.m_BildKorrektur;
-    return ImOrt(
+    const double* weiss = m_Bloecke.m_BildKorrekturD.data();
+    const short* tabelle = reinterpret_cast<const short*>(m_RGBLUT.data());
+    return FarbeParallel(
         &BildEntwicklungInterface1::FTMitWeissOffsetLUT, algorithm,
-        [&](int i) {
-            const size_t t = static_cast<size_t>(i);
-            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
-            facade->TransformationMitWeissOffsetLut(&m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t], k[2],
-                                                    m_Bloecke.m_BildKorrekturD.data(), k[0],
-                                                    reinterpret_cast<const short*>(m_RGBLUT.data()), algorithm);
-            TeilZeit(facade->GetTimeTable());
+        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationMitWeissOffsetLut(r, g, b, k[2], weiss, k[0], tabelle, algorithm);
         },
         [&] { TabellenStand(m_RGBLUT); });
+}
+
+int BildEntwicklungInterface1::TabelleParallel(const std::vector<uint16_t>& table,
+                                               int (BildEntwicklungInterface1::*seq)(int), int algorithm)
+{
+    BereiteRGBLUTVor();
+    return ImOrt(
+        seq, algorithm,
+        [&](int i) {
+            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
+            facade->LookUpTransformationRGB(m_nLUTMax, table.data(), &m_TeilRGB[static_cast<size_t>(i)], algorithm);
+            TeilZeit(facade->GetZeitTabelle());
+        },
+        [&] { TabellenStand(table); });
 }
 
 int BildEntwicklungInterface1::LUTTransformationParallel(int algorithm)
 {
-    BereiteRGBLUTVor();
-    return ImOrt(
-        &BildEntwicklungInterface1::LUTTransformation, algorithm,
-        [&](int i) {
-            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
-            facade->LookUpTransformationRGB(m_nLUTMax, m_RGBLUT.data(), &m_TeilRGB[static_cast<size_t>(i)], algorithm);
-            TeilZeit(facade->GetZeitTabelle());
-        },
-        [&] { TabellenStand(m_RGBLUT); });
+    return TabelleParallel(m_RGBLUT, &BildEntwicklungInterface1::LUTTransformation, algorithm);
 }
 
 int BildEntwicklungInterface1::LUTTransformationInversParallel(int algorithm)
 {
-    BereiteRGBLUTVor();
-    return ImOrt(
-        &BildEntwicklungInterface1::LUTTransformationInvers, algorithm,
-        [&](int i) {
-            BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
-            facade->LookUpTransformationRGB(m_nLUTMax, m_RGBLUTInvers.data(), &m_TeilRGB[static_cast<size_t>(i)],
-                                            algorithm);
-            TeilZeit(facade->GetZeitTabelle());
-        },
-        [&] { TabellenStand(m_RGBLUTInvers); });
+    return TabelleParallel(m_RGBLUTInvers, &BildEntwicklungInterface1::LUTTransformationInvers, algorithm);
 }

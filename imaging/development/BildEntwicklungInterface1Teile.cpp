@@ -114,65 +114,50 @@ int BildEntwicklungInterface1::TeileAbtastung2(int border) { return TeileAbtastu
 
 // The half-size work images of the parts lie one after another in m_RGBPuffer, each as large as
 // the largest part needs, so no two overlap; the cutting fails when they do not fit.
-int BildEntwicklungInterface1::TeileFast(int border)
+int BildEntwicklungInterface1::TeileFastMit(bool rgb8, int border)
 {
-    if (m_pBayerEingang == nullptr || m_pRGBAusgabe == nullptr ||
-        !PufferWie(m_ReserveRGB, m_pRGBAusgabe->rows, m_pRGBAusgabe->cols) ||
-        !PufferWie(m_RGBPuffer, m_pRGBAusgabe->rows, m_pRGBAusgabe->cols) ||
+    CI2Matrix* bayer = rgb8 ? m_pBayerEingang : m_pBayerAktuell;
+    if (bayer == nullptr || m_pBayerEingang == nullptr || (rgb8 ? m_pRGB8Ausgabe == nullptr : m_pRGBAusgabe == nullptr))
+        return kPufferFehlt;
+    const int rows = rgb8 ? m_pRGB8Ausgabe->rows : m_pRGBAusgabe->rows;
+    const int cols = rgb8 ? m_pRGB8Ausgabe->cols : m_pRGBAusgabe->cols;
+    const bool reserve = rgb8 ? PufferWie(m_ReserveRGB8, rows, cols) : PufferWie(m_ReserveRGB, rows, cols);
+    if (!reserve || !PufferWie(m_RGBPuffer, rows, cols) ||
         !PufferWie(m_BayerPuffer, m_pBayerEingang->rows, m_pBayerEingang->cols) ||
         !PufferWie(m_BayerPuffer2, m_pBayerEingang->rows, m_pBayerEingang->cols))
         return kPufferFehlt;
-    const TeilGeometrie g(m_pBayerAktuell->rows, m_nAktiveTeile, border);
-    const int cols = m_pBayerAktuell->cols;
-    const size_t stueck = static_cast<size_t>((g.c + 2 * g.b) / 2) * static_cast<size_t>(cols / 2);
+    const TeilGeometrie g(bayer->rows, m_nAktiveTeile, border);
+    const int w = bayer->cols;
+    const size_t stueck = static_cast<size_t>((g.c + 2 * g.b) / 2) * static_cast<size_t>(w / 2);
     if (stueck * static_cast<size_t>(m_nAktiveTeile) >
         static_cast<size_t>(m_RGBPuffer.rows) * static_cast<size_t>(m_RGBPuffer.cols))
         return kPufferFehlt;
     for (int i = 0; i < m_nAktiveTeile; ++i) {
         const TeilZeilen z = g.Teil(i);
         const size_t t = static_cast<size_t>(i);
-        Ansicht(m_TeilBayer[t], m_pBayerAktuell->data, cols, z.erste, z.ende);
-        Ansicht(m_TeilGruen[t], (Ungerade(i) ? m_BayerPuffer2 : m_BayerPuffer).data, cols, z.erste, z.ende);
-        C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
-        m_TeilRGB[t].Init(z.ende - z.erste, ziel->cols, Zeile(ziel->plane1, z.erste, ziel->cols),
-                          Zeile(ziel->plane2, z.erste, ziel->cols), Zeile(ziel->plane3, z.erste, ziel->cols));
+        Ansicht(m_TeilBayer[t], bayer->data, w, z.erste, z.ende);
+        Ansicht(m_TeilGruen[t], (Ungerade(i) ? m_BayerPuffer2 : m_BayerPuffer).data, w, z.erste, z.ende);
         const size_t start = stueck * t;
-        m_TeilArbeitsRGB[t].Init((z.ende - z.erste) / 2, cols / 2, m_RGBPuffer.plane1 + start,
-                                 m_RGBPuffer.plane2 + start, m_RGBPuffer.plane3 + start);
-        MerkeAusgabe(i, ziel, z.erste, z.ende);
+        m_TeilArbeitsRGB[t].Init((z.ende - z.erste) / 2, w / 2, m_RGBPuffer.plane1 + start, m_RGBPuffer.plane2 + start,
+                                 m_RGBPuffer.plane3 + start);
+        if (rgb8) {
+            C3I1Matrix* ziel = Ungerade(i) ? &m_ReserveRGB8 : m_pRGB8Ausgabe;
+            m_TeilRGB8[t].Init(z.ende - z.erste, ziel->cols,
+                               ziel->data + static_cast<size_t>(z.erste) * static_cast<size_t>(ziel->cols) * 3);
+            MerkeAusgabe(i, ziel, z.erste, z.ende);
+        } else {
+            C3I2Matrizen* ziel = Ungerade(i) ? &m_ReserveRGB : m_pRGBZiel;
+            m_TeilRGB[t].Init(z.ende - z.erste, ziel->cols, Zeile(ziel->plane1, z.erste, ziel->cols),
+                              Zeile(ziel->plane2, z.erste, ziel->cols), Zeile(ziel->plane3, z.erste, ziel->cols));
+            MerkeAusgabe(i, ziel, z.erste, z.ende);
+        }
     }
     return 0;
 }
 
-int BildEntwicklungInterface1::TeileFast2(int border)
-{
-    if (m_pBayerEingang == nullptr || m_pRGB8Ausgabe == nullptr ||
-        !PufferWie(m_ReserveRGB8, m_pRGB8Ausgabe->rows, m_pRGB8Ausgabe->cols) ||
-        !PufferWie(m_RGBPuffer, m_pRGB8Ausgabe->rows, m_pRGB8Ausgabe->cols) ||
-        !PufferWie(m_BayerPuffer, m_pBayerEingang->rows, m_pBayerEingang->cols) ||
-        !PufferWie(m_BayerPuffer2, m_pBayerEingang->rows, m_pBayerEingang->cols))
-        return kPufferFehlt;
-    const TeilGeometrie g(m_pBayerEingang->rows, m_nAktiveTeile, border);
-    const int cols = m_pBayerEingang->cols;
-    const size_t stueck = static_cast<size_t>((g.c + 2 * g.b) / 2) * static_cast<size_t>(cols / 2);
-    if (stueck * static_cast<size_t>(m_nAktiveTeile) >
-        static_cast<size_t>(m_RGBPuffer.rows) * static_cast<size_t>(m_RGBPuffer.cols))
-        return kPufferFehlt;
-    for (int i = 0; i < m_nAktiveTeile; ++i) {
-        const TeilZeilen z = g.Teil(i);
-        const size_t t = static_cast<size_t>(i);
-        Ansicht(m_TeilBayer[t], m_pBayerEingang->data, cols, z.erste, z.ende);
-        Ansicht(m_TeilGruen[t], (Ungerade(i) ? m_BayerPuffer2 : m_BayerPuffer).data, cols, z.erste, z.ende);
-        C3I1Matrix* ziel = Ungerade(i) ? &m_ReserveRGB8 : m_pRGB8Ausgabe;
-        m_TeilRGB8[t].Init(z.ende - z.erste, ziel->cols,
-                           ziel->data + static_cast<size_t>(z.erste) * static_cast<size_t>(ziel->cols) * 3);
-        const size_t start = stueck * t;
-        m_TeilArbeitsRGB[t].Init((z.ende - z.erste) / 2, cols / 2, m_RGBPuffer.plane1 + start,
-                                 m_RGBPuffer.plane2 + start, m_RGBPuffer.plane3 + start);
-        MerkeAusgabe(i, ziel, z.erste, z.ende);
-    }
-    return 0;
-}
+int BildEntwicklungInterface1::TeileFast(int border) { return TeileFastMit(false, border); }
+
+int BildEntwicklungInterface1::TeileFast2(int border) { return TeileFastMit(true, border); }
 
 int BildEntwicklungInterface1::TeileHighFrame(int function, int border)
 {

@@ -341,8 +341,8 @@ TEST_F(DevelopmentFunctions, ToneCurvesAreComposedAndRebuiltWhenTheirInputsChang
 
 TEST_F(DevelopmentFunctions, BayerTableIsStretchedAboveTheBlackOffsetFromItsFreshForm)
 {
-    const int n = 16383;
-    const auto stretched = [n](int i, int o) {
+    constexpr int n = 16383;
+    const auto stretched = [](int i, int o) {
         const double x = std::trunc(static_cast<double>(n) / (n - o) * (i - o));
         return static_cast<uint16_t>(std::clamp(x, 0.0, static_cast<double>(n)));
     };

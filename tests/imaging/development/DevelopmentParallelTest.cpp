@@ -121,6 +121,7 @@ TEST(ParallelForms, SameOutputAsTheSequentialRunInBothModes)
     const Case cases[] = {
         {"interpolation", {1, 0, 0, 2133, 0}, {0}, kRows, kCols},
         {"sampling", {1, 16, 0, 17006, 0}, {0}, kRows / 2, kCols / 2},
+        {"quarter sampling", {1, 27, 0, 17006, 0}, {0}, kRows / 4, kCols / 4},
         {"in-place RGB functions", {1, 0, 0, 2133, 0},
          {9, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 18, 0, 0, 0, 38, 0, 0, 0, 40, 0, 0, 0, 14, 0, 0, 0,
           45, 0, 0, 0},
