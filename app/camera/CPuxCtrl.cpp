@@ -300,7 +300,7 @@ int CPuxCtrl::AwbCalibrationBright(uint64_t id, double* data)
 {
     const int32_t result = pux::puxAWBCalibrationBright(IdLow(id), IdHigh(id), data);
     if (VykCmdProcIF* cmdProc = CmdProc())
-        cmdProc->callback_awbFromImage(AwbReport(result), data);
+        cmdProc->callback_awbFromImage(AwbReport(result), data, 0);
     return Driver(result);
 }
 
@@ -308,7 +308,7 @@ int CPuxCtrl::AwbCalibrationDark(uint64_t id, double* data)
 {
     const int32_t result = pux::puxAWBCalibrationDark(IdLow(id), IdHigh(id), data);
     if (VykCmdProcIF* cmdProc = CmdProc())
-        cmdProc->callback_awbFromImage(AwbReport(result), data);
+        cmdProc->callback_awbFromImage(AwbReport(result), data, 0);
     return Driver(result);
 }
 

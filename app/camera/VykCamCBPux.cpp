@@ -64,7 +64,8 @@ int32_t VykCamCB::callback_pux_image(int32_t status, puxImg* image, intptr_t use
     return 1;
 }
 
-int32_t VykCamCB::callback_pux_progress(uint32_t, uint32_t, double* values, uint32_t, int32_t result, void* context)
+int32_t VykCamCB::callback_pux_progress(uint32_t, uint32_t, double* values, uint32_t quality, int32_t result,
+                                        void* context)
 {
     int code = 1;
     if (result == 0)
@@ -75,6 +76,6 @@ int32_t VykCamCB::callback_pux_progress(uint32_t, uint32_t, double* values, uint
         code = 51;
     auto* wrapper = static_cast<CPuxCtrl*>(context);
     if (VykCmdProcIF* cmdProc = wrapper ? wrapper->CmdProc() : nullptr)
-        cmdProc->callback_awbFromImage(code, values);
+        cmdProc->callback_awbFromImage(code, values, static_cast<int>(quality));
     return (code == 51 || code == 52) ? 0 : 1;
 }

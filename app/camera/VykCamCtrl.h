@@ -157,10 +157,11 @@ public:
     void SetCaptureRes(const VykPreferences& preferences);
     int GetLiveResMode() const { return liveResMode_; }
     int GetCaptureResMode() const { return captureResMode_; }
-    void SetColorMatrixFlags(unsigned request);
+    // Virtual, like SetGamma, so that the command processor's tests can script them.
+    virtual void SetColorMatrixFlags(unsigned request);
     double GetDriverFactor(double value);
     double QueryDriverFactor();
-    bool SetGamma(double value);
+    virtual bool SetGamma(double value);
     bool SetColorBalance(const double* factors);
     int GetModelValue();
     // The driver's acquisition-mode record of `modeKey` for the active camera; 2001 without a

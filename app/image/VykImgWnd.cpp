@@ -157,6 +157,31 @@ void VykImgWnd::UpdateToolBar()
     toolBar_->update();
 }
 
+void VykImgWnd::UpdateColorModeButton()
+{
+    constexpr int kToRgb = 34086;
+    constexpr int kToBw = 34087;
+    const auto button = std::find_if(buttons_.begin(), buttons_.end(), [](int id) { return id == kToRgb || id == kToBw; });
+    if (!toolBar_ || button == buttons_.end()) {
+        C42Log::GetInstance().Write("UpdateColorModeButton():      ## button ID not found ##", LOG_WARNING,
+                                    C42Log::kAllDetailBits);
+        return;
+    }
+    const int preset = cmdProc_->GetColorPreset();
+    const int id = preset == 1 ? kToBw : kToRgb;
+    toolBar_->ChangeButton(*button, id, preset == 1 ? 13 : 12);
+    *button = id;
+    constexpr std::uint32_t kColourCommands = ImgWndBits::kColorMode | ImgWndBits::kWhiteBalance;
+    view_.enabled = preset != 0 ? (view_.enabled | kColourCommands) : (view_.enabled & ~kColourCommands);
+    UpdateToolBar();
+}
+
+void VykImgWnd::RefreshToolBarAndImage()
+{
+    UpdateToolBar();
+    repaint();
+}
+
 void VykImgWnd::SetViewOrigin(int x, int y)
 {
     view_.SetViewOrigin(x, y);

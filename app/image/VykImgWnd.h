@@ -4,6 +4,7 @@
 #include "app/image/ImgWndView.h"
 #include "app/measure/OverlayWindow.h"
 #include "app/shell/AutoExposureWindowIF.h"
+#include "app/shell/BalanceWindowIF.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/util/C42Roi.h"
 
@@ -36,7 +37,8 @@ class VykImgWnd : public VykMsgReceiver<QWidget>,
                   public ImgWndHost,
                   public C42RoiOwner,
                   public OverlayWindowIF,
-                  public AutoExposureWindowIF {
+                  public AutoExposureWindowIF,
+                  public BalanceWindowIF {
 public:
     // Without a command processor the window takes GetVykCmdProc().
     explicit VykImgWnd(QWidget* parent = nullptr, VykCmdProcIF* cmdProc = nullptr);
@@ -60,6 +62,15 @@ public:
     void UpdateToolBar() override;
     void ShowPixelInfo(ImgPoint imagePoint);
 
+    // The command processor's balance side.
+    BalancePick& WhiteBalancePick() override { return whitePick; }
+    BalancePick& BlackBalancePick() override { return blackPick; }
+    WinPoint OrientImagePoint(int x, int y) override { return view_.OrientPoint(x, y); }
+    // The colour-mode button (34087 RGB, 34086 B/W) by the colour preset; a monochrome camera's
+    // preset 0 also disables the colour-mode and white-balance commands.
+    void UpdateColorModeButton() override;
+    void RefreshToolBarAndImage() override;
+
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
 
     bool markSaturated = false;
@@ -68,8 +79,9 @@ public:
     int tool = 0;
     int prevTool = 0;
     bool saveAfterPaint = false;
-    // 0 off, 1 pick armed, 2 picked, 3 automatic white balance running.
-    int whiteBalanceState = 0;
+    // The white-balance pick (its state 3: an automatic white balance runs) and the black one.
+    BalancePick whitePick;
+    BalancePick blackPick;
     // What the measure and annotation tool bars report as selected (tool numbers 21-27 and
     // 38-41; -1 none) until their tool menus answer for themselves.
     int measureTool = 21;

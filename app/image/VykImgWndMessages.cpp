@@ -53,10 +53,11 @@ intptr_t VykImgWnd::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
     case WM_AWB_DONE:
         // Outside a running automatic white balance the result belongs to the calibration
         // dialog, which is not part of this window.
-        if (whiteBalanceState != 3)
+        if (whitePick.state != 3)
             return 0;
-        cmdProc_->FinishAutoWhiteBalance(wParam, lParam);
-        whiteBalanceState = 0;
+        if (!cmdProc_->FinishAutoWhiteBalance(wParam, lParam))
+            return 0;
+        whitePick.state = 0;
         if (wParam == 0)
             ShowPrompt({LoadAppString(IDS_AWB_FAILED)});
         cmdProc_->StartLive(false);

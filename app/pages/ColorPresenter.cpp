@@ -210,5 +210,5 @@ void ColorPresenter::OnTemperature(int index)
 {
     view_.temperatureIndex = index;
     if (cmdProc_)
-        cmdProc_->SetPuxSdkIndex(index + 1);
+        cmdProc_->SetPuxSdkIndex(index + 1, false);
 }

@@ -2,6 +2,7 @@
 
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/VykCamCtrl.h"
+#include "app/dialogs/CDlgAutoWhiteProgress.h"
 #include "app/image/VykImgProc.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramStrings.h"
@@ -101,7 +102,7 @@ bool VykCmdProc::Init()
         frame_->ResetFrameTiming();
     try {
         imgProc_ = std::make_unique<VykImgProc>(this);
-        camCtrl_ = std::make_unique<VykCamCtrl>(this);
+        camCtrl_ = camCtrlMaker_ ? camCtrlMaker_(this) : std::make_unique<VykCamCtrl>(this);
     } catch (const std::bad_alloc&) {
         ShowPrompt({FormatText("%s\n('VykCmdProc::Init()': new operator failed)", LoadAppString(kExceptionDetected)),
                     PromptButtons::Ok, PromptIcon::Error});
@@ -204,8 +205,12 @@ bool VykCmdProc::ApplySettings()
             ResetSettings(1);
         ResetSettings(0x82);
         RecordStandIn("VykImgProc::UpdateDisplayImage");
-        for (int kind : {1, 2, 14})
-            SetWhiteBalanceKind(kind);
+        const auto& shading = preferences_.whiteBalanceKind1;
+        const auto& normal = preferences_.whiteBalanceKind2;
+        const double* driver = preferences_.whiteBalance;
+        SetWhiteBalanceKind(shading[0], shading[1], shading[2], 1, false);
+        SetWhiteBalanceKind(normal[0], normal[1], normal[2], 2, true);
+        SetWhiteBalanceKind(driver[0], driver[1], driver[2], 14, true);
         SetTriggerMode(preferences_.triggerMode);
         overlayVisible_ = preferences_.overlayVisible;
         SetLogInfoShown(true);

@@ -27,10 +27,13 @@ class QSettings;
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class AutoExposureWindowIF;
+class BalanceWindowIF;
+class CDlgAutoWhiteProgress;
 class CPropertyFunc;
 class VykCam;
 class VykImgProc;
@@ -108,6 +111,30 @@ public:
     // One-shot requests of the region commands for the next continuous step: restore the
     // stored region rectangle in the image window, and put the window into its region tool.
     void RequestAutoExposureRegion(bool restore, bool tool);
+
+    // The controller that Init makes (null: the real one); tests hand in a scripted one.
+    using CamCtrlMaker = std::function<std::unique_ptr<VykCamCtrl>(VykCmdProc*)>;
+    void SetCamCtrlMaker(CamCtrlMaker maker) { camCtrlMaker_ = std::move(maker); }
+
+    // White balance beyond the interface: the retry rule of a balance whose capture was too dark
+    // (51) or too bright (52), the balance and the black level at the image window's picked
+    // points, and the phase (0 idle, 1 bright, 2 dark calibration, 3 image-based balance) with
+    // its working exposure and adaptation factor.
+    bool UpdateAutoWhiteExposureTime(int code);
+    bool CalcWhiteBalance(const VykImg& image);
+    void BlackBalanceFromPoint(const VykImg& image);
+    int GetAwbPhase() const { return awbPhase_.load(); }
+    double GetAwbExposure() const { return awbExposure_; }
+    double GetAwbAdaptation() const { return awbFactor_; }
+    // The driver's balance result that WM_AWB_DONE carries (wParam 1).
+    struct AwbResult {
+        double factors[3] = {1.0, 1.0, 1.0};
+        int quality = 0;
+    };
+    AwbResult GetAwbResult();
+    // Colour: the gamma by the gamma mode, and the saturation last set.
+    void ApplyGamma(double value);
+    double GetSaturation() const { return saturation_; }
 
     // Camera parameters beyond the interface.
     void ApplyCaptureResPref();
@@ -335,25 +362,25 @@ public:
     bool LoadImageFile(const std::string& path) override;
     bool ShowImage(VykImg* image, const std::string& name) override;
     int GetGammaMode() override;
-    void SetGammaMode(int mode) override;
+    bool SetGammaMode(int mode) override;
     bool SetSaturation(double value) override;
     int GetPuxSdkIndex() override;
-    void SetPuxSdkIndex(int index) override;
+    bool SetPuxSdkIndex(int variant, bool keepStored) override;
     bool IsColorMatrixOn() override;
     unsigned GetColorMatrixFlags() override;
-    bool SetColorMatrixMode(unsigned mode) override;
+    bool SetColorMatrixMode(unsigned value, bool explicitRequest) override;
     int GetColorPreset() override;
     int GetStoredColorPreset() override;
-    void SetColorPreset(int preset) override;
-    bool SetWhiteBalanceKind(int kind) override;
-    bool GetWhiteBalance(int kind, double* factors) override;
-    bool StoreWhiteBalance(int kind) override;
-    bool StartAwbBright() override;
-    bool StartAwbDark() override;
-    bool IsAutoWhiteBalanceValid() override;
-    bool PerformAutoWhiteBalance(VykImg* image) override;
-    int callback_awbFromImage(int result, double* values) override;
-    void FinishAutoWhiteBalance(intptr_t success, intptr_t result) override;
+    void SetColorPreset(int preset, bool store) override;
+    bool SetWhiteBalanceKind(double red, double green, double blue, int kind, bool apply) override;
+    bool GetWhiteBalance(double& red, double& green, double& blue, int kind) override;
+    int StoreWhiteBalance(int kind) override;
+    int StartAwbBright() override;
+    int StartAwbDark() override;
+    bool IsAutoWhiteBalanceValid(int& zeros) override;
+    bool PerformAutoWhiteBalance() override;
+    int callback_awbFromImage(int result, const double* factors, int quality) override;
+    bool FinishAutoWhiteBalance(intptr_t success, intptr_t result) override;
     void SetSaveAwbImages(bool on) override;
     bool IsSaveAwbImages() override;
     double GetGamma() override;
@@ -602,6 +629,18 @@ private:
     void StoreRegionRect(int left, int top, int right, int bottom);
     // The single mode's wait for a running capture before live starts again.
     void WaitWhileCapturing();
+    // White balance: the image window's balance side (null without one), the start of a phase
+    // off the driver route, its capture, the set in use (the shading set with shading data and
+    // shading bit 1), and the picks that wait for the next live image.
+    BalanceWindowIF* BalanceWindow() const;
+    void SaveAwbExposure(int phase);
+    int StartAwbCapture();
+    int StartAwbPhase(int phase);
+    void EndAutoWhiteBalance(bool driver);
+    bool ShadingSetInUse() const;
+    void RunBalancePicks(const puxImg* image);
+    void AdvanceBalancePicks();
+    void ShowCamCtrlException(const char* function);
     void Log(const std::string& text, int level, uint32_t detailBits = 0xFFFFFFFF);
     std::string ProgramFolder();
     CPropertyFunc* Sheet() const;
@@ -702,6 +741,26 @@ private:
     bool aeQuestionOpen_ = false;
     bool aeRestoreRequest_ = false;
     bool aeToolRequest_ = false;
+
+    // White balance. The phase is read by the capture and ended by the driver's callback; the
+    // result record is written by the callback and read by FinishAutoWhiteBalance under the lock.
+    CamCtrlMaker camCtrlMaker_;
+    std::atomic<int> awbPhase_{0};
+    double awbSavedGain_ = 1.0;
+    double awbSavedExposure_ = 0.0;
+    double awbExposure_ = 0.0;
+    double awbFactor_ = 0.0;
+    int awbRetries_ = 0;
+    bool saveAwbImages_ = false;
+    std::unique_ptr<CDlgAutoWhiteProgress> awbProgress_;
+    std::mutex awbResultLock_;
+    AwbResult awbResult_;
+    // Colour settings: the current preset (the stored one is the preference record's), the
+    // saturation (-1: grey), the gamma mode and the driver's colour-processing variant.
+    int colorPreset_ = 1;
+    double saturation_ = -1.0;
+    int gammaMode_ = 0;
+    int puxSdkIndex_ = -1;
 
     // Camera parameters; the crop state until the crop mode keeps it.
     bool cropActive_ = false;

@@ -33,7 +33,7 @@ void ServiceEventsAndSleep(int milliseconds)
 
 int VykCmdProc::GetFrameSkip()
 {
-    const bool applies = liveRunning_.load() && preferences_.colorPreset == 1 && !IsDetailMagnified() &&
+    const bool applies = liveRunning_.load() && colorPreset_ == 1 && !IsDetailMagnified() &&
                          !IsNaviActive() && triggerMode_ == 0 && !marginProcessed_;
     return applies ? frameSkip_.load() : 0;
 }

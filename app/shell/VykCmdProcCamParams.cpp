@@ -199,7 +199,7 @@ bool VykCmdProc::SetShadingFlags(unsigned flags, bool refresh)
     if (VykCam* camera = camCtrl_->GetActiveCam())
         camera->CheckAcquisitionMode(flags);
     if ((flags ^ before) & 2)
-        RecordStandIn("VykCmdProc::ApplyGamma");
+        ApplyGamma(preferences_.gamma);
     preferences_.shadingFlags = static_cast<int32_t>(flags);
     if (refresh) {
         PostMsg(kToolsPage, WM_NEW_DATA, 0, 0);
@@ -336,7 +336,7 @@ bool VykCmdProc::SetDisplayParam(int kind, double value, bool temporary)
     case 0: imgProc_->SetLutParam(VykImgProc::kLutContrast, 0.7 * value, 0); break;
     case 1: imgProc_->SetLutParam(VykImgProc::kLutBrightness, value, 0); break;
     case 2: SetSaturation(value); break;
-    case 3: RecordStandIn("VykCmdProc::ApplyGamma"); break;
+    case 3: ApplyGamma(value); break;
     case 4: imgProc_->SetLutParam(VykImgProc::kLutGain, value, 0); break;
     default: imgProc_->SetLutParam(0, value, 0); break;
     }
@@ -459,7 +459,7 @@ bool VykCmdProc::SetCamParam(int mode)
     std::fill(std::begin(processing.ColorFactors), std::end(processing.ColorFactors), 1.0);
     if (camCtrl_->IsColorCam()) {
         double wb[3] = {1.0, 1.0, 1.0};
-        GetWhiteBalance(0, wb);
+        GetWhiteBalance(wb[0], wb[1], wb[2], 0);
         if (camera && camera->CanChangeMode(mode)) {
             const bool shifted = mode == 42 || mode == 43 || mode == 47 || mode == 48 || (type == kCameraTypeC9 && mode == 2);
             const double r = wb[0], g = wb[1], b = wb[2];
@@ -520,9 +520,9 @@ bool VykCmdProc::SetCamParam(int mode)
     Log(FormatText("SetCamParam():                ...done (ret=%i, new resmode=%i, new camera images: dimx=%i, dimy=%i)",
                    created ? 1 : 0, resMode_, made.width, made.height),
         LOG_DETAIL);
-    if (preferences_.colorPreset == 2)
+    if (colorPreset_ == 2)
         SetSaturation(-1.0);
-    else if (preferences_.colorPreset == 1)
+    else if (colorPreset_ == 1)
         SetSaturation(displayParams_[2]);
     return created;
 }

@@ -39,7 +39,7 @@ bool VykCmdProc::CaptureStart(int mode)
     vyk::platform::debugOutput("-- VykCmdProc::CaptureStart()\n");
     if (capturing_.load())
         return false;
-    if (recordMode_.load() == 0 && !IsLive() && !GetCaptureOption(false))
+    if (recordMode_.load() == 0 && !IsLive() && !GetCaptureOption(false) && awbPhase_.load() == 0)
         return false;
     if (IsLive()) {
         Log("VykCmdProc::CaptureStart():               freeze...", LOG_DETAIL, kDetailCapture);
@@ -168,7 +168,7 @@ bool VykCmdProc::GetCamImg(int result, puxImg* image)
     if (frame_)
         frame_->KillCaptureTimer();
     const bool ok = (result & 3) == 1 && !(frame_ && frame_->IsDialogRunning());
-    if (IsSaveAwbImages() || ok) {
+    if (IsSaveAwbImages() || (ok && awbPhase_.load() == 0)) {
         aeWithCapture_ = (result & 4) != 0;
         ChooseCaptureFormat();
         currentImage_.store(&captureBuffer_);
@@ -182,7 +182,7 @@ bool VykCmdProc::GetCamImg(int result, puxImg* image)
 void VykCmdProc::ChooseCaptureFormat()
 {
     captureBits_.store(GetSaveFormat() == 2 ? 16 : 8);
-    captureChannels_.store(preferences_.colorPreset != 0 && preferences_.colorPreset != 2 ? 3 : 1);
+    captureChannels_.store(colorPreset_ != 0 && colorPreset_ != 2 ? 3 : 1);
 }
 
 bool VykCmdProc::ConvertCaptureImage(const puxImg* image)
@@ -324,7 +324,7 @@ void VykCmdProc::CaptureDone(int code, puxImg* image)
     if (frame_)
         frame_->KillCaptureTimer();
     const bool ok = result == 1 && !(frame_ && frame_->IsDialogRunning());
-    const bool convert = IsSaveAwbImages() || ok;
+    const bool convert = IsSaveAwbImages() || (ok && awbPhase_.load() == 0);
     int outcome = result;
     if (convert) {
         currentImage_.store(&captureBuffer_);
@@ -373,6 +373,8 @@ void VykCmdProc::CaptureDone(int code, puxImg* image)
     EndCapture();
     if (convert)
         CompleteCapture(outcome);
+    if (!driverImage && awbPhase_.load() != 0)
+        vyk::platform::debugOutput("***** VykCmdProc::CaptureDone with <!bPux> ???\n");
     Log("VykCmdProc::CaptureDone():    ...done", LOG_DETAIL, kDetailCapture);
 }
 
@@ -411,7 +413,7 @@ bool VykCmdProc::SaveAndEnter(VykImg* image)
 {
     const std::string name = GetImageFileName();
     const int format = GetSaveFormat();
-    const bool saved = SaveImage(image, format == 2 ? 16 : 8, preferences_.colorPreset == 1, name, format);
+    const bool saved = SaveImage(image, format == 2 ? 16 : 8, colorPreset_ == 1, name, format);
     if (saved)
         AddGalleryEntry(name, GetNextImageIndex());
     return saved;

@@ -65,6 +65,7 @@ bool VykCmdProc::UpdateConnection(int mode)
     }
     colorCam_ = camCtrl_ ? (camCtrl_->IsColorCam() ? 1 : 0) : 1;
     colorCamCopy_ = colorCam_;
+    SetColorPreset(preferences_.colorPreset, false);
     ApplyCameraSettings();
     if (mode > 0 && frame_)
         frame_->StartLiveView();

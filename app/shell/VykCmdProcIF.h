@@ -237,25 +237,34 @@ public:
     virtual bool LoadImageFile(const std::string& path) = 0;
     virtual bool ShowImage(VykImg* image, const std::string& name) = 0;
     virtual int GetGammaMode() = 0;
-    virtual void SetGammaMode(int mode) = 0;
+    virtual bool SetGammaMode(int mode) = 0;
     virtual bool SetSaturation(double value) = 0;
     virtual int GetPuxSdkIndex() = 0;
-    virtual void SetPuxSdkIndex(int index) = 0;
+    // Variants above 3 are refused; `keepStored` leaves the preference record's copy alone.
+    virtual bool SetPuxSdkIndex(int variant, bool keepStored) = 0;
     virtual bool IsColorMatrixOn() = 0;
     virtual unsigned GetColorMatrixFlags() = 0;
-    virtual bool SetColorMatrixMode(unsigned mode) = 0;
+    // `explicitRequest`: `value` is the controller's request word itself (0x100 matrix in the raw
+    // image, 0x200 in the camera library); else bit 0 of `value` switches the matrix off.
+    virtual bool SetColorMatrixMode(unsigned value, bool explicitRequest) = 0;
     virtual int GetColorPreset() = 0;
     virtual int GetStoredColorPreset() = 0;
-    virtual void SetColorPreset(int preset) = 0;
-    virtual bool SetWhiteBalanceKind(int kind) = 0;
-    virtual bool GetWhiteBalance(int kind, double* factors) = 0;
-    virtual bool StoreWhiteBalance(int kind) = 0;
-    virtual bool StartAwbBright() = 0;
-    virtual bool StartAwbDark() = 0;
-    virtual bool IsAutoWhiteBalanceValid() = 0;
-    virtual bool PerformAutoWhiteBalance(VykImg* image) = 0;
-    virtual int callback_awbFromImage(int result, double* values) = 0;
-    virtual void FinishAutoWhiteBalance(intptr_t success, intptr_t result) = 0;
+    virtual void SetColorPreset(int preset, bool store) = 0;
+    // White-balance sets: 1 the shading set, 2 the normal set, 14 the driver's factors.
+    virtual bool SetWhiteBalanceKind(double red, double green, double blue, int kind, bool apply) = 0;
+    virtual bool GetWhiteBalance(double& red, double& green, double& blue, int kind) = 0;
+    virtual int StoreWhiteBalance(int kind) = 0;
+    // Result codes: 0 started, 2004 the capture did not start, 2006 no active camera; the
+    // driver's calibration result on the driver route.
+    virtual int StartAwbBright() = 0;
+    virtual int StartAwbDark() = 0;
+    // Valid unless one of the two tested triples is all zero; `zeros` counts the second's zeros.
+    virtual bool IsAutoWhiteBalanceValid(int& zeros) = 0;
+    virtual bool PerformAutoWhiteBalance() = 0;
+    // The driver's balance result (driver thread): 0 done, 51 too dark, 52 too bright, else failed.
+    virtual int callback_awbFromImage(int result, const double* factors, int quality) = 0;
+    // WM_AWB_DONE's wParam and lParam; false while the balance goes on with another capture.
+    virtual bool FinishAutoWhiteBalance(intptr_t success, intptr_t result) = 0;
     virtual void SetSaveAwbImages(bool on) = 0;
     virtual bool IsSaveAwbImages() = 0;
     virtual double GetGamma() = 0;

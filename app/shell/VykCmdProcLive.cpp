@@ -99,7 +99,7 @@ bool VykCmdProc::StartLive(bool)
     if (triggerMode_ == 0) {
         camCtrl_->SetPackSize(2, false);
         camCtrl_->SetPixClock(2, false);
-        camCtrl_->SetLibraryOption(IsNaviActive() || preferences_.colorPreset != 1);
+        camCtrl_->SetLibraryOption(IsNaviActive() || colorPreset_ != 1);
     } else {
         camCtrl_->SetPixClock(1, false);
         camCtrl_->SetLibraryOption(true);
@@ -278,9 +278,11 @@ void VykCmdProc::OnImgForced(intptr_t record, intptr_t kind)
     if (image == nullptr) {
         ReleaseBuffer();
         Log("OnImgForced():                ## pImg == NULL => no image forced ##", LOG_DETAIL, kDetailLive);
-        RecordStandIn("VykImgWnd::AdvanceBalanceRequest");
+        AdvanceBalancePicks();
         return;
     }
+    if (kind == 1)
+        RunBalancePicks(image);
     if (kind == 1 && threadStarted_.load() && !IsDetailShown()) {
         HandLiveImage(image);
         return;

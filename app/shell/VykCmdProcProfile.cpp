@@ -183,7 +183,8 @@ void VykCmdProc::SaveProfileAtExit(bool twain)
     const std::string namedPath = preferences_.filePath;
     if (profileKind_ == 1 || profileKind_ == 2)
         preferences_.filePath = GetDataPath() + kLastUsedFile;
-    GetWhiteBalance(14, preferences_.whiteBalance);
+    double* driverSet = preferences_.whiteBalance;
+    GetWhiteBalance(driverSet[0], driverSet[1], driverSet[2], 14);
     if (!preferences_.filePath.empty()) {
         if (twain)
             preferences_.saveFormat = savedSaveFormat_;

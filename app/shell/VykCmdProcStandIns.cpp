@@ -88,7 +88,6 @@ bool VykCmdProc::IsDetailMagnified()
 {
     return {};
 } // detail, crop, navigation
-void VykCmdProc::ToggleGreyDisplay(bool /*on*/) {} // balance and colour
 std::string VykCmdProc::GetProjectFolder()
 {
     return {};
@@ -138,7 +137,7 @@ bool VykCmdProc::GetGammaApply()
 } // TWAIN, triggers, settings
 bool VykCmdProc::IsSpecialColorMode()
 {
-    return preferences_.applyColorBalance && preferences_.colorPreset == 1;
+    return preferences_.applyColorBalance && colorPreset_ == 1;
 } // TWAIN, triggers, settings
 void VykCmdProc::CenterMainFrame() {} // TWAIN, triggers, settings
 bool VykCmdProc::IsTargetPageOpen()
@@ -219,80 +218,6 @@ bool VykCmdProc::ShowImage(VykImg* /*image*/, const std::string& /*name*/)
 {
     return {};
 } // camera arrival and removal
-int VykCmdProc::GetGammaMode()
-{
-    return {};
-} // balance and colour
-void VykCmdProc::SetGammaMode(int /*mode*/) {} // balance and colour
-bool VykCmdProc::SetSaturation(double /*value*/)
-{
-    return {};
-} // balance and colour
-int VykCmdProc::GetPuxSdkIndex()
-{
-    return {};
-} // balance and colour
-void VykCmdProc::SetPuxSdkIndex(int /*index*/) {} // balance and colour
-bool VykCmdProc::IsColorMatrixOn()
-{
-    return {};
-} // balance and colour
-unsigned VykCmdProc::GetColorMatrixFlags()
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::SetColorMatrixMode(unsigned /*mode*/)
-{
-    return {};
-} // balance and colour
-int VykCmdProc::GetColorPreset()
-{
-    return {};
-} // balance and colour
-void VykCmdProc::SetColorPreset(int /*preset*/) {} // balance and colour
-bool VykCmdProc::SetWhiteBalanceKind(int /*kind*/)
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::GetWhiteBalance(int /*kind*/, double* /*factors*/)
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::StoreWhiteBalance(int /*kind*/)
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::StartAwbBright()
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::StartAwbDark()
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::IsAutoWhiteBalanceValid()
-{
-    return {};
-} // balance and colour
-bool VykCmdProc::PerformAutoWhiteBalance(VykImg* /*image*/)
-{
-    return {};
-} // balance and colour
-int VykCmdProc::callback_awbFromImage(int /*result*/, double* /*values*/)
-{
-    return {};
-} // balance and colour
-void VykCmdProc::FinishAutoWhiteBalance(intptr_t /*success*/, intptr_t /*result*/) {} // balance and colour
-void VykCmdProc::SetSaveAwbImages(bool /*on*/) {}                                     // balance and colour
-bool VykCmdProc::IsSaveAwbImages()
-{
-    return {};
-} // balance and colour
-double VykCmdProc::GetGamma()
-{
-    return {};
-} // balance and colour
-void VykCmdProc::GetColorBalance(double& /*red*/, double& /*green*/, double& /*blue*/) {} // balance and colour
 int VykCmdProc::GetGainMode()
 {
     return {};

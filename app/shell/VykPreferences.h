@@ -164,6 +164,8 @@ struct VykPreferenceValues {
     // 2 18/24 MHz). The profile file has no place for them: they hold for the run.
     std::int32_t packSizeMode = 2;
     std::int32_t pixClockMode = 2;
+    // The driver's colour-processing variant (0..3, -1 not chosen); held for the run likewise.
+    std::int32_t driverColorVariant = -1;
 
     bool operator==(const VykPreferenceValues&) const = default;
 };

@@ -89,6 +89,19 @@ void CAlphaToolBar::SetButtons(const std::vector<Button>& buttons, const std::ve
     }
 }
 
+bool CAlphaToolBar::ChangeButton(int id, int newId, int image)
+{
+    const auto it = actions_.find(id);
+    if (it == actions_.end())
+        return false;
+    QAction* action = it->second;
+    actions_.erase(it);
+    action->setData(newId);
+    action->setIcon(IconFor(image));
+    actions_[newId] = action;
+    return true;
+}
+
 QAction* CAlphaToolBar::Action(int id) const
 {
     const auto it = actions_.find(id);

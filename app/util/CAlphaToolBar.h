@@ -22,6 +22,8 @@ public:
     // Replaces the buttons; drop-down ids get a menu button.
     void SetButtons(const std::vector<Button>& buttons, const std::vector<int>& dropDownIds);
     QAction* Action(int id) const;
+    // Gives the button of command `id` the command `newId` and image `image`; false without it.
+    bool ChangeButton(int id, int newId, int image);
     const CAlphaImageList& Images() const { return images_; }
     // The items of the loaded resource.
     const std::vector<int>& ResourceItems() const { return items_; }

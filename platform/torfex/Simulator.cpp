@@ -1,10 +1,12 @@
 #include "platform/torfex/Simulator.h"
 
 #include "platform/simulation/SceneRenderer.h"
+#include "platform/simulation/SyntheticScene.h"
 #include "platform/threads/OwnThreadName.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 #include <array>
 #include <cstdio>
@@ -835,9 +837,8 @@ int32_t Simulator::setRecord(int kind, std::uint64_t id, const void* record, std
         if (kind == kFunction && id == kGainFunction) {
             gainWrite(c, bytes, size);
         }
-        // A balanced grey scene: the three channels at the green gain.
         if (kind == kFunction && id == kWhiteBalanceFunction) {
-            c.channelGains.fill(c.channelGains[1]);
+            balanceChannels(c, bytes, size);
         }
         // The frames that follow come in the pixel type (function 0x1) and window (0x0) set;
         // frames made in the old format are dropped, as the camera restarts its stream.
@@ -951,6 +952,38 @@ std::uint32_t Simulator::whiteBalanceOutcome(const Camera& camera)
         return kSceneTooDark;
     }
     return level > 0.95 ? kSceneTooBright : std::uint32_t{TORFEX_OK};
+}
+
+void Simulator::balanceChannels(Camera& camera, const std::uint8_t* record, std::uint32_t size)
+{
+    const auto get16 = [&](std::uint32_t at) { return std::uint32_t(record[at] | record[at + 1] << 8); };
+    // Without a rectangle the scene counts as grey already: the three channels at the green gain.
+    std::array<double, 3> response{1, 1, 1};
+    if (size >= 8 && get16(4) > 0 && get16(6) > 0) {
+        // The light of the rectangle, sampled on a grid of at most 16 x 16 points.
+        const std::uint32_t left = get16(0), top = get16(2), width = get16(4), height = get16(6);
+        simulation::Rgb light{};
+        for (std::uint32_t i = 0; i < 16; ++i) {
+            for (std::uint32_t j = 0; j < 16; ++j) {
+                const double x = camera.left + (left + (width * (2 * i + 1)) / 32.0) * camera.stepX;
+                const double y = camera.top + (top + (height * (2 * j + 1)) / 32.0) * camera.stepY;
+                const simulation::Rgb at = simulation::SceneRadiance(x / kSensor.width, y / kSensor.width);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    light[c] += at[c];
+                }
+            }
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            response[c] = light[c] * simulation::kChannelSensitivity[c];
+        }
+    }
+    if (!(std::min({response[0], response[1], response[2]}) > 0)) {
+        return;
+    }
+    const double green = camera.channelGains[1];
+    for (std::size_t c = 0; c < 3; ++c) {
+        camera.channelGains[c] = static_cast<std::uint32_t>(std::lround(green * response[1] / response[c]));
+    }
 }
 
 bool Simulator::referenceCommand(Camera& camera, std::uint32_t command, const void* bulk, std::uint32_t bulkSize)

@@ -148,6 +148,9 @@ private:
     void apply(const SimConfig& config);
     // The outcome of a white balance over the scene in view: 0, or the library's failure code.
     static std::uint32_t whiteBalanceOutcome(const Camera& camera);
+    // A white balance over the record's rectangle (image pixels: left, top, width, height, 16
+    // bits each) sets the channel gains that make the scene there grey.
+    static void balanceChannels(Camera& camera, const std::uint8_t* record, std::uint32_t size);
     // The reference commands of function 0x40: compute and write keep a reference, a read
     // answers its size (at offset 12) and its bytes (into the bulk buffer). False for any
     // other command.

@@ -51,7 +51,7 @@ public:
         arrived.notify_all();
         return 1;
     }
-    int callback_awbFromImage(int result, double*) override
+    int callback_awbFromImage(int result, const double*, int) override
     {
         const std::lock_guard lock(mutex);
         awb.push_back(result);

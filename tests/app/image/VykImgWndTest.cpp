@@ -5,6 +5,7 @@
 #include "app/util/CAlphaToolBar.h"
 #include "app/util/RoiPainter.h"
 #include "app/util/UserPrompt.h"
+#include "tests/app/camera/ScriptedCamCtrl.h"
 #include "tests/app/image/ImgWndFixture.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -327,3 +329,41 @@ TEST_F(VykImgWndTest, PixelInformation)
 }
 
 } // namespace
+
+// The colour-mode button follows the colour preset: the B/W command while colour is shown, the
+// RGB command otherwise, and a monochrome camera's preset disables colour mode and white balance.
+TEST_F(ImgWndFixture, TheColorModeButtonFollowsThePreset)
+{
+    putProgramFile("Overlay.xsd");
+    putProgramFile("MeasureDef.xsd");
+    ScriptedCamCtrl* controller = nullptr;
+    cmdProc->SetCamCtrlMaker([&](VykCmdProc* owner) {
+        auto made = std::make_unique<ScriptedCamCtrl>(owner);
+        controller = made.get();
+        return made;
+    });
+    ASSERT_TRUE(cmdProc->Init());
+    controller->puxSupported = true;
+    InstallProgramBitmapLookup();
+    VykImgWnd window(nullptr, cmdProc.get());
+    ASSERT_TRUE(window.Create());
+    struct Case {
+        bool colourCamera;
+        int preset;
+        int button;
+        bool enabled;
+    };
+    for (const Case& c : {Case{true, 2, 34086, true}, Case{true, 1, 34087, true}, Case{false, 1, 34086, false}}) {
+        controller->colorCam = c.colourCamera;
+        cmdProc->SetColorPreset(c.preset, false);
+        window.UpdateColorModeButton();
+        const auto what = ::testing::Message() << "preset " << cmdProc->GetColorPreset();
+        EXPECT_NE(window.ToolBar()->Action(c.button), nullptr) << what;
+        EXPECT_EQ(window.ToolBar()->Action(c.button == 34086 ? 34087 : 34086), nullptr) << what;
+        EXPECT_EQ(std::count(window.Buttons().begin(), window.Buttons().end(), c.button), 1) << what;
+        const std::uint32_t bits = ImgWndBits::kColorMode | ImgWndBits::kWhiteBalance;
+        EXPECT_EQ((window.View().enabled & bits) == bits, c.enabled) << what;
+    }
+    SetBitmapLookup({});
+    cmdProc->Exit();
+}

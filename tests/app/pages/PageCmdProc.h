@@ -99,7 +99,11 @@ public:
         calls.push_back("SetDisplayParam(" + std::to_string(kind) + "," + std::to_string(value) + ")");
         return true;
     }
-    void SetPuxSdkIndex(int index) override { calls.push_back("SetPuxSdkIndex(" + std::to_string(index) + ")"); }
+    bool SetPuxSdkIndex(int index, bool) override
+    {
+        calls.push_back("SetPuxSdkIndex(" + std::to_string(index) + ")");
+        return true;
+    }
     int GetPuxSdkIndex() override { return puxSdkIndex; }
 
     double exposure = 100;

@@ -22,18 +22,6 @@ protected:
         SimulatedLiveFixture::SetUp();
         ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
     }
-    // Makes the simulated camera of the family the active one, live stopped.
-    void UseCamera(bool usb)
-    {
-        VykCamCtrl* controller = cmdProc->GetCamCtrl();
-        for (int slot = 0; slot < VykCamCtrl::kSlotCount; ++slot) {
-            if (VykCam* camera = controller->GetCamSlot(slot); camera && (camera->GetType() >= 15) == usb) {
-                ASSERT_TRUE(cmdProc->SelectCamera(slot));
-            }
-        }
-        ASSERT_EQ(controller->IsUsbCam(), usb);
-        cmdProc->StopLive(true);
-    }
     // Waits for `count` further shown frames.
     bool WaitFrames(int count)
     {

@@ -223,9 +223,18 @@ TEST_F(LiveSimulatedCameraTest, ShadingFlagsAndTheWhiteBalanceReset)
     ASSERT_TRUE(cmdProc->StartLive(false));
     EXPECT_TRUE(cmdProc->SetShadingFlags(cmdProc->GetShadingFlags(), true));
     ClearStandInCalls();
+    const auto gammaTables = [&] {
+        const std::string log = logText();
+        int count = 0;
+        const std::string line = "type: VYK_LUT_GAMMA";
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    const int before = gammaTables();
     EXPECT_TRUE(cmdProc->SetShadingFlags(10, true));
     EXPECT_EQ(cmdProc->GetPreferences().shadingFlags, 2);
-    EXPECT_TRUE(recorded("VykCmdProc::ApplyGamma")) << "bit 1 changed";
+    EXPECT_GT(gammaTables(), before) << "bit 1 changed: the gamma is applied again";
     EXPECT_TRUE(recorded("VykStatusBar::FillProfileCombo"));
     EXPECT_TRUE(cmdProc->IsLive());
 
