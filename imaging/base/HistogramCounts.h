@@ -19,8 +19,8 @@ struct Bins {
     int Of(int v) const;
 };
 
-// Rows firstRow, firstRow + 2 … below endRow by columns firstColumn, firstColumn + step … below
-// endColumn (rowStep and columnStep 1 or 2).
+// Rows firstRow, firstRow + rowStep … below endRow by columns firstColumn, firstColumn +
+// columnStep … below endColumn (each step 1 or 2).
 struct Sites {
     int firstRow;
     int endRow;
