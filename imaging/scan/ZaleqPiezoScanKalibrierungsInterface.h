@@ -1,9 +1,10 @@
 #pragma once
-// The piezo-scan calibration facade with its operations in their slot order. Until the scan
-// subsystem is built, the factory makes a stand-in over the given raw-processing facade (null
-// accepted): it answers its version 1.16.9, keeps its set 15001 ("ID_SCAN_ASSEMBLE_PRM", two ints,
-// both 1 at first) with that set's list records (key 7, set, number), and records every other
-// call in the stand-in log without touching images. It is deleted through its virtual destructor.
+// The piezo-scan facade: measures the image shift between the exposures of a sensor-shift scan
+// and corrects their piezo positions (sets 11001, 1999; modes 11002-11004), and assembles,
+// balances and outputs the scan (set 15001; modes 15002-15006), with its parameter sets in
+// parameter-record lists under the key {7, set, number}. Work operations return 0, 5 when the
+// progress callback aborts, or the measurement's and kernels' codes. Made by the factory and
+// deleted through the virtual destructor; one caller at a time.
 #include "gravimund_export.h"
 
 class CBereich;
@@ -51,9 +52,9 @@ public:
                                 CI2Matrix* p2, CI2Matrix* p4) = 0;
     virtual int ScanAusgabeVorbereiten(int mode, int bayer, RGBScanPosition* pos, CI2Matrix* p1, CI2Matrix* p2,
                                        CI2Matrix* p3, CI2Matrix* p4) = 0;
-    virtual int ScanStatistikAuswerten(int mode, RGBScanPosition* pos, CBereich* region, CI2Matrix* p1,
-                                       CI2Matrix* p2, CI2Matrix* p3, CI2Matrix* p4, int low, int maxGrey, int count,
-                                       double* m1, double* m2, double* m3, double* m4) = 0;
+    virtual int ScanStatistikAuswerten(int mode, RGBScanPosition* pos, CBereich* region, CI2Matrix* p1, CI2Matrix* p2,
+                                       CI2Matrix* p3, CI2Matrix* p4, int low, int maxGrey, int count, double* m1,
+                                       double* m2, double* m3, double* m4) = 0;
     virtual int ScanAbgleich(int mode, RGBScanPosition* pos, int black, int maxGrey, CI2Matrix* p1, CI2Matrix* p2,
                              CI2Matrix* p3, CI2Matrix* p4) = 0;
     virtual int ScanAusgabeMitFilter(int mode, CBereich* region, int maxGrey, CI2Matrix* p1, CI2Matrix* p2,
@@ -68,5 +69,5 @@ public:
 };
 
 // A new facade over raw (borrowed, may be null), or null when it cannot be allocated.
-GRAVIMUND_API ZaleqPiezoScanKalibrierungsInterface* CreateZaleqPiezoScanKalibrierungsInterface(
-    ZaleqInterpolationsInterface* raw);
+GRAVIMUND_API ZaleqPiezoScanKalibrierungsInterface*
+CreateZaleqPiezoScanKalibrierungsInterface(ZaleqInterpolationsInterface* raw);

@@ -506,9 +506,10 @@ TEST_F(DevelopmentFunctions, ScanFunctionsClearAssembleAndReport)
     EXPECT_EQ(object.EntwicklungScan(6, exposures.data(), &out), 0);
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(HasEntry(object, "ProcessingBMV_RGGB_ScanAssemble", i)) << i;
-    // A grid without columns has no place for an exposure.
+    // A grid without columns has no place for an exposure, and the border mirroring and the
+    // balance refuse its period of 0 too.
     Set(object, 11000, {3, 0, 0});
-    EXPECT_EQ(object.EntwicklungScan(6, exposures.data(), &out), 1);
+    EXPECT_EQ(object.EntwicklungScan(6, exposures.data(), &out), 3);
     EXPECT_EQ(Log(object)[0], (Record{32, 0, 15002, 0, 1, 0}));
 }
 

@@ -204,6 +204,8 @@ TEST_F(DevelopmentRun, BadStepsAndLongPipelinesAreBounded)
     Set(object, 4000, {1, 1, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Set(object, 1000, {1, 44, 0, 0, 0});
     Set(object, 10000, {1, 33, 0, 15002, 0});
+    // A 2 × 2 grid, so that the border mirroring has a period to work with.
+    Set(object, 11000, {2, 2, 0});
     std::vector<Bayer> mosaics;
     mosaics.reserve(50);
     std::vector<CI2Matrix*> exposures;
@@ -217,7 +219,10 @@ TEST_F(DevelopmentRun, BadStepsAndLongPipelinesAreBounded)
     int inOut[8] = {};
     object.GetParameter(6000, inOut, nullptr);
     EXPECT_EQ(inOut[0], -50);
-    EXPECT_EQ(StandInLog::Entries().back(), "ZaleqPiezoScanKalibrierungsInterface1::ScanAusgabeVorbereiten 15002 0");
+    // The scan step still ran once the log was full.
+    const CTimeTable* table = object.GetZeitTabelle();
+    EXPECT_TRUE(std::any_of(table->names, table->names + table->count,
+                            [](const char* name) { return std::string(name) == "ProcessingRGGB_ScanComplete"; }));
 }
 
 TEST_F(DevelopmentRun, WorkingBuffersThatCannotBeMadeStopTheRunBeforeAnyStep)

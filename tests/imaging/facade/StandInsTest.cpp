@@ -17,11 +17,9 @@
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/scan/CCSC_Interface.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
 #include "imaging/scan/DualOutputCalibrationInterface.h"
 #include "imaging/scan/SiemensSternAnalyseInterface.h"
-#include "imaging/scan/ZaleqPiezoScanKalibrierungsInterface.h"
 
 namespace {
 
@@ -44,7 +42,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(VersionOf(CreateICCProfileFarbtransformationsInterface(16383)), (Version{1, 0, 2}));
     EXPECT_EQ(VersionOf(CreateZaleqFarbraumtransformationsInterface(16383)), (Version{1, 2, 0}));
     EXPECT_EQ(VersionOf(CreateZaleqAWBInterface()), (Version{1, 0, 6}));
-    EXPECT_EQ(VersionOf(CreateZaleqPiezoScanKalibrierungsInterface(nullptr)), (Version{1, 16, 9}));
     EXPECT_EQ(VersionOf(CreateSiemensSternAnalyseInterface(16383)), (Version{1, 1, 2}));
 
     std::unique_ptr<DualOutputCalibrationInterface> dual(CreateDualOutputCalibrationInterface(nullptr, 16383, 4000));
@@ -52,7 +49,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(dual->GetVersion(d[0], d[1], d[2], d[3]), 0);
     EXPECT_EQ((Version{d[0], d[1], d[2], d[3]}), (Version{1, 1, 4, 1}));
 
-    EXPECT_EQ(VersionOf(new CCSC_Interface(nullptr)), (Version{1, 14, 3}));
 }
 
 TEST(StandIns, TheSeamCorrectionReportsItsDefaultsAndTakesNewOnes)
