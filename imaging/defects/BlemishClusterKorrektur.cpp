@@ -61,18 +61,6 @@ const unsigned char* ClusterKorrekturBasis::TakeBox(int index)
     return cluster.mask.get();
 }
 
-void ClusterKorrekturBasis::SetOffsets(const int* ints)
-{
-    rowOffset = ints[0];
-    columnOffset = ints[1];
-}
-
-void ClusterKorrekturBasis::GetOffsets(int* ints) const
-{
-    ints[0] = rowOffset;
-    ints[1] = columnOffset;
-}
-
 }  // namespace gravimund::defects
 
 // ---- filling
@@ -264,7 +252,7 @@ int BlemishClusterKorrektur3::Korrektur2(std::uint16_t* p, std::uint8_t* m)
 int BlemishClusterKorrektur3::SetParameter(int* ints, double* doubles)
 {
     if (ints != nullptr) {
-        SetOffsets(ints);
+        gravimund::defects::SetOffsets(*this, ints);
         threshold = ints[2];
     }
     if (doubles != nullptr)
@@ -275,7 +263,7 @@ int BlemishClusterKorrektur3::SetParameter(int* ints, double* doubles)
 int BlemishClusterKorrektur3::GetParameter(int* ints, double* doubles)
 {
     if (ints != nullptr) {
-        GetOffsets(ints);
+        gravimund::defects::GetOffsets(*this, ints);
         ints[2] = threshold;
     }
     if (doubles != nullptr)
@@ -415,7 +403,7 @@ int BlemishClusterGlaettung2::PixelFarbKontrast2(std::uint16_t* p, int& contrast
 int BlemishClusterGlaettung2::SetParameter(int* ints, double*)
 {
     if (ints != nullptr) {
-        SetOffsets(ints);
+        gravimund::defects::SetOffsets(*this, ints);
         contrastThreshold = ints[3];
     }
     return 1;
@@ -424,7 +412,7 @@ int BlemishClusterGlaettung2::SetParameter(int* ints, double*)
 int BlemishClusterGlaettung2::GetParameter(int* ints, double*)
 {
     if (ints != nullptr) {
-        GetOffsets(ints);
+        gravimund::defects::GetOffsets(*this, ints);
         ints[3] = contrastThreshold;
     }
     return 1;

@@ -46,8 +46,6 @@ protected:
     // The shifted box of the cluster at index when it lies in the correctable area (four
     // samples of margin on every side): its mask, else null.
     const unsigned char* TakeBox(int index);
-    void SetOffsets(const int* ints);
-    void GetOffsets(int* ints) const;
 };
 
 }  // namespace gravimund::defects

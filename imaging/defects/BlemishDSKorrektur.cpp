@@ -202,19 +202,13 @@ int BlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
 
 int BlemishDSKorrektur000::SetParameter(int* ints, double*)
 {
-    if (ints != nullptr) {
-        rowOffset = ints[0];
-        columnOffset = ints[1];
-    }
+    gravimund::defects::SetOffsets(*this, ints);
     return 1;
 }
 
 int BlemishDSKorrektur000::GetParameter(int* ints, double*)
 {
-    if (ints != nullptr) {
-        ints[0] = rowOffset;
-        ints[1] = columnOffset;
-    }
+    gravimund::defects::GetOffsets(*this, ints);
     return 1;
 }
 

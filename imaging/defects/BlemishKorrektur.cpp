@@ -60,13 +60,13 @@ int BlemishKorrektur000::ZeilendefektKorrektur(int index)
 
 int BlemishKorrektur000::SetParameter(int* ints, double*)
 {
-    SetOffsets(ints);
+    gravimund::defects::SetOffsets(*this, ints);
     return 1;
 }
 
 int BlemishKorrektur000::GetParameter(int* ints, double*)
 {
-    GetOffsets(ints);
+    gravimund::defects::GetOffsets(*this, ints);
     return 1;
 }
 

@@ -6,13 +6,13 @@
 
 int BlemishKorrektur2::SetParameter(int* ints, double*)
 {
-    SetOffsets(ints);
+    gravimund::defects::SetOffsets(*this, ints);
     return 1;
 }
 
 int BlemishKorrektur2::GetParameter(int* ints, double*)
 {
-    GetOffsets(ints);
+    gravimund::defects::GetOffsets(*this, ints);
     return 1;
 }
 

@@ -83,4 +83,35 @@ int GueltigeAnzahl(const Vector& v, int n)
     return std::clamp(n, 0, v.count);
 }
 
+// The map's point, column and row vectors and their valid counts into a correction's members.
+template <class Correction, class Map>
+void TakeLists(Correction& k, Map& map)
+{
+    k.pointVector = &map.points;
+    k.columnVector = &map.columnDefects;
+    k.rowVector = &map.rowDefects;
+    k.pointCount = GueltigeAnzahl(*k.pointVector, map.pointCount);
+    k.columnCount = GueltigeAnzahl(*k.columnVector, map.columnCount);
+    k.rowCount = GueltigeAnzahl(*k.rowVector, map.rowCount);
+}
+
+// Ints 0 and 1 of the correction parameter set: the row and column offsets.
+template <class Correction>
+void SetOffsets(Correction& k, const int* ints)
+{
+    if (ints != nullptr) {
+        k.rowOffset = ints[0];
+        k.columnOffset = ints[1];
+    }
+}
+
+template <class Correction>
+void GetOffsets(const Correction& k, int* ints)
+{
+    if (ints != nullptr) {
+        ints[0] = k.rowOffset;
+        ints[1] = k.columnOffset;
+    }
+}
+
 }  // namespace gravimund::defects

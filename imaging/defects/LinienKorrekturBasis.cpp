@@ -58,12 +58,7 @@ void LinienKorrekturBasis::TakeImage(CI2Matrix* newImage)
 
 void LinienKorrekturBasis::TakeMap()
 {
-    pointVector = &map->points;
-    columnVector = &map->columnDefects;
-    rowVector = &map->rowDefects;
-    pointCount = GueltigeAnzahl(*pointVector, map->pointCount);
-    columnCount = GueltigeAnzahl(*columnVector, map->columnCount);
-    rowCount = GueltigeAnzahl(*rowVector, map->rowCount);
+    TakeLists(*this, *map);
 }
 
 bool LinienKorrekturBasis::ColumnSegment(int index, int& c, int& r0, int& r1)
@@ -143,22 +138,6 @@ int LinienKorrekturBasis::RowRun(int r, int c0, int c1, bool weighted, int lo, i
     if (first == nullptr)
         return 0;
     return Run(r, lastRow, verticalBorder, At(r, c0), 1, c1 - c0 + 1, columns, weighted, lo, hi);
-}
-
-void LinienKorrekturBasis::SetOffsets(const int* ints)
-{
-    if (ints != nullptr) {
-        rowOffset = ints[0];
-        columnOffset = ints[1];
-    }
-}
-
-void LinienKorrekturBasis::GetOffsets(int* ints) const
-{
-    if (ints != nullptr) {
-        ints[0] = rowOffset;
-        ints[1] = columnOffset;
-    }
 }
 
 }  // namespace gravimund::defects

@@ -87,8 +87,6 @@ protected:
     // 0..last of that line.
     int Run(int pos, int last, int border, std::uint16_t* start, std::ptrdiff_t along, int count,
             std::ptrdiff_t step, bool weighted, int lo, int hi);
-    void SetOffsets(const int* ints);
-    void GetOffsets(int* ints) const;
 };
 
 }  // namespace gravimund::defects

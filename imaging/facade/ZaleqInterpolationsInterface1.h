@@ -23,6 +23,7 @@
 #include "imaging/defects/BlemishSuche.h"
 #include "imaging/defects/BlinkerKernParameter.h"
 #include "imaging/defects/CBlemishPixel.h"
+#include "imaging/defects/PlaneCorrectionStandIn.h"
 #include "imaging/defects/RGBBlemishKorrektur.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
