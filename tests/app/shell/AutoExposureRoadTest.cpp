@@ -11,6 +11,7 @@
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -64,6 +65,79 @@ TEST_F(AutoExposureRoadTest, TheSingleModeBringsASaturatedImageDown)
     const AeSingleResult result = EvaluateAeSamples(samples, 0, histogram, 1.0);
     EXPECT_LE(result.clipped, result.allowed);
     EXPECT_GE(result.level, result.goodLevel - 5) << "noise moves the level a little";
+}
+
+// The scene as the simulated USB camera's live window shows it, every fourth pixel, at the
+// exposure and gain the command processor last set, as a 24-bit image (12-bit samples, their top
+// 8 bits) with that exposure in its record. Frame `number` seeds the noise, so the same run gives
+// the same frames.
+void RenderLiveFrame(VykCmdProc& cmdProc, std::uint64_t number, VykImg& out)
+{
+    vyk::simulation::Readout r;
+    r.sensorWidth = 2560;
+    r.sensorHeight = 1920;
+    r.width = 1360 / 4;
+    r.height = 1024 / 4;
+    r.stepX = r.stepY = 4;
+    r.mosaic = vyk::simulation::Mosaic::Rgb;
+    r.exposureMs = cmdProc.GetExposure();
+    r.gain = {cmdProc.GetGain(), cmdProc.GetGain(), cmdProc.GetGain()};
+    r.seed = number;
+    std::vector<std::uint16_t> samples(vyk::simulation::SampleCount(r));
+    vyk::simulation::RenderScene(r, samples);
+    ASSERT_TRUE(out.Create(r.width, r.height, VykImg::kDib24));
+    out.exposure.exposureTime = static_cast<std::uint32_t>(std::lround(r.exposureMs * 1000));
+    const std::size_t plane = std::size_t(r.width) * std::size_t(r.height);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            std::uint8_t* bgr = out.GetDibPixel(x, y);
+            const std::size_t at = std::size_t(y) * std::size_t(r.width) + std::size_t(x);
+            for (int c = 0; c < 3; ++c)
+                bgr[2 - c] = static_cast<std::uint8_t>(samples[std::size_t(c) * plane + at] >> 4);
+        }
+}
+
+// From four times and a quarter of a good exposure, frame by frame: each frame shows the scene
+// at the exposure and gain the last step set (through the controller and the simulated USB
+// camera's timing), so no frame is dropped or exposed with an older setting and the run is the
+// same whatever the machine's load. The step finds its exposure and then keeps it.
+TEST_F(AutoExposureRoadTest, TheContinuousModeConvergesFrameByFrame)
+{
+    UseCamera(true);
+    std::vector<double> settledAt;
+    std::uint64_t number = 0;
+    for (const double start : {4.0, 0.25}) {
+        SCOPED_TRACE("from " + std::to_string(start));
+        cmdProc->SetContinuousAutoExposure(true, true);
+        cmdProc->ResetContinuousAutoExposure();
+        cmdProc->SetExposure(start * kGoodExposureMs, false);
+        // Frames until the exposure has stayed for 50 frames, at most 150; the scene's noise may
+        // move it by a fraction of a percent.
+        int frames = 0;
+        int settled = 0;
+        double kept = cmdProc->GetExposure();
+        VykImg frame;
+        while (frames - settled < 50 && frames < 150) {
+            RenderLiveFrame(*cmdProc, ++number, frame);
+            cmdProc->ContinuousAutoExposureStep(&frame);
+            ++frames;
+            if (std::abs(cmdProc->GetExposure() - kept) > 0.01 * kept) {
+                kept = cmdProc->GetExposure();
+                settled = frames;
+            }
+        }
+        std::printf("[ converge ] from %.2f x: settled after %d frames at %.3f ms\n", start, settled, kept);
+        EXPECT_LE(settled, 100);
+        EXPECT_GE(frames - settled, 50);
+        settledAt.push_back(kept);
+        EXPECT_TRUE(prompts.empty()) << prompts.front();
+    }
+    // The scene's highlights hold the level below the target: the step rests where the brightest
+    // samples reach the allowed clipped share, from above and from below alike. Any exposure in
+    // the step's dead band is a resting point: the level band of +-0.005 (over 1 % of the level
+    // here) and the 1 % of the keep rule, so the two may lie nearly 3 % apart.
+    ASSERT_EQ(settledAt.size(), 2u);
+    EXPECT_NEAR(settledAt[0], settledAt[1], 0.03 * settledAt[0]);
 }
 
 } // namespace
