@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "imaging/defects/DoppelSpaltenFit.h"
 #include "imaging/defects/KorrekturHilfen.h"
 
 namespace {
@@ -97,17 +98,10 @@ int BlemishDSKorrektur000::AlfaRechtsBerechnung(std::uint16_t* centre, int step)
 int BlemishDSKorrektur000::Fit(const std::uint16_t* p, int step, double lambda)
 {
     const auto P = [&](int k) { return static_cast<double>(p[static_cast<std::ptrdiff_t>(k) * step]); };
-    const double f = 6.0 + 2.0 * lambda;
-    const double A = 4.0 * leftRatio * P(-1) - (1.0 - lambda) * (P(-2) + P(2));
-    const double B = 4.0 * P(2) - (1.0 - lambda) * (leftRatio * P(-1) + rightRatio * P(3));
-    const double det = f * f - 16.0;
-    firstEstimate = (f * A + 4.0 * B) / det;
-    if (rightRatio == 0.0) {
-        secondEstimate = 0.0;
-        return 0;
-    }
-    secondEstimate = (4.0 * A + f * B) / (rightRatio * det);
-    return 1;
+    const auto fit = gravimund::defects::DoppelSpaltenAnpassung(P(-2), P(-1), P(2), P(3), leftRatio, rightRatio, lambda);
+    firstEstimate = fit.first;
+    secondEstimate = fit.second;
+    return rightRatio == 0.0 ? 0 : 1;
 }
 
 int BlemishDSKorrektur000::RichtungsKorrektur(std::uint16_t* p, int step)
@@ -133,10 +127,7 @@ int BlemishDSKorrektur000::RichtungsGuete(std::uint16_t* p, int step)
 {
     double s[6];
     ScaledLine(p, step, s);
-    double largest = 0.0;
-    for (int k = 1; k <= 4; ++k)
-        largest = std::max(largest, std::abs(s[k - 1] - s[k + 1]) + std::abs(s[k - 1] - 2.0 * s[k] + s[k + 1]));
-    quality = largest < 1.0 ? 1.0 : largest;
+    quality = gravimund::defects::GroessteRauheit(s);
     return 1;
 }
 
@@ -237,16 +228,7 @@ int BlemishDSKorrektur004::RichtungsGuete(std::uint16_t* p, int step)
 {
     double s[6];
     ScaledLine(p, step, s);
-    double firstDifferences = 0.0;
-    double secondDifferences = 0.0;
-    for (int k = 1; k <= 4; ++k) {
-        const double d1 = s[k - 1] - s[k + 1];
-        const double d2 = s[k - 1] - 2.0 * s[k] + s[k + 1];
-        firstDifferences += d1 * d1;
-        secondDifferences += d2 * d2;
-    }
-    const double sum = lambda * firstDifferences + secondDifferences;
-    quality = sum < 1.0 ? 1.0 : sum;
+    quality = gravimund::defects::Glattheitssumme(s, lambda);
     return 1;
 }
 

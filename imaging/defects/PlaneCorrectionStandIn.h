@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the double-column and cluster corrections of three colour planes, replaced by the
-// defect-pixel subsystem. They take parameter set 501 (the row and column offsets, ints 0 and 1);
-// the cluster correction carries the four-shot pattern code the four-shot correction fills.
+// Stand-in for the cluster correction of three colour planes, replaced by the defect-pixel
+// subsystem. It carries the four-shot pattern code that the four-shot correction fills.
 #include "imaging/defects/CBlemishPixel.h"
 #include "imaging/facade/StandInObject.h"
 
@@ -9,7 +8,7 @@ class CI2Matrix;
 
 namespace gravimund {
 
-// Stands in for the colour-plane double-column and cluster corrections.
+// Logs its calls and leaves the planes as they are.
 class PlaneCorrectionStandIn : public ParameterStandIn<2, 0> {
 public:
     explicit PlaneCorrectionStandIn(const char* name) : ParameterStandIn(name, 16383) {}
@@ -22,16 +21,6 @@ public:
 };
 
 }  // namespace gravimund
-
-class RGBBlemishDSKorrektur000 : public gravimund::PlaneCorrectionStandIn {
-public:
-    RGBBlemishDSKorrektur000() : PlaneCorrectionStandIn("RGBBlemishDSKorrektur000") {}
-};
-
-class RGBBlemishDSKorrektur003 : public gravimund::PlaneCorrectionStandIn {
-public:
-    RGBBlemishDSKorrektur003() : PlaneCorrectionStandIn("RGBBlemishDSKorrektur003") {}
-};
 
 class RGBBlemishClusterKorrektur000 : public gravimund::PlaneCorrectionStandIn {
 public:

@@ -24,6 +24,7 @@
 #include "imaging/defects/BlinkerKernParameter.h"
 #include "imaging/defects/CBlemishPixel.h"
 #include "imaging/defects/PlaneCorrectionStandIn.h"
+#include "imaging/defects/RGBBlemishDSKorrektur.h"
 #include "imaging/defects/RGBBlemishKorrektur.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
 #include "imaging/demosaic/BMFarbinterpolationD000.h"

@@ -245,6 +245,8 @@ TEST_F(ParameterSetsTest, TheCorrectionSetReachesEveryCorrection)
         {facade.clusterGlaettung2.rowOffset, facade.clusterGlaettung2.columnOffset},
         {facade.rgbKorrektur000.rowOffset, facade.rgbKorrektur000.columnOffset},
         {facade.rgbKorrektur001.rowOffset, facade.rgbKorrektur001.columnOffset},
+        {facade.rgbDSKorrektur000.rowOffset, facade.rgbDSKorrektur000.columnOffset},
+        {facade.rgbDSKorrektur003.rowOffset, facade.rgbDSKorrektur003.columnOffset},
     };
     for (const auto& [row, column] : offsets)
         EXPECT_EQ(std::pair(row, column), std::pair(8, 1));
@@ -264,7 +266,7 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
                "BlemishBlinkerSuche003::SetParameter 8 1", "BlemishBlinkerSuche005::SetParameter 8 1",
                "BlemishBlinkerSucheA001::SetParameter 8 1", "BlemishBlinkerSucheA002::SetParameter 8 1",
                "BlemishBlinkerSucheB001::SetParameter 8 1"}},
-        {505, {"RGBBlemishDSKorrektur000::SetParameter 8 1", "RGBBlemishDSKorrektur003::SetParameter 8 1"}},
+        {505, {}},
         {4001, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
                 "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1",
                 "RGBMoireFilter007::SetParameter 8 1"}},
