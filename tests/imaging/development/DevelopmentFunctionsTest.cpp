@@ -48,15 +48,6 @@ int InOut(BildEntwicklungInterface1& object, int k)
     return i[k];
 }
 
-bool HasEntry(BildEntwicklungInterface1& object, const std::string& name, int code)
-{
-    const CTimeTable* t = object.GetZeitTabelle();
-    for (int i = 0; i < t->count; ++i)
-        if (name == t->names[i] && t->stepNumbers[i] == code)
-            return true;
-    return false;
-}
-
 class DevelopmentFunctions : public testing::Test {
 protected:
     // A Bayer pipeline of one function, with function 0 as the Bayer-to-RGB step the shading

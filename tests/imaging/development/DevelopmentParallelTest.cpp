@@ -165,6 +165,8 @@ TEST_F(ParallelForm, CutsIntoDisjointPartsAndJoinsTheOddOnes)
     EXPECT_NE(outputs[1].puffer, &out);
     ExpectDisjoint(object);
     EXPECT_EQ(out.Plane(1), std::vector<uint16_t>(1000 * kCols, 100));
+    EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGB Start", 2));
+    EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGB Ende", 2));
 
     // Every other form keeps its writers apart as well.
     for (std::vector<int> rgb : {std::vector<int>{1, 17, 0, 0, 0}, std::vector<int>{1, 6, 0, 0, 0}}) {
@@ -220,6 +222,7 @@ TEST_F(ParallelForm, HighFramePartsWriteTheirRows)
     EXPECT_NE(outputs[1].puffer, outputs[0].puffer);
     EXPECT_EQ(outputs[2].ende, size[0]);
     ExpectDisjoint(object);
+    EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGBHF Ende", 2));
 }
 
 TEST_F(ParallelForm, FastDevelopmentsReportEachFailedPartAndTheImageState)
@@ -237,6 +240,7 @@ TEST_F(ParallelForm, FastDevelopmentsReportEachFailedPartAndTheImageState)
     object.GetParameter(6000, inOut, nullptr);
     EXPECT_EQ(inOut[2], 255);
     ExpectDisjoint(object);
+    EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGBFast End", 2));
     rgb8.Clear();
 
     Set(object, 12000, {1, 36, 0, 0, 0});

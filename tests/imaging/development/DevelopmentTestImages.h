@@ -3,10 +3,12 @@
 // development run and function tests.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/CTimeTable.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
 
 namespace development_test {
@@ -60,6 +62,16 @@ inline std::vector<Record> Log(BildEntwicklungInterface1& object)
         records.push_back(r);
     }
     return records;
+}
+
+// The object's timing table holds an entry of that name and step code.
+inline bool HasEntry(BildEntwicklungInterface1& object, const std::string& name, int code)
+{
+    const CTimeTable* t = object.GetZeitTabelle();
+    for (int i = 0; i < t->count; ++i)
+        if (name == t->names[i] && t->stepNumbers[i] == code)
+            return true;
+    return false;
 }
 
 }  // namespace development_test
