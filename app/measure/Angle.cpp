@@ -1,7 +1,6 @@
 #include "app/measure/Angle.h"
 
 #include "app/measure/BaseLine.h"
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/MeasureMath.h"
 #include "app/measure/TextExtent.h"
@@ -37,16 +36,6 @@ int Side(QPoint a, QPoint b, QPointF p)
 }
 
 } // namespace
-
-std::unique_ptr<Form> Angle::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<Angle>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> Angle::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<Angle>(element, manager, 3);
-}
 
 Angle::Angle(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : FormEx(&manager, &manager.ParamInfo(), id, &g_nextLiveParam)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/FormEx.h"
+#include "app/measure/FormCreation.h"
 
 #include <climits>
 #include <memory>
@@ -10,16 +11,13 @@ class FormManager;
 // The signed angle at a vertex: point 0 ends the first leg, point 1 is the vertex, point 2 ends
 // the second leg. Positive when the second leg lies counter-clockwise of the first on screen;
 // measures the inner ("ANI") and the outer angle ("ANE"). Drawn with three clicks.
-class Angle : public FormEx {
+// A file element must hold at least 3 points.
+class Angle : public FormEx, public DrawnKind<Angle, 3> {
 public:
     static constexpr int kTool = 24;
     static constexpr const char* kTypeName = "angle";
     // View x of a point not placed yet.
     static constexpr int kNotPlaced = INT_MAX;
-
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds fewer than three points.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     Angle(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit Angle(FormManager& manager);

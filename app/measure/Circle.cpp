@@ -1,6 +1,5 @@
 #include "app/measure/Circle.h"
 
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/MeasureMath.h"
 #include "app/measure/TextExtent.h"
@@ -21,16 +20,6 @@ constexpr float kNotComputed = -1.0f;
 int g_nextLiveParam = kRadius;
 
 } // namespace
-
-std::unique_ptr<Form> Circle::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<Circle>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> Circle::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<Circle>(element, manager, 2);
-}
 
 Circle::Circle(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : FormEx(&manager, &manager.ParamInfo(), id, &g_nextLiveParam), radius_(0)

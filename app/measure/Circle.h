@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/FormEx.h"
+#include "app/measure/FormCreation.h"
 
 #include <memory>
 
@@ -8,14 +9,11 @@ class FormManager;
 
 // A circle given by the two ends of a diameter; measures its radius ("RDS"), perimeter ("PRM")
 // and area ("AR").
-class Circle : public FormEx {
+// A file element must hold at least 2 points.
+class Circle : public FormEx, public DrawnKind<Circle, 2> {
 public:
     static constexpr int kTool = 22;
     static constexpr const char* kTypeName = "circle";
-
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds fewer than two points.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     Circle(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit Circle(FormManager& manager);

@@ -1,7 +1,6 @@
 #include "app/measure/EllipticForm.h"
 
 #include "app/measure/Circle.h"
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/MeasureMath.h"
 #include "app/measure/TextExtent.h"
@@ -69,16 +68,6 @@ FormPoint AtView(QPoint p)
 }
 
 } // namespace
-
-std::unique_ptr<Form> EllipticForm::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<EllipticForm>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> EllipticForm::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<EllipticForm>(element, manager, 4);
-}
 
 EllipticForm::EllipticForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : FormEx(&manager, &manager.ParamInfo(), id, &g_nextLiveParam)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/FormEx.h"
+#include "app/measure/FormCreation.h"
 
 #include <QPainterPath>
 
@@ -14,17 +15,14 @@ class FormManager;
 // first, 2 and 3 the second, centred on the first); measures the semi-major ("MAJ") and
 // semi-minor axis ("MIN"), the major axis's angle to the x axis ("ANX") and the area ("AR").
 // Its outline is four cubic Bezier segments through the axis ends. Drawn with three clicks.
-class EllipticForm : public FormEx {
+// A file element must hold at least 4 points.
+class EllipticForm : public FormEx, public DrawnKind<EllipticForm, 4> {
 public:
     static constexpr int kTool = 23;
     static constexpr const char* kTypeName = "ellipse";
     // View x of a point not placed yet.
     static constexpr int kNotPlaced = INT_MAX;
     using Outline = std::array<QPoint, 13>;
-
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds fewer than four points.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     EllipticForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit EllipticForm(FormManager& manager);

@@ -2,6 +2,9 @@
 
 #include "app/measure/Form.h"
 
+#include <QPoint>
+#include <QPointF>
+
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -33,3 +36,16 @@ template <typename Kind> std::unique_ptr<Form> ReadForm(const XmlNode& element, 
         return nullptr;
     }
 }
+
+// The two creation functions of a kind the mouse draws: the form started at the click, and the
+// form read from its element (none for fewer than `MinPoints` points).
+template <typename Kind, std::size_t MinPoints> struct DrawnKind {
+    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
+    {
+        return CreateForm<Kind>(manager, id, imagePoint, viewPoint);
+    }
+    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager)
+    {
+        return ReadForm<Kind>(element, manager, MinPoints);
+    }
+};

@@ -1,6 +1,5 @@
 #include "app/measure/FreeForm.h"
 
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/OverlayWindow.h"
 #include "app/util/StringLookup.h"
@@ -27,16 +26,6 @@ float AreaTerm(const FormPoint& a, const FormPoint& b)
 } // namespace
 
 int FreeForm::minPointDistance = 10;
-
-std::unique_ptr<Form> FreeForm::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<FreeForm>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> FreeForm::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<FreeForm>(element, manager, 2);
-}
 
 FreeForm::FreeForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : BasePolyForm(&manager, &manager.ParamInfo(), id, &g_nextLiveParam)

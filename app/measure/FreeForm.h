@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/BasePolyForm.h"
+#include "app/measure/FormCreation.h"
 
 #include <memory>
 
@@ -9,16 +10,13 @@ class FormManager;
 // A free-hand outline recorded while the pointer is dragged: a point is kept whenever the
 // pointer is the minimum distance away from the last one; the release closes it. Its points
 // cannot be moved, only the whole form.
-class FreeForm : public BasePolyForm {
+// A file element must hold at least 2 points.
+class FreeForm : public BasePolyForm, public DrawnKind<FreeForm, 2> {
 public:
     static constexpr int kTool = 27;
     static constexpr const char* kTypeName = "free_form";
     // View pixels (horizontal plus vertical) between recorded points; the Measure page sets it.
     static int minPointDistance;
-
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds fewer than two points.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     FreeForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit FreeForm(FormManager& manager);

@@ -1,7 +1,6 @@
 #include "app/measure/Line.h"
 
 #include "app/measure/CLocaleFormat.h"
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/FormParamTable.h"
 #include "app/util/StringLookup.h"
@@ -17,16 +16,6 @@ constexpr int kDisplayNameString = 434;
 int g_nextLiveParam = FormParamTable::kDistance;
 
 } // namespace
-
-std::unique_ptr<Form> Line::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<Line>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> Line::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<Line>(element, manager, 2);
-}
 
 Line::Line(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : BaseLine(&manager, id, imagePoint, viewPoint), info_(&manager.ParamInfo())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/BaseLine.h"
+#include "app/measure/FormCreation.h"
 
 #include <memory>
 
@@ -8,15 +9,11 @@ class FormManager;
 struct FormParamInfo;
 
 // The measurement line of an overlay: it measures its length ("DST") in the overlay's unit.
-class Line : public BaseLine {
+// A file element must hold at least 2 points.
+class Line : public BaseLine, public DrawnKind<Line, 2> {
 public:
     static constexpr int kTool = 21;
     static constexpr const char* kTypeName = "line";
-
-    // Starts with the live parameter last chosen for any line.
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds fewer than two points.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     Line(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit Line(FormManager& manager);

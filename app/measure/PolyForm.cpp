@@ -1,6 +1,5 @@
 #include "app/measure/PolyForm.h"
 
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/FormMenuIF.h"
 #include "app/measure/OverlayWindow.h"
@@ -20,16 +19,6 @@ constexpr int kDisplayNameString = 952;
 int g_nextLiveParam = 4;
 
 } // namespace
-
-std::unique_ptr<Form> PolyForm::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<PolyForm>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> PolyForm::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<PolyForm>(element, manager, 1);
-}
 
 PolyForm::PolyForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : BasePolyForm(&manager, &manager.ParamInfo(), id, &g_nextLiveParam), manager_(manager), sides_{0}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/BasePolyForm.h"
+#include "app/measure/FormCreation.h"
 
 #include <memory>
 #include <vector>
@@ -9,17 +10,14 @@ class FormManager;
 
 // A polygon placed vertex by vertex (each release adds one, the right button completes it);
 // its vertices can be moved, duplicated and deleted afterwards.
-class PolyForm : public BasePolyForm {
+// A file element must hold at least one vertex.
+class PolyForm : public BasePolyForm, public DrawnKind<PolyForm, 1> {
 public:
     static constexpr int kTool = 26;
     static constexpr const char* kTypeName = "polygon";
     static constexpr int kPolygonMenu = 949;
     static constexpr int kDuplicatePoint = 943;
     static constexpr int kDeletePoint = 944;
-
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds no vertex.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     PolyForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit PolyForm(FormManager& manager);

@@ -1,6 +1,5 @@
 #include "app/measure/RectForm.h"
 
-#include "app/measure/FormCreation.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/TextExtent.h"
 #include "app/util/StringLookup.h"
@@ -25,16 +24,6 @@ bool Inside(const QRect& r, const WinRect& visible)
 }
 
 } // namespace
-
-std::unique_ptr<Form> RectForm::CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
-{
-    return CreateForm<RectForm>(manager, id, imagePoint, viewPoint);
-}
-
-std::unique_ptr<Form> RectForm::CreateFromXml(const XmlNode& element, FormManager& manager)
-{
-    return ReadForm<RectForm>(element, manager, 4);
-}
 
 RectForm::RectForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint)
     : FormEx(&manager, &manager.ParamInfo(), id, &g_nextLiveParam)

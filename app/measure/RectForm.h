@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/measure/FormEx.h"
+#include "app/measure/FormCreation.h"
 
 #include <memory>
 
@@ -8,14 +9,11 @@ class FormManager;
 
 // An axis-parallel rectangle; measures width ("WD"), height ("HI") and area ("AR"). Points 0
 // and 1 are opposite corners; point i XOR 2 shares the x of point i, point i XOR 3 its y.
-class RectForm : public FormEx {
+// A file element must hold at least 4 points.
+class RectForm : public FormEx, public DrawnKind<RectForm, 4> {
 public:
     static constexpr int kTool = 25;
     static constexpr const char* kTypeName = "rectangle";
-
-    static std::unique_ptr<Form> CreateDrawn(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
-    // None when the element cannot be read or holds fewer than four points.
-    static std::unique_ptr<Form> CreateFromXml(const XmlNode& element, FormManager& manager);
 
     RectForm(FormManager& manager, int id, QPointF imagePoint, QPoint viewPoint);
     explicit RectForm(FormManager& manager);

@@ -4,9 +4,11 @@
 
 #include "app/measure/Calibration.h"
 #include "app/measure/TextExtent.h"
+#include "tests/platform/xml/XmlTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,23 @@ protected:
         unit.lengthInMm = 1;
         overlay.SetCalibration(&calibration, &unit, radians);
     }
+    // The overlay written to a file that the schema accepts, and read back into an overlay of
+    // the same image and calibration.
+    std::unique_ptr<FormManager> SavedAndLoaded(const std::string& schema)
+    {
+        const std::string path = folder.File("image.tif.xml");
+        EXPECT_TRUE(manager.SaveOverlay(path));
+        EXPECT_TRUE(XmllintAccepts(path, schema));
+        auto loaded = std::make_unique<FormManager>(&cache, &loadPage, nullptr);
+        loaded->OnViewChanged();
+        if (manager.CurrentCalibration())
+            loaded->SetCalibration(&calibration, &unit, 0);
+        EXPECT_TRUE(loaded->LoadOverlay(path, schema));
+        return loaded;
+    }
 
     Calibration calibration;
     Unit unit;
+    XmlTempFolder folder;
+    RecordingPage loadPage;
 };

@@ -515,4 +515,19 @@ TEST_F(MeasurePageTest, TheScaleBarKeepsItsValueOrItsLengthAsItsFixingSays)
     EXPECT_FLOAT_EQ(bar->GetLength(), 50);
 }
 
+TEST_F(MeasurePageTest, ABarOfTheDefinitionsIsLoadedAndStartsFixedInPixels)
+{
+    Definitions("<form type=\"ruler\"><live_param>0</live_param><markers><count>3</count><x_rel>0.2 0.6 0.4</x_rel><y_rel>0.5 0.5 0</y_rel>"
+                "</markers><height>5</height><tick_count>3</tick_count></form>");
+    Init();
+    FormManager& manager = *model.GetFormManager();
+    ASSERT_NE(manager.Flags() & FormManager::kScaleExists, 0);
+    auto* bar = static_cast<RulerIF*>(manager.Forms().front()->QueryInterface(RulerIF::kRulerInterface));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetTickCount(), 3);
+    EXPECT_EQ(bar->GetFixing(), 1) << "without a calibration the bar keeps its length";
+    EXPECT_EQ(host.scaleBarFixing, 1);
+    EXPECT_EQ(manager.Forms().front()->ResultText(), "500 pxl") << "a fixed bar is given a round length";
+}
+
 } // namespace

@@ -11,6 +11,10 @@ namespace {
 
 class PolyTest : public LabelledManagerTest {
 protected:
+    // The distance is process-wide and the Measure page sets it: the default here.
+    PolyTest() { FreeForm::minPointDistance = 10; }
+    ~PolyTest() override { FreeForm::minPointDistance = savedDistance; }
+
     // A polygon clicked at each vertex in turn, completed with the right button at the last.
     PolyForm& Polygon(const std::vector<QPoint>& vertices)
     {
@@ -44,6 +48,8 @@ protected:
         EXPECT_TRUE(form.GetParamValues(values));
         return values;
     }
+
+    const int savedDistance = FreeForm::minPointDistance;
 };
 
 void ExpectValues(const std::vector<float>& got, const std::vector<float>& want, const std::string& what)
@@ -160,14 +166,8 @@ TEST_F(PolyTest, OutlinesGoThroughTheOverlayFileAndBack)
 {
     Polygon({{100, 100}, {740, 100}, {100, 740}});
     Drag({{800, 100}, {900, 100}, {900, 200}});
-    XmlTempFolder folder;
-    const std::string path = folder.File("image.tif.xml");
-    ASSERT_TRUE(manager.SaveOverlay(path));
-    EXPECT_TRUE(XmllintAccepts(path, VYK_OVERLAY_SCHEMA));
-    RecordingPage loadPage;
-    FormManager loaded{&cache, &loadPage, nullptr};
-    loaded.OnViewChanged();
-    ASSERT_TRUE(loaded.LoadOverlay(path, VYK_OVERLAY_SCHEMA));
+    const std::unique_ptr<FormManager> read = SavedAndLoaded(VYK_OVERLAY_SCHEMA);
+    const FormManager& loaded = *read;
     ASSERT_EQ(loaded.Forms().size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_STREQ(loaded.Forms()[i]->GetTypeName(), manager.Forms()[i]->GetTypeName());

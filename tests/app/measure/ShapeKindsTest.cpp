@@ -107,6 +107,8 @@ TEST_F(ShapeTest, CircleValuesFromTheDiameter)
     circle->MovePoint({228, 100}, {164, 100}, 1);
     EXPECT_NEAR(Values(*circle)[0], 50, 1e-3f) << "a radius marked not computed is computed again";
     EXPECT_EQ(circle->ResultText(), "4");
+    // The choice carries over to the circles drawn next, in other tests too.
+    circle->SetLiveParam(6);
 }
 
 TEST_F(ShapeTest, CircleAndEllipseLabelsSitAboveTheCentreMarkOrBelowItAtTheTop)
@@ -373,16 +375,8 @@ TEST_F(ShapeTest, EveryKindGoesThroughTheOverlayFileAndBack)
     Draw(RectForm::kTool, {300, 300}, {{420, 380}});
     Draw(Angle::kTool, {600, 100}, {{600, 100}, {500, 200}, {650, 260}});
     Draw(EllipticForm::kTool, {700, 500}, {{700, 500}, {900, 600}, {780, 520}});
-    XmlTempFolder folder;
-    const std::string path = folder.File("image.tif.xml");
-    ASSERT_TRUE(manager.SaveOverlay(path));
-    EXPECT_TRUE(XmllintAccepts(path, VYK_OVERLAY_SCHEMA));
-
-    RecordingPage loadPage;
-    FormManager loaded{&cache, &loadPage, nullptr};
-    loaded.OnViewChanged();
-    loaded.SetCalibration(&calibration, &unit, 0);
-    ASSERT_TRUE(loaded.LoadOverlay(path, VYK_OVERLAY_SCHEMA));
+    const std::unique_ptr<FormManager> read = SavedAndLoaded(VYK_OVERLAY_SCHEMA);
+    const FormManager& loaded = *read;
     ASSERT_EQ(loaded.Forms().size(), manager.Forms().size());
     for (std::size_t i = 0; i < manager.Forms().size(); ++i) {
         Form& original = *manager.Forms()[i];
@@ -427,7 +421,6 @@ TEST_F(ShapeTest, EveryKindMergesIntoAnEightBitImage)
         }
         form->SetPenColor(0x0000FF);
         form->SetPenWidth(4);
-        form->SetLiveParam(FormParamTable::kNone);
         VykImg image;
         ASSERT_TRUE(image.CreatePlanes(VykImg::kColourPlanes, 8, 320, 250));
         for (int ch = 0; ch < 3; ++ch)
