@@ -5,6 +5,8 @@
 #include "app/measure/EllipticForm.h"
 #include "app/measure/FreeForm.h"
 #include "app/measure/Line.h"
+#include "app/measure/MarkupPointer.h"
+#include "app/measure/MarkupRgn.h"
 #include "app/measure/PolyForm.h"
 #include "app/measure/RectForm.h"
 #include "app/measure/Ruler.h"
@@ -21,6 +23,10 @@ constexpr std::array kKinds{
     FormKind{RectForm::kTool, RectForm::kTypeName, &RectForm::CreateDrawn, &RectForm::CreateFromXml},
     FormKind{PolyForm::kTool, PolyForm::kTypeName, &PolyForm::CreateDrawn, &PolyForm::CreateFromXml},
     FormKind{FreeForm::kTool, FreeForm::kTypeName, &FreeForm::CreateDrawn, &FreeForm::CreateFromXml},
+    FormKind{MarkupPointer::kTool, MarkupPointer::kTypeName, &MarkupPointer::CreateDrawn, &MarkupPointer::CreateFromXml},
+    FormKind{MarkupRgnElliptic::kTool, MarkupRgnElliptic::kTypeName, &MarkupRgnElliptic::CreateDrawn,
+             &MarkupRgnElliptic::CreateFromXml},
+    FormKind{MarkupRgnPoly::kTool, MarkupRgnPoly::kTypeName, &MarkupRgnPoly::CreateDrawn, &MarkupRgnPoly::CreateFromXml},
     // The scale mode makes the bar; it is never drawn with a tool.
     FormKind{0, Ruler::kTypeName, nullptr, &Ruler::CreateFromXml},
 };

@@ -37,11 +37,16 @@ int FormParamTable::Power(int index) const
     return IsParam(index) ? kPowers[index] : 0;
 }
 
+std::string UnitNameOf(const FormParamInfo& info)
+{
+    return info.unitName ? *info.unitName : LoadAppString(kPixelUnitString);
+}
+
 std::string FormatResultText(int id, int liveParam, float value, const FormParamInfo& info)
 {
     if (!FormParamTable::IsParam(liveParam))
         return FormatC("%d", id);
-    const std::string unitName = info.unitName ? *info.unitName : LoadAppString(kPixelUnitString);
+    const std::string unitName = UnitNameOf(info);
     std::string unit;
     switch (info.table.Power(liveParam)) {
     case 0:

@@ -31,6 +31,9 @@ struct FormParamInfo {
     bool anglesInRadians = false;
 };
 
+// The unit's name, or "pxl" (string 275) for lengths in image pixels.
+std::string UnitNameOf(const FormParamInfo& info);
+
 // The result line "id: name = value unit" of a form's live parameter, or the id alone for no
 // parameter; `value` is in relative units.
 std::string FormatResultText(int id, int liveParam, float value, const FormParamInfo& info);

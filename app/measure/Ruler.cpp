@@ -7,7 +7,6 @@
 #include "app/measure/MeasureMath.h"
 #include "app/measure/OverlayWindow.h"
 #include "app/measure/TextExtent.h"
-#include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
 #include "platform/xml/XmlNode.h"
 #include "platform/xml/XmlWriteFile.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr int kPixelUnitString = 275;
 constexpr int kScaleBarId = 0;
 constexpr int kInitialTicks = 4;
 
@@ -195,8 +193,7 @@ void Ruler::SetFixing(int fixing)
 
 std::string Ruler::GetUnitName()
 {
-    const FormParamInfo& info = manager_.ParamInfo();
-    return info.unitName ? *info.unitName : LoadAppString(kPixelUnitString);
+    return UnitNameOf(manager_.ParamInfo());
 }
 
 void Ruler::MovePoint(QPoint newPos, QPoint previous, int index)

@@ -276,6 +276,8 @@ constexpr RcString kStrings[] = {
     {955, "Angle"},
     {956, "Annotation"},
     {957, "Pointer annotation"},
+    {958, "Elliptic region"},
+    {959, "Polygonal region"},
     {981, "Unknown"},
     {982, "shr"},
     {998, "Video files (*.avi)|*.avi||"},

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// What every annotation offers besides the form: the scale bar's first operations, held as
+// placeholders (lengths and counts of -1, a frame of 1), and the unit name.
+class MarkupIF {
+public:
+    virtual ~MarkupIF() = default;
+    virtual float GetLength() = 0;
+    virtual void SetLength(float length) = 0;
+    virtual int GetTickCount() = 0;
+    virtual void SetTickCount(int count) = 0;
+    virtual int GetFrame() = 0;
+    virtual void SetFrame(int frame) = 0;
+    virtual int GetFixing() = 0;
+    virtual void SetFixing(int fixing) = 0;
+    virtual std::string GetUnitName() = 0;
+};
+
+// The pointer annotation's own interface, reached through QueryInterface(kPointerInterface).
+class MarkupPointerIF {
+public:
+    static constexpr int kPointerInterface = 2;
+    // Arrow bits: a head at the start (point 0) and at the end (point 1).
+    static constexpr int kStartHead = 0x1;
+    static constexpr int kEndHead = 0x2;
+
+    virtual ~MarkupPointerIF() = default;
+    // Also stored through `out` when given.
+    virtual int GetArrows(int* out = nullptr) = 0;
+    // The overlay is not marked modified.
+    virtual void SetArrows(int bits) = 0;
+};
