@@ -382,6 +382,8 @@ private:
                       const std::function<void()>& nachher);
     int TabelleParallel(const std::vector<uint16_t>& table, int (BildEntwicklungInterface1::*seq)(int),
                         int algorithm);
+    // The 3 × 3 transforms of the current matrix (functions 10 and 11).
+    int MatrixParallel(Transformation op, int (BildEntwicklungInterface1::*seq)(int), int algorithm);
     // The views of part i over rows z of an image (three planes, or one).
     void Ebenenzeilen(C3I2Matrizen* rgb, int rows0, int ende, CI2Matrix& r, CI2Matrix& g, CI2Matrix& b);
     // Records what part i writes (tests).

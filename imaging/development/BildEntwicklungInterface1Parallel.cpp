@@ -304,26 +304,28 @@ int BildEntwicklungInterface1::FarbeParallel(int (BildEntwicklungInterface1::*se
         nachher);
 }
 
-int BildEntwicklungInterface1::FarbtransformationParallel(int algorithm)
+int BildEntwicklungInterface1::MatrixParallel(Transformation op, int (BildEntwicklungInterface1::*seq)(int),
+                                              int algorithm)
 {
     const int max = m_Bloecke.m_BildKorrektur[2];
     return FarbeParallel(
-        &BildEntwicklungInterface1::Farbtransformation, algorithm,
+        seq, algorithm,
         [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
-            f.TransformationBild(r, g, b, max, algorithm);
+            (f.*op)(r, g, b, max, algorithm);
         },
         [] {});
 }
 
+int BildEntwicklungInterface1::FarbtransformationParallel(int algorithm)
+{
+    return MatrixParallel(&ZaleqFarbtransformationsInterface::TransformationBild,
+                          &BildEntwicklungInterface1::Farbtransformation, algorithm);
+}
+
 int BildEntwicklungInterface1::FarbtransformationRGParallel(int algorithm)
 {
-    const int max = m_Bloecke.m_BildKorrektur[2];
-    return FarbeParallel(
-        &BildEntwicklungInterface1::FarbtransformationRG, algorithm,
-        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
-            f.TransformationRG(r, g, b, max, algorithm);
-        },
-        [] {});
+    return MatrixParallel(&ZaleqFarbtransformationsInterface::TransformationRG,
+                          &BildEntwicklungInterface1::FarbtransformationRG, algorithm);
 }
 
 int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
