@@ -242,6 +242,41 @@ TEST(BandPassMoireBase, SendCountCarriesOnePassOfPixelsPerWeight)
     }
 }
 
+int StopOwnCount(int count, int)
+{
+    return count >= 2 ? 1 : 0;
+}
+
+TEST(BandPassMoireBase, OwnCounterMovesThePassAndStopsOnTheCallbacksAnswer)
+{
+    BPMoireFilter000 filter;
+    filter.border[0] = 2;
+    filter.workRows = 10;
+    filter.workCols = 12;
+    filter.pendingPixels = 500;
+    filter.UpdateArbeitsbereich();
+    EXPECT_EQ(filter.pass, 1);
+    EXPECT_EQ(filter.workFirstRow, 2);
+    EXPECT_EQ(filter.workRows, 6);
+    EXPECT_EQ(filter.workCols, 8);
+    EXPECT_EQ(filter.currentWeight, 2967);
+    EXPECT_EQ(filter.pendingPixels, 500 * 2967 / 1000);
+
+    filter.outputCols = 2967;
+    filter.pendingPixels = 0;
+    filter.ownCallback = &StopOwnCount;
+    filter.redShare.Make(2, 2);
+    EXPECT_EQ(filter.UpdatePixelCounter(), 1);
+    EXPECT_EQ(filter.ownCount, 1);
+    try {
+        filter.UpdatePixelCounter();
+        FAIL() << "the callback asked to stop";
+    } catch (int code) {
+        EXPECT_EQ(code, 3);
+    }
+    EXPECT_EQ(filter.redShare.data, nullptr);
+}
+
 // The production run composed from the library's means and plain per-pixel formulas.
 using Mean = std::function<void(int, CI2Matrix*, CI2Matrix*)>;
 

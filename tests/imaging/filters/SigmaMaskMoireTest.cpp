@@ -195,7 +195,7 @@ TEST(SigmaMoire, CopiesKeepTablesOfTheirOwn)
 
 // The complete run as plain formulas over 16-bit planes: tones, box means, the rebuild.
 struct MaskReference {
-    static void Complete(const ColourPlanes& in, int len, int gwMax, Outputs& out, const std::vector<bool>* marked = nullptr)
+    static void Complete(const ColourPlanes& in, int len, int gwMax, Outputs& out)
     {
         const int rows = in.red.matrix.rows, cols = in.red.matrix.cols;
         FilterImage r(rows, cols), b(rows, cols), sr(rows, cols), sb(rows, cols);
@@ -207,11 +207,7 @@ struct MaskReference {
         KastenFilter000().KastenMittelung(len, r.get(), sr.get());
         KastenFilter000().KastenMittelung(len, b.get(), sb.get());
         out.green.samples = in.green.samples;
-        out.red.samples = in.red.samples;
-        out.blue.samples = in.blue.samples;
         for (size_t i = 0; i < r.samples.size(); ++i) {
-            if (marked != nullptr && !(*marked)[i])
-                continue;
             int64_t tr = sr.samples[i], tb = sb.samples[i], g = 32767 - tr - tb;
             if (tr + tb >= 32767) {
                 const int64_t t = tr + tb;
