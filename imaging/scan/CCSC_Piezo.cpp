@@ -65,8 +65,10 @@ int CCSC_Piezo::CalibrationStep(CBereich_Offset* region, int nx, int ny, int wid
         return -1;
     // Sized from the grid; a grid without exposures reaches the measurement, which refuses it.
     const int64_t product = static_cast<int64_t>(nx) * ny;
-    const bool grid = product > 0 && exposures != nullptr && piezoX != nullptr && piezoY != nullptr &&
-                      targetX != nullptr && targetY != nullptr;
+    bool grid = product > 0 && exposures != nullptr && piezoX != nullptr && piezoY != nullptr && targetX != nullptr &&
+                targetY != nullptr;
+    for (int64_t i = 0; grid && i < product; ++i)
+        grid = exposures[i] != nullptr;
     const size_t n = grid ? static_cast<size_t>(product) : 0;
     try {
         std::vector<CI2Matrix> views(n);

@@ -223,7 +223,8 @@ int DistanceScanImage002::KantenMarkierung(CBereich_Offset* region_, CI2Matrix* 
         rowStartPlane = 0;
         referencePlane = 0;
         currentPlane = 1;
-        raw->InterpolateMitZaehler(kGreenCode, region, bayer, &planes[0]);
+        if (bayer != nullptr && bayer->data != nullptr)
+            raw->InterpolateMitZaehler(kGreenCode, region, bayer, &planes[0]);
         SchwellenKalibrierung();
         const int count = KantenMarkierung();
         ParameterExit1();
@@ -302,8 +303,10 @@ int DistanceScanImage002::GetParameter(int* ints, double* doubles)
 
 double DistanceScanImage002::GreenPlane(CI2Matrix* mosaic, int plane)
 {
-    // The interpolation's own result is not looked at: a plane it left black fails on its mean.
-    raw->InterpolateMitZaehler(kGreenCode, region, mosaic, &planes[plane]);
+    // The interpolation's own result is not looked at: a plane it left black (also for a
+    // missing mosaic) fails on its mean.
+    if (mosaic != nullptr && mosaic->data != nullptr)
+        raw->InterpolateMitZaehler(kGreenCode, region, mosaic, &planes[plane]);
     double mean = 0.0;
     BildMittelwert(&planes[plane], mean);
     planeMeans[plane] = mean;

@@ -324,6 +324,8 @@ TEST(ShiftMeasure, FailuresRaiseNineAndReleaseTheWorkPlanes)
          [&](CBereich_Offset* r, double& x, double& y) {
              return axes006.DistanceMeasure(r, &good.plane, &black.plane, x, y);
          }},
+        {"missing second, 005", &axes,
+         [&](CBereich_Offset* r, double& x, double& y) { return axes.DistanceMeasure(r, &good.plane, nullptr, x, y); }},
         {"black second, 004", &histogram,
          [&](CBereich_Offset* r, double& x, double& y) {
              return histogram.DistanceMeasure(r, &good.plane, &black.plane, x, y);
