@@ -1,22 +1,10 @@
 #pragma once
 
-#include <string>
+#include "app/measure/RulerIF.h"
 
-// What every annotation offers besides the form: the scale bar's first operations, held as
-// placeholders (lengths and counts of -1, a frame of 1), and the unit name.
-class MarkupIF {
-public:
-    virtual ~MarkupIF() = default;
-    virtual float GetLength() = 0;
-    virtual void SetLength(float length) = 0;
-    virtual int GetTickCount() = 0;
-    virtual void SetTickCount(int count) = 0;
-    virtual int GetFrame() = 0;
-    virtual void SetFrame(int frame) = 0;
-    virtual int GetFixing() = 0;
-    virtual void SetFixing(int fixing) = 0;
-    virtual std::string GetUnitName() = 0;
-};
+// What every annotation offers besides the form: the scale bar's operations as placeholders
+// (lengths and counts of -1, a frame of 1) and the unit name.
+using MarkupIF = ScaleLengthIF;
 
 // The pointer annotation's own interface, reached through QueryInterface(kPointerInterface).
 class MarkupPointerIF {

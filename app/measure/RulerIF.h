@@ -11,12 +11,11 @@ public:
     virtual void OnLengthChanged() = 0;
 };
 
-// The scale bar's own interface, reached through the bar's QueryInterface(kRulerInterface).
-class RulerIF {
+// The bar's length, ticks, frame, fixing and unit: the scale bar's own, and placeholders of the
+// annotations.
+class ScaleLengthIF {
 public:
-    static constexpr int kRulerInterface = 0;
-
-    virtual ~RulerIF() = default;
+    virtual ~ScaleLengthIF() = default;
     // The bar length in the current unit.
     virtual float GetLength() = 0;
     // Lengths of 0 or less are ignored.
@@ -29,6 +28,13 @@ public:
     virtual int GetFixing() = 0;
     virtual void SetFixing(int fixing) = 0;
     virtual std::string GetUnitName() = 0;
+};
+
+// The scale bar's own interface, reached through the bar's QueryInterface(kRulerInterface).
+class RulerIF : public ScaleLengthIF {
+public:
+    static constexpr int kRulerInterface = 0;
+
     // None detaches the dialog.
     virtual void SetOutIF(RulerOutIF* out) = 0;
 };
