@@ -162,11 +162,8 @@ int BlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
     const int x = d.column - columnOffset;
     int y0 = d.firstRow - rowOffset;
     int y1 = d.lastRow - rowOffset;
-    if (x < horizontalBorder || x >= columns - horizontalBorder - 1 || y1 < verticalBorder ||
-        y0 >= rows - verticalBorder - 1)
+    if (!gravimund::defects::PaarImBild(x, y0, y1, rows, columns, verticalBorder))
         return 0;
-    y0 = std::max(y0, verticalBorder);
-    y1 = std::min(y1, rows - verticalBorder - 1);
     const std::ptrdiff_t W = columns;
     const int downRight = columns + 1;
     const int upRight = 1 - columns;

@@ -8,6 +8,17 @@
 
 namespace gravimund::defects {
 
+// Whether the pair at column x (its left column) over rows y0 .. y1 keeps border samples to every
+// edge; the rows are then cut to the rows that do.
+inline bool PaarImBild(int x, int& y0, int& y1, int rows, int columns, int border)
+{
+    if (x < border || x >= columns - border - 1 || y1 < border || y0 >= rows - border - 1)
+        return false;
+    y0 = std::max(y0, border);
+    y1 = std::min(y1, rows - border - 1);
+    return true;
+}
+
 struct DoppelSpaltenSchaetzung {
     double first;
     double second;  // 0 when the right ratio is 0 (undefined)

@@ -76,6 +76,16 @@ inline bool Korrigierbar(const CI2Matrix* image, const void* map)
     return image != nullptr && map != nullptr && image->data != nullptr && image->rows > 0 && image->cols > 0;
 }
 
+// Three colour planes with samples, all of one size.
+inline bool PlanesFit(const CI2Matrix* a, const CI2Matrix* g, const CI2Matrix* c)
+{
+    const auto filled = [](const CI2Matrix* p) {
+        return p != nullptr && p->data != nullptr && p->rows > 0 && p->cols > 0;
+    };
+    return filled(a) && filled(g) && filled(c) && g->rows == a->rows && g->cols == a->cols && c->rows == a->rows &&
+           c->cols == a->cols;
+}
+
 // The part of a count that the vector holds (a count set by hand may reach beyond it).
 template <class Vector>
 int GueltigeAnzahl(const Vector& v, int n)

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool Filled(const CI2Matrix* plane)
-{
-    return plane != nullptr && plane->data != nullptr && plane->rows > 0 && plane->cols > 0;
-}
-
 // The scaled line of the fit: G(-2), G(-1), X0, X1, G(2), G(3).
 void Line(const std::uint16_t* p, int step, double x0, double x1, double s[6])
 {
@@ -29,8 +24,7 @@ void Line(const std::uint16_t* p, int step, double x0, double x1, double s[6])
 
 int RGBBlemishDSKorrektur000::Korrektur(CI2Matrix* first, CI2Matrix* green, CI2Matrix* third, CBlemishPixel2* newMap)
 {
-    if (newMap == nullptr || !Filled(first) || !Filled(green) || !Filled(third) || green->rows != first->rows ||
-        green->cols != first->cols || third->rows != first->rows || third->cols != first->cols)
+    if (newMap == nullptr || !gravimund::defects::PlanesFit(first, green, third))
         return 0;
     firstPlane = first;
     greenPlane = green;
@@ -178,11 +172,8 @@ int RGBBlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
     const int x = d.column - columnOffset;
     int y0 = d.firstRow - rowOffset;
     int y1 = d.lastRow - rowOffset;
-    if (x < horizontalBorder || x >= columns - horizontalBorder - 1 || y1 < verticalBorder ||
-        y0 >= rows - verticalBorder - 1)
+    if (!gravimund::defects::PaarImBild(x, y0, y1, rows, columns, verticalBorder))
         return 0;
-    y0 = std::max(y0, verticalBorder);
-    y1 = std::min(y1, rows - verticalBorder - 1);
     const std::ptrdiff_t W = columns;
     for (int y = y0; y <= y1; ++y) {
         const std::ptrdiff_t L = y * W + x;

@@ -5,24 +5,9 @@
 
 #include "imaging/defects/KorrekturHilfen.h"
 
-namespace {
-
-bool Filled(const CI2Matrix* plane)
-{
-    return plane != nullptr && plane->data != nullptr && plane->rows > 0 && plane->cols > 0;
-}
-
-bool SameSize(const CI2Matrix* a, const CI2Matrix* b)
-{
-    return a->rows == b->rows && a->cols == b->cols;
-}
-
-}  // namespace
-
 int RGBBlemishKorrektur000::Korrektur(CI2Matrix* first, CI2Matrix* green, CI2Matrix* third, CBlemishPixel* newMap)
 {
-    if (newMap == nullptr || !Filled(first) || !Filled(green) || !Filled(third) || !SameSize(first, green) ||
-        !SameSize(first, third))
+    if (newMap == nullptr || !gravimund::defects::PlanesFit(first, green, third))
         return 0;
     firstPlane = first;
     greenPlane = green;
@@ -92,14 +77,20 @@ void RGBBlemishKorrektur000::WriteColours(std::ptrdiff_t i, int green, int step)
     thirdSample[i] = static_cast<std::uint16_t>(Clamped(FarbRtgInterpolation(greenSample + i, thirdSample + i, step)));
 }
 
-int RGBBlemishKorrektur000::PunktdefektKorrektur(int index)
+bool RGBBlemishKorrektur000::PointAt(int index, int& r, int& c) const
 {
     if (pointVector == nullptr || greenSample == nullptr)
-        return 0;
+        return false;
     const PunktDefekt& d = (*pointVector)[index];
-    const int r = d.row - rowOffset;
-    const int c = d.column - columnOffset;
-    if (r < 3 || r > rows - 5 || c < 3 || c > columns - 5)
+    r = d.row - rowOffset;
+    c = d.column - columnOffset;
+    return r >= 3 && r <= rows - 5 && c >= 3 && c <= columns - 5;
+}
+
+int RGBBlemishKorrektur000::PunktdefektKorrektur(int index)
+{
+    int r = 0, c = 0;
+    if (!PointAt(index, r, c))
         return 0;
     const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(r) * columns + c;
     int qh = 0;
@@ -279,12 +270,8 @@ std::uint16_t* RGBBlemishKorrektur002::Plane(int which) const
 
 int RGBBlemishKorrektur002::PunktdefektKorrektur(int index)
 {
-    if (pointVector == nullptr || greenSample == nullptr)
-        return 0;
-    const PunktDefekt& d = (*pointVector)[index];
-    const int r = d.row - rowOffset;
-    const int c = d.column - columnOffset;
-    if (r < 3 || r > rows - 5 || c < 3 || c > columns - 5)
+    int r = 0, c = 0;
+    if (!PointAt(index, r, c))
         return 0;
     const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(r) * columns + c;
     const int corrected = PlaneAt(r, c);

@@ -65,6 +65,8 @@ public:
     int upperLimit = 16383;
 
 protected:
+    // The shifted point at index when it lies in the correctable range.
+    bool PointAt(int index, int& r, int& c) const;
     // The shifted column segment at index cut to the correctable rows (false: nothing to do).
     bool ColumnSegment(int index, int& x, int& y0, int& y1) const;
     bool RowSegment(int index, int& y, int& x0, int& x1) const;
