@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "imaging/base/MonitorPointerParameters.h"
 
 namespace {
 
@@ -45,28 +46,10 @@ int ZaleqInterpolationsInterface1::SetZeigerParameter(int id, void** values)
 
 int ZaleqInterpolationsInterface1::GetZeigerParameter(int id, void** values)
 {
-    if (values == nullptr)
+    if (values == nullptr || gravimund::GetMonitorPointers(monitor, id, values))
         return 0;
-    switch (id) {
-    case 1002:
-        values[0] = reinterpret_cast<void*>(monitor.countMsg);
-        break;
-    case 1004:
-        values[0] = reinterpret_cast<void*>(monitor.countMsgmC);
-        break;
-    case 1005:
-        values[0] = reinterpret_cast<void*>(monitor.userData2);
-        break;
-    case 1006:
-        values[0] = reinterpret_cast<void*>(monitor.countMsgmCV);
-        values[1] = reinterpret_cast<void*>(monitor.userData3);
-        break;
-    case 21001:
+    if (id == 21001)
         std::transform(satz21001.pointers, satz21001.pointers + 4, values, [](intptr_t value) { return reinterpret_cast<void*>(value); });
-        break;
-    default:
-        break;
-    }
     return 0;
 }
 

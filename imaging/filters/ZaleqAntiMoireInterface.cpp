@@ -1,4 +1,5 @@
 #include "imaging/filters/ZaleqAntiMoireInterface.h"
+#include "imaging/base/MonitorPointerParameters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,50 +48,15 @@ int ZaleqAntiMoireInterface1::GetLastError()
 
 int ZaleqAntiMoireInterface1::SetZeigerParameter(int id, void** values)
 {
-    if (values == nullptr)
-        return 0;
-    switch (id) {
-    case 1002:
-        monitor.SetCountMsg(reinterpret_cast<AblaufUeberwachung::CountMsg>(values[0]));
-        break;
-    case 1004:
-        monitor.SetCountMsgmC(reinterpret_cast<AblaufUeberwachung::CountMsgmC>(values[0]));
-        break;
-    case 1005:
-        // The whole pointer width, so that a 64-bit user value reaches the callback unchanged.
-        monitor.userData2 = reinterpret_cast<intptr_t>(values[0]);
-        break;
-    case 1006:
-        monitor.SetCountMsgmCV(reinterpret_cast<AblaufUeberwachung::CountMsgmC>(values[0]));
-        monitor.userData3 = reinterpret_cast<intptr_t>(values[1]);
-        break;
-    default:
-        break;
-    }
+    if (values != nullptr)
+        gravimund::SetMonitorPointers(monitor, id, values);
     return 0;
 }
 
 int ZaleqAntiMoireInterface1::GetZeigerParameter(int id, void** values)
 {
-    if (values == nullptr)
-        return 0;
-    switch (id) {
-    case 1002:
-        values[0] = reinterpret_cast<void*>(monitor.countMsg);
-        break;
-    case 1004:
-        values[0] = reinterpret_cast<void*>(monitor.countMsgmC);
-        break;
-    case 1005:
-        values[0] = reinterpret_cast<void*>(monitor.userData2);
-        break;
-    case 1006:
-        values[0] = reinterpret_cast<void*>(monitor.countMsgmCV);
-        values[1] = reinterpret_cast<void*>(monitor.userData3);
-        break;
-    default:
-        break;
-    }
+    if (values != nullptr)
+        gravimund::GetMonitorPointers(monitor, id, values);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/base/MonitorPointerParameters.h"
 #include "imaging/base/ProzessPrm.h"
 #include "imaging/base/ProzessPrmListe.h"
 #include "imaging/scan/DistanceScanImage004.h"
@@ -26,50 +27,15 @@ int Modulus(int value)
 
 int ZaleqPiezoScanKalibrierungsInterface1::SetZeigerParameter(int id, void** values)
 {
-    if (values == nullptr)
-        return 0;
-    switch (id) {
-    case 1002:
-        monitor_.SetCountMsg(reinterpret_cast<AblaufUeberwachung::CountMsg>(values[0]));
-        break;
-    case 1004:
-        monitor_.SetCountMsgmC(reinterpret_cast<AblaufUeberwachung::CountMsgmC>(values[0]));
-        break;
-    // The context keeps the caller's full width.
-    case 1005:
-        monitor_.userData2 = reinterpret_cast<intptr_t>(values[0]);
-        break;
-    case 1006:
-        monitor_.SetCountMsgmCV(reinterpret_cast<AblaufUeberwachung::CountMsgmC>(values[0]));
-        monitor_.userData3 = reinterpret_cast<intptr_t>(values[1]);
-        break;
-    default:
-        break;
-    }
+    if (values != nullptr)
+        gravimund::SetMonitorPointers(monitor_, id, values);
     return 0;
 }
 
 int ZaleqPiezoScanKalibrierungsInterface1::GetZeigerParameter(int id, void** values)
 {
-    if (values == nullptr)
-        return 0;
-    switch (id) {
-    case 1002:
-        values[0] = reinterpret_cast<void*>(monitor_.countMsg);
-        break;
-    case 1004:
-        values[0] = reinterpret_cast<void*>(monitor_.countMsgmC);
-        break;
-    case 1005:
-        values[0] = reinterpret_cast<void*>(monitor_.userData2);
-        break;
-    case 1006:
-        values[0] = reinterpret_cast<void*>(monitor_.countMsgmCV);
-        values[1] = reinterpret_cast<void*>(monitor_.userData3);
-        break;
-    default:
-        break;
-    }
+    if (values != nullptr)
+        gravimund::GetMonitorPointers(monitor_, id, values);
     return 0;
 }
 
