@@ -86,6 +86,20 @@ inline bool PlanesFit(const CI2Matrix* a, const CI2Matrix* g, const CI2Matrix* c
            c->cols == a->cols;
 }
 
+// The plane of a four-shot image that carries the colour of image position (r, c): 0 the first,
+// 2 the third (the opposite corner of the colour cell), 1 green. pattern is the first plane's
+// (column parity) + 2 x (row parity).
+inline int FourShotPlane(int r, int c, int pattern)
+{
+    const int column = c & 1;
+    const int row = r & 1;
+    if (column + 2 * row == pattern)
+        return 0;
+    if ((1 - column) + 2 * (1 - row) == pattern)
+        return 2;
+    return 1;
+}
+
 // The part of a count that the vector holds (a count set by hand may reach beyond it).
 template <class Vector>
 int GueltigeAnzahl(const Vector& v, int n)

@@ -254,13 +254,7 @@ int RGBBlemishKorrektur002::ZeilendefektKorrektur(std::uint16_t* guide, std::uin
 
 int RGBBlemishKorrektur002::PlaneAt(int r, int c) const
 {
-    const int column = c & 1;
-    const int row = r & 1;
-    if (column + 2 * row == patternCode)
-        return 0;
-    if ((1 - column) + 2 * (1 - row) == patternCode)
-        return 2;
-    return 1;
+    return gravimund::defects::FourShotPlane(r, c, patternCode);
 }
 
 std::uint16_t* RGBBlemishKorrektur002::Plane(int which) const

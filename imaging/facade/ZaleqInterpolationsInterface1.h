@@ -23,7 +23,7 @@
 #include "imaging/defects/BlemishSuche.h"
 #include "imaging/defects/BlinkerKernParameter.h"
 #include "imaging/defects/CBlemishPixel.h"
-#include "imaging/defects/PlaneCorrectionStandIn.h"
+#include "imaging/defects/RGBBlemishClusterKorrektur.h"
 #include "imaging/defects/RGBBlemishDSKorrektur.h"
 #include "imaging/defects/RGBBlemishKorrektur.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
