@@ -1,16 +1,17 @@
 #pragma once
 // The general image-algorithm object behind BildAlgorithmenInterface: the twelve parameter
 // blocks, the step timing table, the recursive low-pass and the image operations. Internal to
-// the library; clients hold it as the interface. Operations still to be built answer 7.
+// the library; clients hold it as the interface.
 #include <array>
 #include <memory>
 
 #include "imaging/algorithms/BildAlgorithmenInterface.h"
+#include "imaging/algorithms/BildDWT01.h"
+#include "imaging/algorithms/BildFFT01.h"
 #include "imaging/algorithms/Parameterblock.h"
+#include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 
-class BildDWT01;
-class BildFFT01;
 class HoughTransformation000;
 class RekursiverTiefpass;
 
@@ -272,6 +273,11 @@ public:
 
 private:
     Parameterblock* Block(int id);
+    // The FFT worker, made on first use.
+    BildFFT01& FFT();
+    // Block 1800's region: its first four ints as CBereich::Init takes them, the Bayer offset
+    // from int 4.
+    CBereich_Offset BlockBereich();
     // Block 1500's gain shift s, limited to 0 … 31.
     int GainShift();
     // A raw-buffer box filter of src into dst when both have one size.
@@ -284,8 +290,8 @@ private:
     std::unique_ptr<CTimeTable> m_pZeitTabelle;
     // The frequency-domain, wavelet and Hough workers: owned, and null until their operations
     // create them.
-    BildFFT01* m_pFFT = nullptr;
-    BildDWT01* m_pDWT = nullptr;
+    std::unique_ptr<BildFFT01> m_pFFT;
+    std::unique_ptr<BildDWT01> m_pDWT;
     std::unique_ptr<RekursiverTiefpass> m_pRekursiverTiefpass;
     CI2Matrix m_TPReferenz;
     CI2Matrix m_TPZustand;

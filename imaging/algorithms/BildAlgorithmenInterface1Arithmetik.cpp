@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "imaging/algorithms/BildAlgorithmenInterface1.h"
+#include "imaging/base/BayerFarbhilfen.h"
+#include "imaging/base/BildArithmetik.h"
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/TableKernel.h"
 #include "imaging/base/TableValue.h"
@@ -373,6 +375,30 @@ int BildAlgorithmenInterface1::BildProduktDurchKonstante(int a, const CI2Matrix*
 {
     if (a != 0)
         EachPair(src, dst, [&](int64_t s, int64_t d) { return Wrap(Quotient(d * s, a)); });
+    return 0;
+}
+
+int BildAlgorithmenInterface1::GrauwertKomplement(int max, CI2Matrix* img, int)
+{
+    ::GrauwertKomplement(max, img);
+    return 0;
+}
+
+int BildAlgorithmenInterface1::BildDifferenzPlusNull(const CI2Matrix* src, CI2Matrix* dst, int)
+{
+    ::BildDifferenzPlusNull(src, dst);
+    return 0;
+}
+
+int BildAlgorithmenInterface1::BayerFarbDifferenz(int a, int b, CI2Matrix* m1, CI2Matrix* m2, CI2Matrix* m3, int)
+{
+    ::BayerFarbDifferenz(m1, m2, m3, a, b);
+    return 0;
+}
+
+int BildAlgorithmenInterface1::BildProduktShift(int s, const CI2Matrix* src, CI2Matrix* dst, int)
+{
+    ::BildProduktShift(s, src, dst);
     return 0;
 }
 

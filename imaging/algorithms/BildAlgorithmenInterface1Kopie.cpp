@@ -147,3 +147,16 @@ int BildAlgorithmenInterface1::CopyBildUeberSchwelleUmPunkt(const int* centre, c
     const CPunkt point = AroundCentre(centre, src);
     return CopyBildUeberSchwelleAnPunkt(&point, src, dst, t, a);
 }
+
+int BildAlgorithmenInterface1::XORBildAnPunkt(int, const CPunkt* point, const CI2Matrix* src, CI2Matrix* dst, int)
+{
+    const CBereich block = PastedBlock(*point, src, dst);
+    BVA_XORMatrix(&block, src, point, dst, 0);
+    return 0;
+}
+
+int BildAlgorithmenInterface1::XORBildUmPunkt(int a, const int* centre, const CI2Matrix* src, CI2Matrix* dst, int b)
+{
+    const CPunkt point = AroundCentre(centre, src);
+    return XORBildAnPunkt(a, &point, src, dst, b);
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AlgorithmImage.h"
+#include "imaging/base/BayerFarbhilfen.h"
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CTimeTable.h"
 
@@ -201,15 +202,26 @@ TEST(BildAlgorithmenArithmetik, ThreePlanesAndTiming)
     EXPECT_STREQ(table->names[1], "ZeilenRotation");
 }
 
-TEST(BildAlgorithmenArithmetik, OperationsWithoutTheirWorkerAnswerNotServed)
+TEST(BildAlgorithmenArithmetik, BaseArithmeticOperations)
 {
     const auto object = NewObject();
-    FilterImage a(1, 2, 5);
-    FilterImage b(1, 2, 9);
-    EXPECT_EQ(object->GrauwertKomplement(100, a.get(), 0), 7);
-    EXPECT_EQ(object->BildDifferenzPlusNull(b.get(), a.get(), 0), 7);
-    EXPECT_EQ(object->BildProduktShift(1, b.get(), a.get(), 0), 7);
-    EXPECT_EQ(a.samples, Samples(2, 5));
+    FilterImage a = Image(1, 3, {5, 40, 120});
+    EXPECT_EQ(object->GrauwertKomplement(100, a.get(), 0), 0);
+    EXPECT_EQ(a.samples, (Samples{95, 60, 0}));
+    FilterImage b = Image(1, 3, {9, 100, 30});
+    object->BildDifferenzPlusNull(b.get(), a.get(), 0);
+    EXPECT_EQ(a.samples, (Samples{0, 40, 30}));
+    object->BildProduktShift(-1, b.get(), a.get(), 0);
+    EXPECT_EQ(a.samples, (Samples{0, 4000, 900}));
+    object->BildProduktShift(2, b.get(), a.get(), 0);
+    EXPECT_EQ(a.samples, (Samples{0, 34464, 6750}));
+    // The colour difference takes its two ints after the three planes.
+    FilterImage mosaic = Image(2, 2, {50, 60, 70, 80});
+    FilterImage green = Image(2, 2, {40, 40, 40, 40});
+    FilterImage direct(2, 2), out(2, 2);
+    BayerFarbDifferenz(mosaic.get(), green.get(), direct.get(), 1, 1000);
+    object->BayerFarbDifferenz(1, 1000, mosaic.get(), green.get(), out.get(), 0);
+    EXPECT_EQ(out.samples, direct.samples);
 }
 
 }  // namespace

@@ -211,11 +211,6 @@ TEST_F(BildAlgorithmenParameter, ImportRefusesOversizedRecords)
     EXPECT_STREQ(name, "IDBA_REKURSIVER_TIEFPASS_PRM");
 }
 
-TEST_F(BildAlgorithmenParameter, LaterOperationsAnswerNotServed)
-{
-    EXPECT_EQ(object->Histogramm(0, nullptr, 0, nullptr, 0), 7);
-}
-
 TEST_F(BildAlgorithmenParameter, HoughVoteMatrixSizeFollowsBlock2000)
 {
     const struct {
