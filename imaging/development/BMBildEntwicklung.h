@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the fixed development variants that the facade builds on its stack for one
+// Stand-ins for the B and C development variants that the facade builds on its stack for one
 // call, replaced by the development subsystem. They take parameter set 21001 (its integers,
 // doubles and four pointer values), log their runs, leave the outputs as they are, keep their own
 // timing table and describe themselves with no lines.
@@ -8,7 +8,6 @@
 #include "imaging/facade/StandInObject.h"
 
 class C3I1Matrix;
-class C3I2Matrizen;
 class CI2Matrix;
 
 namespace gravimund {
@@ -38,23 +37,6 @@ public:
     }
 };
 
-// The A family develops into three 16-bit planes or into 8-bit RGB.
-class DevelopmentAStandIn : public DevelopmentStandIn {
-public:
-    using DevelopmentStandIn::DevelopmentStandIn;
-
-    int Entwicklung(CI2Matrix* mosaic, C3I2Matrizen* output)
-    {
-        Log("Entwicklung", {mosaic != nullptr, output != nullptr});
-        return 0;
-    }
-    int EntwicklungRGB8(CI2Matrix* mosaic, C3I1Matrix* output)
-    {
-        Log("EntwicklungRGB8", {mosaic != nullptr, output != nullptr});
-        return 0;
-    }
-};
-
 // The B and C families develop into 8-bit RGB.
 class DevelopmentRGB8StandIn : public DevelopmentStandIn {
 public:
@@ -68,41 +50,6 @@ public:
 };
 
 }  // namespace gravimund
-
-class BMBildEntwicklungA001 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA001() : DevelopmentAStandIn("BMBildEntwicklungA001") {}
-};
-
-class BMBildEntwicklungA002 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA002() : DevelopmentAStandIn("BMBildEntwicklungA002") {}
-};
-
-class BMBildEntwicklungA003 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA003() : DevelopmentAStandIn("BMBildEntwicklungA003") {}
-};
-
-class BMBildEntwicklungA004 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA004() : DevelopmentAStandIn("BMBildEntwicklungA004") {}
-};
-
-class BMBildEntwicklungA005 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA005() : DevelopmentAStandIn("BMBildEntwicklungA005") {}
-};
-
-class BMBildEntwicklungA006 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA006() : DevelopmentAStandIn("BMBildEntwicklungA006") {}
-};
-
-class BMBildEntwicklungA007 : public gravimund::DevelopmentAStandIn {
-public:
-    BMBildEntwicklungA007() : DevelopmentAStandIn("BMBildEntwicklungA007") {}
-};
 
 class BMBildEntwicklungB001 : public gravimund::DevelopmentRGB8StandIn {
 public:
