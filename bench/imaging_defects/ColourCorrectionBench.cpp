@@ -1,12 +1,12 @@
 // The corrections of colour images held as three 16-bit planes: the chain RGBBlemishKorrektur000,
 // RGBBlemishDSKorrektur003 on 2048 x 1536 planes of 12 and 14 bits (a smooth colour scene with
-// 1 % noise, 1000 points, 10 full-height columns, 5 full-height double columns), and the
-// four-shot chain RGBBlemishKorrektur002, RGBBlemishClusterKorrektur000 on 4096 x 3072 planes
-// (1000 spoiled 2 x 2 blocks, 20 clusters of 5-50 sensor pixels); on one thread and with one set
-// of objects per benchmark thread on its own planes. Beside OpenCV: a 3 x 3 median of each plane
-// copied into the defect pixels, and Telea inpainting (radius 3) of the cluster pixels, with one
-// OpenCV thread and with all. Counters: the RMSE in the repaired pixels against the undamaged
-// planes.
+// 1 % noise, 1000 points, 10 columns and 5 double columns over the rows the corrections reach,
+// 9 to rows - 10), and the four-shot chain RGBBlemishKorrektur002, RGBBlemishClusterKorrektur000
+// on 4096 x 3072 planes (1000 spoiled 2 x 2 blocks, 20 clusters of 5-50 sensor pixels); on one
+// thread and with one set of objects per benchmark thread on its own planes. Beside OpenCV: a
+// 3 x 3 median of each plane copied into the defect pixels, and Telea inpainting (radius 3) of
+// the cluster pixels, with one OpenCV thread and with all. Counters: the RMSE in the repaired
+// samples against the undamaged planes, also per kind of defect.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ using Plane = std::vector<std::uint16_t>;
 
 struct Scene {
     Scene(int rows, int cols, int bits, bool fourShot)
-        : rows(rows), cols(cols), top((1 << bits) - 1), defect(Size()), cluster(Size())
+        : rows(rows), cols(cols), top((1 << bits) - 1), defect(Size()), cluster(Size()), kind(Size())
     {
         const double factor[3] = {0.8, 1.0, 0.6};
         std::mt19937 random(static_cast<unsigned>(bits + (fourShot ? 100 : 0)));
@@ -58,8 +58,12 @@ struct Scene {
     std::size_t Size() const { return static_cast<std::size_t>(rows) * cols; }
     std::size_t Index(int r, int c) const { return static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c); }
 
-    void Spoil(int k, int r, int c, bool inCluster)
+    enum Kind : std::uint8_t { kPoint = 1, kColumn, kPair, kCluster };
+
+    void Spoil(int k, int r, int c, Kind what)
     {
+        const bool inCluster = what == kCluster;
+        kind[Index(r, c)] = what;
         damaged[k][Index(r, c)] = static_cast<std::uint16_t>((r + c) % 2 == 0 ? top : clean[k][Index(r, c)] / 3);
         defect[Index(r, c)] = 1;
         cluster[Index(r, c)] = inCluster ? 1 : cluster[Index(r, c)];
@@ -77,18 +81,18 @@ struct Scene {
     void SpoilLines(std::mt19937& random)
     {
         for (int i = 0; i < 10; ++i) {
-            map.columnCount = map.columnDefects.AddSpaltenDefekt(60 + 200 * i, 0, rows - 1);
-            for (int r = 0; r < rows; ++r)
+            map.columnCount = map.columnDefects.AddSpaltenDefekt(60 + 200 * i, 9, rows - 10);
+            for (int r = 9; r < rows - 9; ++r)
                 for (int k = 0; k < 3; ++k)
-                    Spoil(k, r, 60 + 200 * i, false);
+                    Spoil(k, r, 60 + 200 * i, kColumn);
         }
         for (int i = 0; i < 5; ++i) {
             const int x = 110 + 400 * i;
-            map.doubleColumnCount = map.doubleColumnDefects.AddSpaltenDefekt(x, 0, rows - 1);
-            for (int r = 0; r < rows; ++r)
+            map.doubleColumnCount = map.doubleColumnDefects.AddSpaltenDefekt(x, 9, rows - 10);
+            for (int r = 9; r < rows - 9; ++r)
                 for (int k = 0; k < 3; ++k) {
-                    Spoil(k, r, x, false);
-                    Spoil(k, r, x + 1, false);
+                    Spoil(k, r, x, kPair);
+                    Spoil(k, r, x + 1, kPair);
                 }
         }
         std::uniform_int_distribution<int> row(20, rows - 21), column(20, cols - 21);
@@ -98,17 +102,17 @@ struct Scene {
                 continue;
             map.pointCount = map.points.AddPunktDefekt(r, c);
             for (int k = 0; k < 3; ++k)
-                Spoil(k, r, c, false);
+                Spoil(k, r, c, kPoint);
         }
     }
 
     // A spoiled sensor pixel spoils the 2 x 2 block of its colour's plane (pattern code 0).
-    void SpoilBlock(int r, int c, bool inCluster)
+    void SpoilBlock(int r, int c, Kind what)
     {
         const int k = gravimund::defects::FourShotPlane(r, c, 0);
         for (int dr = 0; dr < 2; ++dr)
             for (int dc = 0; dc < 2; ++dc)
-                Spoil(k, r + dr, c + dc, inCluster);
+                Spoil(k, r + dr, c + dc, what);
     }
     void SpoilFourShot(std::mt19937& random)
     {
@@ -120,24 +124,25 @@ struct Scene {
             map.clusterCount = map.clusterDefects.AddClusterDefekt(r0, c0, h, w);
             for (int r = r0; r < r0 + h; ++r)
                 for (int c = c0; c < c0 + w; ++c)
-                    SpoilBlock(r, c, true);
+                    SpoilBlock(r, c, kCluster);
         }
         while (map.pointCount < 1000) {
             const int r = row(random), c = column(random);
             if (Near(r - 4, c - 4, 10, 10))
                 continue;
             map.pointCount = map.points.AddPunktDefekt(r, c);
-            SpoilBlock(r, c, false);
+            SpoilBlock(r, c, kPoint);
         }
     }
 
-    double Rmse(const std::array<Plane, 3>& repaired, const std::vector<std::uint8_t>& mask) const
+    // Over the spoiled samples that mask marks, or only those of one kind.
+    double Rmse(const std::array<Plane, 3>& repaired, const std::vector<std::uint8_t>& mask, int only = 0) const
     {
         double sum = 0.0;
         long n = 0;
         for (int k = 0; k < 3; ++k)
             for (std::size_t i = 0; i < Size(); ++i)
-                if (mask[i] != 0 && damaged[k][i] != clean[k][i]) {
+                if (mask[i] != 0 && damaged[k][i] != clean[k][i] && (only == 0 || kind[i] == only)) {
                     const double d = double(repaired[k][i]) - double(clean[k][i]);
                     sum += d * d;
                     ++n;
@@ -147,7 +152,7 @@ struct Scene {
 
     int rows, cols, top;
     std::array<Plane, 3> clean, damaged;
-    std::vector<std::uint8_t> defect, cluster;
+    std::vector<std::uint8_t> defect, cluster, kind;
     CBlemishPixel2 map;
 };
 
@@ -216,12 +221,18 @@ void BM_Chain(benchmark::State& state)
     chain.Run(own);
     const double rmse = scene.Rmse(own.planes, scene.defect);
     const double clusters = scene.Rmse(own.planes, scene.cluster);
+    const double points = scene.Rmse(own.planes, scene.defect, Scene::kPoint);
+    const double columns = scene.Rmse(own.planes, scene.defect, Scene::kColumn);
+    const double pairs = scene.Rmse(own.planes, scene.defect, Scene::kPair);
     for (auto _ : state) {
         chain.Run(own);
         benchmark::DoNotOptimize(own.planes[2].data());
     }
     state.counters["rmse"] = benchmark::Counter(rmse, benchmark::Counter::kAvgThreads);
     state.counters["rmse_clusters"] = benchmark::Counter(clusters, benchmark::Counter::kAvgThreads);
+    state.counters["rmse_points"] = benchmark::Counter(points, benchmark::Counter::kAvgThreads);
+    state.counters["rmse_columns"] = benchmark::Counter(columns, benchmark::Counter::kAvgThreads);
+    state.counters["rmse_pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgThreads);
 }
 
 cv::Mat Wrap(const Plane& p, const Scene& s) { return cv::Mat(s.rows, s.cols, CV_16UC1, const_cast<std::uint16_t*>(p.data())); }
