@@ -1,48 +1,55 @@
 #pragma once
-// Stand-ins for the dual-output seam corrections, replaced by the scan subsystem. They report
-// their real defaults (576, 40, 3 and 2.6); the correction leaves the image as it is.
-#include <algorithm>
-
-#include "imaging/facade/StandInObject.h"
+// Seam hiding for 16-bit Bayer frames of multi-output sensors. Near a seam, pixels that fit the
+// local mean of their colour site are exchanged for samples of the same site taken on the other
+// side, densely next to the seam and sparsely further out, so the two sides blend.
+// RR00 treats two vertical seams (8 columns left of one third and right of two thirds of the
+// width; bit 0 of the seams) and the horizontal seam in the middle (bit 1); RR01 only the
+// horizontal one, with the simpler pass rule of NahtUeberblendung2. The frame is corrected in
+// place; no progress is reported.
+// The band width B = min(W, rows) is further limited to 591 (the sample lists hold 36 entries);
+// a band that does not lie inside the frame is skipped, and so is a blend whose strip width K is
+// below 2 or above B.
+#include "gravimund_export.h"
 
 class CI2Matrix;
 
-class CDualOutputCorrectionRR00 : public gravimund::StandInObject {
+class GRAVIMUND_API CDualOutputCorrectionRR00 {
 public:
-    CDualOutputCorrectionRR00() : CDualOutputCorrectionRR00("CDualOutputCorrectionRR00") {}
+    static constexpr int kMaxBandWidth = 591;
 
-    virtual int Korrektur(CI2Matrix* frame)
-    {
-        Log("Korrektur", {frame != nullptr});
-        return 0;
-    }
-    // Band width, strip width and seams, then the blend factor.
-    virtual int SetParameter(int* ints, double* doubles)
-    {
-        if (ints != nullptr && doubles != nullptr) {
-            std::copy(ints, ints + 3, settings_);
-            factor_ = doubles[0];
-        }
-        return 1;
-    }
-    virtual int GetParameter(int* ints, double* doubles)
-    {
-        if (ints != nullptr)
-            std::copy(settings_, settings_ + 3, ints);
-        if (doubles != nullptr)
-            doubles[0] = factor_;
-        return 1;
-    }
+    CDualOutputCorrectionRR00() = default;
+    virtual ~CDualOutputCorrectionRR00();
+
+    // Returns 0; a missing frame is left alone.
+    virtual int Korrektur(CI2Matrix* frame);
+    // W = ints[0], K = ints[1], seams = ints[2], f = doubles[0]. Returns 1.
+    virtual int SetParameter(int* ints, double* doubles);
+    // The same four values. Returns 1.
+    virtual int GetParameter(int* ints, double* doubles);
+
+    // Blends the seam between columns B / 2 − 1 and B / 2 of the n rows of B pixels in plane,
+    // row pair by row pair (an odd last row stays). Returns 0.
+    static int NahtUeberblendung(int bandWidth, int rows, CI2Matrix* plane, int stripWidth, double factor);
+    // The same, but every pass after the first stops at its second fitting pixel wherever it is.
+    static int NahtUeberblendung2(int bandWidth, int rows, CI2Matrix* plane, int stripWidth, double factor);
 
 protected:
-    explicit CDualOutputCorrectionRR00(const char* name) : StandInObject(name, 16383) {}
+    using Blend = int (*)(int, int, CI2Matrix*, int, double);
+    // The horizontal seam: the middle band of rows, transposed, blended by `blend` and put back.
+    void HorizontaleNaht(CI2Matrix& frame, Blend blend) const;
+    int BandBreite(const CI2Matrix& frame) const;
 
 private:
-    int settings_[3] = {576, 40, 3};
+    void VertikaleNaht(CI2Matrix& frame, int firstColumn, int bandWidth) const;
+
+    int bandWidth_ = 576;
+    int stripWidth_ = 40;
     double factor_ = 2.6;
+    int seams_ = 3;
 };
 
-class CDualOutputCorrectionRR01 : public CDualOutputCorrectionRR00 {
+class GRAVIMUND_API CDualOutputCorrectionRR01 : public CDualOutputCorrectionRR00 {
 public:
-    CDualOutputCorrectionRR01() : CDualOutputCorrectionRR00("CDualOutputCorrectionRR01") {}
+    // Only the horizontal seam, whatever the seams bits say. Returns 0.
+    int Korrektur(CI2Matrix* frame) override;
 };

@@ -1,24 +1,11 @@
 #include "imaging/scan/DualOutputCalibrationInterface.h"
 
+#include "imaging/scan/DualOutputCalibrationInterface1.h"
+
 DualOutputCalibrationInterface::~DualOutputCalibrationInterface() = default;
 
-namespace {
-
-class DualOutputCalibrationVersion final : public DualOutputCalibrationInterface {
-public:
-    int GetVersion(int& major, int& minor, int& build, int& revision) override
-    {
-        major = 1;
-        minor = 1;
-        build = 4;
-        revision = 1;
-        return 0;
-    }
-};
-
-}  // namespace
-
-DualOutputCalibrationInterface* CreateDualOutputCalibrationInterface(VektorMatrixAlgorithmenInterface*, int, int)
+DualOutputCalibrationInterface* CreateDualOutputCalibrationInterface(VektorMatrixAlgorithmenInterface* vectorFacade,
+                                                                     int maxGrey, int cutCapacity)
 {
-    return new DualOutputCalibrationVersion();
+    return new DualOutputCalibrationInterface1(vectorFacade, maxGrey, cutCapacity);
 }

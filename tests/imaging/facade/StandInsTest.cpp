@@ -17,8 +17,6 @@
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/scan/CDualOutputCorrectionRR00.h"
-#include "imaging/scan/DualOutputCalibrationInterface.h"
 #include "imaging/scan/SiemensSternAnalyseInterface.h"
 
 namespace {
@@ -43,31 +41,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(VersionOf(CreateZaleqFarbraumtransformationsInterface(16383)), (Version{1, 2, 0}));
     EXPECT_EQ(VersionOf(CreateZaleqAWBInterface()), (Version{1, 0, 6}));
     EXPECT_EQ(VersionOf(CreateSiemensSternAnalyseInterface(16383)), (Version{1, 1, 2}));
-
-    std::unique_ptr<DualOutputCalibrationInterface> dual(CreateDualOutputCalibrationInterface(nullptr, 16383, 4000));
-    int d[4] = {-1, -1, -1, -1};
-    EXPECT_EQ(dual->GetVersion(d[0], d[1], d[2], d[3]), 0);
-    EXPECT_EQ((Version{d[0], d[1], d[2], d[3]}), (Version{1, 1, 4, 1}));
-
-}
-
-TEST(StandIns, TheSeamCorrectionReportsItsDefaultsAndTakesNewOnes)
-{
-    CDualOutputCorrectionRR01 correction;
-    int ints[3] = {};
-    double doubles[1] = {};
-    EXPECT_EQ(correction.GetParameter(ints, doubles), 1);
-    EXPECT_EQ(ints[0], 576);
-    EXPECT_EQ(ints[1], 40);
-    EXPECT_EQ(ints[2], 3);
-    EXPECT_DOUBLE_EQ(doubles[0], 2.6);
-
-    int other[3] = {100, 20, 1};
-    double factor[1] = {1.5};
-    correction.SetParameter(other, factor);
-    correction.GetParameter(ints, doubles);
-    EXPECT_EQ(ints[1], 20);
-    EXPECT_DOUBLE_EQ(doubles[0], 1.5);
 }
 
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
