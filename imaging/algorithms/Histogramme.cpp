@@ -99,29 +99,59 @@ struct LogTabellen {
     std::vector<uint16_t> E;
 };
 
-// Calls f(L[a], L[b], L[c]) for each pixel whose three values are non-zero and below top.
-template <typename F>
-void Teilnehmer(const LogTabellen& t, int top, const C3I2Matrizen& rgb, F f)
-{
-    const std::size_t n = Flaeche(rgb.rows, rgb.cols);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int a = rgb.plane1[i];
-        const int b = rgb.plane2[i];
-        const int c = rgb.plane3[i];
-        if (a != 0 && b != 0 && c != 0 && a < top && b < top && c < top)
-            f(int64_t{t.L[a]}, int64_t{t.L[b]}, int64_t{t.L[c]});
+// The sums over the pixels whose three values are non-zero and below top, of their log levels
+// la, lb, lc and of the products with the green weight g = lb.
+struct LogSummen {
+    LogSummen(const LogTabellen& t, int top, const C3I2Matrizen& rgb)
+    {
+        const std::size_t count = Flaeche(rgb.rows, rgb.cols);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int a = rgb.plane1[i];
+            const int b = rgb.plane2[i];
+            const int c = rgb.plane3[i];
+            if (a == 0 || b == 0 || c == 0 || a >= top || b >= top || c >= top)
+                continue;
+            const int64_t la = t.L[a];
+            const int64_t g = t.L[b];
+            const int64_t lc = t.L[c];
+            ++n;
+            sa += la;
+            sb += g;
+            sc += lc;
+            ga += g * la;
+            gg += g * g;
+            gc += g * lc;
+        }
     }
+
+    int64_t n = 0;
+    int64_t sa = 0, sb = 0, sc = 0;
+    int64_t ga = 0, gg = 0, gc = 0;
+};
+
+// E of the three sums divided by the denominator; 1, 1, 1 when it is 0.
+void DreiMittel(const LogTabellen& t, int64_t denominator, int64_t a, int64_t b, int64_t c, double* out)
+{
+    if (denominator == 0)
+        return;
+    const double d = static_cast<double>(denominator);
+    out[0] = t.Zurueck(static_cast<double>(a) / d);
+    out[1] = t.Zurueck(static_cast<double>(b) / d);
+    out[2] = t.Zurueck(static_cast<double>(c) / d);
 }
 
-// Runs the estimate unless top is beyond the samples; 1, 1, 1 when top leaves no pixel.
+// Runs the estimate on the sums unless top is beyond the samples; 1, 1, 1 when top leaves no
+// pixel.
 template <typename Estimate>
 int Schaetzung(int top, const C3I2Matrizen* rgb, double* out, Estimate estimate)
 {
     if (!Vorhanden(rgb) || out == nullptr || top > kHoechsterWert)
         return 0;
     out[0] = out[1] = out[2] = 1.0;
-    if (top >= 2)
-        estimate(LogTabellen(top), *rgb, out);
+    if (top >= 2) {
+        const LogTabellen t(top);
+        estimate(t, LogSummen(t, top, *rgb), out);
+    }
     return 0;
 }
 
@@ -254,60 +284,27 @@ int ChromatizitaetsHistogramm(int top, int black, const C3I2Matrizen* rgb, CI2Ma
 
 int WeissSchaetzungLogMittel(int top, const C3I2Matrizen* rgb, double* out)
 {
-    return Schaetzung(top, rgb, out, [top](const LogTabellen& t, const C3I2Matrizen& image, double* result) {
-        int64_t n = 0;
-        int64_t sa = 0, sb = 0, sc = 0;
-        Teilnehmer(t, top, image, [&](int64_t la, int64_t lb, int64_t lc) {
-            ++n;
-            sa += la;
-            sb += lb;
-            sc += lc;
-        });
-        if (n == 0)
-            return;
-        const double count = static_cast<double>(n);
-        result[0] = t.Zurueck(static_cast<double>(sa) / count);
-        result[1] = t.Zurueck(static_cast<double>(sb) / count);
-        result[2] = t.Zurueck(static_cast<double>(sc) / count);
+    return Schaetzung(top, rgb, out, [](const LogTabellen& t, const LogSummen& s, double* result) {
+        DreiMittel(t, s.n, s.sa, s.sb, s.sc, result);
     });
 }
 
 int WeissSchaetzungGruenGewichtet(int top, const C3I2Matrizen* rgb, double* out)
 {
-    return Schaetzung(top, rgb, out, [top](const LogTabellen& t, const C3I2Matrizen& image, double* result) {
-        int64_t sg = 0, sa = 0, sb = 0, sc = 0;
-        Teilnehmer(t, top, image, [&](int64_t la, int64_t g, int64_t lc) {
-            sg += g;
-            sa += g * la;
-            sb += g * g;
-            sc += g * lc;
-        });
-        if (sg == 0)
-            return;
-        const double weight = static_cast<double>(sg);
-        result[0] = t.Zurueck(static_cast<double>(sa) / weight);
-        result[1] = t.Zurueck(static_cast<double>(sb) / weight);
-        result[2] = t.Zurueck(static_cast<double>(sc) / weight);
+    return Schaetzung(top, rgb, out, [](const LogTabellen& t, const LogSummen& s, double* result) {
+        DreiMittel(t, s.sb, s.ga, s.gg, s.gc, result);
     });
 }
 
 int WeissSchaetzungLogDifferenz(int top, const C3I2Matrizen* rgb, double* out)
 {
-    return Schaetzung(top, rgb, out, [top](const LogTabellen& t, const C3I2Matrizen& image, double* result) {
-        int64_t n = 0;
-        int64_t sb = 0, da = 0, dc = 0;
-        Teilnehmer(t, top, image, [&](int64_t la, int64_t lb, int64_t lc) {
-            ++n;
-            sb += lb;
-            da += la - lb;
-            dc += lc - lb;
-        });
-        if (n == 0)
+    return Schaetzung(top, rgb, out, [](const LogTabellen& t, const LogSummen& s, double* result) {
+        if (s.n == 0)
             return;
-        const double count = static_cast<double>(n);
-        const double green = static_cast<double>(sb) / count;
-        result[0] = t.Zurueck(green + static_cast<double>(da) / count);
+        const double n = static_cast<double>(s.n);
+        const double green = static_cast<double>(s.sb) / n;
+        result[0] = t.Zurueck(green + static_cast<double>(s.sa - s.sb) / n);
         result[1] = t.Zurueck(green);
-        result[2] = t.Zurueck(green + static_cast<double>(dc) / count);
+        result[2] = t.Zurueck(green + static_cast<double>(s.sc - s.sb) / n);
     });
 }
