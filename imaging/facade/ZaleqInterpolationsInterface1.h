@@ -45,6 +45,7 @@
 #include "imaging/development/CToneMapping.h"
 #include "imaging/development/RGBDynamikanpassung.h"
 #include "imaging/facade/ZaleqCodes.h"
+#include "imaging/facade/ZaleqFilterChoice.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "imaging/facade/ZaleqLineTable.h"
 #include "imaging/facade/ZaleqParameterSatz.h"
@@ -291,6 +292,8 @@ public:
     // Noise filters and the two switches of the colour interpolation.
     CNoisefilterZALEQ noisefilterZaleq;
     CNoisefilterSUSAN noisefilterSusan;
+    // Both from set 6001 and the largest grey value, as setting the set does.
+    void ConfigureNoiseFilters();
     bool sieveMoire = false;
     bool relativeMode = false;
 
@@ -436,6 +439,17 @@ private:
     RGBMoireFilter006* CountedFilter(int code);
     // Sizes the given work planes to rows × columns, keeping a plane of that size; 0 or 2.
     int SizeWorkPlanes(std::initializer_list<CI2Matrix*> planes, int cols, int rows);
+    // A step entry "name : rows columns first-row first-column" with last minus first as rows
+    // and columns.
+    void RegionStep(int step, const char* name, const CBereich_Offset& region);
+    // The one-plane and mosaic noise runs over a region; filterResult passes the filter's result
+    // on, else a finished run gives 0.
+    int UnnestedNoise(int code, gravimund::NoiseForm form, CBereich_Offset* region, CI2Matrix* input,
+                      CI2Matrix* output, bool filterResult);
+    // The noise run over copies of one or three whole planes into the planes.
+    int WholePlaneNoise(int code, std::span<CI2Matrix* const> planes);
+    // Raises the monitor to its maximum after a failed run, swallowing a second abort.
+    void CompleteQuietly();
 };
 
 template <class F>

@@ -10,12 +10,6 @@ using namespace gravimund;
 
 namespace {
 
-void Require(int result)
-{
-    if (result != 0)
-        throw result;
-}
-
 // The 000-line objects that InterpolateRoh filters through a moire filter when the sieve-moire
 // switch is on; codes 2032 and 2034 take RGBMoireFilter002, the others RGBMoireFilter003.
 bool IsRawSieveCode(int code)

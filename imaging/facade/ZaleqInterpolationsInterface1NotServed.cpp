@@ -57,13 +57,6 @@ int ZaleqInterpolationsInterface1::SigmaMoireFilter(int, CI2Matrix*, CI2Matrix*,
 int ZaleqInterpolationsInterface1::FarbGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::KameraVerzeichnungskorrekturRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::KameraVerzeichnungskorrektur(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschFilterBayermask(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschFilterRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschFilter(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschFilterEinzel(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschFilter2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::SchaerfeFilterRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::SchaerfeFilter(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ToneMappingRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ToneMapping(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ToneMappingEinzel(int, CI2Matrix*) { return kNotServed; }
@@ -80,5 +73,4 @@ int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int, CI2Matrix*, CBlemishPix
 int ZaleqInterpolationsInterface1::BlemishKorrekturKern(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturMitRand(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlemishKorrekturRand(int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::KantenGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetMaxSendCountBlemishSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

@@ -205,9 +205,7 @@ void ZaleqInterpolationsInterface1::PassOn(int setId)
                   moireFilter007);
         break;
     case 6001:
-        noisefilterZaleq.SetParameter(satz1999.ints[0], satz6001.doubles[0], satz6001.ints[0], satz6001.ints[1] != 0,
-                                      satz6001.doubles[1]);
-        noisefilterSusan.SetParameter(satz1999.ints[0], satz6001.ints[2], satz6001.doubles[2], satz6001.ints[3]);
+        ConfigureNoiseFilters();
         break;
     case 8001:
         SetOnEach(satz8001.ints, satz8001.doubles, sigmaMoireFilter003, sigmaMoireFilter004);

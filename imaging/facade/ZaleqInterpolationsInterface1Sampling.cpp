@@ -11,7 +11,9 @@
 #include "imaging/base/GaussFilter000.h"
 #include "imaging/facade/ZaleqGuard.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "imaging/facade/ZaleqPlaneCopies.h"
 
+using gravimund::AllThere;
 using gravimund::kNotServed;
 
 namespace {
@@ -45,14 +47,6 @@ C3I2Matrizen Triple(CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
     C3I2Matrizen triple;
     triple.Init(first->rows, first->cols, first->data, second->data, third->data);
     return triple;
-}
-
-bool AllThere(std::initializer_list<const CI2Matrix*> planes)
-{
-    for (const CI2Matrix* plane : planes)
-        if (plane == nullptr)
-            return false;
-    return true;
 }
 
 }  // namespace
