@@ -1,7 +1,7 @@
 // The dual-output classes on one thread: the seam corrections RR00 (both vertical seams and the
 // horizontal one) and RR01 on a 4096 x 3072 16-bit Bayer frame with a level step at the seams;
 // the spline fit of a 1024-block difference curve with the ramp preset (base spline and three
-// segments) and the inversion of normal matrices of the fit's sizes. No standard peer blends
+// segments). No standard peer blends
 // seams: OpenCV's transpose of the horizontal band and a memcpy of all bands in and out are the
 // floor of the band handling, on one thread and on all.
 #include <benchmark/benchmark.h>
@@ -13,8 +13,6 @@
 #include <opencv2/core.hpp>
 
 #include "imaging/base/CI2Matrix.h"
-#include "imaging/base/DMatrix.h"
-#include "imaging/base/MatrixMaths.h"
 #include "imaging/scan/CDualOutputCorrectionRR00.h"
 #include "imaging/scan/DualOutputSplineSchaetzung001.h"
 
@@ -111,47 +109,6 @@ void BM_SplineFitRampPreset(benchmark::State& state)
         benchmark::DoNotOptimize(estimator.SchaetzeSplinePrm(0, header, values));
 }
 BENCHMARK(BM_SplineFitRampPreset)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The normal matrix of a cubic B-spline fit with every sample valid: d coefficients of h samples.
-DMatrix NormalMatrix(int d, int h)
-{
-    DMatrix a(d, d);
-    for (int i = 0; i < d * d; ++i)
-        a.data[i] = 0.0;
-    for (int interval = 0; interval < d; ++interval)
-        for (int t = 0; t < h; ++t) {
-            const double u = static_cast<double>(t) / h;
-            const double piece[4] = {u * u * u / 6.0, (-3 * u * u * u + 3 * u * u + 3 * u + 1) / 6.0,
-                                     (3 * u * u * u - 6 * u * u + 4) / 6.0, (1 - u) * (1 - u) * (1 - u) / 6.0};
-            for (int m = 0; m < 4; ++m)
-                for (int n = 0; n < 4; ++n) {
-                    const int k = interval - m;
-                    const int j = interval - n;
-                    if (k >= 0 && j >= 0)
-                        a.data[k * d + j] += piece[m] * piece[n];
-                }
-        }
-    for (int k = 0; k < d; ++k)
-        if (a.data[k * d + k] == 0.0)
-            a.data[k * d + k] = 1.0;
-    return a;
-}
-
-// The ramp preset inverts one 32 x 32 (base, h 64) and three 20 x 20 matrices (segments).
-void BM_InversionsOfOneFit(benchmark::State& state)
-{
-    const DMatrix base = NormalMatrix(32, 64);
-    const DMatrix segments[3] = {NormalMatrix(20, 32), NormalMatrix(20, 16), NormalMatrix(20, 8)};
-    DMatrix inverse32(32, 32);
-    DMatrix inverse20(20, 20);
-    for (auto _ : state) {
-        MInvers(base, inverse32, 0.001, 1000);
-        for (const DMatrix& s : segments)
-            MInvers(s, inverse20, 0.001, 1000);
-        benchmark::DoNotOptimize(inverse20.data);
-    }
-}
-BENCHMARK(BM_InversionsOfOneFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

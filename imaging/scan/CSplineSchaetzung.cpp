@@ -45,6 +45,29 @@ struct Basis {
     std::array<std::array<std::vector<double>, 4>, 4> pieces;
 };
 
+// entry[z − 1 − t] = mirrored(entry[z + 1 + t]) for t below z, or below L − z − 1 when the vector
+// ends sooner; nothing for z outside the vector.
+template <class T, class Mirror>
+void SpiegelnLinks(std::vector<T>& v, int z, Mirror mirrored)
+{
+    const int length = static_cast<int>(v.size());
+    if (z < 0 || z >= length)
+        return;
+    const int m = length < 2 * z + 1 ? length - z - 1 : z;
+    for (int t = 0; t < m; ++t)
+        v[z - 1 - t] = mirrored(v[z + 1 + t]);
+}
+
+// entry[e + 1 + t] = mirrored(entry[e], entry[e − 1 − t]) for t below the extension, e the last
+// sample.
+template <class T, class Mirror>
+void SpiegelnRechts(std::vector<T>& v, int extension, Mirror mirrored)
+{
+    const int e = static_cast<int>(v.size()) - extension - 1;
+    for (int t = 0; t < extension && e - 1 - t >= 0; ++t)
+        v[e + 1 + t] = mirrored(v[e], v[e - 1 - t]);
+}
+
 }  // namespace
 
 CSplineSchaetzung::~CSplineSchaetzung() = default;
@@ -76,21 +99,11 @@ int CSplineSchaetzung::XYVektorErweiterung()
     return 0;
 }
 
-int CSplineSchaetzung::SpiegelAnzahl(int z, int length)
-{
-    if (z < 0 || z >= length)
-        return 0;
-    return length < 2 * z + 1 ? length - z - 1 : z;
-}
-
 int CSplineSchaetzung::YNullPunktSpiegelungLinks()
 {
     if (values_.empty())
         return 1;
-    const int z = zero_ + leftValueExtension_;
-    const int m = SpiegelAnzahl(z, static_cast<int>(values_.size()));
-    for (int t = 0; t < m; ++t)
-        values_[z - 1 - t] = -values_[z + 1 + t];
+    SpiegelnLinks(values_, zero_ + leftValueExtension_, [](double v) { return -v; });
     return 0;
 }
 
@@ -98,10 +111,7 @@ int CSplineSchaetzung::XSpiegelungLinks()
 {
     if (flags_.empty())
         return 1;
-    const int z = zero_ + leftFlagExtension_;
-    const int m = SpiegelAnzahl(z, static_cast<int>(flags_.size()));
-    for (int t = 0; t < m; ++t)
-        flags_[z - 1 - t] = flags_[z + 1 + t];
+    SpiegelnLinks(flags_, zero_ + leftFlagExtension_, [](int f) { return f; });
     return 0;
 }
 
@@ -109,9 +119,7 @@ int CSplineSchaetzung::YPunktSpiegelungRechts()
 {
     if (values_.empty())
         return 1;
-    const int e = static_cast<int>(values_.size()) - leftValueExtension_ - 1;
-    for (int t = 0; t < leftValueExtension_ && e - 1 - t >= 0; ++t)
-        values_[e + 1 + t] = 2.0 * values_[e] - values_[e - 1 - t];
+    SpiegelnRechts(values_, leftValueExtension_, [](double last, double v) { return 2.0 * last - v; });
     return 0;
 }
 
@@ -119,9 +127,7 @@ int CSplineSchaetzung::XSpiegelungRechts()
 {
     if (flags_.empty())
         return 1;
-    const int e = static_cast<int>(flags_.size()) - leftFlagExtension_ - 1;
-    for (int t = 0; t < leftFlagExtension_ && e - 1 - t >= 0; ++t)
-        flags_[e + 1 + t] = flags_[e - 1 - t];
+    SpiegelnRechts(flags_, leftFlagExtension_, [](int, int f) { return f; });
     return 0;
 }
 

@@ -50,8 +50,6 @@ public:
 
 private:
     int Quellen(int total, int n, int h, int* counts, int* values, int s);
-    // The odd (values) or even (flags) mirror about z over the rule's count.
-    static int SpiegelAnzahl(int z, int length);
 
     int sourceLength_ = 0;
     int h_ = 1;
