@@ -61,6 +61,21 @@ inline int Threads(const benchmark::State& state)
     return state.range(0) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
 }
 
+// run(first row, rows) over horizontal bands of kRows, one per thread.
+template <class Run>
+void InBands(benchmark::State& state, Run run)
+{
+    const int threads = Threads(state);
+    const int band = (kRows + threads - 1) / threads;
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (int first = 0; first < kRows; first += band)
+            workers.emplace_back(run, first, std::min(band, kRows - first));
+        for (std::thread& t : workers)
+            t.join();
+    }
+}
+
 // run(in[3], out[3]) over horizontal bands of the planes, one per thread; the inputs are copies
 // of the noisy planes made outside the timing (the filters overwrite their inputs).
 template <class Run>

@@ -23,6 +23,7 @@
 namespace {
 
 using bench::Colours;
+using bench::InBands;
 using bench::kCols;
 using bench::kMax;
 using bench::kRows;
@@ -61,21 +62,6 @@ const MaskScene& Masks()
 {
     static const MaskScene scene;
     return scene;
-}
-
-// run(first row, rows) over horizontal bands, one per thread.
-template <class Run>
-void InBands(benchmark::State& state, Run run)
-{
-    const int threads = Threads(state);
-    const int band = (kRows + threads - 1) / threads;
-    for (auto _ : state) {
-        std::vector<std::thread> workers;
-        for (int first = 0; first < kRows; first += band)
-            workers.emplace_back(run, first, std::min(band, kRows - first));
-        for (std::thread& t : workers)
-            t.join();
-    }
 }
 
 template <class Plane>

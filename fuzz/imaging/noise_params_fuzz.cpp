@@ -1,4 +1,4 @@
-// The noise filters with fuzzed parameters, regions and windows on small planes whose samples
+// The noise and moire filters with fuzzed parameters, regions and windows on small planes whose samples
 // may lie above the largest grey value: no crash, over-read, hang or huge allocation.
 #include <algorithm>
 #include <cstddef>
@@ -28,6 +28,7 @@
 #include "imaging/filters/RauschfilterLM013.h"
 #include "imaging/filters/RauschfilterLM100.h"
 #include "imaging/filters/RauschfilterLM200.h"
+#include "imaging/filters/RGBMoireFilterVarianten.h"
 #include "imaging/filters/SchaerfeFilterVarianten.h"
 #include "imaging/filters/SigmaMoireFilter000.h"
 #include "fuzz/imaging/FuzzReader.h"
@@ -472,16 +473,62 @@ void FuzzMaskMoire(FuzzReader& in)
     CheckResult(result);
 }
 
+// Stops the counted RGB moire runs at a fuzzed call.
+int g_stopAt = 0;
+int StopAtCall(int, int) { return --g_stopAt == 0 ? 1 : 0; }
+
+// The RGB moire filters with fuzzed set 4001 limits, largest grey value, regions (flag now and
+// then set), Bayer offsets and progress stops.
+void FuzzRgbMoire(FuzzReader& in)
+{
+    RGBMoireFilter001 f001;
+    RGBMoireFilter002 f002(16383);
+    RGBMoireFilter003 f003(16383);
+    RGBMoireFilter005 f005(16383);
+    RGBMoireFilter006 f006(16383);
+    RGBMoireFilter007 f007(16383);
+    RGBMoireFilter001* const filters[6] = {&f001, &f002, &f003, &f005, &f006, &f007};
+    const int pick = in.Byte() % 6;
+    RGBMoireFilter001& filter = *filters[pick];
+    int set[8];
+    for (int& value : set)
+        value = AnyInt(in);
+    filter.SetParameter(set, nullptr);
+    if (pick > 0)
+        static_cast<RGBMoireFilter002&>(filter).maxGrey = AnyInt(in);
+    g_stopAt = in.Range(0, 12);
+    filter.SetCountMsg(g_stopAt > 0 ? StopAtCall : nullptr);
+    filter.sendCounter2 = AnyInt(in);
+    const int rows = in.Range(1, 40);
+    const int cols = in.Range(1, 40);
+    ColourPlanes inputs(in, rows, cols);
+    CBereich_Offset region = FuzzedRegion(in, rows, cols);
+    region.flag = in.Byte() % 8 == 0 ? 1 : 0;
+    Plane red = OutputFor(region, in);
+    Plane green = OutputFor(region, in);
+    Plane blue = OutputFor(region, in);
+    filter.GetMaxSendCount(&region, &inputs.red.matrix);
+    try {
+        const int result = filter.Korrektur(&region, &inputs.red.matrix, &inputs.green.matrix, &inputs.blue.matrix,
+                                            &red.matrix, &green.matrix, &blue.matrix);
+        if (result != 0 && result != 2 && result != 8)
+            std::abort();
+    } catch (int code) {
+        if (code != RGBMoireFilter000::kAbortCode)
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzReader in(data, size);
-    const int which = in.Byte() % 9;
+    const int which = in.Byte() % 10;
     if (which >= 3) {
         using Run = void (*)(FuzzReader&);
-        static const Run runs[] = {FuzzNoise, FuzzSharpening, FuzzEdgeSmoothing, FuzzBandPassMoire, FuzzSigmaMoire,
-                                   FuzzMaskMoire};
+        static const Run runs[] = {FuzzNoise,      FuzzSharpening, FuzzEdgeSmoothing, FuzzBandPassMoire,
+                                   FuzzSigmaMoire, FuzzMaskMoire,  FuzzRgbMoire};
         runs[which - 3](in);
         return 0;
     }

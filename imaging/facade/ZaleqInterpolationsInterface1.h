@@ -51,7 +51,7 @@
 #include "imaging/facade/ZaleqParameterSatz.h"
 #include "imaging/filters/CNoisefilterSUSAN.h"
 #include "imaging/filters/CNoisefilterZALEQ.h"
-#include "imaging/filters/RGBMoireFilter.h"
+#include "imaging/filters/RGBMoireFilterVarianten.h"
 #include "imaging/filters/SigmaMoireFilter000.h"
 
 class ZaleqInterpolationsInterface1 : public ZaleqInterpolationsInterface {

@@ -8,8 +8,6 @@
 
 namespace {
 
-using gravimund::StandInLog;
-
 CBereich_Offset Region(int rows, int cols, int bayerOffset = 0)
 {
     CBereich_Offset region;
@@ -113,11 +111,9 @@ TEST_F(CountsTest, ProgressCountsComeFromTheFiltersThatReportProgress)
 {
     CBereich_Offset region = Region(100, 100);
     CI2Matrix plane = Header(100, 100);
-    facade.moireFilter006.standInSendCount = 17;
-    facade.moireFilter007.standInSendCount = 19;
 
-    EXPECT_EQ(facade.GetMaxSendCount(4007, &region, &plane), 17);
-    EXPECT_EQ(facade.GetMaxSendCount(4008, &region, &plane), 19);
+    EXPECT_EQ(facade.GetMaxSendCount(4007, &region, &plane), 7);
+    EXPECT_EQ(facade.GetMaxSendCount(4008, &region, &plane), 7);
     EXPECT_EQ(facade.GetMaxSendCount(4003, &region, &plane), 0);
     EXPECT_EQ(facade.GetMaxSendCount(2027, &region, &plane), 0);
     EXPECT_EQ(facade.GetMaxSendCount(4007, nullptr, &plane), 0);
@@ -129,22 +125,18 @@ TEST_F(CountsTest, CountsWithBordersAddTwiceTheLeftAndTwiceTheUpperTile)
 {
     CBereich_Offset region = Region(100, 100);
     CI2Matrix plane = Header(100, 100);
-    const int c = 23;
-    facade.moireFilter006.standInSendCount = c;
     const int k = facade.GetMaxSendCount(4007, &region, &plane);
-    StandInLog::Clear();
-
-    EXPECT_EQ(facade.GetMaxSendCountMitRand(4007, &region, &plane), k + 2 * c + 2 * c);
     const int r = 60;
     const int e = 2 * r + 2;
-    const std::vector<std::string> expected = {
-        "RGBMoireFilter006::GetMaxSendCount 0 0 99 99 0 100 100",
-        "RGBMoireFilter006::GetMaxSendCount 0 0 " + std::to_string(100 + 2 * e - 1) + " " +
-            std::to_string(r + 2 * e - 1) + " 0 " + std::to_string(100 + 2 * e) + " " + std::to_string(r + 2 * e),
-        "RGBMoireFilter006::GetMaxSendCount 0 0 " + std::to_string(r + 2 * e - 1) + " " +
-            std::to_string(100 + 2 * e - 1) + " 0 " + std::to_string(r + 2 * e) + " " + std::to_string(100 + 2 * e),
+    RGBMoireFilter006 probe(16383);
+    const auto count = [&](int rows, int cols) {
+        CBereich_Offset tileRegion = Region(rows, cols);
+        CI2Matrix tile = Header(rows, cols);
+        return probe.GetMaxSendCount(&tileRegion, &tile);
     };
-    EXPECT_EQ(StandInLog::Entries(), expected);
+    const int left = count(100 + 2 * e, r + 2 * e);
+    const int upper = count(r + 2 * e, 100 + 2 * e);
+    EXPECT_EQ(facade.GetMaxSendCountMitRand(4007, &region, &plane), k + 2 * left + 2 * upper);
 }
 
 TEST_F(CountsTest, ACodeWithoutProgressCountsNothingWithItsBorders)

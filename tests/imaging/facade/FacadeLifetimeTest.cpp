@@ -100,8 +100,6 @@ TEST(FacadeLifetime, FacadesOnDifferentThreadsRunSideBySide)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &counts] {
             std::unique_ptr<ZaleqInterpolationsInterface> facade(CreateZaleqInterpolationsInterface(16383));
-            auto& implementation = dynamic_cast<ZaleqInterpolationsInterface1&>(*facade);
-            implementation.moireFilter006.standInSendCount = t;
             CBereich_Offset region;
             region.Init2(0, 0, 63, 63, 0);
             CI2Matrix image;
@@ -115,7 +113,8 @@ TEST(FacadeLifetime, FacadesOnDifferentThreadsRunSideBySide)
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(counts, (std::vector<int>{0, 5, 10, 15}));
+    EXPECT_GT(counts[0], 0);
+    EXPECT_EQ(counts, std::vector<int>(4, counts[0]));
 }
 
 }  // namespace

@@ -100,7 +100,10 @@ TEST_F(ParameterListsTest, ImportTakesTheNameAndHandsTheValuesOn)
     facade.GetParameterName(4001, name);
     EXPECT_STREQ(name, "Sieve");
     EXPECT_EQ(facade.satz4001.ints[7], 80);
-    EXPECT_EQ(gravimund::StandInLog::Entries().back(), "RGBMoireFilter007::SetParameter 10 1");
+    const RGBMoireFilter007& filter = facade.moireFilter007;
+    EXPECT_EQ(std::vector<int>({filter.orthogonalInner, filter.orthogonalOuter, filter.diagonalInner,
+                                filter.diagonalOuter}),
+              std::vector<int>({50, 60, 70, 80}));
 }
 
 // A record from a file can be shorter or longer than the set: only the set's lengths are read,

@@ -73,7 +73,7 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
         {20001, {3}, {0.4, 0.2}},
         {19001, {0, 0, 0}, std::vector<double>(20, 0.0)},
         {21001, {0, 0, 0}, std::vector<double>(12, 0.0)},
-        {4001, std::vector<int>(8, 0), {}},
+        {4001, {200, 400, 4000, 5000, 200, 400, 4000, 5000}, {}},
         {7001, {1, 20, 50, 400}, {}},
         // The corrections' offsets, the cluster filling's start threshold and damping and the
         // smoothing's contrast threshold.
@@ -267,12 +267,6 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
                "BlemishBlinkerSucheA001::SetParameter 8 1", "BlemishBlinkerSucheA002::SetParameter 8 1",
                "BlemishBlinkerSucheB001::SetParameter 8 1"}},
         {505, {}},
-        {4001, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
-                "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1",
-                "RGBMoireFilter007::SetParameter 8 1"}},
-        {4002, {"RGBMoireFilter002::SetParameter 8 1", "RGBMoireFilter003::SetParameter 8 1",
-                "RGBMoireFilter005::SetParameter 8 1", "RGBMoireFilter006::SetParameter 8 1"}},
-        {4008, {"RGBMoireFilter007::SetParameter 8 1"}},
         {6001, {}},
         {2000, {}},
         {5001, {}},
@@ -286,6 +280,24 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
         EXPECT_EQ(facade.SetParameter(c.id, ints, doubles), 0);
         EXPECT_EQ(StandInLog::Entries(), c.reached);
     }
+}
+
+// 4002 and 4008 carry four limits each into the two halves of 4001: the first half configures
+// 002 to 006, the second 007.
+TEST_F(ParameterSetsTest, MoireLimitSetsReachTheirFilters)
+{
+    const auto inner = [&] {
+        return std::vector<int>({facade.moireFilter002.orthogonalInner, facade.moireFilter003.orthogonalInner,
+                                 facade.moireFilter005.orthogonalInner, facade.moireFilter006.orthogonalInner,
+                                 facade.moireFilter007.orthogonalInner});
+    };
+    int limits[8] = {8, 1, 9, 10, 11, 12, 13, 14};
+    EXPECT_EQ(facade.SetParameter(4008, limits, nullptr), 0);
+    EXPECT_EQ(inner(), std::vector<int>({200, 200, 200, 200, 8}));
+    EXPECT_EQ(facade.SetParameter(4002, limits + 4, nullptr), 0);
+    EXPECT_EQ(inner(), std::vector<int>({11, 11, 11, 11, 8}));
+    EXPECT_EQ(facade.SetParameter(4001, limits, nullptr), 0);
+    EXPECT_EQ(inner(), std::vector<int>({8, 8, 8, 8, 11}));
 }
 
 TEST_F(ParameterSetsTest, TheNoiseSetConfiguresTheHeldNoiseFilters)
@@ -365,7 +377,7 @@ TEST_F(ParameterSetsTest, ControlIdsWriteAndReadSingleValues)
     int moire[4] = {5, 6, 7, 8};
     facade.SetParameter(4008, moire, nullptr);
     const SetValues set4001 = Read(4001);
-    EXPECT_EQ(set4001.ints, (std::vector<int>{0, 0, 0, 0, 5, 6, 7, 8}));
+    EXPECT_EQ(set4001.ints, (std::vector<int>{200, 400, 4000, 5000, 5, 6, 7, 8}));
     int back[4] = {};
     facade.GetParameter(4008, back, nullptr);
     EXPECT_EQ(std::vector<int>(back, back + 4), (std::vector<int>{5, 6, 7, 8}));
