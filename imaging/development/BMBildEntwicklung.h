@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the B and C development variants that the facade builds on its stack for one
+// Stand-ins for the C development variants that the facade builds on its stack for one
 // call, replaced by the development subsystem. They take parameter set 21001 (its integers,
 // doubles and four pointer values), log their runs, leave the outputs as they are, keep their own
 // timing table and describe themselves with no lines.
@@ -37,7 +37,7 @@ public:
     }
 };
 
-// The B and C families develop into 8-bit RGB.
+// The C family develops into 8-bit RGB.
 class DevelopmentRGB8StandIn : public DevelopmentStandIn {
 public:
     using DevelopmentStandIn::DevelopmentStandIn;
@@ -50,51 +50,6 @@ public:
 };
 
 }  // namespace gravimund
-
-class BMBildEntwicklungB001 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB001() : DevelopmentRGB8StandIn("BMBildEntwicklungB001") {}
-};
-
-class BMBildEntwicklungB002 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB002() : DevelopmentRGB8StandIn("BMBildEntwicklungB002") {}
-};
-
-class BMBildEntwicklungB003 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB003() : DevelopmentRGB8StandIn("BMBildEntwicklungB003") {}
-};
-
-class BMBildEntwicklungB004 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB004() : DevelopmentRGB8StandIn("BMBildEntwicklungB004") {}
-};
-
-class BMBildEntwicklungB005 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB005() : DevelopmentRGB8StandIn("BMBildEntwicklungB005") {}
-};
-
-class BMBildEntwicklungB006 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB006() : DevelopmentRGB8StandIn("BMBildEntwicklungB006") {}
-};
-
-class BMBildEntwicklungB007 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB007() : DevelopmentRGB8StandIn("BMBildEntwicklungB007") {}
-};
-
-class BMBildEntwicklungB008 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB008() : DevelopmentRGB8StandIn("BMBildEntwicklungB008") {}
-};
-
-class BMBildEntwicklungB009 : public gravimund::DevelopmentRGB8StandIn {
-public:
-    BMBildEntwicklungB009() : DevelopmentRGB8StandIn("BMBildEntwicklungB009") {}
-};
 
 class BMBildEntwicklungC001 : public gravimund::DevelopmentRGB8StandIn {
 public:

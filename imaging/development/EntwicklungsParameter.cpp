@@ -16,7 +16,9 @@ double GainOf(double wmax, double white)
     return white > 0 ? wmax / white : 1.0;
 }
 
-// Truncation toward zero, kept inside the int range (a tiny white value gives a huge gain).
+
+}  // namespace
+
 int Truncated(double value)
 {
     if (!(value > -2147483648.0))
@@ -25,8 +27,6 @@ int Truncated(double value)
         return INT32_MAX;
     return static_cast<int>(value);
 }
-
-}  // namespace
 
 int EntwicklungsParameter::Set(const int* ints, const double* doubles)
 {

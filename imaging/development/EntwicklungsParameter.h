@@ -41,6 +41,10 @@ struct EntwicklungsParameter {
     int Shift8() const;
 };
 
+// Truncation toward zero kept inside the int range (NaN gives 0): a tiny white value or a huge
+// matrix entry stays defined.
+int Truncated(double value);
+
 // Writes 3 and 12. 0.
 int ParameterLen(int* ints, int* doubles);
 

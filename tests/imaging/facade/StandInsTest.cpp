@@ -46,14 +46,14 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
 {
     StandInLog::Clear();
-    BMBildEntwicklungB003 development;
+    BMBildEntwicklungC001 development;
     int lines = -1;
     EXPECT_EQ(development.GetBeschreibung(0, &lines, nullptr), 0);
     EXPECT_EQ(lines, 0);
     EXPECT_EQ(ExtractBlinkerPixel(1, nullptr, nullptr, 2, 3), 0);
 
     const std::vector<std::string> expected = {
-        "BMBildEntwicklungB003::GetBeschreibung 0",
+        "BMBildEntwicklungC001::GetBeschreibung 0",
         "ExtractBlinkerPixel 1 0 0 2 3",
     };
     EXPECT_EQ(StandInLog::Entries(), expected);

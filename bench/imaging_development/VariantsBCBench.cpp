@@ -1,0 +1,86 @@
+// The 8-bit developments of the B family (one fused pass) of a 2048 × 1536 14-bit mosaic, on the
+// calling thread, beside the peer's bilinear and edge-aware demosaicing chains with one thread and
+// with all threads.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "DevelopmentPeer.h"
+#include "imaging/base/C3I1Matrix.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/development/BMBildEntwicklungB.h"
+
+namespace {
+
+using namespace development_bench;
+
+struct Buffers {
+    cv::Mat mat = Mosaic();
+    CI2Matrix mosaic;
+    C3I1Matrix rgb8;
+    std::vector<uint16_t> lut = ToneTable();
+
+    Buffers()
+    {
+        mosaic.Init(kRows, kColumns, mat.ptr<uint16_t>());
+        rgb8.Create(kRows, kColumns);
+    }
+    ~Buffers() { rgb8.Clear(); }
+    template <class Variant>
+    void HandTo(Variant& variant)
+    {
+        int ints[3] = {0, kMax, 0};
+        double doubles[12] = {0.6, 1.0, 0.8};
+        std::copy(kMatrix, kMatrix + 9, doubles + 3);
+        variant.SetParameterDaten(ints, doubles);
+        intptr_t record[4] = {0, 0, reinterpret_cast<intptr_t>(lut.data()), 0};
+        variant.SetDaten(record);
+    }
+};
+
+template <class Variant>
+void Ours(benchmark::State& state)
+{
+    Buffers buffers;
+    Variant variant;
+    buffers.HandTo(variant);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(variant.Entwicklung(&buffers.mosaic, &buffers.rgb8));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_B001(benchmark::State& state) { Ours<BMBildEntwicklungB001>(state); }
+void BM_B004(benchmark::State& state) { Ours<BMBildEntwicklungB004>(state); }
+void BM_B009(benchmark::State& state) { Ours<BMBildEntwicklungB009>(state); }
+
+void Peer(benchmark::State& state, int code)
+{
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(static_cast<int>(state.range(0)));
+    const cv::Mat mosaic = Mosaic();
+    const std::vector<uint16_t> lut = ToneTable();
+    cv::Mat rgb16, transformed, rgb8;
+    for (auto _ : state) {
+        PeerDevelopment(mosaic, code, lut, rgb16, transformed, rgb8);
+        benchmark::ClobberMemory();
+    }
+    cv::setNumThreads(threads);
+}
+
+void BM_PeerBilinear(benchmark::State& state) { Peer(state, cv::COLOR_BayerBG2RGB); }
+void BM_PeerEdgeAware(benchmark::State& state) { Peer(state, cv::COLOR_BayerBG2RGB_EA); }
+
+BENCHMARK(BM_B001)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_B004)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_B009)->Unit(benchmark::kMillisecond);
+// 1: one thread; -1 gives OpenCV back its default of all threads.
+BENCHMARK(BM_PeerBilinear)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerEdgeAware)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
