@@ -7,6 +7,7 @@ namespace gravimund {
 namespace {
 
 thread_local int allocationsLeft = -1;
+thread_local int runsLeft = -1;
 
 bool CreateTilePlane(CI2Matrix& plane, int rows, int cols)
 {
@@ -22,6 +23,21 @@ bool CreateTilePlane(CI2Matrix& plane, int rows, int cols)
 void FailTilePlaneAllocationsAfter(int successes)
 {
     allocationsLeft = successes;
+}
+
+void FailTileRunsAfter(int successes)
+{
+    runsLeft = successes;
+}
+
+void StartTileRun()
+{
+    if (runsLeft == 0) {
+        runsLeft = -1;
+        throw kAllocationFailed;
+    }
+    if (runsLeft > 0)
+        --runsLeft;
 }
 
 ZaleqBorderTile::ZaleqBorderTile(RandBereiche000& borders, int side) : borders_(borders)
@@ -63,6 +79,11 @@ bool ZaleqBorderTile::CopyBack(std::span<CI2Matrix* const> planes)
     for (int i = 0; i < outputs_ && i < static_cast<int>(planes.size()); ++i)
         copied = borders_.CopyBrc(target_, *Output(i), *planes[i]) == 0 && copied;
     return copied;
+}
+
+bool ZaleqBorderTile::CopyBackInPlace(CI2Matrix& mosaic)
+{
+    return borders_.CopyBrc(target_, planes_[0], mosaic) == 0;
 }
 
 }  // namespace gravimund

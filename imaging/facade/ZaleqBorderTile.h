@@ -48,6 +48,7 @@ public:
     int Rows() const { return source_.lastRow - source_.firstRow + 1; }
     int Cols() const { return source_.lastCol - source_.firstCol + 1; }
     CBereich& Target() { return target_; }
+    const CBereich_Offset& Source() const { return source_; }
     // The tile as an image of its own: (0, 0) to (rows - 1, columns - 1), the tile's offset.
     CBereich_Offset& LocalRegion() { return local_; }
 
@@ -61,6 +62,9 @@ public:
     // Copies the target part of each output into the matching plane; false when any copy had
     // to be clipped.
     bool CopyBack(std::span<CI2Matrix* const> planes);
+    // The target part of the mosaic copy itself back into the mosaic (a run that works in
+    // place); false when the copy had to be clipped.
+    bool CopyBackInPlace(CI2Matrix& mosaic);
 
     // The course of an allocated tile: filled from the mosaic, run(*this) computes the outputs,
     // and their target parts go back into planes. 8 when the tile cannot be filled or a copy
@@ -87,5 +91,10 @@ private:
 // Test seam: after the given number of further successful tile-plane allocations on this
 // thread, every one fails until the seam is switched off (-1, the default).
 void FailTilePlaneAllocationsAfter(int successes);
+// Test seam: after the given number of further in-place tile runs on this thread, the next one
+// raises 2 at its start, as an allocation failure inside it would (-1, the default: never).
+void FailTileRunsAfter(int successes);
+// Called by an in-place tile run before it works on the tile; raises the seam's failure.
+void StartTileRun();
 
 }  // namespace gravimund

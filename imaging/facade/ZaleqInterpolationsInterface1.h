@@ -450,6 +450,10 @@ private:
     int WholePlaneNoise(int code, std::span<CI2Matrix* const> planes);
     // Raises the monitor to its maximum after a failed run, swallowing a second abort.
     void CompleteQuietly();
+    // The defect corrections of a type on one image: the kernel chain with the double-column
+    // step, or the short chain without it. Ints raised by the corrections pass.
+    enum class DefectChain { Kernel, Short };
+    void CorrectionChain(DefectChain chain, int type, CI2Matrix* image, CBlemishPixel2* list);
 };
 
 template <class F>

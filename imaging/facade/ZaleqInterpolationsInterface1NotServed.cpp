@@ -5,9 +5,6 @@
 
 using gravimund::kNotServed;
 
-int ZaleqInterpolationsInterface1::BlemishSuchen(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishSucheTyp(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishSucheTyp2(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ScanBlinkerSuche(int, CBereich*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ScanBlinkerSucheBereich(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlinkerSuche(int, CBereich*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
@@ -23,14 +20,6 @@ int ZaleqInterpolationsInterface1::RauschBlinkerMarkieren(int, CI2Matrix*, CI2Ma
 int ZaleqInterpolationsInterface1::RauschBlinkerMarkieren2(int, CI2Matrix*, CI4Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::RauschBlinkerKorrigieren(int, CI2Matrix*, CI4Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BlinkerSucheMehrfach(int, int, CI2Matrix**, int*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishSpaltenSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishKorrektur(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishKorrekturTyp(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishKorrekturEinfach(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishSpaltenKorrektur(int, int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishSpaltenKorrektur2(int, int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RGBBlemishKorrektur4Shot(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RGBBlemishKorrektur(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BMBildEntwicklungRGB8(int, CI2Matrix*, C3I1Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BMBildEntwicklung(int, CI2Matrix*, C3I2Matrizen*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetZellenGroesse(int) { return kNotServed; }
@@ -69,8 +58,3 @@ int ZaleqInterpolationsInterface1::Desmear(int, CI2Matrix*) { return kNotServed;
 int ZaleqInterpolationsInterface1::DesmearPurKodak(int, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::DesmearKodak(int, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::Destitch(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishKorrekturKern(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishKorrekturMitRand(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlemishKorrekturRand(int, int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetMaxSendCountBlemishSuche(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }

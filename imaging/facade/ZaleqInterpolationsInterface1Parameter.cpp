@@ -188,7 +188,9 @@ void ZaleqInterpolationsInterface1::PassOn(int setId)
                   blinkerSucheA001, blinkerSucheA002, blinkerSucheB001);
         break;
     case 501:
-        SetOnEach(satz501.ints, satz501.doubles, korrektur2, korrektur003, korrektur007, dsKorrektur004,
+        // The double-column correction of the plain chains takes the image's origin too, so
+        // that a windowed image or a border strip is corrected at its own defects.
+        SetOnEach(satz501.ints, satz501.doubles, korrektur2, korrektur003, korrektur007, dsKorrektur000, dsKorrektur004,
                   clusterKorrektur3, clusterGlaettung2, rgbKorrektur000, rgbKorrektur001, rgbDSKorrektur000,
                   rgbDSKorrektur003);
         break;

@@ -44,6 +44,15 @@ inline std::string WithCode(const char* name, int code)
     return std::string(name) + " " + std::to_string(code);
 }
 
+// A plane that frees its samples when it goes.
+class OwnedPlane : public CI2Matrix {
+public:
+    OwnedPlane() = default;
+    OwnedPlane(const OwnedPlane&) = delete;
+    OwnedPlane& operator=(const OwnedPlane&) = delete;
+    ~OwnedPlane() override { Clear(); }
+};
+
 class WorkPlanesEmptied {
 public:
     explicit WorkPlanesEmptied(ZaleqInterpolationsInterface1& facade) : facade_(facade) {}

@@ -78,7 +78,7 @@ TEST_F(FacadeTest, OperationsStillToComeAnswerNotServed)
     EXPECT_EQ(facade.BlemishSuchen(3, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.Interpolate(2133, nullptr, nullptr, nullptr, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.Destitch(0, nullptr), gravimund::kNotServed);
-    EXPECT_EQ(facade.GetMaxSendCountBlemishSuche(3, nullptr, nullptr), gravimund::kNotServed);
+    EXPECT_EQ(facade.BlinkerSucheBereich(3, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolation(18), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolationD(33), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolationG(1), gravimund::kNotServed);
