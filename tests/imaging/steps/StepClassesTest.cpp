@@ -138,7 +138,11 @@ TEST(CCAP_Blemishes, FlickerSearchWithoutDefectsRunsOnePass)
     Facade f;
     CCAP_Blemishes step(f.facade.get());
     std::vector<unsigned short> image(64, 100);
-    const int expected = f.facade->BlemishKorrektur(509, nullptr, nullptr);
+    std::vector<unsigned short> same(image);
+    CI2Matrix view;
+    view.Init(8, 8, same.data());
+    CBlemishPixel2 none(10000);
+    const int expected = f.facade->BlemishKorrektur(509, &view, &none);
     EXPECT_EQ(step.BlinkerSearchAndCorrect(8, 8, image.data()), expected);
     EXPECT_EQ(step.DefectsFound(), 0);
     EXPECT_EQ(f.Ints(251)[9], 256) << "no escalated pass";
