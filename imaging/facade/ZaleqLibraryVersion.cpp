@@ -81,14 +81,8 @@ public:
             Ask(*ccsc_);
             break;
         case Contributor::Entwicklung: AskOnce(CreateBildEntwicklungInterface(16383)); break;
-        case Contributor::SiemensStern: AskOnce(CreateSiemensSternAnalyseInterface(16383)); break;
-        case Contributor::Algorithmen: {
-            const std::unique_ptr<BildAlgorithmenInterface> facade(CreateBildAlgorithmenInterface(16383));
-            int version[3] = {};
-            facade->GetVersion(&version[0], &version[1], &version[2]);
-            Sum(version[0], version[1], version[2]);
-            break;
-        }
+        case Contributor::SiemensStern: AskOnceByPointers(CreateSiemensSternAnalyseInterface(16383)); break;
+        case Contributor::Algorithmen: AskOnceByPointers(CreateBildAlgorithmenInterface(16383)); break;
         case Contributor::VektorMatrix: AskOnce(CreateVektorMatrixAlgorithmenInterface(16383)); break;
         case Contributor::DualOutput: {
             const std::unique_ptr<DualOutputCalibrationInterface> facade(
@@ -122,6 +116,16 @@ private:
     {
         const std::unique_ptr<Facade> facade(made);
         Ask(*facade);
+    }
+
+    // The facades whose version query writes through pointers.
+    template <typename Facade>
+    void AskOnceByPointers(Facade* made)
+    {
+        const std::unique_ptr<Facade> facade(made);
+        int version[3] = {};
+        facade->GetVersion(&version[0], &version[1], &version[2]);
+        Sum(version[0], version[1], version[2]);
     }
 
     void Sum(int a, int b, int c)

@@ -1,10 +1,29 @@
 #include "imaging/scan/SiemensSternAnalyseInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <new>
+
+#include "imaging/algorithms/BildAlgorithmenInterface.h"
+#include "imaging/base/VektorMatrixAlgorithmenInterface.h"
+#include "imaging/scan/SiemensSternAnalyseInterface1.h"
 
 SiemensSternAnalyseInterface::~SiemensSternAnalyseInterface() = default;
 
 SiemensSternAnalyseInterface* CreateSiemensSternAnalyseInterface(int)
 {
-    return new VersionOnlyFacade<SiemensSternAnalyseInterface, 1, 1, 2>();
+    BildAlgorithmenInterface* general = CreateBildAlgorithmenInterface(16383);
+    VektorMatrixAlgorithmenInterface* vectors = CreateVektorMatrixAlgorithmenInterface(16383);
+    SiemensSternAnalyseInterface* facade = nullptr;
+    if (general != nullptr && vectors != nullptr)
+        facade = new (std::nothrow) SiemensSternAnalyseInterface1(general, vectors, true);
+    if (facade == nullptr) {
+        delete general;
+        delete vectors;
+    }
+    return facade;
+}
+
+SiemensSternAnalyseInterface* CreateSiemensSternAnalyseInterface(BildAlgorithmenInterface* general,
+                                                                 VektorMatrixAlgorithmenInterface* vectors, int)
+{
+    return new (std::nothrow) SiemensSternAnalyseInterface1(general, vectors, false);
 }

@@ -44,6 +44,16 @@ Version AskMade(Facade* made)
     return Ask(*facade);
 }
 
+// The facades whose version query writes through pointers.
+template <typename Facade>
+Version AskMadeByPointers(Facade* made)
+{
+    const std::unique_ptr<Facade> facade(made);
+    Version v{};
+    facade->GetVersion(&v[0], &v[1], &v[2]);
+    return v;
+}
+
 // Every contributor's own answer, in the order of the contributor list of the version query. A
 // facade that a later change builds in full must keep these numbers, or the sums below change.
 struct Contributor {
@@ -87,14 +97,8 @@ std::vector<Contributor> Contributors()
              return Ask(wrapper);
          }},
         {"development", {1, 0, 0}, [] { return AskMade(CreateBildEntwicklungInterface(16383)); }},
-        {"Siemens star", {1, 1, 2}, [] { return AskMade(CreateSiemensSternAnalyseInterface(16383)); }},
-        {"image algorithms", {3, 34, 1},
-         [] {
-             const std::unique_ptr<BildAlgorithmenInterface> facade(CreateBildAlgorithmenInterface(16383));
-             Version v{};
-             facade->GetVersion(&v[0], &v[1], &v[2]);
-             return v;
-         }},
+        {"Siemens star", {1, 1, 2}, [] { return AskMadeByPointers(CreateSiemensSternAnalyseInterface(16383)); }},
+        {"image algorithms", {3, 34, 1}, [] { return AskMadeByPointers(CreateBildAlgorithmenInterface(16383)); }},
         {"vector matrix", {1, 1, 2}, [] { return AskMade(CreateVektorMatrixAlgorithmenInterface(16383)); }},
         {"dual output", {1, 1, 4},
          [] {

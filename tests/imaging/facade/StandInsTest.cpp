@@ -17,7 +17,6 @@
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
-#include "imaging/scan/SiemensSternAnalyseInterface.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(VersionOf(CreateICCProfileFarbtransformationsInterface(16383)), (Version{1, 0, 2}));
     EXPECT_EQ(VersionOf(CreateZaleqFarbraumtransformationsInterface(16383)), (Version{1, 2, 0}));
     EXPECT_EQ(VersionOf(CreateZaleqAWBInterface()), (Version{1, 0, 6}));
-    EXPECT_EQ(VersionOf(CreateSiemensSternAnalyseInterface(16383)), (Version{1, 1, 2}));
 }
 
 TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
