@@ -102,6 +102,7 @@ bool VykImgWnd::Create()
         }
     }
     LoadToolMenus();
+    ConnectMeasureButtons();
     if (QAction* trueSize = toolBar_->Action(34064))
         connect(trueSize, &QAction::triggered, this, [this] {
             SetTruePixelSize();
@@ -146,6 +147,7 @@ void VykImgWnd::UpdateToolBar()
 {
     if (!toolBar_)
         return;
+    UpdateMeasureButtons();
     for (int id : buttons_) {
         QAction* action = id ? toolBar_->Action(id) : nullptr;
         const std::uint32_t bit = ImgWndBits::ForCommand(id);

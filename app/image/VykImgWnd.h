@@ -13,6 +13,7 @@
 #include <vector>
 
 class CAlphaToolBar;
+class CPropertyMeasure;
 class OverlayObjectIF;
 class QScrollBar;
 class VykCmdProcIF;
@@ -158,6 +159,15 @@ private:
     void OnScrollBar(int bar, int action);
     void RestoreZoomFromPreferences();
     void LoadToolMenus();
+    // The measurement buttons: their commands, and their enabled and checked states.
+    void ConnectMeasureButtons();
+    void OnMeasureMode(int command);
+    void OnSelectShapes();
+    void UpdateMeasureButtons();
+    // The active overlay shows a scale bar.
+    bool HasActiveOverlayFlags() const;
+    // The Measure page once its window and overlay exist.
+    CPropertyMeasure* CreatedMeasurePage();
     void OnRoiMoved(intptr_t wParam);
     QPointF ImagePointOf(QPoint windowPoint) const;
 

@@ -1,6 +1,7 @@
 #include "app/measure/CPropertyMeasure.h"
 
 #include "app/image/VykImg.h"
+#include "app/measure/MeasureDialogs.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/FormMenuIF.h"
 #include "app/measure/OverlayWindow.h"
@@ -61,7 +62,12 @@ const RcModule* SharedModule(VykCmdProcIF* cmdProc)
 
 } // namespace
 
-CPropertyMeasure::CPropertyMeasure() : VykPropertyPage(kMeasurePage), model_(this, &measureWindow.list) {}
+CPropertyMeasure::CPropertyMeasure() : VykPropertyPage(kMeasurePage), model_(this, &measureWindow.list)
+{
+    model_.SetDialogFactory([this](FormPropertiesIF* form) -> std::unique_ptr<FormDialogIF> {
+        return form ? CreateFormDialog(form, *this) : CreateCalibrationDialog(*this);
+    });
+}
 
 CPropertyMeasure::~CPropertyMeasure() = default;
 
@@ -201,6 +207,51 @@ void CPropertyMeasure::UpdateControls(int mode, int oldMode)
 void CPropertyMeasure::SwitchScaleMode(bool on)
 {
     Run([&] { model_.SwitchScaleMode(on); });
+}
+
+void CPropertyMeasure::SwitchShapeMode(bool on)
+{
+    Run([&] { model_.SwitchShapeMode(on); });
+}
+
+void CPropertyMeasure::SwitchAnnotationMode(bool on)
+{
+    Run([&] { model_.SwitchAnnotationMode(on); });
+}
+
+void CPropertyMeasure::OnDone()
+{
+    Run([&] { model_.OnDone(); });
+}
+
+int CPropertyMeasure::DialogTop() const
+{
+    const QWidget* group = DlgItem(MeasurePageModel::kCalibrationGroup);
+    return group ? group->y() : 0;
+}
+
+void CPropertyMeasure::StopLiveForEdit()
+{
+    if (cmdProc_)
+        cmdProc_->StopLive(true);
+}
+
+void CPropertyMeasure::RestartLiveAfterEdit()
+{
+    if (cmdProc_ && cmdProc_->IsLiveStateChanged())
+        cmdProc_->StartLive(false);
+}
+
+void CPropertyMeasure::SelectUnitFromDialog(int index)
+{
+    Run([&] { model_.SelectUnit(index); });
+}
+
+bool CPropertyMeasure::AcceptCalibration(int unitIndex, const std::string& name, float length, float pixelLength)
+{
+    bool added = false;
+    Run([&] { added = model_.AcceptCalibration(unitIndex, name, length, pixelLength); });
+    return added;
 }
 
 void CPropertyMeasure::OpenImage(const std::string& path)

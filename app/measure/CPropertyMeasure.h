@@ -30,6 +30,18 @@ public:
     void RemoveAllForms();
     void UpdateControls(int mode, int oldMode);
     void SwitchScaleMode(bool on);
+    void SwitchShapeMode(bool on);
+    void SwitchAnnotationMode(bool on);
+    // Ends the selection of forms.
+    void OnDone();
+
+    // What the measurement dialogs ask of the page: where they lie, live view while the scale
+    // bar's length is edited, the unit the calibration dialog chooses, its OK.
+    int DialogTop() const;
+    void StopLiveForEdit();
+    void RestartLiveAfterEdit();
+    void SelectUnitFromDialog(int index);
+    bool AcceptCalibration(int unitIndex, const std::string& name, float length, float pixelLength);
     void OpenImage(const std::string& path);
     void PrepareMergeAndSaveImageBeforeCapture() { model_.PrepareMergeAndSaveImageBeforeCapture(); }
     void MergeImageAndSave();

@@ -25,6 +25,8 @@ public:
     void SetCorrectionMode(bool on);
     int Flags() const { return flags_; }
     const CalibLine& Line() const { return line_; }
+    // The line's style is the calibration dialog's to change.
+    CalibLine& Line() { return line_; }
 
     // OverlayObjectIF
     void OnLButtonDown(QPointF imagePoint, QPoint windowPoint, unsigned keyFlags) override;

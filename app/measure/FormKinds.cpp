@@ -7,6 +7,7 @@
 #include "app/measure/Line.h"
 #include "app/measure/MarkupPointer.h"
 #include "app/measure/MarkupRgn.h"
+#include "app/measure/MarkupText.h"
 #include "app/measure/PolyForm.h"
 #include "app/measure/RectForm.h"
 #include "app/measure/Ruler.h"
@@ -24,6 +25,7 @@ constexpr std::array kKinds{
     FormKind{PolyForm::kTool, PolyForm::kTypeName, &PolyForm::CreateDrawn, &PolyForm::CreateFromXml},
     FormKind{FreeForm::kTool, FreeForm::kTypeName, &FreeForm::CreateDrawn, &FreeForm::CreateFromXml},
     FormKind{MarkupPointer::kTool, MarkupPointer::kTypeName, &MarkupPointer::CreateDrawn, &MarkupPointer::CreateFromXml},
+    FormKind{MarkupText::kTool, MarkupText::kTypeName, &MarkupText::CreateDrawn, &MarkupText::CreateFromXml},
     FormKind{MarkupRgnElliptic::kTool, MarkupRgnElliptic::kTypeName, &MarkupRgnElliptic::CreateDrawn,
              &MarkupRgnElliptic::CreateFromXml},
     FormKind{MarkupRgnPoly::kTool, MarkupRgnPoly::kTypeName, &MarkupRgnPoly::CreateDrawn, &MarkupRgnPoly::CreateFromXml},

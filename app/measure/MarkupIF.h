@@ -2,6 +2,8 @@
 
 #include "app/measure/RulerIF.h"
 
+#include <string>
+
 // What every annotation offers besides the form: the scale bar's operations as placeholders
 // (lengths and counts of -1, a frame of 1) and the unit name.
 using MarkupIF = ScaleLengthIF;
@@ -19,4 +21,16 @@ public:
     virtual int GetArrows(int* out = nullptr) = 0;
     // The overlay is not marked modified.
     virtual void SetArrows(int bits) = 0;
+};
+
+// The text annotation's own interface, reached through QueryInterface(kTextInterface).
+class MarkupTextIF {
+public:
+    static constexpr int kTextInterface = 1;
+
+    virtual ~MarkupTextIF() = default;
+    // Also assigned to `out` when given.
+    virtual std::string GetText(std::string* out = nullptr) = 0;
+    // Marks the overlay modified and repaints the box.
+    virtual void SetText(const std::string& text) = 0;
 };

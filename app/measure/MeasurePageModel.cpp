@@ -20,6 +20,8 @@ constexpr int kInPixelsString = 302;
 constexpr int kDegreeString = 300;
 constexpr int kRadianString = 301;
 constexpr int kDeleteCalibrationString = 599;
+constexpr int kDuplicateNameString = 681;
+constexpr int kOverwriteString = 682;
 
 // The controls of the two info groups, shown while the info mask is 0.
 constexpr int kInfoControls[] = {282, 284, 2838, 285, 289, 290, 286, 287, 291, 292, 283, 288};
@@ -148,6 +150,29 @@ bool MeasurePageModel::CreateCalibration(const Unit* unit, const std::string& na
         return false;
     calibration.Set(image->GetWidth(), name, length, unit->lengthInMm, unitCombo_.Selected());
     return AddCalibration(calibration) >= 0;
+}
+
+bool MeasurePageModel::AcceptCalibration(int unitIndex, const std::string& name, float length, float pixelLength)
+{
+    struct AutoExposureBack {
+        MeasureHostIF* host;
+        ~AutoExposureBack() { host->SetAutoExposureRoiMode(true); }
+    } back{host_};
+    if (unitIndex < 0 || unitIndex >= unitCombo_.Count())
+        return false;
+    for (int i = 0; i < calibrationCombo_.Count(); ++i) {
+        if (calibrationCombo_.At(i).text != name)
+            continue;
+        const std::string question = LoadAppString(kDuplicateNameString) + "\n" + LoadAppString(kOverwriteString);
+        if (ShowPrompt({question, PromptButtons::YesNo, PromptIcon::None}) != kPromptYes || !DataOf<Calibration>(calibrationCombo_, i))
+            return false;
+        DeleteCalibration(i);
+        break;
+    }
+    if (!CreateCalibration(DataOf<Unit>(unitCombo_, unitIndex), name, length, pixelLength))
+        return false;
+    OnSavePresetConfig();
+    return true;
 }
 
 void MeasurePageModel::CopyUnitsTo(ComboList& combo) const
@@ -385,6 +410,12 @@ void MeasurePageModel::OnDeleteCalibration()
         return;
     if (ShowPrompt({LoadAppString(kDeleteCalibrationString), PromptButtons::YesNo, PromptIcon::Question}) != kPromptYes)
         return;
+    DeleteCalibration(index);
+}
+
+void MeasurePageModel::DeleteCalibration(int index)
+{
+    const Calibration* calibration = DataOf<Calibration>(calibrationCombo_, index);
     calibrationCombo_.Delete(index);
     calibrationList_.remove_if([calibration](const Calibration& c) { return &c == calibration; });
     calibration_ = nullptr;

@@ -148,6 +148,13 @@ public:
     int AddUnit(const Unit& unit);
     bool CreateCalibration(const Unit* unit, const std::string& name, float length, float pixelLength);
     void CopyUnitsTo(ComboList& combo) const;
+    // The calibration dialog's OK: a name already in the list is replaced after the user agrees;
+    // the new calibration (unit entry `unitIndex` of the page's list) is added and the preset
+    // saved. True when it was added (the dialog closes); the auto-exposure region mode is back
+    // on in every case.
+    bool AcceptCalibration(int unitIndex, const std::string& name, float length, float pixelLength);
+    // Destroys the open measurement dialog.
+    void CloseFormDialog() { CloseDialog(); }
     void OnFormDialogClosed(int templateId);
     void MarkPresetChanged();
 
@@ -221,6 +228,8 @@ private:
     // The image window repaints unless the redraw flag is clear.
     void Repaint();
     void CloseDialog();
+    // Removes entry `index` and its calibration, selecting the entry before it.
+    void DeleteCalibration(int index);
     void ResetLists();
     // The five units added first; the others are the user's.
     bool IsBuiltIn(std::intptr_t unitEntry) const;

@@ -1,5 +1,7 @@
 #include "app/measure/MenuEx.h"
 
+#include "app/measure/ToolMenuStyle.h"
+
 #include "app/shell/RcImages.h"
 #include "app/util/CAlphaToolBar.h"
 
@@ -13,6 +15,15 @@ bool MenuEx::Load(QMenu& menu, int menuId, const ItemImages& images, const CAlph
         return false;
     menu.clear();
     const std::vector<AlphaImage>& icons = bar.Images().Normal();
+    QSize iconSize(16, 16);
+    if (!icons.empty())
+        iconSize = QSize(icons.front().width, icons.front().height);
+    // The menu owns its look.
+    if (!dynamic_cast<ToolMenuStyle*>(menu.style())) {
+        auto* style = new ToolMenuStyle(iconSize);
+        style->setParent(&menu);
+        menu.setStyle(style);
+    }
     for (const RcMenuItem& item : table.items) {
         if (item.flags & RcMenuItem::kSeparator) {
             menu.addSeparator();

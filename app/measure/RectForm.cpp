@@ -36,11 +36,11 @@ RectForm::RectForm(FormManager& manager, int id, QPointF imagePoint, QPoint view
 
 RectForm::RectForm(FormManager& manager) : FormEx(&manager, &manager.ParamInfo(), &g_nextLiveParam) {}
 
-void RectForm::AlignCorners(int i)
+void RectForm::AlignCorners(std::vector<FormPoint>& corners, int i)
 {
-    const FormPoint& p = points_.at(static_cast<std::size_t>(i));
-    FormPoint& sameX = points_.at(static_cast<std::size_t>(i ^ 2));
-    FormPoint& sameY = points_.at(static_cast<std::size_t>(i ^ 3));
+    const FormPoint& p = corners.at(static_cast<std::size_t>(i));
+    FormPoint& sameX = corners.at(static_cast<std::size_t>(i ^ 2));
+    FormPoint& sameY = corners.at(static_cast<std::size_t>(i ^ 3));
     sameX.x = p.x;
     sameX.x_rel = p.x_rel;
     sameY.y = p.y;
@@ -50,7 +50,7 @@ void RectForm::AlignCorners(int i)
 void RectForm::TrackPoint(QPointF imagePoint, QPoint viewPoint)
 {
     points_.at(1) = ClickPoint(imagePoint, viewPoint);
-    AlignCorners(1);
+    AlignCorners(points_, 1);
     UpdateBoundingRect();
     UpdateValue();
     UpdateResultText();
@@ -62,7 +62,7 @@ void RectForm::MovePoint(QPoint newPos, QPoint previous, int index)
         return;
     FormPoint& p = points_[static_cast<std::size_t>(index)];
     p = PointAt(QPoint(p.x, p.y) + newPos - previous);
-    AlignCorners(index);
+    AlignCorners(points_, index);
     UpdateBoundingRect();
     UpdateValue();
     UpdateResultText();
@@ -72,8 +72,8 @@ bool RectForm::ReadOwnXml(const XmlNode&)
 {
     if (points_.size() < 4)
         return false;
-    AlignCorners(0);
-    AlignCorners(1);
+    AlignCorners(points_, 0);
+    AlignCorners(points_, 1);
     return true;
 }
 
@@ -116,18 +116,22 @@ void RectForm::UpdateBoundingRect()
 
 const QRegion* RectForm::GetRegion(const QRegion* clip)
 {
-    if (!outline_) {
-        const int w = HitPenWidth();
-        const QRect shrunk = ToQRect(bounds_).adjusted(w / 2, w / 2, -(w / 2), -(w / 2));
-        QRegion inner(shrunk);
-        QRegion outer(shrunk.adjusted(-w, -w, w, w));
-        if (clip) {
-            inner = inner.intersected(*clip);
-            outer = outer.intersected(*clip);
-        }
-        outline_ = outer.subtracted(inner);
-    }
+    if (!outline_)
+        outline_ = FrameBand(bounds_, HitPenWidth(), clip);
     return &*outline_;
+}
+
+QRegion RectForm::FrameBand(const WinRect& bounds, int penWidth, const QRegion* clip)
+{
+    const int w = penWidth;
+    const QRect shrunk = ToQRect(bounds).adjusted(w / 2, w / 2, -(w / 2), -(w / 2));
+    QRegion inner(shrunk);
+    QRegion outer(shrunk.adjusted(-w, -w, w, w));
+    if (clip) {
+        inner = inner.intersected(*clip);
+        outer = outer.intersected(*clip);
+    }
+    return outer.subtracted(inner);
 }
 
 QRect RectForm::LabelRect(QPoint p0, const WinRect& bounds, QSize extent, int textPosition, const WinRect& visible)

@@ -4,6 +4,7 @@
 #include "app/measure/FormCreation.h"
 
 #include <memory>
+#include <vector>
 
 class FormManager;
 
@@ -41,7 +42,8 @@ public:
     // when they are smaller than it) that lies wholly in view, or the right middle.
     static QRect LabelRect(QPoint p0, const WinRect& bounds, QSize extent, int textPosition, const WinRect& visible);
 
-protected:
-    // The corners beside point i take its x and its y.
-    void AlignCorners(int i);
+    // The corners beside point i of four take its x and its y.
+    static void AlignCorners(std::vector<FormPoint>& corners, int i);
+    // The hit band of a rectangle's outline drawn `penWidth` wide, cut to `clip` when given.
+    static QRegion FrameBand(const WinRect& bounds, int penWidth, const QRegion* clip);
 };

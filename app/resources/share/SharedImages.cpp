@@ -103,10 +103,11 @@ struct Stroke {
     int x0, y0, x1, y1;
 };
 
-// A cursor picture: the strokes in black over a white halo, so it shows on any image.
-Canvas CursorPicture(std::initializer_list<Stroke> strokes)
+// A picture of `size` x `size`: the strokes in black over a white halo, so it shows on any
+// background.
+Canvas StrokePicture(int size, std::initializer_list<Stroke> strokes)
 {
-    Canvas canvas(kCursor, kCursor);
+    Canvas canvas(size, size);
     const auto walk = [&strokes](auto&& put) {
         for (const Stroke& s : strokes) {
             const int steps = std::max(std::abs(s.x1 - s.x0), std::abs(s.y1 - s.y0));
@@ -121,6 +122,23 @@ Canvas CursorPicture(std::initializer_list<Stroke> strokes)
     });
     walk([&canvas](int x, int y) { canvas.Put(x, y, 0, 0, 0); });
     return canvas;
+}
+
+Canvas CursorPicture(std::initializer_list<Stroke> strokes)
+{
+    return StrokePicture(kCursor, strokes);
+}
+
+// The calibration dialog's mode buttons, 16 x 16: correcting the line's ends (a line with a
+// grip square at its end) and drawing a new line (a pencil).
+Canvas CorrectionIcon()
+{
+    return StrokePicture(16, {{2, 13, 10, 5}, {9, 2, 13, 2}, {13, 2, 13, 6}, {13, 6, 9, 6}, {9, 6, 9, 2}});
+}
+
+Canvas DrawIcon()
+{
+    return StrokePicture(16, {{2, 13, 11, 4}, {4, 14, 13, 5}, {11, 4, 13, 5}, {2, 13, 4, 14}, {2, 13, 2, 14}});
 }
 
 // Moving a selected form: arrows in the four directions.
@@ -428,6 +446,8 @@ Images BuildImages()
     images.Add(IDC_OVER_SELECTED, OverSelectedCursor());
     images.Add(IDC_OVER_UNSELECTED, OverUnselectedCursor());
     images.Add(IDC_CALIBRATION_LINE, CalibrationLineCursor());
+    images.Add(IDI_CORRECTION_MODE, CorrectionIcon());
+    images.Add(IDI_DRAW_MODE, DrawIcon());
     images.Add(RcNamedId("REFRESHU"), RefreshButton(false, false, false));
     images.Add(RcNamedId("REFRESHD"), RefreshButton(true, false, false));
     images.Add(RcNamedId("REFRESHF"), RefreshButton(false, true, false));

@@ -3,8 +3,11 @@
 
 #include "app/measure/MarkupPointer.h"
 #include "app/measure/MarkupRgn.h"
+#include "app/measure/MarkupText.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -19,6 +22,18 @@ protected:
         manager.OnMouseMove(to, to);
         manager.OnLButtonUp();
         return manager.Forms().back().get();
+    }
+    static MarkupTextIF& Text(Form& form)
+    {
+        return *static_cast<MarkupTextIF*>(form.QueryInterface(MarkupTextIF::kTextInterface));
+    }
+    static QImage Render(Form& form)
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        form.Draw(painter, nullptr, false);
+        return image;
     }
     static MarkupPointerIF& Pointer(Form& form)
     {
@@ -135,6 +150,95 @@ TEST_F(MarkupTest, RegionAnnotationsHaveNoGeometryAndGoThroughTheFile)
     EXPECT_STREQ(loaded->Forms()[1]->GetTypeName(), "markup_poly");
     EXPECT_EQ(Pointer(*loaded->Forms()[2]).GetArrows(), MarkupPointerIF::kStartHead);
     EXPECT_EQ(loaded->Forms()[2]->Points()[1].x, 300);
+}
+
+TEST_F(MarkupTest, ATextBoxShowsItsTextOnOneLineAtTheClickWhateverWasDragged)
+{
+    // "Please insert text." is 19 characters: 114 x 12 with the fixture's measure.
+    const struct {
+        QPoint from, to;
+    } cases[] = {{{100, 100}, {100, 100}}, {{100, 100}, {300, 200}}, {{100, 100}, {20, 30}}};
+    for (const auto& c : cases) {
+        Form* box = Annotate(MarkupText::kTool, c.from, c.to);
+        ASSERT_STREQ(box->GetTypeName(), "markup_text");
+        EXPECT_EQ(box->Category(), Form::kTextAnnotation);
+        EXPECT_EQ(Text(*box).GetText(), "Please insert text.");
+        EXPECT_EQ(box->QueryInterface(MarkupPointerIF::kPointerInterface), nullptr);
+        EXPECT_EQ(box->GetDialogId(), 353);
+        EXPECT_EQ(box->GetDisplayName(), "Annotation");
+        Render(*box);
+        const std::vector<FormPoint>& p = box->Points();
+        ASSERT_EQ(p.size(), 4u);
+        EXPECT_EQ(QPoint(p[0].x, p[0].y), QPoint(95, 86)) << c.to.x();
+        EXPECT_EQ(QPoint(p[1].x, p[1].y), QPoint(219, 102)) << c.to.x();
+        EXPECT_EQ(QPoint(p[2].x, p[2].y), QPoint(95, 102)) << "the frame's bottom-left below the click";
+        EXPECT_EQ(QPoint(p[3].x, p[3].y), QPoint(219, 86));
+        EXPECT_TRUE(box->GetRegion(nullptr)->contains(QPoint(219, 95))) << "the hit band follows the frame";
+    }
+}
+
+TEST_F(MarkupTest, AMovedCornerGivesTheTextAreaAndLongTextWrapsInsideIt)
+{
+    Form* box = Annotate(MarkupText::kTool, {100, 100}, {100, 100});
+    Render(*box);
+    box->MovePoint({300, 200}, {219, 102}, 1);
+    auto& text = static_cast<MarkupText&>(*box);
+    EXPECT_EQ(text.Anchor(), QPoint(100, 198));
+    EXPECT_EQ(text.Area(), QSize(195, 110));
+    EXPECT_EQ(QPoint(box->Points()[3].x, box->Points()[2].y), QPoint(300, 200)) << "corner rules";
+
+    Text(*box).SetText("wrap wrap wrap wrap wrap wrap wrap wrap wrap wrap wrap wrap wrap wrap wrap");
+    box->SetFontColor(0x000000);
+    const QImage image = Render(*box);
+    const auto inked = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (image.pixel(x, y) == qRgb(0, 0, 0))
+                    return true;
+        return false;
+    };
+    const int lineHeight = QFontMetrics(box->GetFont()->Get().Font()).height();
+    EXPECT_TRUE(inked(100, 88, 295, 88 + lineHeight)) << "the first line";
+    EXPECT_TRUE(inked(100, 88 + lineHeight, 295, 198)) << "the text wraps onto further lines";
+    EXPECT_FALSE(inked(296, 88, 299, 198)) << "and stays inside the area (the frame is at 299)";
+    EXPECT_EQ(QPoint(box->Points()[1].x, box->Points()[1].y), QPoint(300, 200)) << "the frame stays where it was";
+}
+
+TEST_F(MarkupTest, TheTextIsTheOverlaysChangeAndGoesThroughTheFile)
+{
+    Form* box = Annotate(MarkupText::kTool, {100, 100}, {100, 100});
+    Render(*box);
+    manager.ClearModified();
+    Text(*box).SetText("Nucleus & <membrane>");
+    EXPECT_NE(manager.Flags() & FormManager::kModified, 0);
+    std::string out;
+    EXPECT_EQ(Text(*box).GetText(&out), "Nucleus & <membrane>");
+    EXPECT_EQ(out, "Nucleus & <membrane>");
+
+    const std::unique_ptr<FormManager> loaded = SavedAndLoaded(VYK_OVERLAY_SCHEMA);
+    ASSERT_EQ(loaded->Forms().size(), 1u);
+    auto& read = static_cast<MarkupText&>(*loaded->Forms()[0]);
+    EXPECT_EQ(read.GetText(), "Nucleus & <membrane>");
+    EXPECT_EQ(read.Anchor(), QPoint(100, 100));
+    EXPECT_EQ(read.Area(), QSize(114, 12));
+
+    // Two opposite corners are enough; fewer points are refused; an empty element keeps no text.
+    XmlDocument doc;
+    std::unique_ptr<Form> two = MarkupText::CreateFromXml(
+        ParseForTest(doc, "<form type=\"markup_text\"><markers><count>2</count><x_rel>0.1 0.3</x_rel><y_rel>0.1 0.2"
+                          "</y_rel></markers><markup_text></markup_text></form>"),
+        manager);
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->Points().size(), 4u);
+    EXPECT_EQ(two->Points()[2].x, two->Points()[0].x);
+    EXPECT_EQ(two->Points()[2].y, two->Points()[1].y);
+    EXPECT_EQ(static_cast<MarkupText&>(*two).GetText(), "");
+    two->MovePoint({5, 5}, {0, 0}, 3);
+    XmlDocument shortDoc;
+    EXPECT_FALSE(MarkupText::CreateFromXml(
+        ParseForTest(shortDoc, "<form type=\"markup_text\"><markers><count>1</count><x_rel>0.1</x_rel><y_rel>0.1"
+                               "</y_rel></markers><markup_text>x</markup_text></form>"),
+        manager));
 }
 
 } // namespace

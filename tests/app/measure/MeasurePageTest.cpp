@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "PageDoubles.h"
 
+#include "app/image/VykImg.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/FreeForm.h"
 #include "app/measure/MeasurePageModel.h"
@@ -528,6 +529,44 @@ TEST_F(MeasurePageTest, ABarOfTheDefinitionsIsLoadedAndStartsFixedInPixels)
     EXPECT_EQ(bar->GetFixing(), 1) << "without a calibration the bar keeps its length";
     EXPECT_EQ(host.scaleBarFixing, 1);
     EXPECT_EQ(manager.Forms().front()->ResultText(), "500 pxl") << "a fixed bar is given a round length";
+}
+
+TEST_F(MeasurePageTest, TheCalibrationDialogsOkReplacesANameOnlyWhenTheUserAgrees)
+{
+    Definitions(CalibrationElement("Objective 10x", true, "312 0.5 1280"));
+    VykImg image;
+    ASSERT_TRUE(image.CreatePlanes(VykImg::kColourPlanes, 8, 1280, 1000));
+    host.image = &image;
+    Init();
+    const std::string path = folder.File("share/MeasureDef.xml");
+    const std::string before = ReadWhole(path);
+
+    // No: nothing changes and the dialog stays.
+    answer = kPromptNo;
+    EXPECT_FALSE(model.AcceptCalibration(0, "Objective 10x", 2.5f, 100));
+    EXPECT_EQ(prompts, std::vector<std::string>{"A calibration with this name already exists.\n"
+                                                "To overwrite click 'Yes', otherwise click 'No'."});
+    EXPECT_EQ(Texts(model.Calibrations()), (std::vector<std::string>{"<In pixels>", "Objective 10x"}));
+    EXPECT_EQ(ReadWhole(path), before);
+    EXPECT_EQ(host.roiModes, std::vector<bool>{true}) << "the region mode comes back in every case";
+
+    // Yes: the old one goes before the new one comes, and the preset is written.
+    answer = kPromptYes;
+    model.SelectUnit(1);
+    ASSERT_TRUE(model.AcceptCalibration(1, "Objective 10x", 2.5f, 100));
+    EXPECT_EQ(Texts(model.Calibrations()), (std::vector<std::string>{"<In pixels>", "Objective 10x"}));
+    const auto* added = reinterpret_cast<const Calibration*>(model.Calibrations().At(1).data);
+    ASSERT_NE(added, nullptr);
+    EXPECT_FLOAT_EQ(added->pixelLength, 100);
+    EXPECT_TRUE(XmllintAccepts(path, kDefinitionsSchema)) << ReadWhole(path);
+    EXPECT_NE(ReadWhole(path).find("<data>100 "), std::string::npos) << ReadWhole(path);
+
+    // Refusals: no unit entry, or a line too short to calibrate.
+    prompts.clear();
+    EXPECT_FALSE(model.AcceptCalibration(-1, "Other", 1, 100));
+    EXPECT_FALSE(model.AcceptCalibration(0, "Other", 1, 0.25f));
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_EQ(model.Calibrations().Count(), 2);
 }
 
 } // namespace
