@@ -104,15 +104,18 @@ TEST_F(InterpolateTest, TheSieveMoireStageLeavesTheBayerMaskAndColourToneCodesAl
     }
 }
 
-// The stage's filter operation is still to come: it answers 7, which the run returns after
-// releasing the stage's work planes.
+// The stage runs the sieve-moire filter of its mode into the caller's planes and releases its
+// work planes.
 TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlanes)
 {
     for (const int relative : {0, 1}) {
         int on[2] = {1, relative};
         facade.SetParameter(1001, on, nullptr);
         Frame frame = RampFrame(64, 64);
-        EXPECT_EQ(Interpolate(2015, frame), gravimund::kNotServed);
+        RGBMoireFilter006& stage = relative == 0 ? facade.moireFilter006 : facade.moireFilter007;
+        stage.GetZeitTabelle()->Reset();
+        EXPECT_EQ(Interpolate(2015, frame), 0);
+        EXPECT_GT(stage.GetZeitTabelle()->count, 0);
         EXPECT_EQ(facade.workPlane2.data, nullptr);
         EXPECT_EQ(facade.workPlane3.data, nullptr);
         EXPECT_EQ(facade.workPlane4.data, nullptr);
