@@ -83,7 +83,8 @@ void ZaleqInterpolationsInterface1::FillParameterDefaults()
 
     GetFromEach(satz251.ints, satz251.doubles, blinkerSuche001, blinkerSuche002, blinkerSuche003, blinkerSuche005,
                 blinkerSucheA001, blinkerSucheA002, blinkerSucheB001);
-    Put(satz251.ints + 15, {2, 8, 8});
+    // 18-20: the four-shot search's own defaults (left at 0 its weight would mark nothing).
+    Put(satz251.ints + 15, {2, 8, 8, 20, 4, 2});
     Put(satz251.ints + 21, {259, 509, 1000, 1});
     Put(satz251.doubles, {0.5, 0.5, 0.5});
 

@@ -54,7 +54,7 @@ TEST_F(FacadeTest, IsBuiltInTheDescribedState)
     EXPECT_EQ(facade.toneMapping, nullptr);
     EXPECT_EQ(facade.defectMap.capacity, 10000);
     EXPECT_EQ(facade.blemishSuche2.maxBufferWords, 10000);
-    EXPECT_EQ(facade.blinkerSucheB001.maxGrey, 16383);
+    EXPECT_EQ(facade.blinkerSucheB001.MaxGrauwert, 16383);
     EXPECT_EQ(facade.moireFilter007.maxGrey, 16383);
     EXPECT_EQ(facade.blinkerKernParameter->maximum, 16383);
     // The heap searches report progress through the facade's own monitor.

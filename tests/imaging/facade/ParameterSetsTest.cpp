@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,10 @@ TEST_F(ParameterSetsTest, SetsStartWithTheirDefaults)
     EXPECT_EQ(std::vector<double>(noise.doubles.begin() + 3, noise.doubles.begin() + 5), (std::vector<double>{0.22, 12.0}));
 
     const SetValues flickering = Read(251);
+    EXPECT_EQ(std::vector<int>(flickering.ints.begin(), flickering.ints.begin() + 15),
+              (std::vector<int>{1, 300, -300, 500, -300, 250, 0, 0, 0, 100, 500, 1, 1, 5, 5}));
     EXPECT_EQ(std::vector<int>(flickering.ints.begin() + 15, flickering.ints.end()),
-              (std::vector<int>{2, 8, 8, 0, 0, 0, 259, 509, 1000, 1}));
+              (std::vector<int>{2, 8, 8, 20, 4, 2, 259, 509, 1000, 1}));
     EXPECT_EQ(flickering.doubles, (std::vector<double>{0.5, 0.5, 0.5}));
 
     // The unnamed sets answer the free lengths, so their values are read directly.
@@ -262,10 +265,7 @@ TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
         std::vector<std::string> reached;
     };
     const Case table[] = {
-        {252, {"BlemishBlinkerSuche001::SetParameter 8 1", "BlemishBlinkerSuche002::SetParameter 8 1",
-               "BlemishBlinkerSuche003::SetParameter 8 1", "BlemishBlinkerSuche005::SetParameter 8 1",
-               "BlemishBlinkerSucheA001::SetParameter 8 1", "BlemishBlinkerSucheA002::SetParameter 8 1",
-               "BlemishBlinkerSucheB001::SetParameter 8 1"}},
+        {252, {}},
         {505, {}},
         {6001, {}},
         {2000, {}},
@@ -298,6 +298,29 @@ TEST_F(ParameterSetsTest, MoireLimitSetsReachTheirFilters)
     EXPECT_EQ(inner(), std::vector<int>({11, 11, 11, 11, 8}));
     EXPECT_EQ(facade.SetParameter(4001, limits, nullptr), 0);
     EXPECT_EQ(inner(), std::vector<int>({8, 8, 8, 8, 11}));
+}
+
+// One array configures all seven flickering-pixel searches, each from its own indices.
+TEST_F(ParameterSetsTest, TheFlickeringSetConfiguresEachSearchFromItsIndices)
+{
+    int ints[40] = {};
+    for (int i = 0; i < 25; ++i)
+        ints[i] = 100 + i;
+    double doubles[20] = {};
+    EXPECT_EQ(facade.SetParameter(252, ints, doubles), 0);
+    EXPECT_EQ(std::tuple(facade.blinkerSuche001.GaussGroesse, facade.blinkerSuche001.ObereSchwelle,
+                         facade.blinkerSuche001.UntereSchwelle),
+              std::tuple(100, 101, 102));
+    EXPECT_EQ(std::tuple(facade.blinkerSuche002.ObereSchwelle, facade.blinkerSuche002.UntereSchwelle),
+              std::tuple(103, 104));
+    EXPECT_EQ(facade.blinkerSuche003.NennerOffset, 105);
+    EXPECT_EQ(std::tuple(facade.blinkerSuche005.MaxFehlSumme, facade.blinkerSuche005.MaxNachbarMarken,
+                         facade.blinkerSuche005.MaxFehlNachbarn),
+              std::tuple(106, 107, 108));
+    EXPECT_EQ(std::tuple(facade.blinkerSucheA002.Offset, facade.blinkerSucheA002.Swl,
+                         facade.blinkerSucheA002.NachbarGrenze, facade.blinkerSucheA002.NachbarR2),
+              std::tuple(109, 110, 111, 112));
+    EXPECT_EQ(std::tuple(facade.blinkerSucheB001.Area, facade.blinkerSucheB001.AreaKante2), std::tuple(113, 114));
 }
 
 TEST_F(ParameterSetsTest, TheNoiseSetConfiguresTheHeldNoiseFilters)

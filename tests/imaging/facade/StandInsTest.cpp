@@ -12,8 +12,6 @@
 #include "imaging/colour/ZaleqFarbmanagementInterface.h"
 #include "imaging/colour/ZaleqFarbraumtransformationsInterface.h"
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
-#include "imaging/defects/Blemish4ShotBlinkerSuche000.h"
-#include "imaging/defects/BlinkerKern.h"
 #include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
@@ -48,11 +46,9 @@ TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
     int lines = -1;
     EXPECT_EQ(development.GetBeschreibung(0, &lines, nullptr), 0);
     EXPECT_EQ(lines, 0);
-    EXPECT_EQ(ExtractBlinkerPixel(1, nullptr, nullptr, 2, 3), 0);
 
     const std::vector<std::string> expected = {
         "BMBildEntwicklungC001::GetBeschreibung 0",
-        "ExtractBlinkerPixel 1 0 0 2 3",
     };
     EXPECT_EQ(StandInLog::Entries(), expected);
 }
