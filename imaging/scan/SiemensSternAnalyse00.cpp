@@ -20,8 +20,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// The largest internal map (pixels) a radius or angle step may ask for.
-constexpr int64_t kMaxMapPixels = int64_t{1} << 24;
+// The largest internal map a radius or angle step may ask for: no more angles than samples per
+// turn, no more radii than a 16-bit plane has columns.
+constexpr double kMaxMapRows = SiemensSternAnalyse00::kAbtastungenProUmlauf;
+constexpr double kMaxMapColumns = 65536.0;
 constexpr int kClusterBlock = 1200;
 
 // A plane that owns its pixels.
@@ -204,7 +206,7 @@ int SiemensSternAnalyse00::KarteBerechnen(double radiusStep, double angleStep, C
         return 1;
     const double columns = std::trunc(radius_ / radiusStep) + 1.0;
     const double rows = 1.0 + std::trunc(kTwoPi / angleStep);
-    if (columns * rows > static_cast<double>(kMaxMapPixels))
+    if (columns > kMaxMapColumns || rows > kMaxMapRows)
         return 1;
     const int c = EvenUp(static_cast<int64_t>(columns));
     const int r = EvenUp(static_cast<int64_t>(rows));

@@ -5,7 +5,8 @@
 // polar contrast map (rows: angles, columns: radius in pixels), the mean contrast per radius
 // and the radius per angle inside which the wedges are no longer resolved. Built for one
 // operation on a caller's general and vector facades (borrowed); all image work goes through
-// them. Contrasts are per mille; a spectrum without energy gives 0.
+// them. Contrasts are per mille; a spectrum without energy gives 0. Steps of 0 or below, and
+// internal maps of more than 4096 angles or 65536 radii, give no map (the result stays as it was).
 #include "gravimund_export.h"
 
 class BildAlgorithmenInterface;

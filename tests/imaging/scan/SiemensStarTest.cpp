@@ -383,4 +383,20 @@ TEST(SiemensStarFacade, ArcDivisorOtherThanAPowerOfTwoIsNotTaken)
     EXPECT_NE(contrasts, base);
 }
 
+TEST(SiemensStarFacade, StepsBeyondTheSamplingGiveNoMap)
+{
+    Facade f;
+    CI2Matrix image = Sharp().plane.plane;
+    OwnedPlane overlay(kSize, kSize, 0);
+    int kreis[1] = {4096};
+    for (double steps : {0.0, -4.0, 1e7}) {
+        double doubles[3] = {4.0, 1.0, steps};
+        f.facade->SetParameter(1100, kreis, doubles);
+        SiemensSternErgebnis result;
+        result.mittlererRadius = -1.0;
+        EXPECT_EQ(f.facade->BerechneAufloesung(&image, &overlay.plane, &result, 0), 0);
+        EXPECT_EQ(result.mittlererRadius, -1.0) << steps;
+    }
+}
+
 }  // namespace
