@@ -446,8 +446,9 @@ private:
     // on, else a finished run gives 0.
     int UnnestedNoise(int code, gravimund::NoiseForm form, CBereich_Offset* region, CI2Matrix* input,
                       CI2Matrix* output, bool filterResult);
-    // The noise run over copies of one or three whole planes into the planes.
-    int WholePlaneNoise(int code, std::span<CI2Matrix* const> planes);
+    // The noise run over copies of one or three whole planes, or the sharpening run over copies
+    // of three, into the planes.
+    int WholePlaneRun(int code, std::span<CI2Matrix* const> planes, bool sharpening);
     // Raises the monitor to its maximum after a failed run, swallowing a second abort.
     void CompleteQuietly();
     // The defect corrections of a type on one image: the kernel chain with the double-column

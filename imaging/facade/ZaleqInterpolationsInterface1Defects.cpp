@@ -120,17 +120,10 @@ int ZaleqInterpolationsInterface1::BlemishSucheTyp(int type, CI2Matrix* image, C
     });
 }
 
+// The point searches alone: type 7 searches as any other type.
 int ZaleqInterpolationsInterface1::BlemishSucheTyp2(int type, CI2Matrix* image, CBlemishPixel2* list)
 {
-    if (!AllThere({image, list}))
-        return kNotServed;
-    return Block(*this, [&] {
-        if (type == 5)
-            blemishSuche4.Suchen(image, list);
-        else
-            blemishSuche2.Suchen(image, list);
-        return 0;
-    });
+    return BlemishSucheTyp(type == 7 ? 0 : type, image, list);
 }
 
 int ZaleqInterpolationsInterface1::BlemishSucheTyp3(int type, CI2Matrix* image, CBlemishPixel2* list)

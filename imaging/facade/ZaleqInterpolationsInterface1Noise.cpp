@@ -256,20 +256,24 @@ int ZaleqInterpolationsInterface1::RauschFilterBayermask(int code, CBereich_Offs
     return UnnestedNoise(code, NoiseForm::Mosaic, region, input, output, true);
 }
 
-// The whole-plane forms: copies of the planes in work planes 2-4 are filtered into the planes.
-int ZaleqInterpolationsInterface1::WholePlaneNoise(int code, std::span<CI2Matrix* const> planes)
+// The whole-plane forms of the noise and sharpening operations: copies of the planes in work
+// planes 2-4 are filtered into the planes. A sharpening run inside another operation keeps that
+// operation's tables.
+int ZaleqInterpolationsInterface1::WholePlaneRun(int code, std::span<CI2Matrix* const> planes, bool sharpening)
 {
     for (const CI2Matrix* plane : planes)
         if (plane == nullptr)
             return kNotServed;
     const int rows = planes[0]->rows;
     const int cols = planes[0]->cols;
-    stepTable->Reset();
-    AddStep(0, "Start", rows, cols, 0, 0);
-    operationRunning = true;
+    int next = 0;
+    if (!sharpening || !operationRunning) {
+        stepTable->Reset();
+        AddStep(next++, "Start", rows, cols, 0, 0);
+        operationRunning = true;
+    }
     if (code < 0)
-        code = satz18001.ints[1];
-    int next = 1;
+        code = satz18001.ints[sharpening ? 2 : 1];
     const int result = Guarded(
         [&] {
             Require(SetArbeitsMatrizenGroesse(cols, rows));
@@ -277,13 +281,15 @@ int ZaleqInterpolationsInterface1::WholePlaneNoise(int code, std::span<CI2Matrix
             for (size_t i = 0; i < planes.size(); ++i)
                 CopyWhole(planes[i], copies[i]);
             AddStep(next++, "CopyMatrix", rows, cols, 0, 0);
+            if (sharpening)
+                return KantenGlaettung(code, &workPlane2, &workPlane3, &workPlane4, planes[0], planes[1], planes[2]);
             if (planes.size() == 1)
                 return RauschFilter2(code, &workRegion, &workPlane2, planes[0]);
             return RauschFilter(code, &workRegion, &workPlane2, &workPlane3, &workPlane4, planes[0], planes[1],
                                 planes[2]);
         },
         [&] { CompleteQuietly(); });
-    AddStep(next, WithCode("RauschFilter", code).c_str(), rows, cols, 0, 0);
+    AddStep(next, WithCode(sharpening ? "SchaerfeFilter" : "RauschFilter", code).c_str(), rows, cols, 0, 0);
     operationRunning = false;
     return result;
 }
@@ -291,13 +297,13 @@ int ZaleqInterpolationsInterface1::WholePlaneNoise(int code, std::span<CI2Matrix
 int ZaleqInterpolationsInterface1::RauschFilterRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
     CI2Matrix* const planes[3] = {red, green, blue};
-    return WholePlaneNoise(code, planes);
+    return WholePlaneRun(code, planes, false);
 }
 
 int ZaleqInterpolationsInterface1::RauschFilterEinzel(int code, CI2Matrix* plane)
 {
     CI2Matrix* const planes[1] = {plane};
-    return WholePlaneNoise(code, planes);
+    return WholePlaneRun(code, planes, false);
 }
 
 // After a failed run the monitor stands at its maximum; a callback that aborts once more while

@@ -60,31 +60,8 @@ int ZaleqInterpolationsInterface1::KantenGlaettung(int code, CI2Matrix* redIn, C
 
 int ZaleqInterpolationsInterface1::SchaerfeFilterRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
-    if (!AllThere({red, green, blue}))
-        return kNotServed;
-    const int rows = red->rows;
-    const int cols = red->cols;
-    int next = 0;
-    if (!operationRunning) {
-        stepTable->Reset();
-        AddStep(next++, "Start", rows, cols, 0, 0);
-        operationRunning = true;
-    }
-    if (code < 0)
-        code = satz18001.ints[2];
-    const int result = Guarded(
-        [&] {
-            Require(SetArbeitsMatrizenGroesse(cols, rows));
-            CopyWhole(red, &workPlane2);
-            CopyWhole(green, &workPlane3);
-            CopyWhole(blue, &workPlane4);
-            AddStep(next++, "CopyMatrix", rows, cols, 0, 0);
-            return KantenGlaettung(code, &workPlane2, &workPlane3, &workPlane4, red, green, blue);
-        },
-        [&] { CompleteQuietly(); });
-    AddStep(next, WithCode("SchaerfeFilter", code).c_str(), rows, cols, 0, 0);
-    operationRunning = false;
-    return result;
+    CI2Matrix* const planes[3] = {red, green, blue};
+    return WholePlaneRun(code, planes, true);
 }
 
 int ZaleqInterpolationsInterface1::SchaerfeFilter(int code, CBereich_Offset* region, CI2Matrix* redIn,
