@@ -167,7 +167,9 @@ TEST(NoiseFilterChoice, MakesTheClassOfEachCode)
         {6020, typeid(RauschfilterLM003B)},    {6021, typeid(RauschfilterLM003C)},
         {6022, typeid(RauschfilterLM003D)},
     };
-    for (const auto& [code, type] : noise) {
+    for (const auto& entry : noise) {
+        const int code = entry.first;
+        const std::type_index type = entry.second;
         const gravimund::NoiseFilter filter = gravimund::MakeNoiseFilter(code);
         std::visit([&](const auto& made) { EXPECT_EQ(std::type_index(typeid(*made)), type) << code; }, filter);
     }
@@ -178,7 +180,9 @@ TEST(NoiseFilterChoice, MakesTheClassOfEachCode)
         {11011, typeid(KantenGlaettung005)}, {11012, typeid(SchaerfeFilter004)},  {11013, typeid(SchaerfeFilter005)},
         {11001, typeid(SchaerfeFilter000)},  {11014, typeid(SchaerfeFilter000)},  {-1, typeid(SchaerfeFilter000)},
     };
-    for (const auto& [code, type] : sharpening) {
+    for (const auto& entry : sharpening) {
+        const int code = entry.first;
+        const std::type_index type = entry.second;
         const gravimund::SharpeningFilter filter = gravimund::MakeSharpeningFilter(code);
         std::visit([&](const auto& made) { EXPECT_EQ(std::type_index(typeid(*made)), type) << code; }, filter);
     }
