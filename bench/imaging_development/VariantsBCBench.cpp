@@ -1,6 +1,6 @@
-// The 8-bit developments of the B family (one fused pass) of a 2048 × 1536 14-bit mosaic, on the
-// calling thread, beside the peer's bilinear and edge-aware demosaicing chains with one thread and
-// with all threads.
+// The 8-bit developments of the B family (one fused pass) and the C family (full-size work planes;
+// C001 also into YCbCr 4:2:2) of a 2048 × 1536 14-bit mosaic, on the calling thread, beside the
+// peer's bilinear and edge-aware demosaicing chains with one thread and with all threads.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -12,6 +12,7 @@
 #include "imaging/base/C3I1Matrix.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/development/BMBildEntwicklungB.h"
+#include "imaging/development/BMBildEntwicklungC.h"
 
 namespace {
 
@@ -42,12 +43,13 @@ struct Buffers {
 };
 
 template <class Variant>
-void Ours(benchmark::State& state)
+void Ours(benchmark::State& state, int format = 0)
 {
     Buffers buffers;
     Variant variant;
     buffers.HandTo(variant);
     for (auto _ : state) {
+        buffers.rgb8.format = format;
         benchmark::DoNotOptimize(variant.Entwicklung(&buffers.mosaic, &buffers.rgb8));
         benchmark::ClobberMemory();
     }
@@ -56,6 +58,9 @@ void Ours(benchmark::State& state)
 void BM_B001(benchmark::State& state) { Ours<BMBildEntwicklungB001>(state); }
 void BM_B004(benchmark::State& state) { Ours<BMBildEntwicklungB004>(state); }
 void BM_B009(benchmark::State& state) { Ours<BMBildEntwicklungB009>(state); }
+void BM_C001(benchmark::State& state) { Ours<BMBildEntwicklungC001>(state); }
+void BM_C001_YCbCr(benchmark::State& state) { Ours<BMBildEntwicklungC001>(state, 11); }
+void BM_C008(benchmark::State& state) { Ours<BMBildEntwicklungC008>(state); }
 
 void Peer(benchmark::State& state, int code)
 {
@@ -77,6 +82,9 @@ void BM_PeerEdgeAware(benchmark::State& state) { Peer(state, cv::COLOR_BayerBG2R
 BENCHMARK(BM_B001)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B004)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B009)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_C001)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_C001_YCbCr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_C008)->Unit(benchmark::kMillisecond);
 // 1: one thread; -1 gives OpenCV back its default of all threads.
 BENCHMARK(BM_PeerBilinear)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerEdgeAware)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);

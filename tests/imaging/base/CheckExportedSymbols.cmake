@@ -110,6 +110,8 @@ set(MUST_EXPORT
   "BMBildEntwicklungA001::EntwicklungRGB8(CI2Matrix*, C3I1Matrix*)"
   "typeinfo for BMBildEntwicklungA007"
   "typeinfo for BMBildEntwicklungB009"
+  "typeinfo for BMBildEntwicklungC008"
+  "BMBildEntwicklungC001::RGBEntwicklungMitSchwelle(C3I1Matrix*, int)"
   "typeinfo for HFCreate003"
   "typeinfo for HFCreate007"
   "typeinfo for HFFarbinterpolation001"

@@ -12,7 +12,6 @@
 #include "imaging/colour/ZaleqFarbmanagementInterface.h"
 #include "imaging/colour/ZaleqFarbraumtransformationsInterface.h"
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
-#include "imaging/development/BMBildEntwicklung.h"
 #include "imaging/facade/StandInLog.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 
@@ -37,20 +36,6 @@ TEST(StandIns, FactoriesMakeFacadesThatAnswerTheirVersions)
     EXPECT_EQ(VersionOf(CreateICCProfileFarbtransformationsInterface(16383)), (Version{1, 0, 2}));
     EXPECT_EQ(VersionOf(CreateZaleqFarbraumtransformationsInterface(16383)), (Version{1, 2, 0}));
     EXPECT_EQ(VersionOf(CreateZaleqAWBInterface()), (Version{1, 0, 6}));
-}
-
-TEST(StandIns, WorkOperationsLogTheirCallsAndLeaveTheDataAlone)
-{
-    StandInLog::Clear();
-    BMBildEntwicklungC001 development;
-    int lines = -1;
-    EXPECT_EQ(development.GetBeschreibung(0, &lines, nullptr), 0);
-    EXPECT_EQ(lines, 0);
-
-    const std::vector<std::string> expected = {
-        "BMBildEntwicklungC001::GetBeschreibung 0",
-    };
-    EXPECT_EQ(StandInLog::Entries(), expected);
 }
 
 // Each thread keeps its own log, so facades on different threads share nothing through it.
