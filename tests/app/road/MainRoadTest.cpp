@@ -192,6 +192,9 @@ TEST_F(MainRoad, LiveCaptureAndBothCameras)
     chooseCamera("C16p");
     ASSERT_TRUE(waitUntil([&] { return live(); })) << "live from the FireWire camera";
     ASSERT_TRUE(waitUntil([&] { return shownWidth() != usbWidth; })) << "the FireWire camera's picture is shown";
+    // As with the USB camera below: a person waits for the new camera's picture, which on a
+    // loaded machine can come a while after the window has taken its size.
+    waitUntil([&] { return picture().green > 25; });
     expectScene("FireWire camera");
     capture();
     EXPECT_EQ(fileCount(), 11);

@@ -68,13 +68,14 @@ TEST_F(DevelopmentRun, DimensionChecksComeFirst)
 
 TEST_F(DevelopmentRun, SecondBufferStepsAlternateSoTheResultEndsInTheOutput)
 {
-    // A mosaic too small to interpolate is copied into the planes the demosaicing step writes.
-    Bayer mosaic(4, 4, 77);
+    // A mosaic too small to interpolate is copied into the planes the demosaicing step writes;
+    // the noise filters keep its flat value, so 77 arrives only where the last step wrote.
+    Bayer mosaic(16, 16, 77);
     Set(object, 3000, {1, 0, 0, 2133, 0});
     Set(object, 2000, {1, 6, 0, 6021, 0});
-    Rgb out(4, 4, 5);
+    Rgb out(16, 16, 5);
     EXPECT_EQ(object.Entwicklung(&mosaic, &out), 3);
-    EXPECT_EQ(object.RGBPuffer()->plane1[0], 77);
+    EXPECT_EQ(out.At0(), 77);
     EXPECT_EQ(object.RGBAktuell(), &out);
 
     Set(object, 2000, {2, 6, 0, 6021, 0, 6, 0, 6022, 0});
