@@ -28,6 +28,13 @@ void Band(QPainter& dc, int left, int top, int right, int bottom)
 
 void VykImgWnd::paintEvent(QPaintEvent*)
 {
+    // What the measurement buttons may do changes with the image, live view and the page; the
+    // window follows it whenever it shows a new picture.
+    const std::uint32_t enabled = view_.enabled;
+    const std::uint32_t checked = view_.checked;
+    UpdateMeasureButtons();
+    if (enabled != view_.enabled || checked != view_.checked)
+        UpdateToolBar();
     QPainter dc(this);
     if (IsFocusStackActive())
         PaintSecondView(dc);

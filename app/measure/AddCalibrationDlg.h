@@ -21,7 +21,6 @@ public:
     ~AddCalibrationDlg() override;
 
     OverlayObjectIF* CalibLineOverlay() override { return &holder_; }
-    void ApplyEnter() override { OnOK(); }
     int DisableFlags() const { return flags_; }
     float PixelLength() const { return pixelLength_; }
     DrawingStyleDlg* Style() const { return style_; }

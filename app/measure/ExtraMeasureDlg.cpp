@@ -28,6 +28,8 @@ ExtraMeasureDlg::ExtraMeasureDlg(CPropertyMeasure& page, int templateId, int hei
     : page_(page), templateId_(templateId), units_(DialogUnitsOf(TemplateFontOfPage()))
 {
     setObjectName(QString("dialog%1").arg(templateId));
+    // It covers the page's controls below it.
+    setAutoFillBackground(true);
     setFont(TemplateFontOfPage());
     resize(units_.X(kDialogWidth), units_.Y(height));
 }

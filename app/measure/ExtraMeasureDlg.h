@@ -25,8 +25,9 @@ public:
     // What the page asks of its dialog (FormDialogIF, through the page's handle).
     int TemplateId() const { return templateId_; }
     virtual void SetForm(FormPropertiesIF*) {}
-    // The Enter key of the main window while the page is current.
-    virtual void ApplyEnter() { OnOK(); }
+    // The Enter key of the main window while the page is current: the scale bar's and the text
+    // annotation's dialogs apply their field; the others do nothing.
+    virtual void ApplyEnter() {}
     // The calibration dialog's line.
     virtual OverlayObjectIF* CalibLineOverlay() { return nullptr; }
 

@@ -31,6 +31,7 @@ public:
     static constexpr int kText = 2306;
 
     MarkupTextFormDlg(CPropertyMeasure& page, FormPropertiesIF* annotation);
+    void ApplyEnter() override { OnOK(); }
 
 protected:
     int BuildOwnControls(int top) override;

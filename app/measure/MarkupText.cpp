@@ -137,9 +137,12 @@ QRect MarkupText::TextRect(QPoint anchor, QSize area, QSize line)
 void MarkupText::DrawShape(QPainter& dc, const QRegion*, bool selectMode, const QPen&)
 {
     const QPen framePen = dc.pen();
-    const QRect text = TextRect(Anchor(), area_, TextExtent(dc.font(), resultText_));
+    const QSize line = TextExtent(dc.font(), resultText_);
+    const QRect text = TextRect(Anchor(), area_, line);
+    // A box of one line keeps it on one line, whatever the layout's rounding makes of its width.
+    const int wrap = text.size() == line ? Qt::TextSingleLine : Qt::TextWordWrap;
     dc.setPen(ToQColor(textColor_));
-    dc.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(resultText_));
+    dc.drawText(text, Qt::AlignLeft | Qt::AlignTop | wrap, QString::fromStdString(resultText_));
     // The frame's corners, right and bottom one past the text as the bounding rectangle counts.
     const int left = text.left() - kMarginX;
     const int top = text.top() - kMarginY;

@@ -1,6 +1,7 @@
 #include "app/measure/MeasureDialogs.h"
 
 #include "app/measure/AddCalibrationDlg.h"
+#include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormDialogKinds.h"
 #include "app/measure/FormDlg.h"
 #include "app/measure/FormPropertiesIF.h"
@@ -44,7 +45,8 @@ OverlayObjectIF* MeasureDialogHandle::CalibLineOverlay()
 
 std::unique_ptr<MeasureDialogHandle> CreateFormDialog(FormPropertiesIF* form, CPropertyMeasure& page)
 {
-    if (!form)
+    // A page without its window (no widgets at all, as in the shell's tests) shows no dialogs.
+    if (!form || !page.Window())
         return nullptr;
     const int id = form->GetDialogId();
     switch (FormDialogs::KindOf(id)) {
@@ -60,5 +62,7 @@ std::unique_ptr<MeasureDialogHandle> CreateFormDialog(FormPropertiesIF* form, CP
 
 std::unique_ptr<MeasureDialogHandle> CreateCalibrationDialog(CPropertyMeasure& page)
 {
+    if (!page.Window())
+        return nullptr;
     return Created(std::make_unique<AddCalibrationDlg>(page));
 }

@@ -175,6 +175,9 @@ TEST_F(MeasureDialogsTest, ASameKindIsShownInTheOpenDialogAnotherReplacesIt)
     EXPECT_TRUE(first.isNull()) << "the circle's dialog is gone";
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(replaced->TemplateId(), 210);
+    page.Model().OnRefreshFormDialog();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Open(), replaced) << "the main window's Enter leaves a form's dialog alone";
     page.Model().ShowFormDialog(nullptr);
     EXPECT_EQ(Open(), nullptr);
 }
@@ -208,7 +211,7 @@ TEST_F(MeasureDialogsTest, TheScaleBarsLengthIsParsedOnEnterAndItsOldLengthShown
                  {" 7mm", 7.0f, "7"}, {"1e-05", 1e-5f, "1E-05"}};
     for (const auto& c : cases) {
         edit->setText(c.typed);
-        dialog->ApplyEnter();
+        page.Model().OnRefreshFormDialog();
         EXPECT_FLOAT_EQ(bar.length, c.length) << c.typed;
         EXPECT_EQ(edit->text(), c.shown) << c.typed;
     }
@@ -232,6 +235,9 @@ TEST_F(MeasureDialogsTest, EnterAppliesTheAnnotationsTextAndEscClosesItsDialog)
     QCoreApplication::processEvents();
     EXPECT_EQ(text.text, "Membrane");
     EXPECT_EQ(Open(), dialog) << "the dialog stays";
+    edit->setText("Cell");
+    page.Model().OnRefreshFormDialog();
+    EXPECT_EQ(text.text, "Cell") << "the main window's Enter applies it too";
     QTest::keyClick(dialog, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(Open(), nullptr);
