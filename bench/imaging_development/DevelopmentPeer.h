@@ -2,6 +2,8 @@
 // The 14-bit test mosaic of the development benchmarks and the peer's development of it:
 // demosaicing by cv::cvtColor on 16 bits, cv::transform with the colour matrix, a tone-table pass
 // and the conversion to 8 bits.
+#include <benchmark/benchmark.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -9,6 +11,8 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "imaging/base/CI2Matrix.h"
 
 namespace development_bench {
 
@@ -38,6 +42,27 @@ inline std::vector<uint16_t> ToneTable()
     return lut;
 }
 
+// The mosaic as our variants take it, and the tone table.
+struct Eingabe {
+    cv::Mat mat = Mosaic();
+    CI2Matrix mosaic;
+    std::vector<uint16_t> lut = ToneTable();
+
+    Eingabe() { mosaic.Init(kRows, kColumns, mat.ptr<uint16_t>()); }
+};
+
+// Our variants' parameters (black 0, max, offset 0, whites, the colour matrix) and data record.
+template <class Variant>
+void HandTo(Variant& variant, intptr_t green, intptr_t half, const std::vector<uint16_t>& lut)
+{
+    int ints[3] = {0, kMax, 0};
+    double doubles[12] = {0.6, 1.0, 0.8};
+    std::copy(kMatrix, kMatrix + 9, doubles + 3);
+    variant.SetParameterDaten(ints, doubles);
+    intptr_t record[4] = {green, half, reinterpret_cast<intptr_t>(lut.data()), 0};
+    variant.SetDaten(record);
+}
+
 // One development by the peer; conversion code COLOR_BayerBG2RGB or its edge-aware form.
 inline void PeerDevelopment(const cv::Mat& mosaic, int code, const std::vector<uint16_t>& lut, cv::Mat& rgb16,
                             cv::Mat& transformed, cv::Mat& rgb8)
@@ -54,6 +79,22 @@ inline void PeerDevelopment(const cv::Mat& mosaic, int code, const std::vector<u
     for (size_t i = 0; i < samples; ++i)
         values[i] = lut[std::min<uint16_t>(values[i], kMax)];
     transformed.convertTo(rgb8, CV_8U, 1.0 / 64);
+}
+
+// The peer's development as a benchmark; its argument is the thread count (1, or -1 for OpenCV's
+// default of all threads).
+inline void PeerBenchmark(benchmark::State& state, int code)
+{
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(static_cast<int>(state.range(0)));
+    const cv::Mat mosaic = Mosaic();
+    const std::vector<uint16_t> lut = ToneTable();
+    cv::Mat rgb16, transformed, rgb8;
+    for (auto _ : state) {
+        PeerDevelopment(mosaic, code, lut, rgb16, transformed, rgb8);
+        benchmark::ClobberMemory();
+    }
+    cv::setNumThreads(threads);
 }
 
 }  // namespace development_bench

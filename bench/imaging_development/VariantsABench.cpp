@@ -19,18 +19,14 @@ namespace {
 
 using namespace development_bench;
 
-struct Buffers {
-    cv::Mat mat = Mosaic();
-    CI2Matrix mosaic;
+struct Buffers : Eingabe {
     CI2Matrix green;
     C3I2Matrizen half;
     C3I2Matrizen planes;
     C3I1Matrix rgb8;
-    std::vector<uint16_t> lut = ToneTable();
 
     Buffers()
     {
-        mosaic.Init(kRows, kColumns, mat.ptr<uint16_t>());
         green.Create(kRows, kColumns);
         half.Create(kRows / 2, kColumns / 2);
         planes.Create(kRows, kColumns);
@@ -43,16 +39,6 @@ struct Buffers {
         planes.Clear();
         rgb8.Clear();
     }
-    void HandTo(BMBildEntwicklungA001& variant)
-    {
-        int ints[3] = {0, kMax, 0};
-        double doubles[12] = {0.6, 1.0, 0.8};
-        std::copy(kMatrix, kMatrix + 9, doubles + 3);
-        variant.SetParameterDaten(ints, doubles);
-        intptr_t record[4] = {reinterpret_cast<intptr_t>(&green), reinterpret_cast<intptr_t>(&half),
-                              reinterpret_cast<intptr_t>(lut.data()), 0};
-        variant.SetDaten(record);
-    }
 };
 
 template <class Variant>
@@ -60,7 +46,7 @@ void Ours(benchmark::State& state, bool eightBit)
 {
     Buffers buffers;
     Variant variant;
-    buffers.HandTo(variant);
+    HandTo(variant, reinterpret_cast<intptr_t>(&buffers.green), reinterpret_cast<intptr_t>(&buffers.half), buffers.lut);
     for (auto _ : state) {
         if (eightBit)
             benchmark::DoNotOptimize(variant.EntwicklungRGB8(&buffers.mosaic, &buffers.rgb8));
@@ -75,19 +61,7 @@ void BM_A001_Rgb8(benchmark::State& state) { Ours<BMBildEntwicklungA001>(state, 
 void BM_A004_Planes16(benchmark::State& state) { Ours<BMBildEntwicklungA004>(state, false); }
 void BM_A004_Rgb8(benchmark::State& state) { Ours<BMBildEntwicklungA004>(state, true); }
 
-void BM_PeerBilinear(benchmark::State& state)
-{
-    const int threads = cv::getNumThreads();
-    cv::setNumThreads(static_cast<int>(state.range(0)));
-    const cv::Mat mosaic = Mosaic();
-    const std::vector<uint16_t> lut = ToneTable();
-    cv::Mat rgb16, transformed, rgb8;
-    for (auto _ : state) {
-        PeerDevelopment(mosaic, cv::COLOR_BayerBG2RGB, lut, rgb16, transformed, rgb8);
-        benchmark::ClobberMemory();
-    }
-    cv::setNumThreads(threads);
-}
+void BM_PeerBilinear(benchmark::State& state) { PeerBenchmark(state, cv::COLOR_BayerBG2RGB); }
 
 BENCHMARK(BM_A001_Planes16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_A001_Rgb8)->Unit(benchmark::kMillisecond);

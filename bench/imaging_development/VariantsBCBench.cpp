@@ -18,28 +18,11 @@ namespace {
 
 using namespace development_bench;
 
-struct Buffers {
-    cv::Mat mat = Mosaic();
-    CI2Matrix mosaic;
+struct Buffers : Eingabe {
     C3I1Matrix rgb8;
-    std::vector<uint16_t> lut = ToneTable();
 
-    Buffers()
-    {
-        mosaic.Init(kRows, kColumns, mat.ptr<uint16_t>());
-        rgb8.Create(kRows, kColumns);
-    }
+    Buffers() { rgb8.Create(kRows, kColumns); }
     ~Buffers() { rgb8.Clear(); }
-    template <class Variant>
-    void HandTo(Variant& variant)
-    {
-        int ints[3] = {0, kMax, 0};
-        double doubles[12] = {0.6, 1.0, 0.8};
-        std::copy(kMatrix, kMatrix + 9, doubles + 3);
-        variant.SetParameterDaten(ints, doubles);
-        intptr_t record[4] = {0, 0, reinterpret_cast<intptr_t>(lut.data()), 0};
-        variant.SetDaten(record);
-    }
 };
 
 template <class Variant>
@@ -47,7 +30,7 @@ void Ours(benchmark::State& state, int format = 0)
 {
     Buffers buffers;
     Variant variant;
-    buffers.HandTo(variant);
+    HandTo(variant, 0, 0, buffers.lut);
     for (auto _ : state) {
         buffers.rgb8.format = format;
         benchmark::DoNotOptimize(variant.Entwicklung(&buffers.mosaic, &buffers.rgb8));
@@ -62,22 +45,8 @@ void BM_C001(benchmark::State& state) { Ours<BMBildEntwicklungC001>(state); }
 void BM_C001_YCbCr(benchmark::State& state) { Ours<BMBildEntwicklungC001>(state, 11); }
 void BM_C008(benchmark::State& state) { Ours<BMBildEntwicklungC008>(state); }
 
-void Peer(benchmark::State& state, int code)
-{
-    const int threads = cv::getNumThreads();
-    cv::setNumThreads(static_cast<int>(state.range(0)));
-    const cv::Mat mosaic = Mosaic();
-    const std::vector<uint16_t> lut = ToneTable();
-    cv::Mat rgb16, transformed, rgb8;
-    for (auto _ : state) {
-        PeerDevelopment(mosaic, code, lut, rgb16, transformed, rgb8);
-        benchmark::ClobberMemory();
-    }
-    cv::setNumThreads(threads);
-}
-
-void BM_PeerBilinear(benchmark::State& state) { Peer(state, cv::COLOR_BayerBG2RGB); }
-void BM_PeerEdgeAware(benchmark::State& state) { Peer(state, cv::COLOR_BayerBG2RGB_EA); }
+void BM_PeerBilinear(benchmark::State& state) { PeerBenchmark(state, cv::COLOR_BayerBG2RGB); }
+void BM_PeerEdgeAware(benchmark::State& state) { PeerBenchmark(state, cv::COLOR_BayerBG2RGB_EA); }
 
 BENCHMARK(BM_B001)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B004)->Unit(benchmark::kMillisecond);

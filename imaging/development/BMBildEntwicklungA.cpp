@@ -32,15 +32,6 @@ CI2Matrix PlaneView(int rows, int cols, uint16_t* data)
 
 }  // namespace
 
-BMBildEntwicklungA000::BMBildEntwicklungA000() = default;
-
-BMBildEntwicklungA000::~BMBildEntwicklungA000() = default;
-
-CTimeTable* BMBildEntwicklungA000::GetZeitTabelle()
-{
-    return &m_ZeitTabelle;
-}
-
 int BMBildEntwicklungA000::GetBeschreibung(int capacity, int* length, char* text)
 {
     return Beschreibung(capacity, length, text, kBasisBeschreibung, 2);
@@ -80,21 +71,6 @@ int BMBildEntwicklungA001::GetDaten(intptr_t* record)
     record[2] = reinterpret_cast<intptr_t>(m_pLut);
     record[3] = m_Reserve;
     return 0;
-}
-
-int BMBildEntwicklungA001::SetParameterDaten(int* ints, double* doubles)
-{
-    return m_Parameter.Set(ints, doubles);
-}
-
-int BMBildEntwicklungA001::GetParameterDaten(int* ints, double* doubles)
-{
-    return m_Parameter.Get(ints, doubles);
-}
-
-int BMBildEntwicklungA001::GetParameterLen(int* ints, int* doubles)
-{
-    return gravimund::development::ParameterLen(ints, doubles);
 }
 
 int BMBildEntwicklungA001::Run(CI2Matrix* mosaic, C3I2Matrizen* output16, C3I1Matrix* output8)

@@ -8,38 +8,18 @@
 #include <cstdint>
 
 #include "gravimund_export.h"
-#include "imaging/base/CTimeTable.h"
-#include "imaging/development/EntwicklungsParameter.h"
+#include "imaging/development/EntwicklungsVariante.h"
 
 class C3I1Matrix;
 class C3I2Matrizen;
 class CI2Matrix;
 
-class GRAVIMUND_API BMBildEntwicklungA000 {
+class GRAVIMUND_API BMBildEntwicklungA000 : public gravimund::development::EntwicklungsVariante<C3I2Matrizen> {
 public:
-    BMBildEntwicklungA000();
-    BMBildEntwicklungA000(const BMBildEntwicklungA000&) = delete;
-    BMBildEntwicklungA000& operator=(const BMBildEntwicklungA000&) = delete;
-    virtual ~BMBildEntwicklungA000();
-
-    virtual int Entwicklung(CI2Matrix* mosaic, C3I2Matrizen* output) = 0;
-    // The data record: four pointer-sized slots (green work plane, half-size planes, tone
-    // table, reserved).
-    virtual int SetDaten(intptr_t* record) = 0;
-    // Three ints and twelve doubles (see EntwicklungsParameter.h).
-    virtual int SetParameterDaten(int* ints, double* doubles) = 0;
-    virtual int GetDaten(intptr_t* record) = 0;
-    virtual int GetParameterDaten(int* ints, double* doubles) = 0;
-    virtual int GetParameterLen(int* ints, int* doubles) = 0;
-    virtual CTimeTable* GetZeitTabelle();
-    // All lines that fit below capacity, each with its newline; length gets the characters written.
-    virtual int GetBeschreibung(int capacity, int* length, char* text);
-
-protected:
-    CTimeTable m_ZeitTabelle;
+    int GetBeschreibung(int capacity, int* length, char* text) override;
 };
 
-class GRAVIMUND_API BMBildEntwicklungA001 : public BMBildEntwicklungA000 {
+class GRAVIMUND_API BMBildEntwicklungA001 : public gravimund::development::MitParametern<BMBildEntwicklungA000> {
 public:
     BMBildEntwicklungA001();
 
@@ -47,10 +27,7 @@ public:
     // of the mosaic cannot be made).
     int Entwicklung(CI2Matrix* mosaic, C3I2Matrizen* output) override;
     int SetDaten(intptr_t* record) override;
-    int SetParameterDaten(int* ints, double* doubles) override;
     int GetDaten(intptr_t* record) override;
-    int GetParameterDaten(int* ints, double* doubles) override;
-    int GetParameterLen(int* ints, int* doubles) override;
     // Into interleaved 8-bit RGB, every value shifted right until max + 1 fits 256.
     virtual int EntwicklungRGB8(CI2Matrix* mosaic, C3I1Matrix* output);
 
@@ -68,7 +45,6 @@ protected:
 
     explicit BMBildEntwicklungA001(Kette chain);
 
-    gravimund::development::EntwicklungsParameter m_Parameter;
     CI2Matrix* m_pGruen = nullptr;
     C3I2Matrizen* m_pHalb = nullptr;
     const uint16_t* m_pLut = nullptr;

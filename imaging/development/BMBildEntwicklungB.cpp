@@ -77,15 +77,6 @@ int Describe(int variant, int capacity, int* length, char* text)
 
 }  // namespace
 
-BMBildEntwicklungB000::BMBildEntwicklungB000() = default;
-
-BMBildEntwicklungB000::~BMBildEntwicklungB000() = default;
-
-CTimeTable* BMBildEntwicklungB000::GetZeitTabelle()
-{
-    return &m_ZeitTabelle;
-}
-
 int BMBildEntwicklungB000::GetBeschreibung(int capacity, int* length, char* text)
 {
     return Describe(0, capacity, length, text);
@@ -94,37 +85,6 @@ int BMBildEntwicklungB000::GetBeschreibung(int capacity, int* length, char* text
 BMBildEntwicklungB001::BMBildEntwicklungB001() : BMBildEntwicklungB001(1) {}
 
 BMBildEntwicklungB001::BMBildEntwicklungB001(int variant) : m_Variante(variant) {}
-
-int BMBildEntwicklungB001::SetDaten(intptr_t* record)
-{
-    if (record == nullptr)
-        return 1;
-    m_pLut = reinterpret_cast<const uint16_t*>(record[2]);
-    return 0;
-}
-
-int BMBildEntwicklungB001::GetDaten(intptr_t* record)
-{
-    if (record == nullptr)
-        return 1;
-    record[2] = reinterpret_cast<intptr_t>(m_pLut);
-    return 0;
-}
-
-int BMBildEntwicklungB001::SetParameterDaten(int* ints, double* doubles)
-{
-    return m_Parameter.Set(ints, doubles);
-}
-
-int BMBildEntwicklungB001::GetParameterDaten(int* ints, double* doubles)
-{
-    return m_Parameter.Get(ints, doubles);
-}
-
-int BMBildEntwicklungB001::GetParameterLen(int* ints, int* doubles)
-{
-    return gravimund::development::ParameterLen(ints, doubles);
-}
 
 int BMBildEntwicklungB001::GetBeschreibung(int capacity, int* length, char* text)
 {

@@ -12,50 +12,25 @@
 #include <cstdint>
 
 #include "gravimund_export.h"
-#include "imaging/base/CTimeTable.h"
-#include "imaging/development/EntwicklungsParameter.h"
+#include "imaging/development/EntwicklungsVariante.h"
 
 class C3I1Matrix;
 class CI2Matrix;
 
-class GRAVIMUND_API BMBildEntwicklungB000 {
+class GRAVIMUND_API BMBildEntwicklungB000 : public gravimund::development::EntwicklungsVariante<C3I1Matrix> {
 public:
-    BMBildEntwicklungB000();
-    BMBildEntwicklungB000(const BMBildEntwicklungB000&) = delete;
-    BMBildEntwicklungB000& operator=(const BMBildEntwicklungB000&) = delete;
-    virtual ~BMBildEntwicklungB000();
-
-    virtual int Entwicklung(CI2Matrix* mosaic, C3I1Matrix* output) = 0;
-    // Only the tone table (the record's third slot) is taken and given back.
-    virtual int SetDaten(intptr_t* record) = 0;
-    virtual int SetParameterDaten(int* ints, double* doubles) = 0;
-    virtual int GetDaten(intptr_t* record) = 0;
-    virtual int GetParameterDaten(int* ints, double* doubles) = 0;
-    virtual int GetParameterLen(int* ints, int* doubles) = 0;
-    virtual CTimeTable* GetZeitTabelle();
-    virtual int GetBeschreibung(int capacity, int* length, char* text);
-
-protected:
-    CTimeTable m_ZeitTabelle;
+    int GetBeschreibung(int capacity, int* length, char* text) override;
 };
 
-class GRAVIMUND_API BMBildEntwicklungB001 : public BMBildEntwicklungB000 {
+class GRAVIMUND_API BMBildEntwicklungB001 : public gravimund::development::MitTonTabelle<BMBildEntwicklungB000> {
 public:
     BMBildEntwicklungB001();
 
     int Entwicklung(CI2Matrix* mosaic, C3I1Matrix* output) override;
-    int SetDaten(intptr_t* record) override;
-    int SetParameterDaten(int* ints, double* doubles) override;
-    int GetDaten(intptr_t* record) override;
-    int GetParameterDaten(int* ints, double* doubles) override;
-    int GetParameterLen(int* ints, int* doubles) override;
     int GetBeschreibung(int capacity, int* length, char* text) override;
 
 protected:
     explicit BMBildEntwicklungB001(int variant);
-
-    gravimund::development::EntwicklungsParameter m_Parameter;
-    const uint16_t* m_pLut = nullptr;
 
 private:
     int m_Variante;

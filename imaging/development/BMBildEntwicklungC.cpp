@@ -79,15 +79,6 @@ uint8_t ChromaByte(int sum)
 
 }  // namespace
 
-BMBildEntwicklungC000::BMBildEntwicklungC000() = default;
-
-BMBildEntwicklungC000::~BMBildEntwicklungC000() = default;
-
-CTimeTable* BMBildEntwicklungC000::GetZeitTabelle()
-{
-    return &m_ZeitTabelle;
-}
-
 int BMBildEntwicklungC000::GetBeschreibung(int capacity, int* length, char* text)
 {
     return Beschreibung(capacity, length, text, kBasis, 2);
@@ -115,37 +106,6 @@ BMBildEntwicklungC001::~BMBildEntwicklungC001()
 {
     for (CI2Matrix& plane : m_Ebenen)
         plane.Clear();
-}
-
-int BMBildEntwicklungC001::SetDaten(intptr_t* record)
-{
-    if (record == nullptr)
-        return 1;
-    m_pLut = reinterpret_cast<const uint16_t*>(record[2]);
-    return 0;
-}
-
-int BMBildEntwicklungC001::GetDaten(intptr_t* record)
-{
-    if (record == nullptr)
-        return 1;
-    record[2] = reinterpret_cast<intptr_t>(m_pLut);
-    return 0;
-}
-
-int BMBildEntwicklungC001::SetParameterDaten(int* ints, double* doubles)
-{
-    return m_Parameter.Set(ints, doubles);
-}
-
-int BMBildEntwicklungC001::GetParameterDaten(int* ints, double* doubles)
-{
-    return m_Parameter.Get(ints, doubles);
-}
-
-int BMBildEntwicklungC001::GetParameterLen(int* ints, int* doubles)
-{
-    return gravimund::development::ParameterLen(ints, doubles);
 }
 
 int BMBildEntwicklungC001::GetBeschreibung(int capacity, int* length, char* text)

@@ -15,43 +15,21 @@
 
 #include "gravimund_export.h"
 #include "imaging/base/CI2Matrix.h"
-#include "imaging/base/CTimeTable.h"
-#include "imaging/development/EntwicklungsParameter.h"
+#include "imaging/development/EntwicklungsVariante.h"
 
 class C3I1Matrix;
 
-class GRAVIMUND_API BMBildEntwicklungC000 {
+class GRAVIMUND_API BMBildEntwicklungC000 : public gravimund::development::EntwicklungsVariante<C3I1Matrix> {
 public:
-    BMBildEntwicklungC000();
-    BMBildEntwicklungC000(const BMBildEntwicklungC000&) = delete;
-    BMBildEntwicklungC000& operator=(const BMBildEntwicklungC000&) = delete;
-    virtual ~BMBildEntwicklungC000();
-
-    virtual int Entwicklung(CI2Matrix* mosaic, C3I1Matrix* output) = 0;
-    // Only the tone table (the record's third slot) is taken and given back.
-    virtual int SetDaten(intptr_t* record) = 0;
-    virtual int SetParameterDaten(int* ints, double* doubles) = 0;
-    virtual int GetDaten(intptr_t* record) = 0;
-    virtual int GetParameterDaten(int* ints, double* doubles) = 0;
-    virtual int GetParameterLen(int* ints, int* doubles) = 0;
-    virtual CTimeTable* GetZeitTabelle();
-    virtual int GetBeschreibung(int capacity, int* length, char* text);
-
-protected:
-    CTimeTable m_ZeitTabelle;
+    int GetBeschreibung(int capacity, int* length, char* text) override;
 };
 
-class GRAVIMUND_API BMBildEntwicklungC001 : public BMBildEntwicklungC000 {
+class GRAVIMUND_API BMBildEntwicklungC001 : public gravimund::development::MitTonTabelle<BMBildEntwicklungC000> {
 public:
     BMBildEntwicklungC001();
     ~BMBildEntwicklungC001() override;
 
     int Entwicklung(CI2Matrix* mosaic, C3I1Matrix* output) override;
-    int SetDaten(intptr_t* record) override;
-    int SetParameterDaten(int* ints, double* doubles) override;
-    int GetDaten(intptr_t* record) override;
-    int GetParameterDaten(int* ints, double* doubles) override;
-    int GetParameterLen(int* ints, int* doubles) override;
     int GetBeschreibung(int capacity, int* length, char* text) override;
 
     // (Re)creates the six work planes at that size; returns how many could not be made.
@@ -84,8 +62,6 @@ protected:
     explicit BMBildEntwicklungC001(int variant);
     int Run(CI2Matrix* mosaic, C3I1Matrix* output, Kette chain);
 
-    gravimund::development::EntwicklungsParameter m_Parameter;
-    const uint16_t* m_pLut = nullptr;
     std::array<CI2Matrix, 6> m_Ebenen;
     int m_Rauschschwelle = 16;  // right shift of max that gives the noise threshold
 

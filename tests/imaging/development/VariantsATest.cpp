@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DevelopmentTestImages.h"
+#include "VariantTestImages.h"
 #include "imaging/algorithms/BildVerdopplung.h"
 #include "imaging/algorithms/LutFunktionen.h"
 #include "imaging/base/BayerFarbhilfen.h"
@@ -21,28 +22,11 @@
 namespace {
 
 using development_test::Bayer;
+using development_test::Factory;
 using development_test::Rgb;
+using development_test::Rgb8;
+using development_test::Steps;
 using gravimund::development::EntwicklungsParameter;
-
-struct Rgb8 : C3I1Matrix {
-    Rgb8(int r, int c, uint8_t value = 7)
-    {
-        Create(r, c);
-        std::memset(data, value, static_cast<size_t>(r) * c * 3);
-    }
-    ~Rgb8() override { Clear(); }
-    std::vector<uint8_t> Bytes() const { return {data, data + static_cast<size_t>(rows) * cols * 3}; }
-};
-
-std::vector<std::string> Steps(CTimeTable* table)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < table->count; ++i) {
-        EXPECT_EQ(table->stepNumbers[i], i);
-        names.emplace_back(table->names[i]);
-    }
-    return names;
-}
 
 // The parameters of one run and the buffers a variant is handed.
 struct Inputs {
@@ -132,16 +116,16 @@ void BalancedCopy(Inputs& s)
 
 struct Variant {
     const char* name;
-    std::function<std::unique_ptr<BMBildEntwicklungA001>()> make;
+    Factory<BMBildEntwicklungA001> make;
     Reference reference;
     bool diagonalPairs;
     std::vector<std::string> steps;  // after "Start", with a tone table set
 };
 
 template <class T>
-std::function<std::unique_ptr<BMBildEntwicklungA001>()> Make()
+Factory<BMBildEntwicklungA001> Make()
 {
-    return [] { return std::make_unique<T>(); };
+    return development_test::Make<BMBildEntwicklungA001, T>();
 }
 
 const std::vector<Variant>& Variants()

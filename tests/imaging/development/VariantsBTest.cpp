@@ -11,67 +11,23 @@
 #include <vector>
 
 #include "DevelopmentTestImages.h"
+#include "VariantTestImages.h"
 #include "imaging/base/C3I1Matrix.h"
 #include "imaging/development/BMBildEntwicklungB.h"
 
 namespace {
 
 using development_test::Bayer;
+using development_test::Lines;
+using development_test::Parameters;
+using development_test::Rgb8;
+using development_test::Steps;
 
-struct Rgb8 : C3I1Matrix {
-    Rgb8(int r, int c, uint8_t value = 7)
-    {
-        Create(r, c);
-        std::memset(data, value, static_cast<size_t>(r) * c * 3);
-    }
-    ~Rgb8() override { Clear(); }
-    std::vector<uint8_t> Bytes() const { return {data, data + static_cast<size_t>(rows) * cols * 3}; }
-    const uint8_t* Pixel(int r, int c) const { return data + (static_cast<size_t>(r) * cols + c) * 3; }
-    std::vector<uint8_t> At(int r, int c) const { return {Pixel(r, c), Pixel(r, c) + 3}; }
-};
-
-using Factory = std::function<std::unique_ptr<BMBildEntwicklungB001>()>;
-
-template <class T>
-Factory Make()
+const std::vector<development_test::Factory<BMBildEntwicklungB001>>& Variants()
 {
-    return [] { return std::make_unique<T>(); };
-}
-
-const std::vector<Factory>& Variants()
-{
-    static const std::vector<Factory> variants = {
-        Make<BMBildEntwicklungB001>(), Make<BMBildEntwicklungB002>(), Make<BMBildEntwicklungB003>(),
-        Make<BMBildEntwicklungB004>(), Make<BMBildEntwicklungB005>(), Make<BMBildEntwicklungB006>(),
-        Make<BMBildEntwicklungB007>(), Make<BMBildEntwicklungB008>(), Make<BMBildEntwicklungB009>()};
+    static const auto variants = development_test::Factories<BMBildEntwicklungB001, BMBildEntwicklungB001, BMBildEntwicklungB002, BMBildEntwicklungB003, BMBildEntwicklungB004, BMBildEntwicklungB005,
+                                                             BMBildEntwicklungB006, BMBildEntwicklungB007, BMBildEntwicklungB008, BMBildEntwicklungB009>();
     return variants;
-}
-
-struct Parameters {
-    std::vector<int> ints{0, 255, 0};
-    std::vector<double> doubles{1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::vector<uint16_t> lut;
-
-    explicit Parameters(int max = 255) : lut(static_cast<size_t>(max) + 1)
-    {
-        ints[1] = max;
-        for (size_t i = 0; i < lut.size(); ++i)
-            lut[i] = static_cast<uint16_t>(i);
-    }
-    void HandTo(BMBildEntwicklungB001& variant)
-    {
-        ASSERT_EQ(variant.SetParameterDaten(ints.data(), doubles.data()), 0);
-        intptr_t record[4] = {0, 0, reinterpret_cast<intptr_t>(lut.data()), 0};
-        ASSERT_EQ(variant.SetDaten(record), 0);
-    }
-};
-
-std::vector<std::string> Steps(CTimeTable* table)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < table->count; ++i)
-        names.emplace_back(table->names[i]);
-    return names;
 }
 
 // Every green difference of a flat mosaic is 0, so each variant gives back the grey value.
@@ -278,18 +234,6 @@ TEST(DevelopmentVariantsB, OnlyTheToneTableTravelsInTheDataRecord)
     intptr_t back[4] = {9, 9, 9, 9};
     EXPECT_EQ(variant.GetDaten(back), 0);
     EXPECT_EQ(std::vector<intptr_t>(back, back + 4), (std::vector<intptr_t>{9, 9, 3, 9}));
-}
-
-std::vector<std::string> Lines(BMBildEntwicklungB000& variant)
-{
-    char text[2000];
-    int length = 0;
-    variant.GetBeschreibung(sizeof text, &length, text);
-    std::vector<std::string> lines;
-    std::string all(text, static_cast<size_t>(length));
-    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(all.substr(start, end - start));
-    return lines;
 }
 
 TEST(DevelopmentVariantsB, DescriptionsKeepTheirBlanks)

@@ -11,70 +11,23 @@
 #include <vector>
 
 #include "DevelopmentTestImages.h"
+#include "VariantTestImages.h"
 #include "imaging/base/C3I1Matrix.h"
 #include "imaging/development/BMBildEntwicklungC.h"
 
 namespace {
 
 using development_test::Bayer;
+using development_test::Lines;
+using development_test::Parameters;
+using development_test::Rgb8;
+using development_test::Steps;
 
-struct Rgb8 : C3I1Matrix {
-    Rgb8(int r, int c, uint8_t value = 7)
-    {
-        Create(r, c);
-        std::memset(data, value, static_cast<size_t>(r) * c * 3);
-    }
-    ~Rgb8() override { Clear(); }
-    std::vector<uint8_t> Bytes(int perPixel = 3) const
-    {
-        return {data, data + static_cast<size_t>(rows) * cols * perPixel};
-    }
-};
-
-using Factory = std::function<std::unique_ptr<BMBildEntwicklungC001>()>;
-
-template <class T>
-Factory Make()
+const std::vector<development_test::Factory<BMBildEntwicklungC001>>& Variants()
 {
-    return [] { return std::make_unique<T>(); };
-}
-
-const std::vector<Factory>& Variants()
-{
-    static const std::vector<Factory> variants = {
-        Make<BMBildEntwicklungC001>(), Make<BMBildEntwicklungC002>(), Make<BMBildEntwicklungC003>(),
-        Make<BMBildEntwicklungC004>(), Make<BMBildEntwicklungC005>(), Make<BMBildEntwicklungC006>(),
-        Make<BMBildEntwicklungC007>(), Make<BMBildEntwicklungC008>()};
+    static const auto variants = development_test::Factories<BMBildEntwicklungC001, BMBildEntwicklungC001, BMBildEntwicklungC002, BMBildEntwicklungC003, BMBildEntwicklungC004,
+                                                             BMBildEntwicklungC005, BMBildEntwicklungC006, BMBildEntwicklungC007, BMBildEntwicklungC008>();
     return variants;
-}
-
-struct Parameters {
-    std::vector<int> ints{0, 255, 0};
-    std::vector<double> doubles{1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::vector<uint16_t> lut;
-
-    explicit Parameters(int max = 255) : lut(static_cast<size_t>(max) + 1)
-    {
-        ints[1] = max;
-        for (size_t i = 0; i < lut.size(); ++i)
-            lut[i] = static_cast<uint16_t>(i);
-    }
-    void HandTo(BMBildEntwicklungC001& variant)
-    {
-        ASSERT_EQ(variant.SetParameterDaten(ints.data(), doubles.data()), 0);
-        intptr_t record[4] = {0, 0, reinterpret_cast<intptr_t>(lut.data()), 0};
-        ASSERT_EQ(variant.SetDaten(record), 0);
-    }
-};
-
-std::vector<std::string> Steps(CTimeTable* table)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < table->count; ++i) {
-        EXPECT_EQ(table->stepNumbers[i], i);
-        names.emplace_back(table->names[i]);
-    }
-    return names;
 }
 
 // A field of one colour: every difference is constant and every deviation 0, so each variant
@@ -266,18 +219,6 @@ TEST(DevelopmentVariantsC, WithoutItsWorkPlanesTheRunReturnsTwo)
     EXPECT_EQ(variant.Entwicklung(&refused, &view), 2);
     EXPECT_EQ(Steps(variant.GetZeitTabelle()), std::vector<std::string>{"Start"});
     EXPECT_EQ(out.Bytes(), std::vector<uint8_t>(12 * 12 * 3, 9));
-}
-
-std::vector<std::string> Lines(BMBildEntwicklungC000& variant)
-{
-    char text[2000];
-    int length = 0;
-    variant.GetBeschreibung(sizeof text, &length, text);
-    std::vector<std::string> lines;
-    std::string all(text, static_cast<size_t>(length));
-    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(all.substr(start, end - start));
-    return lines;
 }
 
 TEST(DevelopmentVariantsC, DescriptionsKeepTheirBlanks)
