@@ -184,6 +184,85 @@ void Entry(CTimeTable& table, int step, const char* name, int rows, int columns)
     ZeitEintragFormat(table, step, "%s : %d %d %d %d ", name, rows, columns, 0, 0);
 }
 
+// What the difference steps read of a search: the searched image, the marks' size and the
+// offset of the points.
+struct Lage {
+    const CI2Matrix* searched;
+    int rows;
+    int columns;
+    int firstRow;
+    int firstColumn;
+};
+
+Lage LageOf(const BlemishBlinkerSuche1& s) { return {s.image, s.rows, s.columns, 0, 0}; }
+
+Lage LageOf(const BlemishBlinkerSuche001& s)
+{
+    return {s.searched, s.regionRows, s.regionColumns, s.region->firstRow, s.region->firstCol};
+}
+
+// Low-pass, difference and marking; nothing is marked when the low-pass refuses.
+template <class Search>
+void RunSteps(Search& s)
+{
+    if (SchnelleGaussMittelungBM(s.GaussGroesse, LageOf(s).searched, &s.work) != 0) {
+        Zero(s.work);
+        return;
+    }
+    s.BildDifferenz();
+    s.BlinkerMarkierung();
+}
+
+// The absolute marking around H = MaxGrauwert / 2: 1, or -1 (nothing marked) for H below 1.
+template <class Search>
+int AbsoluteMarking(Search& s)
+{
+    const int h = s.MaxGrauwert / 2;
+    if (h < 1)
+        return -1;
+    Mark(s.work, s.markMap.data(), h, s.ObereSchwelle, s.UntereSchwelle, false, false);
+    return 1;
+}
+
+template <class Search>
+int RelativeMarking(Search& s, bool counted)
+{
+    Mark(s.work, s.markMap.data(), 1000, s.ObereSchwelle, s.UntereSchwelle, true, counted);
+    return 1;
+}
+
+template <class Search>
+int MarksImageOf(Search& s, CI2Matrix* marks)
+{
+    const Lage l = LageOf(s);
+    MarksImage(s.markMap, l.rows, l.columns, marks);
+    return 0;
+}
+
+// The accepted marks into the map, when there is one.
+template <class Search, class Accept>
+int MarksIntoMap(Search& s, Accept accept)
+{
+    if (s.points == nullptr)
+        return 0;
+    const Lage l = LageOf(s);
+    ExtractMarks(s.markMap, l.rows, l.columns, *s.points, l.firstRow, l.firstColumn, accept);
+    s.map->pointCount = s.points->count;
+    return 0;
+}
+
+// The contrast responses with fewer than limit responding neighbours into the map.
+template <class Search>
+int ResponsesIntoMap(Search& s, int limit)
+{
+    if (s.points == nullptr)
+        return 0;
+    ExtractResponses(s.work, limit,
+                     [&](int r, int c) { s.points->AddPunktDefekt(r + s.region->firstRow, c + s.region->firstCol); });
+    s.map->pointCount = s.points->count;
+    return 0;
+}
+
 }  // namespace
 
 // ---- whole image
@@ -216,15 +295,7 @@ int BlemishBlinkerSuche1::Markieren(CI2Matrix* newImage, CI2Matrix* marks)
     return 0;
 }
 
-void BlemishBlinkerSuche1::Steps()
-{
-    if (SchnelleGaussMittelungBM(GaussGroesse, image, &work) != 0) {
-        Zero(work);
-        return;
-    }
-    BildDifferenz();
-    BlinkerMarkierung();
-}
+void BlemishBlinkerSuche1::Steps() { RunSteps(*this); }
 
 int BlemishBlinkerSuche1::ParameterInitUndCheck()
 {
@@ -247,43 +318,21 @@ int BlemishBlinkerSuche1::ParameterExit()
 
 int BlemishBlinkerSuche1::BildDifferenz() { return AbsoluteDifference(*image, work, MaxGrauwert); }
 
-int BlemishBlinkerSuche1::BlinkerMarkierung()
-{
-    const int h = MaxGrauwert / 2;
-    if (h < 1)
-        return -1;
-    Mark(work, markMap.data(), h, ObereSchwelle, UntereSchwelle, false, false);
-    return 1;
-}
+int BlemishBlinkerSuche1::BlinkerMarkierung() { return AbsoluteMarking(*this); }
 
-int BlemishBlinkerSuche1::BlinkerMarkierung(CI2Matrix* marks)
-{
-    MarksImage(markMap, rows, columns, marks);
-    return 0;
-}
+int BlemishBlinkerSuche1::BlinkerMarkierung(CI2Matrix* marks) { return MarksImageOf(*this, marks); }
 
-int BlemishBlinkerSuche1::BlemishExtraktion()
-{
-    if (points == nullptr)
-        return 0;
-    ExtractMarks(markMap, rows, columns, *points, 0, 0, Isolated);
-    map->pointCount = points->count;
-    return 0;
-}
+int BlemishBlinkerSuche1::BlemishExtraktion() { return MarksIntoMap(*this, Isolated); }
 
 int BlemishBlinkerSuche2::BildDifferenz() { return RelativeDifference(*image, work, MaxGrauwert, 0); }
 
-int BlemishBlinkerSuche2::BlinkerMarkierung()
-{
-    Mark(work, markMap.data(), 1000, ObereSchwelle, UntereSchwelle, true, false);
-    return 1;
-}
+int BlemishBlinkerSuche2::BlinkerMarkierung() { return RelativeMarking(*this, false); }
 
 int BlemishBlinkerSuche3::BildDifferenz() { return RelativeDifference(*image, work, MaxGrauwert, NennerOffset); }
 
 // ---- regions
 
-bool BlemishBlinkerSuche001::Take(CBereich* newRegion, CI2Matrix* newImage, CBlemishPixel2* newMap)
+bool gravimund::defects::BlinkerBereich::Take(CBereich* newRegion, CI2Matrix* newImage, CBlemishPixel2* newMap)
 {
     if (!Clip(newRegion, newImage, clipped))
         return false;
@@ -291,6 +340,16 @@ bool BlemishBlinkerSuche001::Take(CBereich* newRegion, CI2Matrix* newImage, CBle
     image = newImage;
     map = newMap;
     return true;
+}
+
+void gravimund::defects::BlinkerBereich::TakeSizes()
+{
+    imageRows = image->rows;
+    imageColumns = image->cols;
+    regionRows = region->lastRow - region->firstRow + 1;
+    regionColumns = region->lastCol - region->firstCol + 1;
+    twoRegionRows = 2 * regionRows;
+    twoRegionColumns = 2 * regionColumns;
 }
 
 int BlemishBlinkerSuche001::Suchen(CBereich* newRegion, CI2Matrix* newImage, CBlemishPixel2* newMap)
@@ -367,24 +426,11 @@ int BlemishBlinkerSuche001::Markieren(CBereich* newRegion, CI2Matrix* newImage, 
     return 0;
 }
 
-void BlemishBlinkerSuche001::Steps()
-{
-    if (SchnelleGaussMittelungBM(GaussGroesse, searched, &work) != 0) {
-        Zero(work);
-        return;
-    }
-    BildDifferenz();
-    BlinkerMarkierung();
-}
+void BlemishBlinkerSuche001::Steps() { RunSteps(*this); }
 
 int BlemishBlinkerSuche001::ParameterInitUndCheck()
 {
-    imageRows = image->rows;
-    imageColumns = image->cols;
-    regionRows = region->lastRow - region->firstRow + 1;
-    regionColumns = region->lastCol - region->firstCol + 1;
-    twoRegionRows = 2 * regionRows;
-    twoRegionColumns = 2 * regionColumns;
+    TakeSizes();
     work.Allocate(regionRows, regionColumns, true);
     regionCopy.Allocate(regionRows, regionColumns, false);
     Zeroed(markMap, static_cast<std::size_t>(regionRows) * regionColumns);
@@ -405,29 +451,11 @@ int BlemishBlinkerSuche001::ParameterExit()
 
 int BlemishBlinkerSuche001::BildDifferenz() { return AbsoluteDifference(*searched, work, MaxGrauwert); }
 
-int BlemishBlinkerSuche001::BlinkerMarkierung()
-{
-    const int h = MaxGrauwert / 2;
-    if (h < 1)
-        return -1;
-    Mark(work, markMap.data(), h, ObereSchwelle, UntereSchwelle, false, false);
-    return 1;
-}
+int BlemishBlinkerSuche001::BlinkerMarkierung() { return AbsoluteMarking(*this); }
 
-int BlemishBlinkerSuche001::BlinkerMarkierung(CI2Matrix* marks)
-{
-    MarksImage(markMap, regionRows, regionColumns, marks);
-    return 0;
-}
+int BlemishBlinkerSuche001::BlinkerMarkierung(CI2Matrix* marks) { return MarksImageOf(*this, marks); }
 
-int BlemishBlinkerSuche001::BlemishExtraktion()
-{
-    if (points == nullptr)
-        return 0;
-    ExtractMarks(markMap, regionRows, regionColumns, *points, region->firstRow, region->firstCol, Isolated);
-    map->pointCount = points->count;
-    return 0;
-}
+int BlemishBlinkerSuche001::BlemishExtraktion() { return MarksIntoMap(*this, Isolated); }
 
 int BlemishBlinkerSuche001::AddBlinkerPixel(int first, int last, CBlemishPixel2* from, CBlemishPixel2* to)
 {
@@ -462,11 +490,7 @@ int BlemishBlinkerSuche001::GetParameter(int* ints, double*)
 
 int BlemishBlinkerSuche002::BildDifferenz() { return RelativeDifference(*searched, work, MaxGrauwert, 0); }
 
-int BlemishBlinkerSuche002::BlinkerMarkierung()
-{
-    Mark(work, markMap.data(), 1000, ObereSchwelle, UntereSchwelle, true, false);
-    return 1;
-}
+int BlemishBlinkerSuche002::BlinkerMarkierung() { return RelativeMarking(*this, false); }
 
 int BlemishBlinkerSuche002::SetParameter(int* ints, double*)
 {
@@ -506,24 +530,14 @@ int BlemishBlinkerSuche003::GetParameter(int* ints, double* doubles)
     return 1;
 }
 
-int BlemishBlinkerSuche005::BlinkerMarkierung()
-{
-    Mark(work, markMap.data(), 1000, ObereSchwelle, UntereSchwelle, true, true);
-    return 1;
-}
+int BlemishBlinkerSuche005::BlinkerMarkierung() { return RelativeMarking(*this, true); }
 
 int BlemishBlinkerSuche005::BlemishExtraktion()
 {
-    if (points == nullptr)
-        return 0;
-    ExtractMarks(markMap, regionRows, regionColumns, *points, region->firstRow, region->firstCol,
-                 [this](int mark, int marked) {
-                     const int disagreeing = 9 - mark;
-                     return disagreeing <= MaxFehlNachbarn && marked <= MaxNachbarMarken &&
-                            marked + disagreeing <= MaxFehlSumme;
-                 });
-    map->pointCount = points->count;
-    return 0;
+    return MarksIntoMap(*this, [this](int mark, int marked) {
+        const int disagreeing = 9 - mark;
+        return disagreeing <= MaxFehlNachbarn && marked <= MaxNachbarMarken && marked + disagreeing <= MaxFehlSumme;
+    });
 }
 
 int BlemishBlinkerSuche005::SetParameter(int* ints, double* doubles)
@@ -552,19 +566,7 @@ int BlemishBlinkerSuche005::GetParameter(int* ints, double* doubles)
 
 namespace {
 
-// The region's sizes, and the searched image: the image itself when the region covers it, else
-// the region copied out.
-template <class Search>
-void TakeRegionSizes(Search& s)
-{
-    s.imageRows = s.image->rows;
-    s.imageColumns = s.image->cols;
-    s.regionRows = s.region->lastRow - s.region->firstRow + 1;
-    s.regionColumns = s.region->lastCol - s.region->firstCol + 1;
-    s.twoRegionRows = 2 * s.regionRows;
-    s.twoRegionColumns = 2 * s.regionColumns;
-}
-
+// The searched image: the image itself when the region covers it, else the region copied out.
 template <class Search>
 void TakeSearched(Search& s)
 {
@@ -585,11 +587,8 @@ int BlemishBlinkerSucheA001::Run(CBereich* newRegion, CI2Matrix* newImage, CBlem
     log.Reset();
     CTimeTable& table = *log.Table();
     Entry(table, 0, "Start Suche", regionRows, regionColumns);
-    if (!Clip(newRegion, newImage, clipped))
+    if (!Take(newRegion, newImage, newMap))
         return 0;
-    region = &clipped;
-    image = newImage;
-    map = newMap;
     WorkRelease<BlemishBlinkerSucheA001> release{*this};
     ParameterInitUndCheck();
     Entry(table, 1, "Init", regionRows, regionColumns);
@@ -607,7 +606,7 @@ int BlemishBlinkerSucheA001::Suchen(CBereich* newRegion, CI2Matrix* newImage, CB
 
 int BlemishBlinkerSucheA001::ParameterInitUndCheck()
 {
-    TakeRegionSizes(*this);
+    TakeSizes();
     work.Allocate(regionRows, regionColumns, true);
     TakeSearched(*this);
     points = EmptiedPoints(map);
@@ -622,14 +621,7 @@ int BlemishBlinkerSucheA001::ParameterExit()
     return 0;
 }
 
-int BlemishBlinkerSucheA001::BlemishExtraktion()
-{
-    if (points == nullptr)
-        return 0;
-    ExtractResponses(work, 1, [&](int r, int c) { points->AddPunktDefekt(r + region->firstRow, c + region->firstCol); });
-    map->pointCount = points->count;
-    return 0;
-}
+int BlemishBlinkerSucheA001::BlemishExtraktion() { return ResponsesIntoMap(*this, 1); }
 
 int BlemishBlinkerSucheA001::SetParameter(int* ints, double*)
 {
@@ -655,15 +647,7 @@ int BlemishBlinkerSucheA002::Suchen(CBereich* newRegion, CI2Matrix* newImage, CB
                [this] { BlinkerFilter4BM(Swl, Offset, NachbarR2, searched, &work); });
 }
 
-int BlemishBlinkerSucheA002::BlemishExtraktion()
-{
-    if (points == nullptr)
-        return 0;
-    ExtractResponses(work, NachbarGrenze,
-                     [&](int r, int c) { points->AddPunktDefekt(r + region->firstRow, c + region->firstCol); });
-    map->pointCount = points->count;
-    return 0;
-}
+int BlemishBlinkerSucheA002::BlemishExtraktion() { return ResponsesIntoMap(*this, NachbarGrenze); }
 
 int BlemishBlinkerSucheA002::SetParameter(int* ints, double* doubles)
 {
@@ -703,11 +687,8 @@ int BlemishBlinkerSucheB001::Run(CBereich* newRegion, CI2Matrix* newImage, CI2Ma
     log.Reset();
     CTimeTable& table = *log.Table();
     Entry(table, 0, "Start Suche", regionRows, regionColumns);
-    if (!Clip(newRegion, newImage, clipped))
+    if (!Take(newRegion, newImage, newMap))
         return 0;
-    region = &clipped;
-    image = newImage;
-    map = newMap;
     WorkRelease<BlemishBlinkerSucheB001> release{*this};
     ParameterInitUndCheck(counts);
     const int R = regionRows, C = regionColumns;
@@ -734,7 +715,7 @@ int BlemishBlinkerSucheB001::Run(CBereich* newRegion, CI2Matrix* newImage, CI2Ma
 
 int BlemishBlinkerSucheB001::ParameterInitUndCheck(CI2Matrix* output)
 {
-    TakeRegionSizes(*this);
+    TakeSizes();
     if (output != nullptr && !HasSize(output, regionRows, regionColumns))
         throw 8;
     work.Allocate(regionRows, regionColumns, true);
@@ -769,15 +750,7 @@ int BlemishBlinkerSucheB001::BlemishExtraktion(CI2Matrix* counts)
     return 0;
 }
 
-int BlemishBlinkerSucheB001::BlemishExtraktion()
-{
-    if (points == nullptr)
-        return 0;
-    ExtractResponses(work, NachbarGrenze,
-                     [&](int r, int c) { points->AddPunktDefekt(r + region->firstRow, c + region->firstCol); });
-    map->pointCount = points->count;
-    return 0;
-}
+int BlemishBlinkerSucheB001::BlemishExtraktion() { return ResponsesIntoMap(*this, NachbarGrenze); }
 
 int BlemishBlinkerSucheB001::SetParameter(int* ints, double*)
 {

@@ -82,7 +82,33 @@ public:
     int NennerOffset = 250;
 };
 
-class BlemishBlinkerSuche001 {
+namespace gravimund::defects {
+
+// The leading members of the region searches: the map, the image, the region (clipped to the
+// image) and their sizes, and the work image.
+struct BlinkerBereich {
+    CBlemishPixel2* map = nullptr;
+    CI2Matrix* image = nullptr;
+    CBereich* region = nullptr;
+    int imageRows = 0;
+    int imageColumns = 0;
+    int regionRows = 0;
+    int regionColumns = 0;
+    int twoRegionRows = 0;
+    int twoRegionColumns = 0;
+    gravimund::defects::ArbeitsMatrix work;
+
+protected:
+    // Stores the arguments with the region clipped to the image: false when nothing is left.
+    bool Take(CBereich* newRegion, CI2Matrix* newImage, CBlemishPixel2* newMap);
+    // The image's and the region's sizes.
+    void TakeSizes();
+    CBereich clipped;
+};
+
+}  // namespace gravimund::defects
+
+class BlemishBlinkerSuche001 : public gravimund::defects::BlinkerBereich {
 public:
     explicit BlemishBlinkerSuche001(int maxGrey = 16383) : MaxGrauwert(maxGrey) {}
     virtual ~BlemishBlinkerSuche001() = default;
@@ -108,16 +134,6 @@ public:
 
     CTimeTable* GetZeitTabelle() { return log.Table(); }
 
-    CBlemishPixel2* map = nullptr;
-    CI2Matrix* image = nullptr;
-    CBereich* region = nullptr;
-    int imageRows = 0;
-    int imageColumns = 0;
-    int regionRows = 0;
-    int regionColumns = 0;
-    int twoRegionRows = 0;
-    int twoRegionColumns = 0;
-    gravimund::defects::ArbeitsMatrix work;
     gravimund::defects::ArbeitsMatrix regionCopy;
     CI2Matrix* searched = nullptr;
     std::vector<std::uint8_t> markMap;
@@ -131,11 +147,8 @@ public:
     gravimund::defects::SchrittProtokoll log;
 
 protected:
-    // Stores the arguments with the region clipped to the image: false when nothing is left.
-    bool Take(CBereich* newRegion, CI2Matrix* newImage, CBlemishPixel2* newMap);
     // Low-pass, difference and marking; nothing is marked when the low-pass refuses.
     void Steps();
-    CBereich clipped;
 };
 
 class BlemishBlinkerSuche002 : public BlemishBlinkerSuche001 {
@@ -182,7 +195,7 @@ public:
     int MaxFehlNachbarn = 0;
 };
 
-class BlemishBlinkerSucheA001 {
+class BlemishBlinkerSucheA001 : public gravimund::defects::BlinkerBereich {
 public:
     explicit BlemishBlinkerSucheA001(int maxGrey = 16383) : MaxGrauwert(maxGrey) {}
     virtual ~BlemishBlinkerSucheA001() = default;
@@ -198,16 +211,6 @@ public:
 
     CTimeTable* GetZeitTabelle() { return log.Table(); }
 
-    CBlemishPixel2* map = nullptr;
-    CI2Matrix* image = nullptr;
-    CBereich* region = nullptr;
-    int imageRows = 0;
-    int imageColumns = 0;
-    int regionRows = 0;
-    int regionColumns = 0;
-    int twoRegionRows = 0;
-    int twoRegionColumns = 0;
-    gravimund::defects::ArbeitsMatrix work;
     gravimund::defects::ArbeitsMatrix regionCopy;
     CI2Matrix* searched = nullptr;
     int MaxGrauwert;
@@ -220,7 +223,6 @@ protected:
     // The search with the given filter step.
     template <class Filter>
     int Run(CBereich* newRegion, CI2Matrix* newImage, CBlemishPixel2* newMap, Filter filter);
-    CBereich clipped;
 };
 
 class BlemishBlinkerSucheA002 : public BlemishBlinkerSucheA001 {
@@ -236,7 +238,7 @@ public:
     int NachbarR2 = 1;
 };
 
-class BlemishBlinkerSucheB001 {
+class BlemishBlinkerSucheB001 : public gravimund::defects::BlinkerBereich {
 public:
     explicit BlemishBlinkerSucheB001(int maxGrey = 16383) : MaxGrauwert(maxGrey) {}
     virtual ~BlemishBlinkerSucheB001() = default;
@@ -256,16 +258,6 @@ public:
 
     CTimeTable* GetZeitTabelle() { return log.Table(); }
 
-    CBlemishPixel2* map = nullptr;
-    CI2Matrix* image = nullptr;
-    CBereich* region = nullptr;
-    int imageRows = 0;
-    int imageColumns = 0;
-    int regionRows = 0;
-    int regionColumns = 0;
-    int twoRegionRows = 0;
-    int twoRegionColumns = 0;
-    gravimund::defects::ArbeitsMatrix work;
     gravimund::defects::ArbeitsMatrix regionCopy;
     gravimund::defects::ArbeitsMatrix box;
     CI2Matrix* searched = nullptr;
@@ -281,5 +273,4 @@ public:
 
 private:
     int Run(CBereich* newRegion, CI2Matrix* newImage, CI2Matrix* counts, CBlemishPixel2* newMap);
-    CBereich clipped;
 };

@@ -52,10 +52,8 @@ const unsigned char* ClusterKorrekturBasis::TakeBox(int index)
     boxRow = cluster.firstRow - rowOffset;
     boxWidth = cluster.width;
     boxHeight = cluster.height;
-    const long long right = static_cast<long long>(boxColumn) + boxWidth - 1;
-    const long long bottom = static_cast<long long>(boxRow) + boxHeight - 1;
-    if (cluster.mask == nullptr || boxWidth < 1 || boxHeight < 1 || boxColumn < horizontalMargin ||
-        right > columns - 1 - horizontalMargin || boxRow < verticalMargin || bottom > rows - 1 - verticalMargin)
+    if (cluster.mask == nullptr ||
+        !BoxWithinMargins(boxRow, boxColumn, boxHeight, boxWidth, rows, columns, verticalMargin, horizontalMargin))
         return nullptr;
     boxOrigin = first + static_cast<std::ptrdiff_t>(boxRow) * columns + boxColumn;
     return cluster.mask.get();

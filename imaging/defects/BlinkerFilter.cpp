@@ -36,27 +36,38 @@ void ContrastSweep(const CI2Matrix& in, CI2Matrix& out, Rate rate)
                 out.data[r * w + k] = static_cast<std::uint16_t>(rate(in.data + r * w + k, w));
 }
 
+// The smallest of the eight contrasts of the pixel at p, or -1 once failures reach limit: the
+// left neighbour fails below Swl (strict: not above it), each other one also when it disagrees
+// with the direction the left one sets (dark: below the pixel; bright: not below it).
+long long Rating(const std::uint16_t* p, std::ptrdiff_t w, int swl, int offset, int limit, bool strict)
+{
+    const int v = *p;
+    const int left = p[-2];
+    const bool dark = v < left;
+    const auto weak = [&](long long k) { return strict ? k <= swl : k < swl; };
+    long long smallest = Contrast(v, left, offset);
+    int failures = weak(smallest) ? 1 : 0;
+    if (failures >= limit)
+        return -1;
+    for (const auto& o : kOthers) {
+        const int n = p[o[0] * w + o[1]];
+        const long long k = Contrast(v, n, offset);
+        smallest = std::min(smallest, k);
+        if ((weak(k) || (dark ? n < v : n >= v)) && ++failures >= limit)
+            return -1;
+    }
+    return smallest;
+}
+
 }  // namespace
 
 int BlinkerFilter3BM(int Swl, int Offset, CI2Matrix* in, CI2Matrix* out)
 {
     if (Offset < 1 || Swl < 1 || !Filled(in) || !Filled(out) || !SameSize(in, out))
         return -1;
-    ContrastSweep(*in, *out, [&](const std::uint16_t* p, std::ptrdiff_t w) -> long long {
-        const int v = *p;
-        const int left = p[-2];
-        const bool dark = v < left;
-        long long smallest = Contrast(v, left, Offset);
-        if (smallest <= Swl)
-            return 0;
-        for (const auto& o : kOthers) {
-            const int n = p[o[0] * w + o[1]];
-            const long long k = Contrast(v, n, Offset);
-            if (k <= Swl || (dark ? n < v : n >= v))
-                return 0;
-            smallest = std::min(smallest, k);
-        }
-        return smallest & 0xFFFF;
+    ContrastSweep(*in, *out, [&](const std::uint16_t* p, std::ptrdiff_t w) {
+        const long long smallest = Rating(p, w, Swl, Offset, 1, true);
+        return smallest < 0 ? 0 : smallest & 0xFFFF;
     });
     return 1;
 }
@@ -65,22 +76,9 @@ int BlinkerFilter4BM(int Swl, int Offset, int NachbarR2, CI2Matrix* in, CI2Matri
 {
     if (Offset < 1 || Swl < 1 || !Filled(in) || !Filled(out) || !SameSize(in, out))
         return -1;
-    ContrastSweep(*in, *out, [&](const std::uint16_t* p, std::ptrdiff_t w) -> long long {
-        const int v = *p;
-        const int left = p[-2];
-        const bool dark = v < left;
-        long long smallest = Contrast(v, left, Offset);
-        int failures = smallest < Swl ? 1 : 0;
-        if (failures >= NachbarR2)
-            return 0;
-        for (const auto& o : kOthers) {
-            const int n = p[o[0] * w + o[1]];
-            const long long k = Contrast(v, n, Offset);
-            smallest = std::min(smallest, k);
-            if ((k < Swl || (dark ? n < v : n >= v)) && ++failures >= NachbarR2)
-                return 0;
-        }
-        return (1 + smallest) & 0xFFFF;
+    ContrastSweep(*in, *out, [&](const std::uint16_t* p, std::ptrdiff_t w) {
+        const long long smallest = Rating(p, w, Swl, Offset, NachbarR2, false);
+        return smallest < 0 ? 0 : (1 + smallest) & 0xFFFF;
     });
     return 1;
 }

@@ -15,18 +15,21 @@ struct Offset {
     int c;
 };
 
-// The table of v = 0 .. M, entries held at 65535. A table that cannot be had raises 2.
+// The table of v = 0 .. M, entries held at 65535, extended over every 16-bit sample: a sample
+// above M reads the entry of M, so no look-up needs a bounds check. A table that cannot be had
+// raises 2.
 template <class Entry>
 std::vector<std::uint16_t> Table(int maximum, Entry entry)
 {
     std::vector<std::uint16_t> table;
     try {
-        table.resize(static_cast<std::size_t>(maximum) + 1);
+        table.resize(65536);
     } catch (const std::bad_alloc&) {
         throw 2;
     }
     for (int v = 0; v <= maximum; ++v)
         table[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(std::min(entry(v), 65535.0f));
+    std::fill(table.begin() + maximum + 1, table.end(), table[static_cast<std::size_t>(maximum)]);
     return table;
 }
 
@@ -55,7 +58,8 @@ constexpr std::array<Offset, R * C> Grid(const int (&rows)[R], const int (&cols)
     return out;
 }
 
-// Whether one group lies within the factor of the table, or is all dark or all bright.
+// Whether one group lies within the factor of the table, or is all dark or all bright. The table
+// may come from outside with M + 1 entries, so a sample above M is looked up as M.
 bool Unstructured(const std::uint16_t* s, int columns, int rows, int r, int c, std::span<const Offset> group,
                   const std::uint16_t* table, int maximum, int low, int high)
 {
@@ -73,14 +77,35 @@ bool Unstructured(const std::uint16_t* s, int columns, int rows, int r, int c, s
 
 }  // namespace
 
+namespace {
+
+// A sorting network of 19 comparators on values held in registers, without branches: it runs
+// once per pixel of the search kernel.
+inline int MedianOfEight(int s0, int s1, int s2, int s3, int s4, int s5, int s6, int s7)
+{
+    // Samples are 16-bit, so the difference's sign bit picks the smaller without a branch.
+    const auto order = [](int& a, int& b) {
+        const int d = a - b;
+        const int m = d & (d >> 31);
+        const int lo = b + m;
+        b = a - m;
+        a = lo;
+    };
+    order(s0, s2), order(s1, s3), order(s4, s6), order(s5, s7);
+    order(s0, s4), order(s1, s5), order(s2, s6), order(s3, s7);
+    order(s0, s1), order(s2, s3), order(s4, s5), order(s6, s7);
+    order(s2, s4), order(s3, s5);
+    order(s1, s4), order(s3, s6);
+    order(s1, s2), order(s3, s4), order(s5, s6);
+    return (s3 + s4) / 2;
+}
+
+}  // namespace
+
 int Median8(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d, std::uint16_t e, std::uint16_t f,
             std::uint16_t g, std::uint16_t h)
 {
-    std::array<std::uint16_t, 8> s = {a, b, c, d, e, f, g, h};
-    std::nth_element(s.begin(), s.begin() + 4, s.end());
-    const int fifth = s[4];
-    const int fourth = *std::max_element(s.begin(), s.begin() + 4);
-    return (fourth + fifth) / 2;
+    return MedianOfEight(a, b, c, d, e, f, g, h);
 }
 
 void BlinkerKernParameter::InitBitTiefe(std::uint16_t bits)
@@ -97,30 +122,34 @@ int BlinkerKernParameter::BlinkerSucheKern(std::uint16_t columns, std::uint16_t 
 {
     if (!(x > 0.0f) || !(y > 0.0f) || E > 8 || F > 8 || in == nullptr || out == nullptr)
         return 3;
-    const int m = maximum;
-    const std::vector<std::uint16_t> b1 = BrightTable(m, x);
-    const std::vector<std::uint16_t> b2 = BrightTable(m, y);
-    const auto B1 = [&](int v) { return static_cast<int>(b1[static_cast<std::size_t>(std::min(v, m))]); };
-    const auto B2 = [&](int v) { return static_cast<int>(b2[static_cast<std::size_t>(std::min(v, m))]); };
+    const std::vector<std::uint16_t> b1 = BrightTable(maximum, x);
+    const std::vector<std::uint16_t> b2 = BrightTable(maximum, y);
+    const std::uint16_t* B1 = b1.data();
+    const std::uint16_t* B2 = b2.data();
     const std::ptrdiff_t w = columns;
-    static constexpr Offset kOwn[8] = {{-2, -2}, {-2, 0}, {-2, 2}, {0, 2}, {2, 2}, {2, 0}, {2, -2}, {0, -2}};
-    static constexpr Offset kOther[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    for (int r = 3; r <= rows - 4; ++r)
-        for (int c = 3; c <= columns - 4; ++c) {
-            const std::uint16_t* p = in + r * w + c;
+    // NW, N, NE, E, SE, S, SW, W: the median's order; then the eight other-colour directions.
+    const std::ptrdiff_t own[8] = {-2 * w - 2, -2 * w, -2 * w + 2, 2, 2 * w + 2, 2 * w, 2 * w - 2, -2};
+    const std::ptrdiff_t other[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
+    for (int r = 3; r <= rows - 4; ++r) {
+        const std::uint16_t* p = in + r * w + 3;
+        std::uint16_t* o = out + r * w + 3;
+        for (int c = 3; c <= columns - 4; ++c, ++p, ++o) {
             const int v = *p;
-            int own = 0;
-            for (const Offset o : kOwn)
-                own += B1(p[o.r * w + o.c]) < v;
-            int other = 0;
-            if (own >= E)
-                for (const Offset o : kOther)
-                    other += p[o.r * w + o.c] > B2(p[3 * (o.r * w + o.c)]);
-            const auto n = [&](int k) { return p[kOwn[k].r * w + kOwn[k].c]; };
-            out[r * w + c] = own >= E && other <= F
-                                 ? static_cast<std::uint16_t>(Median8(n(0), n(1), n(2), n(3), n(4), n(5), n(6), n(7)))
+            int ownCount = 0;
+            for (const std::ptrdiff_t d : own)
+                ownCount += B1[p[d]] < v;
+            if (ownCount < E) {
+                *o = static_cast<std::uint16_t>(v);
+                continue;
+            }
+            int otherCount = 0;
+            for (const std::ptrdiff_t d : other)
+                otherCount += p[d] > B2[p[3 * d]];
+            *o = otherCount <= F ? static_cast<std::uint16_t>(MedianOfEight(p[own[0]], p[own[1]], p[own[2]], p[own[3]],
+                                                                      p[own[4]], p[own[5]], p[own[6]], p[own[7]]))
                                  : static_cast<std::uint16_t>(v);
         }
+    }
     return 0;
 }
 
@@ -165,7 +194,7 @@ struct Pass {
     const std::uint16_t* table;
     bool bright;
 
-    int Entry(int v) const { return table[std::min(v, static_cast<int>(levels.maximum))]; }
+    int Entry(int v) const { return table[v]; }
     bool StandsOff(int n, int t) const { return bright ? n < t : n > t; }
     bool PartnerFits(int p, int v, int t) const { return bright ? t <= p && p < v : p <= t && p <= v; }
 

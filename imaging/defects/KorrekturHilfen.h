@@ -86,6 +86,31 @@ inline bool PlanesFit(const CI2Matrix* a, const CI2Matrix* g, const CI2Matrix* c
            c->cols == a->cols;
 }
 
+// Stores three planes of one size and the map in a colour-plane correction: false, with nothing
+// stored, when the map or a plane is missing or the sizes differ.
+template <class Correction, class Map>
+bool TakePlanes(Correction& k, CI2Matrix* first, CI2Matrix* green, CI2Matrix* third, Map* map)
+{
+    if (map == nullptr || !PlanesFit(first, green, third))
+        return false;
+    k.firstPlane = first;
+    k.greenPlane = green;
+    k.thirdPlane = third;
+    k.map = map;
+    return true;
+}
+
+// Whether a box of height x width at (row, column) keeps the given margins to every edge of an
+// image of rows x columns.
+inline bool BoxWithinMargins(int row, int column, int height, int width, int rows, int columns, int verticalMargin,
+                             int horizontalMargin)
+{
+    const long long right = static_cast<long long>(column) + width - 1;
+    const long long bottom = static_cast<long long>(row) + height - 1;
+    return width >= 1 && height >= 1 && column >= horizontalMargin && right <= columns - 1 - horizontalMargin &&
+           row >= verticalMargin && bottom <= rows - 1 - verticalMargin;
+}
+
 // The plane of a four-shot image that carries the colour of image position (r, c): 0 the first,
 // 2 the third (the opposite corner of the colour cell), 1 green. pattern is the first plane's
 // (column parity) + 2 x (row parity).

@@ -25,12 +25,8 @@ float Teiler(std::uint16_t v) { return v == 0 ? 1.0f : static_cast<float>(v); }
 int RGBBlemishClusterKorrektur000::Korrektur(CI2Matrix* first, CI2Matrix* green, CI2Matrix* third,
                                              CBlemishPixel1* newMap)
 {
-    if (newMap == nullptr || !gravimund::defects::PlanesFit(first, green, third))
+    if (!gravimund::defects::TakePlanes(*this, first, green, third, newMap))
         return 0;
-    firstPlane = first;
-    greenPlane = green;
-    thirdPlane = third;
-    map = newMap;
     ParameterInitUndCheck();
     for (int i = 0; i < clusterCount; ++i)
         ClusterdefektKorrektur(i);
@@ -66,10 +62,8 @@ int RGBBlemishClusterKorrektur000::InitMatrizen(int index)
     boxRow = cluster.firstRow - rowOffset;
     boxWidth = cluster.width;
     boxHeight = cluster.height;
-    const long long right = static_cast<long long>(boxColumn) + boxWidth - 1;
-    const long long bottom = static_cast<long long>(boxRow) + boxHeight - 1;
-    if (cluster.mask == nullptr || boxWidth < 1 || boxHeight < 1 || boxColumn < horizontalMargin ||
-        right > columns - 1 - horizontalMargin || boxRow < verticalMargin || bottom > rows - 1 - verticalMargin)
+    if (cluster.mask == nullptr || !gravimund::defects::BoxWithinMargins(boxRow, boxColumn, boxHeight, boxWidth, rows,
+                                                                          columns, verticalMargin, horizontalMargin))
         return -1;
     boxSize = boxWidth * boxHeight;
     maskRowLength = boxWidth + 8;

@@ -24,12 +24,8 @@ void Line(const std::uint16_t* p, int step, double x0, double x1, double s[6])
 
 int RGBBlemishDSKorrektur000::Korrektur(CI2Matrix* first, CI2Matrix* green, CI2Matrix* third, CBlemishPixel2* newMap)
 {
-    if (newMap == nullptr || !gravimund::defects::PlanesFit(first, green, third))
+    if (!gravimund::defects::TakePlanes(*this, first, green, third, newMap))
         return 0;
-    firstPlane = first;
-    greenPlane = green;
-    thirdPlane = third;
-    map = newMap;
     ParameterInitUndCheck();
     InitPointer();
     for (int i = 0; i < doubleColumnCount; ++i)

@@ -7,12 +7,8 @@
 
 int RGBBlemishKorrektur000::Korrektur(CI2Matrix* first, CI2Matrix* green, CI2Matrix* third, CBlemishPixel* newMap)
 {
-    if (newMap == nullptr || !gravimund::defects::PlanesFit(first, green, third))
+    if (!gravimund::defects::TakePlanes(*this, first, green, third, newMap))
         return 0;
-    firstPlane = first;
-    greenPlane = green;
-    thirdPlane = third;
-    map = newMap;
     ParameterInitUndCheck();
     InitPointer();
     for (int i = 0; i < pointCount; ++i)

@@ -41,6 +41,16 @@ TEST(BayerBlinkerKernels, MedianOfEightIsTheMeanOfTheMiddleTwo)
     EXPECT_EQ(Median8(8, 1, 7, 2, 6, 3, 5, 4), 4);
     EXPECT_EQ(Median8(0, 10, 0, 10, 0, 10, 0, 10), 5);
     EXPECT_EQ(Median8(65535, 65535, 65535, 65535, 65535, 0, 0, 0), 65535);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> value(0, 20);
+    for (int k = 0; k < 2000; ++k) {
+        std::vector<std::uint16_t> s(8);
+        for (auto& v : s)
+            v = static_cast<std::uint16_t>(value(random));
+        const int m = Median8(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+        std::sort(s.begin(), s.end());
+        ASSERT_EQ(m, (s[3] + s[4]) / 2);
+    }
 }
 
 TEST(BayerBlinkerKernels, SearchKernelRefusesBadArguments)
