@@ -281,13 +281,18 @@ void RGBMoireFilter002::Estimate(uint16_t* green, uint16_t* colour1, uint16_t* c
     *colour2 = static_cast<uint16_t>(second);
 }
 
+void RGBMoireFilter002::MarkDone(uint16_t* m) const
+{
+    *m = static_cast<uint16_t>(addsDoneMark ? *m + kDone : kDone);
+}
+
 int RGBMoireFilter002::FarbKorrelation1(uint16_t* green, uint16_t* colour1, uint16_t* colour2, uint16_t* m,
                                         int direction)
 {
     if (*m >= kDone)
         return 1;
     Estimate(green, colour1, colour2, direction);
-    *m = kDone;
+    MarkDone(m);
     return 1;
 }
 
@@ -297,6 +302,6 @@ int RGBMoireFilter002::FarbKorrelation2(uint16_t* green, uint16_t* colour1, uint
     if (*m >= kDone)
         return 1;
     Estimate(green, colour1, colour2, direction1, direction2);
-    *m = kDone;
+    MarkDone(m);
     return 1;
 }

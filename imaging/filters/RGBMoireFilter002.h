@@ -114,8 +114,12 @@ protected:
     // with its own green g.
     int ColourSiteGreen(ptrdiff_t out, int g) const;
 
+    // The done mark of a re-estimated pixel: set, or (addsDoneMark) added to its mark.
+    void MarkDone(uint16_t* mark) const;
+
     static constexpr int kColourUnit = 2048;
     static constexpr int kColourShift = 11;
     int step = 0;
     bool progressEntries = false;
+    bool addsDoneMark = false;
 };

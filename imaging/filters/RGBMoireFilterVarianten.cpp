@@ -33,7 +33,7 @@ int RGBMoireFilter003::FarbKorrelation2(uint16_t* green, uint16_t* colour1, uint
     return 1;
 }
 
-RGBMoireFilter005::RGBMoireFilter005(int maxGrey) : RGBMoireFilter003(maxGrey) {}
+RGBMoireFilter005::RGBMoireFilter005(int maxGrey) : RGBMoireFilter003(maxGrey) { addsDoneMark = true; }
 RGBMoireFilter005::~RGBMoireFilter005() = default;
 
 int RGBMoireFilter005::Korrektur(CBereich_Offset* r, CI2Matrix* rIn, CI2Matrix* gIn, CI2Matrix* bIn,
@@ -68,24 +68,11 @@ int RGBMoireFilter005::PixelKorrektur2(uint16_t* greenOutput, const uint16_t* gr
     return 1;
 }
 
-int RGBMoireFilter005::FarbKorrelation1(uint16_t* green, uint16_t* colour1, uint16_t* colour2, uint16_t* m,
-                                        int direction)
-{
-    if (*m >= kDone)
-        return 1;
-    Estimate(green, colour1, colour2, direction);
-    *m = static_cast<uint16_t>(*m + kDone);
-    return 1;
-}
-
+// The diagonal neighbours are marked again, by addition.
 int RGBMoireFilter005::FarbKorrelation2(uint16_t* green, uint16_t* colour1, uint16_t* colour2, uint16_t* m,
                                         int direction1, int direction2)
 {
-    if (*m >= kDone)
-        return 1;
-    Estimate(green, colour1, colour2, direction1, direction2);
-    *m = static_cast<uint16_t>(*m + kDone);
-    return 1;
+    return RGBMoireFilter002::FarbKorrelation2(green, colour1, colour2, m, direction1, direction2);
 }
 
 int RGBMoireFilter005::PixelKorrektur4(ptrdiff_t, ptrdiff_t out)

@@ -33,9 +33,7 @@ public:
     int PixelKorrektur0(ptrdiff_t in, ptrdiff_t out) override;
     // The green mean of 002 that keeps the mark.
     int PixelKorrektur2(uint16_t* greenOutput, const uint16_t* greenInput, uint16_t* mark) override;
-    // Add the done mark instead of setting it.
-    int FarbKorrelation1(uint16_t* green, uint16_t* colour1, uint16_t* colour2, uint16_t* mark,
-                         int direction) override;
+    // Marks the diagonal neighbours as 002 does; the done mark of 005 is added, not set.
     int FarbKorrelation2(uint16_t* green, uint16_t* colour1, uint16_t* colour2, uint16_t* mark, int direction1,
                          int direction2) override;
     // Green at a marked colour site from its neighbours (unit 2048); red and blue scaled by the

@@ -81,12 +81,15 @@ FilterImage Saddle(int rows, int cols, int row, int col, int level, int valley, 
     return green;
 }
 
-std::vector<RGBMoireFilter002*> Corrections(RGBMoireFilter002& f002, RGBMoireFilter003& f003,
-                                            RGBMoireFilter005& f005, RGBMoireFilter006& f006,
-                                            RGBMoireFilter007& f007)
-{
-    return {&f002, &f003, &f005, &f006, &f007};
-}
+// One object of each correcting variant.
+struct Corrections {
+    std::vector<RGBMoireFilter002*> All() { return {&f002, &f003, &f005, &f006, &f007}; }
+    RGBMoireFilter002 f002{16383};
+    RGBMoireFilter003 f003{16383};
+    RGBMoireFilter005 f005{16383};
+    RGBMoireFilter006 f006{16383};
+    RGBMoireFilter007 f007{16383};
+};
 
 TEST(FuzzySet, TableRisesLinearlyBetweenTheLimits)
 {
@@ -299,12 +302,8 @@ TEST(RgbMoireFilters, FlatAndRampGreenLeaveEveryPlaneAsItCame)
         EXPECT_EQ(scene.redOut.samples, std::vector<uint16_t>(scene.redOut.samples.size(), 0));
         EXPECT_EQ(scene.blueOut.samples, std::vector<uint16_t>(scene.blueOut.samples.size(), 0));
 
-        RGBMoireFilter002 f002(16383);
-        RGBMoireFilter003 f003(16383);
-        RGBMoireFilter005 f005(16383);
-        RGBMoireFilter006 f006(16383);
-        RGBMoireFilter007 f007(16383);
-        for (RGBMoireFilter002* filter : Corrections(f002, f003, f005, f006, f007)) {
+        Corrections corrections;
+        for (RGBMoireFilter002* filter : corrections.All()) {
             ASSERT_EQ(scene.Run(*filter), 0);
             EXPECT_TRUE(Scene::IsWindow(scene.redOut, scene.red, region));
             EXPECT_TRUE(Scene::IsWindow(scene.greenOut, scene.green, region));
@@ -437,12 +436,8 @@ TEST(RgbMoireFilters, ZonePlateRunsStayInRangeAndLeaveTheBorderAsCopied)
     const CBereich_Offset region = Region(2, 2, 97, 129, 1);
     Scene scene(100, 132, region);
     scene.SetGreen(ZonePlate(100, 132, 16383));
-    RGBMoireFilter002 f002(16383);
-    RGBMoireFilter003 f003(16383);
-    RGBMoireFilter005 f005(16383);
-    RGBMoireFilter006 f006(16383);
-    RGBMoireFilter007 f007(16383);
-    for (RGBMoireFilter002* filter : Corrections(f002, f003, f005, f006, f007)) {
+    Corrections corrections;
+    for (RGBMoireFilter002* filter : corrections.All()) {
         ASSERT_EQ(scene.Run(*filter), 0);
         int changed = 0;
         const int rows = scene.redOut.matrix.rows;
@@ -469,11 +464,7 @@ TEST(RgbMoireFilters, ZonePlateRunsStayInRangeAndLeaveTheBorderAsCopied)
 TEST(RgbMoireFilters, EachVariantLogsItsSteps)
 {
     Scene scene(24, 24, Region(0, 0, 23, 23));
-    RGBMoireFilter002 f002(16383);
-    RGBMoireFilter003 f003(16383);
-    RGBMoireFilter005 f005(16383);
-    RGBMoireFilter006 f006(16383);
-    RGBMoireFilter007 f007(16383);
+    Corrections c;
     const std::vector<std::string> three = {"Start Antimoire : 0 0 0 0 ", "erstellen der Bildcopy : 24 24 0 0 ",
                                             "Klassifikation : 24 24 0 0 ", "Gruenkorrektur : 24 24 0 0 ",
                                             "Rot-Blau Korrektur : 24 24 0 0 "};
@@ -486,7 +477,7 @@ TEST(RgbMoireFilters, EachVariantLogsItsSteps)
                                               "Klassifikation : 20 20 400 0",      "Gruenkorrektur : 16 16 3007 0",
                                               "Gruenkorrektur : 12 12 2977 0"};
     const std::pair<RGBMoireFilter002*, const std::vector<std::string>*> cases[] = {
-        {&f002, &three}, {&f003, &three}, {&f005, &four}, {&f006, &counted}, {&f007, &counted}};
+        {&c.f002, &three}, {&c.f003, &three}, {&c.f005, &four}, {&c.f006, &counted}, {&c.f007, &counted}};
     for (const auto& [filter, expected] : cases) {
         ASSERT_EQ(scene.Run(*filter), 0);
         EXPECT_EQ(gravimund::test::Entries(*filter->GetZeitTabelle()), *expected);
