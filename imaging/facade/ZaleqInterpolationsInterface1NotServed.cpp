@@ -47,7 +47,6 @@ int ZaleqInterpolationsInterface1::ToneMappingRGB(int, CI2Matrix*, CI2Matrix*, C
 int ZaleqInterpolationsInterface1::ToneMapping(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ToneMappingEinzel(int, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::ToneMapping2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::FarbRauschTiefwertFilter(int, CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::RGBDynamikanpassung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::RGBDynamikanpassung2(int, int*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::DesmearPur(int, CI2Matrix*) { return kNotServed; }
