@@ -119,17 +119,8 @@ int RGBMoireFilter006::Korrektur(CBereich_Offset* r, CI2Matrix* rIn, CI2Matrix* 
 
 int RGBMoireFilter006::GruenKruemmung(const uint16_t* centre, int k) { return RangeCurvature(centre, k); }
 
-int RGBMoireFilter006::GruenAufBlauKlassifizierung()
-{
-    PixelKlassifizierung(greenIn->data + cellIn + inCols1);
-    return PixelKlassifizierung0(cellIn + inCols1, cellOut + outCols1);
-}
-
-int RGBMoireFilter006::GruenAufRotKlassifizierung()
-{
-    PixelKlassifizierung(greenIn->data + cellIn);
-    return PixelKlassifizierung0(cellIn, cellOut);
-}
+// The classification of 006 only marks.
+int RGBMoireFilter006::PixelKorrektur0(ptrdiff_t in, ptrdiff_t out) { return PixelKlassifizierung0(in, out); }
 
 int RGBMoireFilter006::PixelKlassifizierung0(ptrdiff_t, ptrdiff_t out)
 {

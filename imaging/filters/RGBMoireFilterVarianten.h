@@ -51,8 +51,8 @@ public:
     int Korrektur(CBereich_Offset* region, CI2Matrix* redIn, CI2Matrix* greenIn, CI2Matrix* blueIn,
                   CI2Matrix* redOut, CI2Matrix* greenOut, CI2Matrix* blueOut) override;
     int GruenKruemmung(const uint16_t* centre, int k) override;
-    int GruenAufBlauKlassifizierung() override;
-    int GruenAufRotKlassifizierung() override;
+    // The classification's marks without the pull towards green: PixelKlassifizierung0.
+    int PixelKorrektur0(ptrdiff_t in, ptrdiff_t out) override;
     // b at the eight neighbours and 4 × b at the site; colours unchanged. Returns 1.
     virtual int PixelKlassifizierung0(ptrdiff_t in, ptrdiff_t out);
     // The green mean of 002 at a marked green site (mark kept), then red and blue rescaled so
