@@ -104,6 +104,22 @@ TEST(BildFFT, ACentredDeltaKernelConvolvesToTheInput)
     ExpectNear(out, in);
 }
 
+TEST(BildFFT, DeconvolutionByACentredDeltaGivesTheInputBack)
+{
+    // With a tiny noise constant every factor is 1 up to rounding: the kernel's (−1)^(k+l)
+    // spectrum and the (−1)^(x+y) factor cancel.
+    BildFFT01 fft;
+    const int ints[2] = {0, 0};
+    const double doubles[2] = {0.0, 1.0e-12};
+    fft.SetParameter(ints, doubles);
+    FilterImage in = FilterImage::Random(8, 16, 12, 4000);
+    FilterImage kernel(8, 16);
+    kernel.at(4, 8) = 1;
+    FilterImage out(8, 16);
+    fft.BildEntfaltung(in.get(), kernel.get(), out.get());
+    ExpectNear(out, in);
+}
+
 TEST(BildFFT, DeconvolutionAlwaysPassesTheZeroFrequency)
 {
     // A noise constant far above every |Q|² lets only frequency (0, 0) through: the result is
