@@ -113,7 +113,8 @@ void SiemensSternAnalyse00::GetSuche(double& threshold, double& deviationFactor,
 
 int SiemensSternAnalyse00::Kontrast(double radius, double angle, CI2Matrix* image, int normalisation) const
 {
-    if (image == nullptr || image->data == nullptr || !(std::fabs(radius) < 1e9))
+    // The sampler covers 1 / e of a turn: e below 1 (or NaN) is no arc.
+    if (image == nullptr || image->data == nullptr || !(std::fabs(radius) < 1e9) || !(arcDivisor_ >= 1.0))
         return 0;
     const int column = centreColumn_ + static_cast<int>(std::cos(angle) * radius);
     const int row = centreRow_ + static_cast<int>(std::sin(angle) * radius);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -12,9 +11,11 @@
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CTimeTable.h"
 #include "imaging/base/ProzessPrm.h"
-#include "imaging/base/ProzessPrmListe.h"
 #include "imaging/base/VektorMatrixAlgorithmenInterface.h"
+#include "imaging/scan/ParameterSatzListe.h"
 #include "imaging/scan/SiemensSternAnalyse00.h"
+
+using namespace gravimund::scan;
 
 namespace {
 
@@ -193,15 +194,10 @@ int SiemensSternAnalyseInterface1::GetParameterIdFromName(int* id, const char* n
 
 int SiemensSternAnalyseInterface1::ExportParameterSatz(int id, int number, ProzessPrmListe* list)
 {
-    const Beschreibung* set = Finde(id);
-    if (list == nullptr || set == nullptr)
-        return 0;
-    const Satz* satz = SatzFuer(id);
-    const int key[3] = {kFacadeKey, id, number};
-    ProzessPrm record;
-    record.Init(3, key, set->ints, satz->ints, set->doubles, satz->doubles, satz->name);
-    list->DeletePrmByKey(3, key);
-    list->InsertPrm(INT_MAX, record);
+    if (const Beschreibung* set = Finde(id)) {
+        const Satz* satz = SatzFuer(id);
+        SatzExportieren(list, kFacadeKey, id, number, set->ints, satz->ints, set->doubles, satz->doubles, satz->name);
+    }
     return 0;
 }
 
@@ -215,12 +211,8 @@ int SiemensSternAnalyseInterface1::ExportAlleParameterSaetze(ProzessPrmListe* li
 int SiemensSternAnalyseInterface1::ImportParameterSatz(int id, int number, ProzessPrmListe* list)
 {
     const Beschreibung* set = Finde(id);
-    const int key[3] = {kFacadeKey, id, number};
     ProzessPrm record;
-    if (list == nullptr || set == nullptr || list->FindPrmByKey(3, key, record) != 0)
-        return 0;
-    // A record from a list file may be shorter than the set: it would be read past its end.
-    if (record.iPrmLen < set->ints || record.dPrmLen < set->doubles)
+    if (set == nullptr || !SatzFinden(list, kFacadeKey, id, number, set->ints, set->doubles, record))
         return 0;
     SetParameterName(id, record.name);
     return SetParameter(id, record.iPrm, record.dPrm);
@@ -235,22 +227,14 @@ int SiemensSternAnalyseInterface1::ImportAlleParameterSaetze(ProzessPrmListe* li
 
 int SiemensSternAnalyseInterface1::EntferneParameterSatz(int id, int number, ProzessPrmListe* list)
 {
-    const int key[3] = {kFacadeKey, id, number};
-    if (list != nullptr)
-        list->DeletePrmByKey(3, key);
+    SatzEntfernen(list, kFacadeKey, id, number);
     return 0;
 }
 
 int SiemensSternAnalyseInterface1::GetParameterSatzNummern(int id, int capacity, int* count, int* numbers,
                                                             ProzessPrmListe* list)
 {
-    int n = 0;
-    ProzessPrm record;
-    for (int i = 0; list != nullptr && numbers != nullptr && n < capacity && list->GetPrmAt(i, record) == 0; ++i)
-        if (record.oPrmLen >= 3 && record.oPrm[0] == kFacadeKey && record.oPrm[1] == id)
-            numbers[n++] = record.oPrm[2];
-    if (count != nullptr)
-        *count = n;
+    SatzNummern(list, kFacadeKey, id, capacity, count, numbers);
     return 0;
 }
 

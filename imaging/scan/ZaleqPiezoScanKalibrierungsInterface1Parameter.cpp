@@ -1,14 +1,13 @@
 // The piezo-scan facade's parameter sets, progress parameters and parameter-record lists.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "imaging/base/MonitorPointerParameters.h"
 #include "imaging/base/ProzessPrm.h"
-#include "imaging/base/ProzessPrmListe.h"
 #include "imaging/scan/DistanceScanImage004.h"
 #include "imaging/scan/DistanceScanImage006.h"
+#include "imaging/scan/ParameterSatzListe.h"
 #include "imaging/scan/ZaleqPiezoScanKalibrierungsInterface1.h"
 
 namespace {
@@ -140,8 +139,6 @@ int ZaleqPiezoScanKalibrierungsInterface1::GetParameterName(int id, char* text)
 
 int ZaleqPiezoScanKalibrierungsInterface1::ExportParameterSatz(int id, int number, ProzessPrmListe* list)
 {
-    if (list == nullptr)
-        return 0;
     int n = 0;
     int d = 0;
     GetParameterLen(id, &n, &d);
@@ -150,11 +147,7 @@ int ZaleqPiezoScanKalibrierungsInterface1::ExportParameterSatz(int id, int numbe
     GetParameter(id, ints.data(), doubles.data());
     char name[64] = {};
     GetParameterName(id, name);
-    const int key[3] = {kFacadeKey, id, number};
-    ProzessPrm record;
-    record.Init(3, key, n, ints.data(), d, doubles.data(), name);
-    list->DeletePrmByKey(3, key);
-    list->InsertPrm(INT_MAX, record);
+    gravimund::scan::SatzExportieren(list, kFacadeKey, id, number, n, ints.data(), d, doubles.data(), name);
     return 0;
 }
 
@@ -166,15 +159,11 @@ int ZaleqPiezoScanKalibrierungsInterface1::ExportAlleParameterSaetze(ProzessPrmL
 
 int ZaleqPiezoScanKalibrierungsInterface1::ImportParameterSatz(int id, int number, ProzessPrmListe* list)
 {
-    const int key[3] = {kFacadeKey, id, number};
-    ProzessPrm record;
-    if (list == nullptr || list->FindPrmByKey(3, key, record) != 0)
-        return 0;
-    // A record from a list file may be shorter than the set: it would be read past its end.
     int n = 0;
     int d = 0;
     GetParameterLen(id, &n, &d);
-    if (record.iPrmLen < n || record.dPrmLen < d)
+    ProzessPrm record;
+    if (!gravimund::scan::SatzFinden(list, kFacadeKey, id, number, n, d, record))
         return 0;
     std::vector<int> ints(record.iPrm, record.iPrm + record.iPrmLen);
     std::vector<double> doubles(record.dPrm, record.dPrm + record.dPrmLen);
@@ -191,21 +180,13 @@ int ZaleqPiezoScanKalibrierungsInterface1::ImportAlleParameterSaetze(ProzessPrmL
 
 int ZaleqPiezoScanKalibrierungsInterface1::EntferneParameterSatz(int id, int number, ProzessPrmListe* list)
 {
-    const int key[3] = {kFacadeKey, id, number};
-    if (list != nullptr)
-        list->DeletePrmByKey(3, key);
+    gravimund::scan::SatzEntfernen(list, kFacadeKey, id, number);
     return 0;
 }
 
 int ZaleqPiezoScanKalibrierungsInterface1::GetParameterSatzNummern(int id, int capacity, int* count, int* numbers,
                                                                    ProzessPrmListe* list)
 {
-    int n = 0;
-    ProzessPrm record;
-    for (int i = 0; list != nullptr && numbers != nullptr && n < capacity && list->GetPrmAt(i, record) == 0; ++i)
-        if (record.oPrmLen >= 3 && record.oPrm[0] == kFacadeKey && record.oPrm[1] == id)
-            numbers[n++] = record.oPrm[2];
-    if (count != nullptr)
-        *count = n;
+    gravimund::scan::SatzNummern(list, kFacadeKey, id, capacity, count, numbers);
     return 0;
 }
