@@ -1,0 +1,93 @@
+// The image window's measurement buttons with the Measure page of a property sheet, offscreen.
+#include "app/image/VykImgWnd.h"
+
+#include "app/image/BitmapResource.h"
+#include "app/measure/CPropertyMeasure.h"
+#include "app/measure/FormManager.h"
+#include "app/pages/CPropertyFunc.h"
+#include "app/util/CAlphaToolBar.h"
+#include "tests/app/image/ImgWndFixture.h"
+
+#include <QAction>
+
+#include <memory>
+
+namespace {
+
+class VykImgWndMeasureTest : public ImgWndFixture {
+protected:
+    void SetUp() override
+    {
+        ImgWndFixture::SetUp();
+        InstallProgramBitmapLookup();
+        cmdProc->SetOptionalTabs(0x3F, false);
+        frame.sheet = std::make_unique<CPropertyFunc>();
+        FillShown(*cmdProc->GetImg(2), 640, 480);
+        window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
+        ASSERT_TRUE(window->Create());
+        window->resize(700, 560);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        frame.sheet.reset();
+        SetBitmapLookup({});
+        ImgWndFixture::TearDown();
+    }
+    CPropertyMeasure& Page() { return frame.sheet->measurePage; }
+    void Press(int command)
+    {
+        window->ToolBar()->Action(command)->trigger();
+    }
+    bool Checked(int command) { return (window->View().checked & ImgWndBits::ForCommand(command)) != 0; }
+
+    QWidget pageParent;
+    std::unique_ptr<VykImgWnd> window;
+};
+
+TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
+{
+    // Before the page's window exists the buttons do nothing.
+    Press(35005);
+    EXPECT_FALSE(Checked(35005));
+
+    Page().Create(&pageParent);
+    window->UpdateToolBar();
+    ASSERT_TRUE(window->ToolBar()->Action(35005)->isEnabled());
+    FormManager* manager = Page().GetFormManager();
+    ASSERT_NE(manager, nullptr);
+
+    Press(35005);
+    EXPECT_TRUE(Checked(35005));
+    EXPECT_EQ(window->tool, OverlayWindowIF::kShapeTool);
+    EXPECT_EQ(window->ActiveOverlay(), manager);
+    Press(35005);
+    EXPECT_FALSE(Checked(35005));
+    EXPECT_EQ(window->ActiveOverlay(), nullptr) << "nothing is measured any more";
+    EXPECT_EQ(window->tool, OverlayWindowIF::kNoTool);
+
+    Press(35006);
+    EXPECT_TRUE(Checked(35006));
+    EXPECT_NE(manager->Flags() & FormManager::kScaleExists, 0) << "the bar comes from the preset";
+    Press(35006);
+    EXPECT_FALSE(Checked(35006));
+
+    // Select shapes is offered once something is measured, and checked while selecting.
+    Press(35005);
+    EXPECT_FALSE(window->ToolBar()->Action(35003)->isEnabled()) << "no shape yet";
+    manager->OnLButtonDown(QPointF(100, 100), QPoint(100, 100), 0);
+    manager->OnMouseMove(QPointF(200, 150), QPoint(200, 150));
+    manager->OnLButtonUp();
+    ASSERT_EQ(manager->Forms().size(), 2u) << "the scale bar and the line";
+    window->UpdateToolBar();
+    ASSERT_TRUE(window->ToolBar()->Action(35003)->isEnabled());
+    Press(35003);
+    EXPECT_TRUE(Checked(35003));
+    EXPECT_EQ(window->tool, OverlayWindowIF::kSelectTool);
+    Press(35003);
+    EXPECT_FALSE(Checked(35003));
+    EXPECT_EQ(window->tool, OverlayWindowIF::kNoTool);
+    cmdProc->Exit();
+}
+
+} // namespace
