@@ -219,6 +219,8 @@ bool FormManager::HasScaleBar() const
 
 void FormManager::RemoveAllForms()
 {
+    // A property dialog must not outlive its form.
+    ShowDialog(nullptr);
     selection_.clear();
     drawingOrder_.clear();
     forms_.clear();

@@ -569,4 +569,35 @@ TEST_F(MeasurePageTest, TheCalibrationDialogsOkReplacesANameOnlyWhenTheUserAgree
     EXPECT_EQ(model.Calibrations().Count(), 2);
 }
 
+// A dialog that reads its form once more when it goes, as the scale bar's dialog does.
+class FormReadingDialog : public FormDialogIF {
+public:
+    FormReadingDialog(FormPropertiesIF* form, std::vector<int>& ids) : form_(form), ids_(ids) {}
+    ~FormReadingDialog() override { ids_.push_back(form_->GetId()); }
+    int TemplateId() override { return form_->GetDialogId(); }
+    void SetForm(FormPropertiesIF* form) override { form_ = form; }
+    void ApplyEnter() override {}
+    OverlayObjectIF* CalibLineOverlay() override { return nullptr; }
+
+private:
+    FormPropertiesIF* form_;
+    std::vector<int>& ids_;
+};
+
+TEST_F(MeasurePageTest, AFormsDialogGoesBeforeTheFormsAreRemoved)
+{
+    std::vector<int> closedOn;
+    model.SetDialogFactory([&closedOn](FormPropertiesIF* form) -> std::unique_ptr<FormDialogIF> {
+        return form ? std::make_unique<FormReadingDialog>(form, closedOn) : nullptr;
+    });
+    Init();
+    DrawLine({100, 100}, {300, 100});
+    FormManager& manager = *model.GetFormManager();
+    model.ShowFormDialog(manager.Forms().back().get());
+    ASSERT_NE(model.Dialog(), nullptr);
+    manager.RemoveAllForms();
+    EXPECT_EQ(model.Dialog(), nullptr);
+    EXPECT_EQ(closedOn, std::vector<int>{1});
+}
+
 } // namespace
