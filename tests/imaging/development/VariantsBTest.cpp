@@ -84,6 +84,70 @@ TEST(DevelopmentVariantsB, CellDevelopmentWritesCellColoursMeansBetweenThemAndMi
     EXPECT_EQ(out.At(11, 5), out.At(6, 5));
 }
 
+// The pair variants mirror their borders about the edges of the computed range: B004 one row
+// and one or two columns, B006 three rows and three or four columns, B009 five or six columns
+// on the left (its first computed pixels are overwritten).
+TEST(DevelopmentVariantsB, PairVariantsMirrorAboutTheirRangesEdges)
+{
+    struct Case {
+        development_test::Factory<BMBildEntwicklungB001> make;
+        int top;                  // rows above the range
+        int leftEven, leftOdd;    // columns left of the range in rows 0, 2, … and 1, 3, … (offset 0)
+        int rightEven, rightOdd;  // columns right of it
+    };
+    const Case cases[] = {
+        {Variants()[3], 1, 1, 2, 1, 2},
+        {Variants()[5], 3, 4, 3, 4, 3},
+        {Variants()[8], 3, 6, 5, 4, 3},
+    };
+    const int rows = 16, cols = 20;
+    for (const Case& c : cases) {
+        Parameters p(16383);
+        const auto variant = c.make();
+        p.HandTo(*variant);
+        Bayer mosaic(rows, cols);
+        std::mt19937 random(2);
+        for (int i = 0; i < rows * cols; ++i)
+            mosaic.data[i] = static_cast<uint16_t>(random() % 16384);
+        for (uint16_t& entry : p.lut)
+            entry = static_cast<uint16_t>(random() % 16384);
+        Rgb8 out(rows, cols);
+        ASSERT_EQ(variant->Entwicklung(&mosaic, &out), 0);
+        for (int r = c.top; r < rows - c.top; ++r) {
+            const int left = r % 2 == 0 ? c.leftEven : c.leftOdd, right = r % 2 == 0 ? c.rightEven : c.rightOdd;
+            for (int j = 0; j < left; ++j)
+                EXPECT_EQ(out.At(r, j), out.At(r, 2 * left - 1 - j)) << "row " << r << " column " << j;
+            for (int j = cols - right; j < cols; ++j)
+                EXPECT_EQ(out.At(r, j), out.At(r, 2 * (cols - right) - 1 - j)) << "row " << r << " column " << j;
+            EXPECT_NE(out.At(r, left), out.At(r, left + 1)) << "row " << r << " starts its computed range";
+        }
+        for (int i = 0; i < c.top; ++i) {
+            EXPECT_EQ(out.At(i, 7), out.At(2 * c.top - 1 - i, 7)) << "row " << i;
+            EXPECT_EQ(out.At(rows - 1 - i, 7), out.At(rows - 2 * c.top + i, 7)) << "row " << rows - 1 - i;
+        }
+    }
+}
+
+// B004 averages green at the green sites: (4 s + the four diagonals) >> 3, minus black.
+TEST(DevelopmentVariantsB, B004AveragesTheGreenOfGreenSites)
+{
+    Parameters p;
+    p.ints = {3, 255, 0};
+    BMBildEntwicklungB004 variant;
+    p.HandTo(variant);
+    Bayer mosaic(10, 12);
+    std::mt19937 random(6);
+    for (int i = 0; i < 10 * 12; ++i)
+        mosaic.data[i] = static_cast<uint16_t>(3 + random() % 200);
+    Rgb8 out(10, 12);
+    ASSERT_EQ(variant.Entwicklung(&mosaic, &out), 0);
+    const auto m = [&](int r, int c) { return mosaic.data[r * 12 + c]; };
+    for (const auto& [r, c] : {std::pair{2, 3}, std::pair{3, 4}, std::pair{5, 6}}) {
+        const int green = ((4 * m(r, c) + m(r - 1, c - 1) + m(r - 1, c + 1) + m(r + 1, c - 1) + m(r + 1, c + 1)) >> 3) - 3;
+        EXPECT_EQ(out.Pixel(r, c)[1], green) << r << ", " << c;
+    }
+}
+
 TEST(DevelopmentVariantsB, TheClipLevelsLimitTheColoursBeforeTheMatrix)
 {
     Parameters p(16383);
@@ -139,6 +203,41 @@ TEST(DevelopmentVariantsB, TheRowGreenDifferenceCarriesTheBlackOffsetTwice)
         const std::vector<uint8_t> pixel = out.At(4, 6);
         EXPECT_EQ(pixel[0], black == 0 ? 200 : 180 - black) << black;
         EXPECT_EQ(pixel[1], 180 - black);
+    }
+}
+
+// A red site in a field of red 200, green 100 and blue 50 with one green sample raised to 255:
+// B006's weight |(2 N4 − K8) >> 5| = 5 when the sample is one of the site's K8, B007's
+// (Σ d over N4) >> 2 = 19 >> 2 = 4 when it is a diagonal of the site's left green neighbour.
+// With the K8 sample raised, B008 and B009 pull their differences by (19 · 1024) >> 12 = 4:
+// B008 red 100 + 96, blue 100 + min(−60 + 4, 0); B009's extended estimates give green 95,
+// red 95 + 101 and blue 95 − 57.
+TEST(DevelopmentVariantsB, GreenDifferencesAroundASitePullItsChromaTowardsGreen)
+{
+    struct Case {
+        const char* name;
+        development_test::Factory<BMBildEntwicklungB001> make;
+        int row, col;
+        std::vector<uint8_t> pixel;
+    };
+    const Case cases[] = {
+        {"B006", Variants()[5], 4, 5, {195, 100, 55}},
+        {"B007", Variants()[6], 5, 4, {196, 100, 54}},
+        {"B008", Variants()[7], 4, 5, {196, 100, 44}},
+        {"B009", Variants()[8], 4, 5, {196, 95, 38}},
+    };
+    for (const Case& c : cases) {
+        Parameters p;
+        const auto variant = c.make();
+        p.HandTo(*variant);
+        Bayer mosaic(14, 16);
+        for (int r = 0; r < 14; ++r)
+            for (int col = 0; col < 16; ++col)
+                mosaic.data[r * 16 + col] = static_cast<uint16_t>(r % 2 == 0 && col % 2 == 0 ? 200 : r % 2 == 1 && col % 2 == 1 ? 50 : 100);
+        mosaic.data[c.row * 16 + c.col] = 255;
+        Rgb8 out(14, 16);
+        ASSERT_EQ(variant->Entwicklung(&mosaic, &out), 0);
+        EXPECT_EQ(out.At(6, 6), c.pixel) << c.name;
     }
 }
 
