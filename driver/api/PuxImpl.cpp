@@ -71,6 +71,7 @@ PuxImpl::PuxImpl()
     : currentTraceRecord_(emptyTraceRecord()), startTraceRecord_(emptyTraceRecord())
 {
     std::memcpy(traceWindowTitle_.data(), kTraceWindowTitle, sizeof(kTraceWindowTitle));
+    ReadModuleVersion();
 }
 
 PuxImpl::~PuxImpl() = default;
@@ -156,8 +157,6 @@ int32_t PuxImpl::WriteSharedTraceRecord(const TraceControlRecord* record)
 {
     return record && WriteSharedTraceRecordWords(*record) ? puxOK : puxErrArgument;
 }
-
-void PuxImpl::ReportModules(uint32_t) {}
 
 bool PuxImpl::TraceExit(unsigned index) const
 {
@@ -267,8 +266,6 @@ bool PuxImpl::StartUsbBackEnd()
 }
 
 
-int32_t PuxImpl::GetVersion(int32_t, puxVersion* pVer) { return pVer ? puxErrMissing : puxErrArgument; }
-
 int32_t PuxImpl::GetCameraTypeInfo(int32_t type, int32_t subtype, CameraTypeInfo* pCTS)
 {
     return BuildCameraTypeInfo(type, subtype, pCTS);
@@ -296,6 +293,7 @@ int32_t PuxImpl::Dispose(CameraGuid guid, void* pV, uint32_t code)
         if (!pV) {
             return puxErrArgument;
         }
+        std::lock_guard lock(versionMutex_);
         std::memcpy(pV, fixedFileInfo_.data(), fixedFileInfo_.size());
         return puxOK;
     }

@@ -178,12 +178,19 @@ private:
     // The camera access library's flash progress, handed on to the stored progress procedure.
     static int32_t FirmwareProgressCallback(int32_t state, int32_t value, int32_t unused, intptr_t driver);
     bool FireWireUp() const { return fireWireUp_.load(); }
+    // Reads the module's version record and fixed file information; sets the status.
+    void ReadModuleVersion();
     bool UsbUp() const { return usbUp_.load(); }
 
     std::filesystem::path modulePath_;
     mutable std::mutex callbackMutex_;
     puxClientCallback clientCallback_ = nullptr;
     intptr_t clientUser_ = 0;
+    // The module's own version, read from its version resource: status 0 read, 2 no module
+    // or resource, 7 no memory; the fixed file information of "FXVI".
+    mutable std::mutex versionMutex_;
+    int32_t moduleStatus_ = 2;
+    puxVersion moduleVersion_{};
     std::array<uint8_t, 52> fixedFileInfo_{};
     TraceMask processExitMask_;
     TraceMask processEntryMask_;

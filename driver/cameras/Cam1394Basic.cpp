@@ -4,6 +4,7 @@
 #include "driver/api/PuxImpl.h"
 #include "driver/api/timing.h"
 #include "driver/cameras/CameraFamily.h"
+#include "driver/cameras/FireWireDefectBlock.h"
 #include "driver/cameras/LittleEndian.h"
 #include "driver/cameras/LumxBinding.h"
 
@@ -25,8 +26,6 @@ constexpr int32_t kPlaceholderModel = 25;
 
 constexpr int32_t kDefectArea = 86;
 constexpr uint32_t kDefectTimeoutMs = 10000;
-constexpr uint16_t kDefectMark = 0x2345;
-constexpr size_t kDefectEntriesAt = 8;
 
 constexpr int32_t kDispatchType5Words = 4;
 constexpr int32_t kDispatchFirstTable = 35;
@@ -107,7 +106,11 @@ Cam1394Basic::Shading::Sources Cam1394Basic::ShadingSources()
         [this] { return Shading::FrameSize{camInfo_.SensorX, camInfo_.SensorY}; },
         [this] { return camInfo_.BitDepth; },
         [this] { return Gains(); },
-        nullptr,
+        // The flags that hold back the frame messages of a stopped or restarting acquisition.
+        [this] {
+            acquisition_.stop.store(false);
+            acquisition_.restarting.store(false);
+        },
     };
 }
 
@@ -382,10 +385,8 @@ bool Cam1394Basic::ReadDefectBlock()
                                 kDefectTimeoutMs) != 0) {
         return false;
     }
-    const uint8_t* block = defectBlock_->data();
-    const uint16_t count = le::Get16(block + 2);
-    if (le::Get16(block) == kDefectMark && count != 0) {
-        defects_ = {count, block + kDefectEntriesAt};
+    if (const auto list = ParseDefectBlock({defectBlock_->data(), length})) {
+        defects_ = {list->bytes, defectBlock_->data() + list->offset};
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // access library: register commands, camera memory and the acquisitions of the library. The
 // internal type that the registry sets decides most of what it does.
 
+#include "driver/cameras/Cam1394BasicAutoExposure.h"
 #include "driver/cameras/Cam1394BasicColorMatrix.h"
 #include "driver/cameras/Cam1394BasicDIBLut.h"
 #include "driver/cameras/Cam1394BasicFocus.h"
@@ -43,8 +44,10 @@ public:
     using Focus = Cam1394BasicFocus;
     using Trigger = Cam1394BasicTrigger;
     using DIBLut = Cam1394BasicDIBLut;
+    using AutoExposure = Cam1394BasicAutoExposure;
     friend class Cam1394BasicTrigger;
     friend class Cam1394BasicDIBLut;
+    friend class Cam1394BasicAutoExposure;
 
     static constexpr size_t kDefectBlockBytes = 32768;
     static constexpr uint32_t kDefaultErrorPolicy = 10;
@@ -213,7 +216,7 @@ protected:
     ColorMatrix colorMatrixFeature_;
     Focus focusFeature_;
     Shading shadingFeature_;
-    AutoExposureIF autoExposureFeature_;
+    AutoExposure autoExposureFeature_{*this};
     Gamma gammaFeature_;
     Trigger triggerFeature_{*this};
     DIBLut dibLutFeature_{*this};

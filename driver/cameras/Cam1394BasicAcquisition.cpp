@@ -23,6 +23,7 @@ constexpr int32_t kStartWhileBusy = 22;
 constexpr int32_t kRefused = 8;
 constexpr int32_t kNoLive = 11;
 constexpr int32_t kFocusRegionOutside = 34;
+constexpr int32_t kExposureRegionOutside = 35;
 constexpr int32_t kFullSensorRefused = 49;
 constexpr int32_t kLibraryBusy = 33;
 constexpr int32_t kSecondStartBusy = 30;
@@ -205,9 +206,17 @@ int32_t Cam1394Basic::StartAcquisition(const puxAcquisParams* record, puxImg** l
         SetAcquisitionRecord(saved);
         return result;
     };
+    const auto inImage = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        return left >= 0 && top >= 0 && right >= left && bottom >= top && right <= geometry.Width &&
+               bottom <= geometry.Height;
+    };
+    if (puxRect region{}; autoExposureFeature_.ControlActive(region) &&
+                          !inImage(region.left, region.top, region.right, region.bottom)) {
+        return refuse(kExposureRegionOutside);
+    }
     if (const auto region = focusFeature_.CallbackRegion()) {
         const auto [left, top, right, bottom] = *region;
-        if (left < 0 || top < 0 || right < left || bottom < top || right > geometry.Width || bottom > geometry.Height) {
+        if (!inImage(left, top, right, bottom)) {
             return refuse(kFocusRegionOutside);
         }
     }

@@ -45,7 +45,8 @@ public:
         std::function<uint32_t()> bitDepth;
         // The four white-balance gains in the order of the processing parameters.
         std::function<Gains()> whiteBalanceGains;
-        // Clears the two message flags of the camera that a black reference resets.
+        // Clears the two message flags of the camera that a black reference resets: the stop
+        // flag of the message list and the restart-in-progress flag.
         std::function<void()> clearMessageFlags;
     };
     // What an acquisition about to start asks of the shading.

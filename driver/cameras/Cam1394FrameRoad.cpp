@@ -235,6 +235,7 @@ void Cam1394Basic::OnFrameProcessed(LUMX_IMAGE& image)
     if (gammaFeature_.GetGammaState() != 0 && image.Channels != uint32_t(LUMX_CHANNELS_DIB)) {
         gammaFeature_.ApplyGammaToImage(image);
     }
+    autoExposureFeature_.OnFrame(&image);
     puxRect rect{};
     bool rectPending = false;
     {

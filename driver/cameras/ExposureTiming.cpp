@@ -252,6 +252,19 @@ bool ExposureTiming::GetTicksAndTime(uint32_t& low, uint32_t& high, uint8_t ttMo
     return false;
 }
 
+uint32_t ExposureTiming::ComputeLimits(uint32_t ticks) const
+{
+    const uint32_t limited = LimitTicks(ticks, Speed);
+    const uint64_t factor = BinningCorrection ? TimingBinningFactor(ModeRow) : 1;
+    uint64_t us = uint64_t(MicroSecondsOfTicks(ModeRow, Speed, limited, false)) * factor;
+    if (Type == 4) {
+        us = std::min<uint64_t>(us, kMaxMicroSeconds4);
+    } else if (Type == 5) {
+        us = std::min<uint64_t>(us, kMaxMicroSeconds5);
+    }
+    return uint32_t(std::min<uint64_t>(us, kNoTime - 1));
+}
+
 uint32_t ExposureTiming::TicksToMicroSecondsBinned(uint32_t ticks) const
 {
     if (Type > 20) {

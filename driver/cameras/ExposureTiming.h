@@ -46,6 +46,10 @@ struct ExposureTiming {
     // false for the other types.
     bool GetTicksAndTime(uint32_t& low, uint32_t& high, uint8_t ttMode, int32_t row, int32_t speed, int32_t lineParam);
     uint32_t TicksToMicroSecondsBinned(uint32_t ticks) const;
+    // The time that Refresh turns back into the ticks at the stored mode row and speed: the
+    // ticks held at the speed's limit, in microseconds with the binning correction when it is
+    // on, held as SetTime holds types 4 and 5; never kNoTime.
+    uint32_t ComputeLimits(uint32_t ticks) const;
 
     // Types 17 and 18: microseconds to ticks and back, for a mode id and speed.
     uint32_t ToTicks(uint32_t us, int32_t speed, int32_t mode) const;

@@ -145,7 +145,8 @@ AMBREL_API int32_t AmbrSim_RequestFrame(uint32_t idLo, uint32_t idHi);
 AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // Size 0 drops the contents. One more content: frame n of an acquisition receives content n
 // modulo their count. Without contents an image frame is a header of 20 words (12 bits, frame
-// number n + 1, exposure 1000) followed by a ramp of samples.
+// number n + 1, the exposure ticks of its set) followed by the scene at that exposure and the
+// current gain.
 AMBREL_API int32_t AmbrSim_AddFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
 // 0 once the running acquisition reported `count` frames, 1 after the time-out or without one.
 AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs);

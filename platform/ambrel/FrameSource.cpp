@@ -10,8 +10,12 @@
 namespace vyk::ambrel {
 
 FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests,
-                         std::optional<SceneLook> scene)
-    : acquisition_(acquisition), script_(std::move(script)), scene_(scene), requests_(requests)
+                         SceneLookOfSet scene, std::int32_t sequenceLength)
+    : acquisition_(acquisition),
+      script_(std::move(script)),
+      scene_(std::move(scene)),
+      sequenceLength_(std::clamp<std::int32_t>(sequenceLength, 1, AMBR_MAX_TRANSFER_ENTRIES)),
+      requests_(requests)
 {
 }
 
@@ -120,6 +124,7 @@ std::uint32_t writeDefaultFrame(void* buffer, std::uint32_t size, std::int64_t n
     }
     r.bits = look.bits;
     r.exposureMs = look.exposureMs;
+    r.gain = {look.gain, look.gain, look.gain};
     r.seconds = seconds;
     r.seed = number;
     simulation::RenderScene(r, std::span<std::uint16_t>(frame).subspan(kHeaderWords));
@@ -161,7 +166,8 @@ void FrameSource::run()
             std::memcpy(frame->Buffer, content.data(), length);
         } else if (frame && frame->Buffer && !dataTransfer) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-            length = writeDefaultFrame(frame->Buffer, frame->Size, n, scene_.value_or(SceneLook{}), seconds);
+            const std::int32_t set = acquisition_.Sequence[static_cast<std::size_t>(n % sequenceLength_)];
+            length = writeDefaultFrame(frame->Buffer, frame->Size, n, scene_ ? scene_(set) : SceneLook{}, seconds);
         }
         data_ = {frame ? frame->Buffer : nullptr, length};
         for (std::int32_t status : script_.statuses) {

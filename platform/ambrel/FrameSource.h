@@ -7,9 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,7 +28,7 @@ struct FrameScript {
 };
 
 // How a camera's unscripted frames show the scene: its sensor, colour mask (at the sensor's
-// first pixel) and bit depth, and the window, binning and exposure of the acquisition's set.
+// first pixel) and bit depth, and the window, binning, exposure and gain of the frame's set.
 struct SceneLook {
     int sensorWidth = 2080;
     int sensorHeight = 1542;
@@ -41,16 +41,22 @@ struct SceneLook {
     int binning = 1;
     double exposureMs = 20;
     std::uint32_t exposureTicks = 1000;  // as the frame header reports it
+    double gain = 1;
 };
+
+// The look of a frame taken with the given feature set, read when the frame is taken, so that
+// a set changed while the acquisition runs shows in the next frames.
+using SceneLookOfSet = std::function<SceneLook(std::int32_t set)>;
 
 // The thread of one started acquisition: it fills the registered buffers in turn and reports
 // each frame's statuses through the acquisition's callback, for the record's frame count (-1
 // without end). A data transfer (flag 1) reports its data record {buffer, length} instead of
-// the frame's record.
+// the frame's record. Frame n is taken with the set of the acquisition's sequence entry n modulo
+// `sequenceLength`.
 class FrameSource : public std::enable_shared_from_this<FrameSource> {
 public:
     FrameSource(const AmbrAcquisition& acquisition, FrameScript script, std::int32_t requests = 0,
-                std::optional<SceneLook> scene = std::nullopt);
+                SceneLookOfSet scene = {}, std::int32_t sequenceLength = 1);
     ~FrameSource();
     FrameSource(const FrameSource&) = delete;
     FrameSource& operator=(const FrameSource&) = delete;
@@ -70,7 +76,8 @@ private:
 
     AmbrAcquisition acquisition_;
     FrameScript script_;
-    std::optional<SceneLook> scene_;
+    SceneLookOfSet scene_;
+    std::int32_t sequenceLength_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     AmbrDataRecord data_{};
     mutable std::mutex mutex_;

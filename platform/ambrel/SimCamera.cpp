@@ -1,5 +1,6 @@
 #include "platform/ambrel/SimCamera.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -24,17 +25,27 @@ std::vector<std::uint8_t> versionReply(int selector)
     return reply;
 }
 
-// Frame features a plausible colour camera reports: readout, binning, gains, exposure,
-// signal lines and the sensor window.
+// Frame features a plausible colour camera reports: readout, binning, gains, exposure ticks
+// (48 and 49), signal lines and the sensor window.
 std::vector<SimFeature> defaultFeatures()
 {
     return {{0, 0, 0xFFFF, 0xFFFF, 0},      {1, 0x1100, 0x4400, 0xFF00, 0x1100}, {2, 0, 0xFFFF, 0xFFFF, 0},
             {3, 0, 0x0FFF, 0x0FFF, 0},      {4, 0, 3, 3, 0},                     {5, 0, 1023, 0xFFFF, 256},
             {7, 0, 1023, 0xFFFF, 256},      {16, 0, 0x7FF, 0x7FF, 0},            {24, 0, 0x2F, 0x2F, 0},
+            {48, 1, 0xFFFF, 0xFFFF, 100},   {49, 0, 0xFFFF, 0xFFFF, 0},
             {26, 0, 0xFFFF, 0xFFFF, 0},     {28, 0, 0xFFFF, 0xFFFF, 0},          {44, 1, 0xFFFF, 0xFFFF, 100},
             {45, 0, 0xFFFF, 0xFFFF, 0},     {64, 0, 2080, 0xFFFF, 0},            {65, 0, 1542, 0xFFFF, 0},
             {66, 0, 2080, 0xFFFF, 2080},    {67, 0, 1542, 0xFFFF, 1542}};
 }
+
+// The sensor's clock: 12288 exposure ticks take 2.288 s, and every exposure has a fixed part
+// of 3357144 / 12288 us for the reset of the pixels.
+constexpr double kTickUs = 2288000.0 / 12288.0;
+constexpr double kExposureBaseUs = 3357144.0 / 12288.0;
+// The analogue amplifier: each code step above the reference code is 0.001765 decades.
+constexpr double kGainDecadesPerStep = 0.001765;
+constexpr std::int32_t kExposureLow = 48;
+constexpr std::int32_t kExposureHigh = 49;
 
 }  // namespace
 
@@ -49,18 +60,40 @@ void SimCamera::setFeatures(std::vector<SimFeature> table)
     }
 }
 
-SceneLook SimCamera::sceneLook() const
+SceneLook SimCamera::sceneLook(std::int32_t set) const
 {
     SceneLook look;
-    for (const SimFeature& feature : features) {
+    const bool validSet = set >= 0 && set < kFeatureSets;
+    bool hasExposure = false;
+    std::uint32_t ticks = 0;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const SimFeature& feature = features[i];
         if (feature.id == 66 && feature.maximum > 0) {
             look.sensorWidth = look.width = feature.maximum;
         }
         if (feature.id == 67 && feature.maximum > 0) {
             look.sensorHeight = look.height = feature.maximum;
         }
+        const std::vector<std::int32_t>& values = sets[validSet ? static_cast<std::size_t>(set) : 0];
+        if (!validSet || i >= values.size()) {
+            continue;
+        }
+        const auto half = static_cast<std::uint32_t>(values[i]) & 0xFFFF;
+        if (feature.id == kExposureLow) {
+            hasExposure = true;
+            ticks |= half;
+        } else if (feature.id == kExposureHigh) {
+            ticks |= half << 16;
+        }
     }
     look.mosaic = colour ? simulation::Mosaic::RGGB : simulation::Mosaic::Mono;
+    if (hasExposure) {
+        look.exposureTicks = ticks;
+        look.exposureMs = (ticks * kTickUs + kExposureBaseUs) / 1000.0;
+    }
+    const AmbrSimRegisters& r = registers.state();
+    const int steps = (r.Gain[0].Code & 0x3FF) - (r.Gain[1].Code & 0x3FF);
+    look.gain = std::pow(10.0, steps * kGainDecadesPerStep);
     return look;
 }
 

@@ -46,6 +46,7 @@ struct SimCamera {
     AmbrConnectionCallback connectionCallback = nullptr;
     intptr_t connectionUser = 0;
     std::int32_t transferMode = -1;  // -1 while no frame transfer is open
+    std::int32_t transferSets = 1;   // entries of the open frame transfer: the sequence's length
     // What an opened frame transfer reports per frame: the default sensor's 12-bit samples after
     // the 20-word header.
     std::uint32_t frameBytes = 2080u * 1542u * 2u + 40u;
@@ -70,9 +71,12 @@ struct SimCamera {
 
     // Replaces the feature table; every set starts with the features' values.
     void setFeatures(std::vector<SimFeature> table);
-    // How unscripted frames show the scene: the sensor is the widest window the features allow
-    // (66 and 67), colour cameras carry a red-first mask.
-    SceneLook sceneLook() const;
+    // How unscripted frames taken with a feature set show the scene: the sensor is the widest
+    // window the features allow (66 and 67), colour cameras carry a red-first mask; the
+    // exposure is the set's ticks (48 the low, 49 the high half) on the sensor's clock and the
+    // gain that of the current gain register against the reference one. A camera without an
+    // exposure feature, or a set out of range, keeps the look's defaults.
+    SceneLook sceneLook(std::int32_t set) const;
 };
 
 // A plausible camera: version replies, an FPGA with both capabilities, a feature table, the

@@ -289,6 +289,7 @@ std::int32_t Simulator::openFrameTransfer(std::uint64_t id, AmbrFrameTransferReq
     for (AmbrFrameTransferEntry& entry : entries) {
         entry.FrameSize = camera->frameBytes;
     }
+    camera->transferSets = request->Count;
     if (camera->transferMode < 0) {
         camera->transferMode = 0;
     }
@@ -332,8 +333,14 @@ std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition
     camera->acquisition = *acquisition;
     camera->started = true;
     camera->acquiring = true;
+    // Each frame reads its set when it is taken: a set changed on line shows in the next frames.
+    SceneLookOfSet look = [this, id](std::int32_t set) {
+        std::lock_guard frameLock(mutex_);
+        const SimCamera* taking = find(id);
+        return taking ? taking->sceneLook(set) : SceneLook{};
+    };
     auto source = std::make_shared<FrameSource>(*acquisition, camera->frames, std::exchange(camera->frameRequests, 0),
-                                                camera->sceneLook());
+                                                std::move(look), camera->transferSets);
     previous = std::exchange(sources_[id], source);
     lock.unlock();
     if (previous) {

@@ -11,12 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,6 +177,115 @@ struct Arrivals {
         return seen;
     }
 };
+
+// The driver's version from the resource the build embedded, and the USB library's two.
+TEST(DriverExports, VersionsOfTheDriverAndOfTheUsbLibrary)
+{
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    uint32_t success = 0;
+    ASSERT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, 0x80000003, &success), 0);
+    auto version = EXPORTED(driver, puxGetVersion);
+    puxVersion untouched{};
+    std::memset(&untouched, 0x5A, sizeof untouched);
+    for (const int32_t comp : {8, -1}) {
+        puxVersion v = untouched;
+        EXPECT_EQ(version(comp, &v), 8) << comp;
+        EXPECT_EQ(std::memcmp(&v, &untouched, sizeof v), 0) << comp;
+    }
+    EXPECT_EQ(version(0, nullptr), 8);
+
+    puxVersion own{};
+    ASSERT_EQ(version(0, &own), 0);
+    EXPECT_EQ(std::string(own.text), "libpuxorin.so accessing cameras of Kelvora\xC3\x86 series");
+    EXPECT_EQ(own.major, 1u);
+    EXPECT_EQ(own.minor, 0u);
+    struct stat status {};
+    ASSERT_EQ(::stat(builtDriver().c_str(), &status), 0);
+    std::tm local{};
+    ::localtime_r(&status.st_mtime, &local);
+    EXPECT_EQ(own.year, uint32_t(local.tm_year + 1900));
+    EXPECT_EQ(own.month, uint32_t(local.tm_mon + 1));
+    EXPECT_EQ(own.day, uint32_t(local.tm_mday));
+
+    std::array<uint8_t, 52> info{};
+    ASSERT_EQ(EXPORTED(driver, puxDispose)(0, 0, info.data(), PUX_FOURCC('F', 'X', 'V', 'I')), 0);
+    // Signature, structure version 1.0, file and product version 1.0.0.0, the rest 0.
+    std::array<uint8_t, 52> expected{0xBD, 0x04, 0xEF, 0xFE, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(info, expected);
+
+    // Without a current camera the camera's components are not there.
+    for (const int32_t comp : {3, 4, 5}) {
+        puxVersion v{};
+        EXPECT_EQ(version(comp, &v), 8) << comp;
+    }
+    puxVersion library{};
+    ASSERT_EQ(version(6, &library), 0);
+    EXPECT_EQ(library.major, 4u);
+    EXPECT_EQ(library.minor, 2u);
+    EXPECT_STREQ(library.text, "USB camera library simulator 4.2");
+    puxVersion usbDriver{};
+    ASSERT_EQ(version(7, &usbDriver), 0);
+    EXPECT_EQ(usbDriver.major, 3u);
+    EXPECT_EQ(usbDriver.minor, 1u);
+    EXPORTED(driver, puxExit)();
+}
+
+// Whether the test process itself holds a module of the file name.
+bool Loaded(const char* fileName)
+{
+    return ::dl_iterate_phdr(
+               [](dl_phdr_info* info, size_t, void* name) {
+                   const std::string path = info->dlpi_name ? info->dlpi_name : "";
+                   return path.ends_with(std::string("/") + static_cast<const char*>(name)) ? 1 : 0;
+               },
+               const_cast<char*>(fileName)) != 0;
+}
+
+// A traced puxInit2 writes the modules it runs with, and what it did not find.
+TEST(DriverExports, TheModuleReportOfATracedInit)
+{
+    ::setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    const auto report = [](const fs::path& file) {
+        Driver driver(file);
+        EXPECT_TRUE(driver.loaded());
+        TraceControlRecord record{};
+        record.size = sizeof record;
+        record.tag = PUX_TRACE_TAG;
+        record.exitMask[kInit2 / 32] |= 1u << (kInit2 % 32);
+        EXPECT_EQ(EXPORTED(driver, puxDispose)(0, 0, &record, PUX_FOURCC('R', 'P', 'R', 'T')), 0);
+        std::string text;
+        {
+            StderrCapture capture;
+            uint32_t success = 0;
+            EXPORTED(driver, puxInit2)(nullptr, 0, 0x80000003, &success);
+            text = capture.text();
+        }
+        EXPORTED(driver, puxExit)();
+        return text;
+    };
+    const std::string running = report(builtDriver());
+    const fs::path folder = platform::programFolder();
+    EXPECT_NE(running.find((folder / "libpuxorin.so").string() + "   running\n"), std::string::npos) << running;
+    EXPECT_NE(running.find((folder / "liblumbrix.so").string() + "  running\n"), std::string::npos) << running;
+    for (const char* file : {"libgravimund.so", "libambrel.so", "libtorfex.so"}) {
+        EXPECT_NE(running.find((folder / file).string() + " running\n"), std::string::npos) << file << running;
+    }
+
+    test::TempFolder alone;
+    fs::copy_file(builtDriver(), alone / "libpuxorin.so");
+    const std::string missing = report(alone / "libpuxorin.so");
+    EXPECT_NE(missing.find((alone / "libpuxorin.so").string() + "   running\n"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("LumbriX.dll not found\n"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("TorFex_API.dll not loaded\n"), std::string::npos) << missing;
+    // Modules another test of this process left loaded are found, as they should be.
+    if (!Loaded("libgravimund.so")) {
+        EXPECT_NE(missing.find("Gravimund.dll not found\n"), std::string::npos) << missing;
+    }
+    if (!Loaded("libambrel.so")) {
+        EXPECT_NE(missing.find("Ambrel.dll not found\n"), std::string::npos) << missing;
+    }
+}
 
 TEST(DriverExports, CameraArrivalsReachTheClientCallback)
 {

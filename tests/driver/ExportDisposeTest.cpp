@@ -140,9 +140,8 @@ TEST_F(ExportDispose, FixedFileInformationIsFiftyTwoBytes)
     unsigned char info[60];
     std::memset(info, 0xAB, sizeof info);
     EXPECT_EQ(dispose(info, PUX_FOURCC('F', 'X', 'V', 'I')), 0);
-    for (size_t i = 0; i < 52; ++i) {
-        EXPECT_EQ(info[i], 0) << i;
-    }
+    const unsigned char signature[] = {0xBD, 0x04, 0xEF, 0xFE};
+    EXPECT_EQ(std::memcmp(info, signature, sizeof signature), 0);
     EXPECT_EQ(info[52], 0xAB);
 }
 

@@ -225,6 +225,112 @@ TEST_F(FireWireCamera, OpensThroughTheDriverAndCloses)
     EXPECT_EQ(calls(AMBR_FN_DISCONNECT_CAMERA), disconnects + 1);
 }
 
+// The continuous exposure control on frames of a known brightness (a type-0 camera, 16-bit
+// samples / 16): what each frame reports to the client.
+TEST_F(FireWireCamera, TheExposureControlReportsByTheFramesBrightness)
+{
+    const uint32_t low = LowOf(20, 7);
+    add(low);
+    start();
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    puxAcquisParams record = camera->AcquisitionRecord();
+    record.ccdtransferCode = 0;
+    camera->SetAcquisitionRecord(record);
+    auto* control = dynamic_cast<Cam1394Basic::AutoExposure*>(camera->GetAutoExposureIF());
+    ASSERT_NE(control, nullptr);
+    struct Reports {
+        std::vector<uint32_t> ticks;
+        static void PUX_STDCALL report(uint32_t ticks, intptr_t user) { reinterpret_cast<Reports*>(user)->ticks.push_back(ticks); }
+    };
+    // A grey frame of 8 x 4 samples at 1000 ticks.
+    const auto frameOf = [](std::vector<uint16_t>& plane, uint16_t value) {
+        plane.assign(32, value);
+        LUMX_IMAGE frame{};
+        frame.Plane = plane.data();
+        frame.Channels = 1;
+        frame.Width = 8;
+        frame.Height = 4;
+        frame.BitsPerSample = 12;
+        frame.Ticks = 1000;
+        return frame;
+    };
+    const uint32_t limited = camera->MicroSecondsToTicks(100000, record.mode, 0);
+    const uint32_t ofZero = camera->MicroSecondsToTicks(0, record.mode, 0);
+    struct Case {
+        const char* what;
+        uint16_t sample;
+        double target;
+        uint32_t active;
+        std::vector<uint32_t> reported;
+    };
+    const Case cases[] = {
+        {"at the target", 2048, 128 / 255.0, 1, {}},
+        {"within 4/255 of it", 2048, 128 / 255.0 * (1 + 3.9 / 255), 1, {}},
+        {"at half the target: f is held at 1.5", 1024, 128 / 255.0, 1, {1502}},  // (1000 + 1.46) * 1.5
+        {"dark", 0, 0.5, 1, {}},
+        {"limited to 100000 us", 1024, 128 / 255.0, 0x80000000u + 100000, {limited}},
+        {"bit 31 alone: the ticks of 0 us", 1024, 128 / 255.0, 0x80000000u, {ofZero}},
+    };
+    for (const Case& c : cases) {
+        Reports reports;
+        puxExpCtrl request{};
+        request.bActive = c.active;
+        request.targetbrightness = c.target;
+        request.roi[2] = 8;
+        request.roi[3] = 4;
+        request.pExpCallback = &Reports::report;
+        ASSERT_EQ(control->ActivateExposureControl(&request, intptr_t(&reports)), 0);
+        std::vector<uint16_t> plane;
+        const LUMX_IMAGE frame = frameOf(plane, c.sample);
+        control->OnFrame(&frame);
+        EXPECT_EQ(reports.ticks, c.reported) << c.what;
+    }
+    // A region three samples wide gives no measurement: nothing reported.
+    Reports reports;
+    puxExpCtrl narrow{};
+    narrow.bActive = 1;
+    narrow.targetbrightness = 0.5;
+    narrow.roi[2] = 3;
+    narrow.roi[3] = 4;
+    narrow.pExpCallback = &Reports::report;
+    ASSERT_EQ(control->ActivateExposureControl(&narrow, intptr_t(&reports)), 0);
+    std::vector<uint16_t> plane;
+    const LUMX_IMAGE frame = frameOf(plane, 100);
+    control->OnFrame(&frame);
+    EXPECT_TRUE(reports.ticks.empty());
+    EXPECT_EQ(control->ActivateExposureControl(nullptr, 0), 8);
+    narrow.roi[2] = 0;
+    EXPECT_EQ(control->ActivateExposureControl(&narrow, 0), 8) << "an empty region";
+    EXPECT_EQ(control->EnableExposureReports(3, 4), 0);
+    EXPECT_EQ(control->Reports(), (std::array<uint32_t, 2>{3, 4}));
+}
+
+// The USB firmware operations on a FireWire camera: the USB family's alone.
+TEST_F(FireWireCamera, UsbFirmwareOperationsAreRefused)
+{
+    const uint32_t low = LowOf(20, 7);
+    add(low);
+    start();
+    Cam1394Basic* camera = open(low);
+    ASSERT_NE(camera, nullptr);
+    const CameraGuid guid = makeGuid(low, kHigh);
+    std::array<uint8_t, 64> buffer{};
+    uint32_t request = 0;
+    puxUsbVersions versions{};
+    const std::pair<const char*, int32_t> answers[] = {
+        {"UpdateFirmwareUsb", camera->UpdateFirmwareUsb(buffer.data(), uint32_t(buffer.size()), &request, nullptr, 0)},
+        {"Dispose USBA", pux().Dispose(guid, buffer.data(), 0x55534241)},
+        {"USBVersionFromData", pux().USBVersionFromData(guid, &versions)},
+        {"InternalUSBUpdateFirmware",
+         pux().InternalUSBUpdateFirmware(guid, buffer.data(), uint32_t(buffer.size()), &request, nullptr, 0)},
+    };
+    const int32_t expected[] = {19, 8, 18, 31};
+    for (size_t i = 0; i < std::size(answers); ++i) {
+        EXPECT_EQ(answers[i].second, expected[i]) << answers[i].first;
+    }
+}
+
 TEST_F(FireWireCamera, DisplayTablesAndTheirDirection)
 {
     const uint32_t low = LowOf(20, 3);
@@ -330,13 +436,20 @@ TEST_F(FireWireCamera, DefectBlocksAndTheirLimit)
 {
     const uint32_t listed = LowOf(20, 5);
     const uint32_t oversized = LowOf(20, 6);
+    const uint32_t overlong = LowOf(20, 8);
     add(listed);
     add(oversized);
+    add(overlong);
     std::vector<uint8_t> block(64, 0);
     block[0] = 0x45;
     block[1] = 0x23;
     block[2] = 3;
     ASSERT_EQ(sim<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(listed, kHigh, 86, 0, block.data(),
+                                                                        uint32_t(block.size())),
+              0);
+    // A list longer than the block: what is handed on ends with the block.
+    block[3] = 0x40;
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetMemory)>("AmbrSim_SetMemory")(overlong, kHigh, 86, 0, block.data(),
                                                                         uint32_t(block.size())),
               0);
     std::vector<uint8_t> large(40000, 0x45);
@@ -347,6 +460,9 @@ TEST_F(FireWireCamera, DefectBlocksAndTheirLimit)
     Cam1394Basic* camera = open(listed);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->Defects().count, 3);
+    camera = open(overlong);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->Defects().count, 64 - 8);
     camera = open(oversized);
     ASSERT_NE(camera, nullptr) << "a block too large for the buffer is left unread";
     EXPECT_EQ(camera->Defects().count, 0);
@@ -385,6 +501,29 @@ private:
     int32_t model_;
 };
 
+// A camera whose acquisition flags the test reads.
+class FlagCamera : public Cam1394Basic {
+public:
+    using Cam1394Basic::Cam1394Basic;
+    FireWireAcquisitionState& State() { return acquisition_; }
+};
+
+TEST_F(FireWireCamera, ABlackReferenceClearsTheStopAndRestartFlags)
+{
+    const uint32_t low = LowOf(20, 4);
+    add(low);
+    start();
+    pux().Registry().SetFactory([](uint32_t l, uint32_t h, int32_t model) { return std::make_shared<FlagCamera>(l, h, model); });
+    auto* camera = dynamic_cast<FlagCamera*>(open(low));
+    ASSERT_NE(camera, nullptr);
+    // As a stopped acquisition and a restart after a live error leave them.
+    camera->State().stop.store(true);
+    camera->State().restarting.store(true);
+    camera->GetShadingIF()->GetBlackRefEx(nullptr, 0, 100);
+    EXPECT_FALSE(camera->State().stop.load());
+    EXPECT_FALSE(camera->State().restarting.load());
+}
+
 TEST_F(FireWireCamera, ModelIndexesOutsideTheFamily)
 {
     const uint32_t low = LowOf(24, 9);
@@ -407,6 +546,30 @@ TEST_F(FireWireCamera, ModelIndexesOutsideTheFamily)
     model = 25;
     EXPECT_EQ(pux().OpenCamera(makeGuid(low, kHigh)), 2);
 }
+
+// Component 4 of the version query: the current camera's firmware text and its model's name.
+TEST_F(FireWireCamera, TheFirmwareVersionEndsWithTheModelsName)
+{
+    const uint32_t low = LowOf(20, 3);
+    add(low);
+    start();
+    int32_t model = 8;
+    pux().Registry().SetFactory([&model](uint32_t l, uint32_t h, int32_t) {
+        return std::make_shared<ModelCamera>(l, h, model);
+    });
+    ASSERT_NE(open(low), nullptr);
+    LumxVersion firmware{};
+    ASSERT_EQ(LUMX_GetCameraVersion(low, kHigh, 0, &firmware), 0);
+    puxVersion version{};
+    ASSERT_EQ(pux().GetVersion(4, &version), 0);
+    EXPECT_EQ(std::string(version.text), std::string(firmware.Text) + " (Kelvora CWscan)");
+    pux().CloseCamera(makeGuid(low, kHigh));
+    model = 21;
+    ASSERT_NE(open(low), nullptr);
+    ASSERT_EQ(pux().GetVersion(4, &version), 0);
+    EXPECT_EQ(std::string(version.text), std::string(firmware.Text)) << "nothing for model index 21";
+}
+
 
 TEST_F(FireWireCamera, MemoryByteOfTheVariant)
 {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -549,7 +550,218 @@ TEST_F(FireWireAcquisition, AScanModeOfAScanningCameraHasNoGeometry)
         puxImgInfo out{};
         EXPECT_EQ(EXPORTED(driver_, puxGetAcquisitionInfo)(kScanLo, kScanHi, &asked, &out), c.answer) << c.mode;
     }
+    // Nor does the exposure search take a scan mode.
+    puxAcquisParams scan = record;
+    scan.mode = 7;
+    puxExpCtrl control{};
+    control.roi[2] = 16;
+    control.roi[3] = 16;
+    EXPECT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(kScanLo, kScanHi, &control, &scan, 0), 19);
     EXPORTED(driver_, puxCloseCamera)(kScanLo, kScanHi);
+}
+
+// Frames of the simulated scene (no scripted contents), measured as they are delivered.
+class FireWireSceneFrames : public FireWireAcquisition {
+protected:
+    struct Seen {
+        uint32_t ticks;
+        double brightness;  // mean of the three planes, 0-1 of full scale
+        double brightest;   // the highest level the brightest hundredth of a plane reaches, 0-1
+    };
+    void SetUp() override
+    {
+        FireWireAcquisition::SetUp();
+        ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetFrameContent)(lo_, hi_, nullptr, 0), 0);
+        client_.onCompletion = [this](int32_t status, puxImg* image) {
+            if (status != 0 || !image || image->channels != 3) {
+                return;
+            }
+            const size_t samples = size_t(image->dimX) * size_t(image->dimY);
+            const double full = double(image->bitmask);
+            double sum = 0;
+            uint16_t brightest = 0;
+            for (const void* plane : {image->pRed, image->pGreen, image->pBlue}) {
+                const auto* p = static_cast<const uint16_t*>(plane);
+                std::vector<uint16_t> sorted(p, p + samples);
+                const auto top = sorted.begin() + std::ptrdiff_t(samples * 99 / 100);
+                std::nth_element(sorted.begin(), top, sorted.end());
+                brightest = std::max(brightest, *top);
+                for (size_t i = 0; i < samples; ++i) {
+                    sum += p[i];
+                }
+            }
+            {
+                std::lock_guard lock(seenMutex_);
+                seen_.push_back({image->stdTicks, sum / (3.0 * double(samples) * full), brightest / full});
+            }
+            seenChanged_.notify_all();
+        };
+    }
+    void TearDown() override
+    {
+        FireWireAcquisition::TearDown();
+        client_.onCompletion = nullptr;
+    }
+    // Waits for `count` more measured frames than so far and gives the last of them.
+    Seen next(size_t count)
+    {
+        std::unique_lock lock(seenMutex_);
+        const size_t wanted = seen_.size() + count;
+        EXPECT_TRUE(seenChanged_.wait_for(lock, 60s, [&] { return seen_.size() >= wanted; }));
+        return seen_.empty() ? Seen{} : seen_.back();
+    }
+    puxExpCtrl wholeImage(double target)
+    {
+        const puxImgInfo geometry = info();
+        puxExpCtrl control{};
+        control.bActive = 1;
+        control.targetbrightness = target;
+        control.roi[2] = int32_t(geometry.DimX);
+        control.roi[3] = int32_t(geometry.DimY);
+        return control;
+    }
+    uint32_t ticksOf(uint32_t us) { return EXPORTED(driver_, puxMicroSecondsToTicks)(lo_, hi_, us, record_.mode, 0); }
+
+    std::mutex seenMutex_;
+    std::condition_variable seenChanged_;
+    std::vector<Seen> seen_;
+};
+
+// The exposure and gain set while live reach the camera: the next frames carry the new ticks
+// and show the scene scaled by them.
+TEST_F(FireWireSceneFrames, LiveFramesFollowTheExposureAndGainSet)
+{
+    ASSERT_GT(EXPORTED(driver_, puxSetExposureTime)(lo_, hi_, 20000), 0);
+    puxAcquisParams r = live();
+    ASSERT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    const Seen first = next(2);
+    EXPECT_EQ(first.ticks, ticksOf(20000));
+    ASSERT_GT(first.brightness, 0.02);
+    ASSERT_GT(EXPORTED(driver_, puxSetExposureTime)(lo_, hi_, 10000), 0);
+    Seen shorter{};
+    for (int i = 0; i < 20 && shorter.ticks != ticksOf(10000); ++i) {
+        shorter = next(1);
+    }
+    ASSERT_EQ(shorter.ticks, ticksOf(10000));
+    EXPECT_NEAR(shorter.brightness / first.brightness, 0.5, 0.08);
+    ASSERT_EQ(EXPORTED(driver_, puxSetGain)(lo_, hi_, 2.0), 0);
+    const Seen amplified = next(4);
+    EXPECT_EQ(amplified.ticks, ticksOf(10000));
+    EXPECT_NEAR(amplified.brightness / first.brightness, 1.0, 0.12);
+}
+
+// The continuous control: each frame's brightness moves the exposure toward the target, the
+// client hears every new exposure and the following frames run with it, until the image rests
+// at the target.
+TEST_F(FireWireSceneFrames, TheContinuousControlBringsTheLiveImageToItsTarget)
+{
+    struct Reports {
+        std::mutex mutex;
+        std::vector<uint32_t> ticks;
+        static void PUX_STDCALL report(uint32_t ticks, intptr_t user)
+        {
+            auto* self = reinterpret_cast<Reports*>(user);
+            std::lock_guard lock(self->mutex);
+            self->ticks.push_back(ticks);
+        }
+    } reports;
+    ASSERT_GT(EXPORTED(driver_, puxSetExposureTime)(lo_, hi_, 60000), 0);
+    puxExpCtrl control = wholeImage(0.2);
+    control.pExpCallback = &Reports::report;
+    ASSERT_EQ(EXPORTED(driver_, puxActivateExposureControl)(lo_, hi_, &control, intptr_t(&reports)), 0);
+    puxAcquisParams r = live();
+    ASSERT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    const Seen start = next(1);
+    ASSERT_GT(start.brightness, 0.3) << "starts too bright";
+    Seen now = start;
+    for (int i = 0; i < 60 && std::abs(now.brightness - 0.2) > 0.03; ++i) {
+        now = next(1);
+    }
+    EXPECT_NEAR(now.brightness, 0.2, 0.03);
+    EXPECT_LT(now.ticks, start.ticks);
+    {
+        std::lock_guard lock(reports.mutex);
+        ASSERT_FALSE(reports.ticks.empty());
+        // Every report is at most 1.5 times away from the one before it: no jumps.
+        for (size_t i = 1; i < reports.ticks.size(); ++i) {
+            EXPECT_GE(reports.ticks[i] * 1.5 + 2, double(reports.ticks[i - 1])) << i;
+        }
+    }
+    // A region that leaves the live image is refused, and the control goes on.
+    puxExpCtrl outside = control;
+    outside.roi[2] += 1;
+    EXPECT_EQ(EXPORTED(driver_, puxActivateExposureControl)(lo_, hi_, &outside, 0), 8);
+    ASSERT_EQ(EXPORTED(driver_, puxAbortAcquisition)(lo_, hi_), 0);
+    // A start with the control on and its region outside the image is refused.
+    ASSERT_EQ(EXPORTED(driver_, puxActivateExposureControl)(lo_, hi_, &outside, 0), 0);
+    EXPECT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 35);
+    puxExpCtrl off{};
+    ASSERT_EQ(EXPORTED(driver_, puxActivateExposureControl)(lo_, hi_, &off, 0), 0);
+    EXPECT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+}
+
+// The search grabs pairs of frames and finds the exposure at which the region's brightest
+// hundredth reaches full scale; the client hears it once, with the progress on the way.
+TEST_F(FireWireSceneFrames, TheSearchFindsTheExposureThatTakesTheBrightestPartToFullScale)
+{
+    // The search waits for each image by the image's size: a window of 640 x 480 gives it
+    // seconds, far longer than a frame of it takes on its way.
+    record_.rcsensorBounds[2] = 640;
+    record_.rcsensorBounds[3] = 480;
+    struct Found {
+        std::atomic<int> calls{0};
+        std::atomic<uint32_t> ticks{0};
+        static void PUX_STDCALL report(uint32_t ticks, intptr_t user)
+        {
+            auto* self = reinterpret_cast<Found*>(user);
+            self->ticks.store(ticks);
+            ++self->calls;
+        }
+    } found;
+    puxExpCtrl control = wholeImage(0);
+    control.pExpCallback = &Found::report;
+    puxAcquisParams search = record_;
+    ASSERT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(lo_, hi_, &control, &search, intptr_t(&found)), 0);
+    ASSERT_EQ(found.calls.load(), 1);
+    // The camera's time gives way to the found exposure.
+    EXPECT_EQ(EXPORTED(driver_, puxGetExposureTime)(lo_, hi_),
+              EXPORTED(driver_, puxTicksToMicroSeconds)(lo_, hi_, found.ticks.load(), record_.mode, 0));
+    bool firstStep = false;
+    bool done = false;
+    for (const auto& c : client_.snapshot()) {
+        firstStep = firstStep || (c.progress && c.status == 20 && c.total == 100);
+        done = done || (c.progress && c.status == 5 && c.total == 5);
+    }
+    EXPECT_TRUE(firstStep);
+    EXPECT_TRUE(done);
+
+    // A grab at the found exposure: its brightest hundredth reaches at least 90 % of full scale.
+    puxAcquisParams grab = record_;
+    grab.stdTicks = found.ticks.load();
+    ASSERT_EQ(EXPORTED(driver_, puxGrab)(lo_, hi_, &grab, nullptr), 0);
+    const Seen taken = next(1);
+    EXPECT_EQ(taken.ticks, found.ticks.load());
+    EXPECT_GE(taken.brightest, 0.9);
+}
+
+TEST_F(FireWireSceneFrames, SearchRefusalsAndAGrabThatTimesOut)
+{
+    puxExpCtrl control = wholeImage(0);
+    puxAcquisParams search = record_;
+    EXPECT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(lo_, hi_, nullptr, &search, 0), 8);
+    puxExpCtrl flat = control;
+    flat.roi[2] = flat.roi[0];
+    EXPECT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(lo_, hi_, &flat, &search, 0), 8);
+    puxAcquisParams r = live();
+    ASSERT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    const int before = starts();
+    EXPECT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(lo_, hi_, &control, &search, 0), 19);
+    EXPECT_EQ(starts(), before) << "no grab during live";
+    ASSERT_EQ(EXPORTED(driver_, puxAbortAcquisition)(lo_, hi_), 0);
+    // Frames that never complete: the first grab's wait ends the search.
+    setStatuses({2});
+    EXPECT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(lo_, hi_, &control, &search, 0), 50);
 }
 
 }  // namespace

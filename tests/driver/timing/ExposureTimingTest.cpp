@@ -171,6 +171,53 @@ TEST(ExposureTiming, Types17And18ByLineLength)
     EXPECT_EQ(timing.Recalculate(0, 1), timing.ToTicks(0xFFFFFFFE, 1, 0));
 }
 
+// The time the automatic exposure hands to Refresh gives its ticks back, up to the type's own
+// rounding; ticks beyond the speed's limit come back as the limit.
+TEST(ExposureTiming, ComputeLimitsIsTheInverseOfRefresh)
+{
+    struct Case {
+        uint32_t type;
+        int32_t row;
+        int32_t speed;
+        bool binning;
+        uint32_t ticks;
+        uint32_t tolerance;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, 536, 1},     {0, 0, 0, false, 1, 1},       {1, 0, 1, false, 636, 1},
+        {2, 0, 0, false, 685, 1},     {2, 0, 1, false, 685, 1},     {3, 40, 0, true, 83, 1},
+        {3, 40, 0, false, 83, 1},     {19, 0, 0, false, 1000, 1},   {20, 0, 1, false, 1000, 1},
+        {4, 0, 0, false, 4732, 1},    {4, 44, 0, false, 4732, 1},   {17, 0, 0, false, 29, 1},
+        {17, 0, 1, false, 55, 1},     {18, 0, 0, false, 300, 1},
+        // One step of the readout grid: 3835 clocks at mode 0.
+        {5, 0, 0, false, 101550, 3835},
+    };
+    for (const Case& c : cases) {
+        ExposureTiming timing = timingOf(c.type, 0x3FFFFF);
+        timing.ModeRow = c.row;
+        timing.Speed = c.speed;
+        timing.BinningCorrection = c.binning;
+        timing.LineParam = 50;
+        const uint32_t us = timing.ComputeLimits(c.ticks);
+        timing.Refresh(us);
+        EXPECT_NEAR(double(timing.Ticks), double(c.ticks), double(c.tolerance))
+            << "type " << c.type << " row " << c.row << " speed " << c.speed << " binning " << c.binning << ": " << us
+            << " us";
+    }
+    ExposureTiming limited = timingOf(0, 500);
+    limited.Refresh(limited.ComputeLimits(100000));
+    EXPECT_EQ(limited.Ticks, 500u);
+    // Far beyond 32 bits of microseconds: held below "no time", and by SetTime's limits.
+    ExposureTiming binned = timingOf(3, 0xFFFFFFFF);
+    binned.ModeRow = 40;
+    binned.BinningCorrection = true;
+    EXPECT_EQ(binned.ComputeLimits(0xFFFFFFFF), ExposureTiming::kNoTime - 1);
+    ExposureTiming type4 = timingOf(4, 0xFFFFFFFF);
+    type4.LineParam = 50;
+    EXPECT_EQ(type4.ComputeLimits(0xFFFFFF), 3000000u);
+    EXPECT_EQ(timingOf(5, 0xFA000000).ComputeLimits(0xFA000000), 10000000u);
+}
+
 TEST(FireWireTiming, AnswersByType)
 {
     ExposureTiming type2 = timingOf(2, 0x3FFFFF);

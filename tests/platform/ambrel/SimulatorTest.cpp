@@ -664,4 +664,77 @@ TEST_F(FrameThread, ADataTransferReportsItsDataRecord)
     EXPECT_EQ(AmbrSim_SetFrameStatuses(kDefaultLo, kDefaultHi, nullptr, 2), AMBR_ILLEGAL_PARAMETER);
 }
 
+// Unscripted frames show the exposure and gain they were taken with: the ticks of their set in
+// the header and the scene scaled by them, also when a set or the gain register changes while
+// the acquisition runs; the frames of a two-set sequence take their sets in turn.
+TEST_F(ConnectedCamera, SceneFramesFollowTheirSetAndTheGainRegister)
+{
+    constexpr int kWidth = 32;
+    constexpr int kHeight = 24;
+    const AmbrSimFeature table[] = {{48, 1, 0xFFFF, 0xFFFF, 100}, {49, 0, 0xFFFF, 0xFFFF, 0},
+                                    {66, 0, kWidth, 0xFFFF, kWidth}, {67, 0, kHeight, 0xFFFF, kHeight}};
+    ASSERT_EQ(AmbrSim_SetFeatures(kDefaultLo, kDefaultHi, 4, table), 0);
+    const auto configure = [](int32_t set, int32_t ticks) {
+        AmbrFeatureList change{};
+        change.Count = 1;
+        change.Selector = set;
+        change.Pairs[0] = {48, ticks};
+        return Ambr_ConfigureFrameEx(kDefaultLo, kDefaultHi, &change, 1);
+    };
+    ASSERT_EQ(configure(1, 200), AMBR_OK);
+    AmbrFrameTransferRequest request{};
+    request.Count = 2;
+    request.Entries[1].SetIndex = 1;
+    ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
+    std::vector<uint16_t> buffer(20 + kWidth * kHeight);
+    AmbrFrameInfo frame{buffer.data(), static_cast<uint32_t>(buffer.size() * 2)};
+    AmbrFrameInfo* frames[] = {&frame};
+    AmbrAcquisition start{};
+    start.BufferCount = 1;
+    start.Frames = frames;
+    start.FrameCount = -1;
+    start.Sequence[1] = 1;
+    ASSERT_EQ(AmbrSim_SetFramesPerRequest(kDefaultLo, kDefaultHi, 1), 0);
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    struct Seen {
+        uint32_t ticks;
+        double mean;
+    };
+    int32_t taken = 0;
+    // The frame thread waits for the next request while the buffer is read.
+    const auto take = [&]() -> Seen {
+        EXPECT_EQ(AmbrSim_RequestFrame(kDefaultLo, kDefaultHi), 0);
+        EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, ++taken, 10000), 0);
+        uint32_t ticks = 0;
+        for (int i = 0; i < 4; ++i) {
+            ticks |= static_cast<uint32_t>(buffer[16 + static_cast<std::size_t>(i)]) << (8 * i);
+        }
+        double sum = 0;
+        for (std::size_t i = 20; i < buffer.size(); ++i) {
+            sum += buffer[i];
+        }
+        return {ticks, sum / (kWidth * kHeight)};
+    };
+    const Seen first = take();
+    const Seen second = take();
+    ASSERT_EQ(configure(0, 50), AMBR_OK);
+    const Seen shorter = take();
+    AmbrSimRegisters registers{};
+    ASSERT_EQ(AmbrSim_GetRegisters(kDefaultLo, kDefaultHi, &registers), 0);
+    registers.Gain[0].Code = static_cast<uint16_t>(registers.Gain[1].Code + 170);  // 10^0.3: twice
+    ASSERT_EQ(AmbrSim_SetRegisters(kDefaultLo, kDefaultHi, &registers), 0);
+    take();
+    const Seen amplified = take();
+    ASSERT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK);
+
+    EXPECT_EQ(first.ticks, 100u);
+    EXPECT_EQ(second.ticks, 200u);
+    EXPECT_EQ(shorter.ticks, 50u);
+    EXPECT_EQ(amplified.ticks, 50u);
+    ASSERT_GT(first.mean, 100.0);
+    EXPECT_NEAR(second.mean / first.mean, 2.0, 0.2);
+    EXPECT_NEAR(shorter.mean / first.mean, 0.5, 0.06);
+    EXPECT_NEAR(amplified.mean / first.mean, 1.0, 0.1);
+}
+
 }  // namespace
