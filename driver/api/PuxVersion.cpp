@@ -69,7 +69,10 @@ void CopyLumxVersion(const LumxVersion& from, puxVersion& out)
     out.text[kTextCapacity] = '\0';
 }
 
-uint32_t Word32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24; }
+uint32_t Word32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
 
 // The full path of this module.
 std::optional<std::string> OwnModulePath()

@@ -102,8 +102,8 @@ int32_t Cam1394BasicAutoExposure::ActivateExposureControl(const puxExpCtrl* pExp
         std::lock_guard parameters(camera_.parameterMutex_);
         ExposureTiming& timing = camera_.exposureTiming_;
         if (timing.Time != ExposureTiming::kNoTime) {
-            timing.Refresh(timing.TicksForMode(ModeRowIndex(type, record.mode),
-                                               ReadoutSpeedIndex(type, record.ccdtransferCode != 0), timing.Ticks, true));
+            const int32_t speed = ReadoutSpeedIndex(type, record.ccdtransferCode != 0);
+            timing.Refresh(timing.TicksForMode(ModeRowIndex(type, record.mode), speed, timing.Ticks, true));
         }
         changed_ = false;
     }

@@ -63,7 +63,9 @@ private:
     uint32_t MeasureBrightness(const LUMX_IMAGE& frame, bool& measured);
 
     Cam1394Basic& camera_;
-    std::mutex mutex_;  // the continuous control
+    // The continuous control; recursive as a critical section is, since the client's callback
+    // runs under it and may switch the control.
+    std::recursive_mutex mutex_;
     puxRect searchRegion_{};
     puxExpCtrl control_{};
     intptr_t controlUser_ = 0;

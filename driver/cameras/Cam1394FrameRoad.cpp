@@ -15,6 +15,7 @@
 
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <thread>
@@ -203,7 +204,8 @@ void Cam1394Basic::OnFrameArrived(int32_t status, LUMX_IMAGE& image)
             shots_.FindShot(image, typeInfo_.SupportedFeatures[puxFeatHighExposureResolution] != 0);
         if (found) {
             shot = &found->Record();
-            shot->frameNumber = uint32_t(image.FrameNumber);
+            // Stored atomically: the client may still read the number of the shot's last round.
+            std::atomic_ref(shot->frameNumber).store(uint32_t(image.FrameNumber), std::memory_order_relaxed);
             describeShot(*shot, image);
             shot->exposuretime = FrameExposureTime(*shot);
             shot->colorMask = FrameColorMask(AcquisitionRecord().mode);

@@ -16,7 +16,8 @@ constexpr std::array<uint8_t, 52> FixedInfo()
 {
     // Signature, structure version, file version (high, low), product version (high, low);
     // the flags, system, type, subtype and date words stay 0.
-    constexpr uint32_t words[13] = {kSignature, kStructureVersion, kVersionHigh, kVersionLow, kVersionHigh, kVersionLow};
+    constexpr uint32_t words[13] = {kSignature,  kStructureVersion, kVersionHigh,
+                                    kVersionLow, kVersionHigh,      kVersionLow};
     std::array<uint8_t, 52> bytes{};
     for (size_t i = 0; i < 13; ++i) {
         for (size_t b = 0; b < 4; ++b) {

@@ -13,6 +13,17 @@ namespace {
 
 int g_reads = 0;
 
+// A resource whose fixed information carries its signature and nothing else.
+VersionResource Signed()
+{
+    VersionResource resource;
+    resource.fixedInfo[0] = 0xBD;
+    resource.fixedInfo[1] = 0x04;
+    resource.fixedInfo[2] = 0xEF;
+    resource.fixedInfo[3] = 0xFE;
+    return resource;
+}
+
 class VersionQuery : public ::testing::Test {
 protected:
     void SetUp() override { g_reads = 0; }
@@ -43,11 +54,7 @@ TEST_F(VersionQuery, WithoutAResourceComponentZeroAnswers2OnEveryCall)
 TEST_F(VersionQuery, ALongFileNameLeavesATerminatedText)
 {
     SetVersionResourceReader([](VersionResource& out) {
-        out = {};
-        out.fixedInfo[0] = 0xBD;
-        out.fixedInfo[1] = 0x04;
-        out.fixedInfo[2] = 0xEF;
-        out.fixedInfo[3] = 0xFE;
+        out = Signed();
         out.originalFilename = std::string(126, 'n');
         out.specialBuild = "-special";
         return int32_t(0);
@@ -59,11 +66,7 @@ TEST_F(VersionQuery, ALongFileNameLeavesATerminatedText)
     EXPECT_EQ(std::string(version.text), std::string(126, 'n') + " ");
 
     SetVersionResourceReader([](VersionResource& out) {
-        out = {};
-        out.fixedInfo[0] = 0xBD;
-        out.fixedInfo[1] = 0x04;
-        out.fixedInfo[2] = 0xEF;
-        out.fixedInfo[3] = 0xFE;
+        out = Signed();
         out.specialBuild = std::string(200, 's');
         return int32_t(0);
     });

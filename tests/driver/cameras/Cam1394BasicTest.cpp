@@ -65,6 +65,13 @@ protected:
         ASSERT_EQ(pux().FindCameras(&count, list.data()), 0);
     }
 
+    // A camera of its own on the bus, the back end up and the camera opened.
+    Cam1394Basic* openAlone(uint32_t low)
+    {
+        add(low);
+        start();
+        return open(low);
+    }
     // Opens a camera through the driver object: its camera object, null when it did not open.
     Cam1394Basic* open(uint32_t low)
     {
@@ -230,9 +237,7 @@ TEST_F(FireWireCamera, OpensThroughTheDriverAndCloses)
 TEST_F(FireWireCamera, TheExposureControlReportsByTheFramesBrightness)
 {
     const uint32_t low = LowOf(20, 7);
-    add(low);
-    start();
-    Cam1394Basic* camera = open(low);
+    Cam1394Basic* camera = openAlone(low);
     ASSERT_NE(camera, nullptr);
     puxAcquisParams record = camera->AcquisitionRecord();
     record.ccdtransferCode = 0;
@@ -241,7 +246,10 @@ TEST_F(FireWireCamera, TheExposureControlReportsByTheFramesBrightness)
     ASSERT_NE(control, nullptr);
     struct Reports {
         std::vector<uint32_t> ticks;
-        static void PUX_STDCALL report(uint32_t ticks, intptr_t user) { reinterpret_cast<Reports*>(user)->ticks.push_back(ticks); }
+        static void PUX_STDCALL report(uint32_t ticks, intptr_t user)
+        {
+            reinterpret_cast<Reports*>(user)->ticks.push_back(ticks);
+        }
     };
     // A grey frame of 8 x 4 samples at 1000 ticks.
     const auto frameOf = [](std::vector<uint16_t>& plane, uint16_t value) {
@@ -310,9 +318,7 @@ TEST_F(FireWireCamera, TheExposureControlReportsByTheFramesBrightness)
 TEST_F(FireWireCamera, UsbFirmwareOperationsAreRefused)
 {
     const uint32_t low = LowOf(20, 7);
-    add(low);
-    start();
-    Cam1394Basic* camera = open(low);
+    Cam1394Basic* camera = openAlone(low);
     ASSERT_NE(camera, nullptr);
     const CameraGuid guid = makeGuid(low, kHigh);
     std::array<uint8_t, 64> buffer{};
@@ -513,7 +519,8 @@ TEST_F(FireWireCamera, ABlackReferenceClearsTheStopAndRestartFlags)
     const uint32_t low = LowOf(20, 4);
     add(low);
     start();
-    pux().Registry().SetFactory([](uint32_t l, uint32_t h, int32_t model) { return std::make_shared<FlagCamera>(l, h, model); });
+    pux().Registry().SetFactory(
+        [](uint32_t l, uint32_t h, int32_t model) { return std::make_shared<FlagCamera>(l, h, model); });
     auto* camera = dynamic_cast<FlagCamera*>(open(low));
     ASSERT_NE(camera, nullptr);
     // As a stopped acquisition and a restart after a live error leave them.
