@@ -49,8 +49,11 @@ int32_t VykCamCB::callback_pux_image(int32_t status, puxImg* image, intptr_t use
     if (!wrapper)
         return 1;
     VykCamCtrl* owner = wrapper->GetOwner();
+    // The record is one of a ring: while the driver's thread stamps this round, an older round
+    // of the same record may still be read on the GUI thread or the display worker, so the
+    // number is stored atomically and its readers load it so.
     if (owner && owner->IsUsbCam())
-        image->frameNumber = ++g_frameNumber;
+        std::atomic_ref(image->frameNumber).store(++g_frameNumber, std::memory_order_relaxed);
     VykCmdProcIF* cmdProc = wrapper->CmdProc();
     if (runMode == 0) {
         if (cmdProc)

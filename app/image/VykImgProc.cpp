@@ -11,6 +11,7 @@
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 
@@ -270,7 +271,7 @@ bool VykImgProc::ProcessImg(VykImg* display, const puxImg* driver, int nDepth, i
         return false;
     if (nDepth == 16 && BitRange(*driver) <= 8)
         return false;
-    display->frameWord = driver->frameNumber;
+    display->frameWord = std::atomic_ref(const_cast<uint32_t&>(driver->frameNumber)).load(std::memory_order_relaxed);
     std::fill(std::begin(display->frameExtra), std::end(display->frameExtra), 0);
     display->exposure = {driver->stdTicks, driver->addTicks, driver->exposuretime};
     Log(FormatText("ProcessImg():                 start... (nDepth=%i, nCol=%i)", nDepth, nCol), LOG_DETAIL,

@@ -5,6 +5,7 @@
 #include "driver/api/pux.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -51,7 +52,7 @@ bool VykImg::FromDriverImage(const puxImg* record, int mode, int orientation)
     kind = -1;
     name = "<puxImg>";
     exposure = {record->stdTicks, record->addTicks, record->exposuretime};
-    frameWord = record->frameNumber;
+    frameWord = std::atomic_ref(const_cast<std::uint32_t&>(record->frameNumber)).load(std::memory_order_relaxed);
     auxWord = 0;
     auxFlag = false;
     const int code = OrientationCode(orientation);

@@ -123,8 +123,11 @@ intptr_t VykFrameCore::OnImgForced(intptr_t wParam, intptr_t lParam)
         if (wParam == 0 || wParam == 2) {
             // Only a driver image record is known to carry the running number.
             const auto* image = driverImage ? reinterpret_cast<const puxImg*>(lParam) : nullptr;
-            vyk::platform::debugOutput(FormatText("# VykFrame::OnImgForced M: skip frame: %d,\n",
-                                                  image ? static_cast<int>(image->frameNumber) : 0));
+            // The driver's callback may stamp a newer round of this ring record meanwhile.
+            const uint32_t number =
+                image ? std::atomic_ref(const_cast<uint32_t&>(image->frameNumber)).load(std::memory_order_relaxed) : 0;
+            vyk::platform::debugOutput(
+                FormatText("# VykFrame::OnImgForced M: skip frame: %d,\n", static_cast<int>(number)));
         } else {
             vyk::platform::debugOutput(
                 FormatText("# VykFrame::OnImgForced: skip frame: wParam = %d ???\n", static_cast<int>(wParam)));
