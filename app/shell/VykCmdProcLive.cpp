@@ -333,9 +333,7 @@ void VykCmdProc::ShowLiveImg(bool ring)
     for (RingBuffer& candidate : ring_)
         if (&candidate.image == image)
             buffer = &candidate;
-    // The continuous step waits for the FireWire route's live frames to follow the exposure
-    // set: until then it would drive that camera to its limits and carry them to the next one.
-    if (live && IsAutoExposureAllowed() && !IsDetailShown() && camCtrl_ && camCtrl_->IsUsbCam()) {
+    if (live && IsAutoExposureAllowed() && !IsDetailShown() && camCtrl_) {
         const int divider = camCtrl_->GetCamTypeId() == 14 ? 7 : 1;
         if (++aeFrameCounter_ % divider == 0)
             ContinuousAutoExposureStep(image);
