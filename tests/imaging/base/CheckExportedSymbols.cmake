@@ -134,7 +134,14 @@ set(MUST_EXPORT
   "ClusterDefektmS::Vereinigung(ClusterDefektmS const&)"
   "ClusterDefektVektormS::AddClusterDefekt(ClusterDefektmS const&)"
   "PunktDefektVektormS::Sum(PunktDefektVektormS&)"
-  "gravimund::RunVektormS<SpaltenDefektmS, SpaltenDefekt>::Sum(gravimund::RunVektormS<SpaltenDefektmS, SpaltenDefekt>&, int)")
+  "gravimund::RunVektormS<SpaltenDefektmS, SpaltenDefekt>::Sum(gravimund::RunVektormS<SpaltenDefektmS, SpaltenDefekt>&, int)"
+  "typeinfo for CFuzzySet2"
+  "CIPPxlKls::AddKlassifizierung(int)"
+  "typeinfo for RtgTabZeile"
+  "RGBMoireFilter000::GetMaxSendCount(CBereich_Offset*, CI2Matrix*)"
+  "typeinfo for RGBMoireFilter001"
+  "typeinfo for RGBMoireFilter005"
+  "typeinfo for RGBMoireFilter007")
 set(MUST_HIDE
   "gravimund::spektrum::MinMax"
   "gravimund::MallocBlock(int, int, unsigned long)"
