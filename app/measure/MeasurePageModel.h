@@ -228,6 +228,9 @@ private:
     // The image window repaints unless the redraw flag is clear.
     void Repaint();
     void CloseDialog();
+    // The image window leaves the calibration line: for the overlay when something is measured,
+    // else for none.
+    void LeaveCalibLineOverlay();
     // Removes entry `index` and its calibration, selecting the entry before it.
     void DeleteCalibration(int index);
     void ResetLists();

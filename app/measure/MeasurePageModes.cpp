@@ -332,8 +332,24 @@ void MeasurePageModel::CloseDialog()
     if (!dialog_)
         return;
     const int templateId = dialog_->TemplateId();
+    // The calibration line's holder goes with its dialog: the window lets go of it first.
+    if (templateId == kCalibrationDialog)
+        LeaveCalibLineOverlay();
     dialog_.reset();
     OnFormDialogClosed(templateId);
+}
+
+void MeasurePageModel::LeaveCalibLineOverlay()
+{
+    OverlayWindowIF* window = Window();
+    if (!window || !window->ActiveOverlay())
+        return;
+    if (IsMeasuring()) {
+        window->SetActiveOverlay(manager_.get(), false);
+        OnDone();
+    } else {
+        DropActiveOverlay();
+    }
 }
 
 void MeasurePageModel::OnFormDialogOpened(int templateId)
@@ -355,14 +371,8 @@ void MeasurePageModel::OnFormDialogClosed(int templateId)
     OverlayWindowIF* window = Window();
     if (templateId == kCalibrationDialog) {
         redraw_ = true;
-        if (window && window->ActiveOverlay()) {
-            if (IsMeasuring()) {
-                window->SetActiveOverlay(manager_.get(), false);
-                OnDone();
-            } else {
-                DropActiveOverlay();
-            }
-        }
+        if (dialog_)
+            LeaveCalibLineOverlay();
         SetMask(kAddButton, kAddCalibrating, false);
         EnableByMask(kAddButton);
         host_->SetAutoExposureRoiMode(true);

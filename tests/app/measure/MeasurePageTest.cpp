@@ -2,6 +2,7 @@
 #include "PageDoubles.h"
 
 #include "app/image/VykImg.h"
+#include "app/measure/CalibLineHolder.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/FreeForm.h"
 #include "app/measure/MeasurePageModel.h"
@@ -598,6 +599,40 @@ TEST_F(MeasurePageTest, AFormsDialogGoesBeforeTheFormsAreRemoved)
     manager.RemoveAllForms();
     EXPECT_EQ(model.Dialog(), nullptr);
     EXPECT_EQ(closedOn, std::vector<int>{1});
+}
+
+// The calibration dialog as the page hosts it: it brings its own line holder.
+class HolderDialog : public FormDialogIF, public CalibLineOutIF {
+public:
+    explicit HolderDialog(GdiObjectCnt& cache) : holder_(&cache, this) {}
+    int TemplateId() override { return MeasurePageModel::kCalibrationDialog; }
+    void SetForm(FormPropertiesIF*) override {}
+    void ApplyEnter() override {}
+    OverlayObjectIF* CalibLineOverlay() override { return &holder_; }
+    void OnPixelLength(float) override {}
+
+private:
+    CalibLineHolder holder_;
+};
+
+TEST_F(MeasurePageTest, TheWindowLetsGoOfTheCalibrationLineBeforeItsDialogGoes)
+{
+    model.SetDialogFactory([this](FormPropertiesIF* form) -> std::unique_ptr<FormDialogIF> {
+        return form ? nullptr : std::make_unique<HolderDialog>(model.StyleCache());
+    });
+    Init();
+    model.OnAddCalibration();
+    ASSERT_NE(model.Dialog(), nullptr);
+    EXPECT_EQ(window.ActiveOverlay(), const_cast<FormDialogIF*>(model.Dialog())->CalibLineOverlay());
+    // The window deactivates the overlay it leaves: the holder must still exist then.
+    model.CloseCalibLine();
+    EXPECT_EQ(model.Dialog(), nullptr);
+    EXPECT_EQ(window.ActiveOverlay(), nullptr) << "nothing is measured";
+
+    DrawLine({100, 100}, {300, 100});
+    model.OnAddCalibration();
+    model.CloseCalibLine();
+    EXPECT_EQ(window.ActiveOverlay(), model.GetFormManager()) << "back to the measurements";
 }
 
 } // namespace
