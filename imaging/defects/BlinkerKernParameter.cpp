@@ -142,9 +142,11 @@ int BlinkerKernParameter::BlinkerSucheKern(std::uint16_t columns, std::uint16_t 
                 *o = static_cast<std::uint16_t>(v);
                 continue;
             }
+            // With F = 8 no count of eight directions can exceed it.
             int otherCount = 0;
-            for (const std::ptrdiff_t d : other)
-                otherCount += p[d] > B2[p[3 * d]];
+            if (F < 8)
+                for (const std::ptrdiff_t d : other)
+                    otherCount += p[d] > B2[p[3 * d]];
             *o = otherCount <= F ? static_cast<std::uint16_t>(MedianOfEight(p[own[0]], p[own[1]], p[own[2]], p[own[3]],
                                                                       p[own[4]], p[own[5]], p[own[6]], p[own[7]]))
                                  : static_cast<std::uint16_t>(v);

@@ -100,6 +100,19 @@ bool TakePlanes(Correction& k, CI2Matrix* first, CI2Matrix* green, CI2Matrix* th
     return true;
 }
 
+// The size of a colour-plane correction's planes from its first plane: rows, columns, the last
+// row and column and the strides of two and three rows.
+template <class Correction>
+void TakePlaneSize(Correction& k)
+{
+    k.rows = k.firstPlane->rows;
+    k.columns = k.firstPlane->cols;
+    k.lastRow = k.rows - 1;
+    k.lastColumn = k.columns - 1;
+    k.twoRows = 2 * k.columns;
+    k.threeRows = 3 * k.columns;
+}
+
 // Whether a box of height x width at (row, column) keeps the given margins to every edge of an
 // image of rows x columns.
 inline bool BoxWithinMargins(int row, int column, int height, int width, int rows, int columns, int verticalMargin,

@@ -37,12 +37,7 @@ int RGBBlemishClusterKorrektur000::ParameterInitUndCheck()
 {
     verticalMargin = 4;
     horizontalMargin = 4;
-    rows = firstPlane->rows;
-    columns = firstPlane->cols;
-    lastRow = rows - 1;
-    lastColumn = columns - 1;
-    twoRows = 2 * columns;
-    threeRows = 3 * columns;
+    gravimund::defects::TakePlaneSize(*this);
     greenSample = greenPlane->data;
     firstSample = firstPlane->data;
     thirdSample = thirdPlane->data;

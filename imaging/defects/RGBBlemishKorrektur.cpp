@@ -26,12 +26,7 @@ int RGBBlemishKorrektur000::ParameterInitUndCheck()
 {
     verticalBorder = 3;
     horizontalBorder = 3;
-    rows = firstPlane->rows;
-    columns = firstPlane->cols;
-    lastRow = rows - 1;
-    lastColumn = columns - 1;
-    twoRows = 2 * columns;
-    threeRows = 3 * columns;
+    gravimund::defects::TakePlaneSize(*this);
     gravimund::defects::TakeLists(*this, *map);
     return 1;
 }
