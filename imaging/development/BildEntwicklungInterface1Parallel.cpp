@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include "imaging/algorithms/BildAlgorithmenInterface.h"
 #include "imaging/base/CTimeTable.h"
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
@@ -20,6 +24,23 @@ constexpr int kAbtastRand2 = 8;
 constexpr int kFilterRand = 32;
 // The result of a part whose operation threw.
 constexpr int kTeilFehler = 4;
+
+// g++'s OpenMP run time is not built with ThreadSanitizer, so the tool cannot see that the
+// region's start orders the parts after the caller's set-up and its closing barrier orders the
+// join after the parts. These two calls state that order to the tool; elsewhere they are empty.
+inline void Uebergabe([[maybe_unused]] void* marke)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(marke);
+#endif
+}
+
+inline void Uebernahme([[maybe_unused]] void* marke)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(marke);
+#endif
+}
 
 }  // namespace
 
@@ -52,9 +73,14 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
     };
     ergebnis.fill(0);
     if (m_nParallelModus != 0) {
+        Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            Uebernahme(&ergebnis);
             einer(i);
+            Uebergabe(&ergebnis);
+        }
+        Uebernahme(&ergebnis);
     } else {
         for (int i = 0; i < n; ++i)
             einer(i);
