@@ -1,5 +1,8 @@
 #include "imaging/defects/BlinkerKernParameter.h"
 
+#include "imaging/defects/BlinkerSucheZeilen.h"
+#include "imaging/defects/BlinkerTables.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,38 +17,6 @@ struct Offset {
     int r;
     int c;
 };
-
-// The table of v = 0 .. M, entries held at 65535, extended over every 16-bit sample: a sample
-// above M reads the entry of M, so no look-up needs a bounds check. A table that cannot be had
-// raises 2.
-template <class Entry>
-std::vector<std::uint16_t> Table(int maximum, Entry entry)
-{
-    std::vector<std::uint16_t> table;
-    try {
-        table.resize(65536);
-    } catch (const std::bad_alloc&) {
-        throw 2;
-    }
-    for (int v = 0; v <= maximum; ++v)
-        table[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(std::min(entry(v), 65535.0f));
-    std::fill(table.begin() + maximum + 1, table.end(), table[static_cast<std::size_t>(maximum)]);
-    return table;
-}
-
-// B(v) = trunc(x v): a neighbour n is dark against v when n < B(v).
-std::vector<std::uint16_t> BrightTable(int maximum, float x)
-{
-    return Table(maximum, [x](int v) { return std::trunc(x * static_cast<float>(v)); });
-}
-
-// K(v) = min(M, trunc(v / x)): a neighbour n is bright against v when n > K(v).
-std::vector<std::uint16_t> DarkTable(int maximum, float x)
-{
-    return Table(maximum, [x, maximum](int v) {
-        return std::min(static_cast<float>(maximum), std::trunc(static_cast<float>(v) / x));
-    });
-}
 
 // Rows x columns as a list of offsets.
 template <std::size_t R, std::size_t C>
@@ -77,35 +48,10 @@ bool Unstructured(const std::uint16_t* s, int columns, int rows, int r, int c, s
 
 }  // namespace
 
-namespace {
-
-// A sorting network of 19 comparators on values held in registers, without branches: it runs
-// once per pixel of the search kernel.
-inline int MedianOfEight(int s0, int s1, int s2, int s3, int s4, int s5, int s6, int s7)
-{
-    // Samples are 16-bit, so the difference's sign bit picks the smaller without a branch.
-    const auto order = [](int& a, int& b) {
-        const int d = a - b;
-        const int m = d & (d >> 31);
-        const int lo = b + m;
-        b = a - m;
-        a = lo;
-    };
-    order(s0, s2), order(s1, s3), order(s4, s6), order(s5, s7);
-    order(s0, s4), order(s1, s5), order(s2, s6), order(s3, s7);
-    order(s0, s1), order(s2, s3), order(s4, s5), order(s6, s7);
-    order(s2, s4), order(s3, s5);
-    order(s1, s4), order(s3, s6);
-    order(s1, s2), order(s3, s4), order(s5, s6);
-    return (s3 + s4) / 2;
-}
-
-}  // namespace
-
 int Median8(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d, std::uint16_t e, std::uint16_t f,
             std::uint16_t g, std::uint16_t h)
 {
-    return MedianOfEight(a, b, c, d, e, f, g, h);
+    return gravimund::blinker::MedianOfEight(a, b, c, d, e, f, g, h);
 }
 
 void BlinkerKernParameter::InitBitTiefe(std::uint16_t bits)
@@ -122,36 +68,17 @@ int BlinkerKernParameter::BlinkerSucheKern(std::uint16_t columns, std::uint16_t 
 {
     if (!(x > 0.0f) || !(y > 0.0f) || E > 8 || F > 8 || in == nullptr || out == nullptr)
         return 3;
-    const std::vector<std::uint16_t> b1 = BrightTable(maximum, x);
-    const std::vector<std::uint16_t> b2 = BrightTable(maximum, y);
-    const std::uint16_t* B1 = b1.data();
-    const std::uint16_t* B2 = b2.data();
-    const std::ptrdiff_t w = columns;
-    // NW, N, NE, E, SE, S, SW, W: the median's order; then the eight other-colour directions.
-    const std::ptrdiff_t own[8] = {-2 * w - 2, -2 * w, -2 * w + 2, 2, 2 * w + 2, 2 * w, 2 * w - 2, -2};
-    const std::ptrdiff_t other[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
-    for (int r = 3; r <= rows - 4; ++r) {
-        const std::uint16_t* p = in + r * w + 3;
-        std::uint16_t* o = out + r * w + 3;
-        for (int c = 3; c <= columns - 4; ++c, ++p, ++o) {
-            const int v = *p;
-            int ownCount = 0;
-            for (const std::ptrdiff_t d : own)
-                ownCount += B1[p[d]] < v;
-            if (ownCount < E) {
-                *o = static_cast<std::uint16_t>(v);
-                continue;
-            }
-            // With F = 8 no count of eight directions can exceed it.
-            int otherCount = 0;
-            if (F < 8)
-                for (const std::ptrdiff_t d : other)
-                    otherCount += p[d] > B2[p[3 * d]];
-            *o = otherCount <= F ? static_cast<std::uint16_t>(MedianOfEight(p[own[0]], p[own[1]], p[own[2]], p[own[3]],
-                                                                      p[own[4]], p[own[5]], p[own[6]], p[own[7]]))
-                                 : static_cast<std::uint16_t>(v);
-        }
-    }
+    gravimund::blinker::SucheAuftrag job;
+    job.columns = columns;
+    job.rows = rows;
+    job.in = in;
+    job.out = out;
+    job.E = E;
+    job.F = F;
+    job.x = x;
+    job.y = y;
+    job.maximum = maximum;
+    gravimund::blinker::SucheKern(gravimund::simd::BestForm(), job);
     return 0;
 }
 
@@ -273,11 +200,11 @@ int BlinkerKernParameter::BlinkerKorrekturKern(std::uint16_t columns, std::uint1
     if (mode < 0 || mode > 2)
         return 0;
     if (mode == 0 || mode == 2) {
-        const std::vector<std::uint16_t> table = BrightTable(maximum, x);
+        const std::vector<std::uint16_t> table = gravimund::blinker::BrightTable(maximum, x);
         Pass{*this, samples, columns, rows, table.data(), true}.Run();
     }
     if (mode == 1 || mode == 2) {
-        const std::vector<std::uint16_t> table = DarkTable(maximum, x);
+        const std::vector<std::uint16_t> table = gravimund::blinker::DarkTable(maximum, x);
         Pass{*this, samples, columns, rows, table.data(), false}.Run();
     }
     return 0;

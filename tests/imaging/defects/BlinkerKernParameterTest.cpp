@@ -1,6 +1,6 @@
 // The Bayer flickering-pixel kernels: the levels of a bit depth, the median of eight, the search
-// kernel against a plain reference of its rule, and the correction kernel's cases, pair
-// conditions, dark pass, surroundings and frame border.
+// kernel against a plain reference of its rule and its AVX2 form against the plain one, and the
+// correction kernel's cases, pair conditions, dark pass, surroundings and frame border.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/defects/BlinkerKernParameter.h"
+#include "imaging/defects/BlinkerSucheZeilen.h"
 
 namespace {
 
@@ -98,6 +99,42 @@ TEST(BayerBlinkerKernels, SearchKernelMatchesThePlainRuleWithTheDefaults)
             ASSERT_EQ(out(r, c), expected) << r << "," << c;
         }
     EXPECT_GT(replaced, 20);
+}
+
+// The AVX2 form against the plain one on noisy frames with hot pixels and samples above the bit
+// depth, over widths that leave a plain tail, with each threshold in play.
+TEST(BayerBlinkerKernels, SearchKernelFormsAgree)
+{
+    struct Case {
+        int bits, E, F;
+        float x, y;
+    };
+    const Case cases[] = {{14, 8, 8, 0.5f, 0.5f}, {12, 6, 3, 0.7f, 0.9f}, {14, 0, 0, 1.0f, 1.0f},
+                          {16, 7, 5, 0.33f, 1.7f}, {12, -3, 7, 3.0f, 0.01f}, {14, 4, 2, 1e-30f, 1e30f}};
+    std::mt19937 random(11);
+    for (const int columns : {7, 14, 37, 64}) {
+        Frame in(19, columns, 0);
+        std::uniform_int_distribution<int> value(0, 20000), hot(0, 9);
+        for (auto& v : in.s)
+            v = static_cast<std::uint16_t>(hot(random) == 0 ? 65535 - value(random) : value(random));
+        for (const Case t : cases) {
+            gravimund::blinker::SucheAuftrag job;
+            job.columns = columns;
+            job.rows = in.rows;
+            job.in = in.s.data();
+            job.E = t.E;
+            job.F = t.F;
+            job.x = t.x;
+            job.y = t.y;
+            job.maximum = t.bits == 16 ? 65535 : (1 << t.bits) - 1;
+            Frame plain(in.rows, columns, 1), wide(in.rows, columns, 1);
+            job.out = plain.s.data();
+            gravimund::blinker::SucheKern(gravimund::simd::Form::Plain, job);
+            job.out = wide.s.data();
+            gravimund::blinker::SucheKern(gravimund::simd::Form::Avx2, job);
+            ASSERT_EQ(plain.s, wide.s) << columns << " columns, E " << t.E << ", F " << t.F << ", x " << t.x;
+        }
+    }
 }
 
 // With y = 1 the other-colour count is the number of directions that rise towards the pixel: a
