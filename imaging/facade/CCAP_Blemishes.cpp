@@ -224,7 +224,8 @@ int CCAP_Blemishes::BlinkerSearch4Shot(int w, int h, unsigned short* first, unsi
 {
     ParameterConversion(w, h, first, second, third);
     UpdateParameterToInterface();
-    return facade_->BlinkerSuche4ShotBereich(252, &planes_[0], &planes_[1], &planes_[2], 0);
+    return facade_->BlinkerSuche4ShotBereich(252, &planes_[0], &planes_[1], &planes_[2],
+                                             reinterpret_cast<intptr_t>(&markers_));
 }
 
 int CCAP_Blemishes::SetBlinkerBuffer(int w, int h, unsigned short* buffer)

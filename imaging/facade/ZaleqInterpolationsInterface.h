@@ -3,6 +3,8 @@
 // raw-processing object, called by name. An object is made by CreateZaleqInterpolationsInterface
 // and deleted through the virtual destructor by whoever made it. One object serves one thread at
 // a time; each worker thread uses its own.
+#include <cstdint>
+
 #include "gravimund_export.h"
 
 class C3I1Matrix;
@@ -52,10 +54,10 @@ public:
     virtual int BlinkerSucheUndKorrektur(int type, CI2Matrix* image, CI2Matrix* output) = 0;
     virtual int BlinkerSucheUndKorrekturPixel(int type, CI2Matrix* image) = 0;
     virtual int ExtractBlinkerPixel(int type, CI2Matrix* image, CBlemishPixel2* list, int first, int second) = 0;
-    virtual int BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) = 0;
-    virtual int BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) = 0;
-    virtual int BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) = 0;
-    virtual int BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) = 0;
+    virtual int BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) = 0;
+    virtual int BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) = 0;
+    virtual int BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) = 0;
+    virtual int BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) = 0;
     virtual int RauschBlinkerMarkieren(int type, CI2Matrix* image, CI2Matrix* image2, CI4Matrix* mask) = 0;
     virtual int RauschBlinkerMarkieren2(int type, CI2Matrix* image, CI4Matrix* mask) = 0;
     virtual int RauschBlinkerKorrigieren(int type, CI2Matrix* image, CI4Matrix* mask) = 0;
@@ -85,7 +87,7 @@ public:
     virtual int CreateHFBild006(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) = 0;
     virtual int CreateHFBild007b(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) = 0;
     virtual int CreateHFBild007c(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) = 0;
-    virtual int CreateHFBild003(int unused, CBereich_Offset* region, int input, int output) = 0;
+    virtual int CreateHFBild003(int unused, CBereich_Offset* region, intptr_t input, intptr_t output) = 0;
     virtual int CreateHFBild008(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) = 0;
     virtual int HFInterpolateA12(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) = 0;
     virtual int HFInterpolateA16(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) = 0;

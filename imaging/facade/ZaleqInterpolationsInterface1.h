@@ -3,6 +3,7 @@
 // numbered parameter sets, the progress monitor, three step timing tables and its work planes.
 // Internal to the library: clients see ZaleqInterpolationsInterface. The members are public so
 // that the call frame and the tests reach the state the operations share.
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -115,10 +116,10 @@ public:
     virtual int BlinkerSucheUndKorrektur(int type, CI2Matrix* image, CI2Matrix* output) override;
     virtual int BlinkerSucheUndKorrekturPixel(int type, CI2Matrix* image) override;
     virtual int ExtractBlinkerPixel(int type, CI2Matrix* image, CBlemishPixel2* list, int first, int second) override;
-    virtual int BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
-    virtual int BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
-    virtual int BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
-    virtual int BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, int value) override;
+    virtual int BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) override;
+    virtual int BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) override;
+    virtual int BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) override;
+    virtual int BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, intptr_t target) override;
     virtual int RauschBlinkerMarkieren(int type, CI2Matrix* image, CI2Matrix* image2, CI4Matrix* mask) override;
     virtual int RauschBlinkerMarkieren2(int type, CI2Matrix* image, CI4Matrix* mask) override;
     virtual int RauschBlinkerKorrigieren(int type, CI2Matrix* image, CI4Matrix* mask) override;
@@ -146,7 +147,7 @@ public:
     virtual int CreateHFBild006(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
     virtual int CreateHFBild007b(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
     virtual int CreateHFBild007c(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
-    virtual int CreateHFBild003(int unused, CBereich_Offset* region, int input, int output) override;
+    virtual int CreateHFBild003(int unused, CBereich_Offset* region, intptr_t input, intptr_t output) override;
     virtual int CreateHFBild008(int unused, CBereich_Offset* region, CI2Matrix* input, CI2Matrix* output) override;
     virtual int HFInterpolateA12(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
     virtual int HFInterpolateA16(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
@@ -455,6 +456,21 @@ private:
     // step, or the short chain without it. Ints raised by the corrections pass.
     enum class DefectChain { Kernel, Short };
     void CorrectionChain(DefectChain chain, int type, CI2Matrix* image, CBlemishPixel2* list);
+    // The blinking-pixel searches' frame: fresh collecting and step tables, "Start" and
+    // "BlinkerSuche" entries with the region's size around search(), which returns the table
+    // appended to the collecting table. Ints raised by the search pass to the caller's guard.
+    int BlinkerSearchFrame(const CBereich& region, const std::function<const CTimeTable*()>& search);
+    // The held search of a type over region into list, given the largest grey value first; the
+    // table of the search that ran.
+    const CTimeTable* RunBlinkerSearch(int type, CBereich* region, CI2Matrix* image, CBlemishPixel2* list);
+    // A four-shot search for the one call: its marks into a plane or its points into a map.
+    enum class FourShotForm { Marks, Map };
+    int FourShotSearch(FourShotForm form, int type, CBereich* region, CI2Matrix* first, CI2Matrix* second,
+                       CI2Matrix* third, intptr_t target);
+    // The hot-spot operations: an offset corrector for the one call, with the largest grey value
+    // and the offset of set 1999, runs one step between "Start" and the closing entry.
+    enum class OffsetStep { MarkDifference, Mark, Correct };
+    int OffsetOperation(OffsetStep step, bool secondForm, CI2Matrix* image, CI2Matrix* image2, CI4Matrix* mask);
 };
 
 template <class F>

@@ -6,8 +6,8 @@
 
 #include "imaging/base/RandBereiche000.h"
 #include "imaging/facade/ZaleqBorderTile.h"
-#include "imaging/facade/ZaleqGuard.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
+#include "imaging/facade/ZaleqNesting.h"
 #include "imaging/facade/ZaleqPlaneCopies.h"
 
 using namespace gravimund;
@@ -17,31 +17,6 @@ namespace {
 constexpr int kCorrectionSet = 503;
 constexpr int kColumnSearchDefault = 273;
 constexpr int kBorderWidth = 20;
-
-// Inside another facade operation ints pass to it; called from outside they become the result.
-template <class Body>
-int Block(const ZaleqInterpolationsInterface1& facade, Body&& body)
-{
-    if (facade.operationRunning)
-        return body();
-    return Guarded(body);
-}
-
-// Sets the nesting flag for an operation's run and gives back what it was, however it ends.
-class Nesting {
-public:
-    explicit Nesting(ZaleqInterpolationsInterface1& facade) : facade_(facade), before_(facade.operationRunning)
-    {
-        facade.operationRunning = true;
-    }
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-    ~Nesting() { facade_.operationRunning = before_; }
-
-private:
-    ZaleqInterpolationsInterface1& facade_;
-    bool before_;
-};
 
 // The correction set's first row and column moved to a border tile's origin, so that the
 // corrections see the defects of the image in tile coordinates; put back however the pass ends.

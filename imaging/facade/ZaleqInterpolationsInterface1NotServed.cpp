@@ -5,21 +5,6 @@
 
 using gravimund::kNotServed;
 
-int ZaleqInterpolationsInterface1::ScanBlinkerSuche(int, CBereich*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ScanBlinkerSucheBereich(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSuche(int, CBereich*, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSucheBereich(int, CI2Matrix*, CBlemishPixel2*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrektur(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrekturPixel(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ExtractBlinkerPixel(int, CI2Matrix*, CBlemishPixel2*, int, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSuche4Shot(int, CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSuche4Shot2(int, CBereich*, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich2(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschBlinkerMarkieren(int, CI2Matrix*, CI2Matrix*, CI4Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschBlinkerMarkieren2(int, CI2Matrix*, CI4Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RauschBlinkerKorrigieren(int, CI2Matrix*, CI4Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BlinkerSucheMehrfach(int, int, CI2Matrix**, int*, CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BMBildEntwicklungRGB8(int, CI2Matrix*, C3I1Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BMBildEntwicklung(int, CI2Matrix*, C3I2Matrizen*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::GetZellenGroesse(int) { return kNotServed; }
@@ -32,7 +17,7 @@ int ZaleqInterpolationsInterface1::CreateHFBild007(int, CBereich_Offset*, CI2Mat
 int ZaleqInterpolationsInterface1::CreateHFBild006(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::CreateHFBild007b(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::CreateHFBild007c(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild003(int, CBereich_Offset*, int, int) { return kNotServed; }
+int ZaleqInterpolationsInterface1::CreateHFBild003(int, CBereich_Offset*, intptr_t, intptr_t) { return kNotServed; }
 int ZaleqInterpolationsInterface1::CreateHFBild008(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolate(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolateOhneUnterabtastung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }

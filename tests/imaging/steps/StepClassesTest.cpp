@@ -157,10 +157,15 @@ TEST(CCAP_Blemishes, HotSpotsAndMarkerBuffer)
     ASSERT_EQ(step.SetBlinkerBuffer(4, 4, marks.data()), 0);
     ASSERT_EQ(step.InitBlinkerBuffer(), 0);
     EXPECT_EQ(marks, std::vector<unsigned short>(16, 0));
+    // One mask word per row of four pixels; a mask of another shape is refused with 7.
     ASSERT_EQ(step.SetHotSpotMBuffer(4, 4, spots.data()), 0);
-    f.SetInt(251, 9, 42);
-    EXPECT_EQ(step.HotSpotCorrect(4, 4, image.data()), 7);
     EXPECT_EQ(step.HotSpotMark(4, 4, image.data()), 7);
+    ASSERT_EQ(step.SetHotSpotMBuffer(1, 4, spots.data()), 0);
+    f.SetInt(251, 9, 42);
+    image[5] = 60000;
+    EXPECT_EQ(step.HotSpotMark(4, 4, image.data()), 0);
+    EXPECT_EQ(spots[1], 1u << 1);
+    EXPECT_EQ(step.HotSpotCorrect(4, 4, image.data()), 0);
     EXPECT_EQ(f.Ints(251)[9], 42) << "hot-spot work writes no defect sets";
     CCAP_Blemishes copy(step);
     EXPECT_EQ(copy.Facade(), f.facade.get());
