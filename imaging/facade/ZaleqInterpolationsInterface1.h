@@ -471,6 +471,11 @@ private:
     // and the offset of set 1999, runs one step between "Start" and the closing entry.
     enum class OffsetStep { MarkDifference, Mark, Correct };
     int OffsetOperation(OffsetStep step, bool secondForm, CI2Matrix* image, CI2Matrix* image2, CI4Matrix* mask);
+    // One development run: the interpolation flag, fresh tables, "Start" and "Ende" around
+    // run(variant) with set 21001 handed over, the variant's table appended, set 21001's changed
+    // flag and the interpolation flag cleared however it ends. The run's result, or a raised int.
+    template <class Variant, class Run>
+    int Develop(CI2Matrix* mosaic, Run&& run);
 };
 
 template <class F>

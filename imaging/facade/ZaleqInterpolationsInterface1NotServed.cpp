@@ -5,20 +5,6 @@
 
 using gravimund::kNotServed;
 
-int ZaleqInterpolationsInterface1::BMBildEntwicklungRGB8(int, CI2Matrix*, C3I1Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::BMBildEntwicklung(int, CI2Matrix*, C3I2Matrizen*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetZellenGroesse(int) { return kNotServed; }
-int ZaleqInterpolationsInterface1::GetBMBildEntwicklungBeschreibung(int, int, int*, char*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild000(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild001(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild002(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild005(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild007(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild006(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild007b(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild007c(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild003(int, CBereich_Offset*, intptr_t, intptr_t) { return kNotServed; }
-int ZaleqInterpolationsInterface1::CreateHFBild008(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolate(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningInterpolateOhneUnterabtastung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::BinningReconstruction(int, int, CI2Matrix*, CI2Matrix*) { return kNotServed; }

@@ -432,8 +432,7 @@ TEST_F(DevelopmentFunctions, FastDevelopmentHandsItsValuesToTheFacade)
     Set(object, 12000, {1, 36, 0, 2, 0});
     Bayer mosaic(8, 8, 100);
     Rgb out(8, 8, 0);
-    // The development variants are not served yet: the step reports 4.
-    EXPECT_EQ(object.ProcessingCI2(&mosaic, &out), 4);
+    EXPECT_EQ(object.ProcessingCI2(&mosaic, &out), 0);
     int ints[3] = {};
     double doubles[12] = {};
     void* pointers[4] = {};

@@ -225,17 +225,16 @@ TEST_F(ParallelForm, HighFramePartsWriteTheirRows)
     EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGBHF Ende", 2));
 }
 
-TEST_F(ParallelForm, FastDevelopmentsReportEachFailedPartAndTheImageState)
+TEST_F(ParallelForm, FastDevelopmentsRunEveryPartAndReportTheImageState)
 {
     Parts(object, 1, 4);
     Set(object, 13000, {1, 37, 0, 0, 0});
     Bayer mosaic(kRows, kCols, 10);
     C3I1Matrix rgb8;
     rgb8.Create(kRows, kCols);
-    // The development variants are not served yet: every part fails.
     const int result8 = object.ProcessingFast(&mosaic, &rgb8);
     EXPECT_GE(object.AktiveTeile(), 2);
-    EXPECT_EQ(result8, 4 * object.AktiveTeile());
+    EXPECT_EQ(result8, 0);
     int inOut[8] = {};
     object.GetParameter(6000, inOut, nullptr);
     EXPECT_EQ(inOut[2], 255);
@@ -246,7 +245,7 @@ TEST_F(ParallelForm, FastDevelopmentsReportEachFailedPartAndTheImageState)
     Set(object, 12000, {1, 36, 0, 0, 0});
     Rgb out(kRows, kCols);
     const int result = object.ProcessingCI2(&mosaic, &out);
-    EXPECT_EQ(result, 4 * object.AktiveTeile());
+    EXPECT_EQ(result, 0);
     ExpectDisjoint(object);
 }
 

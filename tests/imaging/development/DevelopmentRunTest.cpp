@@ -110,19 +110,18 @@ TEST_F(DevelopmentRun, FastAndSingleStepRunsFramePipelinesOfOneStep)
     rgb8.Create(6, 8);
     EXPECT_EQ(object.ProcessingFast(&mosaic, &rgb8), 1);
     Set(object, 13000, {1, 37, 0, 208, 0});
-    // The 8-bit development fails until the facade serves it: the step reports 4.
-    EXPECT_EQ(object.ProcessingFast(&mosaic, &rgb8), 4);
+    EXPECT_EQ(object.ProcessingFast(&mosaic, &rgb8), 0);
     CTimeTable* table = object.GetZeitTabelle();
     ASSERT_GE(table->count, 2);
     EXPECT_STREQ(table->names[0], "ProcessingFast Start");
     EXPECT_STREQ(table->names[table->count - 1], "ProcessingFast End");
-    EXPECT_EQ(Log(object).back(), (Record{37, 0, 208, 1, 4, 0}));
+    EXPECT_EQ(Log(object).back(), (Record{37, 0, 208, 1, 0, 0}));
     rgb8.Clear();
 
     Rgb out(6, 8);
     Set(object, 12000, {1, 36, 0, 2, 0});
-    EXPECT_EQ(object.ProcessingCI2(&mosaic, &out), 4);
-    EXPECT_EQ(Log(object).back(), (Record{36, 0, 2, 1, 4, 0}));
+    EXPECT_EQ(object.ProcessingCI2(&mosaic, &out), 0);
+    EXPECT_EQ(Log(object).back(), (Record{36, 0, 2, 1, 0, 0}));
 }
 
 TEST_F(DevelopmentRun, ParametersLoadOnceForTheSameRecordNumbers)
