@@ -1,10 +1,22 @@
 #include "imaging/colour/ZaleqFarbmanagementInterface.h"
 
-#include "imaging/facade/VersionOnlyFacade.h"
+#include <memory>
+#include <new>
+
+#include "imaging/colour/ZaleqFarbmanagementInterface1.h"
 
 ZaleqFarbmanagementInterface::~ZaleqFarbmanagementInterface() = default;
 
-ZaleqFarbmanagementInterface* CreateZaleqFarbmanagementInterface(int)
+// Null when the object cannot be made: the caller sits behind a C export.
+ZaleqFarbmanagementInterface* CreateZaleqFarbmanagementInterface(int maxGrey)
 {
-    return new VersionOnlyFacade<ZaleqFarbmanagementInterface, 1, 9, 25>();
+    try {
+        auto facade = std::make_unique<ZaleqFarbmanagementInterface1>();
+        facade->SetGwMax(maxGrey);
+        return facade.release();
+    } catch (int) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
