@@ -187,10 +187,11 @@ int RandBereiche000::CreateBrcAlgRandCopy(const CBereich_Offset& source, const C
     const int64_t ts = tile.cols;
     uint16_t* const t = tile.data;
     const uint16_t* const m = mosaic.data;
-    CopyRows(m + r0 * W + c0, W, t + T * ts + L, ts, copiedRows, copiedCols);
+    // Row by row, so that the mirrored margins read the mosaic row while it is in the cache.
     for (int64_t i = 0; i < copiedRows; ++i) {
         uint16_t* row = t + (T + i) * ts;
         const uint16_t* from = m + (r0 + i) * W;
+        CopyRows(from + c0, W, row + L, ts, 1, copiedCols);
         for (int64_t k = 0; k < L; ++k)
             row[L - 1 - k] = from[c0 + 1 + k];
         for (int64_t k = 0; k < Rr; ++k)

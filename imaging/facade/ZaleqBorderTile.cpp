@@ -2,6 +2,8 @@
 
 #include "imaging/facade/ZaleqResults.h"
 
+#include <new>
+
 namespace gravimund {
 
 namespace {
@@ -9,13 +11,19 @@ namespace {
 thread_local int allocationsLeft = -1;
 thread_local int runsLeft = -1;
 
-bool CreateTilePlane(CI2Matrix& plane, int rows, int cols)
+// Counts one allocation against the seam; false when the seam fails it.
+bool SeamAllows()
 {
     if (allocationsLeft == 0)
         return false;
     if (allocationsLeft > 0)
         --allocationsLeft;
-    return plane.Create(rows, cols) == 0;
+    return true;
+}
+
+bool CreateTilePlane(CI2Matrix& plane, int rows, int cols)
+{
+    return SeamAllows() && plane.Create(rows, cols) == 0;
 }
 
 }  // namespace
@@ -53,6 +61,8 @@ ZaleqBorderTile::ZaleqBorderTile(RandBereiche000& borders, int side) : borders_(
 
 ZaleqBorderTile::~ZaleqBorderTile()
 {
+    if (copyInStore_)
+        planes_[0].Init(0, 0, nullptr);
     for (CI2Matrix& plane : planes_)
         plane.Clear();
 }
@@ -66,6 +76,22 @@ void ZaleqBorderTile::Allocate(int outputs, int outRows, int outCols)
         if (!CreateTilePlane(*Output(i), outRows, outCols))
             throw kAllocationFailed;
     }
+}
+
+void ZaleqBorderTile::AllocateIn(std::vector<std::uint16_t>& store)
+{
+    outputs_ = 0;
+    const std::size_t samples = static_cast<std::size_t>(Rows()) * static_cast<std::size_t>(Cols());
+    if (!SeamAllows())
+        throw kAllocationFailed;
+    try {
+        if (store.size() < samples)
+            store.resize(samples);
+    } catch (const std::bad_alloc&) {
+        throw kAllocationFailed;
+    }
+    planes_[0].Init(Rows(), Cols(), store.data());
+    copyInStore_ = true;
 }
 
 bool ZaleqBorderTile::Fill(const CI2Matrix& mosaic)

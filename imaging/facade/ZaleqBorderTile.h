@@ -3,7 +3,9 @@
 // offset) and target part (output coordinates), a heap copy of the mosaic around the tile and the
 // tile's output planes. The planes are owned here, so every exit of a tile frees them.
 #include <array>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
@@ -55,6 +57,9 @@ public:
     // The mosaic copy of the tile's size and outputs outputs of outRows × outCols; raises 2 when
     // one cannot be allocated (those already made are freed with the tile).
     void Allocate(int outputs, int outRows, int outCols);
+    // The mosaic copy alone, in store, which the caller keeps across calls so that repeated runs
+    // in place reuse one block; raises 2 when store cannot grow to the tile.
+    void AllocateIn(std::vector<std::uint16_t>& store);
     // Fills the mosaic copy from the mosaic; false when the tile cannot be filled.
     bool Fill(const CI2Matrix& mosaic);
     CI2Matrix* Copy() { return &planes_[0]; }
@@ -86,6 +91,7 @@ private:
     CBereich_Offset local_;
     std::array<CI2Matrix, 1 + kMaxOutputs> planes_;
     int outputs_ = 0;
+    bool copyInStore_ = false;
 };
 
 // Test seam: after the given number of further successful tile-plane allocations on this

@@ -3,9 +3,11 @@
 // numbered parameter sets, the progress monitor, three step timing tables and its work planes.
 // Internal to the library: clients see ZaleqInterpolationsInterface. The members are public so
 // that the call frame and the tests reach the state the operations share.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "imaging/base/AblaufUeberwachung.h"
 #include "imaging/base/CBereich.h"
@@ -346,6 +348,9 @@ public:
     CBereich_Offset workRegion;
     CBlemishPixel2 defectMap{10000};
     CKameraVerzeichnungskorrektur000 verzeichnungskorrektur;
+    // The mosaic copy of the in-place defect strips, kept so that the four strips of every
+    // correction reuse one block instead of fresh pages.
+    std::vector<std::uint16_t> defectStrip;
 
     // The collecting table (the algorithm objects' tables are appended to it), the step table
     // (the facade's own entries) and the default table.

@@ -296,7 +296,7 @@ int ZaleqInterpolationsInterface1::BlemishKorrekturRand(int side, int type, CI2M
         borders.SetRand(kBorderWidth);
         ZaleqBorderTile tile(borders, side);
         try {
-            tile.Allocate(0, 0, 0);
+            tile.AllocateIn(defectStrip);
         } catch (int) {
             return kBorderCopyFailed;
         }

@@ -171,6 +171,32 @@ TEST_F(DefectOperationsTest, TheCorrectionReplacesEveryPlantedDefect)
                                       {5, "Unterer Rand"}}));
 }
 
+// The strips reuse one block per facade: after a larger frame a smaller one comes out as a new
+// facade corrects it, defects on every border included.
+TEST_F(DefectOperationsTest, StripsCorrectAfterALargerFrameAsOnAFreshFacade)
+{
+    PlantedFrame large(240, 320);
+    Searches(true, true);
+    CBlemishPixel2 largeList(10000);
+    Field search(large.field);
+    ASSERT_EQ(facade.BlemishSuchen(11, &search.image, &largeList), 0);
+    ASSERT_EQ(facade.BlemishKorrektur(509, &large.field.image, &largeList), 0);
+
+    PlantedFrame small(90, 150);
+    for (const Point& p : std::vector<Point>{{1, 70}, {88, 20}, {45, 1}, {30, 148}})
+        small.field.Set(std::get<0>(p), std::get<1>(p), 12000);
+    CBlemishPixel2 list(10000);
+    Field smallSearch(small.field);
+    ASSERT_EQ(facade.BlemishSuchen(11, &smallSearch.image, &list), 0);
+    ASSERT_GE(Points(list.points).size(), 4u);
+    Field reused(small.field), fresh(small.field);
+    ASSERT_EQ(facade.BlemishKorrektur(509, &reused.image, &list), 0);
+    const std::unique_ptr<ZaleqInterpolationsInterface> other(CreateZaleqInterpolationsInterface(16383));
+    ASSERT_EQ(other->BlemishKorrektur(509, &fresh.image, &list), 0);
+    EXPECT_EQ(reused.samples, fresh.samples);
+    EXPECT_NE(reused.samples, small.field.samples);
+}
+
 // Type → chain, seen through the corrected image: the same image as the chain named.
 TEST_F(DefectOperationsTest, TypesOutsideTheTablesTakeTheDefaultChains)
 {
