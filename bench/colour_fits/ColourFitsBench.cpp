@@ -3,7 +3,10 @@
 // terms, two passes). Beside them OpenCV solves the same normal equations (Cholesky and SVD) and
 // fits its own linear 3 × 3 colour-correction model to the same chart. The set-up reports the
 // iterations the inverse needs and the largest coefficient difference to OpenCV's solution; the
-// thread runs give every thread its own chart and model, so nothing is shared.
+// thread runs give every thread its own chart and model, so nothing is shared. The whole
+// calibration of the colour-management facade (backward, forward and final fit and the
+// recomputation of the matrices) runs for models 1, 13 and 61 on a 240-patch chart beside
+// OpenCV's colour-correction model fit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "imaging/colour/RGBErweiterungVektor.h"
 #include "imaging/colour/XYZGewicht.h"
 #include "tests/imaging/colour/ChartFixture.h"
+#include "tests/imaging/colour/ColourManagementFixture.h"
 
 namespace {
 
@@ -236,6 +240,25 @@ void BM_OpenCvColorCorrectionModel(benchmark::State& state)
     }
 }
 
+// The camera library's sequence up to the colour matrix, on camera values near 1.
+void BM_Kalibrierung(benchmark::State& state, unsigned model)
+{
+    const colour_management_fixture::Chart chart(colour_management_fixture::k240, 1e-4);
+    colour_management_fixture::Facade f = colour_management_fixture::Prepared(chart);
+    Sensor_RGBVektor measured = chart.R;
+    CIE_LabVektor errors;
+    if (f->Kalibrierung(model, &measured, &errors, nullptr) != 0) {
+        state.SkipWithError("the calibration did not go through");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f->Kalibrierung(model, &measured, &errors, nullptr));
+        DMatrix c;
+        f->GetFarbMatrix(&c);
+        benchmark::DoNotOptimize(c.data);
+    }
+}
+
 int Threads()
 {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -257,6 +280,9 @@ void Register()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenCvColorCorrectionModel3x3", BM_OpenCvColorCorrectionModel)
         ->Unit(benchmark::kMillisecond);
+    for (unsigned model : {1u, 13u, 61u})
+        benchmark::RegisterBenchmark(("Kalibrierung/Model" + std::to_string(model)).c_str(), BM_Kalibrierung, model)
+            ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
