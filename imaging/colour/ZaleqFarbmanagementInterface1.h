@@ -11,6 +11,7 @@
 //   P = XYZ → colour-space RGB, P · D2, C = P · D2 · MA, D2 · D1, P · D2 · D1,
 // and loads the four transform objects: 1 (camera model, MA), 2 (camera model, C), 3 (forward
 // model, F), 4 (backward model, B).
+#include <functional>
 #include <memory>
 
 #include "imaging/base/CI2Matrix.h"
@@ -203,6 +204,20 @@ private:
         Sensor_RGB chartWhiteRgb;
     };
 
+    enum class Curve { Sensor, ColourMatching };
+
+    // Runs a fit; when it answers false (not solvable) or raises, everything it replaces is
+    // restored. 0, 1 for not solvable, or the code raised.
+    int KeepingCalibration(const std::function<bool()>& fit);
+    // The curve times the illuminant (and the filter) on the illuminant's sample grid.
+    int IlluminantProduct(FarbTripelVektor* out, Curve curve, bool withFilter);
+    // The count of out after the product, normalised by the mode; a failed product's answer.
+    int Normalised(FarbTripelVektor* out, int mode, int product);
+    // Per table row the sums over the wavelengths of sensor or colour-matching values times
+    // illuminant (and filter) times reflectance; their square roots into noise when given.
+    int SimulatedChart(bool sensor, FarbTripelVektor& out, FarbTripelVektor* noise);
+    // (Σ first / Σ second, 1, Σ third / Σ second) of the product, (1/3, 1/3, 1/3) without one.
+    int WhiteOf(Curve curve, FarbTripel& white);
     // What AktualisiereMatrizen does, letting a failure pass to the caller.
     void Derive();
     // Transform object 0 … 3 on one colour.

@@ -167,26 +167,29 @@ bool ZaleqFarbmanagementInterface1::Fit(CIE_LabVektor* errors, CIE_LabVektor* fi
     return true;
 }
 
-int ZaleqFarbmanagementInterface1::KalibriereModell(CIE_LabVektor* errors, CIE_LabVektor* finalErrors)
+int ZaleqFarbmanagementInterface1::KeepingCalibration(const std::function<bool()>& fit)
 {
     // A fit that cannot be solved would leave a half-made calibration behind: the caller would
     // apply a colour matrix of garbage. Everything it replaces is restored instead.
-    Calibration before = fit_;
+    const Calibration before = fit_;
     auto restore = [&] {
         fit_ = before;
         LadeTransformationen();
     };
-    CIE_LabVektor scratch;
-    if (errors == nullptr)
-        errors = &scratch;
     return Guarded(
         [&] {
-            if (Fit(errors, finalErrors))
+            if (fit())
                 return 0;
             restore();
             return 1;
         },
         restore);
+}
+
+int ZaleqFarbmanagementInterface1::KalibriereModell(CIE_LabVektor* errors, CIE_LabVektor* finalErrors)
+{
+    CIE_LabVektor scratch;
+    return KeepingCalibration([&] { return Fit(errors != nullptr ? errors : &scratch, finalErrors); });
 }
 
 int ZaleqFarbmanagementInterface1::Kalibrierung(unsigned model, Sensor_RGBVektor* measured, CIE_LabVektor* errors,

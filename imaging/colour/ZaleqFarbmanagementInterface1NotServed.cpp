@@ -1,21 +1,6 @@
 // Operations that answer -1 and change nothing until they are built.
 #include "imaging/colour/ZaleqFarbmanagementInterface1.h"
 
-int ZaleqFarbmanagementInterface1::GetXYZLichtquellenSpektrum(FarbTripelVektor*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetSensorLichtquellenSpektrum(FarbTripelVektor*, int)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetSensorFilterLichtquellenSpektrum(FarbTripelVektor*, int)
-{
-    return -1;
-}
-
 int ZaleqFarbmanagementInterface1::SetTafelsuchParameter(ColorCheckerTafelsuche_Prm*)
 {
     return -1;
@@ -42,16 +27,6 @@ int ZaleqFarbmanagementInterface1::SetTafelsuchVerfahren(int)
 }
 
 int ZaleqFarbmanagementInterface1::GetTafelsuchVerfahren(int*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::NormierteMatrixZuKameraMatrix(DMatrix*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::KameraMatrixZuNormierterMatrix(DMatrix*)
 {
     return -1;
 }
@@ -138,16 +113,6 @@ int ZaleqFarbmanagementInterface1::FarbvergleichsTafelSuche(CI2Matrix*, CI2Matri
     return -1;
 }
 
-int ZaleqFarbmanagementInterface1::KalibrierungSpektren(unsigned, CIE_LabVektor*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::KalibrierungRemission(unsigned, CIE_LabVektor*, CIE_LabVektor*)
-{
-    return -1;
-}
-
 int ZaleqFarbmanagementInterface1::FarbKorrekturBild(CI2Matrix*, CI2Matrix*, CI2Matrix*)
 {
     return -1;
@@ -159,86 +124,6 @@ int ZaleqFarbmanagementInterface1::Create_rgb_Testbild(CI2Matrix*, CI2Matrix*, C
 }
 
 int ZaleqFarbmanagementInterface1::ShadingMatrix(CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::BerechneReferenzXYZ()
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::BerechneSensorRGB(int)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetSensorWeiss(Sensor_RGB*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetLichtquellenWeiss(CIE_XYZ*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::SchaetzeSensorSpektrum()
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetXYZSpektralwert(int, double*, double*, double*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetSensorSpektralwert(int, double*, double*, double*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetLichtquellenWert(int, double*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::GetFilterWert(int, double*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::NormiereSensorRGBKanalweise()
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::NormiereVektorGemeinsam(FarbTripelVektor*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::NormiereSensorRGBGemeinsam()
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::NormiereVektorFlaeche(FarbTripelVektor*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::SensorFilterLichtquellenSpektrum(FarbTripelVektor*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::SensorLichtquellenSpektrum(FarbTripelVektor*)
-{
-    return -1;
-}
-
-int ZaleqFarbmanagementInterface1::XYZLichtquellenSpektrum(FarbTripelVektor*)
 {
     return -1;
 }
