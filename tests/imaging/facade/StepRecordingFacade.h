@@ -53,10 +53,10 @@ public:
         Read(id);
         return {ints_.begin(), ints_.begin() + (count >= 0 ? std::min(count, intCount_) : intCount_)};
     }
-    std::vector<double> Doubles(int id)
+    std::vector<double> Doubles(int id, int count = -1)
     {
         Read(id);
-        return {doubles_.begin(), doubles_.begin() + doubleCount_};
+        return {doubles_.begin(), doubles_.begin() + (count >= 0 ? std::min(count, doubleCount_) : doubleCount_)};
     }
     void SetInts(int id, const std::vector<int>& values)
     {
