@@ -10,6 +10,7 @@ namespace vyk::lumbrix::LibraryClock {
 namespace {
 
 std::atomic<std::int32_t> g_speed{1};
+std::atomic<std::int64_t> g_fixedSeconds{-1};
 
 }  // namespace
 
@@ -35,5 +36,17 @@ void Sleep(std::int64_t ms)
 }
 
 void SetSpeed(std::int32_t factor) { g_speed.store(std::max(1, factor)); }
+
+std::uint32_t UnixSeconds()
+{
+    const std::int64_t fixed = g_fixedSeconds.load();
+    if (fixed >= 0) {
+        return static_cast<std::uint32_t>(fixed);
+    }
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+}
+
+void FixUnixSeconds(std::int64_t seconds) { g_fixedSeconds.store(seconds < 0 ? -1 : seconds); }
 
 }  // namespace vyk::lumbrix::LibraryClock

@@ -207,6 +207,35 @@ public:
     std::int32_t GetDataSizeOffline(std::int32_t width, std::int32_t height, std::int32_t bits, std::int32_t kind,
                                     std::int32_t* size) const;
 
+    // Shading references and data. The blocks are the caller's (see ShadingBlocks.h); every
+    // block read is checked first, and a bad one gives 2.
+    // The geometry of the shading data for the mode or binning (the y count stands for the y
+    // factor in binning kind 1): 0, or 2 when the geometry fails.
+    std::int32_t GetShadingDataSize(std::int32_t mode, std::int32_t kind, std::int32_t xFactor, std::int32_t yFactor,
+                                    std::int32_t xCount, std::int32_t yCount, std::int32_t width, std::int32_t height,
+                                    bool even, std::int32_t ignored, std::int32_t* reducedWidth,
+                                    std::int32_t* reducedHeight) const;
+    // A two-exposure black block from a frame at the first (short) and one at the second
+    // exposure: 0, 30 when the second frame is too bright for a dark frame, 2 for images that
+    // do not match or a block too small (then left untouched).
+    std::int32_t BlackShadingFromRawImages(const LUMX_IMAGE* first, const LUMX_IMAGE* second, void* black);
+    // A white block from a frame against a two-exposure black block: 0, 2, 31 too dark, 32 too
+    // bright, or the white reference's result.
+    std::int32_t WhiteShadingFromRawImage(const LUMX_IMAGE* image, const void* black, void* white);
+    // The black block's high level into word 8, its 95 % level into fractionLevel (if given).
+    std::int32_t ComputeBlackReference(void* black, std::int32_t* fractionLevel);
+    // Subtracts the black reference from the white block's samples and fills its channel levels
+    // and factors: 0, or 2 for blocks that do not match.
+    std::int32_t ComputeWhiteReference(bool withBlack, const void* black, void* white);
+    // Gains and offsets of the record's kind into its tables, for the target exposure: 0, or 2
+    // (result value 0). The white block is changed during the call and restored.
+    std::int32_t ComputeShadingData(std::int32_t mode, std::int32_t kind, std::int32_t xFactor, std::int32_t yFactor,
+                                    std::int32_t xCount, std::int32_t yCount, bool bayer, bool even,
+                                    const void* firstBlack, const void* secondBlack, void* white,
+                                    std::int32_t targetValue, LumxShadingData* record);
+    // The level that the last offsets-only computation returned; 1.0 at first.
+    double ShadingLevel() const { return m_dShadingLevel; }
+
     // Defect-list commands (LUMX_Dispatch 3) and piezo calibration (18): not built yet.
     std::int32_t BlemishListCommand(void* command);
     std::int32_t PiezoCalibrate(void* record);
@@ -234,6 +263,15 @@ private:
     std::int32_t Crop(const LUMX_IMAGE& source, StepRecord& steps, LUMX_IMAGE& target, bool model);
 
     TKCriticalSectionAutoBlock Hold() const { return TKCriticalSectionAutoBlock(m_csLock); }
+
+    // ComputeShadingData on blocks of the frame geometry.
+    std::int32_t ShadingCompute(const void* firstBlack, const void* secondBlack, const void* white,
+                                std::int32_t targetValue, LumxShadingData& record);
+    std::int32_t ShadingOnGeometry(std::int32_t mode, std::int32_t kind, std::int32_t xFactor, std::int32_t yFactor,
+                                   std::int32_t xCount, std::int32_t yCount, bool bayer, bool even,
+                                   const void* firstBlack, const void* secondBlack, void* white,
+                                   std::int32_t targetValue, LumxShadingData& record);
+    double m_dShadingLevel = 1.0;
 
     // The copied colour planes of the white balance and its last result.
     CI2Matrix m_awbPlanes[3];
