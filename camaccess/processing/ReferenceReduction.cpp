@@ -1,6 +1,9 @@
 #include "camaccess/processing/ReferenceReduction.h"
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
+#include <vector>
 #include <cstddef>
 #include <cstring>
 
@@ -11,6 +14,7 @@ namespace {
 // A source and a target plane of one sample type.
 template <typename Sample>
 struct Planes {
+    using SampleType = Sample;
     const Sample* source;
     std::int32_t width;
     std::int32_t height;
@@ -162,6 +166,64 @@ Sample WindowMean(const Planes<Sample>& p, std::int32_t x, std::int32_t y, std::
     return n != 0 ? static_cast<Sample>(sum / n) : Sample{0};
 }
 
+// Means of c × d consecutive samples from (a·x, b·y), every window inside the source: sums of
+// whole rows first, so that the common 2 × 2 case runs as plain vector loops.
+template <typename Sample>
+std::int32_t BinCells(const Planes<Sample>& p, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d)
+{
+    const std::int32_t columns = p.width / a;
+    const std::int32_t rows = p.height / b;
+    if (columns <= 0 || rows <= 0 || !p.Holds(columns, rows)) {
+        return 1;
+    }
+    const auto n = static_cast<std::uint32_t>(c * d);
+    const bool power = (n & (n - 1)) == 0;
+    const auto shift = static_cast<std::uint32_t>(std::countr_zero(n));
+    if (a == 2 && c == 2 && d == 2) {
+        for (std::int32_t y = 0; y < rows; ++y) {
+            const Sample* top = p.In(b * y);
+            const Sample* bottom = p.In(b * y + 1);
+            Sample* out = p.Out(y);
+            for (std::int32_t x = 0; x < columns; ++x) {
+                const std::uint32_t sum =
+                    std::uint32_t{top[2 * x]} + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1];
+                out[x] = static_cast<Sample>(sum >> 2);
+            }
+        }
+        return 0;
+    }
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(columns));
+    for (std::int32_t y = 0; y < rows; ++y) {
+        std::fill(sums.begin(), sums.end(), 0U);
+        for (std::int32_t k = 0; k < d; ++k) {
+            const Sample* in = p.In(b * y + k);
+            if (a == 2 && c == 2) {
+                for (std::int32_t x = 0; x < columns; ++x) {
+                    sums[static_cast<std::size_t>(x)] += std::uint32_t{in[2 * x]} + in[2 * x + 1];
+                }
+            } else {
+                for (std::int32_t x = 0; x < columns; ++x) {
+                    const Sample* cell = in + static_cast<std::ptrdiff_t>(a) * x;
+                    for (std::int32_t m = 0; m < c; ++m) {
+                        sums[static_cast<std::size_t>(x)] += cell[m];
+                    }
+                }
+            }
+        }
+        Sample* out = p.Out(y);
+        if (power) {
+            for (std::int32_t x = 0; x < columns; ++x) {
+                out[x] = static_cast<Sample>(sums[static_cast<std::size_t>(x)] >> shift);
+            }
+        } else {
+            for (std::int32_t x = 0; x < columns; ++x) {
+                out[x] = static_cast<Sample>(sums[static_cast<std::size_t>(x)] / n);
+            }
+        }
+    }
+    return 0;
+}
+
 template <typename Sample>
 std::int32_t BinPlane(const Planes<Sample>& p, std::int32_t columns, std::int32_t rows, auto&& sampleAt)
 {
@@ -287,9 +349,7 @@ std::int32_t BinReference(std::int32_t kind, std::int32_t a, std::int32_t b, std
     d = std::clamp(d, 1, b);
     return OnPlanes(bytesPerSample, source, width, height, target, targetWidth, targetHeight, [&](const auto& p) {
         if (kind == 1) {
-            return BinPlane(p, p.width, p.height / d, [&](std::int32_t x, std::int32_t y) {
-                return WindowMean(p, x, d * y, 1, d, 1, 1);
-            });
+            return BinCells(p, 1, d, 1, d);
         }
         if (kind != 2) {
             return CopyPlane(p);
@@ -299,8 +359,7 @@ std::int32_t BinReference(std::int32_t kind, std::int32_t a, std::int32_t b, std
                 return WindowMean(p, 2 * a * (x / 2) + x % 2, 2 * b * (y / 2) + y % 2, c, d, 2, 2);
             });
         }
-        return BinPlane(p, p.width / a, p.height / b,
-                        [&](std::int32_t x, std::int32_t y) { return WindowMean(p, a * x, b * y, c, d, 1, 1); });
+        return BinCells(p, a, b, c, d);
     });
 }
 
@@ -318,8 +377,11 @@ std::int32_t BinBayerReference(std::int32_t kind, std::int32_t c, std::int32_t d
             });
         }
         if (kind == 2) {
-            return BinPlane(p, p.width / c, rows,
-                            [&](std::int32_t x, std::int32_t y) { return WindowMean(p, c * x, d * y, c, d, 1, 1); });
+            // The consecutive cells of the rows that make whole Bayer row pairs.
+            return BinCells(Planes<typename std::remove_cvref_t<decltype(p)>::SampleType>{
+                                p.source, p.width, std::min(p.height, rows * d), p.target, p.targetWidth,
+                                p.targetHeight},
+                            c, d, c, d);
         }
         return CopyPlane(p);
     });
