@@ -218,6 +218,17 @@ private:
     int SimulatedChart(bool sensor, FarbTripelVektor& out, FarbTripelVektor* noise);
     // (Σ first / Σ second, 1, Σ third / Σ second) of the product, (1/3, 1/3, 1/3) without one.
     int WhiteOf(Curve curve, FarbTripel& white);
+    enum class Correction { None, Saturation, RedBlue };
+    // W: the measured triples divided by the white patch; V: the reference scaled by the working
+    // reference white / scaleDivisor.
+    int ComparisonInputs(Sensor_RGBVektor* measured, const CIE_XYZ& scaleDivisor, Sensor_RGBVektor& W,
+                         CIE_XYZVektor& V);
+    // The model's chart of V against its expansion of W; columns 0: as many as W fills.
+    int ModelChart(int rows, int columns, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b);
+    // The adapted-reference charts, W corrected first.
+    int AdaptedComparison(unsigned model, int rows, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CIE_LabVektor* errors,
+                          Correction correction);
+    int OneColourChart(FarbTripelVektor& v, int rows, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b);
     // What AktualisiereMatrizen does, letting a failure pass to the caller.
     void Derive();
     // Transform object 0 … 3 on one colour.
