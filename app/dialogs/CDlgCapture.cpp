@@ -15,34 +15,84 @@
 namespace {
 
 constexpr int kStepMs = 250;
+constexpr int IDS_CAPTURING = 526;
 constexpr int IDS_PLEASE_WAIT = 527;
 constexpr int IDS_SAVING = 529;
 constexpr int IDS_PROCESSING = 575;
 constexpr int IDS_CAPTURE_TIMEOUT = 865;
 
+// The window: Cancel and Esc go to its owner, which leaves the closing to the abort.
+class CaptureWindow : public QDialog {
+public:
+    CaptureWindow(CDlgCapture& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+    void reject() override { owner_.OnCancel(); }
+
+private:
+    CDlgCapture& owner_;
+};
+
 } // namespace
 
-CDlgCapture::CDlgCapture(VykCmdProcIF* cmdProc, QWidget* parent) : VykMsgReceiver<QDialog>(parent), cmdProc_(cmdProc)
+CDlgCapture::CDlgCapture() : text_(LoadAppString(IDS_CAPTURING)), timer_(new QTimer(this))
 {
-    setWindowTitle("Capture");
-    auto* layout = new QVBoxLayout(this);
-    text_ = new QLabel(this);
-    text2_ = new QLabel(this);
-    progress_ = new QProgressBar(this);
-    progress_->hide();
-    auto* cancel = new QPushButton("Cancel", this);
-    layout->addWidget(text_);
-    layout->addWidget(text2_);
-    layout->addWidget(progress_);
-    layout->addWidget(cancel);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
-void CDlgCapture::reject()
+CDlgCapture::~CDlgCapture()
 {
-    SetItemText(4049, QString::fromStdString(LoadAppString(IDS_PLEASE_WAIT)));
+    delete window_.data();
+}
+
+void CDlgCapture::Create(QWidget* parent, VykCmdProcIF* cmdProc)
+{
+    if (window_)
+        return;
+    cmdProc_ = cmdProc;
+    window_ = new CaptureWindow(*this, parent);
+    window_->setWindowTitle("Capture");
+    auto* layout = new QVBoxLayout(window_);
+    mainText_ = new QLabel(window_);
+    mainText_->setObjectName("4049");
+    text2_ = new QLabel(window_);
+    text2_->setObjectName("4050");
+    progress_ = new QProgressBar(window_);
+    progress_->setObjectName("2117");
+    progress_->hide();
+    auto* cancel = new QPushButton("Cancel", window_);
+    layout->addWidget(mainText_);
+    layout->addWidget(text2_);
+    layout->addWidget(progress_);
+    layout->addWidget(cancel);
+    connect(cancel, &QPushButton::clicked, window_.data(), &QDialog::reject);
+    SetMsgWindow(true);
+    mainText_->setText(QString::fromStdString(text_));
+    cancelled_ = false;
+}
+
+void CDlgCapture::DestroyWindow()
+{
+    timer_->stop();
+    if (!window_)
+        return;
+    SetMsgWindow(false);
+    // The abort may come from inside the window's own Cancel.
+    window_->hide();
+    window_->deleteLater();
+    window_ = nullptr;
+    mainText_ = text2_ = nullptr;
+    progress_ = nullptr;
+}
+
+void CDlgCapture::SetText(const std::string& text)
+{
+    text_ = text.empty() ? LoadAppString(IDS_CAPTURING) : text;
+    if (mainText_)
+        mainText_->setText(QString::fromStdString(text_));
+}
+
+void CDlgCapture::OnCancel()
+{
+    SetText(LoadAppString(IDS_PLEASE_WAIT));
     cancelled_ = true;
     if (cmdProc_)
         cmdProc_->AbortCapture();
@@ -52,7 +102,7 @@ QWidget* CDlgCapture::Item(int id) const
 {
     switch (id) {
     case 4049:
-        return text_;
+        return mainText_;
     case 4050:
         return text2_;
     case 2117:
@@ -64,7 +114,9 @@ QWidget* CDlgCapture::Item(int id) const
 
 void CDlgCapture::SetItemText(int id, const QString& text)
 {
-    if (auto* label = qobject_cast<QLabel*>(Item(id)))
+    if (id == 4049)
+        SetText(text.toStdString());
+    else if (auto* label = qobject_cast<QLabel*>(Item(id)))
         label->setText(text);
 }
 
@@ -86,22 +138,24 @@ bool CDlgCapture::IsItemShown(int id) const
     return item && !item->isHidden();
 }
 
-void CDlgCapture::StartProgress(int milliseconds)
+void CDlgCapture::Start(int milliseconds)
 {
-    progress_->setRange(0, std::max(milliseconds, 1));
-    progress_->setValue(0);
-    progress_->show();
+    limit_ = std::max(milliseconds, 1);
+    if (progress_) {
+        progress_->setRange(0, limit_);
+        progress_->setValue(0);
+        progress_->show();
+    }
     timer_->start(kStepMs);
 }
 
 void CDlgCapture::OnTimer()
 {
-    if (progress_->value() >= progress_->maximum()) {
+    if (!progress_ || progress_->value() >= limit_) {
         timer_->stop();
         return;
     }
-    progress_->setValue(progress_->maximum() - progress_->value() > kStepMs ? progress_->value() + kStepMs
-                                                                             : progress_->maximum());
+    progress_->setValue(limit_ - progress_->value() > kStepMs ? progress_->value() + kStepMs : limit_);
 }
 
 bool CDlgCapture::IsProgressRunning() const
@@ -119,6 +173,6 @@ intptr_t CDlgCapture::OnAppMessage(unsigned msg, intptr_t, intptr_t)
     else if (msg == WM_CAPTURE_TICK)
         text = IDS_CAPTURE_TIMEOUT;
     if (text)
-        SetItemText(4049, QString::fromStdString(LoadAppString(text)));
+        SetText(LoadAppString(text));
     return 0;
 }

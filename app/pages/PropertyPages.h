@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/CDlgScanCalib.h"
+#include "app/pages/CPropertyCapture.h"
 #include "app/pages/StandInPage.h"
 
 #include <string>
@@ -9,26 +10,15 @@
 // the fields the command processor and the main frame read, and records the messages it
 // receives (StandInPage).
 
-// The Settings page with the has-focus flags of its two free-text edits and its folder field
-// with the folder-changed flag.
-class CPropertyCapture : public StandInPage {
-public:
-    CPropertyCapture();
-    bool editHasFocus[2] = {false, false};
-    std::string folderText;
-    bool folderChanged = false;
-    // The "Auto Save" box.
-    bool autoSave = true;
-
-protected:
-    void BuildControls(QWidget* window) override;
-};
-
-// The Tools page holds the scanner-calibration dialog it opened (target 5).
+// The Tools page holds the scanner-calibration dialog it opened (target 5); of its controls
+// only "Options..." (2260) is built.
 class CPropertyExtras : public StandInPage {
 public:
     CPropertyExtras();
     CDlgScanCalib* scanCalibDialog = nullptr;
+
+protected:
+    void BuildControls(QWidget* window) override;
 };
 
 // The Fluorescence page holds its scene-capture dialog (target 6).

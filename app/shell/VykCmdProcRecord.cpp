@@ -5,10 +5,10 @@
 #include "app/shell/VykCmdProc.h"
 
 #include "app/measure/CPropertyMeasure.h"
+#include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/TickClock.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/util/C42Log.h"
@@ -68,7 +68,8 @@ void VykCmdProc::SetImageWindowMode(int mode)
 {
     const int old = imageDisplayState_;
     imageDisplayState_ = mode;
-    RecordStandIn(mode == 0 || mode == 2 ? "CPropertyCapture::EnableMirror(1)" : "CPropertyCapture::EnableMirror(0)");
+    if (CPropertyFunc* sheet = Sheet())
+        sheet->capturePage.EnableMirror(mode == 0 || mode == 2);
     if (!IsAutoExposureRunning())
         if (CPropertyMeasure* page = GetMeasurePage())
             page->UpdateControls(mode, old);

@@ -45,7 +45,7 @@ constexpr int kUpdatePassMs = 100;
 
 } // namespace
 
-VykFrame::VykFrame() : core_(*this)
+VykFrame::VykFrame() : core_(*this), captureDialog_(std::make_unique<CDlgCapture>())
 {
     setObjectName("VykFrame");
 }
@@ -53,7 +53,6 @@ VykFrame::VykFrame() : core_(*this)
 VykFrame::~VykFrame()
 {
     qApp->removeEventFilter(this);
-    delete captureDialog_.data();
     delete timeLapseDialog_.data();
 }
 
@@ -234,44 +233,43 @@ void VykFrame::changeEvent(QEvent* event)
 
 void VykFrame::CreateCaptureDialog()
 {
-    delete captureDialog_.data();
-    captureDialog_ = new CDlgCapture(cmdProc_, this);
-    captureDialog_->adjustSize();
-    captureDialog_->move(geometry().center() - captureDialog_->rect().center());
-    captureDialog_->show();
+    captureDialog_->DestroyWindow();
+    captureDialog_->Create(this, cmdProc_);
+    QDialog* window = captureDialog_->Window();
+    window->adjustSize();
+    window->move(geometry().center() - window->rect().center());
+    window->show();
 }
 
 bool VykFrame::HasCaptureDialog() const
 {
-    return !captureDialog_.isNull();
+    return captureDialog_->Window() != nullptr;
 }
 
 void VykFrame::DestroyCaptureDialog()
 {
-    delete captureDialog_.data();
+    captureDialog_->DestroyWindow();
 }
 
 void VykFrame::SetCaptureDialogTitle(const std::string& text)
 {
-    if (captureDialog_)
-        captureDialog_->setWindowTitle(QString::fromStdString(text));
+    if (QDialog* window = captureDialog_->Window())
+        window->setWindowTitle(QString::fromStdString(text));
 }
 
 void VykFrame::SetCaptureDialogText(int control, const std::string& text)
 {
-    if (captureDialog_)
-        captureDialog_->SetItemText(control, QString::fromStdString(text));
+    captureDialog_->SetItemText(control, QString::fromStdString(text));
 }
 
 void VykFrame::ShowCaptureDialogItem(int control, bool show)
 {
-    if (captureDialog_)
-        captureDialog_->ShowItem(control, show);
+    captureDialog_->ShowItem(control, show);
 }
 
 intptr_t VykFrame::SendToCaptureDialog(unsigned msg, intptr_t wParam, intptr_t lParam)
 {
-    return captureDialog_ ? VykMsgHub::Send(VykMsgTarget(captureDialog_.data()), msg, wParam, lParam) : 0;
+    return HasCaptureDialog() ? VykMsgHub::Send(VykMsgTarget(captureDialog_.get()), msg, wParam, lParam) : 0;
 }
 
 void VykFrame::DestroyTimeLapseDialog()
@@ -356,13 +354,12 @@ bool VykFrame::IsDialogRunning() const
 
 void VykFrame::StartCaptureProgress(int milliseconds)
 {
-    if (captureDialog_)
-        captureDialog_->StartProgress(milliseconds);
+    captureDialog_->Start(milliseconds);
 }
 
 int VykFrame::CloseCaptureDialog()
 {
-    const bool had = !captureDialog_.isNull();
+    const bool had = HasCaptureDialog();
     DestroyCaptureDialog();
     return had ? 1 : 0;
 }
@@ -432,5 +429,5 @@ void VykFrame::RunHelpBox()
 
 CDlgCapture* VykFrame::CaptureDialog() const
 {
-    return captureDialog_.data();
+    return captureDialog_.get();
 }

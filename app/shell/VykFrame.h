@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <map>
+#include <memory>
 
 class CDlgCapture;
 class CDlgTimeLapse;
@@ -152,7 +153,8 @@ private:
     VykCtrlWnd* controlView_ = nullptr;
     VykImgFrame* imageFrame_ = nullptr;
     VykImgWnd* imageWindow_ = nullptr;
-    QPointer<CDlgCapture> captureDialog_;
+    // The capture dialog lives with the frame; its window only during a capture.
+    std::unique_ptr<CDlgCapture> captureDialog_;
     QPointer<CDlgTimeLapse> timeLapseDialog_;
     std::map<int, QTimer*> timers_;
     QTimer* updatePass_ = nullptr;

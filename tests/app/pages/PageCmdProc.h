@@ -105,6 +105,9 @@ public:
         return true;
     }
     int GetPuxSdkIndex() override { return puxSdkIndex; }
+    bool IsTwainMode() override { return twain; }
+    std::string GetProjectFolder() override { return project; }
+    void SetProjectFolder(const std::string& text) override { project = text; }
 
     double exposure = 100;
     double gain = 1;
@@ -118,4 +121,5 @@ public:
     int preset = 1;
     double balance[3] = {};
     int puxSdkIndex = 1;
+    bool twain = false;
 };

@@ -1,12 +1,15 @@
-// The Exposure and Color pages on Qt Widgets, offscreen, over the command processor: their
-// controls hand notifications to the presenters and show what they answer.
+// The Exposure, Color and Settings pages on Qt Widgets, offscreen, over the command processor:
+// their controls hand notifications to the presenters and show what they answer.
 #include "app/pages/CPropertyFunc.h"
+#include "app/shell/AppMessages.h"
 #include "app/util/C42EditDbl.h"
 #include "tests/app/pages/PagePresenterFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -19,9 +22,20 @@ protected:
     {
         PagePresenterFixture::SetUp();
         cmdProc->SetOptionalTabs(0x08, true);
+        makeSheet();
+    }
+    void makeSheet()
+    {
+        sheet.reset();
         sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
         sheet->Create(host.get());
     }
+    CPropertyCapture& showSettings()
+    {
+        sheet->TabControl()->setCurrentIndex(sheet->TabOfPage(0));
+        return sheet->capturePage;
+    }
+    static bool shown(CPropertyCapture& page, int id) { return page.DlgItem(id)->isVisibleTo(page.Window()); }
     void TearDown() override
     {
         sheet.reset();
@@ -70,6 +84,44 @@ TEST_F(PageWindowsTest, ColorPageSnapsAPageStepAndAppliesIt)
     brightness->triggerAction(QSlider::SliderPageStepAdd);
     EXPECT_EQ(brightness->value(), 10);
     EXPECT_EQ(sheet->colorPage.Item<QLabel>(2011)->text(), "10");
+}
+
+TEST_F(PageWindowsTest, SettingsPageHidesTheFileControlsAsTwainSource)
+{
+    for (bool twain : {false, true}) {
+        SCOPED_TRACE(twain);
+        cmdProc->twain = twain;
+        makeSheet();
+        CPropertyCapture& page = showSettings();
+        ASSERT_NE(page.Window(), nullptr);
+        for (int id : {2931, 2050, 2077, 2040, 2950, 2064, 2065})
+            EXPECT_EQ(shown(page, id), !twain) << id;
+        EXPECT_EQ(shown(page, 2048), twain);
+        EXPECT_FALSE(shown(page, 4027)) << "no capture-done choice remembered";
+    }
+    EXPECT_EQ(sheet->capturePage.Item<QComboBox>(2077)->itemText(0), "BMP (8 bits per channel)");
+}
+
+TEST_F(PageWindowsTest, SettingsPageAppliesATypedNameWhenItsFieldLosesTheFocusOrOnCommit)
+{
+    cmdProc->project = "root";
+    CPropertyCapture& page = showSettings();
+    auto* name = page.Item<QComboBox>(2050);
+    ASSERT_NE(name, nullptr);
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name->lineEdit(), "a b");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(name, &out);
+    EXPECT_EQ(cmdProc->project, "root");
+    EXPECT_EQ(name->currentText(), "root") << "the previous root comes back";
+    EXPECT_EQ(prompts, std::vector<std::string>{"Invalid character in name specification"});
+
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name->lineEdit(), "probe");
+    EXPECT_EQ(cmdProc->project, "root") << "not on each keystroke";
+    VykMsgHub::Send(VykMsgTarget(&page), WM_APPLY_EDIT, 0, 0);
+    EXPECT_EQ(cmdProc->project, "probe");
+    EXPECT_EQ(name->itemText(0), "probe");
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "app/pages/DialogFont.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -97,15 +96,15 @@ TEST_F(PropertySheetWindowTest, EnableAllSwitchesEveryDirectChild)
     sheet.SetActivePage(0);
     QWidget* page = sheet.capturePage.Window();
     ASSERT_NE(page, nullptr);
-    const QList<QLineEdit*> edits = page->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(edits.size(), 2);
+    const QList<QComboBox*> lists = page->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(lists.size(), 6);
     sheet.capturePage.EnableAll(false);
-    for (QLineEdit* edit : edits)
-        EXPECT_FALSE(edit->isEnabled());
+    for (QComboBox* list : lists)
+        EXPECT_FALSE(list->isEnabled());
     EXPECT_TRUE(page->isEnabled()) << "the page itself stays enabled";
     sheet.capturePage.EnableAll(true);
-    for (QLineEdit* edit : edits)
-        EXPECT_TRUE(edit->isEnabled());
+    for (QComboBox* list : lists)
+        EXPECT_TRUE(list->isEnabled());
 }
 
 TEST(DialogFontTest, ScalesTheWindowAroundItsCentreAndCombosByTheirDroppedHeight)

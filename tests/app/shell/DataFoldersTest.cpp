@@ -75,6 +75,7 @@ TEST_F(DataFoldersTest, CaptureFolderFillsTheCapturePageAndReloadsAShownGallery)
     cmdProc->BindWindows();
     frame.sheet = std::make_unique<CPropertyFunc>();
     CPropertyCapture& page = frame.sheet->capturePage;
+    page.Attach(frame.sheet.get(), cmdProc.get());
     page.Create();
     page.folderChanged = true;
     frame.galleryShown = true;
@@ -91,8 +92,9 @@ TEST_F(DataFoldersTest, CaptureFolderFillsTheCapturePageAndReloadsAShownGallery)
     EXPECT_FALSE(page.folderChanged);
     EXPECT_EQ(cmdProc->GetPreferences().captureFolder, folder);
     EXPECT_EQ(reloads(), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return page.received.size() == 1; }));
-    EXPECT_EQ(page.received[0].msg, WM_NEW_DATA);
+    // The page reloads its folder list on the WM_NEW_DATA it was posted.
+    ASSERT_NE(page.Presenter().View().folders.text, folder);
+    ASSERT_TRUE(processEventsUntil([&] { return page.Presenter().View().folders.text == folder; }));
 
     // No reload without the refresh or with the gallery hidden; a missing folder changes nothing.
     EXPECT_TRUE(cmdProc->SetCaptureFolder(folder, false));

@@ -37,7 +37,7 @@ TEST_F(CmdProcHubTest, PostsReachTheirReceivers)
     EXPECT_EQ(frame.controlView->received.at(0).msg, WM_UPDATE_PREVIEW);
     EXPECT_EQ(frame.gallery->received.at(0).wParam, 0xFFFD);
     ASSERT_EQ(frame.sheet->toolsPage.received.size(), 1u);
-    EXPECT_TRUE(frame.sheet->capturePage.received.empty());
+    EXPECT_FALSE(frame.sheet->capturePage.IsMsgWindow()) << "nothing reaches a page never made";
 }
 
 TEST_F(CmdProcHubTest, HeldLiveUpdatesDropCameraEventsToTheMainFrameOnly)

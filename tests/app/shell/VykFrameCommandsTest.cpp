@@ -222,6 +222,7 @@ protected:
         cmdProc->pictures = folder;
         cmdProc->autoSave = true;
         cmdProc->saveFormat = 1;
+        sheet().capturePage.Attach(&sheet(), cmdProc.get());
         sheet().capturePage.Create();
     }
     void touch(const std::string& name) { std::ofstream(folder + name) << "x"; }
@@ -234,11 +235,12 @@ TEST_F(CaptureFileNameTest, NextNumberFollowsTheFolderWithoutRegardToCase)
 {
     touch(today + "_041.tif");
     touch("991231_500.tif");
+    sheet().capturePage.folderText.clear();
     EXPECT_EQ(core.MakeCaptureFileName(), 1);
     EXPECT_EQ(cmdProc->imageFileName, folder + today + "_042.TIF");
     EXPECT_EQ(cmdProc->nextIndex, 42);
-    ASSERT_TRUE(processEventsUntil([&] { return !sheet().capturePage.received.empty(); }));
-    EXPECT_EQ(sheet().capturePage.received[0].msg, WM_NEW_DATA);
+    // The Settings page reloads its values on WM_NEW_DATA.
+    ASSERT_TRUE(processEventsUntil([&] { return sheet().capturePage.folderText == folder; }));
     EXPECT_TRUE(ui.calls.empty()) << "no dialog with auto save";
 }
 

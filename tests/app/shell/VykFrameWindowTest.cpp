@@ -13,6 +13,7 @@
 #include "tests/app/shell/ScriptedCmdProc.h"
 #include "tests/support/TempFolder.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
@@ -107,11 +108,13 @@ TEST_F(VykFrameWindowTest, PlusZoomsUnlessAFreeTextEditHasTheFocus)
     cmdProc->calls.clear();
 
     frame->ShowPage(0);
-    auto* edit = frame->TabPane()->TabControl()->findChild<QLineEdit*>("captureEdit0");
-    ASSERT_NE(edit, nullptr);
+    auto* name = sheet().capturePage.Item<QComboBox>(2050);
+    ASSERT_NE(name, nullptr);
+    QLineEdit* edit = name->lineEdit();
+    edit->clear();
     edit->setFocus();
     QTest::qWait(10);
-    ASSERT_TRUE(sheet().capturePage.editHasFocus[0]);
+    ASSERT_TRUE(sheet().capturePage.editHasFocus[1]);
     QTest::keyClick(edit, Qt::Key_Plus);
     QTest::keyClick(edit, Qt::Key_Minus);
     EXPECT_EQ(edit->text(), "+-");
