@@ -121,10 +121,11 @@ std::int32_t CBildverarbeitung::DesmearFilter(std::span<std::uint16_t> plane, st
     m_pRawFacade->SetParameter(kDesmearSet, ints.data(), doubles.data());
     CI2Matrix matrix;
     matrix.Init(height, width, plane.data());
+    // Modes 0 and 1 run the recursive exposure model, 2 and above the recursive count model.
     if (mode < 2) {
-        m_pRawFacade->Desmear(13003, &matrix);
+        m_pRawFacade->DesmearPur(13003, &matrix);
     } else {
-        m_pRawFacade->DesmearKodak(13002, &matrix);
+        m_pRawFacade->Desmear(13002, &matrix);
     }
     return 0;
 }

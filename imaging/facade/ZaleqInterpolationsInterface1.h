@@ -48,6 +48,7 @@
 #include "imaging/development/CToneMapping.h"
 #include "imaging/development/RGBDynamikanpassung.h"
 #include "imaging/facade/ZaleqCodes.h"
+#include "imaging/facade/ZaleqDesmear.h"
 #include "imaging/facade/ZaleqFilterChoice.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "imaging/facade/ZaleqLineTable.h"
@@ -312,6 +313,9 @@ public:
     // Dynamic range, tables and tone mapping.
     std::unique_ptr<RGBDynamikanpassungIfc> dynamikanpassung;
     int dynamikNumber = -1;
+    // The largest grey value last given to the adaptation object (-1: none yet). Set 1999's
+    // changed mark is the demosaicing objects' to read, so the adaptation keeps its own record.
+    int dynamikMaximum = -1;
     DaempfungsLut000 daempfungsLut;
     WurzelLuts000 wurzelLuts;
     std::unique_ptr<CToneMapping> toneMapping;
@@ -452,9 +456,10 @@ private:
     // on, else a finished run gives 0.
     int UnnestedNoise(int code, gravimund::NoiseForm form, CBereich_Offset* region, CI2Matrix* input,
                       CI2Matrix* output, bool filterResult);
-    // The noise run over copies of one or three whole planes, or the sharpening run over copies
-    // of three, into the planes.
-    int WholePlaneRun(int code, std::span<CI2Matrix* const> planes, bool sharpening);
+    // The noise or tone-mapping run over copies of one or three whole planes, or the sharpening
+    // or lens run over copies of three, into the planes.
+    enum class WholePlaneInner { Noise, Sharpening, ToneMapping, LensCorrection };
+    int WholePlaneRun(int code, std::span<CI2Matrix* const> planes, WholePlaneInner inner);
     // Raises the monitor to its maximum after a failed run, swallowing a second abort.
     void CompleteQuietly();
     // The defect corrections of a type on one image: the kernel chain with the double-column
@@ -481,6 +486,18 @@ private:
     // flag and the interpolation flag cleared however it ends. The run's result, or a raised int.
     template <class Variant, class Run>
     int Develop(CI2Matrix* mosaic, Run&& run);
+    // The frame of the raw corrections of one plane: a fresh step table, "Start" and "Ende" with
+    // the plane's size around run(plane) under the nesting flag.
+    int RawCorrectionFrame(CI2Matrix* plane, const std::function<int(CI2Matrix&)>& run);
+    // The desmear coefficients of set 13001 with the largest grey value.
+    gravimund::DesmearCoefficients DesmearSet() const;
+    // The tone mapping of one plane (kind 1) or three (kind 5): the object configured and sized
+    // for the output, the inputs copied to work planes when their size differs from the output's.
+    int ToneMappingRun(int code, CBereich_Offset* region, std::span<CI2Matrix* const> inputs,
+                       std::span<CI2Matrix* const> outputs);
+    // The dynamic adaptation object of a code (made, or replaced when the code changes) with the
+    // current parameters and maximum.
+    RGBDynamikanpassungIfc& DynamicAdaptation(int code);
 };
 
 template <class F>

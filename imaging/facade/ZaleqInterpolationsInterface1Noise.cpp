@@ -256,14 +256,16 @@ int ZaleqInterpolationsInterface1::RauschFilterBayermask(int code, CBereich_Offs
     return UnnestedNoise(code, NoiseForm::Mosaic, region, input, output, true);
 }
 
-// The whole-plane forms of the noise and sharpening operations: copies of the planes in work
-// planes 2-4 are filtered into the planes. A sharpening run inside another operation keeps that
+// The whole-plane forms of the noise, sharpening, tone-mapping and lens operations: copies of the
+// planes in work planes 2-4 are filtered into the planes, and the last entry is "RauschFilter"
+// (or "SchaerfeFilter") with the code. A sharpening run inside another operation keeps that
 // operation's tables.
-int ZaleqInterpolationsInterface1::WholePlaneRun(int code, std::span<CI2Matrix* const> planes, bool sharpening)
+int ZaleqInterpolationsInterface1::WholePlaneRun(int code, std::span<CI2Matrix* const> planes, WholePlaneInner inner)
 {
     for (const CI2Matrix* plane : planes)
         if (plane == nullptr)
             return kNotServed;
+    const bool sharpening = inner == WholePlaneInner::Sharpening;
     const int rows = planes[0]->rows;
     const int cols = planes[0]->cols;
     int next = 0;
@@ -272,8 +274,10 @@ int ZaleqInterpolationsInterface1::WholePlaneRun(int code, std::span<CI2Matrix* 
         AddStep(next++, "Start", rows, cols, 0, 0);
         operationRunning = true;
     }
-    if (code < 0)
-        code = satz18001.ints[sharpening ? 2 : 1];
+    if (code < 0) {
+        constexpr int kDefaultIndex[] = {1, 2, 10, 8};
+        code = satz18001.ints[kDefaultIndex[static_cast<int>(inner)]];
+    }
     const int result = Guarded(
         [&] {
             Require(SetArbeitsMatrizenGroesse(cols, rows));
@@ -281,9 +285,22 @@ int ZaleqInterpolationsInterface1::WholePlaneRun(int code, std::span<CI2Matrix* 
             for (size_t i = 0; i < planes.size(); ++i)
                 CopyWhole(planes[i], copies[i]);
             AddStep(next++, "CopyMatrix", rows, cols, 0, 0);
-            if (sharpening)
+            const bool one = planes.size() == 1;
+            switch (inner) {
+            case WholePlaneInner::Sharpening:
                 return KantenGlaettung(code, &workPlane2, &workPlane3, &workPlane4, planes[0], planes[1], planes[2]);
-            if (planes.size() == 1)
+            case WholePlaneInner::ToneMapping:
+                if (one)
+                    return ToneMapping2(code, &workRegion, &workPlane2, planes[0]);
+                return ToneMapping(code, &workRegion, &workPlane2, &workPlane3, &workPlane4, planes[0], planes[1],
+                                   planes[2]);
+            case WholePlaneInner::LensCorrection:
+                return KameraVerzeichnungskorrektur(code, &workPlane2, &workPlane3, &workPlane4, planes[0], planes[1],
+                                                    planes[2]);
+            case WholePlaneInner::Noise:
+                break;
+            }
+            if (one)
                 return RauschFilter2(code, &workRegion, &workPlane2, planes[0]);
             return RauschFilter(code, &workRegion, &workPlane2, &workPlane3, &workPlane4, planes[0], planes[1],
                                 planes[2]);
@@ -297,13 +314,13 @@ int ZaleqInterpolationsInterface1::WholePlaneRun(int code, std::span<CI2Matrix* 
 int ZaleqInterpolationsInterface1::RauschFilterRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
     CI2Matrix* const planes[3] = {red, green, blue};
-    return WholePlaneRun(code, planes, false);
+    return WholePlaneRun(code, planes, WholePlaneInner::Noise);
 }
 
 int ZaleqInterpolationsInterface1::RauschFilterEinzel(int code, CI2Matrix* plane)
 {
     CI2Matrix* const planes[1] = {plane};
-    return WholePlaneRun(code, planes, false);
+    return WholePlaneRun(code, planes, WholePlaneInner::Noise);
 }
 
 // After a failed run the monitor stands at its maximum; a callback that aborts once more while

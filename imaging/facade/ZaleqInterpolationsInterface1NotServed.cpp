@@ -12,16 +12,3 @@ int ZaleqInterpolationsInterface1::BinningCreate(int, CI2Matrix*, CI2Matrix*) { 
 int ZaleqInterpolationsInterface1::BinningThinning(int, CI2Matrix*, CI2Matrix*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::SetRowDefect(CBlemishPixel2*) { return kNotServed; }
 int ZaleqInterpolationsInterface1::FarbGlaettung(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::KameraVerzeichnungskorrekturRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::KameraVerzeichnungskorrektur(int, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ToneMappingRGB(int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ToneMapping(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ToneMappingEinzel(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::ToneMapping2(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RGBDynamikanpassung(int, int, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::RGBDynamikanpassung2(int, int*, CI2Matrix*, CI2Matrix*, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::DesmearPur(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::Desmear(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::DesmearPurKodak(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::DesmearKodak(int, CI2Matrix*) { return kNotServed; }
-int ZaleqInterpolationsInterface1::Destitch(int, CI2Matrix*) { return kNotServed; }

@@ -61,7 +61,7 @@ int ZaleqInterpolationsInterface1::KantenGlaettung(int code, CI2Matrix* redIn, C
 int ZaleqInterpolationsInterface1::SchaerfeFilterRGB(int code, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
     CI2Matrix* const planes[3] = {red, green, blue};
-    return WholePlaneRun(code, planes, true);
+    return WholePlaneRun(code, planes, WholePlaneInner::Sharpening);
 }
 
 int ZaleqInterpolationsInterface1::SchaerfeFilter(int code, CBereich_Offset* region, CI2Matrix* redIn,

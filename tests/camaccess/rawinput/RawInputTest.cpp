@@ -2,6 +2,8 @@
 #include "camaccess/processing/ColumnLevels.h"
 #include "camaccess/processing/CompandingTables.h"
 #include "camaccess/processing/ImageBuffers.h"
+#include "imaging/base/CI2Matrix.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,30 @@ TEST(RawInput, PrepareRawInputExpandsTheCodes)
     EXPECT_EQ(context.PrepareRawInput(std::span(codes).first(5), 3, 2, 12, 0, 1, 0.0), 2);
     EXPECT_EQ(context.PrepareRawInput(codes, 3, 2, 12, 0, 0, 0.0), 2);  // 16-bit data need 12 bytes
     EXPECT_EQ(context.DesmearFilter({}, 3, 2, 0, 0.0), 2);
+}
+
+// The filter's modes against the facade's desmear operations on the same plane with the values
+// the filter wrote into the desmear set.
+TEST(RawInput, TheDesmearFilterRunsTheExposureModelBelowModeTwoAndTheCountModelFromIt)
+{
+    const struct {
+        int mode;
+        bool counts;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {5, true}};
+    for (const auto& c : cases) {
+        CBildverarbeitung context;
+        std::vector<std::uint16_t> plane(6 * 5);
+        for (std::size_t i = 0; i < plane.size(); ++i)
+            plane[i] = static_cast<std::uint16_t>(500 + 97 * i % 1400);
+        std::vector<std::uint16_t> expected(plane);
+        ASSERT_EQ(context.DesmearFilter(plane, 6, 5, c.mode, 120.0), 0);
+        CI2Matrix matrix;
+        matrix.Init(5, 6, expected.data());
+        ZaleqInterpolationsInterface& facade = *context.RawFacade();
+        ASSERT_EQ(c.counts ? facade.Desmear(13002, &matrix) : facade.DesmearPur(13003, &matrix), 0);
+        EXPECT_EQ(plane, expected) << c.mode;
+        EXPECT_NE(plane[6], static_cast<std::uint16_t>(500 + 97 * 6 % 1400)) << c.mode;
+    }
 }
 
 }  // namespace

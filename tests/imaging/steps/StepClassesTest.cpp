@@ -109,7 +109,7 @@ TEST(CCAP_Binning, WorkMethodsPassTheFacadeResultAndKeepTheViews)
     EXPECT_EQ(step.Mosaic.rows, 4);
     EXPECT_EQ(step.Planes[2].data, blue.data());
     EXPECT_EQ(step.Planes[0].cols, 2);
-    EXPECT_EQ(step.DesmearPur(4, 4, mosaic.data()), 7);
+    EXPECT_EQ(step.DesmearPur(4, 4, mosaic.data()), 0);
 }
 
 TEST(CCAP_Blemishes, ParameterWritesLeaveTheGeneralSet)
