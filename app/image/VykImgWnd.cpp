@@ -103,18 +103,8 @@ bool VykImgWnd::Create()
     }
     LoadToolMenus();
     ConnectMeasureButtons();
-    if (QAction* trueSize = toolBar_->Action(34064))
-        connect(trueSize, &QAction::triggered, this, [this] {
-            SetTruePixelSize();
-            InvalidateImageArea();
-            UpdateToolBar();
-        });
-    if (QAction* stretch = toolBar_->Action(34065))
-        connect(stretch, &QAction::triggered, this, [this] {
-            DoStretch(!(view_.checked & ImgWndBits::kStretch));
-            InvalidateImageArea();
-            UpdateToolBar();
-        });
+    ConnectCommands();
+    ConnectDropDowns();
     vBar_ = new QScrollBar(Qt::Vertical, this);
     hBar_ = new QScrollBar(Qt::Horizontal, this);
     vBar_->hide();
@@ -128,8 +118,7 @@ bool VykImgWnd::Create()
     img2_ = cmdProc_->GetImg(6);
     buffer2Dirty_ = true;
     view_.enabled |= ImgWndBits::kGallery;
-    prevTool = tool;
-    tool = 14;
+    tools.Select(ImgWndTools::kZoomRect);
     UpdateToolBar();
     SetOverlayWindow(this);
     return true;
@@ -141,22 +130,6 @@ void VykImgWnd::WhileNoFrameIsConverted(const std::function<void()>& read)
         cmdProc_->WhileNoFrameIsConverted(read);
     else
         read();
-}
-
-void VykImgWnd::UpdateToolBar()
-{
-    if (!toolBar_)
-        return;
-    UpdateMeasureButtons();
-    for (int id : buttons_) {
-        QAction* action = id ? toolBar_->Action(id) : nullptr;
-        const std::uint32_t bit = ImgWndBits::ForCommand(id);
-        if (!action || !bit)
-            continue;
-        action->setEnabled((view_.enabled & bit) != 0);
-        action->setChecked((view_.checked & bit) != 0);
-    }
-    toolBar_->update();
 }
 
 void VykImgWnd::UpdateColorModeButton()
@@ -173,8 +146,6 @@ void VykImgWnd::UpdateColorModeButton()
     const int id = preset == 1 ? kToBw : kToRgb;
     toolBar_->ChangeButton(*button, id, preset == 1 ? 13 : 12);
     *button = id;
-    constexpr std::uint32_t kColourCommands = ImgWndBits::kColorMode | ImgWndBits::kWhiteBalance;
-    view_.enabled = preset != 0 ? (view_.enabled | kColourCommands) : (view_.enabled & ~kColourCommands);
     UpdateToolBar();
 }
 
@@ -347,16 +318,16 @@ void VykImgWnd::SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool)
             const int flags = manager->Flags();
             const int both = FormManager::kAnnotationsExist | FormManager::kAnnotationsShown;
             const int shapes = FormManager::kShapesExist | FormManager::kShapesShown;
-            int next = tool;
+            int next = tools.tool;
             if ((flags & both) == both)
                 next = SelectedTool(kAnnotationCommand) == 40 ? kPointerTool : kTextTool;
             else if ((flags & shapes) == shapes)
                 next = kShapeTool;
-            if (next != tool)
+            if (next != tools.tool)
                 SetTool(next);
         }
         overlay_->Activate(true);
-    } else if (tool != kNoTool) {
+    } else if (tools.tool != kNoTool) {
         SetTool(kNoTool);
     }
     InvalidateImageArea();

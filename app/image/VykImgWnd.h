@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/image/DisplayBuffer.h"
+#include "app/image/ImgWndCommandRules.h"
+#include "app/image/ImgWndTools.h"
 #include "app/image/ImgWndView.h"
 #include "app/measure/OverlayWindow.h"
 #include "app/shell/AutoExposureWindowIF.h"
 #include "app/shell/BalanceWindowIF.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/util/C42Roi.h"
 
@@ -15,6 +18,7 @@
 class CAlphaToolBar;
 class CPropertyMeasure;
 class OverlayObjectIF;
+class QMenu;
 class QScrollBar;
 class VykCmdProcIF;
 class VykImg;
@@ -39,7 +43,8 @@ class VykImgWnd : public VykMsgReceiver<QWidget>,
                   public C42RoiOwner,
                   public OverlayWindowIF,
                   public AutoExposureWindowIF,
-                  public BalanceWindowIF {
+                  public BalanceWindowIF,
+                  public ImageWindowIF {
 public:
     // Without a command processor the window takes GetVykCmdProc().
     explicit VykImgWnd(QWidget* parent = nullptr, VykCmdProcIF* cmdProc = nullptr);
@@ -60,8 +65,28 @@ public:
     void SetViewOrigin(int x, int y);
     void SetTruePixelSize() { view_.SetTruePixelSize(); }
     void DoStretch(bool on) { view_.DoStretch(on); }
+    // The update pass: every command's enabled and checked state from the window's state.
     void UpdateToolBar() override;
     void ShowPixelInfo(ImgPoint imagePoint);
+    // What the command rules read now.
+    ImgWndSnapshot Snapshot();
+    // Runs command `id` as its button or menu item does.
+    void OnCommand(int id) override;
+    // The drop-down menu of toolbar command 34064 (zoom), 35016 (calibration) or 35018 (camera
+    // list); null for other ids.
+    QMenu* DropDownMenu(int id) const;
+    // Rebuilds the camera list from the camera controller.
+    void UpdateCamList();
+
+    // ImageWindowIF
+    void SetImageSize(int width, int height) override;
+    void RestoreZoom(bool restore) override { view_.RestoreZoom(restore); }
+    void RecalcView() override;
+    void UpdateImage() override;
+    void ApplyZoomRequest(int width, int height) override;
+    int ComputeZoomCode() override { return view_.GetZoomCode(); }
+    int ZoomCode() const override { return view_.zoomCode; }
+    WinPoint ViewOrigin() const override { return {view_.View().originX, view_.View().originY}; }
 
     // The command processor's balance side.
     BalancePick& WhiteBalancePick() override { return whitePick; }
@@ -77,8 +102,7 @@ public:
     bool markSaturated = false;
     int markColour = 0;
     int guiMode = 0;
-    int tool = 0;
-    int prevTool = 0;
+    ImgWndTools tools;
     bool saveAfterPaint = false;
     // The white-balance pick (its state 3: an automatic white balance runs) and the black one.
     BalancePick whitePick;
@@ -119,7 +143,7 @@ public:
     void RepaintOverlay() override { InvalidateImageArea(); }
     OverlayGeometry Geometry() override;
     unsigned ColorMode() override { return GetColorMode(); }
-    int GetTool() override { return tool; }
+    int GetTool() override { return tools.tool; }
     void SetActiveOverlay(OverlayObjectIF* overlay, bool adoptTool) override;
     OverlayObjectIF* ActiveOverlay() override { return overlay_; }
     void SetModeBits(unsigned bits, bool on) override;
@@ -135,7 +159,7 @@ public:
     WinRect AutoExposureRect() override;
     WinRect ImageRegionRect() override;
     void RestoreImageRegionRect(const std::array<double, 4>& fractions) override;
-    int ImageTool() override { return tool; }
+    int ImageTool() override { return tools.tool; }
     void SelectImageTool(int next) override;
     void RepaintImage() override { InvalidateImageArea(); }
 
@@ -171,6 +195,38 @@ private:
     void OnRoiMoved(intptr_t wParam);
     QPointF ImagePointOf(QPoint windowPoint) const;
 
+    // The commands.
+    void ConnectCommands();
+    void ConnectDropDowns();
+    void PlaceDropDown(QMenu* menu, int id, bool centred);
+    void OnStretch();
+    void OnZoomStep(bool in);
+    void OnFixedZoom(const ZoomRatio& zoom);
+    void OnImgHand();
+    void OnWhiteBalance();
+    void OnBlackAdjust();
+    void OnPick(int pickTool);
+    void OnAutoWhiteBalance();
+    void RunCalibrationDialog();
+    void OnImgFocus();
+    void OnAutoExposure();
+    void OnAutoExposureRegion();
+    void OnImgCrop();
+    void OnColourMode(bool rgb);
+    void SetCheck(std::uint32_t bit, bool on);
+    // The overlay lets go of the window: the tool before it comes back.
+    void DeactivateOverlay();
+    // Ends a pick whose point the command processor used, unless a drag runs.
+    void EndUsedPicks();
+
+    // The mouse tools.
+    void PressTool(WinPoint window, WinPoint image, QMouseEvent* event);
+    void MoveTool(WinPoint window, WinPoint image);
+    void ReleaseTool(WinPoint window);
+    void ZoomToRectangle(WinPoint release);
+    void SetToolCursor(int cursorId);
+    SplitViews Views() const;
+
     VykCmdProcIF* cmdProc_ = nullptr;
     VykImg* img_ = nullptr;
     VykImg* img2_ = nullptr;
@@ -184,4 +240,8 @@ private:
     QScrollBar* hBar_ = nullptr;
     std::vector<int> buttons_;
     bool applyingBars_ = false;
+    bool dragging_ = false;
+    bool handOn_ = false;
+    WinPoint pressPoint_;
+    WinPoint handAnchor_;
 };

@@ -1,6 +1,7 @@
 // The image window's application messages.
 #include "app/image/VykImgWnd.h"
 
+#include "app/dialogs/CDlgAutoWhiteCalib.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
@@ -52,9 +53,12 @@ intptr_t VykImgWnd::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
         return 0;
     case WM_AWB_DONE:
         // Outside a running automatic white balance the result belongs to the calibration
-        // dialog, which is not part of this window.
-        if (whitePick.state != 3)
+        // dialog.
+        if (whitePick.state != 3) {
+            if (CDlgAutoWhiteCalib::sInstance)
+                CDlgAutoWhiteCalib::sInstance->ShowStep(wParam, lParam);
             return 0;
+        }
         if (!cmdProc_->FinishAutoWhiteBalance(wParam, lParam))
             return 0;
         whitePick.state = 0;

@@ -16,12 +16,6 @@
 
 namespace {
 
-// Ctrl and Shift as the overlay reads the key flags of a press.
-unsigned KeyFlags(Qt::KeyboardModifiers modifiers)
-{
-    return ((modifiers & Qt::ShiftModifier) ? 0x4u : 0u) | ((modifiers & Qt::ControlModifier) ? 0x8u : 0u);
-}
-
 // The cursor of picture `id` from the resource tables, made once; the shape when there is none.
 QCursor PictureCursor(int id, Qt::CursorShape fallback)
 {
@@ -36,9 +30,9 @@ QCursor PictureCursor(int id, Qt::CursorShape fallback)
     const QImage picture = QImage(bitmap.bits.data(), bitmap.width, bitmap.height, bitmap.width * 4,
                                   QImage::Format_ARGB32)
                                .copy();
-    const bool pointer = id == IDC_OVER_UNSELECTED;
-    const QCursor cursor(QPixmap::fromImage(picture), pointer ? 1 : bitmap.width / 2 - 1,
-                         pointer ? 1 : bitmap.height / 2 - 1);
+    int hotX = 0, hotY = 0;
+    ProgramCursorHotSpot(id, hotX, hotY);
+    const QCursor cursor(QPixmap::fromImage(picture), hotX, hotY);
     made->emplace(id, cursor);
     return cursor;
 }
@@ -63,8 +57,7 @@ OverlayGeometry VykImgWnd::Geometry()
 
 void VykImgWnd::SetTool(int next)
 {
-    prevTool = tool;
-    tool = next;
+    tools.Select(next);
 }
 
 int VykImgWnd::SelectedTool(int toolBar)
@@ -117,36 +110,15 @@ void VykImgWnd::StartLive()
         cmdProc_->StartLive(false);
 }
 
+void VykImgWnd::SetToolCursor(int cursorId)
+{
+    setCursor(PictureCursor(cursorId, Qt::CrossCursor));
+}
+
 QPointF VykImgWnd::ImagePointOf(QPoint windowPoint) const
 {
     const WinPoint p = view_.WindowToImageInt({windowPoint.x(), windowPoint.y()}, false);
     return QPointF(p.x, p.y);
-}
-
-void VykImgWnd::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint p = event->position().toPoint();
-    if (overlay_ && event->button() == Qt::LeftButton)
-        overlay_->OnLButtonDown(ImagePointOf(p), p, KeyFlags(event->modifiers()));
-    else
-        QWidget::mousePressEvent(event);
-}
-
-void VykImgWnd::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint p = event->position().toPoint();
-    if (overlay_)
-        overlay_->OnMouseMove(ImagePointOf(p), p);
-    else
-        QWidget::mouseMoveEvent(event);
-}
-
-void VykImgWnd::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (overlay_ && event->button() == Qt::LeftButton)
-        overlay_->OnLButtonUp();
-    else
-        QWidget::mouseReleaseEvent(event);
 }
 
 void VykImgWnd::contextMenuEvent(QContextMenuEvent* event)

@@ -148,6 +148,8 @@ void VykImgWnd::PaintImage(QPainter& dc)
     const QPoint mouse = mapFromGlobal(QCursor::pos());
     if (rect().contains(mouse))
         ShowPixelInfo(view_.WindowToImage({mouse.x(), mouse.y()}, false));
+    // The command processor balanced this image with the picked point: the pick is done.
+    EndUsedPicks();
 }
 
 void VykImgWnd::PaintSecondView(QPainter& dc)

@@ -18,6 +18,21 @@ bool ProgramBitmap(int id, int& width, int& height, int& bitsPerPixel, std::vect
     return true;
 }
 
+void ProgramCursorHotSpot(int id, int& x, int& y)
+{
+    struct HotSpot {
+        int id, x, y;
+    };
+    static constexpr HotSpot kHotSpots[] = {{IDC_OVER_UNSELECTED, 1, 1}, {IDC_PICK, 2, 29}};
+    x = 15;
+    y = 15;
+    for (const HotSpot& spot : kHotSpots)
+        if (spot.id == id) {
+            x = spot.x;
+            y = spot.y;
+        }
+}
+
 std::vector<std::uint16_t> ProgramToolBar(int id)
 {
     const RcBlock* block = FindRcBlock(SharedImageTable(), kRcToolBar, id);

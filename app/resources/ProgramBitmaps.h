@@ -18,9 +18,10 @@ enum ProgramBitmapId : int {
     IDI_DRAW_MODE = 464,
 };
 
-// Cursor pictures of the overlay, 32 x 32 with their hot spot in the middle (the pointer's at
-// its tip, (1, 1)).
+// Cursor pictures of the image window's tools and its overlay, 32 x 32.
 enum ProgramCursorId : int {
+    IDC_PICK = 247,        // the balance picks: a pipette
+    IDC_DRAW_REGION = 278, // drawing or dragging a region: a cross
     IDC_TEXT_TOOL = 377,
     IDC_OVER_SELECTED = 449,
     IDC_OVER_UNSELECTED = 450,
@@ -56,6 +57,8 @@ enum ProgramAccelId : int {
 // Bitmap `id`: width, height, bits per pixel and rows top-down without padding; false when the
 // table has none.
 bool ProgramBitmap(int id, int& width, int& height, int& bitsPerPixel, std::vector<std::uint8_t>& bits);
+// The hot spot of cursor picture `id`: the pointer's and the pipette's tip, else the middle.
+void ProgramCursorHotSpot(int id, int& x, int& y);
 // Toolbar resource `id` as 16-bit words: version, image width, image height, item count and
 // one command id per item (0 a separator); empty when the table has none.
 std::vector<std::uint16_t> ProgramToolBar(int id);

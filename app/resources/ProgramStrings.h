@@ -79,7 +79,12 @@ enum ResourceStringId : int {
 enum ImageWindowStringId : int {
     IDS_POS_PLACEHOLDER = 201,
     IDS_RGB_PLACEHOLDER = 202,
+    IDS_FOCUS_WINDOW_FAILED = 615,
+    IDS_CROP_FAILED = 616,
+    IDS_EXCEPTION_DETECTED = 657,
     IDS_AWB_FAILED = 694,
+    IDS_AWB_OTHER_CAMERA = 695,
+    IDS_CROP_NOT_AVAILABLE = 867, // ... 871: the parts of the crop refusal
     IDS_REDUCE_ZOOM = 5001,
 };
 

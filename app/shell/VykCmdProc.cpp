@@ -8,6 +8,7 @@
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/StandInRecord.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
@@ -174,8 +175,13 @@ void VykCmdProc::Exit()
         preferences_.windowRect[3] = rect.height();
     }
     preferences_.overlayVisible = overlayVisible_;
-    if (imgWnd_.Exists() && !capturedImageShown_)
-        RecordStandIn("VykImgWnd::ComputeZoomCode");
+    if (ImageWindowIF* window = ImageWindow()) {
+        if (!capturedImageShown_)
+            window->ComputeZoomCode();
+        preferences_.zoomCode = window->ZoomCode();
+        preferences_.viewPosX = window->ViewOrigin().x;
+        preferences_.viewPosY = window->ViewOrigin().y;
+    }
 
     SaveProfileAtExit(twain);
     WriteRegistryOptions();

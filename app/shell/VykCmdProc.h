@@ -33,6 +33,7 @@ class QSettings;
 
 class AutoExposureWindowIF;
 class BalanceWindowIF;
+class ImageWindowIF;
 class CDlgAutoWhiteProgress;
 class CPropertyFunc;
 class VykCam;
@@ -633,6 +634,10 @@ private:
     // off the driver route, its capture, the set in use (the shading set with shading data and
     // shading bit 1), and the picks that wait for the next live image.
     BalanceWindowIF* BalanceWindow() const;
+    // The image window's side for the command processor; runs `call` at once on the GUI thread
+    // and posts it there from any other thread.
+    ImageWindowIF* ImageWindow() const;
+    void OnImageWindow(std::function<void(ImageWindowIF&)> call);
     void SaveAwbExposure(int phase);
     int StartAwbCapture();
     int StartAwbPhase(int phase);

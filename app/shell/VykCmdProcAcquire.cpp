@@ -6,7 +6,7 @@
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImgProc.h"
-#include "app/shell/StandInRecord.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/util/C42Log.h"
 #include "driver/api/pux.h"
 #include "platform/debug/DebugOutput.h"
@@ -109,7 +109,7 @@ bool VykCmdProc::RefreshImg(int resolution, int count)
         if (result) {
             if (resolution != 0 && resolution != 2 && !IsNaviActive() && !IsMarginProcessed())
                 buffer->borderWidth = frameSkip_.load();
-            RecordStandIn("VykImgWnd::UpdateImage");
+            OnImageWindow([](ImageWindowIF& window) { window.UpdateImage(); });
             Log("RefreshImg():                 ...window updated", LOG_DETAIL);
         }
     }

@@ -13,6 +13,7 @@
 #include "app/shell/AppMessages.h"
 #include "app/shell/AcquisitionWindow.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/ResModeTable.h"
 #include "app/shell/StoredResMode.h"
 #include "app/shell/StandInRecord.h"
@@ -512,8 +513,9 @@ bool VykCmdProc::SetCamParam(int mode)
     if (created) {
         camCtrl_->ComputeTiming(liveExposure_, exposureMode_, online ? 1 : 0);
         resMode_ = mode;
-        if (!IsNaviActive() && !IsDetailShown())
-            RecordStandIn("VykImgWnd::SetImageSize");
+        if (!IsNaviActive() && !IsDetailShown()) {
+            OnImageWindow([size = made](ImageWindowIF& window) { window.SetImageSize(size.width, size.height); });
+        }
     } else {
         Log("SetCamParam():                ## 'CreateImages()' failed ##", LOG_WARNING);
     }

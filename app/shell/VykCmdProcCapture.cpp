@@ -11,7 +11,7 @@
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
-#include "app/shell/StandInRecord.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/util/C42Log.h"
 #include "app/util/FilePath.h"
 #include "app/util/StringLookup.h"
@@ -90,8 +90,9 @@ bool VykCmdProc::CaptureStart(int mode)
                 frame_->ShowCaptureDialogItem(kProgressBar, false);
             frame_->ShowCaptureDialogItem(kCaptureText2, false);
         }
-        RecordStandIn("VykCtrlWnd::UpdateLiveButton");
-        RecordStandIn("VykImgWnd::UpdateToolbar");
+        if (frame_)
+            frame_->UpdateLiveState();
+        OnImageWindow([](ImageWindowIF& window) { window.UpdateToolBar(); });
         Log("CaptureStart():               call 'm_pCamCtrl->AcquireImg()'...", LOG_DETAIL, kDetailCapture);
         if (camCtrl_ && camCtrl_->AcquireImg()) {
             if (frame_)
@@ -276,13 +277,19 @@ void VykCmdProc::CompleteCapture(int result)
             SetImagePath(path);
             ShowStatusMessage(name);
             if (shown.GetDibBits() || shown.UpdateBitmap()) {
-                RecordStandIn("VykImgWnd::SetImageSize");
+                ImageWindowIF* window = ImageWindow();
+                if (window)
+                    window->SetImageSize(shown.GetWidth(), shown.GetHeight());
                 if (IsOverlayMergeEnabled()) {
-                    RecordStandIn("VykImgWnd::RestoreZoom");
+                    if (window) {
+                        window->ComputeZoomCode();
+                        window->RestoreZoom(true);
+                    }
                     capturedImageShown_ = true;
                 }
                 ClearNaviFlag();
-                RecordStandIn("VykImgWnd::RecalcView");
+                if (window)
+                    window->RecalcView();
             }
         }
     }

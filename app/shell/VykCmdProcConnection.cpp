@@ -93,7 +93,8 @@ void VykCmdProc::OnRemoveCam(intptr_t source)
     if (updateDialog_)
         RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(kTextCameraRemoved) + ")");
     UpdateConnection(2);
-    RecordStandIn("VykCtrlWnd::UpdateLiveButton");
+    if (frame_)
+        frame_->UpdateLiveState();
 }
 
 bool VykCmdProc::RetryConnection()

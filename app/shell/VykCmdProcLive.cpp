@@ -9,7 +9,7 @@
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
-#include "app/shell/StandInRecord.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/VykStatusBar.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
@@ -79,9 +79,9 @@ int VykCmdProc::GetSkippedFrameCount()
 
 void VykCmdProc::UpdateLiveGui()
 {
-    RecordStandIn("VykFrame::UpdateStatusLive");
-    RecordStandIn("VykCtrlWnd::UpdateLiveButton");
-    RecordStandIn("VykImgWnd::UpdateToolbar");
+    if (frame_)
+        frame_->UpdateLiveState();
+    OnImageWindow([](ImageWindowIF& window) { window.UpdateToolBar(); });
     SendMsg(17, WM_NEW_DATA, 0, 0);
 }
 
@@ -107,7 +107,10 @@ bool VykCmdProc::StartLive(bool)
     ResetBufferRing();
     SetCamParam(0);
     imageDisplayState_ = 2;
-    RecordStandIn("VykImgWnd::ApplyZoomRequest");
+    {
+        const QSize size = GetLiveSize();
+        OnImageWindow([size](ImageWindowIF& window) { window.ApplyZoomRequest(size.width(), size.height()); });
+    }
     capturedImageShown_ = false;
     workSignal_.Suppress(false);
     const bool started = camCtrl_->StartLive();
@@ -124,7 +127,8 @@ bool VykCmdProc::StartLive(bool)
     }
     UpdateLiveGui();
     SetAutoExposureLive(true, true);
-    RecordStandIn("VykFrame::RestartFrameTimers");
+    if (frame_)
+        frame_->ResetFrameTiming();
     lastShownFrame_ = {};
     frameCounter_.store(0);
     skippedFrames_.store(0);
@@ -153,7 +157,7 @@ bool VykCmdProc::StopLive(bool wait)
     Log("StopLive():                   GUI updated, UpdateStatusLive...", LOG_DETAIL, kDetailLive);
     PostStatusInfo(0);
     stoppingLive_.store(false);
-    RecordStandIn("VykCmdProc::ClearRecordLiveRestart");
+    liveRestarted_ = false;
     if (wait)
         WaitStopLive();
     return true;

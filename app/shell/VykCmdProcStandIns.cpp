@@ -357,8 +357,6 @@ bool VykCmdProc::HasTextStamps()
 {
     return {};
 } // view, text stamp, display
-void VykCmdProc::ZoomIn() {}                                              // view, text stamp, display
-void VykCmdProc::ZoomOut() {}                                             // view, text stamp, display
 void VykCmdProc::DrawStackCaption(QPainter* /*painter*/, int /*view*/) {} // view, text stamp, display
 void VykCmdProc::SetStatusTextColor(int /*index*/) {}                     // view, text stamp, display
 int VykCmdProc::GetFluorChannel()

@@ -299,6 +299,15 @@ void VykFrame::UpdateLiveButton()
         controlView_->UpdateLiveButton();
 }
 
+void VykFrame::UpdateLiveState()
+{
+    // Live starts and stops on the worker thread too; the widgets follow on the GUI thread.
+    QMetaObject::invokeMethod(this, [this] {
+        core_.UpdateStatusPanes();
+        UpdateLiveButton();
+    });
+}
+
 void VykFrame::SetControlColumn(int width, int minimum)
 {
     if (!splitter_)

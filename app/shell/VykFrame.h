@@ -63,7 +63,8 @@ public:
     VykMsgTarget TimeLapseDialog() const override;
     int RunSaveImageDialog(const std::string& fileName, int preset) override;
     void ReloadGallery() override { ShowGallery(); }
-    void ShowHelpDialog() { core_.ShowHelpDialog(); }
+    void ShowHelpDialog() override { core_.ShowHelpDialog(); }
+    void UpdateLiveState() override;
     bool IsBusy() const { return core_.IsBusy(); }
     void PostNewDataToExposurePage() { core_.PostNewDataToPage(1); }
     void PostNewDataToCapturePage() { core_.PostNewDataToPage(0); }

@@ -83,6 +83,12 @@ public:
     // Starts live with the frame's own updates; 1 when live runs.
     virtual int StartLiveView() = 0;
 
+    // The status panes and the control panel's live button follow the live state (any thread).
+    // A frame without them has nothing to follow.
+    virtual void UpdateLiveState() {}
+    // The help dialog; a frame without one shows nothing.
+    virtual void ShowHelpDialog() {}
+
     // The frame's status bar; null before it is created.
     virtual VykStatusBar* GetStatusBar() const { return nullptr; }
 };

@@ -155,6 +155,19 @@ Canvas OverUnselectedCursor()
                           {17, 17, 27, 17}, {27, 17, 27, 27}, {27, 27, 17, 27}, {17, 27, 17, 17}});
 }
 
+// The balance picks: a pipette whose tip is at the lower left.
+Canvas PickCursor()
+{
+    return CursorPicture({{2, 29, 12, 19}, {12, 19, 16, 19}, {16, 19, 12, 15}, {12, 15, 12, 19}, {14, 17, 24, 7},
+                          {22, 5, 26, 9}, {24, 3, 28, 7}});
+}
+
+// Drawing or dragging a region: a thin cross with a gap at its middle.
+Canvas DrawRegionCursor()
+{
+    return CursorPicture({{15, 3, 15, 12}, {15, 18, 15, 27}, {3, 15, 12, 15}, {18, 15, 27, 15}});
+}
+
 // The text tool: an I-beam.
 Canvas TextToolCursor()
 {
@@ -442,6 +455,8 @@ Images BuildImages()
     images.Add(IDB_CTRL_TOOLBAR, ControlToolBar());
     images.Add(IDB_NAVI_PLACEHOLDER, NavigationPlaceholder());
     images.Add(IDB_BLACK_COLOR, BlackColorField());
+    images.Add(IDC_PICK, PickCursor());
+    images.Add(IDC_DRAW_REGION, DrawRegionCursor());
     images.Add(IDC_TEXT_TOOL, TextToolCursor());
     images.Add(IDC_OVER_SELECTED, OverSelectedCursor());
     images.Add(IDC_OVER_UNSELECTED, OverUnselectedCursor());

@@ -2,14 +2,19 @@
 // wrapper into the image window and back: the frame's handler is the live road's stand-in, the
 // image window is the real one (offscreen).
 #include "app/camera/VykCamCB.h"
+#include "app/camera/VykCamCtrl.h"
 #include "app/image/BitmapResource.h"
 #include "app/image/VykImgWnd.h"
 #include "app/shell/LiveStandIns.h"
+#include "app/shell/VykPreferences.h"
 #include "app/util/UserPrompt.h"
 #include "driver/api/pux.h"
 #include "tests/app/image/ImgWndFixture.h"
 #include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/LiveWrapper.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <chrono>
 #include <functional>
@@ -39,7 +44,7 @@ protected:
     {
         ImgWndFixture::SetUp();
         InstallProgramBitmapLookup();
-        wrapper.found = {kCameraId};
+        wrapper.found = cameras;
         wrapper.driverType = 4;
         wrapper.typeInfo->SensorX = 64;
         wrapper.typeInfo->SensorY = 48;
@@ -91,6 +96,7 @@ protected:
         return window->forcedFrames + cmdProc->GetSkippedFrameCount() + live->frameWindow.refused.load();
     }
 
+    std::vector<uint64_t> cameras = {kCameraId};
     LiveWrapper wrapper;
     std::unique_ptr<VykImgWnd> window;
     std::unique_ptr<WindowFrame> live;
@@ -118,6 +124,77 @@ TEST_F(VykImgWndLiveTest, EveryFrameIsPaintedOrSkippedAndTheCreditsComeBack)
         EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
         EXPECT_EQ(cmdProc->GetImg(2)->GetWidth(), 64);
     }
+}
+
+TEST_F(VykImgWndLiveTest, StartLiveAppliesTheStoredZoomRequest)
+{
+    ClearStandInCalls();
+    const struct {
+        int request;
+        ZoomRatio zoom;
+        int stretch;
+    } cases[] = {{250, {1, 10, 1.0f}, 0}, {-1, {}, 1}, {1, {1, 1, 1.0f}, 0}, {3, {3, 1, 1.0f}, 0}};
+    for (const auto& c : cases) {
+        window->View().ZoomIn(2);
+        window->View().zoomCode = c.request;
+        ASSERT_TRUE(cmdProc->StartLive(false));
+        // Stretch mode keeps its own factor.
+        if (!c.stretch) {
+            EXPECT_EQ(window->View().zoom, c.zoom) << c.request;
+        }
+        EXPECT_EQ(window->View().stretch, c.stretch) << c.request;
+        EXPECT_EQ(window->View().zoomCode, 0) << "the request is used once";
+        EXPECT_EQ(window->View().announcedWidth, cmdProc->GetLiveSize().width());
+        ASSERT_TRUE(cmdProc->StopLive(true));
+        pumpFor(20ms);
+    }
+    for (const std::string& call : StandInCalls())
+        EXPECT_TRUE(call.rfind("VykImgWnd::", 0) != 0 && call.rfind("VykFrame::", 0) != 0 &&
+                    call.rfind("VykCtrlWnd::UpdateLiveButton", 0) != 0 &&
+                    call != "VykCmdProc::ClearRecordLiveRestart")
+            << call;
+}
+
+TEST_F(VykImgWndLiveTest, ExitStoresTheZoomCodeTheWindowComputes)
+{
+    window->View().ZoomOut(4);
+    window->View().SetViewOrigin(0, 0);
+    cmdProc->Exit();
+    EXPECT_EQ(cmdProc->GetPreferences().zoomCode, 104);
+    EXPECT_EQ(cmdProc->GetPreferences().viewPosX, 0);
+}
+
+TEST_F(VykImgWndLiveTest, RefreshShowsTheAcquiredImage)
+{
+    window->View().area = {0, 30, 320, 260};
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    ASSERT_TRUE(cmdProc->StopLive(true));
+    pumpFor(20ms);
+    cmdProc->GetImg(2)->Create(40, 30, VykImg::kDib24);
+    window->UpdateImage();
+    EXPECT_EQ(window->ShownImage(), cmdProc->GetImg(2));
+    EXPECT_EQ(window->View().View().srcW, 40 + 1) << "laid out for the new image (extent plus one)";
+}
+
+class TwoCameraLiveTest : public VykImgWndLiveTest {
+protected:
+    TwoCameraLiveTest() { cameras = {kCameraId, kCameraId + 1}; }
+};
+
+TEST_F(TwoCameraLiveTest, TheCameraListNamesBothAndChoosesOne)
+{
+    window->UpdateCamList();
+    QMenu* menu = window->DropDownMenu(35018);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->data().toInt(), 40);
+    EXPECT_EQ(menu->actions()[1]->data().toInt(), 41);
+    EXPECT_NE(menu->actions()[0]->text(), menu->actions()[1]->text());
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(cmdProc->GetCamCtrl()->GetActiveCam(), cmdProc->GetCamCtrl()->GetCamSlot(1));
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
 }
 
 } // namespace

@@ -59,12 +59,12 @@ TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
 
     Press(35005);
     EXPECT_TRUE(Checked(35005));
-    EXPECT_EQ(window->tool, OverlayWindowIF::kShapeTool);
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kShapeTool);
     EXPECT_EQ(window->ActiveOverlay(), manager);
     Press(35005);
     EXPECT_FALSE(Checked(35005));
     EXPECT_EQ(window->ActiveOverlay(), nullptr) << "nothing is measured any more";
-    EXPECT_EQ(window->tool, OverlayWindowIF::kNoTool);
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kNoTool);
 
     Press(35006);
     EXPECT_TRUE(Checked(35006));
@@ -83,10 +83,10 @@ TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
     ASSERT_TRUE(window->ToolBar()->Action(35003)->isEnabled());
     Press(35003);
     EXPECT_TRUE(Checked(35003));
-    EXPECT_EQ(window->tool, OverlayWindowIF::kSelectTool);
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kSelectTool);
     Press(35003);
     EXPECT_FALSE(Checked(35003));
-    EXPECT_EQ(window->tool, OverlayWindowIF::kNoTool);
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kNoTool);
     cmdProc->Exit();
 }
 

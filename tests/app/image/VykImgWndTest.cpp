@@ -61,7 +61,7 @@ TEST_F(VykImgWndTest, ToolbarActionsCarryTheirBits)
     EXPECT_EQ(bar->Images().Normal().size(), 45u);
     EXPECT_FALSE(bar->Action(34058)->icon().isNull());
     EXPECT_TRUE(bar->Action(35008)->isEnabled());
-    EXPECT_FALSE(bar->Action(34063)->isEnabled());
+    EXPECT_TRUE(bar->Action(34063)->isEnabled()) << "zoom in from 1:1";
     EXPECT_NE(bar->Action(34064)->menu(), nullptr);
     EXPECT_EQ(bar->Action(34065)->toolTip().toStdString(), "Stretch to Window");
     EXPECT_EQ(bar->Action(34058)->statusTip().toStdString(), "Print visible image");
@@ -331,7 +331,7 @@ TEST_F(VykImgWndTest, PixelInformation)
 } // namespace
 
 // The colour-mode button follows the colour preset: the B/W command while colour is shown, the
-// RGB command otherwise, and a monochrome camera's preset disables colour mode and white balance.
+// RGB command otherwise. (When the commands are enabled is the command rules' matter.)
 TEST_F(ImgWndFixture, TheColorModeButtonFollowsThePreset)
 {
     putProgramFile("Overlay.xsd");
@@ -351,9 +351,8 @@ TEST_F(ImgWndFixture, TheColorModeButtonFollowsThePreset)
         bool colourCamera;
         int preset;
         int button;
-        bool enabled;
     };
-    for (const Case& c : {Case{true, 2, 34086, true}, Case{true, 1, 34087, true}, Case{false, 1, 34086, false}}) {
+    for (const Case& c : {Case{true, 2, 34086}, Case{true, 1, 34087}, Case{false, 1, 34086}}) {
         controller->colorCam = c.colourCamera;
         cmdProc->SetColorPreset(c.preset, false);
         window.UpdateColorModeButton();
@@ -361,8 +360,6 @@ TEST_F(ImgWndFixture, TheColorModeButtonFollowsThePreset)
         EXPECT_NE(window.ToolBar()->Action(c.button), nullptr) << what;
         EXPECT_EQ(window.ToolBar()->Action(c.button == 34086 ? 34087 : 34086), nullptr) << what;
         EXPECT_EQ(std::count(window.Buttons().begin(), window.Buttons().end(), c.button), 1) << what;
-        const std::uint32_t bits = ImgWndBits::kColorMode | ImgWndBits::kWhiteBalance;
-        EXPECT_EQ((window.View().enabled & bits) == bits, c.enabled) << what;
     }
     SetBitmapLookup({});
     cmdProc->Exit();

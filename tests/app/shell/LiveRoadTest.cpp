@@ -316,7 +316,6 @@ TEST_F(AcquireTest, RefreshAcquiresCountImagesAndUpdatesTheWindow)
     ClearStandInCalls();
     EXPECT_TRUE(cmdProc->RefreshImg(2, 0));
     EXPECT_FALSE(wrapper.called("Acquire(1)"));
-    EXPECT_TRUE(recorded("VykImgWnd::UpdateImage"));
     wrapper.calls.clear();
     EXPECT_TRUE(cmdProc->RefreshImg(2, 3));
     EXPECT_EQ(std::count(wrapper.calls.begin(), wrapper.calls.end(), "Acquire(1)"), 3);

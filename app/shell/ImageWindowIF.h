@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/util/WinRect.h"
+
+// What the command processor asks of the image window beyond the balance and auto-exposure
+// sides. The image window implements it; the command processor finds it behind the window's
+// message target. GUI thread only.
+class ImageWindowIF {
+public:
+    virtual ~ImageWindowIF() = default;
+    // Runs one of the window's toolbar or menu commands (34063 zoom in, 34066 zoom out, ...).
+    virtual void OnCommand(int id) = 0;
+    // The toolbar's buttons follow the command state.
+    virtual void UpdateToolBar() = 0;
+    // The image to lay out is `width` x `height`; the view is recomputed for it.
+    virtual void SetImageSize(int width, int height) = 0;
+    // Stretch on, or off with (restore) or without the zoom saved when it went on.
+    virtual void RestoreZoom(bool restore) = 0;
+    // The view is laid out again for the shown image and repainted.
+    virtual void RecalcView() = 0;
+    // The shown image is taken again from the command processor and painted.
+    virtual void UpdateImage() = 0;
+    // A stored zoom request (the zoom code read back from the preferences) is applied and
+    // cleared; then the view is laid out for a `width` x `height` image.
+    virtual void ApplyZoomRequest(int width, int height) = 0;
+    // The zoom code of the current zoom (stored as the window's request too).
+    virtual int ComputeZoomCode() = 0;
+    virtual int ZoomCode() const = 0;
+    // The image pixel at the view's top-left.
+    virtual WinPoint ViewOrigin() const = 0;
+};
