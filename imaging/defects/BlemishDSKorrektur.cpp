@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/defects/DoppelSpaltenFit.h"
+#include "imaging/defects/DoppelSpaltenZeilen4.h"
 #include "imaging/defects/KorrekturHilfen.h"
 
 namespace {
@@ -154,37 +155,46 @@ void BlemishDSKorrektur000::Direction(std::uint16_t* p, int step, bool second, d
     q = quality;
 }
 
-int BlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
+bool BlemishDSKorrektur000::PairRows(int index, int& x, int& y0, int& y1) const
 {
     if (doubleColumnVector == nullptr || first == nullptr)
-        return 0;
+        return false;
     const DoppelSpaltenDefekt& d = (*doubleColumnVector)[index];
-    const int x = d.column - columnOffset;
-    int y0 = d.firstRow - rowOffset;
-    int y1 = d.lastRow - rowOffset;
-    if (!gravimund::defects::PaarImBild(x, y0, y1, rows, columns, verticalBorder))
-        return 0;
+    x = d.column - columnOffset;
+    y0 = d.firstRow - rowOffset;
+    y1 = d.lastRow - rowOffset;
+    return gravimund::defects::PaarImBild(x, y0, y1, rows, columns, verticalBorder);
+}
+
+void BlemishDSKorrektur000::PairRow(std::uint16_t* L)
+{
     const std::ptrdiff_t W = columns;
     const int downRight = columns + 1;
     const int upRight = 1 - columns;
-    for (int y = y0; y <= y1; ++y) {
-        std::uint16_t* L = first + y * W + x;
-        std::uint16_t* R = L + 1;
-        // The row line through the pair serves both samples: its fit reads neither of them.
-        Direction(L, 1, false, rowEstimate, rowQuality, rowUsable);
-        const double rowSecond = secondEstimate;
-        const double rowQ = rowQuality;
-        for (bool second : {false, true}) {
-            if (second) {
-                rowEstimate = rowSecond;
-                rowQuality = rowQ;
-            }
-            Direction(second ? L - W : L, downRight, second, downRightEstimate, downRightQuality, downRightUsable);
-            Direction(second ? L + W : L, upRight, second, upRightEstimate, upRightQuality, upRightUsable);
-            if (rowUsable || downRightUsable || upRightUsable)
-                *(second ? R : L) = static_cast<std::uint16_t>(RichtungsMittelung());
+    std::uint16_t* R = L + 1;
+    // The row line through the pair serves both samples: its fit reads neither of them.
+    Direction(L, 1, false, rowEstimate, rowQuality, rowUsable);
+    const double rowSecond = secondEstimate;
+    const double rowQ = rowQuality;
+    for (bool second : {false, true}) {
+        if (second) {
+            rowEstimate = rowSecond;
+            rowQuality = rowQ;
         }
+        Direction(second ? L - W : L, downRight, second, downRightEstimate, downRightQuality, downRightUsable);
+        Direction(second ? L + W : L, upRight, second, upRightEstimate, upRightQuality, upRightUsable);
+        if (rowUsable || downRightUsable || upRightUsable)
+            *(second ? R : L) = static_cast<std::uint16_t>(RichtungsMittelung());
     }
+}
+
+int BlemishDSKorrektur000::DoppelSpaltendefektKorrektur(int index)
+{
+    int x = 0, y0 = 0, y1 = 0;
+    if (!PairRows(index, x, y0, y1))
+        return 0;
+    for (int y = y0; y <= y1; ++y)
+        PairRow(first + static_cast<std::ptrdiff_t>(y) * columns + x);
     return 1;
 }
 
@@ -246,4 +256,35 @@ int BlemishDSKorrektur004::RichtungsMittelung()
         }
     }
     return gravimund::defects::BegrenztGekuerzt(sum / weights, lowerLimit, upperLimit);
+}
+
+int BlemishDSKorrektur004::DoppelSpaltendefektKorrektur(int index)
+{
+    return DoppelSpaltendefektKorrektur(gravimund::simd::BestForm(), index);
+}
+
+int BlemishDSKorrektur004::DoppelSpaltendefektKorrektur(gravimund::simd::Form form, int index)
+{
+    int x = 0, y0 = 0, y1 = 0;
+    if (!PairRows(index, x, y0, y1))
+        return 0;
+    const std::ptrdiff_t W = columns;
+    int y = y0;
+    if (gravimund::simd::Choose(form, false, true)) {
+        const gravimund::defects::DoppelSpaltenGewichtung weighting{lambda, weightThreshold, lowerLimit, upperLimit};
+        for (; y + 4 <= y1 + 1; y += 4) {
+            std::uint16_t* L = first + y * W + x;
+            gravimund::defects::DoppelSpaltenWerte values;
+            gravimund::defects::DoppelSpaltenZeilen4(L, W, weighting, values);
+            for (int j = 0; j < 4; ++j) {
+                if (values.leftWritten[j])
+                    L[j * W] = static_cast<std::uint16_t>(values.left[j]);
+                if (values.rightWritten[j])
+                    L[j * W + 1] = static_cast<std::uint16_t>(values.right[j]);
+            }
+        }
+    }
+    for (; y <= y1; ++y)
+        PairRow(first + y * W + x);
+    return 1;
 }

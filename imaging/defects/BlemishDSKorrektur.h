@@ -6,9 +6,11 @@
 // by their quality. 004 uses narrower ratio windows, a first-difference penalty, the minimised
 // sum as quality and favours the diagonals. Nine samples of margin stay unchanged at every edge.
 // Offsets: int 0 row, int 1 column. One run at a time; the object owns neither image nor map.
+#include <cstddef>
 #include <cstdint>
 
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/SimdDispatch.h"
 #include "imaging/defects/CBlemishPixel.h"
 
 class BlemishDSKorrektur000 {
@@ -77,6 +79,11 @@ protected:
     int Fit(const std::uint16_t* firstUnknown, int step, double lambda);
     // The six samples of the scaled line from s(-2) to s(3) with the current fit.
     void ScaledLine(const std::uint16_t* firstUnknown, int step, double line[6]) const;
+    // The rows y0 .. y1 of the pair at column x (inside the margins), or false when it lies too
+    // close to an edge.
+    bool PairRows(int index, int& x, int& y0, int& y1) const;
+    // Both samples of the pair whose left sample is left, through the virtual steps.
+    void PairRow(std::uint16_t* left);
 
 private:
     // Fits and rates one line, keeping its first or second estimate for the pixel's mix.
@@ -90,6 +97,10 @@ public:
     int RichtungsKorrektur(std::uint16_t* firstUnknown, int step) override;
     int RichtungsMittelung() override;
     int RichtungsGuete(std::uint16_t* firstUnknown, int step) override;
+    int DoppelSpaltendefektKorrektur(int index) override;
+    // DoppelSpaltendefektKorrektur in the given form: the AVX2 form corrects four rows side by
+    // side with the same arithmetic (the pair's own columns are read by none of its lines).
+    int DoppelSpaltendefektKorrektur(gravimund::simd::Form form, int index);
 
     double lambda = 0.25;
     double weightThreshold = 0.2;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "imaging/defects/KleinsteQuadrateMix.h"
 #include "imaging/defects/KorrekturHilfen.h"
 
 using gravimund::defects::Begrenzt;
@@ -147,32 +148,24 @@ bool BlemishKorrektur003::Mixed(std::uint16_t* p, int across, int& value)
     return true;
 }
 
-int BlemishKorrektur003::SpaltendefektKorrektur(int index)
+void BlemishKorrektur003::MixRun(std::uint16_t* start, std::ptrdiff_t along, int count, int across)
 {
-    int c = 0, r0 = 0, r1 = 0;
-    if (!ColumnSegment(index, c, r0, r1))
-        return 0;
-    for (int r = r0; r <= r1; ++r) {
-        std::uint16_t* p = At(r, c);
+    for (int i = 0; i < count; ++i) {
+        std::uint16_t* p = start + i * along;
         int value = 0;
-        if (Mixed(p, 1, value))
+        if (Mixed(p, across, value))
             *p = static_cast<std::uint16_t>(value);
     }
-    return 1;
+}
+
+int BlemishKorrektur003::SpaltendefektKorrektur(int index)
+{
+    return LineCorrection(true, index, [this](auto... line) { MixRun(line...); });
 }
 
 int BlemishKorrektur003::ZeilendefektKorrektur(int index)
 {
-    int r = 0, c0 = 0, c1 = 0;
-    if (!RowSegment(index, r, c0, c1))
-        return 0;
-    for (int c = c0; c <= c1; ++c) {
-        std::uint16_t* p = At(r, c);
-        int value = 0;
-        if (Mixed(p, columns, value))
-            *p = static_cast<std::uint16_t>(value);
-    }
-    return 1;
+    return LineCorrection(false, index, [this](auto... line) { MixRun(line...); });
 }
 
 // ---- 007: least squares over nine samples
@@ -218,4 +211,38 @@ int BlemishKorrektur007::RichtungsKorrektur(std::uint16_t* sample, int step)
     lastEstimate = gravimund::defects::Gekuerzt(X);
     lastQuality = quality < 1.0 ? 1.0 : quality;
     return lastEstimate;
+}
+
+int BlemishKorrektur007::SpaltendefektKorrektur(int index)
+{
+    return LineCorrection(true, index, [this](auto... line) { MixRun(gravimund::simd::BestForm(), line...); });
+}
+
+int BlemishKorrektur007::ZeilendefektKorrektur(int index)
+{
+    return LineCorrection(false, index, [this](auto... line) { MixRun(gravimund::simd::BestForm(), line...); });
+}
+
+// The pixels of one line never read each other (every direction leaves the line at once), so
+// four of them can be fitted before any is written.
+void BlemishKorrektur007::MixRun(gravimund::simd::Form form, std::uint16_t* start, std::ptrdiff_t along, int count,
+                                 int across)
+{
+    int i = 0;
+    if (gravimund::simd::Choose(form, false, true)) {
+        const std::ptrdiff_t steps[3] = {across, static_cast<std::ptrdiff_t>(columns) + 1,
+                                         static_cast<std::ptrdiff_t>(columns) - 1};
+        for (; i + 4 <= count; i += 4) {
+            const std::uint16_t* const lanes[4] = {start + i * along, start + (i + 1) * along,
+                                                   start + (i + 2) * along, start + (i + 3) * along};
+            int values[4];
+            if (!gravimund::defects::KleinsteQuadrateMix4(lanes, steps, first, end, lowerLimit, upperLimit, values)) {
+                BlemishKorrektur003::MixRun(start + i * along, along, 4, across);
+                continue;
+            }
+            for (int j = 0; j < 4; ++j)
+                start[(i + j) * along] = static_cast<std::uint16_t>(values[j]);
+        }
+    }
+    BlemishKorrektur003::MixRun(start + i * along, along, count - i, across);
 }

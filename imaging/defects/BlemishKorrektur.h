@@ -6,8 +6,10 @@
 // row, int 1 column); row defects are image coordinates. Points are corrected before columns
 // (segments top to bottom) before rows (left to right); later ones read what earlier ones wrote.
 // An object serves one run at a time; it owns neither image nor map.
+#include <cstddef>
 #include <cstdint>
 
+#include "imaging/base/SimdDispatch.h"
 #include "imaging/defects/LinienKorrekturBasis.h"
 
 // The members (gravimund::defects::LinienKorrekturBasis) are public; 000 writes 1..16383, 003
@@ -56,6 +58,22 @@ protected:
     // The quality-weighted mix of the directions 'across' and both diagonals at sample, or
     // false when a direction's samples are not inside the image.
     bool Mixed(std::uint16_t* sample, int across, int& value);
+    // Mixed written into each of count pixels from start on, along apart.
+    void MixRun(std::uint16_t* start, std::ptrdiff_t along, int count, int across);
+    // The column (or row) defect of index as a line handed to run(start, along, count, across):
+    // 1, or 0 when it lies outside the image.
+    template <class Run>
+    int LineCorrection(bool column, int index, Run run)
+    {
+        int line = 0, from = 0, to = 0;
+        if (column ? !ColumnSegment(index, line, from, to) : !RowSegment(index, line, from, to))
+            return 0;
+        if (column)
+            run(At(from, line), static_cast<std::ptrdiff_t>(columns), to - from + 1, 1);
+        else
+            run(At(line, from), std::ptrdiff_t{1}, to - from + 1, columns);
+        return 1;
+    }
 };
 
 class BlemishKorrektur007 : public BlemishKorrektur003 {
@@ -63,4 +81,9 @@ public:
     // The least-squares estimate over four samples on each side; 003's where they are not all
     // inside the image or the fit is undetermined.
     int RichtungsKorrektur(std::uint16_t* sample, int step) override;
+    int ZeilendefektKorrektur(int index) override;
+    int SpaltendefektKorrektur(int index) override;
+    // MixRun in the given form: the AVX2 form fits four pixels side by side with the same
+    // arithmetic wherever all four take the least-squares estimate in every direction.
+    void MixRun(gravimund::simd::Form form, std::uint16_t* start, std::ptrdiff_t along, int count, int across);
 };

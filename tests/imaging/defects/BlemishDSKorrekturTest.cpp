@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "imaging/defects/BlemishDSKorrektur.h"
@@ -199,6 +201,40 @@ TEST(DoubleColumnCorrection, LinesWithoutARightRatioAreLeftOut)
             EXPECT_EQ(f.At(r, 12), 77) << r;
             EXPECT_EQ(f.At(r, 13), 77) << r;
         }
+    }
+}
+
+// 004 in the AVX2 form (four rows side by side) against the plain form: noisy samples, a zero
+// band whose right ratios are 0, pairs next to the margins and to each other, row counts that
+// leave a plain tail, and limits that clamp.
+TEST(DoubleColumnCorrection, FormsOf004Agree)
+{
+    using gravimund::simd::Form;
+    Field original(47, 40, 0);
+    std::mt19937 random(8);
+    std::uniform_int_distribution<int> value(0, 16383);
+    for (auto& s : original.samples)
+        s = static_cast<std::uint16_t>(value(random));
+    for (int r = 20; r < 26; ++r)
+        for (int c = 0; c < 40; ++c)
+            original.Set(r, c, 0);
+    CBlemishPixel2 map;
+    for (const auto& [column, firstRow, lastRow] : {std::tuple{9, 0, 46}, {14, 3, 30}, {17, 10, 16}, {29, 0, 46}})
+        map.doubleColumnCount = map.doubleColumnDefects.AddSpaltenDefekt(column, firstRow, lastRow);
+    for (const int upper : {16383, 5000}) {
+        Field plain(original), wide(original);
+        for (auto [f, form] : {std::pair<Field*, Form>{&plain, Form::Plain}, {&wide, Form::Avx2}}) {
+            BlemishDSKorrektur004 k;
+            k.upperLimit = upper;
+            k.image = &f->image;
+            k.map = &map;
+            k.ParameterInitUndCheck();
+            k.InitPointer();
+            for (int i = 0; i < map.doubleColumnCount; ++i)
+                k.DoppelSpaltendefektKorrektur(form, i);
+        }
+        EXPECT_EQ(wide.samples, plain.samples) << upper;
+        EXPECT_NE(plain.samples, original.samples);
     }
 }
 

@@ -436,6 +436,33 @@ TEST(DirectionEstimate, UndeterminedFitFallsBackTo003)
     EXPECT_EQ(k007.lastQuality, 1.0);
 }
 
+// 007's lines in the AVX2 form (four pixels fitted side by side) against the plain form, over
+// lines along every edge, a zero band whose fits are undetermined, and limits that clamp.
+TEST(DirectionEstimate, LeastSquaresLinesMatchInBothForms)
+{
+    using gravimund::simd::Form;
+    Field original = Noisy(41, 45, 9);
+    for (int r = 12; r < 20; ++r)
+        for (int c = 0; c < 45; ++c)
+            original.Set(r, c, 0);
+    for (const int upper : {16383, 3000}) {
+        Field plain(original), wide(original);
+        for (auto [f, form] : {std::pair<Field*, Form>{&plain, Form::Plain}, {&wide, Form::Avx2}}) {
+            BlemishKorrektur007 k;
+            k.upperLimit = upper;
+            k.lowerLimit = 7;
+            k.KorrekturBildInit(&f->image);
+            for (const int c : {0, 1, 5, 22, 43, 44})
+                k.MixRun(form, &f->samples[static_cast<std::size_t>(c)], 45, 41, 1);
+            for (const int r : {0, 3, 15, 37, 40})
+                k.MixRun(form, &f->samples[static_cast<std::size_t>(r) * 45], 1, 45, 45);
+            k.MixRun(form, &f->samples[2 * 45 + 30], 45, 3, 1);
+        }
+        EXPECT_EQ(wide.samples, plain.samples) << upper;
+        EXPECT_NE(plain.samples, original.samples);
+    }
+}
+
 // Column binning 2: binned column 5 for sensor column 10 (rows 20 to 29 become binned rows 9
 // to 15 with the margin); column 11 starts no binned column; factors below 1 correct nothing.
 TEST(BinningCorrection, ColumnsMapOntoTheirBinnedColumnWithAMarginRow)
