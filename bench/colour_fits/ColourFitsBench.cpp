@@ -6,7 +6,8 @@
 // thread runs give every thread its own chart and model, so nothing is shared. The whole
 // calibration of the colour-management facade (backward, forward and final fit and the
 // recomputation of the matrices) runs for models 1, 13 and 61 on a 240-patch chart beside
-// OpenCV's colour-correction model fit.
+// OpenCV's colour-correction model fit, and its estimate of a sensor's sensitivities from 240
+// patches at 31 and 81 wavelengths beside OpenCV's SVD solve of the same regularised systems.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,8 +34,10 @@
 #include "imaging/colour/KalibriereKoeffModell.h"
 #include "imaging/colour/RGBErweiterungVektor.h"
 #include "imaging/colour/XYZGewicht.h"
+#include "imaging/colour/ZaleqFarbmanagementInterface1.h"
 #include "tests/imaging/colour/ChartFixture.h"
 #include "tests/imaging/colour/ColourManagementFixture.h"
+#include "tests/imaging/colour/SpectralChartFixture.h"
 
 namespace {
 
@@ -259,6 +262,84 @@ void BM_Kalibrierung(benchmark::State& state, unsigned model)
     }
 }
 
+// The sensor estimate's three regularised systems (AᵀA − 0.001 I) x = Aᵀ y, rebuilt from what the
+// facade holds: a flat illuminant of 100, no filter, the noise of the common normalisation
+// (the square root of the normalised value) and every patch usable.
+struct EstimateSystems {
+    EstimateSystems(ZaleqFarbmanagementInterface1& f, const CI2Matrix& table)
+    {
+        Sensor_RGBVektor rgb(0);
+        f.GetSensorRGB(&rgb);
+        const int patches = rgb.GetCount(), n = table.cols;
+        double maxima[3] = {0, 0, 0};
+        for (int p = 0; p < patches; ++p)
+            for (int c = 0; c < 3; ++c)
+                maxima[c] = std::max(maxima[c], c == 0 ? rgb[p].first : c == 1 ? rgb[p].second : rgb[p].third);
+        for (int c = 0; c < 3; ++c) {
+            cv::Mat A(patches, n, CV_64F), y(patches, 1, CV_64F);
+            for (int p = 0; p < patches; ++p) {
+                const double v = c == 0 ? rgb[p].first : c == 1 ? rgb[p].second : rgb[p].third;
+                const double sigma = std::max(std::sqrt(v), maxima[c] / 1000);
+                y.at<double>(p) = v / sigma;
+                for (int w = 0; w < n; ++w)
+                    A.at<double>(p, w) = 100 * (table.data[(p + 1) * n + w] / 10000.0) / sigma;
+            }
+            systems.push_back({A.t() * A - 0.001 * cv::Mat::eye(n, n, CV_64F), A.t() * y});
+        }
+    }
+    struct System {
+        cv::Mat a, b;
+    };
+    std::vector<System> systems;
+};
+
+void BM_SensorEstimate(benchmark::State& state, int wavelengths, bool peer)
+{
+    const int step = 400 / (wavelengths - 1), last = 380 + step * (wavelengths - 1);
+    spectral_chart_fixture::Table table(kPatches, wavelengths, 380, step);
+    ZaleqFarbmanagementInterface1 f;
+    f.SetGwMax(16383);
+    DVektor flat;
+    flat.Create(wavelengths, 100.0);
+    f.SetLichtquellenSpektrum(&flat, 380, last, step);
+    Sensor_RGBVektor truth = spectral_chart_fixture::Gaussians(wavelengths, 380, step);
+    f.SetSensorSpektrum(&truth, 380, last, step);
+    f.SetRemissionsMatrix(&table.m, 12, 113);
+    f.BerechneSensorRGB(1);
+    if (f.SchaetzeSensorSpektrum() != 0) {
+        state.SkipWithError("the estimate was not solved");
+        return;
+    }
+    EstimateSystems equations(f, table.m);
+    Sensor_RGBVektor estimate(0);
+    f.GetSensorSpektrum(&estimate, nullptr, nullptr, nullptr);
+    double ours = 0, theirs = 0;
+    int iterations = 0;
+    for (int c = 0; c < 3; ++c) {
+        const EstimateSystems::System& s = equations.systems[c];
+        cv::Mat x(wavelengths, 1, CV_64F), peerX;
+        for (int w = 0; w < wavelengths; ++w)
+            x.at<double>(w) = c == 0 ? estimate[w].first : c == 1 ? estimate[w].second : estimate[w].third;
+        cv::solve(s.a, s.b, peerX, cv::DECOMP_SVD);
+        ours = std::max(ours, cv::norm(s.a * x - s.b, cv::NORM_INF));
+        theirs = std::max(theirs, cv::norm(s.a * peerX - s.b, cv::NORM_INF));
+        iterations = std::max(iterations, Iterations(s.a, 1e-7));
+    }
+    state.counters["inverse_iterations"] = iterations;
+    state.counters["residual"] = peer ? theirs : ours;
+    for (auto _ : state) {
+        if (peer) {
+            for (const EstimateSystems::System& s : equations.systems) {
+                cv::Mat x;
+                cv::solve(s.a, s.b, x, cv::DECOMP_SVD);
+                benchmark::DoNotOptimize(x.data);
+            }
+        } else {
+            benchmark::DoNotOptimize(f.SchaetzeSensorSpektrum());
+        }
+    }
+}
+
 int Threads()
 {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -280,6 +361,13 @@ void Register()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenCvColorCorrectionModel3x3", BM_OpenCvColorCorrectionModel)
         ->Unit(benchmark::kMillisecond);
+    for (int wavelengths : {31, 81}) {
+        const std::string name = "SensorEstimate/" + std::to_string(wavelengths);
+        benchmark::RegisterBenchmark(name.c_str(), BM_SensorEstimate, wavelengths, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/OpenCvSolveSvd").c_str(), BM_SensorEstimate, wavelengths, true)
+            ->Unit(benchmark::kMillisecond);
+    }
     for (unsigned model : {1u, 13u, 61u})
         benchmark::RegisterBenchmark(("Kalibrierung/Model" + std::to_string(model)).c_str(), BM_Kalibrierung, model)
             ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
@@ -10,36 +9,12 @@
 #include "imaging/colour/XYZSpektrum.h"
 #include "imaging/colour/ZaleqFarbmanagementInterface1.h"
 
+#include "SpectralChartFixture.h"
+
 namespace {
 
-// A reflectance table of `patches` patches at 400, 410, … nm: row 0 the wavelengths × 10, the
-// others pseudo-random reflectances × 10000, so that no row repeats another.
-struct Table {
-    Table(int patches, int wavelengths)
-    {
-        m.Create(patches + 1, wavelengths);
-        std::mt19937 random(3);
-        std::uniform_int_distribution<int> reflectance(500, 9500);
-        for (int w = 0; w < wavelengths; ++w)
-            m.data[w] = static_cast<uint16_t>((400 + 10 * w) * 10);
-        for (int k = wavelengths; k < m.rows * m.cols; ++k)
-            m.data[k] = static_cast<uint16_t>(reflectance(random));
-    }
-    ~Table() { m.Clear(); }
-    CI2Matrix m;
-};
-
-// Sensitivities as three Gaussians over the same wavelengths.
-Sensor_RGBVektor Gaussians(int wavelengths)
-{
-    Sensor_RGBVektor v(wavelengths);
-    for (int w = 0; w < wavelengths; ++w) {
-        const double lambda = 400 + 10 * w;
-        const auto g = [&](double centre) { return std::exp(-std::pow((lambda - centre) / 40, 2)); };
-        v.AddRGB(g(600), g(540), g(460));
-    }
-    return v;
-}
+using spectral_chart_fixture::Gaussians;
+using spectral_chart_fixture::Table;
 
 void FlatIlluminant(ZaleqFarbmanagementInterface1& f, double value)
 {
