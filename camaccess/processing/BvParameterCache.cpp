@@ -4,6 +4,24 @@
 
 namespace vyk::lumbrix {
 
+std::int32_t NormalizeBvParameterId(std::int32_t id)
+{
+    if (id <= 0 || id == 1002 || id == 1003 || id == 1999) {
+        return id;
+    }
+    struct Block {
+        std::int32_t last;
+        std::int32_t first;
+    };
+    constexpr Block kBlocks[] = {{250, 1}, {500, 251}, {1998, 501}, {4000, 2000}, {5000, 4001}, {6000, 5001}};
+    for (const Block& block : kBlocks) {
+        if (id <= block.last) {
+            return block.first;
+        }
+    }
+    return 6001;
+}
+
 std::int32_t BvParameterCache::IntegerSize(std::size_t entry) const
 {
     const std::size_t end = entry + 1 < m_entries.size() ? m_entries[entry + 1].integerOffset : m_integers.size();

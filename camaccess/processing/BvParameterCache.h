@@ -5,6 +5,11 @@
 
 namespace vyk::lumbrix {
 
+// The first id of the parameter block an id belongs to, as the raw-processing facade numbers
+// them: ids ≤ 0, 1002, 1003 and 1999 stay; 1 … 250 → 1, 251 … 500 → 251, 501 … 1998 → 501,
+// 2000 … 4000 → 2000, 4001 … 5000 → 4001, 5001 … 6000 → 5001, above 6000 → 6001.
+std::int32_t NormalizeBvParameterId(std::int32_t id);
+
 // Image-processing parameters kept by id until they are applied: per id a block of integers
 // and a block of doubles, each stored back to back in its own pool. A block's size is fixed
 // when its id is first stored; offsets are 16-bit, so each pool holds at most 32767 values.

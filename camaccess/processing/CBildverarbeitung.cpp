@@ -89,10 +89,12 @@ CBildverarbeitung::CBildverarbeitung()
     SetOutputOption(kDefaultOutputOption);
 }
 
-// The pool goes first, so that no worker runs a stage that is being destroyed; the facades go
-// before the lock, the tables, the defect list and the planes.
+// A white-balance job ends first (no callback comes after the context is gone), then the pool,
+// so that no worker runs a stage that is being destroyed; the facades go before the lock, the
+// tables, the defect list and the planes.
 CBildverarbeitung::~CBildverarbeitung()
 {
+    TKThreadedMessageQueue::Stop(false);
     m_pPool.reset();
     for (auto& stage : m_stages) {
         stage.reset();

@@ -43,6 +43,10 @@ std::int64_t ComputeFrameBufferSize(std::int32_t width, std::int32_t height, std
 // 1536 × 232 frame.
 std::int64_t ComputeRawFrameSize(std::int32_t width, std::int32_t height, std::int32_t bytesPerSample);
 
+// The status of a white-balance estimate from its percentage: 51 below 90 (too dark), 52 above
+// 110 (too bright), else 0.
+std::int32_t AwbStatus(std::int32_t percentage);
+
 class CBildverarbeitung : public TKThreadedMessageQueue {
 public:
     static constexpr int kStageCount = 7;
@@ -111,7 +115,11 @@ public:
     std::int32_t LowPassCount() const { return m_nLowPassCount; }
 
     // Percentage of the last white-balance result; 0 until white balance runs.
-    std::int32_t AwbResultPercent() const { return m_nAwbResultPercent; }
+    std::int32_t AwbResultPercent() const
+    {
+        auto hold = Hold();
+        return m_nAwbResultPercent;
+    }
 
     // Fills the display tables (LUMX_Set_DIBLuts): 0, 1 or 2 as DibLuts::Set.
     std::int32_t SetDibLuts(const std::uint8_t* grey, const std::uint8_t* red, const std::uint8_t* green,
@@ -199,8 +207,29 @@ public:
     // algorithm 3015 over the whole temporary): the facade's result, 2 for planes that are not
     // 16-bit or a temporary larger than the target, 1 without the facade.
     std::int32_t EnlargeBinned(LUMX_IMAGE& temporary, LUMX_IMAGE& target);
-    // RGB filter of assembled scan images: passes the image through.
-    std::int32_t FilterRgbPlanes(LUMX_IMAGE&, const std::array<std::int32_t, 3>&) { return 0; }
+    // Sharpens the three planes (set 11001 integers 0 and 1 from the settings' words 1 and 2),
+    // then filters their noise (set 6001 integers 31-34 = 2, 1, 1, 128): the noise filter's 0
+    // or 1; 1 without the raw-processing facade, a plane, or after a failed sharpening.
+    std::int32_t FilterRgbPlanes(LUMX_IMAGE& image, const std::array<std::int32_t, 3>& settings);
+
+    // The raw-processing facade's numbered parameter sets, by the first id of their block:
+    // both lists given, the values; else the lengths. 0, or 2 without the facade.
+    std::int32_t GetBvParameter(std::int32_t id, std::int32_t* integers, std::int32_t* integerCount, double* doubles,
+                                std::int32_t* doubleCount);
+    std::int32_t SetBvParameter(std::int32_t id, std::int32_t* integers, double* doubles);
+
+    // White balance. The settings go to the white-balance facade; 0, or 2 without it.
+    std::int32_t SetAwbBitDepth(std::int32_t bits);
+    std::int32_t SetAwbMatrix(const double* matrix);
+    std::int32_t SetAwbCalibrationValues(const double* first, const double* second);
+    std::int32_t SetAwbBlackOffset(std::int32_t offset);
+    // The three plane means less the black offset: 0, 51 when the brightest is below 0.56 of
+    // the range, 52 when above 0.76; 2 for anything but a three-plane image.
+    std::int32_t GetAwbLightCalibration(const LUMX_IMAGE* image, double* means);
+    // Copies the planes and estimates the white on the context's worker, which then calls back
+    // (status 0, 51 too dark or 52 too bright, the three gains, the facade's value, user): 0, or
+    // 2 for a missing callback, an unsuitable image, or while an estimate is still pending.
+    std::int32_t GetAwbFromImage(const LUMX_IMAGE* image, LumxAwbCallback callback, std::intptr_t user);
 
     // Kind 0 the frame-buffer size, kind 1 the raw-frame size, with (bits + 7) / 8 bytes per
     // sample; 2 for other kinds.
@@ -273,8 +302,17 @@ private:
                                    std::int32_t targetValue, LumxShadingData& record);
     double m_dShadingLevel = 1.0;
 
-    // The copied colour planes of the white balance and its last result.
+    // The white-balance job on the context's worker (message 0).
+    static std::int32_t AwbHandler(std::int32_t message, void* context);
+    void RunAwbJob();
+
+    // The copied colour planes of the white balance, the job's callback, and the last result.
+    // A job is pending from its call until just before its callback.
     CI2Matrix m_awbPlanes[3];
+    LumxAwbCallback m_pAwbCallback = nullptr;
+    std::intptr_t m_nAwbUser = 0;
+    bool m_bAwbPending = false;
+    std::int32_t m_nAwbBlackOffset = 0;
     std::int32_t m_nAwbResultPercent = 0;
 
     // The pipeline's buffers 3 and 4 (one plane each) and the converted input; the planes of
