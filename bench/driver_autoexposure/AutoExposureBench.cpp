@@ -1,6 +1,7 @@
 // The FireWire automatic exposure on 2048 x 1536 frames: the continuous control's brightness
 // (every fourth sample of three 16-bit planes, or every fourth pixel of every fourth row of an
-// 8-bit bitmap) over the whole frame and a quarter region, beside cv::mean over as many samples;
+// 8-bit bitmap) over the whole frame and a quarter region, beside cv::mean over as many samples
+// (packed, and for the planes also where they lie);
 // and the search's upper level (4096 and 16384 bins) beside cv::calcHist over the same samples.
 // One thread, and four at once (the cameras' features share nothing). Before the timing the
 // results are checked against the peer's.
@@ -123,6 +124,23 @@ void BM_PeerMeanPlanes(benchmark::State& state)
     }
 }
 
+// The same samples where they lie: each plane as pixels of four samples, whose first channel is
+// what the measurement reads, so the peer touches the same memory.
+void BM_PeerMeanPlanesInPlace(benchmark::State& state)
+{
+    const HistogramRegion r = RegionOf(state.range(0));
+    std::vector<cv::Mat> planes;
+    for (int p = 0; p < 3; ++p) {
+        const cv::Mat whole(kHeight, kWidth / 4, CV_16UC4, const_cast<uint16_t*>(TheFrames().planes[p].data()));
+        planes.push_back(whole(cv::Range(r.top, r.bottom), cv::Range(r.left / 4, r.right / 4)));
+    }
+    for (auto _ : state) {
+        for (const cv::Mat& plane : planes) {
+            benchmark::DoNotOptimize(cv::mean(plane)[0]);
+        }
+    }
+}
+
 void BM_BrightnessDib(benchmark::State& state)
 {
     const HistogramRegion r = RegionOf(state.range(0));
@@ -187,6 +205,7 @@ void BM_PeerCalcHist(benchmark::State& state)
 
 BENCHMARK(BM_BrightnessPlanes)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_PeerMeanPlanes)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_PeerMeanPlanesInPlace)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_BrightnessDib)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_PeerMeanDib)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_UpperLimit)->Arg(4096)->Arg(16384)->Threads(1)->Threads(4)->UseRealTime();

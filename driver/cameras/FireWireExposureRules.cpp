@@ -1,5 +1,7 @@
 #include "driver/cameras/FireWireExposureRules.h"
 
+#include "driver/cameras/EveryFourthSum.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -41,12 +43,11 @@ uint32_t SampleDivisor(int32_t type, int32_t transferCode)
     }
 }
 
-template <class Sample>
-uint64_t SumEveryFourth(const Sample* plane, uint32_t width, HistogramRegion r)
+uint64_t SumEveryFourth8(const uint8_t* plane, uint32_t width, HistogramRegion r)
 {
     uint64_t sum = 0;
     for (int32_t y = r.top; y < r.bottom; ++y) {
-        const Sample* row = plane + size_t(y) * width;
+        const uint8_t* row = plane + size_t(y) * width;
         for (int32_t x = r.left; x < r.right; x += 4) {
             sum += row[x];
         }
@@ -62,8 +63,9 @@ uint32_t PlaneMean(const void* plane, const LUMX_IMAGE& frame, HistogramRegion r
     }
     // The sample width is the frame's own, so that a frame is never read past its plane.
     const uint64_t sum = frame.BitsPerSample > 8
-                             ? SumEveryFourth(static_cast<const uint16_t*>(plane), frame.Width, r)
-                             : SumEveryFourth(static_cast<const uint8_t*>(plane), frame.Width, r);
+                             ? SumEveryFourth16(gravimund::simd::BestForm(), static_cast<const uint16_t*>(plane),
+                                                frame.Width, r)
+                             : SumEveryFourth8(static_cast<const uint8_t*>(plane), frame.Width, r);
     const uint64_t count = uint64_t(r.bottom - r.top) * uint64_t((r.right - r.left) / 4);
     return uint32_t(sum / count / divisor);
 }

@@ -1,11 +1,13 @@
 // The camera-free rules of the FireWire automatic exposure: offsets, the frame brightness by
 // sample format, the history and the type-4 spike filter.
 #include "driver/cameras/FireWireExposureRules.h"
+#include "driver/cameras/EveryFourthSum.h"
 #include "driver/cameras/IntegerHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace vyk::driver {
@@ -90,6 +92,27 @@ TEST(FireWireExposureRules, BrightnessBySampleFormatOfTypeAndTransferCode)
     narrow.BitsPerSample = 8;
     narrow.Plane = bytes.data();
     EXPECT_EQ(MeasureFrameBrightness(narrow, whole, 0, 4), 90u);
+}
+
+// The wide form of the plane sum against the plain one: regions whose left edge and width leave
+// every remainder of a 16-sample load, full-scale samples, rows of one sample.
+TEST(FireWireExposureRules, PlaneSumFormsAgree)
+{
+    using gravimund::simd::Form;
+    constexpr uint32_t kWidth = 83;
+    std::vector<uint16_t> plane(size_t(kWidth) * 9);
+    std::mt19937 random(4);
+    for (uint16_t& s : plane) {
+        s = random() % 3 == 0 ? 65535 : uint16_t(random());
+    }
+    for (int32_t left : {0, 1, 3, 5, 16}) {
+        for (int32_t right : {left + 1, left + 15, left + 16, left + 17, left + 33, int32_t(kWidth)}) {
+            const HistogramRegion r{left, 2, right, 9};
+            EXPECT_EQ(SumEveryFourth16(Form::Avx2, plane.data(), kWidth, r),
+                      SumEveryFourth16(Form::Plain, plane.data(), kWidth, r))
+                << left << " " << right;
+        }
+    }
 }
 
 TEST(FireWireExposureRules, RegionsThatGiveNoBrightness)
