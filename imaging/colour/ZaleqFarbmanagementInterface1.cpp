@@ -101,48 +101,48 @@ int ZaleqFarbmanagementInterface1::GetRemissionsMatrixZeilen(CI2Matrix* table, i
     });
 }
 
-int ZaleqFarbmanagementInterface1::SetLichtquellenSpektrum(DVektor* spectrum, int first, int last, int step)
+int ZaleqFarbmanagementInterface1::SetCurve(DVektor* spectrum, int first, int last, int step, DVektor& curve,
+                                            Range& range)
 {
     if (spectrum == nullptr)
         return -1;
     return Guarded([&] {
-        illuminant_ = *spectrum;
-        illuminantRange_ = {first, last, step};
+        curve = *spectrum;
+        range = {first, last, step};
         return 0;
     });
+}
+
+int ZaleqFarbmanagementInterface1::GetCurve(DVektor* spectrum, int* first, int* last, int* step, const DVektor& curve,
+                                            const Range& range)
+{
+    PutRange(range, first, last, step);
+    if (spectrum == nullptr)
+        return 0;
+    return Guarded([&] {
+        *spectrum = curve;
+        return 0;
+    });
+}
+
+int ZaleqFarbmanagementInterface1::SetLichtquellenSpektrum(DVektor* spectrum, int first, int last, int step)
+{
+    return SetCurve(spectrum, first, last, step, illuminant_, illuminantRange_);
 }
 
 int ZaleqFarbmanagementInterface1::GetLichtquellenSpektrum(DVektor* spectrum, int* first, int* last, int* step)
 {
-    PutRange(illuminantRange_, first, last, step);
-    if (spectrum == nullptr)
-        return 0;
-    return Guarded([&] {
-        *spectrum = illuminant_;
-        return 0;
-    });
+    return GetCurve(spectrum, first, last, step, illuminant_, illuminantRange_);
 }
 
 int ZaleqFarbmanagementInterface1::SetFilterSpektrum(DVektor* spectrum, int first, int last, int step)
 {
-    if (spectrum == nullptr)
-        return -1;
-    return Guarded([&] {
-        filter_ = *spectrum;
-        filterRange_ = {first, last, step};
-        return 0;
-    });
+    return SetCurve(spectrum, first, last, step, filter_, filterRange_);
 }
 
 int ZaleqFarbmanagementInterface1::GetFilterSpektrum(DVektor* spectrum, int* first, int* last, int* step)
 {
-    PutRange(filterRange_, first, last, step);
-    if (spectrum == nullptr)
-        return 0;
-    return Guarded([&] {
-        *spectrum = filter_;
-        return 0;
-    });
+    return GetCurve(spectrum, first, last, step, filter_, filterRange_);
 }
 
 int ZaleqFarbmanagementInterface1::SetXYZSpektrum(FarbTripelVektor* spectrum, int first, int last, int step)

@@ -242,6 +242,12 @@ private:
     int TemperatureLab(CIE_XYZ* white, double* kelvin, double* a, double* b, bool daylight);
     int Chromaticity(CIE_XYZ* out, double kelvin, double dy, bool daylight);
     int ChromaticityLab(CIE_XYZ* out, double kelvin, double a, double b, bool daylight);
+    // The temperature of white on either locus by the angle or the x search, and the locus's
+    // tristimulus there.
+    int TemperatureOf(CIE_XYZ* white, double* kelvin, bool daylight, bool angle, FarbTripel& locus);
+    template <class Body> int OnLocus(CIE_XYZ* out, double kelvin, bool daylight, Body body);
+    int SetCurve(DVektor* spectrum, int first, int last, int step, DVektor& curve, Range& range);
+    int GetCurve(DVektor* spectrum, int* first, int* last, int* step, const DVektor& curve, const Range& range);
     // The black-body or daylight tristimulus at kelvin over the colour-matching functions.
     int Locus(double kelvin, bool daylight, FarbTripel* out);
 

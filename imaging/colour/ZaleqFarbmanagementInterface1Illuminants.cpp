@@ -37,6 +37,17 @@ int ZaleqFarbmanagementInterface1::Locus(double kelvin, bool daylight, FarbTripe
                     : PlanckStrahlungsTripel(kelvin, r.first, r.last, r.step, &xyzSpectrum_, out);
 }
 
+int ZaleqFarbmanagementInterface1::TemperatureOf(CIE_XYZ* white, double* kelvin, bool daylight, bool angle,
+                                                 FarbTripel& locus)
+{
+    using Search = int (*)(double&, double, double, double, FarbTripelVektor*, FarbTripel*);
+    const Search search = daylight ? (angle ? TageslichtStrahlungsTemperatur : TageslichtStrahlungsTemperatur2)
+                                   : (angle ? PlanckStrahlungsTemperatur : PlanckStrahlungsTemperatur2);
+    const Range& r = xyzRange_;
+    search(*kelvin, r.first, r.last, r.step, &xyzSpectrum_, white);
+    return Locus(*kelvin, daylight, &locus);
+}
+
 int ZaleqFarbmanagementInterface1::Illuminant(double kelvin, int first, int last, int step, DVektor* out, bool daylight)
 {
     if (out == nullptr)
@@ -87,13 +98,8 @@ int ZaleqFarbmanagementInterface1::TemperatureY(CIE_XYZ* white, double* kelvin, 
     if (white == nullptr || kelvin == nullptr || dy == nullptr)
         return -1;
     return Guarded([&] {
-        const Range& r = xyzRange_;
-        if (daylight)
-            TageslichtStrahlungsTemperatur2(*kelvin, r.first, r.last, r.step, &xyzSpectrum_, white);
-        else
-            PlanckStrahlungsTemperatur2(*kelvin, r.first, r.last, r.step, &xyzSpectrum_, white);
         FarbTripel locus;
-        const int result = Locus(*kelvin, daylight, &locus);
+        const int result = TemperatureOf(white, kelvin, daylight, false, locus);
         *dy = FarbTripely(white) - FarbTripely(&locus);
         return result;
     });
@@ -114,13 +120,8 @@ int ZaleqFarbmanagementInterface1::TemperatureLab(CIE_XYZ* white, double* kelvin
     if (white == nullptr || kelvin == nullptr || a == nullptr || b == nullptr)
         return -1;
     return Guarded([&] {
-        const Range& r = xyzRange_;
-        if (daylight)
-            TageslichtStrahlungsTemperatur(*kelvin, r.first, r.last, r.step, &xyzSpectrum_, white);
-        else
-            PlanckStrahlungsTemperatur(*kelvin, r.first, r.last, r.step, &xyzSpectrum_, white);
         FarbTripel locus;
-        const int result = Locus(*kelvin, daylight, &locus);
+        const int result = TemperatureOf(white, kelvin, daylight, true, locus);
         const CIE_XYZ p = WithUnitY(locus);
         const CIE_XYZ w = WithUnitY(*white);
         CIE_Lab lab;
@@ -141,19 +142,26 @@ int ZaleqFarbmanagementInterface1::TageslichtTemperaturLab(CIE_XYZ* white, doubl
     return TemperatureLab(white, kelvin, a, b, true);
 }
 
-int ZaleqFarbmanagementInterface1::Chromaticity(CIE_XYZ* out, double kelvin, double dy, bool daylight)
+// body(locus) for the tristimulus on the locus at kelvin, unless the locus has none there.
+template <class Body> int ZaleqFarbmanagementInterface1::OnLocus(CIE_XYZ* out, double kelvin, bool daylight, Body body)
 {
     if (out == nullptr)
         return -1;
     return Guarded([&] {
         FarbTripel locus;
         const int result = Locus(kelvin, daylight, &locus);
-        if (result != 0)
-            return result;
+        if (result == 0)
+            body(locus);
+        return result;
+    });
+}
+
+int ZaleqFarbmanagementInterface1::Chromaticity(CIE_XYZ* out, double kelvin, double dy, bool daylight)
+{
+    return OnLocus(out, kelvin, daylight, [&](const FarbTripel& locus) {
         const double x = FarbTripelx(&locus);
         const double y = std::max(0.0, std::min(FarbTripely(&locus) + dy, 1 - x));
         *out = CIE_XYZ(x, y, 1 - x - y);
-        return 0;
     });
 }
 
@@ -169,13 +177,7 @@ int ZaleqFarbmanagementInterface1::TageslichtChromatizitaet(CIE_XYZ* out, double
 
 int ZaleqFarbmanagementInterface1::ChromaticityLab(CIE_XYZ* out, double kelvin, double a, double b, bool daylight)
 {
-    if (out == nullptr)
-        return -1;
-    return Guarded([&] {
-        FarbTripel locus;
-        const int result = Locus(kelvin, daylight, &locus);
-        if (result != 0)
-            return result;
+    return OnLocus(out, kelvin, daylight, [&](const FarbTripel& locus) {
         const CIE_XYZ w = WithUnitSum(locus);
         CIE_Lab lab;
         lab.XYZInit(w.first, w.second, w.third, &w);
@@ -184,7 +186,6 @@ int ZaleqFarbmanagementInterface1::ChromaticityLab(CIE_XYZ* out, double kelvin, 
         CIE_XYZ xyz;
         lab.ConvertToXYZ(xyz.first, xyz.second, xyz.third, &w);
         *out = WithUnitSum(xyz);
-        return 0;
     });
 }
 

@@ -127,10 +127,8 @@ TEST(ColourManagementCharts, ShadingTakesThe240PathForEveryTypeBut2)
 TEST(ColourManagementCharts, ImageCorrectionIsTransformObjectTwo)
 {
     const Chart chart(k240);
-    Facade f = Prepared(chart);
-    Sensor_RGBVektor R = chart.R;
-    CIE_LabVektor errors;
-    ASSERT_EQ(f->Kalibrierung(1, &R, &errors, nullptr), 0);
+    Facade f = Calibrated(chart);
+    ASSERT_TRUE(f);
     Plane r(8, 8), g(8, 8), b(8, 8), r2(8, 8), g2(8, 8), b2(8, 8);
     for (int k = 0; k < 64; ++k) {
         r.m.data[k] = r2.m.data[k] = static_cast<uint16_t>(1000 + 97 * k);
@@ -152,10 +150,8 @@ TEST(ColourManagementCharts, ImageCorrectionIsTransformObjectTwo)
 TEST(ColourManagementCharts, ChartLayoutFollowsTheChartType)
 {
     const Chart chart(k140);
-    Facade f = Prepared(chart);
-    Sensor_RGBVektor R = chart.R;
-    CIE_LabVektor errors;
-    ASSERT_EQ(f->Kalibrierung(1, &R, &errors, nullptr), 0);
+    Facade f = Calibrated(chart);
+    ASSERT_TRUE(f);
     Plane r(500, 700), g(500, 700), b(500, 700);
     EXPECT_EQ(f->FarbvergleichsTafelChart(1, &r.m, &g.m, &b.m), 0);
     EXPECT_EQ(r.At(499, 699), 0) << "the background of cell (9, 13) of 50 × 50";
@@ -172,11 +168,10 @@ TEST(ColourManagementCharts, ChartLayoutFollowsTheChartType)
 TEST(ColourManagementCharts, ComparisonChartsPaintAndRefuseNoRows)
 {
     const Chart chart(k24);
-    Facade f = Prepared(chart);
-    Sensor_RGBVektor R = chart.R;
-    CIE_LabVektor errors;
-    ASSERT_EQ(f->Kalibrierung(1, &R, &errors, nullptr), 0);
+    Facade f = Calibrated(chart);
+    ASSERT_TRUE(f);
     ZaleqFarbmanagementInterface1& d = Direct(f);
+    Sensor_RGBVektor R = chart.R;
     using Paint = std::function<int(int rows, CI2Matrix*, CI2Matrix*, CI2Matrix*, CIE_LabVektor*)>;
     const Paint charts[] = {
         [&](int n, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b, CIE_LabVektor* e) {

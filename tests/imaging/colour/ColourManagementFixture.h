@@ -85,6 +85,15 @@ inline Facade Prepared(const Chart& chart)
     return f;
 }
 
+// Prepared and calibrated with the model; the fit must go through.
+inline Facade Calibrated(const Chart& chart, unsigned model = 1)
+{
+    Facade f = Prepared(chart);
+    Sensor_RGBVektor R = chart.R;
+    CIE_LabVektor errors;
+    return f->Kalibrierung(model, &R, &errors, nullptr) == 0 ? std::move(f) : nullptr;
+}
+
 inline double At(const DMatrix& m, int r, int c)
 {
     return m.data[r * m.cols + c];
