@@ -1,6 +1,7 @@
 // The facade's HighFrame entries and the HighFrame classes with fuzzed mosaic and plane sizes,
-// regions, Bayer offsets, periods, codes and border modes: no crash, over-read or write outside
-// the buffers, whatever the geometry.
+// regions, Bayer offsets, periods, codes and border modes, and its binning operations with fuzzed
+// factors, preparation settings, plane sizes and defective columns: no crash, over-read or write
+// outside the buffers, whatever the geometry.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,34 @@ ZaleqInterpolationsInterface1& Facade()
     return *facade;
 }
 
+// One binning operation of the facade on the mosaic, after a fuzzed set 5001 and column list.
+void RunBinning(FuzzReader& in, Plane& mosaic, Plane& red, Plane& green, Plane& blue)
+{
+    ZaleqInterpolationsInterface1& facade = Facade();
+    int settings[6] = {in.Range(-2, 17), in.Byte() % 2, in.Range(0, 3), in.Range(-1, 2), in.Range(0, 2),
+                       in.Byte() % 2};
+    facade.SetParameter(5001, settings, nullptr);
+    CBlemishPixel2 list(20);
+    for (int n = in.Range(0, 6); n > 0; --n)
+        list.columnDefects.Append(SpaltenDefekt(in.Range(-2, mosaic.matrix.cols + 2), 0, mosaic.matrix.rows));
+    list.columnCount = list.columnDefects.count;
+    facade.SetRowDefect(in.Byte() % 3 == 0 ? nullptr : &list);
+    const int value = in.Range(0, 3);
+    switch (in.Byte() % 6) {
+    case 0:
+    case 1:
+        facade.BinningInterpolate(in.Byte() % 2 ? 5003 : 5004, value, &mosaic.matrix, &red.matrix, &green.matrix,
+                                  &blue.matrix);
+        break;
+    case 2:
+        facade.BinningInterpolateOhneUnterabtastung(0, value, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix);
+        break;
+    case 3: facade.BinningReconstruction(0, value, &mosaic.matrix, &red.matrix); break;
+    case 4: facade.BinningCreate(0, &mosaic.matrix, &red.matrix); break;
+    default: facade.BinningThinning(0, &mosaic.matrix, &red.matrix); break;
+    }
+}
+
 template <class T>
 void RunClass(T& object, CBereich_Offset* region, Plane& mosaic, Plane& red, Plane& green, Plane& blue)
 {
@@ -77,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool unequal = in.Byte() % 8 == 0;
     Plane red(outRows, outCols, 1), green(outRows, outCols + (unequal ? 1 : 0), 2), blue(outRows, outCols, 3);
 
-    const int what = in.Byte() % 3;
+    const int what = in.Byte() % 4;
     if (what == 0) {
         ZaleqInterpolationsInterface1& facade = Facade();
         facade.hfBorderMode = in.Range(0, 31);
@@ -85,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Entry entry = kEntries[in.Byte() % std::size(kEntries)];
         (facade.*entry)(kCodes[in.Byte() % std::size(kCodes)], &region, &mosaic.matrix, &red.matrix, &green.matrix,
                         &blue.matrix);
+    } else if (what == 3) {
+        RunBinning(in, mosaic, red, green, blue);
     } else if (what == 1) {
         ZaleqInterpolationsInterface1& facade = Facade();
         facade.hfBorderMode = in.Range(0, 31);

@@ -10,6 +10,9 @@ ZaleqInterpolationsInterface::~ZaleqInterpolationsInterface() = default;
 ZaleqInterpolationsInterface* CreateZaleqInterpolationsInterface(int maxGrey)
 {
     auto* facade = new ZaleqInterpolationsInterface1();
+    // The kernel of the mosaic reconstruction stays 3; mode 2 has no column-step table.
+    facade->binning.SetMode(2);
+    facade->binning.SetFactor(3);
     facade->satz1999.ints[0] = maxGrey;
     facade->satz1999.ints[1] = 50;
     return facade;

@@ -16,6 +16,8 @@ ZaleqInterpolationsInterface1::ZaleqInterpolationsInterface1()
     blinkerKernParameter = std::make_unique<BlinkerKernParameter>(14);
     sigmaMoireFilter003.SetAblaufUeberwachung(&monitor);
     sigmaMoireFilter004.SetAblaufUeberwachung(&monitor);
+    farbGlaettung001.SetAblaufUeberwachung(&monitor);
+    farbGlaettung002.SetAblaufUeberwachung(&monitor);
     FillParameterDefaults();
 }
 

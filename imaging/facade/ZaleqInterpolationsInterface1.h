@@ -29,8 +29,10 @@
 #include "imaging/defects/RGBBlemishClusterKorrektur.h"
 #include "imaging/defects/RGBBlemishDSKorrektur.h"
 #include "imaging/defects/RGBBlemishKorrektur.h"
+#include "imaging/demosaic/BMBinning.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
+#include "imaging/demosaic/FarbGlaettung.h"
 #include "imaging/demosaic/HFFarbinterpolation001.h"
 #include "imaging/demosaic/HFFarbinterpolation007.h"
 #include "imaging/demosaic/HFFarbinterpolationA001.h"
@@ -108,7 +110,7 @@ public:
     virtual int GetParameterSatzNummern(int id, int capacity, int* count, int* numbers, ProzessPrmListe2* list) override;
     virtual int GetParameterIdListe(int capacity, int* count, int* ids) override;
 
-    // Not served yet: each answers kNotServed.
+    // The processing operations.
     virtual int BlemishSuchen(int type, CI2Matrix* image, CBlemishPixel2* list) override;
     virtual int BlemishSucheTyp(int type, CI2Matrix* image, CBlemishPixel2* list) override;
     virtual int BlemishSucheTyp2(int type, CI2Matrix* image, CBlemishPixel2* list) override;
@@ -293,6 +295,10 @@ public:
     int hfGeometry[5] = {0, 0, 0, 0, 0};
     int hfBorderMode = 1;
 
+    // The binning object and whether a column-defect list was handed to it.
+    BMBinning binning;
+    bool rowDefect = false;
+
     // Noise filters and the two switches of the colour interpolation.
     CNoisefilterZALEQ noisefilterZaleq;
     CNoisefilterSUSAN noisefilterSusan;
@@ -309,6 +315,8 @@ public:
     RGBMoireFilter007 moireFilter007{16383};
     SigmaMoireFilter003 sigmaMoireFilter003;
     SigmaMoireFilter004 sigmaMoireFilter004;
+    FarbGlaettung001 farbGlaettung001;
+    FarbGlaettung002 farbGlaettung002;
 
     // Dynamic range, tables and tone mapping.
     std::unique_ptr<RGBDynamikanpassungIfc> dynamikanpassung;

@@ -24,6 +24,8 @@ CTimeTable* ZaleqInterpolationsInterface1::FilterTimeTable(int code)
     case 4008: return moireFilter007.GetZeitTabelle();
     case 8004: return sigmaMoireFilter003.GetZeitTabelle();
     case 8005: return sigmaMoireFilter004.GetZeitTabelle();
+    case 9002: return farbGlaettung001.GetZeitTabelle();
+    case 9003: return farbGlaettung002.GetZeitTabelle();
     default: return nullptr;
     }
 }

@@ -8,6 +8,7 @@
 #include "imaging/facade/ZaleqBorderTile.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/facade/ZaleqNesting.h"
+#include "imaging/facade/ZaleqOffsetsKept.h"
 #include "imaging/facade/ZaleqPlaneCopies.h"
 
 using namespace gravimund;
@@ -55,27 +56,6 @@ public:
 
 private:
     CBlemishPixel2& list_;
-};
-
-// The binning offsets of the column correction, put back however the correction ends.
-class OffsetsKept {
-public:
-    explicit OffsetsKept(BlemishKorrektur2& correction)
-        : correction_(correction), row_(correction.rowOffset), column_(correction.columnOffset)
-    {
-    }
-    OffsetsKept(const OffsetsKept&) = delete;
-    OffsetsKept& operator=(const OffsetsKept&) = delete;
-    ~OffsetsKept()
-    {
-        correction_.rowOffset = row_;
-        correction_.columnOffset = column_;
-    }
-
-private:
-    BlemishKorrektur2& correction_;
-    int row_;
-    int column_;
 };
 
 }  // namespace

@@ -114,6 +114,7 @@ void ZaleqInterpolationsInterface1::FillParameterDefaults()
     Put(satz1999.doubles, {1.0, 1.0, 1.0});
     Put(satz2000.ints, {0, 0, 2000, 100, 2, 1, 100, 1, 0});
     satz2000.doubles[0] = 0.8;
+    SetOnEach(satz2000.ints, satz2000.doubles, farbGlaettung001, farbGlaettung002);
     satz3001.ints[0] = 1;
     // The binning object's own factor, read before the factory gives the binning factor 3.
     Put(satz5001.ints, {5, 0, 1, 1, 1, 1});
@@ -173,8 +174,6 @@ int ZaleqInterpolationsInterface1::GetParameterLen(int id, int* ints, int* doubl
     return 0;
 }
 
-// The embedded binning object (set 5001) and the two colour-smoothing objects (set 2000) are
-// still to come; until then those sets are only stored.
 void ZaleqInterpolationsInterface1::PassOn(int setId)
 {
     switch (setId) {
@@ -199,6 +198,7 @@ void ZaleqInterpolationsInterface1::PassOn(int setId)
         borderMode = satz2000.ints[8];
         sieveMoire = satz2000.ints[0] != 0;
         relativeMode = satz2000.ints[1] != 0;
+        SetOnEach(satz2000.ints, satz2000.doubles, farbGlaettung001, farbGlaettung002);
         break;
     case 3001:
         hfBorderMode = satz3001.ints[0];
@@ -206,6 +206,10 @@ void ZaleqInterpolationsInterface1::PassOn(int setId)
     case 4001:
         SetOnEach(satz4001.ints, satz4001.doubles, moireFilter002, moireFilter003, moireFilter005, moireFilter006,
                   moireFilter007);
+        break;
+    case 5001:
+        // The preparation settings are read from the set when the binning operations run.
+        binning.SetFactor(satz5001.ints[0]);
         break;
     case 6001:
         ConfigureNoiseFilters();

@@ -248,22 +248,24 @@ TEST(Colorinterpolation, FacadeCodesMatchTheFacade)
     }
 }
 
+// The binned frame's colour planes are a third of its width (the columns thinned by the factor).
 TEST(Colorinterpolation, OddBinningFactorUsesTheBinningStep)
 {
     StageContext context;
     MosaicImage input(48, 36, 1, 7);
-    ColourImage output(48, 36);
+    ColourImage output(16, 36);
     ASSERT_EQ(context.Run(input, output, 7, Window(0, 0, 48, 36), 0x101, 3), 0);
-    ColourImage direct(48, 36);
+    ColourImage direct(16, 36);
     CCAP_Binning binning(context.stage->Facade(0));
     binning.BinningPrm[0] = 3;
     binning.BinningPrm[1] = 0;
     binning.BinningPrm[2] = 1;
     binning.BinningPrm[3] = 1;
     binning.BinningPrm[4] = 2;
-    binning.Interpolate(48, 36, 1, input.samples.data(), 48, 36, direct.planes.red.data(), direct.planes.green.data(),
+    binning.Interpolate(48, 36, 1, input.samples.data(), 16, 36, direct.planes.red.data(), direct.planes.green.data(),
                         direct.planes.blue.data());
     EXPECT_TRUE(output.planes == direct.planes);
+    EXPECT_NE(std::count(output.planes.green.begin(), output.planes.green.end(), 0), 16 * 36) << "colour came out";
 }
 
 TEST(Colorinterpolation, BorderRepairOptions)

@@ -148,7 +148,11 @@ set(MUST_EXPORT
   "RGBMoireFilter000::GetMaxSendCount(CBereich_Offset*, CI2Matrix*)"
   "typeinfo for RGBMoireFilter001"
   "typeinfo for RGBMoireFilter005"
-  "typeinfo for RGBMoireFilter007")
+  "typeinfo for RGBMoireFilter007"
+  "BMBinning::SetRowDefect(SpaltenDefektVektor*)"
+  "typeinfo for BMBinning"
+  "typeinfo for FarbGlaettung002"
+  "FarbGlaettung001::PikDetektion(unsigned short*, int)")
 set(MUST_HIDE
   "gravimund::spektrum::MinMax"
   "gravimund::MallocBlock(int, int, unsigned long)"

@@ -105,7 +105,7 @@ TEST(CCAP_Binning, WorkMethodsPassTheFacadeResultAndKeepTheViews)
     CCAP_Binning step(f.facade.get());
     std::vector<unsigned short> mosaic(16), red(4), green(4), blue(4);
     const int result = step.Interpolate(4, 4, 1, mosaic.data(), 2, 2, red.data(), green.data(), blue.data());
-    EXPECT_EQ(result, 7) << "binning interpolation is not served yet";
+    EXPECT_EQ(result, 7) << "the preparation's box filter refuses a mosaic this small";
     EXPECT_EQ(step.Mosaic.rows, 4);
     EXPECT_EQ(step.Planes[2].data, blue.data());
     EXPECT_EQ(step.Planes[0].cols, 2);

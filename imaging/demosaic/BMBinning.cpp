@@ -1,0 +1,393 @@
+#include "imaging/demosaic/BMBinning.h"
+
+#include <algorithm>
+
+#include "imaging/defects/DefektVektoren.h"
+
+namespace {
+
+bool Usable(const CI2Matrix* plane)
+{
+    return plane != nullptr && plane->data != nullptr && plane->rows > 0 && plane->cols > 0;
+}
+
+bool SameSize(const CI2Matrix& a, const CI2Matrix& b)
+{
+    return a.rows == b.rows && a.cols == b.cols;
+}
+
+// Whether every cell of width samples starting at the columns lies inside cols.
+bool ColumnsFit(const std::vector<int64_t>& columns, int width, int cols)
+{
+    for (const int64_t column : columns)
+        if (column < 0 || column + width > cols)
+            return false;
+    return true;
+}
+
+uint16_t* Row(const CI2Matrix& plane, int row)
+{
+    return plane.data + static_cast<std::ptrdiff_t>(row) * plane.cols;
+}
+
+}  // namespace
+
+BMBinning::~BMBinning() = default;
+
+int BMBinning::Thinning(CI2Matrix* in, CI2Matrix* out, int step, int rowStep)
+{
+    if ((step <= 1 && rowStep < 2) || step < 1 || rowStep < 1 || !Usable(in) || out == nullptr || out->data == nullptr)
+        return 1;
+    const int rows = in->rows / rowStep;
+    const int cols = in->cols / step;
+    if (static_cast<int64_t>(rows) * cols > static_cast<int64_t>(out->rows) * out->cols || out->rows < 0 ||
+        out->cols < 0)
+        return 1;
+    uint16_t* target = out->data;
+    for (int i = 0; i < rows; ++i) {
+        const uint16_t* source = Row(*in, i * rowStep);
+        for (int j = 0; j < cols; ++j)
+            *target++ = source[static_cast<std::ptrdiff_t>(j) * step];
+    }
+    return 0;
+}
+
+int BMBinning::CreateBinning(CI2Matrix* in, CI2Matrix* out, int count)
+{
+    if (count < 3 || count % 2 == 0 || !Usable(in) || !Usable(out) || out->cols > in->cols ||
+        static_cast<int64_t>(out->rows) * count > in->rows)
+        return 1;
+    for (int i = 0; i < out->rows; ++i) {
+        uint16_t* target = Row(*out, i);
+        for (int j = 0; j < out->cols; ++j) {
+            int64_t sum = 0;
+            for (int r = 0; r < count; ++r)
+                sum += Row(*in, i * count + r)[j];
+            target[j] = static_cast<uint16_t>(sum / count);
+        }
+    }
+    return 0;
+}
+
+BMBinning::Colours BMBinning::Unmix(int c, int d, int a, int b) const
+{
+    const int g = a + d;
+    const int h = b + c;
+    int l = factor_, m = factor_, o = factor_;
+    switch (factor_) {
+    case 3:
+        l = (8 * c + 2 * b - a - 4 * d) / 15;
+        m = (2 * g - b - c) / 6;
+        o = (2 * c + 8 * b - 4 * a - d) / 15;
+        break;
+    case 5:
+        l = (27 * c + 12 * b - 8 * a - 18 * d) / 65;
+        m = (3 * g - 2 * h) / 10;
+        o = (27 * b + 12 * c - 18 * a - 8 * d) / 65;
+        break;
+    case 7:
+        l = (64 * c + 36 * b - 27 * a - 48 * d) / 175;
+        m = (4 * g - 3 * h) / 14;
+        o = (64 * b + 36 * c - 48 * a - 27 * d) / 175;
+        break;
+    case 9:
+        l = (1125 * c + 720 * b - 900 * d - 576 * a) / 3321;
+        m = (5 * g - 4 * h) / 18;
+        o = (1125 * b + 720 * c - 900 * a - 576 * d) / 3321;
+        break;
+    case 11:
+        l = (216 * c + 150 * b - 180 * d - 125 * a) / 671;
+        m = (6 * g - 5 * h) / 22;
+        o = (216 * b + 150 * c - 180 * a - 125 * d) / 671;
+        break;
+    case 15:
+        l = (512 * c + 392 * b - 448 * d - 343 * a) / 1695;
+        m = (8 * g - 7 * h) / 30;
+        o = (512 * b + 392 * c - 448 * a - 343 * d) / 1695;
+        break;
+    default:
+        break;
+    }
+    const auto scaled = [&](int term) {
+        return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(term) * factor_, 0, highest));
+    };
+    return {scaled(l), scaled(m), scaled(o)};
+}
+
+int BMBinning::Upper(int u, int v) const
+{
+    const int64_t k = factor_ / 2;
+    return static_cast<int>(std::clamp<int64_t>((k + 1) * u - k * v, 0, highest));
+}
+
+int BMBinning::Lower(int u, int v) const
+{
+    return Upper(v, u);
+}
+
+BMBinning::Colours BMBinning::Cell(const CI2Matrix& in, int row, int64_t column, int phase) const
+{
+    const uint16_t* top = Row(in, row) + column;
+    const uint16_t* bottom = Row(in, row + 1) + column;
+    const int redRow = ((phase >> 1) ^ row) & 1;
+    const int redCol = static_cast<int>(((phase & 1) ^ column) & 1);
+    const uint16_t* redLine = redRow == 0 ? top : bottom;
+    const uint16_t* otherLine = redRow == 0 ? bottom : top;
+    return Unmix(redLine[redCol], redLine[1 - redCol], otherLine[redCol], otherLine[1 - redCol]);
+}
+
+std::vector<int64_t> BMBinning::CellColumns(int n, int64_t step, bool tabled) const
+{
+    std::vector<int64_t> columns(static_cast<std::size_t>(std::max(n, 0)));
+    const bool table = tabled && increments_.size() >= columns.size();
+    for (int j = 1; j < n; ++j)
+        columns[j] = columns[j - 1] + (table ? increments_[j] : step);
+    return columns;
+}
+
+void BMBinning::Reconstruction(CI2Matrix* in, CI2Matrix* out, int phase)
+{
+    if (!Usable(in) || !Usable(out))
+        return;
+    const int cells = out->cols / 2;
+    const int pairs = out->rows / 2;
+    const int second = kernel_ == 1 ? factor_ : 1;
+    const std::vector<int64_t> columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), false);
+    if (cells == 0 || pairs == 0 || 2 * pairs > in->rows || !ColumnsFit(columns, second + 1, in->cols))
+        return;
+    const int redRow = (phase >> 1) & 1;
+    const int redCol = phase & 1;
+    for (int p = 0; p < pairs; ++p) {
+        const uint16_t* top = Row(*in, 2 * p);
+        const uint16_t* bottom = Row(*in, 2 * p + 1);
+        uint16_t* lines[2] = {Row(*out, 2 * p), Row(*out, 2 * p + 1)};
+        for (int q = 0; q < cells; ++q) {
+            const int64_t x = columns[q];
+            uint16_t* cell[2] = {lines[0] + 2 * q, lines[1] + 2 * q};
+            if (kernel_ == 3) {
+                const Colours colours = Cell(*in, 2 * p, x, phase);
+                cell[redRow][redCol] = static_cast<uint16_t>(colours.red);
+                cell[1 - redRow][1 - redCol] = static_cast<uint16_t>(colours.blue);
+                cell[redRow][1 - redCol] = static_cast<uint16_t>(colours.green);
+                cell[1 - redRow][redCol] = static_cast<uint16_t>(colours.green);
+                continue;
+            }
+            for (int side = 0; side < 2; ++side) {
+                const int64_t at = x + (side == 0 ? 0 : second);
+                cell[0][side] = static_cast<uint16_t>(Upper(top[at], bottom[at]));
+                cell[1][side] = static_cast<uint16_t>(Lower(top[at], bottom[at]));
+            }
+            if (kernel_ == 2) {
+                const auto green = static_cast<uint16_t>(cell[redRow][1 - redCol] / 2 + cell[1 - redRow][redCol] / 2);
+                cell[redRow][1 - redCol] = green;
+                cell[1 - redRow][redCol] = green;
+            }
+        }
+    }
+}
+
+void BMBinning::Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase, bool tabled)
+{
+    if (!Usable(in) || !Usable(blue) || !Usable(green) || !Usable(red) || !SameSize(*blue, *green) ||
+        !SameSize(*blue, *red))
+        return;
+    const int cells = blue->cols / 2;
+    const int pairs = blue->rows / 2;
+    if (tabled)
+        UseTable(3, cells);
+    const std::vector<int64_t> columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), tabled);
+    if (cells == 0 || pairs == 0 || 2 * pairs > in->rows || !ColumnsFit(columns, 2, in->cols))
+        return;
+    for (int p = 0; p < pairs; ++p)
+        for (int q = 0; q < cells; ++q) {
+            const Colours colours = Cell(*in, 2 * p, columns[q], phase);
+            const std::pair<CI2Matrix*, int> planes[3] = {{red, colours.red}, {green, colours.green},
+                                                          {blue, colours.blue}};
+            for (const auto& [plane, value] : planes)
+                for (int r = 0; r < 2; ++r) {
+                    uint16_t* at = Row(*plane, 2 * p + r) + 2 * q;
+                    at[0] = at[1] = static_cast<uint16_t>(value);
+                }
+        }
+}
+
+void BMBinning::Pixels(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase, int64_t step,
+                       bool tabled)
+{
+    if (!Usable(in) || !Usable(blue) || !Usable(green) || !Usable(red) || !SameSize(*blue, *green) ||
+        !SameSize(*blue, *red))
+        return;
+    const int rows = blue->rows;
+    const int cols = blue->cols;
+    // Without thinning the last column copies its left neighbour.
+    const int computed = step == 1 ? cols - 1 : cols;
+    if (tabled)
+        UseTable(4, computed);
+    const std::vector<int64_t> columns = CellColumns(computed, step, tabled);
+    if (rows < 2 || computed < 1 || rows > in->rows || !ColumnsFit(columns, 2, in->cols))
+        return;
+    CI2Matrix* planes[3] = {red, green, blue};
+    for (int i = 0; i + 1 < rows; ++i) {
+        uint16_t* lines[3] = {Row(*red, i), Row(*green, i), Row(*blue, i)};
+        for (int j = 0; j < computed; ++j) {
+            const Colours colours = Cell(*in, i, columns[j], phase);
+            lines[0][j] = static_cast<uint16_t>(colours.red);
+            lines[1][j] = static_cast<uint16_t>(colours.green);
+            lines[2][j] = static_cast<uint16_t>(colours.blue);
+        }
+        if (computed < cols)
+            for (uint16_t* line : lines)
+                line[cols - 1] = line[cols - 2];
+    }
+    for (CI2Matrix* plane : planes)
+        std::copy_n(Row(*plane, rows - 2), cols, Row(*plane, rows - 1));
+}
+
+void BMBinning::TwoRowMosaic(CI2Matrix* in, CI2Matrix* out, bool tabled)
+{
+    if (!Usable(in) || !Usable(out))
+        return;
+    const int cells = out->cols / 2;
+    const int pairs = out->rows / 2;
+    const bool oddColumn = out->cols % 2 != 0;
+    if (tabled)
+        UseTable(6, cells + 1);
+    // The odd last column comes from the column where the next cell would start.
+    std::vector<int64_t> columns = CellColumns(cells + 1, 2 * static_cast<int64_t>(factor_), tabled);
+    const int64_t lastColumn = columns.back();
+    columns.pop_back();
+    const bool oddRow = out->rows % 2 != 0;
+    if (!ColumnsFit(columns, 2, in->cols) || (oddColumn && (lastColumn < 0 || lastColumn >= in->cols)) ||
+        2 * pairs > in->rows || (oddRow && in->rows < 2))
+        return;
+    // Output row r from input rows first and first + 1, the upper or the lower result.
+    const auto line = [&](int r, int first, bool upper) {
+        const uint16_t* top = Row(*in, first);
+        const uint16_t* bottom = Row(*in, first + 1);
+        uint16_t* target = Row(*out, r);
+        const auto unmix = [&](int64_t at) {
+            return static_cast<uint16_t>(upper ? Upper(top[at], bottom[at]) : Lower(top[at], bottom[at]));
+        };
+        for (int q = 0; q < cells; ++q) {
+            target[2 * q] = unmix(columns[q]);
+            target[2 * q + 1] = unmix(columns[q] + 1);
+        }
+        if (oddColumn)
+            target[out->cols - 1] = unmix(lastColumn);
+    };
+    for (int p = 0; p < pairs; ++p) {
+        line(2 * p, 2 * p, true);
+        line(2 * p + 1, 2 * p, false);
+    }
+    if (oddRow)
+        line(out->rows - 1, in->rows - 2, false);
+}
+
+void BMBinning::ReconstructionCI1(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase)
+{
+    Blocks(in, blue, green, red, phase, false);
+}
+
+void BMBinning::ReconstructionCI2(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase)
+{
+    Pixels(in, blue, green, red, phase, factor_, false);
+}
+
+void BMBinning::ReconstructionCI3(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase)
+{
+    Blocks(in, blue, green, red, phase, true);
+}
+
+void BMBinning::ReconstructionCI4(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase)
+{
+    Pixels(in, blue, green, red, phase, factor_, true);
+}
+
+void BMBinning::ReconstructionCI5(CI2Matrix* in, CI2Matrix* out, int)
+{
+    TwoRowMosaic(in, out, false);
+}
+
+void BMBinning::ReconstructionCI6(CI2Matrix* in, CI2Matrix* out, int)
+{
+    TwoRowMosaic(in, out, true);
+}
+
+void BMBinning::ReconstructionCI7(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase)
+{
+    Pixels(in, blue, green, red, phase, 1, false);
+}
+
+int BMBinning::ModeStep(int mode) const
+{
+    if (mode == 3 || mode == 6)
+        return 2 * factor_;
+    return mode == 4 ? factor_ : 0;
+}
+
+void BMBinning::UseTable(int mode, int cells)
+{
+    const bool longer = cells > tableCells_;
+    tableCells_ = std::max(tableCells_, cells);
+    if (mode != mode_)
+        SetMode(mode);
+    else if (longer)
+        CalculateIncrement(ModeStep(mode_));
+}
+
+void BMBinning::SetFactor(int factor)
+{
+    factor_ = factor;
+    if (ModeStep(mode_) != 0)
+        CalculateIncrement(ModeStep(mode_));
+}
+
+void BMBinning::SetMode(int mode)
+{
+    mode_ = mode;
+    if (ModeStep(mode_) != 0)
+        CalculateIncrement(ModeStep(mode_));
+}
+
+void BMBinning::SetRowDefect(SpaltenDefektVektor* list)
+{
+    defects_.clear();
+    listGiven_ = list != nullptr;
+    if (list != nullptr)
+        for (const SpaltenDefekt& defect : list->Valid())
+            defects_.push_back(defect.column);
+    // The walk expects ascending columns; a map's double columns follow its single ones.
+    std::sort(defects_.begin(), defects_.end());
+    if (ModeStep(mode_) != 0)
+        CalculateIncrement(ModeStep(mode_));
+}
+
+void BMBinning::CalculateIncrement(int step)
+{
+    if (!listGiven_)
+        return;
+    const int n = tableCells_;
+    increments_.assign(static_cast<std::size_t>(n), step);
+    std::size_t next = 0;
+    while (next < defects_.size() && defects_[next] <= 1)
+        ++next;
+    int64_t s = 0;
+    for (int j = 1; j < n; ++j) {
+        s += step;
+        int k = 0;
+        for (;;) {
+            while (next < defects_.size() && defects_[next] < s)
+                ++next;
+            if (next == defects_.size() || defects_[next] > s + 1)
+                break;
+            s += 2;
+            k += 2;
+        }
+        if (k > 0) {
+            increments_[j] += k;
+            if (j + 1 < n)
+                increments_[j + 1] -= k;
+            s -= k;
+        }
+    }
+}
