@@ -30,6 +30,16 @@ uint16_t* Row(const CI2Matrix& plane, int row)
     return plane.data + static_cast<std::ptrdiff_t>(row) * plane.cols;
 }
 
+// The red term of each factor: (c·c0 + b·b0 + a·a0 + d·d0) / divisor; blue is the same with c and
+// b, and a and d, exchanged. Green is ((k + 1)(a + d) - k(b + c)) / 2F with k = F / 2.
+struct RedTerm {
+    int factor, c, b, a, d, divisor;
+};
+constexpr RedTerm kRedTerms[] = {
+    {3, 8, 2, -1, -4, 15},           {5, 27, 12, -8, -18, 65},       {7, 64, 36, -27, -48, 175},
+    {9, 1125, 720, -576, -900, 3321}, {11, 216, 150, -125, -180, 671}, {15, 512, 392, -343, -448, 1695},
+};
+
 }  // namespace
 
 BMBinning::~BMBinning() = default;
@@ -71,43 +81,14 @@ int BMBinning::CreateBinning(CI2Matrix* in, CI2Matrix* out, int count)
 
 BMBinning::Colours BMBinning::Unmix(int c, int d, int a, int b) const
 {
-    const int g = a + d;
-    const int h = b + c;
     int l = factor_, m = factor_, o = factor_;
-    switch (factor_) {
-    case 3:
-        l = (8 * c + 2 * b - a - 4 * d) / 15;
-        m = (2 * g - b - c) / 6;
-        o = (2 * c + 8 * b - 4 * a - d) / 15;
-        break;
-    case 5:
-        l = (27 * c + 12 * b - 8 * a - 18 * d) / 65;
-        m = (3 * g - 2 * h) / 10;
-        o = (27 * b + 12 * c - 18 * a - 8 * d) / 65;
-        break;
-    case 7:
-        l = (64 * c + 36 * b - 27 * a - 48 * d) / 175;
-        m = (4 * g - 3 * h) / 14;
-        o = (64 * b + 36 * c - 48 * a - 27 * d) / 175;
-        break;
-    case 9:
-        l = (1125 * c + 720 * b - 900 * d - 576 * a) / 3321;
-        m = (5 * g - 4 * h) / 18;
-        o = (1125 * b + 720 * c - 900 * a - 576 * d) / 3321;
-        break;
-    case 11:
-        l = (216 * c + 150 * b - 180 * d - 125 * a) / 671;
-        m = (6 * g - 5 * h) / 22;
-        o = (216 * b + 150 * c - 180 * a - 125 * d) / 671;
-        break;
-    case 15:
-        l = (512 * c + 392 * b - 448 * d - 343 * a) / 1695;
-        m = (8 * g - 7 * h) / 30;
-        o = (512 * b + 392 * c - 448 * a - 343 * d) / 1695;
-        break;
-    default:
-        break;
-    }
+    for (const RedTerm& t : kRedTerms)
+        if (t.factor == factor_) {
+            const int k = factor_ / 2;
+            l = (t.c * c + t.b * b + t.a * a + t.d * d) / t.divisor;
+            o = (t.c * b + t.b * c + t.a * d + t.d * a) / t.divisor;
+            m = ((k + 1) * (a + d) - k * (b + c)) / (2 * factor_);
+        }
     const auto scaled = [&](int term) {
         return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(term) * factor_, 0, highest));
     };
