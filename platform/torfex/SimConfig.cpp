@@ -63,6 +63,8 @@ SimConfig SimConfig::fromText(std::string_view iniText)
     ini.parse(iniText);
     SimConfig config;
     config.shortfall = number(ini, "torfex", "shortfall", 0);
+    config.libraryVersion = number(ini, "torfex", "libraryversion", config.libraryVersion);
+    config.driverVersion = number(ini, "torfex", "driverversion", config.driverVersion);
     for (const std::string& section : ini.sections()) {
         if (!startsWithNoCase(section, kCameraSection)) {
             continue;

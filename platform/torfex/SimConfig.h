@@ -9,7 +9,8 @@
 namespace vyk::torfex {
 
 // What the USB sections of the configuration file named by VYK_SIM_CONFIG set (the file the
-// FireWire simulator reads too): [torfex] with "nocameras" and "shortfall", one
+// FireWire simulator reads too): [torfex] with "nocameras", "shortfall" and the version words
+// the library and its driver answer ("libraryversion", "driverversion": major << 16 | minor), one
 // [torfex.camera...] section per camera, and [torfex.faults] with "TorFEX_Name[.nth] =
 // last error". Without a file, or without camera sections: one colour camera.
 struct SimConfig {
@@ -22,6 +23,8 @@ struct SimConfig {
     std::vector<TorFexSimCamera> cameras;
     std::vector<Fault> faults;
     std::uint32_t shortfall = 0;
+    std::uint32_t libraryVersion = 0x00040002;
+    std::uint32_t driverVersion = 0x00030001;
 
     static TorFexSimCamera defaultCamera();
     static SimConfig defaults();

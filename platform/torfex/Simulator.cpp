@@ -494,6 +494,8 @@ void Simulator::apply(const SimConfig& config)
         cameras_.push_back(camera);
     }
     shortfall_.store(config.shortfall);
+    libraryVersion_.store(config.libraryVersion);
+    driverVersion_.store(config.driverVersion);
     for (const SimConfig::Fault& fault : config.faults) {
         record_.script(fault.function, fault.nth, fault.lastError);
     }
@@ -572,12 +574,13 @@ int32_t Simulator::updateDllCfg(std::uint32_t id, const void* value)
     return succeed();
 }
 
-int32_t Simulator::version(char* text, std::uint32_t size, std::uint32_t* version, const char* name,
-                           std::uint32_t word)
+int32_t Simulator::version(char* text, std::uint32_t size, std::uint32_t* version, bool driver)
 {
     if (!text || size == 0 || !version) {
         return fail(TORFEX_ERR_BAD_PARAMETER);
     }
+    const char* name = driver ? "Simulated USB driver" : "USB camera library simulator";
+    const std::uint32_t word = driver ? driverVersion_.load() : libraryVersion_.load();
     std::snprintf(text, size, "%s %u.%u", name, word >> 16, word & 0xFFFF);
     *version = word;
     return succeed();

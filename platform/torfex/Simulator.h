@@ -39,7 +39,8 @@ public:
 
     std::uint32_t lastError() const { return lastError_.load(); }
     int32_t updateDllCfg(std::uint32_t id, const void* value);
-    int32_t version(char* text, std::uint32_t size, std::uint32_t* version, const char* name, std::uint32_t word);
+    // The library's (or its driver's) name and version word as the configuration gives them.
+    int32_t version(char* text, std::uint32_t size, std::uint32_t* version, bool driver);
     int32_t setNotify(void* window, std::uint32_t arrival, std::uint32_t removal);
     int32_t clearNotify();
     int32_t cameraList(TorFexCameraEntry* list, std::uint32_t* capacity);
@@ -181,6 +182,8 @@ private:
     std::vector<Camera> cameras_;
     std::atomic<std::uint32_t> lastError_{TORFEX_OK};
     std::atomic<std::uint32_t> shortfall_{0};
+    std::atomic<std::uint32_t> libraryVersion_{0};
+    std::atomic<std::uint32_t> driverVersion_{0};
     std::map<std::uint32_t, std::uint32_t> dllConfig_;
     TorFexNotifyTarget target_{};
     std::uint32_t arrivalMessage_ = 0;

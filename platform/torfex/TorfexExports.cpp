@@ -128,13 +128,13 @@ int32_t TorFEX_UpdateDllCfg(uint32_t id, const void* value)
 int32_t TorFEX_GetDllVersion(char* text, uint32_t size, uint32_t* version)
 {
     return sim().call<int32_t>(fn::fn_TorFEX_GetDllVersion, -1, {arg(text), size, arg(version)},
-                               [&] { return sim().version(text, size, version, "USB camera library simulator", 0x00040002); });
+                               [&] { return sim().version(text, size, version, false); });
 }
 
 int32_t TorFEX_GetDrvVersion(char* text, uint32_t size, uint32_t* version)
 {
     return sim().call<int32_t>(fn::fn_TorFEX_GetDrvVersion, -1, {arg(text), size, arg(version)},
-                               [&] { return sim().version(text, size, version, "Simulated USB driver", 0x00030001); });
+                               [&] { return sim().version(text, size, version, true); });
 }
 
 int32_t TorFEX_SetDeviceNotifyMsg(void* window, uint32_t arrivalMessage, uint32_t removalMessage)

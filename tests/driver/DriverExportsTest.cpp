@@ -231,6 +231,52 @@ TEST(DriverExports, VersionsOfTheDriverAndOfTheUsbLibrary)
     EXPORTED(driver, puxExit)();
 }
 
+// Components 6 and 7 split the USB library's version words into major and minor, whatever the
+// library answers; 4 and 5 of a current USB camera come from its version record ("USB2"): the
+// firmware, and the product text with the programmable logic's version.
+TEST(DriverExports, UsbVersionWordsAndTheUsbCamerasComponents)
+{
+    test::TempFolder folder;
+    std::ofstream(folder / "sim.ini") << "[torfex]\nlibraryversion = 0x00030002\ndriverversion = 0x0005000B\n"
+                                         "[torfex.camera1]\nproduct = 0xC001\nfirmwaremajor = 3\nfirmwareminor = 9\n";
+    const char* outer = std::getenv("VYK_SIM_CONFIG");
+    const bool hadOuter = outer != nullptr;
+    const std::string before = hadOuter ? outer : "";
+    ::setenv("VYK_SIM_CONFIG", (folder / "sim.ini").c_str(), 1);
+    Driver usb(platform::programFolder() / "libtorfex.so");
+    EXPORTED(usb, torfexsim_Reset)();
+    Driver driver(builtDriver());
+    ASSERT_TRUE(driver.loaded());
+    uint32_t success = 0;
+    ASSERT_EQ(EXPORTED(driver, puxInit2)(nullptr, 0, PUX_OPTION_USB, &success), 0);
+    puxVersion library{}, usbDriver{};
+    EXPECT_EQ(EXPORTED(driver, puxGetVersion)(6, &library), 0);
+    EXPECT_EQ(EXPORTED(driver, puxGetVersion)(7, &usbDriver), 0);
+    uint32_t count = 4;
+    uint64_t guids[4] = {};
+    ASSERT_EQ(EXPORTED(driver, puxFindCameras)(&count, guids), 0);
+    ASSERT_EQ(count, 1u);
+    const auto low = uint32_t(guids[0]), high = uint32_t(guids[0] >> 32);
+    ASSERT_EQ(EXPORTED(driver, puxOpenCamera)(low, high), 0);
+    puxVersion firmware{}, logic{};
+    EXPECT_EQ(EXPORTED(driver, puxGetVersion)(4, &firmware), 0);
+    EXPECT_EQ(EXPORTED(driver, puxGetVersion)(5, &logic), 0);
+    EXPORTED(driver, puxCloseCamera)(low, high);
+    EXPORTED(driver, puxExit)();
+    EXPECT_EQ(std::pair(firmware.major, firmware.minor), std::pair(3u, 9u));
+    EXPECT_STREQ(logic.text, "TFXC001");
+    EXPECT_EQ(std::pair(logic.major, logic.minor), std::pair(1u, 1u));
+    if (hadOuter) {
+        ::setenv("VYK_SIM_CONFIG", before.c_str(), 1);
+    } else {
+        ::unsetenv("VYK_SIM_CONFIG");
+    }
+    EXPORTED(usb, torfexsim_Reset)();
+    EXPECT_EQ(std::pair(library.major, library.minor), std::pair(3u, 2u));
+    EXPECT_STREQ(library.text, "USB camera library simulator 3.2");
+    EXPECT_EQ(std::pair(usbDriver.major, usbDriver.minor), std::pair(5u, 11u));
+}
+
 // Whether the test process itself holds a module of the file name.
 bool Loaded(const char* fileName)
 {
