@@ -248,8 +248,6 @@ std::int32_t CBildverarbeitung::GetDataSizeOffline(std::int32_t width, std::int3
     return 0;
 }
 
-std::int32_t CBildverarbeitung::BlemishListCommand(void*) { return 1; }
-
 std::int32_t CBildverarbeitung::PiezoCalibrate(void*) { return 1; }
 
 }  // namespace vyk::lumbrix

@@ -265,8 +265,40 @@ public:
     // The level that the last offsets-only computation returned; 1.0 at first.
     double ShadingLevel() const { return m_dShadingLevel; }
 
-    // Defect-list commands (LUMX_Dispatch 3) and piezo calibration (18): not built yet.
+    // Defect lists. A list record holds the size in bytes and the words of a defect-list word
+    // buffer; a capacity is in bytes (capacity / 2 words). Results: 2 bad arguments, 17 a
+    // buffer too small (its size then holds the bytes needed), 18 a text file not written or
+    // read, 41 an input list that cannot be read.
+    // Writes the list into a text file (folder/name), or reads one into the list.
+    std::int32_t BlemishTextFile(bool write, const char* name, const char* folder, LumxDefectBuffer* list,
+                                 std::int32_t capacity);
+    // The commands of LUMX_Dispatch 3 on the context's defect list (an 18-byte record: 16-bit
+    // code, value 1, value 2, data pointer); 0.
     std::int32_t BlemishListCommand(void* command);
+    const CBlemishPixel2& DefectList() const { return m_defects; }
+
+    // Defect searches into the output list (merged with the input list, whose image size must
+    // be the image's): 0, 2, 17, 41, or the facade's result through MapProcessingResult.
+    // Methods 1 … 201 search one image, 202 … 250 a series of at least three of one size and
+    // different exposures; any other gives 2.
+    std::int32_t BlemishSearchByMethod(std::int32_t method, const LUMX_IMAGE* const* images, std::int32_t count,
+                                       const LumxDefectBuffer* input, LumxDefectBuffer* output, std::int32_t capacity);
+    // Method 11 (5 when the record's selector is 0) with the record's settings in set 1.
+    std::int32_t BlemishSearch(const LUMX_IMAGE* image, const LumxBlemishParameters& parameters,
+                               const LumxDefectBuffer* input, LumxDefectBuffer* output, std::int32_t capacity);
+    // Method 202 with the threshold in set 1.
+    std::int32_t BlemishSearchNLP(const LUMX_IMAGE* const* images, std::int32_t count, double threshold,
+                                  const LumxDefectBuffer* input, LumxDefectBuffer* output, std::int32_t capacity);
+    // Set 1 from a search record: integers 0-3 = word capacity and the integers at bytes 96, 28,
+    // 24; doubles 0-10 but 6 from the doubles at bytes 8, 16, 48, 56, 32, 40, 80, 88, 64, 72.
+    std::int32_t SetSearchParameters(const LumxBlemishParameters& parameters, std::int32_t wordCapacity);
+    std::int32_t SetNlpParameters(double threshold, std::int32_t wordCapacity);
+    std::int32_t SearchImage(std::int32_t method, const LUMX_IMAGE* image, const LumxDefectBuffer* input,
+                             LumxDefectBuffer* output, std::int32_t capacity);
+    std::int32_t SearchSeries(std::int32_t method, const LUMX_IMAGE* const* images, std::int32_t count,
+                              const LumxDefectBuffer* input, LumxDefectBuffer* output, std::int32_t capacity);
+
+    // Piezo calibration (LUMX_Dispatch 18): not built yet.
     std::int32_t PiezoCalibrate(void* record);
 
     // What the context owns, for the camera access library and its tests.

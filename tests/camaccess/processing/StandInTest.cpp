@@ -119,7 +119,6 @@ TEST(CBildverarbeitung, SettingsStartAtTheirDefaults)
     context.TrackMinimumSize(800, 400);
     EXPECT_EQ(context.MinimumWidth(), 640);
     EXPECT_EQ(context.MinimumHeight(), 400);
-    EXPECT_EQ(context.BlemishListCommand(nullptr), 1);
     EXPECT_EQ(context.PiezoCalibrate(nullptr), 1);
 }
 
