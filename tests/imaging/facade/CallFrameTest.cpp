@@ -151,7 +151,7 @@ TEST_F(CallFrameTest, TheColourInterpolationClearsTheChangedFlagOfItsSet)
 TEST_F(CallFrameTest, ACodeWhoseObjectCannotBeMadeEndsTheRunBeforeTheBody)
 {
     ZaleqCallFrame::Run run = TenSteps(Kind::Interpolation);
-    run.code = 2027;
+    run.code = 2032;
     bool ran = false;
     EXPECT_EQ(ZaleqCallFrame(facade, run).Execute([&] {
         ran = true;

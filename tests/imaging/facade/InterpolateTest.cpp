@@ -125,7 +125,7 @@ TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlan
 
 TEST_F(InterpolateTest, TheRawFormWritesTheCallersPlanesForEveryServedCode)
 {
-    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015}) {
+    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015, 2027}) {
         Frame raw = RampFrame(48, 48);
         Frame plain = RampFrame(48, 48);
         EXPECT_EQ(facade.InterpolateRoh(code, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
@@ -151,6 +151,20 @@ TEST_F(InterpolateTest, TheRawFormRunsTheCurvatureObjectForOtherCodes)
                                     &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
               gravimund::kNotServed)
         << "the region-mapped variant is still to come";
+}
+
+TEST_F(InterpolateTest, TheRawFormOf2027IgnoresTheSieveMoireSwitch)
+{
+    int on[2] = {1, 0};
+    facade.SetParameter(1001, on, nullptr);
+    Frame raw = RampFrame(48, 48);
+    Frame plain = RampFrame(48, 48);
+    ASSERT_EQ(facade.InterpolateRoh(2027, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
+                                    &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
+              0);
+    ASSERT_EQ(Einfach(2027, plain), 0);
+    EXPECT_EQ(Samples(raw.out), Samples(plain.out));
+    EXPECT_EQ(facade.workPlane2.data, nullptr);
 }
 
 TEST_F(InterpolateTest, TheRawFormsSieveMoirePathReleasesItsPlanesWhenTheObjectIsMissing)

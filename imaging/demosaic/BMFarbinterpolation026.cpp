@@ -1,0 +1,237 @@
+#include "imaging/demosaic/BMFarbinterpolation026.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "imaging/demosaic/DemosaicArithmetic.h"
+
+using gravimund::demosaic::Clamp;
+using gravimund::demosaic::Truncate;
+
+namespace {
+
+constexpr int kPasses = 8;
+constexpr int kPassBorder = 2;
+
+enum PlaneIndex { Red, Green, Blue };
+
+void Fill(CI2Matrix* plane, uint16_t value)
+{
+    std::fill_n(plane->data, static_cast<std::ptrdiff_t>(plane->rows) * plane->cols, value);
+}
+
+}  // namespace
+
+BMFarbinterpolation026::BMFarbinterpolation026()
+{
+    passCount = kPasses;
+    std::fill_n(border, kPasses, kPassBorder);
+}
+
+int BMFarbinterpolation026::Interpolate(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,
+                                        CI2Matrix* newGreen, CI2Matrix* newBlue)
+{
+    timeTable->Reset();
+    if (const int code = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue); code != 0)
+        return code;
+    alternate[Green] = &horizontalCurvature;
+    alternate[Red] = &verticalCurvature;
+    alternate[Blue] = &horizontalCurvature;
+    timeTable->AddEintrag(0, "Start BMI");
+
+    const auto rowStart1 = [this] { UpdatePointerUndWerteZeilenanfang1(); };
+    const auto nextCell1 = [this] { UpdatePointerBayerzelle1(); };
+    const auto nextRow1 = [this] { UpdatePointerZeilenende1(); };
+    InitPointerBereich1();
+    WalkCells(rowStart1, [this] {
+        BayermaskenFarbuebernahme1();
+        GruenAufBlauInterpolation();
+        GruenAufRotInterpolation();
+    }, nextCell1, false, nextRow1);
+    timeTable->AddEintrag(1, "Gruen Kruemmungs-IP");
+    InitPointerBereich1();
+    WalkCells(rowStart1, [this] { GruenKrmMinAufBayermaske(); }, nextCell1, false, nextRow1);
+    timeTable->AddEintrag(2, "Gruen Richtungswichtung");
+    InitPointerBereich1();
+    WalkCells(rowStart1, [this] { EckenMittelungAufBayermaske(); }, nextCell1, false, nextRow1);
+    timeTable->AddEintrag(3, "Gruen Richtungsmittelung");
+
+    Fill(alternate[Green], 0xFFFF);
+    for (iteration = 0; iteration < iterationCount; ++iteration) {
+        GreenIteration();
+        timeTable->AddEintrag(4 + iteration, "Gruen Pik-Iteration");
+    }
+
+    InitPointerBereich4();
+    WalkCells([this] { UpdatePointerUndWerteZeilenanfang4(); }, [this] {
+        BayermaskenFarbuebernahme4();
+        RotAufHellgruenInterpolation();
+        RotAufDunkelgruenInterpolation();
+        RotAufBlauInterpolation();
+        BlauAufHellgruenInterpolation();
+        BlauAufDunkelgruenInterpolation();
+        BlauAufRotInterpolation();
+    }, [this] { UpdatePointerBayerzelle4(); }, false, [this] { UpdatePointerZeilenende4(); });
+    timeTable->AddEintrag(6, "Rot-Blau Initialisierung");
+
+    Fill(alternate[Red], 0x0101);
+    Fill(alternate[Blue], 0x0101);
+    for (iteration = 0; iteration < iterationCount; ++iteration) {
+        ColourIteration();
+        timeTable->AddEintrag(7 + iteration, "Rot-Blau Pikiteration");
+    }
+    EndRun();
+    timeTable->AddEintrag(9, " Bildcopy oder Randspiegelung");
+    return 0;
+}
+
+void BMFarbinterpolation026::GreenIteration()
+{
+    uint16_t* read = (iteration % 2 == 0 ? green : alternate[Green])->data;
+    uint16_t* write = (iteration % 2 == 0 ? alternate[Green] : green)->data;
+    InitPointerBereich2();
+    WalkCells([this] { UpdatePointerUndWerteZeilenanfang2(); }, [&] {
+        const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
+        const std::ptrdiff_t positions[4] = {tl, tl + 1, tl + targetCols, tl + targetColsPlus1};
+        write[positions[1]] = read[positions[1]];
+        write[positions[2]] = read[positions[2]];
+        const std::pair<std::ptrdiff_t, uint16_t*> sites[2] = {{positions[0], mosaicCell},
+                                                               {positions[3], mosaicCell + mosaicColsPlus1}};
+        for (const auto& [at, m] : sites) {
+            const int r = read[at];
+            write[at] = std::abs(write[at] - r) > changeThreshold ? static_cast<uint16_t>(PikKorrektur(m, read + at))
+                                                                  : static_cast<uint16_t>(r);
+        }
+    }, [this] { UpdatePointerBayerzelle2(); }, false, [this] { UpdatePointerZeilenende2(); });
+}
+
+void BMFarbinterpolation026::ColourIteration()
+{
+    uint16_t* reads[2] = {(iteration % 2 == 0 ? red : alternate[Red])->data,
+                          (iteration % 2 == 0 ? blue : alternate[Blue])->data};
+    uint16_t* writes[2] = {(iteration % 2 == 0 ? alternate[Red] : red)->data,
+                           (iteration % 2 == 0 ? alternate[Blue] : blue)->data};
+    InitPointerBereich5();
+    WalkCells([this] { UpdatePointerUndWerteZeilenanfang5(); }, [&] {
+        const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
+        const std::ptrdiff_t positions[4] = {tl, tl + 1, tl + targetCols, tl + targetColsPlus1};
+        for (int p = 0; p < 2; ++p)
+            for (const std::ptrdiff_t at : positions) {
+                const int r = reads[p][at];
+                writes[p][at] = std::abs(writes[p][at] - r) > changeThreshold
+                                    ? static_cast<uint16_t>(PikKorrektur1(green->data + at, reads[p] + at))
+                                    : static_cast<uint16_t>(r);
+            }
+    }, [this] { UpdatePointerBayerzelle5(); }, false, [this] { UpdatePointerZeilenende5(); });
+}
+
+int BMFarbinterpolation026::InitPointerBereich5()
+{
+    return InitPointerBereich2();
+}
+
+int BMFarbinterpolation026::UpdatePointerUndWerteZeilenanfang5()
+{
+    return UpdatePointerUndWerteZeilenanfang2();
+}
+
+int BMFarbinterpolation026::UpdatePointerBayerzelle5()
+{
+    return UpdatePointerBayerzelle2();
+}
+
+int BMFarbinterpolation026::UpdatePointerZeilenende5()
+{
+    return UpdatePointerZeilenende2();
+}
+
+int BMFarbinterpolation026::SetParameter(int* ints, double* doubles)
+{
+    BMFarbinterpolation014::SetParameter(ints, doubles);
+    if (doubles != nullptr) {
+        dampingWeight = doubles[0];
+        dampingWeightF = static_cast<float>(doubles[0]);
+    }
+    return 1;
+}
+
+int BMFarbinterpolation026::GetParameter(int* ints, double* doubles)
+{
+    BMFarbinterpolation014::GetParameter(ints, doubles);
+    if (doubles != nullptr)
+        doubles[0] = dampingWeight;
+    return 1;
+}
+
+float BMFarbinterpolation026::FarbRekursion(int p1, int p2, int p3, int p4, int p5, int p6)
+{
+    const float centre = static_cast<float>(p4);
+    if (p5 == p6) {
+        if (p6 == 0)
+            return static_cast<float>(p1);
+        return static_cast<float>(p6) + centre * static_cast<float>(p2 + p3 - 2 * p6) / static_cast<float>(2 * p6);
+    }
+    float sum = 0.0f;
+    int n = 0;
+    if (p5 > 0) {
+        sum += static_cast<float>(p2 - p5) / static_cast<float>(p5);
+        ++n;
+    }
+    if (p6 > 0) {
+        sum += static_cast<float>(p3 - p6) / static_cast<float>(p6);
+        ++n;
+    }
+    return n == 0 ? static_cast<float>(p1) : centre + centre * sum / static_cast<float>(n);
+}
+
+int BMFarbinterpolation026::FarbKorrelation3(uint16_t* g, uint16_t* m, int sg, int sm)
+{
+    const float g0 = g[0];
+    const int g1 = g[-sg], g2 = g[sg];
+    const float c1 = m[-sm], c2 = m[sm];
+    float value = g0;
+    if (g1 != g2) {
+        const float r1 = g1 > 0 ? (c1 - static_cast<float>(g1)) / static_cast<float>(g1) : 0.0f;
+        const float r2 = g2 > 0 ? (c2 - static_cast<float>(g2)) / static_cast<float>(g2) : 0.0f;
+        if (g1 > 0 && g2 > 0)
+            value = g0 + (r1 + r2) * (g0 * 0.5f);
+        else if (g1 > 0)
+            value = g0 + g0 * r1;
+        else
+            value = g0 + g0 * r2;
+    } else if (g1 > 0) {
+        const float gg = static_cast<float>(g1);
+        value = gg + g0 * (c1 + c2 - 2 * gg) / (2 * gg);
+    } else {
+        value = (c1 + c2) * 0.5f;
+    }
+    return Clamp(Truncate(value), minimum, maximum);
+}
+
+int BMFarbinterpolation026::Damped(float estimate, int value) const
+{
+    return Clamp(Truncate((1.0f - dampingWeightF) * estimate + dampingWeightF * static_cast<float>(value)), minimum,
+                 maximum);
+}
+
+float BMFarbinterpolation026::Closer(int value, float first, float second)
+{
+    const float v = static_cast<float>(value);
+    return std::fabs(v - first) > std::fabs(v - second) ? second : first;
+}
+
+int BMFarbinterpolation026::PikKorrektur(uint16_t* m, uint16_t* g)
+{
+    const int n2 = mosaicCols2, w2 = targetCols2;
+    const float row = FarbRekursion(g[0], g[2], g[-2], m[0], m[2], m[-2]);
+    const float column = FarbRekursion(g[0], g[w2], g[-w2], m[0], m[n2], m[-n2]);
+    return Damped(Closer(g[0], row, column), g[0]);
+}
+
+int BMFarbinterpolation026::PikKorrektur1(uint16_t* g, uint16_t* c)
+{
+    const int w2 = targetCols2;
+    const float row = FarbRekursion(c[0], c[2], c[-2], g[0], g[2], g[-2]);
+    const float column = FarbRekursion(c[0], c[w2], c[-w2], g[0], g[w2], g[-w2]);
+    return Damped(Closer(c[0], row, column), c[0]);
+}
