@@ -8,6 +8,8 @@
 // unchanged. Work rows that cannot be allocated raise std::bad_alloc.
 #include <cstdint>
 
+#include "imaging/base/SimdDispatch.h"
+
 class CI2Matrix;
 
 namespace gravimund {
@@ -30,6 +32,9 @@ enum class DesmearForm {
     ColumnSumCounts,
 };
 
+// The form this processor runs best.
 void Desmear(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane);
+// The plain or the AVX2 build of the same loops: identical results.
+void Desmear(simd::Form simdForm, DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane);
 
 }  // namespace gravimund

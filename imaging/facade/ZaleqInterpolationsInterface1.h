@@ -481,7 +481,8 @@ private:
     // The held search of a type over region into list, given the largest grey value first; the
     // table of the search that ran.
     const CTimeTable* RunBlinkerSearch(int type, CBereich* region, CI2Matrix* image, CBlemishPixel2* list);
-    // A four-shot search for the one call: its marks into a plane or its points into a map.
+    // A four-shot search for the one call: its marks into a plane or its points into a map; a
+    // null region is the first plane's whole image.
     enum class FourShotForm { Marks, Map };
     int FourShotSearch(FourShotForm form, int type, CBereich* region, CI2Matrix* first, CI2Matrix* second,
                        CI2Matrix* third, intptr_t target);
@@ -497,8 +498,9 @@ private:
     // The frame of the raw corrections of one plane: a fresh step table, "Start" and "Ende" with
     // the plane's size around run(plane) under the nesting flag.
     int RawCorrectionFrame(CI2Matrix* plane, const std::function<int(CI2Matrix&)>& run);
-    // The desmear coefficients of set 13001 with the largest grey value.
-    gravimund::DesmearCoefficients DesmearSet() const;
+    // One desmear form in the raw-correction frame, with the coefficients of set 13001 and the
+    // largest grey value.
+    int DesmearRun(gravimund::DesmearForm form, CI2Matrix* plane);
     // The tone mapping of one plane (kind 1) or three (kind 5): the object configured and sized
     // for the output, the inputs copied to work planes when their size differs from the output's.
     int ToneMappingRun(int code, CBereich_Offset* region, std::span<CI2Matrix* const> inputs,

@@ -199,20 +199,23 @@ int ZaleqInterpolationsInterface1::ExtractBlinkerPixel(int type, CI2Matrix* imag
     });
 }
 
-int ZaleqInterpolationsInterface1::FourShotSearch(FourShotForm form, int, CBereich* region, CI2Matrix* first,
+// A null region is the whole image of the first plane.
+int ZaleqInterpolationsInterface1::FourShotSearch(FourShotForm form, int type, CBereich* region, CI2Matrix* first,
                                                   CI2Matrix* second, CI2Matrix* third, intptr_t target)
 {
-    if (!AllThere({region, first, second, third}))
+    if (!AllThere({first, second, third}))
         return kNotServed;
+    CBereich whole = WholeImage(*first);
+    CBereich* searched = region != nullptr ? region : &whole;
     return Block(*this, [&] {
-        return BlinkerSearchFrame(*region, [&]() -> const CTimeTable* {
+        return BlinkerSearchFrame(*searched, [&]() -> const CTimeTable* {
             Blemish4ShotBlinkerSuche000 search;
             search.SetParameter(satz251.ints, satz251.doubles);
             if (form == FourShotForm::Marks)
-                search.Suchen(region, first, second, third, reinterpret_cast<CI2Matrix*>(target));
+                search.Suchen(searched, first, second, third, reinterpret_cast<CI2Matrix*>(target));
             else
-                search.Extraktion(region, first, second, third, reinterpret_cast<CBlemishPixel2*>(target));
-            return nullptr;
+                search.Extraktion(searched, first, second, third, reinterpret_cast<CBlemishPixel2*>(target));
+            return GetTimeTable(type);
         });
     });
 }
@@ -220,31 +223,29 @@ int ZaleqInterpolationsInterface1::FourShotSearch(FourShotForm form, int, CBerei
 int ZaleqInterpolationsInterface1::BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second,
                                                      CI2Matrix* third, intptr_t target)
 {
+    if (region == nullptr)
+        return kNotServed;
     return FourShotSearch(FourShotForm::Marks, type, region, first, second, third, target);
 }
 
 int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second,
                                                             CI2Matrix* third, intptr_t target)
 {
-    if (first == nullptr)
-        return kNotServed;
-    CBereich whole = WholeImage(*first);
-    return FourShotSearch(FourShotForm::Marks, type, &whole, first, second, third, target);
+    return FourShotSearch(FourShotForm::Marks, type, nullptr, first, second, third, target);
 }
 
 int ZaleqInterpolationsInterface1::BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second,
                                                       CI2Matrix* third, intptr_t target)
 {
+    if (region == nullptr)
+        return kNotServed;
     return FourShotSearch(FourShotForm::Map, type, region, first, second, third, target);
 }
 
 int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second,
                                                              CI2Matrix* third, intptr_t target)
 {
-    if (first == nullptr)
-        return kNotServed;
-    CBereich whole = WholeImage(*first);
-    return FourShotSearch(FourShotForm::Map, type, &whole, first, second, third, target);
+    return FourShotSearch(FourShotForm::Map, type, nullptr, first, second, third, target);
 }
 
 int ZaleqInterpolationsInterface1::OffsetOperation(OffsetStep step, bool secondForm, CI2Matrix* image,

@@ -25,46 +25,38 @@ int ZaleqInterpolationsInterface1::RawCorrectionFrame(CI2Matrix* plane, const st
     });
 }
 
-DesmearCoefficients ZaleqInterpolationsInterface1::DesmearSet() const
+int ZaleqInterpolationsInterface1::DesmearRun(DesmearForm form, CI2Matrix* plane)
 {
-    return {satz13001.doubles[0], satz13001.doubles[1], satz13001.doubles[2], satz13001.ints[0], satz1999.ints[0]};
+    const DesmearCoefficients coefficients{satz13001.doubles[0], satz13001.doubles[1], satz13001.doubles[2],
+                                           satz13001.ints[0], satz1999.ints[0]};
+    return RawCorrectionFrame(plane, [&](CI2Matrix& p) {
+        gravimund::Desmear(form, coefficients, p);
+        return 0;
+    });
 }
 
 int ZaleqInterpolationsInterface1::DesmearPur(int code, CI2Matrix* plane)
 {
-    const DesmearForm form = code == 13002   ? DesmearForm::RecursiveDouble
-                             : code == 13004 ? DesmearForm::RecursiveFloatSaturation
-                             : code == 13005 ? DesmearForm::ColumnSumExposure
-                                             : DesmearForm::RecursiveFloat;
-    return RawCorrectionFrame(plane, [&](CI2Matrix& p) {
-        gravimund::Desmear(form, DesmearSet(), p);
-        return 0;
-    });
+    return DesmearRun(code == 13002   ? DesmearForm::RecursiveDouble
+                      : code == 13004 ? DesmearForm::RecursiveFloatSaturation
+                      : code == 13005 ? DesmearForm::ColumnSumExposure
+                                      : DesmearForm::RecursiveFloat,
+                      plane);
 }
 
 int ZaleqInterpolationsInterface1::DesmearPurKodak(int, CI2Matrix* plane)
 {
-    return RawCorrectionFrame(plane, [&](CI2Matrix& p) {
-        gravimund::Desmear(DesmearForm::ColumnSumExposure, DesmearSet(), p);
-        return 0;
-    });
+    return DesmearRun(DesmearForm::ColumnSumExposure, plane);
 }
 
 int ZaleqInterpolationsInterface1::Desmear(int code, CI2Matrix* plane)
 {
-    const DesmearForm form = code == 13003 ? DesmearForm::ColumnSumCounts : DesmearForm::RecursiveCounts;
-    return RawCorrectionFrame(plane, [&](CI2Matrix& p) {
-        gravimund::Desmear(form, DesmearSet(), p);
-        return 0;
-    });
+    return DesmearRun(code == 13003 ? DesmearForm::ColumnSumCounts : DesmearForm::RecursiveCounts, plane);
 }
 
 int ZaleqInterpolationsInterface1::DesmearKodak(int, CI2Matrix* plane)
 {
-    return RawCorrectionFrame(plane, [&](CI2Matrix& p) {
-        gravimund::Desmear(DesmearForm::ColumnSumCounts, DesmearSet(), p);
-        return 0;
-    });
+    return DesmearRun(DesmearForm::ColumnSumCounts, plane);
 }
 
 // 16002 hands the seam class the third integer of set 16001 as its pass setting; other codes

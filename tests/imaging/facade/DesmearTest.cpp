@@ -171,17 +171,25 @@ TEST(DesmearAlgorithms, RandomPlanesEqualThePlainColumnLoop)
     std::mt19937 random(11);
     for (const int bits : {12, 14}) {
         const int maximum = (1 << bits) - 1;
+        // Columns beyond a vector width and a remainder.
         const int rows = 37;
-        const int cols = 29;
+        const int cols = 45;
         std::vector<uint16_t> plane(static_cast<size_t>(rows) * cols);
         for (uint16_t& s : plane)
             s = static_cast<uint16_t>(random() % 8 == 0 ? maximum : random() % (maximum + 1));
         DesmearCoefficients k;
         k.maximum = maximum;
         k.b = 3.5;
-        for (const DesmearForm form : kForms)
-            EXPECT_EQ(Desmeared(form, k, plane, rows), Reference(form, k, plane, rows))
-                << bits << " " << static_cast<int>(form);
+        for (const DesmearForm form : kForms) {
+            const std::vector<uint16_t> expected = Reference(form, k, plane, rows);
+            for (const auto simdForm : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+                std::vector<uint16_t> samples(plane);
+                CI2Matrix matrix;
+                matrix.Init(rows, cols, samples.data());
+                gravimund::Desmear(simdForm, form, k, matrix);
+                EXPECT_EQ(samples, expected) << bits << " " << static_cast<int>(form) << " " << static_cast<int>(simdForm);
+            }
+        }
     }
 }
 
