@@ -186,4 +186,12 @@ BENCHMARK(BM_FarbGlaettung<FarbGlaettung001>)->Arg(16383)->Unit(benchmark::kMill
 BENCHMARK(BM_FarbGlaettung<FarbGlaettung002>)->Arg(16383)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvBilateral)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The peers run on one thread like ours.
+    cv::setNumThreads(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/defects/DefektVektoren.h"
+#include "imaging/demosaic/DemosaicArithmetic.h"
 
 namespace {
 
@@ -40,6 +41,58 @@ constexpr RedTerm kRedTerms[] = {
     {9, 1125, 720, -576, -900, 3321}, {11, 216, 150, -125, -180, 671}, {15, 512, 392, -343, -448, 1695},
 };
 
+struct Terms {
+    int red, green, blue;
+};
+
+// The terms of one table row, its constants known to the compiler (the divisions become
+// multiplications).
+template <int Row>
+Terms TermsOf(int c, int d, int a, int b)
+{
+    constexpr RedTerm t = kRedTerms[Row];
+    constexpr int k = t.factor / 2;
+    return {(t.c * c + t.b * b + t.a * a + t.d * d) / t.divisor, ((k + 1) * (a + d) - k * (b + c)) / (2 * t.factor),
+            (t.c * b + t.b * c + t.a * d + t.d * a) / t.divisor};
+}
+
+// The three-colour un-mixing of one factor: the terms times F, held to 0 … highest.
+struct Unmixer {
+    int factor;
+    int highest;
+
+    // One cell: c at red, d beside it, a below it, b diagonal.
+    Terms operator()(int c, int d, int a, int b) const
+    {
+        Terms terms{factor, factor, factor};
+        switch (factor) {
+        case 3: terms = TermsOf<0>(c, d, a, b); break;
+        case 5: terms = TermsOf<1>(c, d, a, b); break;
+        case 7: terms = TermsOf<2>(c, d, a, b); break;
+        case 9: terms = TermsOf<3>(c, d, a, b); break;
+        case 11: terms = TermsOf<4>(c, d, a, b); break;
+        case 15: terms = TermsOf<5>(c, d, a, b); break;
+        default: break;
+        }
+        return {Scaled(terms.red), Scaled(terms.green), Scaled(terms.blue)};
+    }
+    int Scaled(int term) const
+    {
+        return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(term) * factor, 0, highest));
+    }
+    // The cell whose top-left sample is (row, column), its roles from the cell's own phase.
+    Terms Cell(const CI2Matrix& in, int row, int64_t column, int phase) const
+    {
+        const uint16_t* top = Row(in, row) + column;
+        const uint16_t* bottom = Row(in, row + 1) + column;
+        const int redRow = ((phase >> 1) ^ row) & 1;
+        const int redCol = static_cast<int>(((phase & 1) ^ column) & 1);
+        const uint16_t* redLine = redRow == 0 ? top : bottom;
+        const uint16_t* otherLine = redRow == 0 ? bottom : top;
+        return (*this)(redLine[redCol], redLine[1 - redCol], otherLine[redCol], otherLine[1 - redCol]);
+    }
+};
+
 }  // namespace
 
 BMBinning::~BMBinning() = default;
@@ -67,32 +120,21 @@ int BMBinning::CreateBinning(CI2Matrix* in, CI2Matrix* out, int count)
     if (count < 3 || count % 2 == 0 || !Usable(in) || !Usable(out) || out->cols > in->cols ||
         static_cast<int64_t>(out->rows) * count > in->rows)
         return 1;
+    // Rows are summed whole, so the sums run along memory, in doubles: every sum of 16-bit
+    // samples over an int count stays below 2^53, exact, and so is its truncated quotient.
+    std::vector<double> sums(static_cast<std::size_t>(out->cols));
     for (int i = 0; i < out->rows; ++i) {
-        uint16_t* target = Row(*out, i);
-        for (int j = 0; j < out->cols; ++j) {
-            int64_t sum = 0;
-            for (int r = 0; r < count; ++r)
-                sum += Row(*in, i * count + r)[j];
-            target[j] = static_cast<uint16_t>(sum / count);
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (int r = 0; r < count; ++r) {
+            const uint16_t* source = Row(*in, i * count + r);
+            for (int j = 0; j < out->cols; ++j)
+                sums[j] += source[j];
         }
+        uint16_t* target = Row(*out, i);
+        for (int j = 0; j < out->cols; ++j)
+            target[j] = static_cast<uint16_t>(gravimund::demosaic::ExactQuotient(sums[j], count));
     }
     return 0;
-}
-
-BMBinning::Colours BMBinning::Unmix(int c, int d, int a, int b) const
-{
-    int l = factor_, m = factor_, o = factor_;
-    for (const RedTerm& t : kRedTerms)
-        if (t.factor == factor_) {
-            const int k = factor_ / 2;
-            l = (t.c * c + t.b * b + t.a * a + t.d * d) / t.divisor;
-            o = (t.c * b + t.b * c + t.a * d + t.d * a) / t.divisor;
-            m = ((k + 1) * (a + d) - k * (b + c)) / (2 * factor_);
-        }
-    const auto scaled = [&](int term) {
-        return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(term) * factor_, 0, highest));
-    };
-    return {scaled(l), scaled(m), scaled(o)};
 }
 
 int BMBinning::Upper(int u, int v) const
@@ -104,17 +146,6 @@ int BMBinning::Upper(int u, int v) const
 int BMBinning::Lower(int u, int v) const
 {
     return Upper(v, u);
-}
-
-BMBinning::Colours BMBinning::Cell(const CI2Matrix& in, int row, int64_t column, int phase) const
-{
-    const uint16_t* top = Row(in, row) + column;
-    const uint16_t* bottom = Row(in, row + 1) + column;
-    const int redRow = ((phase >> 1) ^ row) & 1;
-    const int redCol = static_cast<int>(((phase & 1) ^ column) & 1);
-    const uint16_t* redLine = redRow == 0 ? top : bottom;
-    const uint16_t* otherLine = redRow == 0 ? bottom : top;
-    return Unmix(redLine[redCol], redLine[1 - redCol], otherLine[redCol], otherLine[1 - redCol]);
 }
 
 std::vector<int64_t> BMBinning::CellColumns(int n, int64_t step, bool tabled) const
@@ -138,6 +169,7 @@ void BMBinning::Reconstruction(CI2Matrix* in, CI2Matrix* out, int phase)
         return;
     const int redRow = (phase >> 1) & 1;
     const int redCol = phase & 1;
+    const Unmixer unmix{factor_, highest};
     for (int p = 0; p < pairs; ++p) {
         const uint16_t* top = Row(*in, 2 * p);
         const uint16_t* bottom = Row(*in, 2 * p + 1);
@@ -146,7 +178,7 @@ void BMBinning::Reconstruction(CI2Matrix* in, CI2Matrix* out, int phase)
             const int64_t x = columns[q];
             uint16_t* cell[2] = {lines[0] + 2 * q, lines[1] + 2 * q};
             if (kernel_ == 3) {
-                const Colours colours = Cell(*in, 2 * p, x, phase);
+                const Terms colours = unmix.Cell(*in, 2 * p, x, phase);
                 cell[redRow][redCol] = static_cast<uint16_t>(colours.red);
                 cell[1 - redRow][1 - redCol] = static_cast<uint16_t>(colours.blue);
                 cell[redRow][1 - redCol] = static_cast<uint16_t>(colours.green);
@@ -179,9 +211,10 @@ void BMBinning::Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     const std::vector<int64_t> columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), tabled);
     if (cells == 0 || pairs == 0 || 2 * pairs > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
+    const Unmixer unmix{factor_, highest};
     for (int p = 0; p < pairs; ++p)
         for (int q = 0; q < cells; ++q) {
-            const Colours colours = Cell(*in, 2 * p, columns[q], phase);
+            const Terms colours = unmix.Cell(*in, 2 * p, columns[q], phase);
             const std::pair<CI2Matrix*, int> planes[3] = {{red, colours.red}, {green, colours.green},
                                                           {blue, colours.blue}};
             for (const auto& [plane, value] : planes)
@@ -208,10 +241,11 @@ void BMBinning::Pixels(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     if (rows < 2 || computed < 1 || rows > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
     CI2Matrix* planes[3] = {red, green, blue};
+    const Unmixer unmix{factor_, highest};
     for (int i = 0; i + 1 < rows; ++i) {
         uint16_t* lines[3] = {Row(*red, i), Row(*green, i), Row(*blue, i)};
         for (int j = 0; j < computed; ++j) {
-            const Colours colours = Cell(*in, i, columns[j], phase);
+            const Terms colours = unmix.Cell(*in, i, columns[j], phase);
             lines[0][j] = static_cast<uint16_t>(colours.red);
             lines[1][j] = static_cast<uint16_t>(colours.green);
             lines[2][j] = static_cast<uint16_t>(colours.blue);

@@ -69,11 +69,6 @@ public:
     uint16_t highest = 0xFFFF;
 
 private:
-    struct Colours {
-        int red, green, blue;
-    };
-    // Three-colour un-mixing of one cell (c at red, d beside, a below, b diagonal).
-    Colours Unmix(int c, int d, int a, int b) const;
     // Two-row un-mixing: the upper and the lower output of one column.
     int Upper(int u, int v) const;
     int Lower(int u, int v) const;
@@ -82,9 +77,6 @@ private:
     // First column of each of n cells of a row: regular steps, or the table's steps when
     // tabled and a table of at least n entries is there.
     std::vector<int64_t> CellColumns(int n, int64_t step, bool tabled) const;
-    // The three-colour un-mixing of the cell whose top-left sample is (row, column), its roles
-    // taken from the cell's own phase.
-    Colours Cell(const CI2Matrix& in, int row, int64_t column, int phase) const;
     // The planes of the block forms (CI1, CI3), of the pixel forms (CI2, CI4, CI7) and the
     // mosaic of the two-row forms (CI5, CI6).
     void Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase, bool tabled);
