@@ -147,8 +147,12 @@ public:
     // matrix into the target; the compiled window then covers the whole cropped image. 0 or 2.
     std::int32_t CropColourModel(const LUMX_IMAGE& source, StepRecord& steps, LUMX_IMAGE& target);
     std::int32_t CropColourMatrix(const LUMX_IMAGE& source, StepRecord& steps, LUMX_IMAGE& target);
-    // Defect correction of codes 5 and 6: copies the source into a different target for now; 0.
-    std::int32_t CorrectDefectsStep(const LUMX_IMAGE& source, std::int32_t algorithm, const void* defectData,
+    // Defect correction of codes 5 (algorithm 0) and 6: a source that carries the defect mark
+    // (byte 40) is left alone (0); else the first plane is copied into the target and corrected
+    // there with the list {size in bytes, words}, adapted to the readout (ReduceDefectList:
+    // 8 and 13 skip with 0), and the source is marked. 0, 2 for bad images or a list that cannot
+    // be read, 36 for a failed correction.
+    std::int32_t CorrectDefectsStep(LUMX_IMAGE& source, std::int32_t algorithm, const void* defectData,
                                     LUMX_IMAGE& target, std::int32_t defectValue1, std::int32_t defectValue2,
                                     std::int32_t modeCode);
     // The per-frame run of a camera after its raw stage: the remaining steps on the frame record,

@@ -5,6 +5,7 @@
 
 #include "camaccess/processing/ColourCorrectionKernels.h"
 #include "camaccess/processing/DebugDumps.h"
+#include "camaccess/processing/DefectListReduction.h"
 #include "camaccess/processing/Colorinterpolation.h"
 #include "camaccess/processing/DemosaicKernels.h"
 #include "camaccess/processing/DibFilters.h"
@@ -13,14 +14,19 @@
 #include "camaccess/processing/ParallelAbstraction.h"
 #include "camaccess/processing/TiledImage.h"
 #include "imaging/algorithms/BildAlgorithmenInterface.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace vyk::lumbrix {
 
 namespace {
+
+// The raw-processing facade's defect-correction settings.
+constexpr int kCorrectionSet = 501;
 
 // The order of the context's stages.
 enum StageIndex : int {
@@ -197,13 +203,49 @@ std::int32_t CBildverarbeitung::Crop(const LUMX_IMAGE& source, StepRecord& steps
     return 0;
 }
 
-std::int32_t CBildverarbeitung::CorrectDefectsStep(const LUMX_IMAGE& source, std::int32_t, const void*,
-                                                   LUMX_IMAGE& target, std::int32_t, std::int32_t, std::int32_t)
+std::int32_t CBildverarbeitung::CorrectDefectsStep(LUMX_IMAGE& source, std::int32_t algorithm, const void* defectData,
+                                                   LUMX_IMAGE& target, std::int32_t defectValue1,
+                                                   std::int32_t defectValue2, std::int32_t modeCode)
 {
-    if (&source != &target) {
-        CopyImage(source, target);
+    // A frame is corrected once, however many defect steps its list holds.
+    if (source.Attribute2 != 0) {
+        source.Attribute2 = 1;
+        return 0;
     }
-    return 0;
+    const auto* record = static_cast<const LumxDefectBuffer*>(defectData);
+    if (source.Width == 0 || source.Height == 0 || ValidateImage(source) != 0 || ValidateImage(target) != 0 ||
+        target.Width != source.Width || target.Height != source.Height ||
+        target.BitsPerSample != source.BitsPerSample || target.Channels != source.Channels || !record ||
+        !record->Words || !target.Plane || !source.Plane) {
+        return 2;
+    }
+    if (target.Plane != source.Plane) {
+        std::memcpy(target.Plane, source.Plane, std::size_t{source.Width} * source.Height * sizeof(std::uint16_t));
+    }
+    CBlemishPixel2 list(10000);
+    if (record->Size <= 0 || list.ReadFromBuffer(record->Size / 2, record->Words) != 0) {
+        return 2;
+    }
+    if (const std::int32_t reduced = ReduceDefectList(list, modeCode, m_reduction); reduced != 0) {
+        return reduced == 8 || reduced == 13 ? 0 : reduced;
+    }
+    if (!m_pRawFacade) {
+        return 36;
+    }
+    int integerCount = 0;
+    int doubleCount = 0;
+    m_pRawFacade->GetParameterLen(kCorrectionSet, &integerCount, &doubleCount);
+    std::vector<int> integers(static_cast<std::size_t>(std::max(integerCount, 2)));
+    std::vector<double> doubles(static_cast<std::size_t>(std::max(doubleCount, 0)) + 1);
+    m_pRawFacade->GetParameter(kCorrectionSet, integers.data(), doubles.data());
+    integers[0] = defectValue2;
+    integers[1] = defectValue1;
+    m_pRawFacade->SetParameter(kCorrectionSet, integers.data(), doubles.data());
+    CI2Matrix plane;
+    plane.Init(static_cast<int>(target.Height), static_cast<int>(target.Width), static_cast<std::uint16_t*>(target.Plane));
+    const int result = m_pRawFacade->BlemishKorrektur(algorithm != 0 ? 509 : 504, &plane, &list);
+    source.Attribute2 = 1;
+    return result != 0 ? 36 : 0;
 }
 
 std::int32_t CBildverarbeitung::RunStep(std::int32_t code, LUMX_IMAGE& source, LUMX_IMAGE& target,

@@ -553,12 +553,25 @@ TEST_F(FrameStepsTest, LowPassBlendsEachFrameWithTheReference)
 
 TEST_F(FrameStepsTest, ADefectStepRunsBeforeTheLowPass)
 {
+    // A frame large enough for the correction's border tiles, with an empty defect list of its size.
+    TestImage large = TestImage::Mono(64, 64, 12, 100);
+    TestImage largeOutput = TestImage::Rgb(64, 64, 12);
     StepRecord list = data.List({1, 5, 10});
-    ASSERT_EQ(context.PrepareProcessing(frame.Record(), list, nullptr, output.Record(), 0, 0, false, 0, 0, 1), 0);
+    CBlemishPixel2 map;
+    map.rows = 64;
+    map.columns = 64;
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(-map.WriteToBuffer(0, nullptr)));
+    map.WriteToBuffer(static_cast<int>(words.size()), words.data());
+    LumxDefectBuffer defects{static_cast<std::int32_t>(2 * words.size()), words.data()};
+    list.DefectData = &defects;
+    ASSERT_EQ(context.PrepareProcessing(large.Record(), list, nullptr, largeOutput.Record(), 0, 0, false, 0, 0, 1),
+              0);
     EXPECT_EQ(context.FindDefectStep(), 1);
     const std::int32_t lowPass[8] = {0, 0, 0, 0, 0, 0, 0, 2};
-    EXPECT_EQ(Frame(lowPass), 53);
-    EXPECT_EQ(Frame(lowPass), 0);
+    std::int32_t counter = 0;
+    EXPECT_EQ(context.ProcessFrameSteps(large.Record(), 0, 0, 0, lowPass, nullptr, &counter, 0, 0), 53);
+    EXPECT_EQ(large.Record().Attribute2, 1U) << "corrected before the low pass took the frame";
+    EXPECT_EQ(context.ProcessFrameSteps(large.Record(), 0, 0, 0, lowPass, nullptr, &counter, 0, 0), 0);
 }
 
 }  // namespace
