@@ -42,7 +42,8 @@ void ReferenceBuffer::Clear()
     m_pBlock = nullptr;
 }
 
-std::int32_t ReferenceBuffer::Reduce(ShadingBlockKind kind, std::int32_t mode, const void* block)
+template <typename Geometry, typename Fill>
+std::int32_t ReferenceBuffer::Make(ShadingBlockKind kind, const void* block, Geometry&& geometry, Fill&& fill)
 {
     Clear();
     if (!block) {
@@ -52,20 +53,15 @@ std::int32_t ReferenceBuffer::Reduce(ShadingBlockKind kind, std::int32_t mode, c
         return 2;
     }
     const ShadingBlock source(const_cast<void*>(block), kind);
-    ShadingGeometry geometry;
-    if (const std::int32_t code =
-            ShadingGeometryForMode(mode, 0, 1, 1, source.Width(), source.Height(), false, geometry);
-        code != 0) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (const std::int32_t code = geometry(source, width, height); code != 0) {
         return code;
     }
-    if (!Prepare(source, geometry.width, geometry.height)) {
+    if (!Prepare(source, width, height)) {
         return 2;
     }
-    const ShadingBlock target(m_pBlock, kind);
-    if (const std::int32_t result =
-            ReduceReference(geometry.reduction, source.Samples(), source.Width(), source.Height(), target.Samples(),
-                            geometry.width, geometry.height, source.BytesPerSample());
-        result != 0) {
+    if (const std::int32_t result = fill(source, ShadingBlock(m_pBlock, kind), width, height); result != 0) {
         Clear();
         return result;
     }
@@ -73,40 +69,45 @@ std::int32_t ReferenceBuffer::Reduce(ShadingBlockKind kind, std::int32_t mode, c
     return 0;
 }
 
+std::int32_t ReferenceBuffer::Reduce(ShadingBlockKind kind, std::int32_t mode, const void* block)
+{
+    std::int32_t reduction = 0;
+    return Make(
+        kind, block,
+        [&](const ShadingBlock& source, std::int32_t& width, std::int32_t& height) {
+            ShadingGeometry geometry;
+            const std::int32_t code =
+                ShadingGeometryForMode(mode, 0, 1, 1, source.Width(), source.Height(), false, geometry);
+            width = geometry.width;
+            height = geometry.height;
+            reduction = geometry.reduction;
+            return code;
+        },
+        [&](const ShadingBlock& source, const ShadingBlock& target, std::int32_t width, std::int32_t height) {
+            return ReduceReference(reduction, source.Samples(), source.Width(), source.Height(), target.Samples(),
+                                   width, height, source.BytesPerSample());
+        });
+}
+
 std::int32_t ReferenceBuffer::Bin(ShadingBlockKind kind, std::int32_t binKind, bool bayer, std::int32_t a,
                                   std::int32_t b, std::int32_t c, std::int32_t d, bool even, const void* block)
 {
-    Clear();
-    if (!block) {
-        return 0;
-    }
-    if (CheckShadingBlock(block, kind) != 0) {
-        return 2;
-    }
-    const ShadingBlock source(const_cast<void*>(block), kind);
-    const std::int32_t width = binKind == 2 ? source.Width() / std::max(a, 1) : source.Width();
-    std::int32_t height = binKind == 1 || binKind == 2 ? source.Height() / std::max(b, 1) : source.Height();
-    if (bayer) {
-        height &= ~1;
-    }
-    if (width <= 0 || height <= 0) {
-        return 1;
-    }
-    if (!Prepare(source, width, height)) {
-        return 2;
-    }
-    const ShadingBlock target(m_pBlock, kind);
-    const std::int32_t result =
-        bayer ? BinBayerReference(binKind, c, d, source.Samples(), source.Width(), source.Height(), target.Samples(),
-                                  width, height, source.BytesPerSample())
-              : BinReference(binKind, a, b, c, d, even, source.Samples(), source.Width(), source.Height(),
-                             target.Samples(), width, height, source.BytesPerSample());
-    if (result != 0) {
-        Clear();
-        return result;
-    }
-    Finish(source);
-    return 0;
+    return Make(
+        kind, block,
+        [&](const ShadingBlock& source, std::int32_t& width, std::int32_t& height) {
+            width = binKind == 2 ? source.Width() / std::max(a, 1) : source.Width();
+            height = binKind == 1 || binKind == 2 ? source.Height() / std::max(b, 1) : source.Height();
+            if (bayer) {
+                height &= ~1;
+            }
+            return width <= 0 || height <= 0 ? 1 : 0;
+        },
+        [&](const ShadingBlock& source, const ShadingBlock& target, std::int32_t width, std::int32_t height) {
+            return bayer ? BinBayerReference(binKind, c, d, source.Samples(), source.Width(), source.Height(),
+                                             target.Samples(), width, height, source.BytesPerSample())
+                         : BinReference(binKind, a, b, c, d, even, source.Samples(), source.Width(), source.Height(),
+                                        target.Samples(), width, height, source.BytesPerSample());
+        });
 }
 
 bool ReferenceBuffer::Prepare(const ShadingBlock& source, std::int32_t width, std::int32_t height)

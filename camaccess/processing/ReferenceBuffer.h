@@ -28,6 +28,10 @@ public:
     void Clear();
 
 private:
+    // Empties the buffer, checks the block, takes the target size from geometry (a non-zero
+    // answer is the result), sizes the buffer and fills its samples with fill (likewise).
+    template <typename Geometry, typename Fill>
+    std::int32_t Make(ShadingBlockKind kind, const void* block, Geometry&& geometry, Fill&& fill);
     std::int32_t Reduce(ShadingBlockKind kind, std::int32_t mode, const void* block);
     std::int32_t Bin(ShadingBlockKind kind, std::int32_t binKind, bool bayer, std::int32_t a, std::int32_t b,
                      std::int32_t c, std::int32_t d, bool even, const void* block);
