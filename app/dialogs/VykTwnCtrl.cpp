@@ -13,3 +13,15 @@ void VykTwnCtrl::RequestClose()
     RecordStandIn("VykTwnCtrl::RequestClose");
     closeRequested = true;
 }
+
+void VykTwnCtrl::SetTransferImage(VykImg* image)
+{
+    RecordStandIn("VykTwnCtrl::SetTransferImage");
+    transferImage = image;
+}
+
+void VykTwnCtrl::NotifyXferReady()
+{
+    RecordStandIn("VykTwnCtrl::NotifyXferReady");
+    ++readyNotices;
+}

@@ -49,6 +49,14 @@ public:
     void UpdateStatus();
     int sessionState = 0;
     int imageSource = 1;
+    // The "Session name:" and "Base name for result images:" texts.
+    std::string sessionName;
+    std::string resultBaseName;
+    // The status the page shows for a view kind (1 live, 2 the stack), negative for none, and
+    // the images of the session's stack.
+    int GetStatusTextId(int /*kind*/) const { return statusTextId; }
+    int statusTextId = -1;
+    int stackImageCount = 0;
 };
 
 // The Text Stamp page with the has-focus flags of its ten stamp-text edits.

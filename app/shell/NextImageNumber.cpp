@@ -1,10 +1,10 @@
 #include "app/shell/NextImageNumber.h"
 
 #include "app/shell/CmdProcText.h"
+#include "app/shell/ImageNumberName.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <ctime>
 #include <filesystem>
 
@@ -16,27 +16,6 @@ bool endsWithNoCase(const std::string& text, const std::string& tail)
            std::equal(tail.rbegin(), tail.rend(), text.rbegin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
-}
-
-// The running number of one file name, or -1 when it has none.
-int runningNumber(std::string name)
-{
-    if (const size_t ovl = name.find("_ovl"); ovl != std::string::npos)
-        name.erase(ovl, 4);
-    const size_t underscore = name.rfind('_');
-    if (underscore == std::string::npos)
-        return -1;
-    const size_t dot = name.find('.', underscore + 1);
-    const std::string digits = name.substr(underscore + 1, dot == std::string::npos ? std::string::npos : dot - underscore - 1);
-    size_t start = 0;
-    while (start < digits.size() && std::isspace(static_cast<unsigned char>(digits[start])))
-        ++start;
-    int value = 0;
-    const char* first = digits.data() + start;
-    if (start < digits.size() && digits[start] == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, digits.data() + digits.size(), value);
-    return error == std::errc() && end != first ? value : -1;
 }
 
 } // namespace
@@ -57,7 +36,7 @@ int NextImageNumberInFolder(const std::string& folder, const std::string& extens
         const std::string name = entry.path().filename().string();
         if (name.compare(0, dateStamp.size(), dateStamp) != 0 || !endsWithNoCase(name, "." + extension))
             continue;
-        largest = std::max(largest, runningNumber(name));
+        largest = std::max(largest, ImageNumberOfName(name));
     }
     return largest + 1;
 }

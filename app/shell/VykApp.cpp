@@ -3,10 +3,11 @@
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
+#include "app/shell/FramePlacement.h"
 #include "app/shell/LanguageId.h"
 #include "app/shell/RcAccess.h"
+#include "app/shell/ResourceImage.h"
 #include "app/shell/SplashScreen.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/shell/VykFrame.h"
 #include "app/shell/VykMsgHub.h"
@@ -16,6 +17,7 @@
 #include "app/util/PerfTimer.h"
 #include "app/util/UserPrompt.h"
 
+#include <QIcon>
 #include <QScreen>
 
 #include <new>
@@ -88,9 +90,10 @@ bool VykApp::InitInstance()
     const bool initOk = cmdProc->Init();
     paintSplash();
     cmdProc->BindWindows();
-    VykFrame::MoveToSavedRect(cmdProc->GetPreferences(), frame_.get());
+    MoveToStoredRect(cmdProc->GetPreferences(), frame_.get());
     frame_->show();
     frame_->update();
+    frame_->setWindowIcon(QIcon(ResourcePixmap(kFrameResource)));
 
     bool allOk = false;
     if (initOk) {
@@ -130,8 +133,8 @@ int VykApp::ExitInstance(int exitCode)
 {
     // Nothing may wait for the GUI thread any longer.
     VykMsgHub::Shutdown();
-    if (sharedModule_ || languageModule_)
-        RecordStandIn("VykApp::ExitInstance: free the resource libraries");
+    if (auto* cmdProc = dynamic_cast<VykCmdProc*>(GetVykCmdProc()))
+        cmdProc->FreeResourceLibraries();
     sharedModule_ = nullptr;
     languageModule_ = nullptr;
     frame_.reset();

@@ -66,11 +66,7 @@ VykCmdProc::~VykCmdProc() noexcept
     StopWorker();
     camCtrl_.reset();
     imgProc_.reset();
-    // The resource modules go with this object: nobody may look into them afterwards.
-    if (CurrentRcModule() == sharedRc_.get() || CurrentRcModule() == languageRc_.get())
-        SetCurrentRcModule(nullptr);
-    if (SharedRcModule() == sharedRc_.get())
-        SetSharedRcModule(nullptr);
+    FreeResourceLibraries();
 }
 
 VykCmdProcIF* GetVykCmdProc()
@@ -210,13 +206,8 @@ bool VykCmdProc::ApplySettings()
         if (IsCamReady())
             ResetSettings(1);
         ResetSettings(0x82);
-        RecordStandIn("VykImgProc::UpdateDisplayImage");
-        const auto& shading = preferences_.whiteBalanceKind1;
-        const auto& normal = preferences_.whiteBalanceKind2;
-        const double* driver = preferences_.whiteBalance;
-        SetWhiteBalanceKind(shading[0], shading[1], shading[2], 1, false);
-        SetWhiteBalanceKind(normal[0], normal[1], normal[2], 2, true);
-        SetWhiteBalanceKind(driver[0], driver[1], driver[2], 14, true);
+        RebuildDisplayImage();
+        ApplyStoredWhiteBalances();
         SetTriggerMode(preferences_.triggerMode);
         overlayVisible_ = preferences_.overlayVisible;
         SetLogInfoShown(true);

@@ -14,6 +14,7 @@
 #include "app/shell/RcModule.h"
 #include "app/shell/VykPreferences.h"
 #include "app/shell/WorkSignal.h"
+#include "app/util/FilePath.h"
 
 #include "Toolkit/Common/TKThread.h"
 
@@ -164,6 +165,9 @@ public:
     AviWriter& GetAviWriter() { return aviWriter_; }
     TimeLapseLog& GetTimeLapseLog() { return timeLapseLog_; }
 
+    // Frees the shared and then the language resource library (program end).
+    void FreeResourceLibraries();
+
     // Built in full here: lifecycle, ring, hub and the accessors of the interface.
     bool Init() override;
     void Exit() override;
@@ -241,7 +245,7 @@ public:
     std::string GetManualPath(int languageCode) override;
     void SetEvalToolPath(const std::string& path) override;
     void SetManualPath(const std::string& path) override;
-    bool ResetSettings(unsigned flags) override;
+    void ResetSettings(unsigned flags) override;
     bool HasImageWindow() override;
     void SetAutoSave(bool on) override;
     void SetDisplayAfterCapture(bool on) override;
@@ -344,7 +348,7 @@ public:
     int GetTriggerOut() override;
     bool SetTriggerLevel(int mode, int level) override;
     int GetTriggerLevel() override;
-    void SetCaptureOption(bool on) override;
+    void SetCaptureOption(bool on, bool store) override;
     bool GetCaptureOption(bool stored) override;
     bool IsPendingMessage(unsigned msg) override;
     void KillMessage(unsigned msg) override;
@@ -653,6 +657,17 @@ private:
     void SaveProfileAtExit(bool twain);
     VykMsgTarget PageTarget(int id) const;
     VykMsgTarget ResolveTarget(int id) const;
+    // The capture option follows the triggers: on while one is active, else its stored copy.
+    void FollowTrigger();
+    void RepaintImageWindow();
+    // The active camera's current reference path of a ListFiles kind (2 the first, 3 the second).
+    std::string CurrentRefPath(int listKind);
+    // The parts of ResetSettings, and the display processor's rebuild of the shown image.
+    void ApplyStoredCameraSettings();
+    void ApplyStoredWhiteBalances();
+    void RebuildDisplayImage();
+    void ApplyStoredOptions();
+    void RefreshAfterReset();
 
     // Owned objects.
     std::unique_ptr<VykCamCtrl> camCtrl_;
@@ -815,8 +830,15 @@ private:
     AviWriter aviWriter_;
     TimeLapseLog timeLapseLog_{[this] { return GetPicturesPath(); }};
 
-    // Settings 0..2: convert, update view, show.
+    // Settings 0..2: convert, update view, show; the focus-stacking flags of types 8 and 9.
     int settings_[3] = {1, 1, 1};
+    bool settingFlags_[2] = {false, false};
+    FilePath imagePath_;
+    // The performance timer of StartPerfTimer and StopPerfTimer.
+    std::int64_t perfStart_ = 0;
+    bool perfTimerOk_ = false;
+    // The text-stamp page registered for the stamp rows.
+    VykMsgTarget stampPage_;
 
     // Options and small accessors of the interface.
     bool overlayVisible_ = true;

@@ -8,6 +8,8 @@
 #include "app/util/C42Log.h"
 #include "app/util/FilePath.h"
 
+#include <algorithm>
+
 bool VykCmdProc::IsNaviRestorePending()
 {
     return naviRestorePending_ && !IsNaviActive();
@@ -500,5 +502,10 @@ int VykCmdProc::GetNextImageNumber(int kind, const std::string& folder, const st
 {
     if (kind == 1)
         return NextImageNumberInFolder(folder, extension, CaptureDateStamp());
-    return 2;
+    if (kind != 0)
+        return 2;
+    int largest = 1;
+    for (int index = 0; index < savedFiles_.GetCount(); ++index)
+        largest = std::max(largest, savedFiles_.GetEntry(index)->m_nNumber);
+    return largest + 1;
 }

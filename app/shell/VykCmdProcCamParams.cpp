@@ -17,6 +17,7 @@
 #include "app/shell/ResModeTable.h"
 #include "app/shell/StoredResMode.h"
 #include "app/shell/StandInRecord.h"
+#include "app/shell/VykStatusBar.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
@@ -204,7 +205,8 @@ bool VykCmdProc::SetShadingFlags(unsigned flags, bool refresh)
     preferences_.shadingFlags = static_cast<int32_t>(flags);
     if (refresh) {
         PostMsg(kToolsPage, WM_NEW_DATA, 0, 0);
-        RecordStandIn("VykStatusBar::FillProfileCombo");
+        if (VykStatusBar* bar = GetStatusBar())
+            bar->FillProfileCombo();
     }
     if (wasLive)
         StartLive(false);

@@ -38,17 +38,6 @@ void VykCmdProc::SetSnapOnly(bool on)
     preferences_.snapOnly = on;
 }
 
-void VykCmdProc::SetCaptureOption(bool on)
-{
-    captureOption_ = on;
-    captureOptionStored_ = on;
-}
-
-bool VykCmdProc::GetCaptureOption(bool stored)
-{
-    return stored ? captureOptionStored_ : captureOption_;
-}
-
 bool VykCmdProc::IsCamBusy(int what)
 {
     return what == 1 && camCtrl_ && (camCtrl_->GetAcqDoneBits() & 1) != 0;

@@ -113,7 +113,7 @@ public:
     virtual std::string GetManualPath(int languageCode) = 0;
     virtual void SetEvalToolPath(const std::string& path) = 0;
     virtual void SetManualPath(const std::string& path) = 0;
-    virtual bool ResetSettings(unsigned flags) = 0;
+    virtual void ResetSettings(unsigned flags) = 0;
     virtual bool HasImageWindow() = 0;
     virtual void SetAutoSave(bool on) = 0;
     virtual void SetDisplayAfterCapture(bool on) = 0;
@@ -218,7 +218,7 @@ public:
     virtual int GetTriggerOut() = 0;
     virtual bool SetTriggerLevel(int mode, int level) = 0;
     virtual int GetTriggerLevel() = 0;
-    virtual void SetCaptureOption(bool on) = 0;
+    virtual void SetCaptureOption(bool on, bool store) = 0;
     virtual bool GetCaptureOption(bool stored) = 0;
     virtual bool IsPendingMessage(unsigned msg) = 0;
     virtual void KillMessage(unsigned msg) = 0;

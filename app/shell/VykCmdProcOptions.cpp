@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -153,7 +154,8 @@ InfoRecord VykCmdProc::GetVersionInfo(int kind)
         ParseBuildDate(kBuildDate, record);
     } else if (kind == 1 || kind == 2) {
         // The camera access library's 148-byte version record: major, minor, year, month and
-        // day as little-endian ints, then its text, which the record does not take.
+        // day as little-endian ints, then its text of at most 128 bytes (ended by a zero byte
+        // when shorter; a text that fills the field has none).
         uint8_t version[148] = {};
         if (vyk::camera::lumx::LUMX_GetVersion(kind, version) == 0) {
             const auto field = [&version](int index) {
@@ -166,6 +168,8 @@ InfoRecord VykCmdProc::GetVersionInfo(int kind)
             record.year = field(2);
             record.month = field(3);
             record.day = field(4);
+            const char* text = reinterpret_cast<const char*>(version + 20);
+            record.text.assign(text, ::strnlen(text, 128));
         }
     }
     return record;

@@ -137,7 +137,7 @@ int VykCmdProc::ListFiles(int kind, std::vector<std::string>& out)
         pattern = std::string("*.") + extension;
     } else if ((kind == 2 || kind == 3) && camCtrl_) {
         FilePath reference;
-        reference.SetPath(refPathSource_ ? refPathSource_(kind) : std::string());
+        reference.SetPath(CurrentRefPath(kind));
         folder = reference.GetDirectory(0);
         extension = reference.GetExtension(0);
         pattern = referencePrefix(reference.GetName()) + "*." + extension;

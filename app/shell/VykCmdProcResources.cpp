@@ -244,3 +244,14 @@ void* VykCmdProc::GetSharedResourceModule()
 {
     return sharedRc_.get();
 }
+
+void VykCmdProc::FreeResourceLibraries()
+{
+    // Nobody may look into a freed library: the lookups fall back to the program's own table.
+    if (CurrentRcModule() == sharedRc_.get() || CurrentRcModule() == languageRc_.get())
+        SetCurrentRcModule(nullptr);
+    if (SharedRcModule() == sharedRc_.get())
+        SetSharedRcModule(nullptr);
+    sharedRc_.reset();
+    languageRc_.reset();
+}

@@ -10,7 +10,6 @@
 #include "app/image/VykNaviWnd.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/FileFilter.h"
-#include "app/shell/ResourceImage.h"
 #include "app/shell/FrameText.h"
 #include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -28,7 +27,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -56,14 +54,6 @@ VykFrame::~VykFrame()
     delete timeLapseDialog_.data();
 }
 
-void VykFrame::MoveToSavedRect(const VykPreferences& preferences, QWidget* frame)
-{
-    const int* rect = preferences.windowRect;
-    if (rect[2] > 0 && rect[3] > 0)
-        frame->setGeometry(rect[0], rect[1], rect[2], rect[3]);
-    frame->update();
-}
-
 void VykFrame::SetCmdProc(VykCmdProcIF* cmdProc)
 {
     cmdProc_ = cmdProc;
@@ -89,7 +79,6 @@ bool VykFrame::LoadFrame(int resourceId)
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
     }
-    setWindowIcon(QIcon(ResourcePixmap(kFrameResource)));
 
     splitter_ = new CFixedSplitterWnd(Qt::Horizontal, this);
     tabPane_ = new VykTabWnd(cmdProc_);

@@ -21,7 +21,6 @@ class VykCtrlFrame;
 class VykCtrlWnd;
 class VykImgFrame;
 class VykImgWnd;
-class VykPreferences;
 class VykStatusBarView;
 class VykTabWnd;
 
@@ -34,9 +33,6 @@ public:
 
     VykFrame();
     ~VykFrame() override;
-
-    // Moves the frame to the preference record's rectangle (left, top, width, height).
-    static void MoveToSavedRect(const VykPreferences& preferences, QWidget* frame);
 
     void SetFrameMode(int mode) { core_.SetFrameMode(mode); }
     void SetCmdProc(VykCmdProcIF* cmdProc);
@@ -98,6 +94,10 @@ public:
     bool IsMinimized() const override { return isMinimized(); }
     QRect WindowRect() const override { return geometry(); }
     void ResetFrameTiming() override { core_.ResetFrameTiming(); }
+    const FrameTimingRecord* FrameTiming(int index) const override
+    {
+        return index >= 0 && index < 3 ? &core_.TimingRecord(index) : nullptr;
+    }
     void SetControlPanelNormal() override;
     std::string BuildFileNames(bool open, int mode) override { return core_.BuildFileNames(open, mode); }
     int ImageWindowImageWidth() const override { return 0; }

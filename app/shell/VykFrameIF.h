@@ -7,6 +7,7 @@
 #include <string>
 
 class CPropertyFunc;
+struct FrameTimingRecord;
 class VykStatusBar;
 
 // What the command processor reads of the main frame and of the windows it holds. The main
@@ -91,4 +92,6 @@ public:
 
     // The frame's status bar; null before it is created.
     virtual VykStatusBar* GetStatusBar() const { return nullptr; }
+    // One of the frame's three timing records (0..2); null when the frame keeps none.
+    virtual const FrameTimingRecord* FrameTiming(int /*index*/) const { return nullptr; }
 };

@@ -135,6 +135,11 @@ void VykPreferences::SetScreenDpi(int dpi)
     screenDpi.store(dpi > 0 ? dpi : kDefaultDpi);
 }
 
+int VykPreferences::ScreenDpi()
+{
+    return screenDpi.load();
+}
+
 void VykPreferences::SetDefaults()
 {
     static_cast<VykPreferenceValues&>(*this) = VykPreferenceValues{};

@@ -192,6 +192,7 @@ public:
     // The screen's logical dots per inch for the stamp font's default height; 96 until the
     // program knows its screen.
     static void SetScreenDpi(int dpi);
+    static int ScreenDpi();
 
     // The profile file that Load and Save use; "<default>" while the default settings apply.
     std::string filePath;

@@ -89,7 +89,7 @@ TEST_F(CaptureTest, RefusedCapturesChangeNothing)
     EXPECT_FALSE(uiCalled("StartTimer(2,250)"));
 
     // A second capture while one runs.
-    cmdProc->SetCaptureOption(true);
+    cmdProc->SetCaptureOption(true, true);
     ASSERT_TRUE(startCapture());
     EXPECT_FALSE(cmdProc->CaptureStart(0));
     EXPECT_TRUE(cmdProc->IsCapturing());
@@ -105,7 +105,7 @@ TEST_F(CaptureTest, RefusedCapturesChangeNothing)
 
 TEST_F(CaptureTest, AFocusStackingSessionOnLoadedImagesRefusesOnce)
 {
-    cmdProc->SetCaptureOption(true);
+    cmdProc->SetCaptureOption(true, true);
     CPropertyDeptaris& stack = frame.sheet->focusStackPage;
     stack.sessionState = 1;
     stack.imageSource = 2;
@@ -120,7 +120,7 @@ TEST_F(CaptureTest, AFocusStackingSessionOnLoadedImagesRefusesOnce)
 
 TEST_F(CaptureTest, AStartThatFailsEndsTheCaptureWithoutStoring)
 {
-    cmdProc->SetCaptureOption(true);
+    cmdProc->SetCaptureOption(true, true);
     wrapper.acquireResult = 3;
     EXPECT_FALSE(startCapture());
     EXPECT_FALSE(cmdProc->IsCapturing());
@@ -158,7 +158,7 @@ TEST_F(CaptureTest, TimeoutFollowsExposureAndScanShots)
 TEST_F(CaptureTest, MinimizedGainFoldsIntoTheExposureForTheCapture)
 {
     cmdProc->SetSnapOnly(true);
-    cmdProc->SetCaptureOption(true);
+    cmdProc->SetCaptureOption(true, true);
     ASSERT_TRUE(cmdProc->SetGain(2.5));
     ASSERT_TRUE(startCapture());
     EXPECT_DOUBLE_EQ(cmdProc->GetExposure(), 50.0);
@@ -215,7 +215,7 @@ TEST_F(CaptureTest, CaptureDoneResultsAndCodes)
         {10, false, false}, // cancelled
         {1, false, true},   // ok, camera-library code: not converted here, so nothing to save
     };
-    cmdProc->SetCaptureOption(true);
+    cmdProc->SetCaptureOption(true, true);
     cmdProc->SetSaveFormatIndex(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -234,7 +234,7 @@ TEST_F(CaptureTest, CaptureDoneResultsAndCodes)
 
 TEST_F(CaptureTest, AFailedSaveShowsTheSavingError)
 {
-    cmdProc->SetCaptureOption(true);
+    cmdProc->SetCaptureOption(true, true);
     cmdProc->SetSaveFormatIndex(0);
     ASSERT_TRUE(startCapture());
     blockCaptureFolder();

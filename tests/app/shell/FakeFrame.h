@@ -108,6 +108,7 @@ public:
         return ui.RunFileDialog(open, initialName, defaultExtension, filter);
     }
     void ReloadGallery() override { ui.calls.push_back("ReloadGallery"); }
+    const FrameTimingRecord* FrameTiming(int index) const override { return index == 0 ? &timing : nullptr; }
 
     int frameMode = 1;
     bool galleryShown = false;
@@ -121,6 +122,7 @@ public:
     std::unique_ptr<RecordingReceiver> gallery = std::make_unique<RecordingReceiver>();
     std::unique_ptr<RecordingReceiver> timeLapseDialog = std::make_unique<RecordingReceiver>();
     std::unique_ptr<CPropertyFunc> sheet;
+    FrameTimingRecord timing;
     ScriptedFrameUi ui;
     VykFrameCore* core = nullptr;
 };

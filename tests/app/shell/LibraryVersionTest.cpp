@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -14,6 +16,11 @@ using LibraryVersionTest = CmdProcFixture;
 
 TEST_F(LibraryVersionTest, KindsOneAndTwoComeFromTheCameraAccessLibrary)
 {
+    // The text field of a raw version record: 128 bytes after the five numbers.
+    const auto textOf = [](const int32_t* record) {
+        const char* text = reinterpret_cast<const char*>(record + 5);
+        return std::string(text, ::strnlen(text, 128));
+    };
     // Before the library is loaded its entry fails: the empty record.
     vyk::camera::UnloadLumxLibrary();
     const InfoRecord unloaded = cmdProc->GetVersionInfo(1);
@@ -37,7 +44,8 @@ TEST_F(LibraryVersionTest, KindsOneAndTwoComeFromTheCameraAccessLibrary)
     EXPECT_EQ(own.month, local.tm_mon + 1);
     EXPECT_EQ(own.day, local.tm_mday);
     EXPECT_EQ(own.third, 0);
-    EXPECT_EQ(own.text, "<unknown>");
+    EXPECT_EQ(own.text, textOf(ownRaw));
+    EXPECT_FALSE(own.text.empty());
 
     // Kind 2: the first five ints of what the library reports for its FireWire library.
     int32_t raw[37] = {};
@@ -46,6 +54,7 @@ TEST_F(LibraryVersionTest, KindsOneAndTwoComeFromTheCameraAccessLibrary)
     EXPECT_EQ(outside.major, reported ? raw[0] : 0);
     EXPECT_EQ(outside.minor, reported ? raw[1] : 0);
     EXPECT_EQ(outside.day, reported ? raw[4] : 0);
+    EXPECT_EQ(outside.text, reported ? textOf(raw) : "<unknown>");
     // Kinds 3 and 4 are not asked for.
     for (int kind : {3, 4})
         EXPECT_EQ(cmdProc->GetVersionInfo(kind).major, 0) << kind;

@@ -94,7 +94,7 @@ public:
         return language ? language : VykCmdProc::GetLanguage(determine, module);
     }
     std::string GetProductName() override { return "VykApp"; }
-    void SetCaptureOption(bool on) override { captureOption = on; }
+    void SetCaptureOption(bool on, bool) override { captureOption = on; }
     bool GetCaptureOption(bool) override { return captureOption; }
     void SetCaptureDialogFlag(bool on) override { closeSourceAfterCapture = on; }
     bool GetCaptureDialogFlag() override { return closeSourceAfterCapture; }

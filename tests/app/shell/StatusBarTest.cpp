@@ -44,11 +44,7 @@ public:
         return true;
     }
     bool IsLiveStateChanged() override { return live != wasLive; }
-    bool ResetSettings(unsigned flags) override
-    {
-        calls.push_back("ResetSettings(" + std::to_string(flags) + ")");
-        return true;
-    }
+    void ResetSettings(unsigned flags) override { calls.push_back("ResetSettings(" + std::to_string(flags) + ")"); }
     bool IsCamReady() override { return true; }
     bool SelectCamera(int index) override
     {

@@ -20,7 +20,7 @@ TEST_F(CmdProcAccessorsTest, RangesOfStoredValues)
     EXPECT_EQ(cmdProc->GetCallbackDelay(), 40);
     for (int index : {0, 1, 2})
         EXPECT_EQ(cmdProc->GetSetting(index), 1) << index;
-    EXPECT_EQ(cmdProc->GetSetting(3), -1);
+    EXPECT_EQ(cmdProc->GetSetting(10), -1);
 }
 
 TEST_F(CmdProcAccessorsTest, LogLevelIsStoredAppliedAndLogged)

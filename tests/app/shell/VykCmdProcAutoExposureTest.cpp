@@ -2,6 +2,7 @@
 // repeated failures, the region mode and the image window's auto-exposure tool.
 #include "app/image/VykImg.h"
 #include "app/shell/AutoExposureWindowIF.h"
+#include "tests/app/shell/RecordingAeWindow.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/shell/CmdProcFixture.h"
 
@@ -10,22 +11,7 @@
 
 namespace {
 
-// The image window's auto-exposure side, recorded.
-class AeWindow : public RecordingReceiver, public AutoExposureWindowIF {
-public:
-    WinRect AutoExposureRect() override { return aeRect; }
-    WinRect ImageRegionRect() override { return regionRect; }
-    void RestoreImageRegionRect(const std::array<double, 4>& fractions) override { restored = fractions; }
-    int ImageTool() override { return tool; }
-    void SelectImageTool(int next) override { tool = next; }
-    void RepaintImage() override { ++repaints; }
-
-    WinRect aeRect{0, 0, 64, 64};
-    WinRect regionRect{};
-    std::array<double, 4> restored{};
-    int tool = 0;
-    int repaints = 0;
-};
+using AeWindow = RecordingAeWindow;
 
 class CmdProcAutoExposureTest : public CmdProcFixture {
 protected:

@@ -1,3 +1,4 @@
+#include "app/dialogs/VykTwnCtrl.h"
 #include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/GdiObjectCnt.h"
@@ -54,6 +55,22 @@ protected:
     }
 
     std::string path(const char* name) const { return (temp / name).string(); }
+
+    // The Measure page over `window` showing a 4 x 3 picture whole, with one line drawn below it.
+    FormManager& pageWithOneLine(RecordingWindow& window)
+    {
+        window.geometry = {4, 3, 1.0f, 0, 0, 4, 3, 0, 0};
+        CPropertyMeasure& page = frame.sheet->measurePage;
+        page.Attach(frame.sheet.get(), cmdProc.get());
+        page.Create();
+        FormManager& overlay = *page.GetFormManager();
+        page.Model().BeginShape();
+        overlay.OnViewChanged();
+        overlay.OnLButtonDown({0, 10}, {0, 10}, 0);
+        overlay.OnMouseMove({3, 10}, {3, 10});
+        overlay.OnLButtonUp();
+        return overlay;
+    }
 
     std::vector<std::string> prompts;
     StandInReceiver sceneDialog{"sceneDialog"};
@@ -131,20 +148,12 @@ TEST_F(CmdProcSavingTest, MergeDuringAFluorescenceCaptureIsRefusedAndStaysReques
 
 TEST_F(CmdProcSavingTest, OverlayThePagePreparedIsMergedAndKeepsNoSideFile)
 {
-    // A line drawn below the 4 x 3 picture of a window that shows it whole: the merge succeeds
-    // without drawing text (these tests run without a GUI application).
+    // A line drawn below the 4 x 3 picture: the merge succeeds without drawing text (these
+    // tests run without a GUI application).
     RecordingWindow window;
-    window.geometry = {4, 3, 1.0f, 0, 0, 4, 3, 0, 0};
-    CPropertyMeasure& page = frame.sheet->measurePage;
-    page.Attach(frame.sheet.get(), cmdProc.get());
-    page.Create();
-    FormManager& overlay = *page.GetFormManager();
-    page.Model().BeginShape();
-    overlay.OnViewChanged();
-    overlay.OnLButtonDown({0, 10}, {0, 10}, 0);
-    overlay.OnMouseMove({3, 10}, {3, 10});
-    overlay.OnLButtonUp();
+    FormManager& overlay = pageWithOneLine(window);
     ASSERT_EQ(overlay.Forms().size(), 1u);
+    CPropertyMeasure& page = frame.sheet->measurePage;
 
     cmdProc->SetOverlayVisible(true);
     page.PrepareMergeAndSaveImageBeforeCapture();
@@ -169,6 +178,61 @@ TEST_F(CmdProcSavingTest, MergeWithoutFormManagerOrStampsCancelsTheSave)
     EXPECT_EQ(prompts.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(path("p.bmp")));
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
+}
+
+// The TWAIN hand-off of the capture image, with the control object's record started afresh.
+class TwainHandOffTest : public CmdProcSavingTest {
+protected:
+    void SetUp() override
+    {
+        CmdProcSavingTest::SetUp();
+        twain = VykTwnCtrl{};
+    }
+    void TearDown() override
+    {
+        twain = VykTwnCtrl{};
+        CmdProcSavingTest::TearDown();
+    }
+    VykTwnCtrl& twain = VykTwnCtrl::GetInstance();
+};
+
+TEST_F(TwainHandOffTest, ACaptureWithoutBitmapReportsTheErrorAndInformsNoClient)
+{
+    EXPECT_FALSE(cmdProc->SendToTwain());
+    EXPECT_NE(logText().find("VykCmdProc::SendToTwain():    ## Invalid Img format!"), std::string::npos);
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(twain.readyNotices, 0);
+    EXPECT_EQ(twain.transferImage, nullptr);
+}
+
+TEST_F(TwainHandOffTest, TheStampedCaptureIsHandedOverOnceAndUnlockedAgain)
+{
+    VykImg* capture = cmdProc->GetImg(5);
+    ASSERT_TRUE(capture->Copy(*makeImage(true)));
+    EXPECT_TRUE(cmdProc->SendToTwain());
+    EXPECT_TRUE(recorded("TextStampSet::BurnIntoImage(8)"));
+    EXPECT_EQ(twain.transferImage, capture);
+    EXPECT_EQ(twain.readyNotices, 1);
+    EXPECT_NE(logText().find("VykCmdProc::SendToTwain():    Img locked and Twain app informed"), std::string::npos);
+    EXPECT_TRUE(prompts.empty());
+    // Unlocked: the next hand-off locks it again at once.
+    EXPECT_TRUE(capture->Lock(0));
+    capture->Unlock();
+}
+
+TEST_F(TwainHandOffTest, AFailingOverlayMergeShowsItsTextAndHandsNothingOver)
+{
+    RecordingWindow window;
+    ASSERT_EQ(pageWithOneLine(window).Forms().size(), 1u);
+    // The form manager the merge renders is one without forms: it draws nothing.
+    cmdProc->SetMergeState(0x1, "", &formManager);
+    ASSERT_TRUE(cmdProc->GetImg(5)->Copy(*makeImage(true)));
+
+    EXPECT_FALSE(cmdProc->SendToTwain());
+    EXPECT_EQ(prompts, std::vector<std::string>{"'mergeOvl()' failed \nImage capture cancelled"});
+    EXPECT_NE(logText().find("VykCmdProc::SendToTwain():    ## MergeOvl() false"), std::string::npos);
+    EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
+    EXPECT_EQ(twain.readyNotices, 0);
 }
 
 } // namespace

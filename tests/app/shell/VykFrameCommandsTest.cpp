@@ -92,7 +92,7 @@ TEST_F(VykFrameCommandsTest, CaptureEnableRule)
     for (const auto& c : cases) {
         cmdProc->camReady = c.ready;
         cmdProc->live = c.live;
-        cmdProc->SetCaptureOption(c.option);
+        cmdProc->SetCaptureOption(c.option, true);
         cmdProc->recordMode = c.record;
         cmdProc->SetFluorSceneMode(c.scene);
         EXPECT_EQ(core.IsCaptureEnabled(), c.enabled) << c.ready << c.live << c.option << c.record << c.scene;

@@ -14,7 +14,9 @@
 #include "tests/support/TempFolder.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -194,6 +196,46 @@ TEST_F(VykFrameWindowTest, RestoreAfterMinimiseResumesLive)
     frame->showNormal();
     QTest::qWait(20);
     EXPECT_TRUE(cmdProc->live);
+}
+
+TEST_F(VykFrameWindowTest, TheResetMovesTheFrameToItsStoredRectangle)
+{
+    int* rect = cmdProc->GetPreferences().windowRect;
+    rect[0] = 30;
+    rect[1] = 40;
+    rect[2] = 800;
+    rect[3] = 600;
+    cmdProc->ResetSettings(0x80);
+    EXPECT_EQ(frame->geometry().size(), QSize(800, 600));
+    EXPECT_EQ(frame->geometry().topLeft(), QPoint(30, 40));
+}
+
+TEST_F(VykFrameWindowTest, TheStackCaptionIsDrawnOnlyForAStatusTheFocusStackPageReports)
+{
+    cmdProc->BindWindows();
+    cmdProc->SetStatusTextColor(3);
+    CPropertyDeptaris& page = sheet().focusStackPage;
+    page.stackImageCount = 2;
+    // The caption lies in the image window's client area: the canvas is that size.
+    const auto* imageWindow = qobject_cast<QWidget*>(frame->ImageWindow().Object());
+    ASSERT_NE(imageWindow, nullptr);
+    const QSize size = imageWindow->size();
+    const auto draw = [this, size](int kind) {
+        QImage canvas(size, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        cmdProc->DrawStackCaption(&painter, kind);
+        painter.end();
+        int red = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                red += qRed(canvas.pixel(x, y)) > 128 && qAlpha(canvas.pixel(x, y)) > 128 ? 1 : 0;
+        return red;
+    };
+    EXPECT_EQ(draw(2), 0) << "the page reports no status";
+    page.statusTextId = 5518;
+    EXPECT_GT(draw(2), 0);
+    EXPECT_EQ(draw(3), 0);
 }
 
 } // namespace
