@@ -30,11 +30,15 @@ std::string CaptureDateStamp()
 
 int NextImageNumberInFolder(const std::string& folder, const std::string& extension, const std::string& dateStamp)
 {
+    // The text after the folder's last '/' is a root the names start with ("…/image_").
+    const std::size_t slash = folder.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+    const std::string head = (slash == std::string::npos ? folder : folder.substr(slash + 1)) + dateStamp;
     int largest = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.compare(0, dateStamp.size(), dateStamp) != 0 || !endsWithNoCase(name, "." + extension))
+        if (name.compare(0, head.size(), head) != 0 || !endsWithNoCase(name, "." + extension))
             continue;
         largest = std::max(largest, ImageNumberOfName(name));
     }

@@ -51,6 +51,10 @@ protected:
         ASSERT_TRUE(cmdProc->Init());
         cmdProc->BindWindows();
         cmdProc->UpdateConnection(0);
+        // The connection's reset prepared the live mode, a binned one, which holds the next
+        // capture for a blind image; the scripted driver delivers none unasked, so the tests
+        // start from a released camera, as after the first live frame.
+        cmdProc->GetCamCtrl()->SetHold(false);
         cmdProc->SetInitialised(true);
         cmdProc->SetCaptureFolder(captureFolder().string() + "/", false);
     }

@@ -217,7 +217,8 @@ TEST_F(LiveRoadTest, ExposureAndColourBalanceReachTheCamera)
     EXPECT_GT(set, 0.0);
     wrapper.calls.clear();
     EXPECT_EQ(cmdProc->SetExposure(-1.0, false), set);
-    EXPECT_TRUE(wrapper.called("SetExposureTime(0)"));
+    // The stored exposure mode, which the connection's reset applied, keeps the brightness.
+    EXPECT_TRUE(wrapper.called("SetExposureTime(1)")) << ::testing::PrintToString(wrapper.calls);
     EXPECT_EQ(cmdProc->SetExposure(-1.005, true), set);
 
     struct Case {

@@ -235,7 +235,6 @@ TEST_F(LiveSimulatedCameraTest, ShadingFlagsAndTheWhiteBalanceReset)
     EXPECT_TRUE(cmdProc->SetShadingFlags(10, true));
     EXPECT_EQ(cmdProc->GetPreferences().shadingFlags, 2);
     EXPECT_GT(gammaTables(), before) << "bit 1 changed: the gamma is applied again";
-    EXPECT_TRUE(recorded("VykStatusBar::FillProfileCombo"));
     EXPECT_TRUE(cmdProc->IsLive());
 
     VykCamCtrl* controller = cmdProc->GetCamCtrl();

@@ -377,6 +377,11 @@ TEST(NextImageNumberTest, CountsTodaysFilesByTheirBaseNumber)
     EXPECT_EQ(NextImageNumberInFolder(folder, "jpg", "240101"), 13);
     EXPECT_EQ(NextImageNumberInFolder(folder, "AVI", "240101"), 1);
     EXPECT_EQ(NextImageNumberInFolder(folder + "missing/", "TIF", "240101"), 1);
+    // A folder text that ends in the image name root: only the names that start with it count.
+    for (const char* name : {"image_240101_004.tif", "image_240101_002_ovl.tif", "imageX240101_020.tif"})
+        std::ofstream(folder + name) << "x";
+    EXPECT_EQ(NextImageNumberInFolder(folder + "image_", "TIF", "240101"), 5);
+    EXPECT_EQ(NextImageNumberInFolder(folder, "TIF", "240101"), 8);
 }
 
 TEST(FileFilterTest, ResourceFiltersBecomeQtFilters)
