@@ -20,11 +20,7 @@ namespace {
 
 class ResetCmdProc : public ScriptedCmdProc {
 public:
-    bool ResetSettings(unsigned flags) override
-    {
-        calls.push_back("ResetSettings(" + std::to_string(flags) + ")");
-        return true;
-    }
+    void ResetSettings(unsigned flags) override { calls.push_back("ResetSettings(" + std::to_string(flags) + ")"); }
 };
 
 class CDlgResetTest : public ::testing::Test {

@@ -279,6 +279,8 @@ protected:
             return made;
         });
         ASSERT_TRUE(cmdProc->Init());
+        // Exit ends the camera layer only after the initialisation.
+        cmdProc->SetInitialised(true);
     }
     void TearDown() override
     {
