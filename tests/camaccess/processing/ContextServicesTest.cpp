@@ -93,6 +93,7 @@ TEST_F(ContextServicesTest, ColourPlaneFiltersWriteTheirSetsInOrder)
     const Set noise = ReadSet(facade, 6001);
     EXPECT_EQ(context.FilterRgbPlanes(image, {9, 3, 5}), 1) << "a missing plane";
     EXPECT_EQ(ReadSet(facade, 11001).ints, sharpening.ints);
+    EXPECT_EQ(ReadSet(facade, 6001).ints, noise.ints);
 
     image.Blue = planes[2].data();
     const std::int32_t result = context.FilterRgbPlanes(image, {9, 3, 5});

@@ -159,6 +159,29 @@ TEST_F(DefectCorrectionTest, OneReductionWordSkipsOtherReadouts)
     EXPECT_EQ(CorrectionSet()[0], 4);
 }
 
+TEST_F(DefectCorrectionTest, AHotPixelIsCorrectedFromItsNeighbours)
+{
+    // A flat 64 × 64 frame with one hot pixel that the list names.
+    std::vector<std::uint16_t> flat(64 * 64, 100);
+    flat[20 * 64 + 30] = 4000;
+    std::vector<std::uint16_t> out(64 * 64, 0);
+    LUMX_IMAGE frame{};
+    LUMX_IMAGE corrected{};
+    SetMonoImageRecord(flat.data(), 64, 64, 12, frame);
+    SetMonoImageRecord(out.data(), 64, 64, 12, corrected);
+    CBlemishPixel2 map;
+    map.rows = 64;
+    map.columns = 64;
+    map.pointCount = map.points.AddPunktDefekt(20, 30);
+    std::vector<std::uint16_t> hot(static_cast<std::size_t>(-map.WriteToBuffer(0, nullptr)));
+    map.WriteToBuffer(static_cast<int>(hot.size()), hot.data());
+    const LumxDefectBuffer hotList{static_cast<std::int32_t>(2 * hot.size()), hot.data()};
+    ASSERT_EQ(context.CorrectDefectsStep(frame, 1, &hotList, corrected, 0, 0, 20), 0);
+    EXPECT_EQ(out[20 * 64 + 30], 100);
+    EXPECT_EQ(out[20 * 64 + 31], 100);
+    EXPECT_EQ(flat[20 * 64 + 30], 4000) << "the source stays as it was";
+}
+
 TEST_F(DefectCorrectionTest, BadImagesAndListsAreRefused)
 {
     LumxDefectBuffer noWords{10, nullptr};
