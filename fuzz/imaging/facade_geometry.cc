@@ -1,7 +1,8 @@
 // The facade's HighFrame entries and the HighFrame classes with fuzzed mosaic and plane sizes,
-// regions, Bayer offsets, periods, codes and border modes, and its binning operations with fuzzed
-// factors, preparation settings, plane sizes and defective columns: no crash, over-read or write
-// outside the buffers, whatever the geometry.
+// regions, Bayer offsets, periods, codes and border modes, its demosaicing entries with the codes
+// of the 000 line, and its binning operations with fuzzed factors, preparation settings, plane
+// sizes and defective columns: no crash, over-read or write outside the buffers, whatever the
+// geometry.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,27 @@ ZaleqInterpolationsInterface1& Facade()
 {
     static ZaleqInterpolationsInterface1* facade = new ZaleqInterpolationsInterface1();
     return *facade;
+}
+
+// One demosaicing entry of the facade with a code of the 000 line, a fuzzed maximum and the
+// sieve-moire switch.
+void RunLine000(FuzzReader& in, CBereich_Offset* region, Plane& mosaic, Plane& red, Plane& green, Plane& blue)
+{
+    constexpr int kLineCodes[] = {2015, 2018, 2027, 2034, 2042, 2043, 2044};
+    ZaleqInterpolationsInterface1& facade = Facade();
+    int maximum[1] = {in.Range(1, 65535)};
+    facade.SetParameter(2001, maximum, nullptr);
+    int switches[2] = {in.Byte() % 2, in.Byte() % 2};
+    facade.SetParameter(1001, switches, nullptr);
+    const int code = kLineCodes[in.Byte() % std::size(kLineCodes)];
+    switch (in.Byte() % 3) {
+    case 0: facade.InterpolateEinfach(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix); break;
+    case 1: facade.Interpolate(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix); break;
+    default:
+        facade.InterpolateRoh(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix, nullptr, nullptr,
+                              nullptr);
+        break;
+    }
 }
 
 // One binning operation of the facade on the mosaic, after a fuzzed set 5001 and column list.
@@ -106,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool unequal = in.Byte() % 8 == 0;
     Plane red(outRows, outCols, 1), green(outRows, outCols + (unequal ? 1 : 0), 2), blue(outRows, outCols, 3);
 
-    const int what = in.Byte() % 4;
+    const int what = in.Byte() % 5;
     if (what == 0) {
         ZaleqInterpolationsInterface1& facade = Facade();
         facade.hfBorderMode = in.Range(0, 31);
@@ -116,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         &blue.matrix);
     } else if (what == 3) {
         RunBinning(in, mosaic, red, green, blue);
+    } else if (what == 4) {
+        RunLine000(in, &region, mosaic, red, green, blue);
     } else if (what == 1) {
         ZaleqInterpolationsInterface1& facade = Facade();
         facade.hfBorderMode = in.Range(0, 31);

@@ -2,6 +2,7 @@
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
 #include "imaging/demosaic/BMFarbinterpolation026.h"
+#include "imaging/demosaic/BMFarbinterpolation033.h"
 #include "imaging/demosaic/BMFarbinterpolation041.h"
 #include "imaging/demosaic/BMFarbinterpolation042.h"
 #include "imaging/demosaic/BMFarbinterpolation043.h"
@@ -17,6 +18,7 @@ constexpr Row kRows[] = {
     {14, MakeVariant<BMFarbinterpolation014, BMFarbinterpolation000>},
     {17, MakeVariant<BMFarbinterpolation017, BMFarbinterpolation000>},
     {26, MakeVariant<BMFarbinterpolation026, BMFarbinterpolation000>},
+    {33, MakeVariant<BMFarbinterpolation033, BMFarbinterpolation000>},
     {41, MakeVariant<BMFarbinterpolation041, BMFarbinterpolation000>},
     {42, MakeVariant<BMFarbinterpolation042, BMFarbinterpolation000>},
     {43, MakeVariant<BMFarbinterpolation043, BMFarbinterpolation000>},

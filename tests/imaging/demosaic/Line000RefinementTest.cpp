@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/demosaic/BMFarbinterpolation030.h"
 #include "tests/imaging/demosaic/Line000Support.h"
 
 namespace {
@@ -140,6 +141,64 @@ TEST(Refinement026, SmoothSceneComesBack)
                                           {&planes.blue, &scene.blue}})
                 worst = std::max(worst, std::abs(out->at(r, c) - in->at(r, c)));
     EXPECT_LT(worst, 200);
+}
+
+// A green within the change threshold of its row estimate stays, whatever the other directions
+// say; otherwise it moves toward the closest of the four.
+TEST(Refinement030, PeakTestAcceptsEarly)
+{
+    BMFarbinterpolation030 object;
+    {
+        Plane mosaic = Mosaic(FlatScene(40, 40, 1000, 1000, 1000), 0);
+        const CBereich_Offset region = Region(0, 0, 39, 39, 0);
+        RgbPlanes planes(region, 0);
+        ASSERT_EQ(RunLine000(object, region, mosaic, planes), 0);
+    }
+    Plane g(40, 40, 1000), m(40, 40, 1000);
+    g.at(20, 20) = 1050;
+    // Row: 1000 + 1000 (2100 - 2000) / 2000 = 1050, within 100; the column and diagonals say 1000.
+    g.at(20, 18) = 1100;
+    g.at(20, 22) = 1000;
+    EXPECT_EQ(object.PikKorrektur(&m.at(20, 20), &g.at(20, 20)), 1050);
+    // Far from every estimate (row 1050, the others 1000): one fifth toward the row's.
+    g.at(20, 20) = 2000;
+    EXPECT_EQ(object.PikKorrektur(&m.at(20, 20), &g.at(20, 20)),
+              static_cast<int>((1.0f - 0.8f) * 1050.0f + 0.8f * 2000.0f));
+}
+
+TEST(Refinement033, FlatAreasTakeTheFourNeighbourMean)
+{
+    // A flat green with a red and a blue that differ from it: green at red and blue pixels is the
+    // plain mean of its four neighbours.
+    const RgbScene scene = FlatScene(40, 40, 3000, 1200, 500);
+    Plane mosaic = Mosaic(scene, 0);
+    // Around the red at (20, 20): row sum 2400 and column sum 2440, within 100 of each other.
+    mosaic.at(20, 19) = 1100;
+    mosaic.at(20, 21) = 1300;
+    mosaic.at(21, 20) = 1240;
+    const CBereich_Offset region = Region(0, 0, 39, 39, 0);
+    RgbPlanes planes(region, 0);
+    BMFarbinterpolation033 object;
+    ASSERT_EQ(RunLine000(object, region, mosaic, planes), 0);
+    EXPECT_EQ(planes.green.at(20, 20), (1100 + 1300 + 1200 + 1240) / 4);
+    EXPECT_EQ(planes.green.at(18, 18), 1200);
+}
+
+TEST(Refinement033, PeakEstimateNeedsBothColoursToBend)
+{
+    BMFarbinterpolation033 object;
+    BMFarbinterpolation026 plain;
+    struct Case {
+        int p1, p2, p3, p4, p5, p6;
+    };
+    // Within ±100 on either curvature: the value itself.
+    for (const Case& c : {Case{1000, 1050, 1040, 500, 900, 900}, Case{1000, 1400, 1400, 500, 520, 560}})
+        EXPECT_EQ(object.FarbRekursion(c.p1, c.p2, c.p3, c.p4, c.p5, c.p6), 1000.0f);
+    // Both bend upwards: the ratio estimate.
+    EXPECT_EQ(object.FarbRekursion(1000, 1400, 1400, 500, 700, 700), plain.FarbRekursion(1000, 1400, 1400, 500, 700, 700));
+    // Opposite bends: the estimate of the negated value's neighbourhood, negated.
+    EXPECT_EQ(object.FarbRekursion(1000, 1400, 1400, 500, 200, 200),
+              -plain.FarbRekursion(-1000, -1400, -1400, 500, 200, 200));
 }
 
 }  // namespace

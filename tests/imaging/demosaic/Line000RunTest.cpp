@@ -15,7 +15,7 @@ using namespace demosaic_test;
 constexpr uint16_t kUnwritten = 0xFFFF;
 
 class EveryLine000Variant : public testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Line000, EveryLine000Variant, testing::Values(14, 17, 26, 41, 42, 43),
+INSTANTIATE_TEST_SUITE_P(Line000, EveryLine000Variant, testing::Values(14, 17, 26, 33, 41, 42, 43),
                          [](const auto& info) { return VariantName(info.param); });
 
 bool Uniform(const Plane& plane, uint16_t value)
@@ -57,6 +57,7 @@ TEST(Line000, GetMaxRandCountsTheFirstBorderTwiceOrIsTheLinesConstant)
 {
     EXPECT_EQ(BMFarbinterpolation014().GetMaxRand(), 12);
     EXPECT_EQ(BMFarbinterpolation026().GetMaxRand(), 18);
+    EXPECT_EQ(BMFarbinterpolation033().GetMaxRand(), 18);
     for (const int number : {17, 41, 42, 43})
         EXPECT_EQ(MakeLine000(number)->GetMaxRand(), 6) << number;
 }
@@ -167,7 +168,7 @@ TEST_P(EveryLine000Variant, RefusesInputsTheRunCannotServe)
     EXPECT_TRUE(Uniform(unequal.red, 7));
 
     // Pass borders plus the ring the final mirroring recomputes.
-    const int shrink = GetParam() == 14 ? 11 : GetParam() == 26 ? 17 : GetParam() == 41 || GetParam() == 42 ? 7 : 3;
+    const int shrink = GetParam() == 14 ? 11 : GetParam() == 26 || GetParam() == 33 ? 17 : GetParam() == 41 || GetParam() == 42 ? 7 : 3;
     const int smallest = 2 * shrink + 2;
     for (const int size : {smallest - 2, smallest}) {
         const CBereich_Offset tiny = Region(0, 0, size - 1, size - 1, 0);

@@ -6,6 +6,7 @@
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
 #include "imaging/demosaic/BMFarbinterpolation026.h"
+#include "imaging/demosaic/BMFarbinterpolation033.h"
 #include "imaging/demosaic/BMFarbinterpolation041.h"
 #include "imaging/demosaic/BMFarbinterpolation042.h"
 #include "imaging/demosaic/BMFarbinterpolation043.h"
@@ -20,6 +21,8 @@ inline std::unique_ptr<BMFarbinterpolation000> MakeLine000(int number)
         return std::make_unique<BMFarbinterpolation014>();
     case 26:
         return std::make_unique<BMFarbinterpolation026>();
+    case 33:
+        return std::make_unique<BMFarbinterpolation033>();
     case 41:
         return std::make_unique<BMFarbinterpolation041>();
     case 42:

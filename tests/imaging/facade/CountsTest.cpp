@@ -89,7 +89,7 @@ TEST_F(CountsTest, BorderWidthsAreTheDefaultForCodesWithoutAnObject)
 
 TEST_F(CountsTest, BorderWidthsOfServedCodesAreTheirObjectsOwn)
 {
-    for (const auto& [code, width] : std::vector<std::pair<int, int>>{{2015, 12}, {2018, 6}, {2027, 18}, {2042, 6}, {2044, 6}})
+    for (const auto& [code, width] : std::vector<std::pair<int, int>>{{2015, 12}, {2018, 6}, {2027, 18}, {2034, 18}, {2042, 6}, {2044, 6}})
         EXPECT_EQ(facade.GetMaxRand(code), width) << code;
     const int colourTone = facade.GetMaxRand(2114);
     ASSERT_NE(facade.objectD, nullptr);

@@ -125,7 +125,7 @@ TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlan
 
 TEST_F(InterpolateTest, TheRawFormWritesTheCallersPlanesForEveryServedCode)
 {
-    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015, 2027}) {
+    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015, 2027, 2034}) {
         Frame raw = RampFrame(48, 48);
         Frame plain = RampFrame(48, 48);
         EXPECT_EQ(facade.InterpolateRoh(code, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,

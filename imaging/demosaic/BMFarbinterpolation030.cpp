@@ -1,0 +1,81 @@
+#include "imaging/demosaic/BMFarbinterpolation030.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "imaging/demosaic/DemosaicArithmetic.h"
+
+using gravimund::demosaic::Abs;
+using gravimund::demosaic::Saturate;
+using gravimund::demosaic::Truncate;
+
+int BMFarbinterpolation030::SetParameter(int* ints, double* doubles)
+{
+    BMFarbinterpolation026::SetParameter(ints, doubles);
+    if (ints != nullptr)
+        markThreshold = ints[3];
+    return 1;
+}
+
+int BMFarbinterpolation030::GetParameter(int* ints, double* doubles)
+{
+    BMFarbinterpolation026::GetParameter(ints, doubles);
+    if (ints != nullptr)
+        ints[3] = markThreshold;
+    return 1;
+}
+
+int BMFarbinterpolation030::KruemmungsInterpolation(uint16_t* p, int s)
+{
+    const int a = p[0], g1 = p[-s], g2 = p[s], c1 = p[-2 * s], c2 = p[2 * s], d = g1 + g2;
+    const float fa = static_cast<float>(a), f1 = static_cast<float>(g1), f2 = static_cast<float>(g2);
+    const float h1 = static_cast<float>(c1), h2 = static_cast<float>(c2), fd = static_cast<float>(d);
+    float numerator = 0.0f, denominator = 0.0f;
+    if (std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1)) {
+        denominator = h1 * h1 + 6 * fa * fa + h2 * h2 + 2 * fa * (h1 + h2);
+        numerator = 4 * fa * fd + 2 * f1 * h1 + 2 * f2 * h2;
+    } else {
+        denominator = 2 * (f1 * (fa + h1) + fa * fd + f2 * (fa + h2));
+        numerator = 4 * (f1 * f1 + f2 * f2) + fd * fd;
+    }
+    float e = 1.0f;
+    if (denominator != 0.0f)
+        e = numerator / denominator;
+    else if (a > 0)
+        e = fd / (2 * fa);
+    lastResult = Saturate(Truncate(e * fa));
+    return lastResult;
+}
+
+template <class Estimate>
+int BMFarbinterpolation030::Tested(int value, int directions, Estimate estimate) const
+{
+    const float v = static_cast<float>(value);
+    float best = 0.0f;
+    for (int i = 0; i < directions; ++i) {
+        const float e = estimate(i);
+        if (std::fabs(v - e) < static_cast<float>(changeThreshold))
+            return value;
+        if (i == 0 || std::fabs(v - e) < std::fabs(v - best))
+            best = e;
+    }
+    return Damped(best, value);
+}
+
+int BMFarbinterpolation030::PikKorrektur(uint16_t* m, uint16_t* g)
+{
+    const int w = targetCols2, n = mosaicCols2;
+    const int gs[4] = {2, w, w + 2, w - 2};
+    const int ms[4] = {2, n, n + 2, n - 2};
+    return Tested(g[0], 4, [&](int i) {
+        return FarbRekursion(g[0], g[gs[i]], g[-gs[i]], m[0], m[ms[i]], m[-ms[i]]);
+    });
+}
+
+int BMFarbinterpolation030::PikKorrektur1(uint16_t* g, uint16_t* c)
+{
+    const int steps[2] = {2, targetCols2};
+    return Tested(c[0], 2, [&](int i) {
+        return FarbRekursion(c[0], c[steps[i]], c[-steps[i]], g[0], g[steps[i]], g[-steps[i]]);
+    });
+}

@@ -1,0 +1,44 @@
+#include "imaging/demosaic/BMFarbinterpolation033.h"
+
+#include <cstdlib>
+
+namespace {
+
+enum WorkPlaneIndex { RowEstimate, ColumnEstimate };
+
+}  // namespace
+
+void BMFarbinterpolation033::FlatOrCurvature(uint16_t* p, uint16_t* rowEstimate, uint16_t* columnEstimate)
+{
+    const int h = p[-1] + p[1];
+    const int v = p[-mosaicCols] + p[mosaicCols];
+    if (std::abs(h - v) < changeThreshold) {
+        *rowEstimate = *columnEstimate = static_cast<uint16_t>((h + v) >> 2);
+        return;
+    }
+    *rowEstimate = static_cast<uint16_t>(KruemmungsInterpolation(p, 1));
+    *columnEstimate = static_cast<uint16_t>(KruemmungsInterpolation(p, mosaicCols));
+}
+
+int BMFarbinterpolation033::GruenAufRotInterpolation()
+{
+    FlatOrCurvature(mosaicCell, workCell[RowEstimate].tl, workCell[ColumnEstimate].tl);
+    return 1;
+}
+
+int BMFarbinterpolation033::GruenAufBlauInterpolation()
+{
+    FlatOrCurvature(mosaicCell + mosaicColsPlus1, workCell[RowEstimate].br, workCell[ColumnEstimate].br);
+    return 1;
+}
+
+float BMFarbinterpolation033::FarbRekursion(int p1, int p2, int p3, int p4, int p5, int p6)
+{
+    const int k1 = p2 + p3 - 2 * p1;
+    const int k2 = p5 + p6 - 2 * p4;
+    if (std::abs(k1) <= markThreshold || std::abs(k2) <= markThreshold)
+        return static_cast<float>(p1);
+    if ((k1 > 0) == (k2 > 0))
+        return BMFarbinterpolation026::FarbRekursion(p1, p2, p3, p4, p5, p6);
+    return -BMFarbinterpolation026::FarbRekursion(-p1, -p2, -p3, p4, p5, p6);
+}
