@@ -39,19 +39,7 @@ int BMFarbinterpolation014::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
 {
     if (const int code = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue); code != 0)
         return code;
-    const auto rowStart1 = [this] { UpdatePointerUndWerteZeilenanfang1(); };
-    const auto nextCell1 = [this] { UpdatePointerBayerzelle1(); };
-    const auto nextRow1 = [this] { UpdatePointerZeilenende1(); };
-    InitPointerBereich1();
-    WalkCells(rowStart1, [this] {
-        BayermaskenFarbuebernahme1();
-        GruenAufBlauInterpolation();
-        GruenAufRotInterpolation();
-    }, nextCell1, false, nextRow1);
-    InitPointerBereich1();
-    WalkCells(rowStart1, [this] { GruenKrmMinAufBayermaske(); }, nextCell1, false, nextRow1);
-    InitPointerBereich1();
-    WalkCells(rowStart1, [this] { EckenMittelungAufBayermaske(); }, nextCell1, false, nextRow1);
+    GreenPasses([](int) {});
     InitPointerBereich2();
     WalkCells([this] { UpdatePointerUndWerteZeilenanfang2(); }, [this] {
         PikKorrektur(mosaicCell, targetCell[1].tl);
@@ -304,20 +292,10 @@ int BMFarbinterpolation014::BlauAufRotInterpolation()
 int BMFarbinterpolation014::KruemmungsInterpolation(uint16_t* p, int s)
 {
     const int64_t a = p[0], g1 = p[-s], g2 = p[s], c1 = p[-2 * s], c2 = p[2 * s], d = g1 + g2;
-    int64_t numerator = 0, denominator = 0;
-    if (std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1)) {
-        denominator = c1 * c1 + 6 * a * a + c2 * c2 + 2 * a * (c1 + c2);
-        numerator = 4 * a * d + 2 * g1 * c1 + 2 * g2 * c2;
-    } else {
-        denominator = 2 * (g1 * (a + c1) + a * d + g2 * (a + c2));
-        numerator = 4 * (g1 * g1 + g2 * g2) + d * d;
-    }
     // Both sums stay below 2^53, so the doubles hold them exactly.
-    double e = 1.0;
-    if (denominator != 0)
-        e = static_cast<double>(numerator) / static_cast<double>(denominator);
-    else if (a > 0)
-        e = static_cast<double>(d / (2 * a));
+    const double e = CurvatureRatio<int64_t, double>(a, g1, g2, c1, c2,
+                                                     std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1),
+                                                     a > 0 ? static_cast<double>(d / (2 * a)) : 1.0);
     const double ea = e * static_cast<double>(a);
     lastResult = Saturate(Truncate(ea));
     lastError = Saturate(Truncate(std::abs(static_cast<double>(d) - 2.0 * ea) + static_cast<double>(Abs(g2 - g1))));

@@ -86,4 +86,44 @@ public:
     int lastError = 0;
     int peakThreshold = kPeakThreshold;
 
+protected:
+    // Passes 1 to 3: both green estimates, their curvatures and the blend into the green plane;
+    // after(k) runs once pass k is done.
+    template <class After>
+    void GreenPasses(After after)
+    {
+        const auto rowStart = [this] { UpdatePointerUndWerteZeilenanfang1(); };
+        const auto nextCell = [this] { UpdatePointerBayerzelle1(); };
+        const auto nextRow = [this] { UpdatePointerZeilenende1(); };
+        InitPointerBereich1();
+        WalkCells(rowStart, [this] {
+            BayermaskenFarbuebernahme1();
+            GruenAufBlauInterpolation();
+            GruenAufRotInterpolation();
+        }, nextCell, false, nextRow);
+        after(1);
+        InitPointerBereich1();
+        WalkCells(rowStart, [this] { GruenKrmMinAufBayermaske(); }, nextCell, false, nextRow);
+        after(2);
+        InitPointerBereich1();
+        WalkCells(rowStart, [this] { EckenMittelungAufBayermaske(); }, nextCell, false, nextRow);
+        after(3);
+    }
+    // The colour ratio e of the curvature estimate at a with the neighbours g1, g2 (one step) and
+    // c1, c2 (two steps), from sums of Sum divided in Real; fallback is e for a zero denominator.
+    template <class Sum, class Real>
+    static Real CurvatureRatio(Sum a, Sum g1, Sum g2, Sum c1, Sum c2, bool steep, Real fallback)
+    {
+        const Sum d = g1 + g2;
+        Sum numerator = 0, denominator = 0;
+        if (steep) {
+            denominator = c1 * c1 + 6 * a * a + c2 * c2 + 2 * a * (c1 + c2);
+            numerator = 4 * a * d + 2 * g1 * c1 + 2 * g2 * c2;
+        } else {
+            denominator = 2 * (g1 * (a + c1) + a * d + g2 * (a + c2));
+            numerator = 4 * (g1 * g1 + g2 * g2) + d * d;
+        }
+        return denominator != 0 ? static_cast<Real>(numerator) / static_cast<Real>(denominator) : fallback;
+    }
+
 };

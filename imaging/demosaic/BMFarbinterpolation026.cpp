@@ -39,22 +39,9 @@ int BMFarbinterpolation026::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
     alternate[Blue] = &horizontalCurvature;
     timeTable->AddEintrag(0, "Start BMI");
 
-    const auto rowStart1 = [this] { UpdatePointerUndWerteZeilenanfang1(); };
-    const auto nextCell1 = [this] { UpdatePointerBayerzelle1(); };
-    const auto nextRow1 = [this] { UpdatePointerZeilenende1(); };
-    InitPointerBereich1();
-    WalkCells(rowStart1, [this] {
-        BayermaskenFarbuebernahme1();
-        GruenAufBlauInterpolation();
-        GruenAufRotInterpolation();
-    }, nextCell1, false, nextRow1);
-    timeTable->AddEintrag(1, "Gruen Kruemmungs-IP");
-    InitPointerBereich1();
-    WalkCells(rowStart1, [this] { GruenKrmMinAufBayermaske(); }, nextCell1, false, nextRow1);
-    timeTable->AddEintrag(2, "Gruen Richtungswichtung");
-    InitPointerBereich1();
-    WalkCells(rowStart1, [this] { EckenMittelungAufBayermaske(); }, nextCell1, false, nextRow1);
-    timeTable->AddEintrag(3, "Gruen Richtungsmittelung");
+    static const char* const kGreenSteps[] = {"Gruen Kruemmungs-IP", "Gruen Richtungswichtung",
+                                              "Gruen Richtungsmittelung"};
+    GreenPasses([this](int k) { timeTable->AddEintrag(k, kGreenSteps[k - 1]); });
 
     Fill(alternate[Green], 0xFFFF);
     for (iteration = 0; iteration < iterationCount; ++iteration) {

@@ -27,22 +27,10 @@ int BMFarbinterpolation030::GetParameter(int* ints, double* doubles)
 
 int BMFarbinterpolation030::KruemmungsInterpolation(uint16_t* p, int s)
 {
-    const int a = p[0], g1 = p[-s], g2 = p[s], c1 = p[-2 * s], c2 = p[2 * s], d = g1 + g2;
-    const float fa = static_cast<float>(a), f1 = static_cast<float>(g1), f2 = static_cast<float>(g2);
-    const float h1 = static_cast<float>(c1), h2 = static_cast<float>(c2), fd = static_cast<float>(d);
-    float numerator = 0.0f, denominator = 0.0f;
-    if (std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1)) {
-        denominator = h1 * h1 + 6 * fa * fa + h2 * h2 + 2 * fa * (h1 + h2);
-        numerator = 4 * fa * fd + 2 * f1 * h1 + 2 * f2 * h2;
-    } else {
-        denominator = 2 * (f1 * (fa + h1) + fa * fd + f2 * (fa + h2));
-        numerator = 4 * (f1 * f1 + f2 * f2) + fd * fd;
-    }
-    float e = 1.0f;
-    if (denominator != 0.0f)
-        e = numerator / denominator;
-    else if (a > 0)
-        e = fd / (2 * fa);
+    const int a = p[0], g1 = p[-s], g2 = p[s], c1 = p[-2 * s], c2 = p[2 * s];
+    const float fa = static_cast<float>(a);
+    const float e = CurvatureRatio<float, float>(fa, g1, g2, c1, c2, std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1),
+                                                 a > 0 ? static_cast<float>(g1 + g2) / (2 * fa) : 1.0f);
     lastResult = Saturate(Truncate(e * fa));
     return lastResult;
 }
