@@ -234,8 +234,8 @@ void Simulator::renderScene(const Camera& camera, std::uint64_t nowUs, std::span
     for (std::size_t c = 0; c < 3; ++c) {
         r.gain[c] = camera.channelGains[c] / 1000.0;
     }
-    r.seconds = double(nowUs - std::min(nowUs, camera.startUs)) / 1e6;
-    r.seed = (std::uint64_t{camera.desc.UnitId} << 32) | camera.frameNumber;
+    r.seconds = camera.stillScene ? 0.0 : double(nowUs - std::min(nowUs, camera.startUs)) / 1e6;
+    r.seed = (std::uint64_t{camera.desc.UnitId} << 32) | (camera.stillScene ? 0u : camera.frameNumber);
     std::vector<std::uint16_t> samples(simulation::SampleCount(r));
     simulation::RenderScene(r, samples);
     const std::size_t w = camera.width;
@@ -422,6 +422,14 @@ void Simulator::spoilNextFrame(std::uint8_t camera, int what)
     std::lock_guard lock(mutex_);
     if (camera < cameras_.size()) {
         cameras_[camera].spoil = what;
+    }
+}
+
+void Simulator::setStillScene(std::uint8_t camera, bool still)
+{
+    std::lock_guard lock(mutex_);
+    if (camera < cameras_.size()) {
+        cameras_[camera].stillScene = still;
     }
 }
 

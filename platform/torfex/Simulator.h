@@ -86,6 +86,7 @@ public:
     int badReleases() { return badReleases_.load(); }
     // The next frame of the camera comes without header (what 1) or without buffer (2).
     void spoilNextFrame(std::uint8_t camera, int what);
+    void setStillScene(std::uint8_t camera, bool still);
     void setFunctions(std::uint8_t camera, std::uint64_t mask);
     void setCapability(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size);
     void setAnswer(std::uint8_t camera, std::uint64_t id, const void* record, std::uint32_t size);
@@ -120,6 +121,7 @@ private:
         std::uint32_t stepX = 8;
         std::uint32_t stepY = 8;
         std::uint64_t startUs = 0;   // when the client initialised it: the scene drifts from then
+        bool stillScene = false;     // no drift, and the same noise in every frame
         std::vector<std::vector<std::uint8_t>> frames;  // made, not yet fetched
         std::uint32_t captureMode = TORFEX_CAPTURE_SEQUENCE;
         std::uint32_t captureCount = 1;

@@ -73,6 +73,9 @@ TORFEX_API int32_t torfexsim_LentCount(void);
 TORFEX_API int32_t torfexsim_BadReleases(void);
 // The camera's next frame comes without header (what 1) or, when lent, without buffer (2).
 TORFEX_API void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what);
+// Non-zero `still`: the camera's scene stands still from its next frame on, without drift and
+// with the same noise in every frame, so that frames of the same exposure and gain are the same.
+TORFEX_API void torfexsim_SetStillScene(uint8_t camera, int32_t still);
 
 // The functions of a camera (its list index): the 64-bit mask, and the capability record of
 // one function id (size 0: the default record again).

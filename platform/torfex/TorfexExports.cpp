@@ -450,6 +450,7 @@ int32_t torfexsim_LentCount(void) { return sim().lentCount(); }
 int32_t torfexsim_BadReleases(void) { return sim().badReleases(); }
 
 void torfexsim_SpoilNextFrame(uint8_t camera, int32_t what) { sim().spoilNextFrame(camera, what); }
+void torfexsim_SetStillScene(uint8_t camera, int32_t still) { sim().setStillScene(camera, still != 0); }
 void torfexsim_SetFunctions(uint8_t camera, uint64_t mask) { sim().setFunctions(camera, mask); }
 void torfexsim_SetCapability(uint8_t camera, uint64_t id, const void* record, uint32_t size)
 {

@@ -7,7 +7,9 @@
 #include "app/shell/AutoExposureControl.h"
 #include "app/shell/AutoExposureSingle.h"
 #include "app/util/Histogram.h"
+#include "platform/loader/SharedLibrary.h"
 #include "platform/simulation/SceneRenderer.h"
+#include "platform/torfex/TorfexControl.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
 #include <cmath>
@@ -34,9 +36,32 @@ protected:
 // An exposure at which the scene's brightest light is far beyond full scale.
 constexpr double kGoodExposureMs = vyk::simulation::kSaturationExposureMs * 0.75;
 
+// The simulated USB camera's scene stands still while it lives: every frame of an exposure
+// and gain is the same, whenever it is taken.
+class StillScene {
+public:
+    StillScene() { set(1); }
+    ~StillScene() { set(0); }
+    StillScene(const StillScene&) = delete;
+    StillScene& operator=(const StillScene&) = delete;
+
+private:
+    void set(int32_t still)
+    {
+        const auto torfex = vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libtorfex.so");
+        ASSERT_TRUE(torfex.isLoaded());
+        reinterpret_cast<decltype(&torfexsim_SetStillScene)>(torfex.symbol("torfexsim_SetStillScene"))(0, still);
+    }
+};
+
+// The single mode stops where the brightest samples just reach the allowed clipped share; a
+// drifting, freshly noisy scene would put the live frames after it on either side of that
+// share, so the scene stands still and the live frames at the exposure found are the last test
+// image again.
 TEST_F(AutoExposureRoadTest, TheSingleModeBringsASaturatedImageDown)
 {
     UseCamera(true);
+    const StillScene still;
     cmdProc->SetContinuousAutoExposure(false, true);
     cmdProc->SetExposure(8 * kGoodExposureMs, false);
     const unsigned shading = cmdProc->GetShadingFlags();
