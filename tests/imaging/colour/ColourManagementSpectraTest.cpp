@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "imaging/base/CI2Matrix.h"
@@ -49,6 +50,40 @@ TEST(ColourManagementSpectra, LookupsInterpolateByWholeNanometres)
         f.GetLichtquellenWert(lambda, &s);
         EXPECT_EQ(s, lambda <= 400 ? 5 : lambda == 405 ? 7 : 9) << lambda;
     }
+}
+
+TEST(ColourManagementSpectra, ProductsWithTheIlluminantAndTheirNormalisations)
+{
+    ZaleqFarbmanagementInterface1 f;
+    f.SetGwMax(1000);
+    FlatIlluminant(f, 2);
+    DVektor half;
+    half.Create(31, 0.5);
+    f.SetFilterSpektrum(&half, 400, 700, 10);
+    CIE_XYZVektor v(0);
+    ASSERT_EQ(f.GetXYZLichtquellenSpektrum(&v), 31);
+    double x = 0;
+    f.GetXYZSpektralwert(410, &x, nullptr, nullptr);
+    EXPECT_EQ(v[1].first, 2 * x);
+
+    const auto largest = [](FarbTripelVektor& t) {
+        double m = 0;
+        for (int k = 0; k < t.GetCount(); ++k)
+            m = std::max({m, t[k].first, t[k].second, t[k].third});
+        return m;
+    };
+    ASSERT_EQ(f.GetSensorLichtquellenSpektrum(&v, 1), 31);
+    EXPECT_DOUBLE_EQ(largest(v), 1000) << "one factor for all channels";
+    ASSERT_EQ(f.GetSensorFilterLichtquellenSpektrum(&v, 0), 31);
+    EXPECT_DOUBLE_EQ(largest(v), 1000);
+    double sums[3] = {0, 0, 0};
+    for (int k = 0; k < 31; ++k) {
+        sums[0] += v[k].first;
+        sums[1] += v[k].second;
+        sums[2] += v[k].third;
+    }
+    EXPECT_NEAR(sums[0], sums[1], 1e-9 * sums[1]) << "equal areas";
+    EXPECT_NEAR(sums[2], sums[1], 1e-9 * sums[1]);
 }
 
 TEST(ColourManagementSpectra, SimulatedChartTakesTheTypeOnlyFromKnownShapes)
