@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <immintrin.h>
 #include <vector>
 
 #include "imaging/base/CI2Matrix.h"
@@ -74,34 +75,92 @@ struct Plane {
         RecursiveFloatRow(p.Row(r), p.cols, previous.data(), corrected.data(), 1.0f - k, maximum);
 }
 
-// A saturated pixel from row 4 on is replaced by the corrected pixel two rows above (same
-// colour) plus that pixel's step from four rows above; rows 1-3 have no such pixels and run
-// without repair.
+// One row of the float recursion with repair of saturated pixels (rows from 4 on): a saturated
+// pixel whose value lies less than 8000 above the corrected pixel two rows above (same colour)
+// becomes that pixel plus its step from four rows above (the pixel alone for a step of 8000 or
+// more). Columns from first on.
+struct RepairRow {
+    uint16_t* row;
+    const uint16_t* two;
+    const uint16_t* four;
+    float* previous;
+    float* corrected;
+    float keep;
+    float back;
+    float maximum;
+};
+
+[[gnu::always_inline]] inline void RepairColumns(const RepairRow& q, std::size_t first, std::size_t cols)
+{
+    for (std::size_t x = first; x < cols; ++x) {
+        const float o = static_cast<float>(q.row[x]);
+        const float v = o - q.previous[x] + q.keep * q.corrected[x];
+        const float a = static_cast<float>(q.two[x]);
+        const float d = a - static_cast<float>(q.four[x]);
+        const bool repair = o >= q.maximum && v - a < kRepairLimit;
+        const float out = repair ? (d < kRepairLimit ? a + d : a) : v;
+        q.row[x] = Rounded(out, q.maximum);
+        q.previous[x] = repair ? q.back * q.corrected[x] + out + q.previous[x] : o;
+        q.corrected[x] = out;
+    }
+}
+
+// The same, eight columns at a time with the scalar steps' single-precision operations in their
+// order (the selections replace the branches), then the remaining columns.
+[[gnu::target("avx2")]] inline __m256 Samples8(const uint16_t* samples)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples))));
+}
+
+[[gnu::target("avx2")]] void RepairColumnsAvx2(const RepairRow& q, std::size_t cols)
+{
+    const __m256 keep = _mm256_set1_ps(q.keep);
+    const __m256 back = _mm256_set1_ps(q.back);
+    const __m256 maximum = _mm256_set1_ps(q.maximum);
+    const __m256 limit = _mm256_set1_ps(kRepairLimit);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 zero = _mm256_setzero_ps();
+    std::size_t x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        const __m256 o = Samples8(q.row + x);
+        const __m256 previous = _mm256_loadu_ps(q.previous + x);
+        const __m256 corrected = _mm256_loadu_ps(q.corrected + x);
+        const __m256 v = _mm256_add_ps(_mm256_sub_ps(o, previous), _mm256_mul_ps(keep, corrected));
+        const __m256 a = Samples8(q.two + x);
+        const __m256 d = _mm256_sub_ps(a, Samples8(q.four + x));
+        const __m256 repair = _mm256_and_ps(_mm256_cmp_ps(o, maximum, _CMP_GE_OQ),
+                                            _mm256_cmp_ps(_mm256_sub_ps(v, a), limit, _CMP_LT_OQ));
+        const __m256 repaired = _mm256_blendv_ps(a, _mm256_add_ps(a, d), _mm256_cmp_ps(d, limit, _CMP_LT_OQ));
+        const __m256 out = _mm256_blendv_ps(v, repaired, repair);
+        const __m256i rounded =
+            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(out, half), zero), maximum));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q.row + x),
+                         _mm_packus_epi32(_mm256_castsi256_si128(rounded), _mm256_extracti128_si256(rounded, 1)));
+        const __m256 carried = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(back, corrected), out), previous);
+        _mm256_storeu_ps(q.previous + x, _mm256_blendv_ps(o, carried, repair));
+        _mm256_storeu_ps(q.corrected + x, out);
+    }
+    RepairColumns(q, x, cols);
+}
+
+// Rows 1-3 have no corrected pixels two and four rows above and run without repair.
+template <bool Avx2>
 [[gnu::always_inline]] inline void RecursiveFloatSaturation(const Plane& p, float k, float maximum)
 {
     std::vector<float> corrected(p.Row(0), p.Row(0) + p.cols);
     std::vector<float> previous(corrected);
     const float keep = 1.0f - k;
-    const float back = k - 1.0f;
     for (std::size_t r = 1; r < p.rows; ++r) {
-        uint16_t* row = p.Row(r);
         if (r < 4) {
-            RecursiveFloatRow(row, p.cols, previous.data(), corrected.data(), keep, maximum);
+            RecursiveFloatRow(p.Row(r), p.cols, previous.data(), corrected.data(), keep, maximum);
             continue;
         }
-        const uint16_t* two = p.Row(r - 2);
-        const uint16_t* four = p.Row(r - 4);
-        for (std::size_t x = 0; x < p.cols; ++x) {
-            const float o = static_cast<float>(row[x]);
-            const float v = o - previous[x] + keep * corrected[x];
-            const float a = static_cast<float>(two[x]);
-            const float d = a - static_cast<float>(four[x]);
-            const bool repair = o >= maximum && v - a < kRepairLimit;
-            const float out = repair ? (d < kRepairLimit ? a + d : a) : v;
-            row[x] = Rounded(out, maximum);
-            previous[x] = repair ? back * corrected[x] + out + previous[x] : o;
-            corrected[x] = out;
-        }
+        const RepairRow q{p.Row(r), p.Row(r - 2), p.Row(r - 4), previous.data(), corrected.data(), keep, k - 1.0f,
+                          maximum};
+        if constexpr (Avx2)
+            RepairColumnsAvx2(q, p.cols);
+        else
+            RepairColumns(q, 0, p.cols);
     }
 }
 
@@ -125,14 +184,23 @@ struct Plane {
 }
 
 // The 64-bit column sums (16-bit samples over more than 65537 rows exceed 32 bits), each scaled
-// by factor and cut to an integer.
+// by factor and cut to an integer. Rows are added in 32 bits in blocks of 65536, which cannot
+// overflow, and the blocks in 64 bits.
 [[gnu::always_inline]] inline std::vector<int64_t> ScaledColumnSums(const Plane& p, double factor)
 {
+    constexpr std::size_t kBlockRows = 65536;
     std::vector<int64_t> sums(p.cols, 0);
-    for (std::size_t r = 0; r < p.rows; ++r) {
-        const uint16_t* row = p.Row(r);
+    std::vector<uint32_t> block(p.cols);
+    for (std::size_t first = 0; first < p.rows; first += kBlockRows) {
+        std::fill(block.begin(), block.end(), 0u);
+        const std::size_t last = std::min(p.rows, first + kBlockRows);
+        for (std::size_t r = first; r < last; ++r) {
+            const uint16_t* row = p.Row(r);
+            for (std::size_t x = 0; x < p.cols; ++x)
+                block[x] += row[x];
+        }
         for (std::size_t x = 0; x < p.cols; ++x)
-            sums[x] += row[x];
+            sums[x] += block[x];
     }
     // Held inside the 64-bit range, which no column of 16-bit samples leaves with a sane factor.
     constexpr double kLimit = 4.0e18;
@@ -173,6 +241,7 @@ struct Plane {
     }
 }
 
+template <bool Avx2>
 [[gnu::always_inline]] inline void Run(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
     if (plane.data == nullptr || plane.rows <= 0 || plane.cols <= 0 || k.a == 0.0)
@@ -189,7 +258,7 @@ struct Plane {
         RecursiveFloat(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
         return;
     case DesmearForm::RecursiveFloatSaturation:
-        RecursiveFloatSaturation(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
+        RecursiveFloatSaturation<Avx2>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
         return;
     case DesmearForm::RecursiveCounts: {
         const double t = (k.n - 1) * 0.5 * k.c + k.a;
@@ -219,12 +288,12 @@ struct Plane {
 
 void RunPlain(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
-    Run(form, k, plane);
+    Run<false>(form, k, plane);
 }
 
 [[gnu::target("avx2")]] void RunAvx2(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
-    Run(form, k, plane);
+    Run<true>(form, k, plane);
 }
 
 }  // namespace
