@@ -32,8 +32,6 @@ enum ResetFlag : unsigned {
 };
 
 constexpr int kShadingExtensionText = 982;
-constexpr int kLinearScale = 2057;
-constexpr int kLogarithmicScale = 2058;
 // The measurement calibrations, the one XML file of the shared folder that is the program's.
 constexpr const char* kMeasureCalibrationFile = "MeasureDef.xml";
 constexpr const char* kScannerCalibrationExtension = "scp";
