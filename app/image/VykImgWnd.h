@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 class CAlphaToolBar;
@@ -62,7 +63,7 @@ public:
     const std::vector<int>& Buttons() const { return buttons_; }
 
     void RecalcView(int width, int height, bool keepCentre) { view_.RecalcView(width, height, keepCentre); }
-    void SetViewOrigin(int x, int y);
+    void SetViewOrigin(int x, int y) override;
     void SetTruePixelSize() { view_.SetTruePixelSize(); }
     void DoStretch(bool on) { view_.DoStretch(on); }
     // The update pass: every command's enabled and checked state from the window's state.
@@ -86,7 +87,11 @@ public:
     void ApplyZoomRequest(int width, int height) override;
     int ComputeZoomCode() override { return view_.GetZoomCode(); }
     int ZoomCode() const override { return view_.zoomCode; }
-    WinPoint ViewOrigin() const override { return {view_.View().originX, view_.View().originY}; }
+    QPoint ViewOrigin() const override { return {view_.View().originX, view_.View().originY}; }
+    QSize ViewSize() const override { return {view_.View().srcW, view_.View().srcH}; }
+    QSize ImageSize() const override { return {view_.announcedWidth, view_.announcedHeight}; }
+    void SwapImageSize() override { std::swap(view_.announcedWidth, view_.announcedHeight); }
+    void SetRoiFromRelative(std::array<double, 4>& rect) override { view_.SetRoiFromRelative(rect); }
 
     // The command processor's balance side.
     BalancePick& WhiteBalancePick() override { return whitePick; }

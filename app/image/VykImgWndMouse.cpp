@@ -165,8 +165,8 @@ void VykImgWnd::ReleaseTool(WinPoint window)
         const std::array<double, 4> r = view_.GetRelativeCropRect();
         if (cmdProc_->IsLive())
             cmdProc_->StopLive(true);
-        QRectF relative(r[0], r[2], r[1] - r[0], r[3] - r[2]);
-        cmdProc_->ClampViewRect(relative);
+        const QRectF relative(r[0], r[2], r[1] - r[0], r[3] - r[2]);
+        cmdProc_->ClampViewRect(&relative);
         view_.Roi(2).SetFromImage(false, 8, 2);
         tools.Restore();
         cmdProc_->SetAutoExposureRoiMode(true);

@@ -119,14 +119,15 @@ void VykNaviWnd::OnLButtonUp()
     const double h = crop ? copy_.GetHeight() : announced.height();
     if (w * h > 0) {
         if (mode_ == kCropMode) {
-            QRectF relative(QPointF(r.left / w, r.top / h), QPointF(r.right / w, r.bottom / h));
+            const QRectF relative(QPointF(r.left / w, r.top / h), QPointF(r.right / w, r.bottom / h));
             if (cmdProc_->IsLive())
                 cmdProc_->StopLive(true);
-            cmdProc_->ClampViewRect(relative);
+            cmdProc_->ClampViewRect(&relative);
             if (cmdProc_->IsLiveStateChanged())
                 cmdProc_->StartLive(false);
         } else {
-            cmdProc_->SetViewRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)));
+            const QRectF picture(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+            cmdProc_->SetViewRect(&picture, true);
         }
     }
     if (restartLive_) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/image/SingleShotTimer.h"
+
 #include <QWidget>
 
 #include <array>
-
-class QTimer;
+#include <memory>
 
 // The focus indicator of the control panel: a vertical bar of the median of the last eleven
 // values with a peak marker that holds the highest recent value for five seconds.
@@ -17,10 +18,12 @@ public:
     void SetRange(int minimum, int maximum);
     void AddValue(int value);
     void Reset();
+    // The peak hold's timer in place of the window's own (tests step it by hand).
+    void SetHoldTimer(std::unique_ptr<SingleShotTimer> timer);
 
     double Current() const { return current_; }
     double Peak() const { return peak_; }
-    bool IsHolding() const;
+    bool IsHolding() const { return timer_->IsActive(); }
     // The last value added, as the history keeps it.
     int LastValue() const { return history_.back(); }
 
@@ -34,6 +37,6 @@ private:
     double peak_ = 0;
     int minimum_ = 0;
     int maximum_ = 100;
-    QTimer* timer_;
+    std::unique_ptr<SingleShotTimer> timer_;
     std::array<int, 11> history_{};
 };

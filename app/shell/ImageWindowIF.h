@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/util/WinRect.h"
+#include <QPoint>
+#include <QSize>
+
+#include <array>
 
 // What the command processor asks of the image window beyond the balance and auto-exposure
 // sides. The image window implements it; the command processor finds it behind the window's
@@ -26,6 +29,14 @@ public:
     // The zoom code of the current zoom (stored as the window's request too).
     virtual int ComputeZoomCode() = 0;
     virtual int ZoomCode() const = 0;
-    // The image pixel at the view's top-left.
-    virtual WinPoint ViewOrigin() const = 0;
+    // The image pixel at the view's top-left, and the visible size in image pixels.
+    virtual QPoint ViewOrigin() const = 0;
+    virtual QSize ViewSize() const = 0;
+    virtual void SetViewOrigin(int x, int y) = 0;
+    // The size of the image the window lays out (as last given to SetImageSize).
+    virtual QSize ImageSize() const = 0;
+    virtual void SwapImageSize() = 0;
+    // The crop region from fractions (left, right, top, bottom) of the image; `rect` takes the
+    // fractions it came to.
+    virtual void SetRoiFromRelative(std::array<double, 4>& rect) = 0;
 };

@@ -175,8 +175,8 @@ void VykCmdProc::Exit()
         if (!capturedImageShown_)
             window->ComputeZoomCode();
         preferences_.zoomCode = window->ZoomCode();
-        preferences_.viewPosX = window->ViewOrigin().x;
-        preferences_.viewPosY = window->ViewOrigin().y;
+        preferences_.viewPosX = window->ViewOrigin().x();
+        preferences_.viewPosY = window->ViewOrigin().y();
     }
 
     SaveProfileAtExit(twain);

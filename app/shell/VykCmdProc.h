@@ -455,8 +455,8 @@ public:
     int GetFluorMergeMethod() override;
     bool OpenLog() override;
     VykPreferences& GetPreferences() override;
-    bool ClampViewRect(QRectF& rect) override;
-    void SetViewRect(const QRectF& rect) override;
+    bool ClampViewRect(const QRectF* rect) override;
+    QRect SetViewRect(const QRectF* rect, bool updateNavigation) override;
     bool HasShadingData() override;
     bool IsResModeSized() override;
     void ClearNaviFlag() override;
@@ -506,6 +506,7 @@ public:
     MergeState& GetMergeState() override;
     CPropertyMeasure* GetMeasurePage() override;
     unsigned GetColorMode() override;
+    using VykCmdProcIF::GetColorMode;
     void SetColorMode(unsigned mode) override;
     bool HasActiveOverlay() override;
     bool IsRecordStarting() override;

@@ -333,8 +333,12 @@ public:
     virtual int GetFluorMergeMethod() = 0;
     virtual bool OpenLog() = 0;
     virtual VykPreferences& GetPreferences() = 0;
-    virtual bool ClampViewRect(QRectF& rect) = 0;
-    virtual void SetViewRect(const QRectF& rect) = 0;
+    // Keeps a relative crop rectangle (left, top, right, bottom as fractions; none: the stored
+    // one) at least 100 image pixels wide and high, applies and stores it; false without a size.
+    virtual bool ClampViewRect(const QRectF* rect) = 0;
+    // Moves the image window's view to the image rectangle (none: where it is) and answers the
+    // visible rectangle; the navigation frame follows when asked.
+    virtual QRect SetViewRect(const QRectF* rect, bool updateNavigation) = 0;
     virtual bool HasShadingData() = 0;
     virtual bool IsResModeSized() = 0;
     virtual void ClearNaviFlag() = 0;
@@ -386,6 +390,8 @@ public:
     virtual MergeState& GetMergeState() = 0;
     virtual CPropertyMeasure* GetMeasurePage() = 0;
     virtual unsigned GetColorMode() = 0;
+    // The mode word, and its orientation index 0 ... 7 in `index`.
+    unsigned GetColorMode(int& index);
     virtual void SetColorMode(unsigned mode) = 0;
     virtual bool HasActiveOverlay() = 0;
     virtual bool IsRecordStarting() = 0;

@@ -80,32 +80,4 @@ bool VykCmdProc::IsScanCalibCancelled()
     return {};
 } // reference and calibration workers
 void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {} // reference and calibration workers
-bool VykCmdProc::ClampViewRect(QRectF& /*rect*/)
-{
-    return {};
-} // view, text stamp, display
-void VykCmdProc::SetViewRect(const QRectF& /*rect*/) {} // view, text stamp, display
-void VykCmdProc::ClearNaviFlag() {} // view, text stamp, display
-QSize VykCmdProc::GetImageSize()
-{
-    return {};
-} // view, text stamp, display
-QPoint VykCmdProc::GetViewOrigin()
-{
-    return {};
-} // view, text stamp, display
-QSize VykCmdProc::GetViewSize()
-{
-    return {};
-} // view, text stamp, display
-void VykCmdProc::RedrawNavi() {}                         // view, text stamp, display
-void VykCmdProc::ScrollView(const QPoint& /*origin*/) {} // view, text stamp, display
-unsigned VykCmdProc::GetColorMode()
-{
-    return colorMode_.load();
-} // view, text stamp, display
-void VykCmdProc::SetColorMode(unsigned mode)
-{
-    colorMode_.store(mode);
-} // view, text stamp, display
 void VykCmdProc::RefreshNavigation() {} // detail, crop, navigation

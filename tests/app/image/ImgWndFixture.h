@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/image/BitmapResource.h"
 #include "app/image/VykImg.h"
+#include "app/image/VykImgWnd.h"
 #include "tests/app/shell/CmdProcFixture.h"
 
 #include <QApplication>
@@ -35,6 +37,15 @@ protected:
                 p[1] = static_cast<std::uint8_t>(y);
                 p[2] = 7;
             }
+    }
+
+    // An image window over this command processor with the program's bitmaps, 420 x 340.
+    void MakeWindow(std::unique_ptr<VykImgWnd>& window)
+    {
+        InstallProgramBitmapLookup();
+        window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
+        ASSERT_TRUE(window->Create());
+        window->resize(420, 340);
     }
 
     static inline std::unique_ptr<QApplication> app;

@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ImgWndFixture::SetUp();
-        InstallProgramBitmapLookup();
-        window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
-        ASSERT_TRUE(window->Create());
-        window->resize(420, 340);
+        MakeWindow(window);
         window->show();
     }
     void TearDown() override
@@ -257,9 +254,7 @@ protected:
             return made;
         });
         ASSERT_TRUE(cmdProc->Init());
-        InstallProgramBitmapLookup();
-        window = std::make_unique<VykImgWnd>(nullptr, cmdProc.get());
-        ASSERT_TRUE(window->Create());
+        MakeWindow(window);
         SetPromptHandler([this](const PromptRequest& request) {
             prompts.push_back(request.text);
             return answer;
