@@ -357,10 +357,17 @@ void VykImgWnd::EndUsedPicks()
 {
     if (dragging_)
         return;
-    if (whitePick.state == 2)
-        OnWhiteBalance();
-    if (blackPick.state == 2)
-        OnBlackAdjust();
+    // A pick whose tool another command took meanwhile only goes back to idle.
+    if (whitePick.state == 2) {
+        if (tools.tool == ImgWndTools::kWhitePick)
+            OnWhiteBalance();
+        whitePick.state = 0;
+    }
+    if (blackPick.state == 2) {
+        if (tools.tool == ImgWndTools::kBlackPick)
+            OnBlackAdjust();
+        blackPick.state = 0;
+    }
     UpdateToolBar();
 }
 
@@ -527,15 +534,7 @@ void VykImgWnd::UpdateImage()
 
 void VykImgWnd::ApplyZoomRequest(int width, int height)
 {
-    const int request = view_.zoomCode;
-    if (request == -1)
-        view_.DoStretch(true);
-    else if (request == 1)
-        view_.SetTruePixelSize();
-    else if (request > 100)
-        view_.ZoomOut(request - 100);
-    else if (request >= 2)
-        view_.ZoomIn(request);
-    view_.zoomCode = 0;
+    if (view_.zoomCode != 0)
+        view_.ApplyZoomCode(view_.zoomCode, cmdProc_ && cmdProc_->GetPreferences().stretchZoom);
     SetImageSize(width, height);
 }
