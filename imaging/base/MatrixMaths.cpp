@@ -35,16 +35,22 @@ bool BlockInside(int rows, int cols, int row, int col, int blockRows, int blockC
            blockRows >= 0 && blockCols >= 0;
 }
 
-// product = a × b for dimensions already checked; summed over k from 0.
+// product = a × b for dimensions already checked; each element summed over k from 0. The rows
+// of b are walked in k order so that the inner loop runs along them and the elements of a
+// product row accumulate side by side, each in the same order as a sum of its own.
 DMatrix Product(const DMatrix& a, const DMatrix& b)
 {
     DMatrix product(a.rows, b.cols);
+    const int n = b.cols;
     for (int r = 0; r < a.rows; ++r) {
-        for (int c = 0; c < b.cols; ++c) {
-            double sum = 0.0;
-            for (int k = 0; k < a.cols; ++k)
-                sum += At(a, r, k) * At(b, k, c);
-            At(product, r, c) = sum;
+        double* __restrict out = product.data + int64_t{r} * n;
+        for (int c = 0; c < n; ++c)
+            out[c] = 0.0;
+        for (int k = 0; k < a.cols; ++k) {
+            const double factor = At(a, r, k);
+            const double* __restrict row = b.data + int64_t{k} * n;
+            for (int c = 0; c < n; ++c)
+                out[c] += factor * row[c];
         }
     }
     return product;

@@ -464,19 +464,22 @@ int ZaleqFarbmanagementInterface1::SchaetzeSensorSpektrum()
         for (int c = 0; c < 3; ++c) {
             DMatrix normal(columns, columns);
             DVektor right(columns);
-            for (int i = 0; i < columns; ++i) {
-                for (int j = 0; j < columns; ++j) {
-                    double sum = 0;
-                    for (int u = 0; u < U; ++u)
-                        sum += A[c].data[static_cast<long>(u) * columns + i] *
-                               A[c].data[static_cast<long>(u) * columns + j];
-                    normal.data[i * columns + j] = sum - (i == j ? kEstimateRidge : 0);
+            std::fill_n(normal.data, static_cast<long>(columns) * columns, 0.0);
+            std::fill_n(right.data, columns, 0.0);
+            // Patch by patch, so that the inner loop runs along a row of A; every sum still takes
+            // its terms in patch order.
+            for (int u = 0; u < U; ++u) {
+                const double* row = A[c].data + static_cast<long>(u) * columns;
+                for (int i = 0; i < columns; ++i) {
+                    double* __restrict sums = normal.data + static_cast<long>(i) * columns;
+                    const double a = row[i];
+                    for (int j = 0; j < columns; ++j)
+                        sums[j] += a * row[j];
+                    right.data[i] += a * y[c].data[u];
                 }
-                double sum = 0;
-                for (int u = 0; u < U; ++u)
-                    sum += A[c].data[static_cast<long>(u) * columns + i] * y[c].data[u];
-                right.data[i] = sum;
             }
+            for (int i = 0; i < columns; ++i)
+                normal.data[static_cast<long>(i) * columns + i] -= kEstimateRidge;
             x[c].Create(columns);
             // An inverse that misses its tolerance would hand on sensitivities that solve nothing.
             if (!SolveChecked(normal, right, kEstimateTolerance, x[c]))

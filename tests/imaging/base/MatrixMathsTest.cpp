@@ -126,6 +126,30 @@ TEST(MatrixMaths, NormsAndProducts)
     EXPECT_EQ(identity.data[5], 0.0);
 }
 
+// Every element of a product is the sum of its terms in k order, bit for bit, also where terms
+// cancel and the sum would change with any other order.
+TEST(MatrixMaths, ProductsSumEachElementInOrder)
+{
+    DMatrix a(7, 13), b(13, 5), c(7, 5);
+    unsigned state = 7;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (static_cast<double>(state >> 8) - 8388608.0) * std::ldexp(1.0, static_cast<int>(state % 40) - 20);
+    };
+    for (int i = 0; i < 7 * 13; ++i)
+        a.data[i] = next();
+    for (int i = 0; i < 13 * 5; ++i)
+        b.data[i] = next();
+    ASSERT_EQ(MatrixMultiplikation(a, b, c), 1);
+    for (int r = 0; r < 7; ++r)
+        for (int col = 0; col < 5; ++col) {
+            double sum = 0.0;
+            for (int k = 0; k < 13; ++k)
+                sum += a.data[r * 13 + k] * b.data[k * 5 + col];
+            EXPECT_EQ(std::memcmp(&c.data[r * 5 + col], &sum, sizeof sum), 0) << r << " " << col;
+        }
+}
+
 TEST(MatrixMaths, BlocksRowsAndColumns)
 {
     DMatrix big = MatrixOf(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
