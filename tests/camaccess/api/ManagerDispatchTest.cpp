@@ -19,7 +19,7 @@ TEST_F(ManagerDispatch, NullDataOfTheManagersCommands)
         EXPECT_EQ(LUMX_Dispatch(0, 0, command, nullptr), 2) << command;
     }
     EXPECT_EQ(LUMX_Dispatch(0, 0, 13, nullptr), 0);
-    EXPECT_EQ(LUMX_Dispatch(0, 0, 3, nullptr), 1);
+    EXPECT_EQ(LUMX_Dispatch(0, 0, 3, nullptr), 0) << "every list command answers 0; without a record it does nothing";
     EXPECT_EQ(LUMX_Dispatch(0, 0, 18, nullptr), 1);
     EXPECT_EQ(LUMX_Dispatch(0, 0, 50, nullptr), 9) << "other commands need a camera object";
 }
