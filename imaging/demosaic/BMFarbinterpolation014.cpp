@@ -45,6 +45,12 @@ int BMFarbinterpolation014::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
         PikKorrektur(mosaicCell, targetCell[1].tl);
         PikKorrektur(mosaicCell + mosaicColsPlus1, targetCell[1].br);
     }, [this] { UpdatePointerBayerzelle2(); }, false, [this] { UpdatePointerZeilenende2(); });
+    ColourPass();
+    return EndRun();
+}
+
+void BMFarbinterpolation014::ColourPass()
+{
     InitPointerBereich4();
     WalkCells([this] { UpdatePointerUndWerteZeilenanfang4(); }, [this] {
         BayermaskenFarbuebernahme4();
@@ -55,7 +61,6 @@ int BMFarbinterpolation014::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
         BlauAufDunkelgruenInterpolation();
         BlauAufRotInterpolation();
     }, [this] { UpdatePointerBayerzelle4(); }, false, [this] { UpdatePointerZeilenende4(); });
-    return EndRun();
 }
 
 int BMFarbinterpolation014::ParameterInitUndCheck()

@@ -109,6 +109,8 @@ protected:
         WalkCells(rowStart, [this] { EckenMittelungAufBayermaske(); }, nextCell, false, nextRow);
         after(3);
     }
+    // Pass 5: red and blue by colour correlation against the finished green.
+    void ColourPass();
     // The colour ratio e of the curvature estimate at a with the neighbours g1, g2 (one step) and
     // c1, c2 (two steps), from sums of Sum divided in Real; fallback is e for a zero denominator.
     template <class Sum, class Real>

@@ -49,16 +49,7 @@ int BMFarbinterpolation026::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
         timeTable->AddEintrag(4 + iteration, "Gruen Pik-Iteration");
     }
 
-    InitPointerBereich4();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang4(); }, [this] {
-        BayermaskenFarbuebernahme4();
-        RotAufHellgruenInterpolation();
-        RotAufDunkelgruenInterpolation();
-        RotAufBlauInterpolation();
-        BlauAufHellgruenInterpolation();
-        BlauAufDunkelgruenInterpolation();
-        BlauAufRotInterpolation();
-    }, [this] { UpdatePointerBayerzelle4(); }, false, [this] { UpdatePointerZeilenende4(); });
+    ColourPass();
     timeTable->AddEintrag(6, "Rot-Blau Initialisierung");
 
     Fill(alternate[Red], 0x0101);

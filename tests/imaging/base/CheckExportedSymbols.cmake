@@ -152,7 +152,9 @@ set(MUST_EXPORT
   "BMBinning::SetRowDefect(SpaltenDefektVektor*)"
   "typeinfo for BMBinning"
   "typeinfo for FarbGlaettung002"
-  "FarbGlaettung001::PikDetektion(unsigned short*, int)")
+  "FarbGlaettung001::PikDetektion(unsigned short*, int)"
+  "typeinfo for BMFarbinterpolation026"
+  "typeinfo for BMFarbinterpolation033")
 set(MUST_HIDE
   "gravimund::spektrum::MinMax"
   "gravimund::MallocBlock(int, int, unsigned long)"
