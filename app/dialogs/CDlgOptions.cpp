@@ -51,7 +51,9 @@ CDlgOptions::CDlgOptions(VykCmdProcIF* cmdProc, QWidget* parent) : QDialog(paren
     languages_ = new QComboBox(this);
     languages_->setObjectName("2109");
     layout->addWidget(languages_);
-    auto* tabGroup = new QGroupBox("Tab selection \n(Active after restart)", this);
+    // A group title shows one line only: the two-line title is a label above the group.
+    layout->addWidget(new QLabel("Tab selection \n(Active after restart)", this));
+    auto* tabGroup = new QGroupBox(this);
     auto* tabLayout = new QVBoxLayout(tabGroup);
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         tabs_[i] = new QCheckBox(kTabs[i].text, tabGroup);

@@ -24,13 +24,6 @@ void CPropertyFluorescence::BuildControls(QWidget* window)
     AddFocusEdits(window, editHasFocus, "fluorescenceEdit");
 }
 
-CPropertyTimeLapse::CPropertyTimeLapse() : StandInPage(7) {}
-
-void CPropertyTimeLapse::UpdateControls()
-{
-    RecordStandIn("CPropertyTimeLapse::UpdateControls");
-}
-
 CPropertyDeptaris::CPropertyDeptaris() : StandInPage(8) {}
 
 void CPropertyDeptaris::AskSaveSession()

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/CDlgScanCalib.h"
 #include "app/pages/CPropertyCapture.h"
+#include "app/pages/CPropertyTimeLapse.h"
 #include "app/pages/StandInPage.h"
 
 #include <string>
@@ -31,12 +32,6 @@ public:
 
 protected:
     void BuildControls(QWidget* window) override;
-};
-
-class CPropertyTimeLapse : public StandInPage {
-public:
-    CPropertyTimeLapse();
-    void UpdateControls();
 };
 
 // The focus-stacking page with its session state (above 0 while a session runs).

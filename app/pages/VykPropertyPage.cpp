@@ -21,6 +21,20 @@ QFont TemplateFont(const PageTemplate& pageTemplate)
     return font;
 }
 
+// The page's window: what its controls send to their parent (an edit's validated change)
+// reaches the page.
+class PageWindow : public VykMsgReceiver<QWidget> {
+public:
+    PageWindow(VykPropertyPage& page, QWidget* parent) : VykMsgReceiver<QWidget>(parent), page_(page) {}
+    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override
+    {
+        return page_.OnAppMessage(msg, wParam, lParam);
+    }
+
+private:
+    VykPropertyPage& page_;
+};
+
 } // namespace
 
 VykPropertyPage::VykPropertyPage(int pageId) : template_(*PageTemplateOf(pageId)), pageId_(pageId)
@@ -41,7 +55,7 @@ void VykPropertyPage::Create(QWidget* parent)
     if (parent) {
         const QFont font = TemplateFont(template_);
         units_ = DialogUnitsOf(font);
-        window_ = new QWidget(parent);
+        window_ = new PageWindow(*this, parent);
         window_->setObjectName(QString("page%1").arg(template_.id));
         window_->setFont(font);
         window_->resize(units_.X(template_.width), units_.Y(template_.height));

@@ -263,7 +263,12 @@ intptr_t VykFrame::SendToCaptureDialog(unsigned msg, intptr_t wParam, intptr_t l
 
 void VykFrame::DestroyTimeLapseDialog()
 {
-    delete timeLapseDialog_.data();
+    // The recording may end from inside the window's own Cancel.
+    if (timeLapseDialog_) {
+        timeLapseDialog_->hide();
+        timeLapseDialog_->deleteLater();
+        timeLapseDialog_ = nullptr;
+    }
 }
 
 void VykFrame::StartTimer(int id, int periodMs)
@@ -365,7 +370,7 @@ int VykFrame::CloseCaptureDialog()
 void VykFrame::CreateTimeLapseDialog()
 {
     delete timeLapseDialog_.data();
-    timeLapseDialog_ = new CDlgTimeLapse(this);
+    timeLapseDialog_ = new CDlgTimeLapse(cmdProc_, this);
     timeLapseDialog_->adjustSize();
     timeLapseDialog_->move(geometry().center() - timeLapseDialog_->rect().center());
     timeLapseDialog_->show();

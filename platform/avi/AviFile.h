@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vyk::platform {
@@ -40,17 +41,35 @@ public:
     // Writes the index and the final header fields; false when any write failed.
     bool close();
 
+    // The places in the header of the fields that close fills in, and the header's size.
+    struct HeaderLayout {
+        long riffSize = 0;
+        long totalFrames = 0;
+        long mainBufferSize = 0;
+        long streamLength = 0;
+        long streamBufferSize = 0;
+        long moviSize = 0;
+        long moviFourcc = 0;
+        long size = 0;
+    };
+
 private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const;
+    };
+    using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
     struct IndexEntry {
         std::uint32_t flags;
         std::uint32_t offset;
         std::uint32_t size;
     };
-    explicit AviFile(std::FILE* file) : file_(file) {}
+    explicit AviFile(FileHandle file) : file_(std::move(file)) {}
     bool writeChunk(std::span<const std::uint8_t> bytes, std::uint32_t flags);
     bool patch(long offset, std::uint32_t value);
 
-    std::FILE* file_;
+    FileHandle file_;
+    HeaderLayout layout_;
     bool failed_ = false;
     bool streamCreated_ = false;
     AviStreamInfo info_;

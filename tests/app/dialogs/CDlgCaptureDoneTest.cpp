@@ -2,38 +2,29 @@
 // remembered choice, Esc stores nothing.
 #include "app/dialogs/CDlgCaptureDone.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/dialogs/DialogFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-class CDlgCaptureDoneTest : public ::testing::Test {
+class CDlgCaptureDoneTest : public DialogFixture {
 protected:
     void SetUp() override
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
+        DialogFixture::SetUp();
         cmdProc = std::make_unique<ScriptedCmdProc>();
         cmdProc->SetCaptureDoneChoice(7);
     }
     // Runs the dialog; `act` works on it while it is shown and closes it.
-    int run(CDlgCaptureDone& dialog, const std::function<void()>& act)
-    {
-        QTimer::singleShot(0, &dialog, act);
-        return dialog.DoModal();
-    }
 
-    vyk::test::TempFolder temp;
     std::unique_ptr<ScriptedCmdProc> cmdProc;
 };
 

@@ -3,13 +3,12 @@
 #include "app/dialogs/CDlgCapture.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/dialogs/DialogFixture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +31,11 @@ public:
     CDlgCapture* dialog = nullptr;
 };
 
-class CDlgCaptureTest : public ::testing::Test {
+class CDlgCaptureTest : public DialogFixture {
 protected:
     void SetUp() override
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
+        DialogFixture::SetUp();
         cmdProc = std::make_unique<AbortingCmdProc>();
         cmdProc->dialog = &dialog;
     }
@@ -44,7 +43,6 @@ protected:
     QProgressBar* bar() const { return dialog.Window()->findChild<QProgressBar*>("2117"); }
     QString shown() const { return dialog.Window()->findChild<QLabel*>("4049")->text(); }
 
-    vyk::test::TempFolder temp;
     std::unique_ptr<AbortingCmdProc> cmdProc;
     CDlgCapture dialog;
 };

@@ -2,17 +2,14 @@
 // of boxes that can be cleared, and the states in which nothing may change.
 #include "app/dialogs/CDlgMirrotate.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/dialogs/DialogFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QSettings>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -30,21 +27,14 @@ public:
     bool capture = false;
 };
 
-class CDlgMirrotateTest : public ::testing::Test {
+class CDlgMirrotateTest : public DialogFixture {
 protected:
     void SetUp() override
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
+        DialogFixture::SetUp();
         cmdProc = std::make_unique<MirrotateCmdProc>();
     }
-    int run(CDlgMirrotate& dialog, const std::function<void()>& act)
-    {
-        QTimer::singleShot(0, &dialog, act);
-        return dialog.DoModal();
-    }
-    static QCheckBox* box(CDlgMirrotate& dialog, int id) { return dialog.findChild<QCheckBox*>(QString::number(id)); }
 
-    vyk::test::TempFolder temp;
     std::unique_ptr<MirrotateCmdProc> cmdProc;
 };
 
@@ -68,16 +58,16 @@ TEST_F(CDlgMirrotateTest, BothMirrorBitsShowHorizontalOnlyAndClickingATickedBoxC
     cmdProc->live = true;
     CDlgMirrotate dialog(cmdProc.get(), nullptr);
     const int result = run(dialog, [&] {
-        EXPECT_TRUE(box(dialog, 4059)->isChecked());
-        EXPECT_FALSE(box(dialog, 4066)->isChecked());
+        EXPECT_TRUE(item<QCheckBox>(dialog, 4059)->isChecked());
+        EXPECT_FALSE(item<QCheckBox>(dialog, 4066)->isChecked());
         EXPECT_EQ(dialog.findChild<QLabel*>("2285")->text(), "");
-        QTest::mouseClick(box(dialog, 4024), Qt::LeftButton);
-        QTest::mouseClick(box(dialog, 4025), Qt::LeftButton);
-        EXPECT_FALSE(box(dialog, 4024)->isChecked()) << "one rotation at a time";
-        QTest::mouseClick(box(dialog, 4025), Qt::LeftButton);
-        EXPECT_FALSE(box(dialog, 4025)->isChecked());
-        QTest::mouseClick(box(dialog, 4066), Qt::LeftButton);
-        EXPECT_FALSE(box(dialog, 4059)->isChecked());
+        QTest::mouseClick(item<QCheckBox>(dialog, 4024), Qt::LeftButton);
+        QTest::mouseClick(item<QCheckBox>(dialog, 4025), Qt::LeftButton);
+        EXPECT_FALSE(item<QCheckBox>(dialog, 4024)->isChecked()) << "one rotation at a time";
+        QTest::mouseClick(item<QCheckBox>(dialog, 4025), Qt::LeftButton);
+        EXPECT_FALSE(item<QCheckBox>(dialog, 4025)->isChecked());
+        QTest::mouseClick(item<QCheckBox>(dialog, 4066), Qt::LeftButton);
+        EXPECT_FALSE(item<QCheckBox>(dialog, 4059)->isChecked());
         dialog.accept();
     });
     EXPECT_EQ(result, QDialog::Accepted);
@@ -106,7 +96,7 @@ TEST_F(CDlgMirrotateTest, CropFocusAndCaptureDisableTheBoxesWithTheirText)
         run(dialog, [&] {
             EXPECT_EQ(dialog.findChild<QLabel*>("2285")->text(), c.text);
             for (int id : {4059, 4066, 4024, 4025, 4026})
-                EXPECT_EQ(box(dialog, id)->isEnabled(), allowed) << id;
+                EXPECT_EQ(item<QCheckBox>(dialog, id)->isEnabled(), allowed) << id;
             dialog.accept();
         });
         EXPECT_EQ(dialog.allowed, allowed);

@@ -4,17 +4,14 @@
 #include "app/shell/RcModule.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/dialogs/DialogFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSettings>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -46,26 +43,16 @@ public:
     bool focus = false;
 };
 
-class CDlgOptionsTest : public ::testing::Test {
+class CDlgOptionsTest : public DialogFixture {
 protected:
     void SetUp() override
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
+        DialogFixture::SetUp();
         cmdProc = std::make_unique<OptionsCmdProc>();
         cmdProc->SetOptionalTabs(0x05, true);
         cmdProc->GetOptionalTabs(true);
     }
-    int run(CDlgOptions& dialog, const std::function<void()>& act)
-    {
-        QTimer::singleShot(0, &dialog, act);
-        return dialog.DoModal();
-    }
-    template <class Control> static Control* item(CDlgOptions& dialog, int id)
-    {
-        return dialog.findChild<Control*>(QString::number(id));
-    }
 
-    vyk::test::TempFolder temp;
     std::unique_ptr<OptionsCmdProc> cmdProc;
 };
 

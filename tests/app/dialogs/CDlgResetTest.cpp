@@ -3,17 +3,14 @@
 #include "app/dialogs/CDlgReset.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/dialogs/DialogFixture.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -23,11 +20,11 @@ public:
     void ResetSettings(unsigned flags) override { calls.push_back("ResetSettings(" + std::to_string(flags) + ")"); }
 };
 
-class CDlgResetTest : public ::testing::Test {
+class CDlgResetTest : public DialogFixture {
 protected:
     void SetUp() override
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
+        DialogFixture::SetUp();
         cmdProc = std::make_unique<ResetCmdProc>();
         SetPromptHandler([this](const PromptRequest& request) {
             prompts.push_back(request.text);
@@ -35,17 +32,7 @@ protected:
         });
     }
     void TearDown() override { SetPromptHandler({}); }
-    int run(CDlgReset& dialog, const std::function<void()>& act)
-    {
-        QTimer::singleShot(0, &dialog, act);
-        return dialog.DoModal();
-    }
-    template <class Control> static Control* item(CDlgReset& dialog, int id)
-    {
-        return dialog.findChild<Control*>(QString::number(id));
-    }
 
-    vyk::test::TempFolder temp;
     std::unique_ptr<ResetCmdProc> cmdProc;
     std::vector<std::string> prompts;
     PromptAnswer answer = kPromptYes;

@@ -53,10 +53,7 @@ protected:
     void SetUp() override
     {
         PagePresenterFixture::SetUp();
-        camCtrl.reset();
-        cmdProc = std::make_unique<CaptureCmdProc>();
-        camCtrl = std::make_unique<PageCamCtrl>(cmdProc.get());
-        cmdProc->camCtrl = camCtrl.get();
+        UseCmdProc<CaptureCmdProc>();
         shots = (temp / "shots").string();
         fs::create_directories(shots);
         ASSERT_TRUE(cmd().VykCmdProc::SetCaptureFolder(shots, false));

@@ -19,6 +19,8 @@ public:
     int GetModelRows() override { return maximumGain; }
     int GetModelTimeLimit() override { return timeLimit; }
     double GetModelFactor(int) override { return minimum; }
+    // Negative: no active camera.
+    double GetExposureTime(bool) override { return exposureTime; }
 
     int camType = 0;
     bool usb = false;
@@ -26,6 +28,7 @@ public:
     int maximumGain = 20;
     int timeLimit = 100000;
     double minimum = 0.1;
+    double exposureTime = -1;
 };
 
 // The real command processor with the operations the pages call that are still standing in

@@ -39,6 +39,14 @@ protected:
         camCtrl.reset();
         cmdProc.reset();
     }
+    // Replaces the command processor by one with more of its operations scripted.
+    template <class CmdProc> void UseCmdProc()
+    {
+        camCtrl.reset();
+        cmdProc = std::make_unique<CmdProc>();
+        camCtrl = std::make_unique<PageCamCtrl>(cmdProc.get());
+        cmdProc->camCtrl = camCtrl.get();
+    }
     bool called(const std::string& call) const
     {
         return std::find(cmdProc->calls.begin(), cmdProc->calls.end(), call) != cmdProc->calls.end();

@@ -1,8 +1,9 @@
-// The Exposure, Color and Settings pages on Qt Widgets, offscreen, over the command processor:
+// The Exposure, Color, Settings and Timelapse pages on Qt Widgets, offscreen, over the command processor:
 // their controls hand notifications to the presenters and show what they answer.
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/C42EditDbl.h"
+#include "app/util/C42EditInt.h"
 #include "tests/app/pages/PagePresenterFixture.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -122,6 +124,27 @@ TEST_F(PageWindowsTest, SettingsPageAppliesATypedNameWhenItsFieldLosesTheFocusOr
     VykMsgHub::Send(VykMsgTarget(&page), WM_APPLY_EDIT, 0, 0);
     EXPECT_EQ(cmdProc->project, "probe");
     EXPECT_EQ(name->itemText(0), "probe");
+}
+
+TEST_F(PageWindowsTest, TimelapsePageTakesAValidatedFieldAndStartsWithItsFlagWord)
+{
+    cmdProc->GetPreferences().timeLapse = {10, 1000, 10000, 5000, 1000, 1, 0x200, 0};
+    cmdProc->SetOptionalTabs(0x04, true);
+    makeSheet();
+    sheet->TabControl()->setCurrentIndex(sheet->TabOfPage(7));
+    CPropertyTimeLapse& page = sheet->timeLapsePage;
+    ASSERT_NE(page.Window(), nullptr);
+    auto* seconds = page.Item<C42EditInt>(2240);
+    EXPECT_EQ(seconds->text(), "10") << "total time 10000 ms";
+    seconds->setText("30");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(seconds, &out);
+    EXPECT_EQ(cmdProc->GetPreferences().timeLapse[4], 3000) << "the count is fixed: the interval follows";
+    EXPECT_EQ(page.Item<C42EditInt>(2237)->text(), "03");
+    cmdProc->calls.clear();
+    page.Item<QPushButton>(2231)->click();
+    EXPECT_EQ(cmdProc->recordMode, 0x201u);
+    EXPECT_TRUE(called("StartRecord"));
 }
 
 } // namespace

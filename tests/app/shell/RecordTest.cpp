@@ -141,12 +141,14 @@ TEST_F(RecordTest, AFailedVideoFrameStopsTheLiveRateRecording)
 {
     cmdProc->GetPreferences().timeLapse[0] = 10;
     cmdProc->SetSaveFormatIndex(1);
-    cmdProc->GetAviWriter().failFrameAt = 3;
+    // A frame of another size than the first cannot go into the video.
+    VykImg other;
+    ASSERT_TRUE(other.Create(12, 6, VykImg::kColour8 | VykImg::kDib24));
     cmdProc->SetRecordMode(0x2 | 0x100);
     ASSERT_TRUE(cmdProc->StartRecord()) << logText();
     EXPECT_TRUE(cmdProc->UpdateRecordLive(&image));
     EXPECT_TRUE(cmdProc->UpdateRecordLive(&image));
-    EXPECT_FALSE(cmdProc->UpdateRecordLive(&image));
+    EXPECT_FALSE(cmdProc->UpdateRecordLive(&other));
     EXPECT_EQ(cmdProc->GetRecordImageCount(), 2);
     EXPECT_FALSE(cmdProc->IsRecordRunning());
     EXPECT_FALSE(cmdProc->GetAviWriter().IsOpen());
