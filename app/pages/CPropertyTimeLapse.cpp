@@ -64,14 +64,15 @@ void CPropertyTimeLapse::BuildControls(QWidget* window)
 {
     AddItem<QPushButton>(kDelayStart, QRect(7, 4, 55, 14))->setText("Delay");
     AddItem<QPushButton>(kImmediateStart, QRect(66, 4, 55, 14))->setText("Immediately");
-    AddItem<QLabel>(0, QRect(7, 24, 50, 8))->setText("Start delay:");
+    AddItem<QLabel>(0, QRect(7, 24, 44, 8))->setText("Start delay:");
     const auto addTimeEdits = [this](const int* ids, int parts, int top, const int* units) {
-        for (int part = 0; part < parts; ++part) {
-            auto* edit = AddItem<C42EditInt>(ids[part], QRect(50 + part * 27, top, 20, 12));
+        for (int part = 0, left = 52; part < parts; ++part) {
+            auto* edit = AddItem<C42EditInt>(ids[part], QRect(left, top, 16, 12));
             edit->SetDigits(kPartDigits[part]);
             edit->SetRange(0, kPartMaximum[part]);
-            auto* unit = AddItem<QLabel>(units ? units[part] : 0, QRect(71 + part * 27, top + 2, 10, 8));
-            unit->setText(kUnits[part]);
+            const int unitWidth = part % 2 ? 12 : 7;
+            AddItem<QLabel>(units ? units[part] : 0, QRect(left + 17, top + 2, unitWidth, 8))->setText(kUnits[part]);
+            left += 18 + unitWidth;
         }
     };
     addTimeEdits(kDelay, 3, 22, nullptr);
@@ -83,17 +84,17 @@ void CPropertyTimeLapse::BuildControls(QWidget* window)
     speed->addButton(Item<QRadioButton>(kFixedInterval));
     speed->addButton(Item<QRadioButton>(kFastest));
 
-    AddItem<QLabel>(0, QRect(150, 77, 25, 8))->setText("fixed");
+    AddItem<QLabel>(0, QRect(155, 77, 20, 8))->setText("fixed");
     AddItem<QLabel>(kCountLabel, QRect(7, 88, 60, 8))->setText("Total image count");
     auto* count = AddItem<C42EditInt>(kCount, QRect(70, 86, 60, 12));
     count->SetRange(1, kCountMaximum);
-    AddItem<QLabel>(kTotalLabel, QRect(7, 104, 40, 8))->setText("Total time:");
+    AddItem<QLabel>(kTotalLabel, QRect(7, 104, 44, 8))->setText("Total time:");
     addTimeEdits(kTotal, 4, 102, kTotalUnits);
-    AddItem<QLabel>(kIntervalLabel, QRect(7, 120, 40, 8))->setText("Interval:");
+    AddItem<QLabel>(kIntervalLabel, QRect(7, 120, 44, 8))->setText("Interval:");
     addTimeEdits(kInterval, 4, 118, kIntervalUnits);
     auto* fixed = new QButtonGroup(window);
     for (int i = 0; i < 3; ++i)
-        fixed->addButton(AddItem<QRadioButton>(kFixed[i], QRect(158, 87 + i * 16, 12, 10)));
+        fixed->addButton(AddItem<QRadioButton>(kFixed[i], QRect(163, 87 + i * 16, 10, 10)));
     AddItem<QLabel>(0, QRect(7, 138, 60, 8))->setText("Max. image count");
     auto* maxCount = AddItem<C42EditInt>(kMaxCount, QRect(70, 136, 60, 12));
     maxCount->SetRange(1, kCountMaximum);
