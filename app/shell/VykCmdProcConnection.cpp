@@ -30,7 +30,6 @@ constexpr int kTextUpdatingConnection = 35046;
 constexpr int kTextActivatingCamera = 35047;
 constexpr int kTextFirmwareLoaded = 635;
 constexpr int kTextFirmwareFailed = 636;
-constexpr unsigned kApplyCameraSettings = 3;
 
 void ShowText(int id, PromptIcon icon = PromptIcon::Warning)
 {
@@ -163,11 +162,12 @@ bool VykCmdProc::ActivateFirstCamera(const VykCam* skipped)
     });
 }
 
-// The stored camera settings into the camera layer; the stored resolution modes stand in for
-// the re-application of the settings until it is built.
+// The stored resolution modes into the camera layer. The other stored camera settings are not
+// applied on a connection: the preferences hold one set for every camera, so a camera taken up
+// again would get the gain, balances and exposure options last used with another one (a USB
+// camera came back half saturated after the FireWire camera had been live).
 void VykCmdProc::ApplyCameraSettings()
 {
-    ResetSettings(kApplyCameraSettings);
     ApplyCaptureResPref();
     ApplyLiveResPref();
 }

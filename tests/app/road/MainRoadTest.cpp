@@ -201,8 +201,12 @@ TEST_F(MainRoad, LiveCaptureAndBothCameras)
     startLive();
     chooseCamera("Wc-USB");
     ASSERT_TRUE(waitUntil([&] { return live(); })) << "live from the USB camera again";
-    // The picture of the camera just started replaces the last one.
-    waitUntil([&] { return picture().green > 25; });
+    // The picture of the camera just started replaces the last one, and the continuous auto
+    // exposure brings it from the exposure it came back with to the scene's.
+    waitUntil([&] {
+        const Picture p = picture();
+        return p.green > 25 && p.saturated < 0.05;
+    });
     expectScene("USB camera again");
 }
 
