@@ -30,6 +30,7 @@ constexpr int kTextUpdatingConnection = 35046;
 constexpr int kTextActivatingCamera = 35047;
 constexpr int kTextFirmwareLoaded = 635;
 constexpr int kTextFirmwareFailed = 636;
+constexpr unsigned kApplyStoredOptions = 2;
 
 void ShowText(int id, PromptIcon icon = PromptIcon::Warning)
 {
@@ -162,12 +163,13 @@ bool VykCmdProc::ActivateFirstCamera(const VykCam* skipped)
     });
 }
 
-// The stored resolution modes into the camera layer. The other stored camera settings are not
-// applied on a connection: the preferences hold one set for every camera, so a camera taken up
-// again would get the gain, balances and exposure options last used with another one (a USB
-// camera came back half saturated after the FireWire camera had been live).
+// The stored options and resolution modes into the camera layer. The stored camera settings are
+// not applied on a connection: the preferences hold one set of gains and balances for every
+// camera, so a camera taken up would get those last used with another one (the FireWire camera
+// came up with the USB camera's balances).
 void VykCmdProc::ApplyCameraSettings()
 {
+    ResetSettings(kApplyStoredOptions);
     ApplyCaptureResPref();
     ApplyLiveResPref();
 }
