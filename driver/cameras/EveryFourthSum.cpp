@@ -6,7 +6,8 @@ namespace vyk::driver {
 
 namespace {
 
-uint64_t RowPlain(const uint16_t* row, int32_t from, int32_t to)
+template <class Sample>
+uint64_t RowPlain(const Sample* row, int32_t from, int32_t to)
 {
     uint64_t sum = 0;
     for (int32_t x = from; x < to; x += 4) {
@@ -15,7 +16,8 @@ uint64_t RowPlain(const uint16_t* row, int32_t from, int32_t to)
     return sum;
 }
 
-uint64_t SumPlain(const uint16_t* plane, uint32_t width, HistogramRegion r)
+template <class Sample>
+uint64_t SumPlain(const Sample* plane, uint32_t width, HistogramRegion r)
 {
     uint64_t sum = 0;
     for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -47,9 +49,14 @@ uint64_t SumPlain(const uint16_t* plane, uint32_t width, HistogramRegion r)
 
 }  // namespace
 
+uint64_t SumEveryFourth8(const uint8_t* plane, uint32_t width, HistogramRegion region)
+{
+    return SumPlain(plane, width, region);
+}
+
 uint64_t SumEveryFourth16(gravimund::simd::Form form, const uint16_t* plane, uint32_t width, HistogramRegion region)
 {
-    return gravimund::simd::Choose(form, &SumPlain, &SumAvx2)(plane, width, region);
+    return gravimund::simd::Choose(form, &SumPlain<uint16_t>, &SumAvx2)(plane, width, region);
 }
 
 }  // namespace vyk::driver

@@ -43,18 +43,6 @@ uint32_t SampleDivisor(int32_t type, int32_t transferCode)
     }
 }
 
-uint64_t SumEveryFourth8(const uint8_t* plane, uint32_t width, HistogramRegion r)
-{
-    uint64_t sum = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-        const uint8_t* row = plane + size_t(y) * width;
-        for (int32_t x = r.left; x < r.right; x += 4) {
-            sum += row[x];
-        }
-    }
-    return sum;
-}
-
 // The mean of one plane, 0 for a format the type does not measure.
 uint32_t PlaneMean(const void* plane, const LUMX_IMAGE& frame, HistogramRegion r, uint32_t divisor)
 {
