@@ -1,5 +1,6 @@
 // A 16-shot scan (PX = PY = 4) of 2048 x 1536 14-bit exposures into 8192 x 6144 planes: placing
-// one exposure (AssembleStep3) beside a memcpy of its bytes; the balance over the planes; the
+// one exposure (AssembleStep3, whole and in bands of cell rows on all threads) beside a memcpy
+// of its bytes; the balance over the planes; the
 // outputs ScanAusgabe2 in modes 15003 and 15005 and ScanAusgabe in 15005, on one thread and, one
 // kernel call per horizontal band on each thread, on all; OpenCV's edge-aware demosaicing of an
 // 8192 x 6144 16-bit mosaic as the cost reference, on one thread and on all.
@@ -79,18 +80,100 @@ Planes& Scan()
     return planes;
 }
 
+// Runs band(first, count) over `total` rows in `parts` bands, one thread each.
+template <class Band> void InBands(int parts, int total, Band band)
+{
+    if (parts <= 1) {
+        band(0, total);
+        return;
+    }
+    std::vector<std::thread> threads;
+    const int step = (total + parts - 1) / parts;
+    for (int first = 0; first < total; first += step)
+        threads.emplace_back(band, first, std::min(step, total - first));
+    for (std::thread& t : threads)
+        t.join();
+}
+
+int Parts(const benchmark::State& state, int arg)
+{
+    return state.range(arg) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// The placement of one exposure cut into bands of cell rows (two sensor rows each): a band's
+// exposure view starts at its first cell row and its plane views PY plane rows per cell further
+// down (the saturation plane, indexed by sensor position, two rows per cell), each running to the
+// planes' end so that the kernel clips the last band exactly as it clips the whole exposure.
+// With PY even and a non-negative position the bands write disjoint rows and together the
+// whole call's samples.
+struct BandedPlacement {
+    BandedPlacement(Planes& p, int parts) : planes(p)
+    {
+        const int cells = kRows / 2;
+        const int step = (cells + parts - 1) / parts;
+        for (int first = 0; first < cells; first += step) {
+            bands.push_back({first, std::min(step, cells - first), std::make_unique<CCSC_Assemble>()});
+            const size_t down = static_cast<size_t>(first) * kPeriod * kPlaneCols;
+            bands.back().step->SetAssembleMatrizen(
+                kPlaneCols, kPlaneRows - first * kPeriod, p.samples[0].data() + down, p.samples[1].data() + down,
+                p.samples[2].data() + down, p.samples[3].data() + down,
+                p.samples[4].data() + static_cast<size_t>(2 * first) * kPlaneCols);
+        }
+    }
+    void Run(RGBScanPosition pos)
+    {
+        InBands(static_cast<int>(bands.size()), static_cast<int>(bands.size()), [&](int first, int count) {
+            for (int b = first; b < first + count; ++b) {
+                const Band& band = bands[static_cast<size_t>(b)];
+                const bool last = b + 1 == static_cast<int>(bands.size());
+                const int rows = last ? kRows - 2 * band.first : 2 * band.cells;
+                RGBScanPosition own = pos;
+                band.step->AssembleStep3(&own, kCols, rows,
+                                         planes.exposure.data() + static_cast<size_t>(2 * band.first) * kCols);
+            }
+        });
+    }
+    struct Band {
+        int first;
+        int cells;
+        std::unique_ptr<CCSC_Assemble> step;
+    };
+    Planes& planes;
+    std::vector<Band> bands;
+};
+
+// Places one exposure into two copies of the planes, once whole and once in bands on all
+// threads: the bands must give the same samples.
+bool BandsMatchWhole(Planes& p, RGBScanPosition pos)
+{
+    Planes whole = p;
+    Planes banded = p;
+    CCSC_Assemble assemble;
+    assemble.SetAssembleMatrizen(kPlaneCols, kPlaneRows, whole.samples[0].data(), whole.samples[1].data(),
+                                 whole.samples[2].data(), whole.samples[3].data(), whole.samples[4].data());
+    assemble.AssembleStep3(&pos, kCols, kRows, whole.exposure.data());
+    BandedPlacement(banded, static_cast<int>(std::thread::hardware_concurrency())).Run(pos);
+    for (int k = 0; k < 5; ++k)
+        if (whole.samples[k] != banded.samples[k])
+            return false;
+    return true;
+}
+
+// range(0): 0 one thread, 1 all (one band of cell rows each).
 void BM_AssembleStep3(benchmark::State& state)
 {
     Planes& p = Scan();
-    CCSC_Assemble assemble;
-    assemble.SetAssembleMatrizen(kPlaneCols, kPlaneRows, p.samples[0].data(), p.samples[1].data(), p.samples[2].data(),
-                                 p.samples[3].data(), p.samples[4].data());
-    RGBScanPosition pos(1, 2, kPeriod, kPeriod);
+    const RGBScanPosition pos(1, 2, kPeriod, kPeriod);
+    if (!BandsMatchWhole(p, pos)) {
+        state.SkipWithError("the bands' placement differs from the whole exposure's");
+        return;
+    }
+    BandedPlacement placement(p, Parts(state, 0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(assemble.AssembleStep3(&pos, kCols, kRows, p.exposure.data()));
+        placement.Run(pos);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(p.exposure.size() * sizeof(uint16_t)));
 }
-BENCHMARK(BM_AssembleStep3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssembleStep3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyExposure(benchmark::State& state)
 {
@@ -116,35 +199,15 @@ void BM_ScanAbgleich(benchmark::State& state)
 }
 BENCHMARK(BM_ScanAbgleich)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs band(firstRow, rows) over the planes in `parts` horizontal bands, one thread each.
-template <class Band> void InBands(int parts, Band band)
-{
-    if (parts <= 1) {
-        band(0, kPlaneRows);
-        return;
-    }
-    std::vector<std::thread> threads;
-    const int step = (kPlaneRows + parts - 1) / parts;
-    for (int first = 0; first < kPlaneRows; first += step)
-        threads.emplace_back(band, first, std::min(step, kPlaneRows - first));
-    for (std::thread& t : threads)
-        t.join();
-}
-
-int Parts(const benchmark::State& state)
-{
-    return state.range(1) == 0 ? 1 : static_cast<int>(std::thread::hardware_concurrency());
-}
-
 // range(0): 0 ScanAusgabe2 15003, 1 ScanAusgabe2 15005, 2 ScanAusgabe 15005; range(1): 0 one
 // thread, 1 all (one band each).
 void BM_ScanOutput(benchmark::State& state)
 {
     Planes& p = Scan();
     const int kind = static_cast<int>(state.range(0));
-    const int parts = Parts(state);
+    const int parts = Parts(state, 1);
     for (auto _ : state) {
-        InBands(parts, [&](int first, int rows) {
+        InBands(parts, kPlaneRows, [&](int first, int rows) {
             CI2Matrix v[4] = {p.View(p.samples[0], first, rows), p.View(p.samples[1], first, rows),
                               p.View(p.samples[2], first, rows), p.View(p.samples[3], first, rows)};
             CI2Matrix out[3] = {p.View(p.outputs[0], first, rows), p.View(p.outputs[1], first, rows),
