@@ -1,9 +1,9 @@
-// A 16-shot scan (PX = PY = 4) of 2048 x 1536 14-bit exposures into 8192 x 6144 planes: placing
-// one exposure (AssembleStep3, whole and in bands of cell rows on all threads) beside a memcpy
-// of its bytes; the balance over the planes; the
-// outputs ScanAusgabe2 in modes 15003 and 15005 and ScanAusgabe in 15005, on one thread and, one
-// kernel call per horizontal band on each thread, on all; OpenCV's edge-aware demosaicing of an
-// 8192 x 6144 16-bit mosaic as the cost reference, on one thread and on all.
+// A 16-shot scan (PX = PY = 4) of 2048 x 1536 14-bit exposures into 4096 x 3072 planes: placing
+// one exposure (AssembleStep3, whole and in bands of cell rows on all threads) beside a memcpy of
+// its bytes; the balance over the planes; the outputs ScanAusgabe2 in modes 15003 and 15005 and
+// ScanAusgabe in 15005, on one thread and, one kernel call per horizontal band on each thread, on
+// all; OpenCV's edge-aware demosaicing of a mosaic of the planes' size as the cost reference, on
+// one thread and on all.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
