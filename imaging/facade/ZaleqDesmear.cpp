@@ -41,17 +41,83 @@ struct Plane {
     uint16_t* Row(std::size_t r) const { return data + r * cols; }
 };
 
+// One row of the double recursion: v = w p - u S, S the column's sum of corrected values so far
+// (w = 1 for the exposure model, exact).
+[[gnu::always_inline]] inline void RecursiveDoubleColumns(uint16_t* row, double* sum, std::size_t first,
+                                                          std::size_t cols, double w, double u, double maximum)
+{
+    for (std::size_t x = first; x < cols; ++x) {
+        const double v = w * static_cast<double>(row[x]) - u * sum[x];
+        row[x] = Rounded(v, maximum);
+        sum[x] = sum[x] + v;
+    }
+}
+
+// Four samples as doubles, and four limited doubles cut to integers (the order of the scalar
+// steps: the lower limit first, so that a NaN becomes 0).
+[[gnu::target("avx2")]] inline __m256d Samples4(__m128i eight, int half)
+{
+    const __m256i wide = _mm256_cvtepu16_epi32(eight);
+    return _mm256_cvtepi32_pd(half == 0 ? _mm256_castsi256_si128(wide) : _mm256_extracti128_si256(wide, 1));
+}
+
+[[gnu::target("avx2")]] inline __m128i Limited4(__m256d v, __m256d maximum)
+{
+    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), maximum));
+}
+
+// Eight samples of a row at a time, then the remaining columns. Each step is the scalar step's
+// double operation (separate multiply and subtract), so the results are identical.
+template <class Step>
+[[gnu::target("avx2")]] inline std::size_t EightAtATime(uint16_t* row, std::size_t cols, const Step& step)
+{
+    std::size_t x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i low = step(Samples4(samples, 0), x);
+        const __m128i high = step(Samples4(samples, 1), x + 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi32(low, high));
+    }
+    return x;
+}
+
+struct RecursiveDoubleStep {
+    double* sum;
+    __m256d w;
+    __m256d u;
+    __m256d maximum;
+    [[gnu::target("avx2")]] __m128i operator()(__m256d o, std::size_t at) const
+    {
+        const __m256d s = _mm256_loadu_pd(sum + at);
+        const __m256d v = _mm256_sub_pd(_mm256_mul_pd(w, o), _mm256_mul_pd(u, s));
+        _mm256_storeu_pd(sum + at, _mm256_add_pd(s, v));
+        return Limited4(_mm256_add_pd(v, _mm256_set1_pd(0.5)), maximum);
+    }
+};
+
+[[gnu::target("avx2")]] void RecursiveDoubleColumnsAvx2(uint16_t* row, double* sum, std::size_t cols, double w,
+                                                         double u, double maximum)
+{
+    const RecursiveDoubleStep step{sum, _mm256_set1_pd(w), _mm256_set1_pd(u), _mm256_set1_pd(maximum)};
+    RecursiveDoubleColumns(row, sum, EightAtATime(row, cols, step), cols, w, u, maximum);
+}
+
+template <bool Avx2>
+[[gnu::always_inline]] inline void RecursiveDoubleRow(uint16_t* row, double* sum, std::size_t cols, double w, double u,
+                                                      double maximum)
+{
+    if constexpr (Avx2)
+        RecursiveDoubleColumnsAvx2(row, sum, cols, w, u, maximum);
+    else
+        RecursiveDoubleColumns(row, sum, 0, cols, w, u, maximum);
+}
+
+template <bool Avx2>
 [[gnu::always_inline]] inline void RecursiveDouble(const Plane& p, double k, double maximum)
 {
     std::vector<double> sum(p.Row(0), p.Row(0) + p.cols);
-    for (std::size_t r = 1; r < p.rows; ++r) {
-        uint16_t* row = p.Row(r);
-        for (std::size_t x = 0; x < p.cols; ++x) {
-            const double v = static_cast<double>(row[x]) - k * sum[x];
-            row[x] = Rounded(v, maximum);
-            sum[x] = sum[x] + v;
-        }
-    }
+    for (std::size_t r = 1; r < p.rows; ++r)
+        RecursiveDoubleRow<Avx2>(p.Row(r), sum.data(), p.cols, 1.0, k, maximum);
 }
 
 // One row of the float recursion: u = p - P + (1 - k) U, P the uncorrected value above.
@@ -165,6 +231,7 @@ template <bool Avx2>
 }
 
 // Row 0 is scaled by w and rounded without the limit (only held to the sample range).
+template <bool Avx2>
 [[gnu::always_inline]] inline void RecursiveCounts(const Plane& p, double u, double w, double maximum)
 {
     std::vector<double> sum(p.cols);
@@ -173,14 +240,8 @@ template <bool Avx2>
         sum[x] = w * static_cast<double>(first[x]);
         first[x] = Rounded(sum[x], 65535.0);
     }
-    for (std::size_t r = 1; r < p.rows; ++r) {
-        uint16_t* row = p.Row(r);
-        for (std::size_t x = 0; x < p.cols; ++x) {
-            const double v = w * static_cast<double>(row[x]) - u * sum[x];
-            row[x] = Rounded(v, maximum);
-            sum[x] = sum[x] + v;
-        }
-    }
+    for (std::size_t r = 1; r < p.rows; ++r)
+        RecursiveDoubleRow<Avx2>(p.Row(r), sum.data(), p.cols, w, u, maximum);
 }
 
 // The 64-bit column sums (16-bit samples over more than 65537 rows exceed 32 bits), each scaled
@@ -211,14 +272,41 @@ template <bool Avx2>
     return sums;
 }
 
+[[gnu::always_inline]] inline void ColumnSumExposureColumns(uint16_t* row, const double* subtracted,
+                                                            std::size_t first, std::size_t cols, double m,
+                                                            double maximum)
+{
+    for (std::size_t x = first; x < cols; ++x)
+        row[x] = Truncated(m * static_cast<double>(row[x]) - subtracted[x], maximum);
+}
+
+struct ColumnSumExposureStep {
+    const double* subtracted;
+    __m256d m;
+    __m256d maximum;
+    [[gnu::target("avx2")]] __m128i operator()(__m256d o, std::size_t at) const
+    {
+        return Limited4(_mm256_sub_pd(_mm256_mul_pd(m, o), _mm256_loadu_pd(subtracted + at)), maximum);
+    }
+};
+
+[[gnu::target("avx2")]] void ColumnSumExposureColumnsAvx2(uint16_t* row, const double* subtracted, std::size_t cols,
+                                                           double m, double maximum)
+{
+    const ColumnSumExposureStep step{subtracted, _mm256_set1_pd(m), _mm256_set1_pd(maximum)};
+    ColumnSumExposureColumns(row, subtracted, EightAtATime(row, cols, step), cols, m, maximum);
+}
+
+template <bool Avx2>
 [[gnu::always_inline]] inline void ColumnSumExposure(const Plane& p, double m, double f, double maximum)
 {
     const std::vector<int64_t> sums = ScaledColumnSums(p, f);
-    std::vector<double> subtracted(sums.begin(), sums.end());
+    const std::vector<double> subtracted(sums.begin(), sums.end());
     for (std::size_t r = 0; r < p.rows; ++r) {
-        uint16_t* row = p.Row(r);
-        for (std::size_t x = 0; x < p.cols; ++x)
-            row[x] = Truncated(m * static_cast<double>(row[x]) - subtracted[x], maximum);
+        if constexpr (Avx2)
+            ColumnSumExposureColumnsAvx2(p.Row(r), subtracted.data(), p.cols, m, maximum);
+        else
+            ColumnSumExposureColumns(p.Row(r), subtracted.data(), 0, p.cols, m, maximum);
     }
 }
 
@@ -252,7 +340,7 @@ template <bool Avx2>
     const double counts = (k.n - 1) * k.c + k.b;
     switch (form) {
     case DesmearForm::RecursiveDouble:
-        RecursiveDouble(p, k.b / k.a, maximum);
+        RecursiveDouble<Avx2>(p, k.b / k.a, maximum);
         return;
     case DesmearForm::RecursiveFloat:
         RecursiveFloat(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
@@ -263,7 +351,7 @@ template <bool Avx2>
     case DesmearForm::RecursiveCounts: {
         const double t = (k.n - 1) * 0.5 * k.c + k.a;
         if (t != 0.0)
-            RecursiveCounts(p, counts / t, k.a / t, maximum);
+            RecursiveCounts<Avx2>(p, counts / t, k.a / t, maximum);
         return;
     }
     case DesmearForm::ColumnSumExposure: {
@@ -272,7 +360,7 @@ template <bool Avx2>
         if (step == 0.0 || denominator == 0.0)
             return;
         const double m = k.a / step;
-        ColumnSumExposure(p, m, (k.b * m) / denominator, maximum);
+        ColumnSumExposure<Avx2>(p, m, (k.b * m) / denominator, maximum);
         return;
     }
     case DesmearForm::ColumnSumCounts: {
