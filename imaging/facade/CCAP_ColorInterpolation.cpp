@@ -55,17 +55,16 @@ int CCAP_ColorInterpolation::UpdateParameterToInterface()
     return CCAP_Interface::UpdateParameterToInterface();
 }
 
-int CCAP_ColorInterpolation::GetMaxRandInterpolateFast()
+int CCAP_ColorInterpolation::BorderWidth(int code)
 {
-    UpdateParameterToInterface();
-    return facade_->GetMaxRand(2018);
+    if (UpdateParameterToInterface() < 0)
+        return -1;
+    return facade_->GetMaxRand(code);
 }
 
-int CCAP_ColorInterpolation::GetMaxRandInterpolatePur()
-{
-    UpdateParameterToInterface();
-    return facade_->GetMaxRand(2133);
-}
+int CCAP_ColorInterpolation::GetMaxRandInterpolateFast() { return BorderWidth(2018); }
+
+int CCAP_ColorInterpolation::GetMaxRandInterpolatePur() { return BorderWidth(2133); }
 
 int CCAP_ColorInterpolation::ParameterConversion(int w, int h, unsigned short* mosaic, CBereich_Offset* region,
                                                  unsigned short* red, unsigned short* green, unsigned short* blue)

@@ -18,7 +18,8 @@ public:
 
     int UpdateParameterFromInterface() override;
     int UpdateParameterToInterface() override;
-    // The facade's border width of the fast and of the pure interpolation, after a parameter write.
+    // The facade's border width of the fast and of the pure interpolation, after a parameter write;
+    // −1 without a facade.
     virtual int GetMaxRandInterpolateFast();
     virtual int GetMaxRandInterpolatePur();
 
@@ -48,6 +49,7 @@ public:
                         unsigned short* green, unsigned short* blue);
 
 private:
+    int BorderWidth(int code);
     int Named(int sieveMoire, int code, int w, int h, unsigned short* mosaic, CBereich_Offset* region,
               unsigned short* red, unsigned short* green, unsigned short* blue);
 

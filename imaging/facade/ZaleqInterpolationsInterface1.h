@@ -478,6 +478,9 @@ private:
     // "BlinkerSuche" entries with the region's size around search(), which returns the table
     // appended to the collecting table. Ints raised by the search pass to the caller's guard.
     int BlinkerSearchFrame(const CBereich& region, const std::function<const CTimeTable*()>& search);
+    // Fresh collecting and step tables, "Start" and the named entry of rows × cols around work();
+    // work's result.
+    int StepFrame(int rows, int cols, const char* name, const std::function<int()>& work);
     // The held search of a type over region into list, given the largest grey value first; the
     // table of the search that ran.
     const CTimeTable* RunBlinkerSearch(int type, CBereich* region, CI2Matrix* image, CBlemishPixel2* list);

@@ -44,16 +44,24 @@ CBereich WholeImage(const CI2Matrix& image)
 int ZaleqInterpolationsInterface1::BlinkerSearchFrame(const CBereich& region,
                                                       const std::function<const CTimeTable*()>& search)
 {
-    const int rows = region.lastRow - region.firstRow + 1;
-    const int cols = region.lastCol - region.firstCol + 1;
-    collectingTable->Reset();
-    stepTable->Reset();
-    AddStep(0, "Start", rows, cols, 0, 0);
-    const CTimeTable* table = search();
-    AddStep(1, "BlinkerSuche", rows, cols, 0, 0);
+    const CTimeTable* table = nullptr;
+    StepFrame(region.lastRow - region.firstRow + 1, region.lastCol - region.firstCol + 1, "BlinkerSuche", [&] {
+        table = search();
+        return 0;
+    });
     if (table != nullptr)
         collectingTable->AddTimeTable(*table);
     return 0;
+}
+
+int ZaleqInterpolationsInterface1::StepFrame(int rows, int cols, const char* name, const std::function<int()>& work)
+{
+    collectingTable->Reset();
+    stepTable->Reset();
+    AddStep(0, "Start", rows, cols, 0, 0);
+    const int result = work();
+    AddStep(1, name, rows, cols, 0, 0);
+    return result;
 }
 
 // 255, 259 and every type without a search of its own run the list form of B001.
@@ -127,19 +135,16 @@ int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrektur(int, CI2Matrix* imag
         return kPlanesDiffer;
     const int rows = image->rows;
     const int cols = image->cols;
-    collectingTable->Reset();
-    stepTable->Reset();
-    AddStep(0, "Start", rows, cols, 0, 0);
     const int* ints = satz251.ints;
     const double* doubles = satz251.doubles;
-    const int result = Block(*this, [&] {
-        return blinkerKernParameter->BlinkerSucheKern(
-            static_cast<std::uint16_t>(cols), static_cast<std::uint16_t>(rows), image->data, output->data,
-            static_cast<std::uint16_t>(ints[kSearchKernelOwnCount]), static_cast<float>(doubles[2]),
-            static_cast<std::uint16_t>(ints[kSearchKernelOtherCount]), static_cast<float>(doubles[1]));
+    return StepFrame(rows, cols, "BlinkerSucheUndKorrektur", [&] {
+        return Block(*this, [&] {
+            return blinkerKernParameter->BlinkerSucheKern(
+                static_cast<std::uint16_t>(cols), static_cast<std::uint16_t>(rows), image->data, output->data,
+                static_cast<std::uint16_t>(ints[kSearchKernelOwnCount]), static_cast<float>(doubles[2]),
+                static_cast<std::uint16_t>(ints[kSearchKernelOtherCount]), static_cast<float>(doubles[1]));
+        });
     });
-    AddStep(1, "BlinkerSucheUndKorrektur", rows, cols, 0, 0);
-    return result;
 }
 
 // The repeated search and correction reports one progress count per pass, so that the client's
@@ -152,24 +157,20 @@ int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrekturPixel(int type, CI2Ma
         type = satz18001.ints[11];
     const int rows = image->rows;
     const int cols = image->cols;
-    collectingTable->Reset();
-    stepTable->Reset();
-    AddStep(0, "Start", rows, cols, 0, 0);
     const int* ints = satz251.ints;
-    int result = 0;
-    if (type == kCorrectionKernelCode) {
-        result = Block(*this, [&] {
-            return blinkerKernParameter->BlinkerKorrekturKern(static_cast<std::uint16_t>(cols),
-                                                              static_cast<std::uint16_t>(rows), image->data,
-                                                              ints[kCorrectionKernelMode],
-                                                              static_cast<float>(satz251.doubles[0]));
-        });
-    } else {
+    return StepFrame(rows, cols, "BlinkerSucheUndKorrektur", [&] {
+        if (type == kCorrectionKernelCode)
+            return Block(*this, [&] {
+                return blinkerKernParameter->BlinkerKorrekturKern(static_cast<std::uint16_t>(cols),
+                                                                  static_cast<std::uint16_t>(rows), image->data,
+                                                                  ints[kCorrectionKernelMode],
+                                                                  static_cast<float>(satz251.doubles[0]));
+            });
         const int search = ints[kRepeatedSearchType] < 0 ? satz18001.ints[6] : ints[kRepeatedSearchType];
         const int correction = ints[kRepeatedCorrectionType] < 0 ? satz18001.ints[7] : ints[kRepeatedCorrectionType];
         const int passLimit = ints[kRepeatedPassLimit];
         Nesting nesting(*this);
-        result = Guarded([&] {
+        return Guarded([&] {
             CBlemishPixel2 list(kRepeatedListCapacity);
             monitor.ResetCounter();
             monitor.maxCount = std::max(passLimit, 1);
@@ -182,9 +183,7 @@ int ZaleqInterpolationsInterface1::BlinkerSucheUndKorrekturPixel(int type, CI2Ma
             });
             return 0;
         });
-    }
-    AddStep(1, "BlinkerSucheUndKorrektur", rows, cols, 0, 0);
-    return result;
+    });
 }
 
 // The library function's result is not reported.
@@ -220,12 +219,12 @@ int ZaleqInterpolationsInterface1::FourShotSearch(FourShotForm form, int type, C
     });
 }
 
+// The region forms refuse a null region; the other forms search the first plane's whole image.
 int ZaleqInterpolationsInterface1::BlinkerSuche4Shot(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second,
                                                      CI2Matrix* third, intptr_t target)
 {
-    if (region == nullptr)
-        return kNotServed;
-    return FourShotSearch(FourShotForm::Marks, type, region, first, second, third, target);
+    return region == nullptr ? kNotServed
+                             : FourShotSearch(FourShotForm::Marks, type, region, first, second, third, target);
 }
 
 int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich(int type, CI2Matrix* first, CI2Matrix* second,
@@ -237,9 +236,7 @@ int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich(int type, CI2Matrix*
 int ZaleqInterpolationsInterface1::BlinkerSuche4Shot2(int type, CBereich* region, CI2Matrix* first, CI2Matrix* second,
                                                       CI2Matrix* third, intptr_t target)
 {
-    if (region == nullptr)
-        return kNotServed;
-    return FourShotSearch(FourShotForm::Map, type, region, first, second, third, target);
+    return region == nullptr ? kNotServed : FourShotSearch(FourShotForm::Map, type, region, first, second, third, target);
 }
 
 int ZaleqInterpolationsInterface1::BlinkerSuche4ShotBereich2(int type, CI2Matrix* first, CI2Matrix* second,
