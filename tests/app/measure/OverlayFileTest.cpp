@@ -92,6 +92,17 @@ TEST_F(OverlayFileTest, DrawingOrderNumbersThatAreNoSlotChangeNothing)
     EXPECT_EQ(loadPage.configLoads.back(), "default") << "a file without config takes the definitions";
 }
 
+TEST_F(OverlayFileTest, AScaleBarTakesItsPlaceInTheDrawingOrder)
+{
+    const std::string bar = "<form type=\"ruler\"><markers><count>3</count><x_rel>0.4 0.9 0.9</x_rel>"
+                            "<y_rel>0.9 0.9 0.9</y_rel></markers></form>";
+    const std::string path = Overlay(bar + LineElement(0.1f, 0.2f) + LineElement(0.2f, 0.3f),
+                                     "<drawing_order>2 0 </drawing_order>");
+    ASSERT_TRUE(loaded.LoadOverlay(path, kSchema));
+    EXPECT_NE(loaded.Flags() & FormManager::kScaleExists, 0);
+    EXPECT_EQ(Order(loaded), (std::vector<int>{2, 0, 1}));
+}
+
 TEST_F(OverlayFileTest, WhatTheReaderSkipsAndRefuses)
 {
     const std::string path = Overlay("<form type=\"circle\"><markers><count>0</count><x_rel/><y_rel/></markers></form>" +
