@@ -38,7 +38,6 @@ CKamera::CKamera()
     InitNoiseParameters();
     InitRgbFilterParameters();
     m_pipelineState[1] = -m_noise[0][7];
-    m_shotParameters.InitDefaults();
     m_darkRows.InitDefaults();
 }
 

@@ -434,7 +434,7 @@ std::int32_t CKamera::StartImageAcquisitionScan(const LumxScanParameters& scan, 
     m_scanAssembler.Setup(scan.ScanMode, static_cast<std::int32_t>(m_rawFrame.Width),
                           static_cast<std::int32_t>(m_rawFrame.Height), m_geometry.bitsPerSample, 0, 0,
                           working.WindowWidth, working.WindowHeight);
-    m_scanAssembler.SetStartIndex(scan.StartIndex);
+    m_scanAssembler.SetShotOrder(scan.StartIndex);
     m_scanAssembler.SetEqualizer(scan.EqualizerMode, scan.EqualizerLimit);
     // 15 and 16.
     if (scan.Assemble != 0) {

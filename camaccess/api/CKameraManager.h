@@ -4,7 +4,7 @@
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CameraInfoBlock.h"
 #include "camaccess/processing/CBildverarbeitung.h"
-#include "camaccess/processing/ScanAssembler.h"
+#include "camaccess/processing/ScanAssemblySlot.h"
 #include "Toolkit/Common/TKCriticalSection.h"
 
 #include <array>
@@ -99,7 +99,7 @@ public:
     // The descriptor of LUMX_Dispatch 6, copied under the offline lock it is replaced under.
     LumxLinearity Linearity();
     // The concurrent scan assemblies, each marked by its key; guarded by ScanAssemblyLock.
-    std::array<ScanAssembler, kScanAssemblySlots>& ScanAssemblers() { return m_scanAssemblers; }
+    std::array<ScanAssemblySlot, kScanAssemblySlots>& ScanAssemblySlots() { return m_scanAssemblySlots; }
     TKCriticalSection& ScanAssemblyLock() { return m_csScanAssembly; }
     // Image-processing parameters set without a camera.
     BvParameterCache& ParameterCache() { return m_parameterCache; }
@@ -134,7 +134,7 @@ private:
     std::unique_ptr<CBildverarbeitung> m_pBildverarbeitung;
     BvParameterCache m_parameterCache;
     LumxLinearity m_linearity{};  // m_csOffline
-    std::array<ScanAssembler, kScanAssemblySlots> m_scanAssemblers;
+    std::array<ScanAssemblySlot, kScanAssemblySlots> m_scanAssemblySlots;
     TKCriticalSection m_csScanAssembly;
     std::int32_t m_nUniversalMappingIndex = 0;
     std::unique_ptr<SyntheticCamera> m_pSyntheticCamera;

@@ -248,6 +248,4 @@ std::int32_t CBildverarbeitung::GetDataSizeOffline(std::int32_t width, std::int3
     return 0;
 }
 
-std::int32_t CBildverarbeitung::PiezoCalibrate(void*) { return 1; }
-
 }  // namespace vyk::lumbrix

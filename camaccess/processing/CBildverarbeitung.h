@@ -6,6 +6,7 @@
 // frame road, the offline operations and the setters, which reach the context from several
 // threads.
 
+#include "camaccess/processing/CalibrationShotParams.h"
 #include "camaccess/processing/DarkRowList.h"
 #include "camaccess/processing/DibLuts.h"
 #include "camaccess/processing/KernelArguments.h"
@@ -302,7 +303,11 @@ public:
     std::int32_t SearchSeries(std::int32_t method, const LUMX_IMAGE* const* images, std::int32_t count,
                               const LumxDefectBuffer* input, LumxDefectBuffer* output, std::int32_t capacity);
 
-    // Piezo calibration (LUMX_Dispatch 18): not built yet.
+    // One piezo calibration step over the record's shots (their channel means first): the
+    // imaging library's result.
+    std::int32_t PiezoCalibrationStep(CalibrationShotParams& record);
+    // The shift between the two images of a PiezoShiftRecord (LUMX_Dispatch 18): 0, or 1 for a
+    // failed measurement or a record that does not describe two images with the region inside.
     std::int32_t PiezoCalibrate(void* record);
 
     // What the context owns, for the camera access library and its tests.

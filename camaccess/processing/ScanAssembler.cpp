@@ -315,12 +315,12 @@ void ScanAssembler::AddShot(const std::uint16_t* shot)
 {
     const std::int32_t n = m_nShotsPerSide;
     if (shot && Started() && m_nShotsAdded < n * n) {
-        const std::int32_t p = ScanShotPosition(n, m_nShotsAdded, m_nStartIndex);
+        const std::int32_t p = ScanShotPosition(n, m_nShotsAdded, m_nShotOrder);
         std::int32_t t = 0, u = 0;
         SlotOffsets(p, t, u);
         PlaceShot(shot, t, u);
         if (m_nEqualizerMode != 0) {
-            ScanChannelMeans(shot, m_nSourceWidth, m_nSourceHeight, m_stats[n * n - 1 - p]);
+            ScanChannelMeans(shot, m_nSourceWidth, m_nSourceHeight, m_nX, m_nY, m_stats[n * n - 1 - p]);
         }
     }
     ++m_nShotsAdded;
@@ -366,40 +366,13 @@ void ScanAssembler::Finish()
     }
 }
 
-namespace {
-
-// Per slot and channel: the common target of the channel with the largest relative spread
-// divided by the slot's mean, so that the brightest slot of that channel keeps its level.
-void computeScanGains(const double (*stats)[4], std::int32_t slots, double (*gains)[4])
-{
-    double means[4] = {};
-    double ratio = -1.0;
-    for (int c = 0; c < 4; ++c) {
-        double sum = 0.0;
-        double largest = 0.0;
-        for (std::int32_t s = 0; s < slots; ++s) {
-            sum += stats[s][c];
-            largest = std::max(largest, stats[s][c]);
-        }
-        means[c] = sum / slots;
-        ratio = std::max(ratio, means[c] > 0.0 ? largest / means[c] : 0.0);
-    }
-    for (std::int32_t s = 0; s < slots; ++s) {
-        for (int c = 0; c < 4; ++c) {
-            gains[s][c] = ratio * means[c] / stats[s][c];
-        }
-    }
-}
-
-}  // namespace
-
 void ScanAssembler::EqualizeColour(bool gains)
 {
     const std::int32_t n = m_nShotsPerSide;
     const std::int32_t half = n / 2;
     if (gains) {
         double slotGains[kMaxSlots][4];
-        computeScanGains(m_stats, n * n, slotGains);
+        ComputeScanGains(m_stats, n * n, slotGains);
         std::vector<std::uint16_t> table;
         for (std::int32_t t = 0; t < n; ++t) {
             for (std::int32_t u = 0; u < n; ++u) {
@@ -426,16 +399,12 @@ void ScanAssembler::EqualizeColour(bool gains)
 void ScanAssembler::EqualizeMono()
 {
     const std::int32_t n = m_nShotsPerSide;
-    double totals[kMaxSlots];
-    double largest = 0.0;
-    for (std::int32_t s = 0; s < n * n; ++s) {
-        totals[s] = m_stats[s][0] + m_stats[s][1] + m_stats[s][2] + m_stats[s][3];
-        largest = std::max(largest, totals[s]);
-    }
+    double gains[kMaxSlots];
+    ComputeMonoScanGains(m_stats, n * n, gains);
     std::vector<std::uint16_t> table;
     for (std::int32_t t = 0; t < n; ++t) {
         for (std::int32_t u = 0; u < n; ++u) {
-            BuildGainTable(largest / totals[t * n + u], m_nBits, table);
+            BuildGainTable(gains[t * n + u], m_nBits, table);
             ApplyGainTable(Grid(m_singleRows), t, u, n, table);
         }
     }
@@ -446,7 +415,7 @@ void ScanAssembler::EqualizeRaw(bool gains)
     const ScanGrid grid = Grid(m_singleRows);
     if (gains) {
         double slotGains[kMaxSlots][4];
-        computeScanGains(m_stats, 9, slotGains);
+        ComputeScanGains(m_stats, 9, slotGains);
         std::vector<std::uint16_t> table;
         for (std::int32_t t = 0; t <= 4; t += 2) {
             for (std::int32_t u = 0; u <= 4; u += 2) {
@@ -473,12 +442,6 @@ void ScanAssembler::FreeWork()
     m_singleRows.clear();
     m_work.Free();
     m_workRows.FreeRows();
-}
-
-void ScanAssembler::Release()
-{
-    FreeWork();
-    m_key = 0;
 }
 
 }  // namespace vyk::lumbrix

@@ -39,8 +39,8 @@ public:
     std::int32_t FitSize(std::int32_t& width, std::int32_t& height) const;
     std::int32_t GetShotsPerSide() const { return m_nShotsPerSide; }
     // The shot order 1..8 (counted from 1): the path along which the shots cover the grid.
-    void SetStartIndex(std::int32_t oneBased) { m_nStartIndex = oneBased - 1; }
-    std::int32_t StartIndex() const { return m_nStartIndex; }
+    void SetShotOrder(std::int32_t oneBased) { m_nShotOrder = oneBased - 1; }
+    std::int32_t ShotOrder() const { return m_nShotOrder; }
     // Equalizer mode: 1 when enabled, else 2 for a limit below 1.0, else 0; returns it.
     std::int32_t SetEqualizer(std::int32_t enable, double limit);
     Layout GetLayout() const;
@@ -69,12 +69,10 @@ public:
     bool EqualizerOutOfRange() const;
     // Ends the assembly and frees the work memory.
     void FreeWork();
-    // Frees the work memory and clears the slot key.
-    void Release();
 
-    // The word the camera manager marks a slot in use with.
-    std::intptr_t Key() const { return m_key; }
-    void SetKey(std::intptr_t key) { m_key = key; }
+    // A caller's word kept with the assembly.
+    void SetTag(std::int32_t tag) { m_nTag = tag; }
+    std::int32_t GetTag() const { return m_nTag; }
 
 private:
     static constexpr std::int32_t kMaxSlots = 36;
@@ -100,7 +98,7 @@ private:
     std::int32_t m_nSourceWidth = 0, m_nSourceHeight = 0, m_nBits = 0;
     std::int32_t m_nX = 0, m_nY = 0, m_nW = 0, m_nH = 0;  // assembled window (cell-aligned for colour)
     std::int32_t m_nResultWidth = 0, m_nResultHeight = 0, m_nChannels = 0;
-    std::int32_t m_nStartIndex = 0;
+    std::int32_t m_nShotOrder = 0;
     std::int32_t m_nEqualizerMode = 1;
     double m_dEqualizerLimit = 1.0;
     // Planes of the cell positions (even column, even row), (odd, even), (even, odd), (odd, odd)
@@ -112,7 +110,7 @@ private:
     RowTable m_workRows;
     double m_stats[kMaxSlots][4] = {};
     std::int32_t m_nShotsAdded = 0;
-    std::intptr_t m_key = 0;
+    std::int32_t m_nTag = 0;
 };
 
 }  // namespace vyk::lumbrix

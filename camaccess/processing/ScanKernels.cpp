@@ -25,7 +25,8 @@ std::int32_t ScanShotPosition(std::int32_t n, std::int32_t k, std::int32_t order
     return row * n + column;
 }
 
-void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_t height, double means[4])
+void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_t height, std::int32_t x0,
+                      std::int32_t y0, double means[4])
 {
     long double totals[4] = {};
     for (std::int32_t y = 0; y < height; ++y) {
@@ -39,7 +40,8 @@ void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_
     }
     const long double area = static_cast<long double>(width) * static_cast<long double>(height);
     for (int c = 0; c < 4; ++c) {
-        means[c] = area > 0 ? static_cast<double>(totals[c] * 4.0L / area) : 0.0;
+        const int parity = ((y0 + (c >> 1)) & 1) * 2 + ((x0 + c) & 1);
+        means[c] = area > 0 ? static_cast<double>(totals[parity] * 4.0L / area) : 0.0;
     }
 }
 
@@ -75,6 +77,45 @@ void PlaceShotSamples(const ScanGrid& grid, std::int32_t top, std::int32_t left,
         for (std::int32_t i = 0, x = left; i < columns && x < grid.width; ++i, x += step) {
             target[x] = source[static_cast<std::size_t>(sourceStep) * static_cast<std::size_t>(i)];
         }
+    }
+}
+
+namespace {
+
+// target / mean, or 1 where the mean is 0, whose quotient would be no gain at all.
+double slotGain(double target, double mean) { return mean > 0.0 ? target / mean : 1.0; }
+
+}  // namespace
+
+void ComputeScanGains(const double (*stats)[4], std::int32_t slots, double (*gains)[4])
+{
+    double means[4] = {};
+    double ratio = -1.0;
+    for (int c = 0; c < 4; ++c) {
+        double sum = 0.0;
+        double largest = 0.0;
+        for (std::int32_t s = 0; s < slots; ++s) {
+            sum += stats[s][c];
+            largest = std::max(largest, stats[s][c]);
+        }
+        means[c] = sum / slots;
+        ratio = std::max(ratio, means[c] > 0.0 ? largest / means[c] : 0.0);
+    }
+    for (std::int32_t s = 0; s < slots; ++s) {
+        for (int c = 0; c < 4; ++c) {
+            gains[s][c] = slotGain(ratio * means[c], stats[s][c]);
+        }
+    }
+}
+
+void ComputeMonoScanGains(const double (*stats)[4], std::int32_t slots, double* gains)
+{
+    double largest = 0.0;
+    for (std::int32_t s = 0; s < slots; ++s) {
+        largest = std::max(largest, stats[s][0] + stats[s][1] + stats[s][2] + stats[s][3]);
+    }
+    for (std::int32_t s = 0; s < slots; ++s) {
+        gains[s] = slotGain(largest, stats[s][0] + stats[s][1] + stats[s][2] + stats[s][3]);
     }
 }
 

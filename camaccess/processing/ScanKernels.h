@@ -16,13 +16,23 @@ struct ScanGrid {
 // order counts as 0.
 std::int32_t ScanShotPosition(std::int32_t n, std::int32_t k, std::int32_t order);
 
-// Channel means of a whole shot: channel c holds the samples of column parity c & 1 and row
-// parity c >> 1, each mean taken as the channel sum × 4 / (width × height).
-void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_t height, double means[4]);
+// Channel means of a whole shot, each taken as the channel sum × 4 / (width × height). Channel c
+// is counted from the assembled window's corner (x0, y0): the samples of column parity
+// (x0 + c) & 1 and row parity (y0 + (c >> 1)) & 1, the parities its gains are applied to.
+void ScanChannelMeans(const std::uint16_t* shot, std::int32_t width, std::int32_t height, std::int32_t x0,
+                      std::int32_t y0, double means[4]);
 
 // True when the largest and smallest of `slots` × 4 channel means differ by more than the
 // limit (clamped to 0..1) times the largest.
 bool ScanSpreadExceeds(const double (*stats)[4], std::int32_t slots, double limit);
+
+// Per slot and channel of colour and raw scans: the common target of the channel with the
+// largest relative spread divided by the slot's mean, so that the brightest slot of that channel
+// keeps its level. A slot without light in a channel (a black shot) gets 1.
+void ComputeScanGains(const double (*stats)[4], std::int32_t slots, double (*gains)[4]);
+// Per slot of a monochrome scan: the largest sum of the four means over the slot's own, 1 for a
+// black slot.
+void ComputeMonoScanGains(const double (*stats)[4], std::int32_t slots, double* gains);
 
 // Grid sample (top + step · j, left + step · i) ← shot sample (x0 + sourceStep · i,
 // y0 + sourceStep · j) for i < columns, j < rows, as far as the grid reaches.

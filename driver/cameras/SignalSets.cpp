@@ -67,6 +67,14 @@ int32_t SignalSetTable::Create(int32_t rows, int32_t entriesPerRow)
     return 0;
 }
 
+void SignalSetTable::SetRowHeader(int32_t row, int32_t count, int32_t word)
+{
+    if (ValidRow(row)) {
+        headers_[static_cast<std::size_t>(row)].SequenceCount = count;
+        headers_[static_cast<std::size_t>(row)].SequenceWord = word;
+    }
+}
+
 void SignalSetTable::Destroy()
 {
     entries_ = {};

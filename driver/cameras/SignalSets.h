@@ -62,6 +62,8 @@ public:
     void BuildForModel(int32_t modelIndex);
     // The row's header, or the table's all-zero header for a row outside the table.
     const SignalSet& GetRow(int32_t row) const;
+    // The row's count and first word; nothing for a row outside.
+    void SetRowHeader(int32_t row, int32_t count, int32_t word);
     // Entry by table-wide index (row × entries per row + position); nothing outside the table.
     void SetEntryMode(int32_t entryIndex, int32_t mode);
     // Table-wide index of the first entry from start below end (bounded by the row) whose

@@ -101,8 +101,8 @@ TEST(CKamera, ConstructionDefaults)
     EXPECT_EQ(camera.ColourCode(), 1);
     EXPECT_EQ(camera.LastHalfImageId(), -1);
     EXPECT_TRUE(camera.IsCamera(0, 0));
-    EXPECT_EQ(camera.ShotParameters().shotIndexCount, 11);
-    EXPECT_EQ(camera.ShotParameters().shotIndexes[5], 7);
+    EXPECT_EQ(camera.ShotParameters().ShotCount(), 0);
+    EXPECT_EQ(camera.ShotParameters().upper, 255);
     EXPECT_NE(camera.ParameterCache(39), nullptr);
     EXPECT_EQ(camera.ParameterCache(40), nullptr);
     const PendingRestart& restart = camera.PendingRestartRequest();

@@ -1,5 +1,6 @@
 #include "camaccess/processing/ImageBuffers.h"
 #include "camaccess/processing/ScanAssembler.h"
+#include "camaccess/processing/ScanAssemblySlot.h"
 #include "camaccess/processing/ScanKernels.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST(ScanAssembler, ShotOrdersWalkTheGridDifferently)
         ScanAssembler assembler;
         assembler.SetColorMask(0);
         ASSERT_EQ(assembler.Setup(2, 2, 2, 12, 0, 0, 2, 2), 0);
-        assembler.SetStartIndex(c.order);
+        assembler.SetShotOrder(c.order);
         assembler.SetEqualizer(0, 1.5);
         Target target(6, 6);
         begin(assembler, target, 6, 6);
@@ -293,6 +294,95 @@ TEST(ScanAssembler, ShotsAfterTheAssemblyEndsAreNotPlaced)
     EXPECT_EQ(target.At(0, 0, 0), 7);
     EXPECT_NE(assembler.Setup(0, 4, 4, 12, 0, 0, 4, 4), 0);
     EXPECT_EQ(assembler.Begin(target.rows[0], target.rows[1], target.rows[2], 5, 5), 1) << "no set-up";
+}
+
+TEST(ScanAssembler, ABlackShotGetsNoGain)
+{
+    double stats[4][4] = {{100, 100, 100, 100}, {0, 0, 0, 0}, {90, 100, 100, 100}, {100, 100, 100, 100}};
+    double gains[4][4];
+    ComputeScanGains(stats, 4, gains);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(gains[1][c], 1.0) << "channel " << c;
+        EXPECT_TRUE(std::isfinite(gains[2][c]));
+    }
+    EXPECT_GT(gains[2][0], 1.0);
+    double mono[4];
+    ComputeMonoScanGains(stats, 4, mono);
+    EXPECT_EQ(mono[1], 1.0);
+    EXPECT_DOUBLE_EQ(mono[2], 400.0 / 390.0);
+
+    // A colour 2 × 2 scan with the second shot black: the others keep their level, it stays black.
+    ScanAssembler assembler;
+    assembler.SetColorMask(2);
+    ASSERT_EQ(assembler.Setup(1, 4, 4, 12, 0, 0, 4, 4), 0);
+    assembler.SetEqualizer(1, 0.5);
+    Target target(4, 4);
+    begin(assembler, target, 4, 4);
+    for (std::int32_t k = 0; k < 4; ++k) {
+        assembler.AddShot(flatShot(k == 1 ? 0 : 1000, 4, 4).data());
+    }
+    assembler.Finish();
+    EXPECT_EQ(target.At(0, 1, 1), 1000) << "shot 0's red";
+    EXPECT_EQ(target.At(0, 0, 1), 0) << "shot 1's red";
+}
+
+TEST(ScanAssembler, RawEqualizerTakesItsStatisticsInTheWindowsParity)
+{
+    // Samples by their shot parity; shot 4 has its (even column, even row) samples 10 % darker.
+    auto shot = [](bool darker) {
+        std::vector<std::uint16_t> samples(8 * 6);
+        for (std::int32_t y = 0; y < 6; ++y) {
+            for (std::int32_t x = 0; x < 8; ++x) {
+                static constexpr std::uint16_t kLevels[4] = {1000, 2000, 3000, 1500};
+                const int parity = (y & 1) * 2 + (x & 1);
+                samples[static_cast<std::size_t>(y * 8 + x)] =
+                    parity == 0 && darker ? 900 : kLevels[parity];
+            }
+        }
+        return samples;
+    };
+    ScanAssembler assembler;
+    assembler.SetColorMask(2);
+    ASSERT_EQ(assembler.Setup(2, 8, 6, 12, 1, 0, 6, 6), 0);  // raw, odd window column
+    ASSERT_EQ(assembler.GetLayout(), ScanAssembler::kRaw);
+    assembler.SetEqualizer(1, 0.5);
+    Target target(18, 18);
+    begin(assembler, target, 18, 18);
+    for (std::int32_t k = 0; k < 9; ++k) {
+        assembler.AddShot(shot(k == 4).data());
+    }
+    assembler.Finish();
+    // The dark channel's spread raises every other channel by e; its dark samples reach 1000.
+    const double e = 9000.0 / 8900.0;
+    const double levels[4] = {1000.0, 2000.0 * e, 3000.0 * e, 1500.0 * e};
+    for (std::int32_t y = 0; y < 18; ++y) {
+        for (std::int32_t x = 0; x < 18; ++x) {
+            const double v = target.At(0, x, y);
+            const bool near = std::any_of(std::begin(levels), std::end(levels),
+                                          [&](double level) { return std::abs(v - level) <= 0.01 * level; });
+            EXPECT_TRUE(near) << x << " " << y << ": " << v;
+        }
+    }
+}
+
+TEST(ScanAssemblySlot, ReleaseFreesTheSlotAndKeepsTheTag)
+{
+    ScanAssemblySlot slot;
+    slot.key = 0x1234;
+    slot.assembler.SetColorMask(0);
+    ASSERT_EQ(slot.assembler.Setup(1, 2, 2, 12, 0, 0, 2, 2), 0);
+    slot.assembler.SetShotOrder(1);
+    EXPECT_EQ(slot.assembler.ShotOrder(), 0);
+    slot.assembler.SetTag(1);
+    std::vector<std::uint16_t> plane(16);
+    slot.grey.Attach(plane.data(), 4, 4, 2);
+    ASSERT_EQ(slot.assembler.BeginMono(slot.grey, 4, 4), 0);
+    slot.Release();
+    EXPECT_EQ(slot.key, 0);
+    EXPECT_EQ(slot.grey.Rows(), 0);
+    EXPECT_EQ(slot.assembler.GetTag(), 1);
+    slot.assembler.AddShot(plane.data());
+    EXPECT_EQ(plane[0], 0) << "a released assembly places nothing";
 }
 
 }  // namespace

@@ -119,7 +119,6 @@ TEST(CBildverarbeitung, SettingsStartAtTheirDefaults)
     context.TrackMinimumSize(800, 400);
     EXPECT_EQ(context.MinimumWidth(), 640);
     EXPECT_EQ(context.MinimumHeight(), 400);
-    EXPECT_EQ(context.PiezoCalibrate(nullptr), 1);
 }
 
 }  // namespace
@@ -297,9 +296,6 @@ TEST(ScanAssembler, FitSizeEqualizerAndShots)
     assembler.GetProgress(&added, &needed);
     EXPECT_EQ(added, 4);
     EXPECT_EQ(needed, 4);
-    assembler.SetKey(42);
-    assembler.Release();
-    EXPECT_EQ(assembler.Key(), 0);
 }
 
 TEST(ScanAssembler, SplitsTheStepListAroundTheAssembly)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Toolkit/Common/TKMemory.h"
+
+#include <cstdint>
+
+namespace vyk::lumbrix {
+
+// Keeps the brightness of a series of Bayer shots at that of the first: each later shot's four
+// channels are scaled to the first shot's channel sums through a lookup table (the block this
+// class holds) in place. Shots above 8 bits are 16-bit samples, the others bytes.
+class ChannelGainMatcher : public TKMemory {
+public:
+    // Starts a series of width × height shots of 1 to 16 bits; other depths leave the matcher
+    // without a table, so that Apply changes nothing.
+    void Init(std::int32_t width, std::int32_t height, std::int32_t bits);
+    // The first shot after Init becomes the reference; later ones are raised or lowered to it.
+    void Apply(void* plane);
+
+    std::int32_t ShotsApplied() const { return m_nShotsApplied; }
+
+private:
+    void BuildTable(double factor);
+
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    std::int32_t m_nBits = 0;
+    std::int32_t m_nEntryWidth = 0;
+    std::int32_t m_nShotsApplied = 0;
+    double m_referenceSums[4] = {};
+};
+
+}  // namespace vyk::lumbrix
