@@ -58,7 +58,7 @@ ZaleqInterpolationsInterface1& Facade()
 // sieve-moire switch.
 void RunLine000(FuzzReader& in, CBereich_Offset* region, Plane& mosaic, Plane& red, Plane& green, Plane& blue)
 {
-    constexpr int kLineCodes[] = {2015, 2018, 2027, 2034, 2042, 2043, 2044};
+    constexpr int kLineCodes[] = {2015, 2018, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041, 2042, 2043, 2044};
     ZaleqInterpolationsInterface1& facade = Facade();
     int maximum[1] = {in.Range(1, 65535)};
     facade.SetParameter(2001, maximum, nullptr);

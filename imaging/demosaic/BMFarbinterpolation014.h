@@ -88,9 +88,9 @@ public:
 
 protected:
     // Passes 1 to 3: both green estimates, their curvatures and the blend into the green plane;
-    // after(k) runs once pass k is done.
+    // after(k) runs once pass k is done. With progress each row of cells is counted.
     template <class After>
-    void GreenPasses(After after)
+    void GreenPasses(After after, bool progress = false)
     {
         const auto rowStart = [this] { UpdatePointerUndWerteZeilenanfang1(); };
         const auto nextCell = [this] { UpdatePointerBayerzelle1(); };
@@ -100,13 +100,13 @@ protected:
             BayermaskenFarbuebernahme1();
             GruenAufBlauInterpolation();
             GruenAufRotInterpolation();
-        }, nextCell, false, nextRow);
+        }, nextCell, progress, nextRow);
         after(1);
         InitPointerBereich1();
-        WalkCells(rowStart, [this] { GruenKrmMinAufBayermaske(); }, nextCell, false, nextRow);
+        WalkCells(rowStart, [this] { GruenKrmMinAufBayermaske(); }, nextCell, progress, nextRow);
         after(2);
         InitPointerBereich1();
-        WalkCells(rowStart, [this] { EckenMittelungAufBayermaske(); }, nextCell, false, nextRow);
+        WalkCells(rowStart, [this] { EckenMittelungAufBayermaske(); }, nextCell, progress, nextRow);
         after(3);
     }
     // Pass 5: red and blue by colour correlation against the finished green.

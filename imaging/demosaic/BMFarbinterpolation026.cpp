@@ -34,9 +34,7 @@ int BMFarbinterpolation026::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
     timeTable->Reset();
     if (const int code = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue); code != 0)
         return code;
-    alternate[Green] = &horizontalCurvature;
-    alternate[Red] = &verticalCurvature;
-    alternate[Blue] = &horizontalCurvature;
+    AssignAlternates();
     timeTable->AddEintrag(0, "Start BMI");
 
     static const char* const kGreenSteps[] = {"Gruen Kruemmungs-IP", "Gruen Richtungswichtung",
@@ -49,21 +47,39 @@ int BMFarbinterpolation026::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
         timeTable->AddEintrag(4 + iteration, "Gruen Pik-Iteration");
     }
 
-    ColourPass();
-    timeTable->AddEintrag(6, "Rot-Blau Initialisierung");
-
-    Fill(alternate[Red], 0x0101);
-    Fill(alternate[Blue], 0x0101);
-    for (iteration = 0; iteration < iterationCount; ++iteration) {
-        ColourIteration();
-        timeTable->AddEintrag(7 + iteration, "Rot-Blau Pikiteration");
-    }
+    RedBlueStages(true);
     EndRun();
     timeTable->AddEintrag(9, " Bildcopy oder Randspiegelung");
     return 0;
 }
 
-void BMFarbinterpolation026::GreenIteration()
+void BMFarbinterpolation026::AssignAlternates()
+{
+    alternate[Green] = &horizontalCurvature;
+    alternate[Red] = &verticalCurvature;
+    alternate[Blue] = &horizontalCurvature;
+}
+
+void BMFarbinterpolation026::FillAlternate(int plane, uint16_t value)
+{
+    Fill(alternate[plane], value);
+}
+
+void BMFarbinterpolation026::RedBlueStages(bool log)
+{
+    ColourPass();
+    if (log)
+        timeTable->AddEintrag(6, "Rot-Blau Initialisierung");
+    Fill(alternate[Red], 0x0101);
+    Fill(alternate[Blue], 0x0101);
+    for (iteration = 0; iteration < iterationCount; ++iteration) {
+        ColourIteration();
+        if (log)
+            timeTable->AddEintrag(7 + iteration, "Rot-Blau Pikiteration");
+    }
+}
+
+void BMFarbinterpolation026::GreenIteration(const uint16_t* marks, int markLimit)
 {
     uint16_t* read = (iteration % 2 == 0 ? green : alternate[Green])->data;
     uint16_t* write = (iteration % 2 == 0 ? alternate[Green] : green)->data;
@@ -77,8 +93,8 @@ void BMFarbinterpolation026::GreenIteration()
                                                                {positions[3], mosaicCell + mosaicColsPlus1}};
         for (const auto& [at, m] : sites) {
             const int r = read[at];
-            write[at] = std::abs(write[at] - r) > changeThreshold ? static_cast<uint16_t>(PikKorrektur(m, read + at))
-                                                                  : static_cast<uint16_t>(r);
+            const bool recompute = marks != nullptr ? marks[at] > markLimit : std::abs(write[at] - r) > changeThreshold;
+            write[at] = recompute ? static_cast<uint16_t>(PikKorrektur(m, read + at)) : static_cast<uint16_t>(r);
         }
     }, [this] { UpdatePointerBayerzelle2(); }, false, [this] { UpdatePointerZeilenende2(); });
 }

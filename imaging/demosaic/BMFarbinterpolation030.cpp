@@ -25,14 +25,27 @@ int BMFarbinterpolation030::GetParameter(int* ints, double* doubles)
     return 1;
 }
 
-int BMFarbinterpolation030::KruemmungsInterpolation(uint16_t* p, int s)
+float BMFarbinterpolation030::SingleRatio(const uint16_t* p, int s) const
 {
     const int a = p[0], g1 = p[-s], g2 = p[s], c1 = p[-2 * s], c2 = p[2 * s];
     const float fa = static_cast<float>(a);
-    const float e = CurvatureRatio<float, float>(fa, g1, g2, c1, c2, std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1),
-                                                 a > 0 ? static_cast<float>(g1 + g2) / (2 * fa) : 1.0f);
-    lastResult = Saturate(Truncate(e * fa));
+    return CurvatureRatio<float, float>(fa, g1, g2, c1, c2, std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1),
+                                        a > 0 ? static_cast<float>(g1 + g2) / (2 * fa) : 1.0f);
+}
+
+int BMFarbinterpolation030::KruemmungsInterpolation(uint16_t* p, int s)
+{
+    lastResult = Saturate(Truncate(SingleRatio(p, s) * static_cast<float>(p[0])));
     return lastResult;
+}
+
+float BMFarbinterpolation030::SignTestedRekursion(int p1, int p2, int p3, int p4, int p5, int p6)
+{
+    const int t = markThreshold;
+    return BendTested(
+        p1, p2, p3, p4, p5, p6, [t](int k1, int k2) { return Abs(k1) <= t || Abs(k2) <= t; },
+        [](int k1, int k2) { return (k1 > 0) != (k2 > 0); },
+        [&](int q1, int q2, int q3) { return BMFarbinterpolation026::FarbRekursion(q1, q2, q3, p4, p5, p6); });
 }
 
 template <class Estimate>

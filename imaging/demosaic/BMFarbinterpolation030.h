@@ -19,6 +19,22 @@ public:
     int markThreshold = 100;
 
 protected:
+    // The colour ratio of the single-precision estimate of green at p along s.
+    float SingleRatio(const uint16_t* p, int s) const;
+    // A peak estimate by the bends k1 = p2 + p3 - 2 p1 and k2 = p5 + p6 - 2 p4 against the mark
+    // threshold: p1 where flat(k1, k2) holds; estimate(p1, p2, p3) where the bends agree, else
+    // -estimate(-p1, -p2, -p3), the neighbourhood mirrored onto the other colour's bend.
+    template <class Flat, class Opposite, class Estimate>
+    float BendTested(int p1, int p2, int p3, int p4, int p5, int p6, Flat flat, Opposite opposite,
+                     Estimate estimate) const
+    {
+        const int k1 = p2 + p3 - 2 * p1, k2 = p5 + p6 - 2 * p4;
+        if (flat(k1, k2))
+            return static_cast<float>(p1);
+        return opposite(k1, k2) ? -estimate(-p1, -p2, -p3) : estimate(p1, p2, p3);
+    }
+    // The peak estimate of 031 and 033: p1 unless both bends exceed the mark threshold.
+    float SignTestedRekursion(int p1, int p2, int p3, int p4, int p5, int p6);
     // The value kept when an estimate comes within the change threshold, else the damped
     // closest estimate (a later one only when strictly closer). estimate(i) gives direction i.
     template <class Estimate>

@@ -34,11 +34,5 @@ int BMFarbinterpolation033::GruenAufBlauInterpolation()
 
 float BMFarbinterpolation033::FarbRekursion(int p1, int p2, int p3, int p4, int p5, int p6)
 {
-    const int k1 = p2 + p3 - 2 * p1;
-    const int k2 = p5 + p6 - 2 * p4;
-    if (std::abs(k1) <= markThreshold || std::abs(k2) <= markThreshold)
-        return static_cast<float>(p1);
-    if ((k1 > 0) == (k2 > 0))
-        return BMFarbinterpolation026::FarbRekursion(p1, p2, p3, p4, p5, p6);
-    return -BMFarbinterpolation026::FarbRekursion(-p1, -p2, -p3, p4, p5, p6);
+    return SignTestedRekursion(p1, p2, p3, p4, p5, p6);
 }

@@ -1,10 +1,22 @@
 #include "imaging/demosaic/WorkPlaneAllocation.h"
 
+#include <cstdlib>
+
 namespace gravimund::demosaic {
 
 namespace {
 
 thread_local int successesBeforeFailure = -1;
+
+// Whether the seam lets the next allocation through.
+bool SeamAllows()
+{
+    if (successesBeforeFailure == 0)
+        return false;
+    if (successesBeforeFailure > 0)
+        --successesBeforeFailure;
+    return true;
+}
 
 } // namespace
 
@@ -14,13 +26,23 @@ int CreateWorkPlane(CI2Matrix& plane, int rows, int cols)
         plane.Clear();
         return plane.Init(rows, cols, nullptr);
     }
-    if (successesBeforeFailure == 0) {
+    if (!SeamAllows()) {
         plane.Clear();
         return 1;
     }
-    if (successesBeforeFailure > 0)
-        --successesBeforeFailure;
     return plane.Create(rows, cols);
+}
+
+void FreeRowBuffer::operator()(float* buffer) const
+{
+    std::free(buffer);
+}
+
+RowBuffer CreateRowBuffer(std::size_t count)
+{
+    if (!SeamAllows())
+        return nullptr;
+    return RowBuffer(static_cast<float*>(std::malloc((count > 0 ? count : 1) * sizeof(float))));
 }
 
 void FailWorkPlaneAllocationsAfter(int successes)

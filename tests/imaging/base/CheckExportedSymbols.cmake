@@ -154,7 +154,13 @@ set(MUST_EXPORT
   "typeinfo for FarbGlaettung002"
   "FarbGlaettung001::PikDetektion(unsigned short*, int)"
   "typeinfo for BMFarbinterpolation026"
-  "typeinfo for BMFarbinterpolation033")
+  "typeinfo for BMFarbinterpolation033"
+  "typeinfo for BMFarbinterpolation031"
+  "typeinfo for BMFarbinterpolation034"
+  "typeinfo for BMFarbinterpolation035"
+  "typeinfo for BMFarbinterpolation036"
+  "typeinfo for BMFarbinterpolation037"
+  "typeinfo for BMFarbinterpolation040")
 set(MUST_HIDE
   "gravimund::spektrum::MinMax"
   "gravimund::MallocBlock(int, int, unsigned long)"

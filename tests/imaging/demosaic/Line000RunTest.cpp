@@ -15,7 +15,7 @@ using namespace demosaic_test;
 constexpr uint16_t kUnwritten = 0xFFFF;
 
 class EveryLine000Variant : public testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Line000, EveryLine000Variant, testing::Values(14, 17, 26, 33, 41, 42, 43),
+INSTANTIATE_TEST_SUITE_P(Line000, EveryLine000Variant, testing::Values(14, 17, 26, 31, 33, 34, 35, 36, 37, 40, 41, 42, 43),
                          [](const auto& info) { return VariantName(info.param); });
 
 bool Uniform(const Plane& plane, uint16_t value)
@@ -34,12 +34,23 @@ bool AllWritten(const RgbPlanes& planes)
 TEST_P(EveryLine000Variant, FlatMosaicGivesItsValueInEveryPlane)
 {
     for (const uint16_t v : {uint16_t{1}, uint16_t{200}, uint16_t{4097}, uint16_t{16382}}) {
-        Plane mosaic = Mosaic(FlatScene(40, 44, v, v, v), 0);
-        const CBereich_Offset region = Region(0, 0, 39, 43, 0);
+        Plane mosaic = Mosaic(FlatScene(80, 84, v, v, v), 0);
+        const CBereich_Offset region = Region(0, 0, 79, 83, 0);
         RgbPlanes planes(region, kUnwritten);
         auto algorithm = MakeLine000(GetParam());
         ASSERT_EQ(RunLine000(*algorithm, region, mosaic, planes), 0);
-        EXPECT_TRUE(Uniform(planes.red, v) && Uniform(planes.green, v) && Uniform(planes.blue, v)) << v;
+        if (Mirrors(GetParam())) {
+            EXPECT_TRUE(Uniform(planes.red, v) && Uniform(planes.green, v) && Uniform(planes.blue, v)) << v;
+            continue;
+        }
+        // Inside the last pass's area green comes back exactly; red and blue pass through
+        // chromaticities scaled to 16383, whose integer truncations cost up to 3.
+        for (int r = 36; r < 80 - 36; ++r)
+            for (int c = 36; c < 84 - 36; ++c) {
+                ASSERT_EQ(planes.green.at(r, c), v) << v << " at " << r << ", " << c;
+                ASSERT_LE(std::abs(planes.red.at(r, c) - v), 3) << v << " at " << r << ", " << c;
+                ASSERT_LE(std::abs(planes.blue.at(r, c) - v), 3) << v << " at " << r << ", " << c;
+            }
     }
 }
 
@@ -58,6 +69,11 @@ TEST(Line000, GetMaxRandCountsTheFirstBorderTwiceOrIsTheLinesConstant)
     EXPECT_EQ(BMFarbinterpolation014().GetMaxRand(), 12);
     EXPECT_EQ(BMFarbinterpolation026().GetMaxRand(), 18);
     EXPECT_EQ(BMFarbinterpolation033().GetMaxRand(), 18);
+    EXPECT_EQ(BMFarbinterpolation031().GetMaxRand(), 16);
+    for (const int number : {34, 35})
+        EXPECT_EQ(MakeLine000(number)->GetMaxRand(), 18) << number;
+    for (const int number : {36, 37, 40})
+        EXPECT_EQ(MakeLine000(number)->GetMaxRand(), 40) << number;
     for (const int number : {17, 41, 42, 43})
         EXPECT_EQ(MakeLine000(number)->GetMaxRand(), 6) << number;
 }
@@ -65,6 +81,8 @@ TEST(Line000, GetMaxRandCountsTheFirstBorderTwiceOrIsTheLinesConstant)
 // Region from odd first column (Bayer offset 0) and an odd-sized region at the mosaic's edges.
 TEST_P(EveryLine000Variant, WorkingAreaIsAlignedAndEveryOutputPixelIsWritten)
 {
+    if (!Mirrors(GetParam()))
+        GTEST_SKIP() << "the base's geometry; the variant keeps its border as the passes left it";
     const RgbScene scene = ZonePlate(41, 45, 16383);
     Plane mosaic = Mosaic(scene, 0);
     struct Case {
@@ -95,6 +113,8 @@ TEST_P(EveryLine000Variant, WorkingAreaIsAlignedAndEveryOutputPixelIsWritten)
         EXPECT_EQ(algorithm->targetCol, c.targetCol);
         algorithm->ParameterExit();
         ASSERT_EQ(RunLine000(*algorithm, region, mosaic, planes), 0);
+        if (!Mirrors(GetParam()))
+            continue;
         EXPECT_TRUE(AllWritten(planes)) << c.region.firstRow << " " << c.region.firstCol;
         // Columns left of the final valid area mirror those inside it, down to the plane's first.
         const int first = algorithm->targetCol;
@@ -128,8 +148,8 @@ TEST(Curvature, OutermostElevenRowsAndColumnsAreMirrored)
 // same output planes.
 TEST_P(EveryLine000Variant, ShiftedMosaicGivesTheSamePlanes)
 {
-    Plane mosaic = Mosaic(ColourRamps(44, 48, 16383), 2);
-    const CBereich_Offset region = Region(0, 0, 43, 47, 2);
+    Plane mosaic = Mosaic(ColourRamps(84, 88, 16383), 2);
+    const CBereich_Offset region = Region(0, 0, 83, 87, 2);
     RgbPlanes reference(region);
     ASSERT_EQ(RunLine000(*MakeLine000(GetParam()), region, mosaic, reference), 0);
     struct Shift {
@@ -138,7 +158,7 @@ TEST_P(EveryLine000Variant, ShiftedMosaicGivesTheSamePlanes)
     for (const Shift s : {Shift{0, 1}, Shift{1, 0}}) {
         Plane shifted = Shifted(mosaic, s.rows, s.cols);
         const int offset = 2 ^ (s.cols != 0 ? 1 : 2);
-        const CBereich_Offset moved = Region(s.rows, s.cols, 43 + s.rows, 47 + s.cols, offset);
+        const CBereich_Offset moved = Region(s.rows, s.cols, 83 + s.rows, 87 + s.cols, offset);
         RgbPlanes planes(moved);
         ASSERT_EQ(RunLine000(*MakeLine000(GetParam()), moved, shifted, planes), 0);
         EXPECT_EQ(planes.red.samples(), reference.red.samples());
@@ -151,7 +171,7 @@ TEST_P(EveryLine000Variant, ShiftedMosaicGivesTheSamePlanes)
 // the passes consume are refused before anything is written.
 TEST_P(EveryLine000Variant, RefusesInputsTheRunCannotServe)
 {
-    Plane mosaic = Mosaic(GreyRamp(60, 60, 16383), 0);
+    Plane mosaic = Mosaic(GreyRamp(80, 80, 16383), 0);
     const CBereich_Offset region = Region(0, 0, 39, 39, 0);
     auto algorithm = MakeLine000(GetParam());
     RgbPlanes small(39, 40, 7);
@@ -168,13 +188,13 @@ TEST_P(EveryLine000Variant, RefusesInputsTheRunCannotServe)
     EXPECT_TRUE(Uniform(unequal.red, 7));
 
     // Pass borders plus the ring the final mirroring recomputes.
-    const int shrink = GetParam() == 14 ? 11 : GetParam() == 26 || GetParam() == 33 ? 17 : GetParam() == 41 || GetParam() == 42 ? 7 : 3;
-    const int smallest = 2 * shrink + 2;
+    const int smallest = 2 * Shrink(GetParam()) + 2;
     for (const int size : {smallest - 2, smallest}) {
         const CBereich_Offset tiny = Region(0, 0, size - 1, size - 1, 0);
         RgbPlanes planes(tiny, kUnwritten);
         EXPECT_EQ(RunLine000(*algorithm, tiny, mosaic, planes), size == smallest ? 0 : 1) << size;
-        EXPECT_EQ(AllWritten(planes), size == smallest) << size;
+        EXPECT_EQ(AllWritten(planes), size == smallest && Mirrors(GetParam())) << size;
+        EXPECT_EQ(Uniform(planes.green, kUnwritten), size < smallest) << size;
     }
     const CBereich_Offset inverted = Region(30, 30, 0, 0, 0);
     RgbPlanes planes(40, 40, 7);

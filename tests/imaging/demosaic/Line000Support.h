@@ -6,7 +6,13 @@
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
 #include "imaging/demosaic/BMFarbinterpolation026.h"
+#include "imaging/demosaic/BMFarbinterpolation031.h"
 #include "imaging/demosaic/BMFarbinterpolation033.h"
+#include "imaging/demosaic/BMFarbinterpolation034.h"
+#include "imaging/demosaic/BMFarbinterpolation035.h"
+#include "imaging/demosaic/BMFarbinterpolation036.h"
+#include "imaging/demosaic/BMFarbinterpolation037.h"
+#include "imaging/demosaic/BMFarbinterpolation040.h"
 #include "imaging/demosaic/BMFarbinterpolation041.h"
 #include "imaging/demosaic/BMFarbinterpolation042.h"
 #include "imaging/demosaic/BMFarbinterpolation043.h"
@@ -21,8 +27,20 @@ inline std::unique_ptr<BMFarbinterpolation000> MakeLine000(int number)
         return std::make_unique<BMFarbinterpolation014>();
     case 26:
         return std::make_unique<BMFarbinterpolation026>();
+    case 31:
+        return std::make_unique<BMFarbinterpolation031>();
     case 33:
         return std::make_unique<BMFarbinterpolation033>();
+    case 34:
+        return std::make_unique<BMFarbinterpolation034>();
+    case 35:
+        return std::make_unique<BMFarbinterpolation035>();
+    case 36:
+        return std::make_unique<BMFarbinterpolation036>();
+    case 37:
+        return std::make_unique<BMFarbinterpolation037>();
+    case 40:
+        return std::make_unique<BMFarbinterpolation040>();
     case 41:
         return std::make_unique<BMFarbinterpolation041>();
     case 42:
@@ -31,6 +49,38 @@ inline std::unique_ptr<BMFarbinterpolation000> MakeLine000(int number)
         return std::make_unique<BMFarbinterpolation043>();
     default:
         return std::make_unique<BMFarbinterpolation017>();
+    }
+}
+
+// The chromaticity variants leave the border as their passes left it.
+inline bool Mirrors(int number)
+{
+    return number != 36 && number != 37 && number != 40;
+}
+
+// How far the working area shrinks on each side: the pass borders plus the ring the final
+// mirroring recomputes.
+inline int Shrink(int number)
+{
+    switch (number) {
+    case 14:
+        return 11;
+    case 26:
+    case 33:
+    case 34:
+    case 35:
+        return 17;
+    case 31:
+        return 15;
+    case 36:
+    case 37:
+    case 40:
+        return 36;
+    case 41:
+    case 42:
+        return 7;
+    default:
+        return 3;
     }
 }
 

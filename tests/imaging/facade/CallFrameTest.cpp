@@ -148,7 +148,7 @@ TEST_F(CallFrameTest, TheColourInterpolationClearsTheChangedFlagOfItsSet)
     EXPECT_FALSE(facade.satz2000.changed);
 }
 
-TEST_F(CallFrameTest, ACodeWhoseObjectCannotBeMadeEndsTheRunBeforeTheBody)
+TEST_F(CallFrameTest, ACodeWhoseObjectIsMadeRunsTheBody)
 {
     ZaleqCallFrame::Run run = TenSteps(Kind::Interpolation);
     run.code = 2032;
@@ -157,8 +157,8 @@ TEST_F(CallFrameTest, ACodeWhoseObjectCannotBeMadeEndsTheRunBeforeTheBody)
         ran = true;
         return 0;
     }),
-              7);
-    EXPECT_FALSE(ran);
+              0);
+    EXPECT_TRUE(ran);
     EXPECT_FALSE(facade.interpolationRunning);
 }
 

@@ -42,7 +42,7 @@ TEST_F(CountsTest, TimeTablesByCode)
         {8004, facade.sigmaMoireFilter003.GetZeitTabelle()}, {8005, facade.sigmaMoireFilter004.GetZeitTabelle()},
         {7002, nullptr},                                {7003, nullptr},
         // A line code whose object cannot be made yields none.
-        {2032, nullptr},                                {2203, nullptr},                                {4005, facade.defaultTable.get()},
+        {2203, nullptr},                                {4005, facade.defaultTable.get()},
         {6009, facade.defaultTable.get()},              {255, facade.defaultTable.get()},
         {2019, facade.defaultTable.get()},
     };
@@ -83,13 +83,14 @@ TEST_F(CountsTest, AddTimeTableAppendsTheTableOfTheProgressReportingMoireFilter)
 
 TEST_F(CountsTest, BorderWidthsAreTheDefaultForCodesWithoutAnObject)
 {
-    for (const int code : {6009, 4007, 2032, 2020, 2204, 3005, -1})
+    for (const int code : {6009, 4007, 2020, 2204, 3005, -1})
         EXPECT_EQ(facade.GetMaxRand(code), 60) << code;
 }
 
 TEST_F(CountsTest, BorderWidthsOfServedCodesAreTheirObjectsOwn)
 {
-    for (const auto& [code, width] : std::vector<std::pair<int, int>>{{2015, 12}, {2018, 6}, {2027, 18}, {2034, 18}, {2042, 6}, {2044, 6}})
+    for (const auto& [code, width] : std::vector<std::pair<int, int>>{{2015, 12}, {2018, 6}, {2027, 18}, {2032, 16}, {2034, 18}, {2035, 18}, {2036, 18},
+                                                                          {2037, 40}, {2038, 40}, {2041, 40}, {2042, 6}, {2044, 6}})
         EXPECT_EQ(facade.GetMaxRand(code), width) << code;
     const int colourTone = facade.GetMaxRand(2114);
     ASSERT_NE(facade.objectD, nullptr);
@@ -115,7 +116,7 @@ TEST_F(CountsTest, ProgressCountsComeFromTheFiltersThatReportProgress)
     EXPECT_EQ(facade.GetMaxSendCount(4007, &region, &plane), 7);
     EXPECT_EQ(facade.GetMaxSendCount(4008, &region, &plane), 7);
     EXPECT_EQ(facade.GetMaxSendCount(4003, &region, &plane), 0);
-    EXPECT_EQ(facade.GetMaxSendCount(2032, &region, &plane), 0);
+    EXPECT_EQ(facade.GetMaxSendCount(2032, &region, &plane), 1) << "the curvature line counts no progress";
     EXPECT_EQ(facade.GetMaxSendCount(4007, nullptr, &plane), 0);
 }
 
@@ -172,10 +173,10 @@ TEST_F(CountsTest, SendCountersGoToTheMonitorAndTheFilterOfTheCode)
 
 TEST_F(CountsTest, SendCountersOfADemosaicingCodeAnswerItsCreation)
 {
-    EXPECT_EQ(facade.SetSendCounter(2032, 0, 0, 0, 10), gravimund::kNotServed);
+    EXPECT_EQ(facade.SetSendCounter(2032, 0, 0, 0, 10), 0);
     EXPECT_EQ(facade.monitor.maxCount, 10);
     int c = -1;
-    EXPECT_EQ(facade.GetSendCounter(2032, &c, &c, &c), gravimund::kNotServed);
+    EXPECT_EQ(facade.GetSendCounter(2032, &c, &c, &c), 0);
     EXPECT_EQ(facade.SetSendCounter(2020, 0, 0, 0, 10), 0) << "the call variants have no send counters";
 }
 

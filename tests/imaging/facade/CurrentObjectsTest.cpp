@@ -41,7 +41,7 @@ TEST_F(CurrentObjectsTest, ANumberOutsideTheLineLeavesItEmpty)
 {
     ASSERT_EQ(facade.CreateBMFarbinterpolation(17), 0);
     ASSERT_EQ(facade.CreateBMFarbinterpolationD(13), 0);
-    for (const int number : {18, 31, 34, 35, 36, 37, 40, -1}) {
+    for (const int number : {18, 30, 32, 39, 44, -1}) {
         EXPECT_EQ(facade.CreateBMFarbinterpolation(number), gravimund::kNotServed) << number;
         EXPECT_EQ(facade.object000, nullptr);
         EXPECT_EQ(facade.number000, -1);

@@ -125,9 +125,9 @@ TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlan
 
 TEST_F(InterpolateTest, TheRawFormWritesTheCallersPlanesForEveryServedCode)
 {
-    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015, 2027, 2034}) {
-        Frame raw = RampFrame(48, 48);
-        Frame plain = RampFrame(48, 48);
+    for (const int code : {2018, 2042, 2043, 2044, 2114, 2133, 2015, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041}) {
+        Frame raw = RampFrame(80, 80);
+        Frame plain = RampFrame(80, 80);
         EXPECT_EQ(facade.InterpolateRoh(code, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
                                         &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
                   0)
@@ -167,15 +167,21 @@ TEST_F(InterpolateTest, TheRawFormOf2027IgnoresTheSieveMoireSwitch)
     EXPECT_EQ(facade.workPlane2.data, nullptr);
 }
 
-TEST_F(InterpolateTest, TheRawFormsSieveMoirePathReleasesItsPlanesWhenTheObjectIsMissing)
+// With the switch on the chromaticity and ratio codes run their object into the work planes and
+// the third moire filter into the caller's planes, then release the work planes.
+TEST_F(InterpolateTest, TheRawFormsSieveMoirePathFiltersIntoTheCallersPlanesAndReleasesItsOwn)
 {
     int on[2] = {1, 0};
     facade.SetParameter(1001, on, nullptr);
     Frame raw = RampFrame(48, 48);
-    EXPECT_EQ(facade.InterpolateRoh(2032, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
+    facade.moireFilter003.GetZeitTabelle()->Reset();
+    EXPECT_EQ(facade.InterpolateRoh(2035, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
                                     &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
-              gravimund::kNotServed);
+              0);
+    EXPECT_GT(facade.moireFilter003.GetZeitTabelle()->count, 0);
     EXPECT_EQ(facade.workPlane2.data, nullptr);
+    EXPECT_EQ(facade.workPlane3.data, nullptr);
+    EXPECT_EQ(facade.workPlane4.data, nullptr);
 }
 
 

@@ -120,6 +120,26 @@ TEST_F(TilesTest, AFlatMosaicGivesTheFlatValueEverywhereAndTheKernelIsThePlainRu
     }
 }
 
+// The refinements of the curvature line through the tiles of border mode 1: green comes back
+// exactly; the chromaticity codes' red and blue pass through integer chromaticities scaled to
+// 16383 and lose up to 3 to their truncations.
+TEST_F(TilesTest, TheCurvatureRefinementsGiveAFlatMosaicBackThroughTheirTiles)
+{
+    ASSERT_EQ(facade.borderMode, 1);
+    for (const int code : {2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041}) {
+        const int tolerance = code >= 2037 ? 3 : 0;
+        for (const uint16_t v : {uint16_t{1}, uint16_t{3000}, uint16_t{16383}}) {
+            Frame flat = FlatFrame(96, 100, v);
+            ASSERT_EQ(Interpolate(code, flat), 0) << code;
+            for (const uint16_t sample : flat.out.green.samples())
+                ASSERT_EQ(sample, v) << code;
+            for (const Plane* plane : {&flat.out.red, &flat.out.blue})
+                for (const uint16_t sample : plane->samples())
+                    ASSERT_LE(std::abs(sample - v), tolerance) << code << " " << v;
+        }
+    }
+}
+
 TEST_F(TilesTest, ARegionInsideTheMosaicTakesItsTilesFromTheSurroundings)
 {
     Frame whole = RampFrame(120, 120);
