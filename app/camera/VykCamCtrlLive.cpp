@@ -257,8 +257,7 @@ const std::array<double, 3>& VykCamCtrl::GetAwbLightValues()
     return awbLightValues_;
 }
 
-// The library takes a 32-bit matrix selector where the matrix itself was handed: the matrix is
-// still read (a camera without one fails), the selector stays 0.
+// The camera's colour matrix goes to the library's white balance (a camera without one fails).
 int VykCamCtrl::AwbLightCalibration(const LUMX_IMAGE& image, bool bright)
 {
     if (!activeCam)
@@ -274,7 +273,7 @@ int VykCamCtrl::AwbLightCalibration(const LUMX_IMAGE& image, bool bright)
     namespace lumx = vyk::camera::lumx;
     lumx::LUMX_SetAwbBlackOffset(offset);
     lumx::LUMX_SetAwbBitDepth(static_cast<int32_t>(image.BitsPerSample));
-    lumx::LUMX_SetAwbMatrix(0);
+    lumx::LUMX_SetAwbMatrix(matrix.data());
     return bright ? lumx::LUMX_GetAwbLightCalibrationBright(&image, awbLightValues_.data())
                   : lumx::LUMX_GetAwbLightCalibrationDark(&image, awbLightValues_.data());
 }

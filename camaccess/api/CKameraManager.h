@@ -103,6 +103,18 @@ public:
     TKCriticalSection& ScanAssemblyLock() { return m_csScanAssembly; }
     // Image-processing parameters set without a camera.
     BvParameterCache& ParameterCache() { return m_parameterCache; }
+    // The raw-processing facade's parameter blocks: the manager's context answers for camera
+    // id 0:0 and for blocks 1 and 501, a camera's context for every other block. Get: both
+    // lists given, the values; else the counts (2 without count pointers). Set: blocks 1002
+    // and 1003 reach the facade at once, every other id the manager's cache or the camera's
+    // cache of that number (2 above 39). 9 for a camera without an object.
+    std::int32_t GetBvParameter(std::uint32_t idLo, std::uint32_t idHi, std::int32_t id, std::int32_t* values,
+                                std::int32_t* valueCount, double* reals, std::int32_t* realCount);
+    std::int32_t SetBvParameter(std::uint32_t idLo, std::uint32_t idHi, std::int32_t id, std::int32_t cacheNumber,
+                                const std::int32_t* values, const double* reals);
+    // Sets the manager's cached entry of an id, if there is one, into its block of the
+    // manager's context; the block's other values stay.
+    void ApplyCachedParameters(std::int32_t id);
 
     std::int32_t UniversalMappingIndex() const { return m_nUniversalMappingIndex; }
     void SetUniversalMappingIndex(std::int32_t index) { m_nUniversalMappingIndex = index; }

@@ -431,15 +431,22 @@ LUMX_API int32_t LUMX_Get_StandardXYZMatrix(int32_t chartType, double* reference
 // unknown camera.
 LUMX_API int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint8_t* grey, const uint8_t* red,
                                   const uint8_t* green, const uint8_t* blue, int32_t length);
+// The white balance of the library's own processing context. The bit depth is 1 … 16, the
+// matrix nine doubles row by row, the calibration values two colour triples; a null pointer
+// or a depth outside its range answers 2.
 LUMX_API int32_t LUMX_SetAwbBitDepth(int32_t bits);
-LUMX_API int32_t LUMX_SetAwbMatrix(int32_t selector);
+LUMX_API int32_t LUMX_SetAwbMatrix(const double* matrix);
 LUMX_API int32_t LUMX_GetAwbLightCalibrationDark(const LUMX_IMAGE* image, double* values);
 LUMX_API int32_t LUMX_GetAwbLightCalibrationBright(const LUMX_IMAGE* image, double* values);
-LUMX_API int32_t LUMX_SetAwbCalibrationValues(int32_t first, int32_t second);
+LUMX_API int32_t LUMX_SetAwbCalibrationValues(const double* first, const double* second);
 LUMX_API int32_t LUMX_GetAwbFromImage(const LUMX_IMAGE* image, LumxAwbCallback callback, intptr_t user);
 LUMX_API int32_t LUMX_SetAwbBlackOffset(int32_t offset);
 
 // ---- Defect search and defect lists ------------------------------------------------------
+// Capacities are in bytes (below 0 counts as 0). The result list and its words must be given
+// (41 otherwise); a list that does not fit answers 17 with the bytes it needs as its size. A
+// series holds 3 to 10 images of one size with different exposures. File names are plain
+// names inside the folder (18 for any other).
 LUMX_API int32_t LUMX_BlemishSuche(const LUMX_IMAGE* image, const LumxBlemishParameters* parameters,
                                    LumxDefectBuffer* known, LumxDefectBuffer* result, int32_t capacity);
 LUMX_API int32_t LUMX_BlemishSucheNLP(const LUMX_IMAGE** images, int32_t count, double factor,

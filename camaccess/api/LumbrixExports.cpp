@@ -10,6 +10,7 @@
 #include "camaccess/api/CameraModels.h"
 #include "camaccess/api/CameraVersion.h"
 #include "camaccess/api/CodeMaps.h"
+#include "camaccess/api/ColourMatrixFit.h"
 #include "camaccess/api/DriverBinding.h"
 #include "camaccess/api/FirmwareUpload.h"
 #include "camaccess/api/Lumbrix.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +76,22 @@ int32_t contextOperation(uint32_t idLo, uint32_t idHi)
 }
 
 int32_t offlineOperation() { return contextOperation(0, 0); }
+
+// An operation on the manager's own processing context.
+template <class Body>
+int32_t offline(Body&& body)
+{
+    return manager().WithOfflineContext(std::forward<Body>(body));
+}
+
+// A defect list the library writes into must be there with its words.
+constexpr int32_t kNoDefectList = 41;
+
+bool hasWords(const LumxDefectBuffer* list) { return list && list->Words; }
+
+// The multi-image searches keep at most ten images; methods from 202 on search a series.
+constexpr int32_t kMaxSeriesImages = 10;
+constexpr int32_t kFirstSeriesMethod = 202;
 
 // The pipeline's step record of a processing record.
 vyk::lumbrix::StepRecord stepRecord(const LumxProcessingParameters& processing)
@@ -638,22 +656,31 @@ int32_t LUMX_GetImageInfo(const LUMX_IMAGE* raw, const LumxProcessingParameters*
         [&, &in = in](vyk::lumbrix::CBildverarbeitung& context) { return context.GetImageInfo(in, steps, *info); });
 }
 
-int32_t LUMX_GetBVParameter(uint32_t idLo, uint32_t idHi, int32_t, int32_t*, int32_t*, double*, int32_t*)
+int32_t LUMX_GetBVParameter(uint32_t idLo, uint32_t idHi, int32_t id, int32_t* values, int32_t* valueCount,
+                            double* reals, int32_t* realCount)
 {
-    return contextOperation(idLo, idHi);
+    return manager().GetBvParameter(idLo, idHi, id, values, valueCount, reals, realCount);
 }
 
-int32_t LUMX_SetBVParameter(uint32_t idLo, uint32_t idHi, int32_t, int32_t, const int32_t*, const double*)
+int32_t LUMX_SetBVParameter(uint32_t idLo, uint32_t idHi, int32_t id, int32_t cacheNumber, const int32_t* values,
+                            const double* reals)
 {
-    return contextOperation(idLo, idHi);
+    return manager().SetBvParameter(idLo, idHi, id, cacheNumber, values, reals);
 }
 
-int32_t LUMX_ComputeColorMatrix9(int32_t, const double*, const double*, int32_t, int32_t, int32_t, double*, double*)
+int32_t LUMX_ComputeColorMatrix9(int32_t chartType, const double* referenceXyz, const double* measuredRgb,
+                                 int32_t patchCount, int32_t referencePatch, int32_t colourSpace, double* matrix,
+                                 double* statistics)
 {
-    return offlineOperation();
+    return vyk::lumbrix::ComputeColorMatrix9(chartType, referenceXyz, measuredRgb, patchCount, referencePatch,
+                                             colourSpace, matrix, statistics);
 }
 
-int32_t LUMX_Get_StandardXYZMatrix(int32_t, double*, int32_t*, int32_t*) { return offlineOperation(); }
+int32_t LUMX_Get_StandardXYZMatrix(int32_t chartType, double* referenceXyz, int32_t* patchCount,
+                                   int32_t* referencePatch)
+{
+    return vyk::lumbrix::GetStandardXyzMatrix(chartType, referenceXyz, patchCount, referencePatch);
+}
 
 int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint8_t* grey, const uint8_t* red, const uint8_t* green,
                          const uint8_t* blue, int32_t length)
@@ -669,59 +696,140 @@ int32_t LUMX_Set_DIBLuts(uint32_t idLo, uint32_t idHi, const uint8_t* grey, cons
     return context->SetDibLuts(grey, red, green, blue, length) == 0 ? 0 : 2;
 }
 
-int32_t LUMX_SetAwbBitDepth(int32_t) { return offlineOperation(); }
+int32_t LUMX_SetAwbBitDepth(int32_t bits)
+{
+    // The maximum is 2^bits - 1: other depths would shift by an undefined amount.
+    if (bits < 1 || bits > 16) {
+        return kIllegal;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) { return context.SetAwbBitDepth(bits); });
+}
 
-int32_t LUMX_SetAwbMatrix(int32_t) { return offlineOperation(); }
+int32_t LUMX_SetAwbMatrix(const double* matrix)
+{
+    if (!matrix) {
+        return kIllegal;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) { return context.SetAwbMatrix(matrix); });
+}
 
 // One body under two names.
-static int32_t awbLightCalibration(const LUMX_IMAGE* image)
+static int32_t awbLightCalibration(const LUMX_IMAGE* image, double* values)
 {
-    if (!copies(image)) {
+    auto records = copies(image);
+    if (!records || !values) {
         return kIllegal;
     }
-    return offlineOperation();
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.GetAwbLightCalibration(&std::get<0>(*records), values);
+    });
 }
 
-int32_t LUMX_GetAwbLightCalibrationDark(const LUMX_IMAGE* image, double*) { return awbLightCalibration(image); }
-
-int32_t LUMX_GetAwbLightCalibrationBright(const LUMX_IMAGE* image, double*) { return awbLightCalibration(image); }
-
-int32_t LUMX_SetAwbCalibrationValues(int32_t, int32_t) { return offlineOperation(); }
-
-int32_t LUMX_GetAwbFromImage(const LUMX_IMAGE* image, LumxAwbCallback, intptr_t)
+int32_t LUMX_GetAwbLightCalibrationDark(const LUMX_IMAGE* image, double* values)
 {
-    if (!copies(image)) {
+    return awbLightCalibration(image, values);
+}
+
+int32_t LUMX_GetAwbLightCalibrationBright(const LUMX_IMAGE* image, double* values)
+{
+    return awbLightCalibration(image, values);
+}
+
+int32_t LUMX_SetAwbCalibrationValues(const double* first, const double* second)
+{
+    if (!first || !second) {
         return kIllegal;
     }
-    return offlineOperation();
+    return offline(
+        [&](vyk::lumbrix::CBildverarbeitung& context) { return context.SetAwbCalibrationValues(first, second); });
 }
 
-int32_t LUMX_SetAwbBlackOffset(int32_t) { return offlineOperation(); }
+int32_t LUMX_GetAwbFromImage(const LUMX_IMAGE* image, LumxAwbCallback callback, intptr_t user)
+{
+    auto records = copies(image);
+    if (!records || !callback) {
+        return kIllegal;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.GetAwbFromImage(&std::get<0>(*records), callback, user);
+    });
+}
+
+int32_t LUMX_SetAwbBlackOffset(int32_t offset)
+{
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) { return context.SetAwbBlackOffset(offset); });
+}
 
 // ---- Defect search and defect lists ------------------------------------------------------
 
-int32_t LUMX_BlemishSuche(const LUMX_IMAGE* image, const LumxBlemishParameters* parameters, LumxDefectBuffer*,
-                          LumxDefectBuffer*, int32_t)
+int32_t LUMX_BlemishSuche(const LUMX_IMAGE* image, const LumxBlemishParameters* parameters, LumxDefectBuffer* known,
+                          LumxDefectBuffer* result, int32_t capacity)
 {
-    if (!copies(image, parameters)) {
+    auto records = copies(image, parameters);
+    if (!records) {
         return kIllegal;
     }
-    return offlineOperation();
+    if (!hasWords(result)) {
+        return kNoDefectList;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.BlemishSearch(&std::get<0>(*records), std::get<1>(*records), known, result,
+                                     std::max(capacity, 0));
+    });
 }
 
-int32_t LUMX_BlemishSucheNLP(const LUMX_IMAGE**, int32_t, double, LumxDefectBuffer*, LumxDefectBuffer*, int32_t)
+int32_t LUMX_BlemishSucheNLP(const LUMX_IMAGE** images, int32_t count, double factor, LumxDefectBuffer* known,
+                             LumxDefectBuffer* result, int32_t capacity)
 {
-    return offlineOperation();
+    if (!images || count > kMaxSeriesImages) {
+        return kIllegal;
+    }
+    if (!hasWords(result)) {
+        return kNoDefectList;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.BlemishSearchNLP(images, count, factor, known, result, std::max(capacity, 0));
+    });
 }
 
-int32_t LUMX_BlemishSucheEx(int32_t, const LUMX_IMAGE**, int32_t, LumxDefectBuffer*, LumxDefectBuffer*, int32_t)
+int32_t LUMX_BlemishSucheEx(int32_t method, const LUMX_IMAGE** images, int32_t count, LumxDefectBuffer* known,
+                            LumxDefectBuffer* result, int32_t capacity)
 {
-    return offlineOperation();
+    if (method >= kFirstSeriesMethod && count > kMaxSeriesImages) {
+        return kIllegal;
+    }
+    if (!hasWords(result)) {
+        return kNoDefectList;
+    }
+    manager().ApplyCachedParameters(method);
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.BlemishSearchByMethod(method, images, count, known, result, std::max(capacity, 0));
+    });
 }
 
-int32_t LUMX_WriteBlemishTextfile(const char*, const char*, LumxDefectBuffer*) { return offlineOperation(); }
+int32_t LUMX_WriteBlemishTextfile(const char* fileName, const char* folder, LumxDefectBuffer* defects)
+{
+    if (!fileName || !folder) {
+        return kIllegal;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.BlemishTextFile(true, fileName, folder, defects, 0);
+    });
+}
 
-int32_t LUMX_ReadBlemishTextfile(const char*, const char*, LumxDefectBuffer*, int32_t) { return offlineOperation(); }
+int32_t LUMX_ReadBlemishTextfile(const char* fileName, const char* folder, LumxDefectBuffer* defects,
+                                 int32_t capacity)
+{
+    if (!fileName || !folder) {
+        return kIllegal;
+    }
+    if (!hasWords(defects)) {
+        return kNoDefectList;
+    }
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.BlemishTextFile(false, fileName, folder, defects, std::max(capacity, 0));
+    });
+}
 
 // ---- Scan assembly and piezo calibration -------------------------------------------------
 

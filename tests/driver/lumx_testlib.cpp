@@ -46,7 +46,7 @@ int32_t LUMX_IsConnected(uint32_t, uint32_t) { return 0; }
 int32_t LUMX_CloseCamera(uint32_t, uint32_t) { return 0; }
 int32_t LUMX_ConnectLoader(uint32_t, uint32_t) { return 0; }
 int32_t LUMX_SetAwbBitDepth(int32_t bits) { return bits; }
-int32_t LUMX_SetAwbMatrix(int32_t selector) { return selector; }
+int32_t LUMX_SetAwbMatrix(const double* matrix) { return matrix ? 0 : 2; }
 int32_t LUMX_SetAwbBlackOffset(int32_t offset) { return offset; }
 
 __attribute__((visibility("default"))) void lumxTestSetInitResult(int32_t result) { initResult = result; }
