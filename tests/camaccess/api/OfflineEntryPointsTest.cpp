@@ -169,6 +169,9 @@ TEST(ColourCharts, BuiltInChartsAnswerTheirCountsAndValues)
     }
     EXPECT_EQ(reference, 3);
 
+    EXPECT_EQ(LUMX_Get_StandardXYZMatrix(1, xyz.data(), nullptr, &reference), 2);
+    EXPECT_EQ(LUMX_Get_StandardXYZMatrix(1, xyz.data(), &patches, nullptr), 2);
+
     // The measured charts' values are not held: asking for them writes nothing.
     for (const std::int32_t type : {2, 3}) {
         std::vector<double> none(3 * 240, -1);
@@ -265,6 +268,7 @@ TEST(ColourCharts, UnfitCallsWriteNothing)
         double* statistics;
     };
     const std::vector<double> many(3 * 240, 20);
+    const std::vector<double> black(3 * 24, 0);
     const Case cases[] = {
         {"a built-in chart of another count", 2, nullptr, many.data(), 139, matrix.data(), statistics.data()},
         {"a chart whose values are not held", 2, nullptr, many.data(), 140, matrix.data(), statistics.data()},
@@ -274,6 +278,7 @@ TEST(ColourCharts, UnfitCallsWriteNothing)
         {"no measured values", 1, nullptr, nullptr, 24, matrix.data(), statistics.data()},
         {"no matrix", 1, nullptr, rgb.data(), 24, nullptr, statistics.data()},
         {"no statistics", 1, nullptr, rgb.data(), 24, matrix.data(), nullptr},
+        {"a fit that cannot be solved", 1, nullptr, black.data(), 24, matrix.data(), statistics.data()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LUMX_ComputeColorMatrix9(c.type, c.reference, c.measured, c.patches, 3, 1, c.matrix, c.statistics), 2)
