@@ -9,7 +9,6 @@
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/ProzessPrmListe2.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
-#include "imaging/facade/StandInLog.h"
 
 // A parameter list from outside (first byte: 0 the word buffer, else the text form), attached to
 // the development object: every block reads back within its reported lengths and the strength
@@ -63,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     C3I2Matrizen rgb;
     rgb.Init(16, 16, planes.data(), planes.data() + 256, planes.data() + 512);
     object.Entwicklung(&bayer, &rgb);
-    // Stand-ins record their calls; keep that record from growing over the inputs.
-    gravimund::StandInLog::Clear();
     object.SetProzessPrmListe(nullptr);
     return 0;
 }

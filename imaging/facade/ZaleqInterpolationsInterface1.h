@@ -67,7 +67,7 @@ public:
     ZaleqInterpolationsInterface1& operator=(const ZaleqInterpolationsInterface1&) = delete;
     ~ZaleqInterpolationsInterface1() override;
 
-    // Served: versions, work planes, time tables, border widths and progress counts.
+    // Versions, work planes, time tables, border widths and progress counts.
     virtual int GetVersion(int& major, int& minor, int& build, int& revision) override;
     virtual int GetVersion(int& major, int& minor, int& build) override;
     virtual int GetLastError() override;

@@ -13,17 +13,14 @@
 #include "imaging/base/CTimeTable.h"
 #include "imaging/base/ProzessPrmListe2.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
-#include "imaging/facade/StandInLog.h"
 #include "tests/imaging/development/DevelopmentTestImages.h"
 
 namespace {
 
-using gravimund::StandInLog;
 using namespace development_test;
 
 class DevelopmentRun : public testing::Test {
 protected:
-    void SetUp() override { StandInLog::Clear(); }
     BildEntwicklungInterface1 object;
 };
 
@@ -213,7 +210,6 @@ TEST_F(DevelopmentRun, BadStepsAndLongPipelinesAreBounded)
         mosaics.emplace_back(2, 2);
         exposures.push_back(&mosaics.back());
     }
-    StandInLog::Clear();
     EXPECT_EQ(object.EntwicklungScan(50, exposures.data(), &image), 0);
     EXPECT_EQ(Log(object).size(), 40u);
     int inOut[8] = {};
@@ -242,7 +238,6 @@ TEST_F(DevelopmentRun, WorkingBuffersThatCannotBeMadeStopTheRunBeforeAnyStep)
     Set(object, 10000, {1, 33, 0, 15002, 0});
     CI2Matrix* exposures[1] = {&mosaic};
     EXPECT_EQ(object.EntwicklungScan(1, exposures, &out), 4);
-    EXPECT_TRUE(StandInLog::Entries().empty());
     EXPECT_EQ(object.EntwicklungScan(1, nullptr, &out), 3);
 }
 

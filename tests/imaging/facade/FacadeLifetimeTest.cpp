@@ -72,8 +72,8 @@ TEST_F(FacadeTest, ParameterSetsHaveTheirCapacities)
     EXPECT_EQ(std::size(facade.satz1.name), 259u);
 }
 
-// Every operation whose algorithm is still to come answers "not served"; a sample of them.
-TEST_F(FacadeTest, OperationsStillToComeAnswerNotServed)
+// Missing planes and numbers outside a line's table answer "not served"; a sample of them.
+TEST_F(FacadeTest, MissingPlanesAndNumbersOutsideTheLinesAnswerNotServed)
 {
     EXPECT_EQ(facade.BlemishSuchen(3, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.Interpolate(2133, nullptr, nullptr, nullptr, nullptr, nullptr), gravimund::kNotServed);
@@ -81,7 +81,6 @@ TEST_F(FacadeTest, OperationsStillToComeAnswerNotServed)
     EXPECT_EQ(facade.BlinkerSucheBereich(3, nullptr, nullptr), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolation(18), gravimund::kNotServed);
     EXPECT_EQ(facade.CreateBMFarbinterpolationD(33), gravimund::kNotServed);
-    EXPECT_EQ(facade.CreateBMFarbinterpolationG(1), gravimund::kNotServed);
     EXPECT_EQ(facade.number000, -1);
 }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-using gravimund::StandInLog;
-
 struct SetValues {
     std::vector<int> ints;
     std::vector<double> doubles;
@@ -44,11 +42,6 @@ protected:
         char name[259] = "unchanged";
         EXPECT_EQ(facade.GetDefaultParameterName(id, name), 0);
         return name;
-    }
-    bool Logged(const std::string& entry)
-    {
-        const auto& log = StandInLog::Entries();
-        return std::find(log.begin(), log.end(), entry) != log.end();
     }
 };
 
@@ -187,7 +180,6 @@ TEST_F(ParameterSetsTest, IdsOfNoSetChangeNothing)
     }
     EXPECT_EQ(Read(1999).ints[0], 16383);
     EXPECT_FALSE(facade.satz1999.changed);
-    EXPECT_TRUE(StandInLog::Entries().empty());
 }
 
 TEST_F(ParameterSetsTest, NullArraysLeaveTheSetAlone)
@@ -260,25 +252,11 @@ TEST_F(ParameterSetsTest, TheCorrectionSetReachesEveryCorrection)
 
 TEST_F(ParameterSetsTest, SetsReachTheObjectsTheyConfigureInOrder)
 {
-    struct Case {
-        int id;
-        std::vector<std::string> reached;
-    };
-    const Case table[] = {
-        {252, {}},
-        {505, {}},
-        {6001, {}},
-        {2000, {}},
-        {5001, {}},
-        {18001, {}},
-    };
-    for (const Case& c : table) {
-        SCOPED_TRACE(c.id);
-        StandInLog::Clear();
+    for (const int id : {252, 505, 6001, 2000, 5001, 18001}) {
+        SCOPED_TRACE(id);
         int ints[40] = {8, 1, 9, 10};
         double doubles[20] = {2.5, 3.5, 4.5};
-        EXPECT_EQ(facade.SetParameter(c.id, ints, doubles), 0);
-        EXPECT_EQ(StandInLog::Entries(), c.reached);
+        EXPECT_EQ(facade.SetParameter(id, ints, doubles), 0);
     }
 }
 
