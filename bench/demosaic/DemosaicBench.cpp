@@ -1,18 +1,32 @@
-// Demosaicing of a 2048 × 1536 mosaic of 14-bit samples made from a synthetic scene, single
-// thread: the colour-tone line (with the facade's parameter set) and the 000 line beside OpenCV's bilinear and edge-aware demosaicing
-// of the same mosaic and its VNG of the mosaic shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels
-// per second and the colour PSNR against the scene over the area our algorithms deliver.
+// Demosaicing of a 2048 × 1536 mosaic made from a synthetic scene, single thread: the colour-tone
+// line (with the facade's parameter set, 14-bit samples) and the 000 line (12- and 14-bit samples)
+// beside OpenCV's bilinear and edge-aware demosaicing of the same mosaic and its VNG of the mosaic
+// shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels per second and
+// the colour PSNR against the scene over the area our algorithms deliver; the argument is the
+// sample depth in bits. The refinements of the curvature line also run through the facade in
+// horizontal bands, one facade per thread, checked against the one-facade whole frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <type_traits>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/support/FacadeBands.h"
 #include "bench/support/OpenCvDemosaic.h"
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
+#include "imaging/demosaic/BMFarbinterpolation026.h"
+#include "imaging/demosaic/BMFarbinterpolation031.h"
+#include "imaging/demosaic/BMFarbinterpolation033.h"
+#include "imaging/demosaic/BMFarbinterpolation034.h"
+#include "imaging/demosaic/BMFarbinterpolation035.h"
+#include "imaging/demosaic/BMFarbinterpolation036.h"
+#include "imaging/demosaic/BMFarbinterpolation037.h"
+#include "imaging/demosaic/BMFarbinterpolation040.h"
 #include "imaging/demosaic/BMFarbinterpolation041.h"
 #include "imaging/demosaic/BMFarbinterpolation042.h"
 #include "imaging/demosaic/BMFarbinterpolation043.h"
@@ -37,40 +51,47 @@ using namespace demosaic_test;
 
 constexpr int kRows = 1536;
 constexpr int kCols = 2048;
-constexpr int kMaximum = 16383;
 // Every algorithm is judged on the area the colour-tone line delivers: 28 pixels inside, two
 // columns to the right.
 constexpr int kInset = 28;
 
+int MaximumOf(const benchmark::State& state)
+{
+    return (1 << state.range(0)) - 1;
+}
+
 // Zone plate in the middle band, colour bars above, colour ramps below: fine detail, hard colour
-// edges and smooth gradients in one frame.
-const RgbScene& Scene()
+// edges and smooth gradients in one frame, with samples up to maximum.
+const RgbScene& Scene(int maximum)
 {
-    static const RgbScene scene = [] {
-        RgbScene s(kRows, kCols);
-        const RgbScene zone = ZonePlate(kRows, kCols, kMaximum);
-        const RgbScene bars = ColourBars(kRows, kCols, kMaximum);
-        const RgbScene ramps = ColourRamps(kRows, kCols, kMaximum);
-        s.Fill([&](int r, int c, uint16_t& red, uint16_t& green, uint16_t& blue) {
-            const RgbScene& from = r < kRows / 3 ? bars : r < 2 * kRows / 3 ? zone : ramps;
-            red = from.red.at(r, c);
-            green = from.green.at(r, c);
-            blue = from.blue.at(r, c);
-        });
-        return s;
-    }();
-    return scene;
+    static std::map<int, RgbScene> scenes;
+    if (const auto found = scenes.find(maximum); found != scenes.end())
+        return found->second;
+    RgbScene s(kRows, kCols);
+    const RgbScene zone = ZonePlate(kRows, kCols, maximum);
+    const RgbScene bars = ColourBars(kRows, kCols, maximum);
+    const RgbScene ramps = ColourRamps(kRows, kCols, maximum);
+    s.Fill([&](int r, int c, uint16_t& red, uint16_t& green, uint16_t& blue) {
+        const RgbScene& from = r < kRows / 3 ? bars : r < 2 * kRows / 3 ? zone : ramps;
+        red = from.red.at(r, c);
+        green = from.green.at(r, c);
+        blue = from.blue.at(r, c);
+    });
+    return scenes.emplace(maximum, std::move(s)).first->second;
 }
 
-const Plane& BayerMosaic()
+const Plane& BayerMosaic(int maximum)
 {
-    static const Plane mosaic = Mosaic(Scene(), 0);
-    return mosaic;
+    static std::map<int, Plane> mosaics;
+    if (const auto found = mosaics.find(maximum); found != mosaics.end())
+        return found->second;
+    return mosaics.emplace(maximum, Mosaic(Scene(maximum), 0)).first->second;
 }
 
-double Psnr(const RgbPlanes& planes)
+double Psnr(const RgbPlanes& planes, int maximum, int inset = kInset)
 {
-    return ColourPsnr(Scene(), planes, kInset, kInset + 2, kRows - 1 - kInset, kCols - 1 - kInset + 2, 0, 0, kMaximum);
+    return ColourPsnr(Scene(maximum), planes, inset, inset + 2, kRows - 1 - inset, kCols - 1 - inset + 2, 0, 0,
+                      maximum);
 }
 
 void Report(benchmark::State& state, double psnr)
@@ -82,10 +103,13 @@ void Report(benchmark::State& state, double psnr)
 
 template <class Algorithm> void BM_Demosaic(benchmark::State& state)
 {
-    Plane mosaic = Mosaic(Scene(), 0);
+    const int maximum = MaximumOf(state);
+    Plane mosaic = Mosaic(Scene(maximum), 0);
     CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
     RgbPlanes planes(region);
     Algorithm algorithm;
+    if constexpr (std::is_base_of_v<BMFarbinterpolation000, Algorithm>)
+        algorithm.maximum = maximum;
     // The colour-tone line with the facade's parameter set, which every live frame runs with.
     if constexpr (std::is_base_of_v<BMFarbinterpolationD000, Algorithm>) {
         int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
@@ -97,20 +121,21 @@ template <class Algorithm> void BM_Demosaic(benchmark::State& state)
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
-    Report(state, Psnr(planes));
+    // The chromaticity variants leave their outer 36 rows and columns unfinished.
+    Report(state, Psnr(planes, maximum, std::is_base_of_v<BMFarbinterpolation036, Algorithm> ? 36 : kInset));
 }
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD004>)->Name("D004")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD008>)->Name("D008")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD012>)->Name("D012")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD013>)->Name("D013")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD015>)->Name("D015")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD016>)->Name("D016")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD017>)->Name("D017")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD018>)->Name("D018")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD019>)->Name("D019")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD030>)->Name("D030")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD031>)->Name("D031")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolationD032>)->Name("D032")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD004>)->Name("D004")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD008>)->Name("D008")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD012>)->Name("D012")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD013>)->Name("D013")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD015>)->Name("D015")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD016>)->Name("D016")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD017>)->Name("D017")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD018>)->Name("D018")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD019>)->Name("D019")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD030>)->Name("D030")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD031>)->Name("D031")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolationD032>)->Name("D032")->Arg(14)->Unit(benchmark::kMillisecond);
 // The live default's baselines: its row kernels in their plain form, and a member that overrides
 // nothing, which takes the per-cell operations throughout.
 class PerCellD032 : public BMFarbinterpolationD032 {};
@@ -120,15 +145,75 @@ void BM_PlainD032(benchmark::State& state)
     BM_Demosaic<BMFarbinterpolationD032>(state);
     gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
 }
-BENCHMARK(BM_PlainD032)->Name("D032_plain")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<PerCellD032>)->Name("D032_per_cell")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolation042>)->Name("V042")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolation043>)->Name("V043")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainD032)->Name("D032_plain")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<PerCellD032>)->Name("D032_per_cell")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation042>)->Name("V042")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation043>)->Name("V043")->Arg(14)->Unit(benchmark::kMillisecond);
+// The refinements of the curvature line.
+BENCHMARK(BM_Demosaic<BMFarbinterpolation026>)->Name("V026")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation031>)->Name("V031")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation033>)->Name("V033")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation034>)->Name("V034")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation035>)->Name("V035")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation036>)->Name("V036")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation037>)->Name("V037")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation040>)->Name("V040")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 
-// The peer's BGR output scaled back to 14 bits into planes of our layout.
+// The whole frame through the facade in bands, one facade per thread; arguments: code, threads.
+// The set-up checks the bands against the one-facade whole frame; a code whose bands differ at
+// the standard overlap reports the overlap that makes them equal and is not timed.
+void BM_FacadeBands(benchmark::State& state)
+{
+    const int code = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+    constexpr int kMaximum = 16383;
+    const Plane& mosaic = BayerMosaic(kMaximum);
+    static std::map<int, RgbPlanes> wholes;
+    auto whole = wholes.find(code);
+    if (whole == wholes.end()) {
+        whole = wholes.emplace(code, RgbPlanes(kRows, kCols)).first;
+        if (bench_support::FacadeBands::Whole(code, kMaximum, mosaic, whole->second) != 0) {
+            state.SkipWithError("the whole-frame run failed");
+            return;
+        }
+    }
+    const auto equal = [&](const RgbPlanes& planes) {
+        return planes.red.samples() == whole->second.red.samples() &&
+               planes.green.samples() == whole->second.green.samples() &&
+               planes.blue.samples() == whole->second.blue.samples();
+    };
+    std::unique_ptr<ZaleqInterpolationsInterface> probe(CreateZaleqInterpolationsInterface(kMaximum));
+    const int overlap = bench_support::FacadeBands::StandardOverlap(*probe, code);
+    RgbPlanes planes(kRows, kCols);
+    bench_support::FacadeBands bands(threads, code, kMaximum, mosaic, overlap);
+    if (bands.Run(planes) != 0 || !equal(planes)) {
+        int needed = overlap;
+        for (bool same = false; !same && needed < kRows; ) {
+            needed *= 2;
+            RgbPlanes wider(kRows, kCols);
+            same = bench_support::FacadeBands(threads, code, kMaximum, mosaic, needed).Run(wider) == 0 && equal(wider);
+        }
+        state.SkipWithError(("bands differ from the whole frame at overlap " + std::to_string(overlap) +
+                             "; equal at " + std::to_string(needed)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bands.Run(planes));
+        benchmark::ClobberMemory();
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kRows) * kCols * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["overlap"] = overlap;
+}
+BENCHMARK(BM_FacadeBands)
+    ->ArgNames({"code", "threads"})
+    ->ArgsProduct({{2015, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The peer's BGR output scaled back to the samples' depth into planes of our layout.
 RgbPlanes FromBgr(const cv::Mat& bgr, int scale)
 {
     RgbPlanes planes(kRows, kCols);
@@ -147,15 +232,17 @@ RgbPlanes FromBgr(const cv::Mat& bgr, int scale)
 
 void BM_OpenCv(benchmark::State& state, int bgrCode, bool eightBit)
 {
-    // 14 bits shifted to 8: the peer then sees the same scene at its own depth.
+    // Shifted to 8 bits: the peer then sees the same scene at its own depth.
+    const int maximum = MaximumOf(state);
+    const int shift = eightBit ? static_cast<int>(state.range(0)) - 8 : 0;
     cv::Mat bgr;
-    bench_peer::RunOpenCvDemosaic(state, BayerMosaic().samples().data(), kRows, kCols, bgrCode, kMaximum,
-                                  eightBit ? 6 : 0, bgr);
-    Report(state, Psnr(FromBgr(bgr, eightBit ? 64 : 1)));
+    bench_peer::RunOpenCvDemosaic(state, BayerMosaic(maximum).samples().data(), kRows, kCols, bgrCode,
+                                  static_cast<std::uint16_t>(maximum), shift, bgr);
+    Report(state, Psnr(FromBgr(bgr, 1 << shift), maximum));
 }
-BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_bilinear, cv::COLOR_BayerBG2BGR, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_EA, cv::COLOR_BayerBG2BGR_EA, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_VNG_8bit, cv::COLOR_BayerBG2BGR_VNG, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_bilinear, cv::COLOR_BayerBG2BGR, false)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_EA, cv::COLOR_BayerBG2BGR_EA, false)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, OpenCV_VNG_8bit, cv::COLOR_BayerBG2BGR_VNG, true)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

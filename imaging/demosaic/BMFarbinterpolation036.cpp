@@ -243,25 +243,26 @@ int BMFarbinterpolation036::Farbwertberechnung2(uint16_t* out, int p, int q)
     return 1;
 }
 
+void BMFarbinterpolation036::ColourSiteColours(uint16_t* CellPointers::*site, int own, int other)
+{
+    uint16_t* const colour = targetCell[own].*site;
+    uint16_t* const green = targetCell[Green].*site;
+    const int saved = *colour, g = *green;
+    FarbSummenberechnung2(saved, g);
+    Farbwertberechnung2(colour, g, *(targetCell[other].*site));
+    Farbwertberechnung1(targetCell[other].*site);
+    *green = static_cast<uint16_t>(Clamped(saved));
+}
+
 int BMFarbinterpolation036::RotPixelFarben()
 {
-    CellPointers& r = targetCell[Red];
-    const int saved = *r.tl, g = *targetCell[Green].tl;
-    FarbSummenberechnung2(saved, g);
-    Farbwertberechnung2(r.tl, g, *targetCell[Blue].tl);
-    Farbwertberechnung1(targetCell[Blue].tl);
-    *targetCell[Green].tl = static_cast<uint16_t>(Clamped(saved));
+    ColourSiteColours(&CellPointers::tl, Red, Blue);
     return 1;
 }
 
 int BMFarbinterpolation036::BlauPixelFarben()
 {
-    CellPointers& b = targetCell[Blue];
-    const int saved = *b.br, g = *targetCell[Green].br;
-    FarbSummenberechnung2(saved, g);
-    Farbwertberechnung2(b.br, g, *targetCell[Red].br);
-    Farbwertberechnung1(targetCell[Red].br);
-    *targetCell[Green].br = static_cast<uint16_t>(Clamped(saved));
+    ColourSiteColours(&CellPointers::br, Blue, Red);
     return 1;
 }
 

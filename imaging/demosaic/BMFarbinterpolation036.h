@@ -61,6 +61,9 @@ public:
     int colourSum = 0;
 
 private:
+    // The colours at a red (blue) site from the green saved in its own plane and the
+    // chromaticities: own is the site's colour plane, other the remaining colour's.
+    void ColourSiteColours(uint16_t* CellPointers::*site, int own, int other);
     // The colours at a green site from its measured green.
     void GreenSiteColours(uint16_t* green, uint16_t* red, uint16_t* blue, int measured);
     void Log(int step, const char* name);

@@ -142,13 +142,7 @@ TEST_P(RatioToneVariant, SmoothSceneComesBack)
     const CBereich_Offset region = Region(0, 0, 95, 95, 0);
     RgbPlanes planes(region, 0);
     ASSERT_EQ(RunLine000(*MakeLine000(GetParam()), region, mosaic, planes), 0);
-    int worst = 0;
-    for (int r = 38; r < 58; ++r)
-        for (int c = 38; c < 58; ++c)
-            for (const auto& [out, in] : {std::pair{&planes.red, &scene.red}, {&planes.green, &scene.green},
-                                          {&planes.blue, &scene.blue}})
-                worst = std::max(worst, std::abs(out->at(r, c) - in->at(r, c)));
-    EXPECT_LT(worst, 200);
+    EXPECT_LT(WorstError(scene, planes, 38, 58), 200);
 }
 
 TEST(Tone036, ToneFunctions)

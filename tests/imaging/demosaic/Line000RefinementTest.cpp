@@ -134,13 +134,7 @@ TEST(Refinement026, SmoothSceneComesBack)
     RgbPlanes planes(region, 0);
     BMFarbinterpolation026 object;
     ASSERT_EQ(RunLine000(object, region, mosaic, planes), 0);
-    int worst = 0;
-    for (int r = 20; r < 44; ++r)
-        for (int c = 20; c < 44; ++c)
-            for (const auto& [out, in] : {std::pair{&planes.red, &scene.red}, {&planes.green, &scene.green},
-                                          {&planes.blue, &scene.blue}})
-                worst = std::max(worst, std::abs(out->at(r, c) - in->at(r, c)));
-    EXPECT_LT(worst, 200);
+    EXPECT_LT(WorstError(scene, planes, 20, 44), 200);
 }
 
 // A green within the change threshold of its row estimate stays, whatever the other directions

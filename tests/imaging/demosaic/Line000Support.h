@@ -1,5 +1,7 @@
 #pragma once
 // Makers and run helpers for the 000 demosaicing line's tests.
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -93,6 +95,18 @@ inline int RunLine000(BMFarbinterpolation000& algorithm, CBereich_Offset region,
 {
     return algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
                                  &planes.blue.matrix);
+}
+
+// The largest difference between the planes and the scene over the square [first, last).
+inline int WorstError(const RgbScene& scene, const RgbPlanes& planes, int first, int last)
+{
+    int worst = 0;
+    for (int r = first; r < last; ++r)
+        for (int c = first; c < last; ++c)
+            for (const auto& [out, in] : {std::pair{&planes.red, &scene.red}, {&planes.green, &scene.green},
+                                          {&planes.blue, &scene.blue}})
+                worst = std::max(worst, std::abs(out->at(r, c) - in->at(r, c)));
+    return worst;
 }
 
 } // namespace demosaic_test
