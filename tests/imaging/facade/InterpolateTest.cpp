@@ -108,19 +108,21 @@ TEST_F(InterpolateTest, TheSieveMoireStageLeavesTheBayerMaskAndColourToneCodesAl
 // work planes.
 TEST_F(InterpolateTest, ACurvatureCodeEntersTheSieveMoireStageAndReleasesItsPlanes)
 {
-    for (const int relative : {0, 1}) {
-        int on[2] = {1, relative};
-        facade.SetParameter(1001, on, nullptr);
-        Frame frame = RampFrame(64, 64);
-        RGBMoireFilter006& stage = relative == 0 ? facade.moireFilter006 : facade.moireFilter007;
-        stage.GetZeitTabelle()->Reset();
-        EXPECT_EQ(Interpolate(2015, frame), 0);
-        EXPECT_GT(stage.GetZeitTabelle()->count, 0);
-        EXPECT_EQ(facade.workPlane2.data, nullptr);
-        EXPECT_EQ(facade.workPlane3.data, nullptr);
-        EXPECT_EQ(facade.workPlane4.data, nullptr);
-        EXPECT_FALSE(facade.satz2000.changed);
-    }
+    for (const int code : {2015, 2032, 2035, 2037})
+        for (const int relative : {0, 1}) {
+            int on[2] = {1, relative};
+            facade.SetParameter(1001, on, nullptr);
+            // Wide enough for the tiles of the widest border, 40.
+            Frame frame = RampFrame(128, 128);
+            RGBMoireFilter006& stage = relative == 0 ? facade.moireFilter006 : facade.moireFilter007;
+            stage.GetZeitTabelle()->Reset();
+            EXPECT_EQ(Interpolate(code, frame), 0) << code;
+            EXPECT_GT(stage.GetZeitTabelle()->count, 0) << code;
+            EXPECT_EQ(facade.workPlane2.data, nullptr);
+            EXPECT_EQ(facade.workPlane3.data, nullptr);
+            EXPECT_EQ(facade.workPlane4.data, nullptr);
+            EXPECT_FALSE(facade.satz2000.changed);
+        }
 }
 
 TEST_F(InterpolateTest, TheRawFormWritesTheCallersPlanesForEveryServedCode)
