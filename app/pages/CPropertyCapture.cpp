@@ -70,15 +70,6 @@ private:
     std::function<void()> lost_;
 };
 
-void ShowEntries(QComboBox* combo, const std::vector<std::string>& entries, int selection)
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (const std::string& entry : entries)
-        combo->addItem(QString::fromStdString(entry));
-    combo->setCurrentIndex(selection);
-}
-
 } // namespace
 
 CPropertyCapture::CPropertyCapture() : VykPropertyPage(0) {}

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QSignalBlocker>
 #include <QVariant>
 
 #include <algorithm>
@@ -63,4 +64,13 @@ void ApplyDialogFont(QWidget* window, const QFont& font, int width)
             child->setGeometry(scaled);
         }
     }
+}
+
+void ShowEntries(QComboBox* combo, const std::vector<std::string>& entries, int selection)
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const std::string& entry : entries)
+        combo->addItem(QString::fromStdString(entry));
+    combo->setCurrentIndex(selection);
 }

@@ -1,7 +1,6 @@
 #include "app/pages/PropertyPages.h"
 
 #include "app/dialogs/CDlgOptions.h"
-#include "app/shell/StandInRecord.h"
 
 #include <QPushButton>
 
@@ -22,23 +21,6 @@ CPropertyFluorescence::CPropertyFluorescence() : StandInPage(5) {}
 void CPropertyFluorescence::BuildControls(QWidget* window)
 {
     AddFocusEdits(window, editHasFocus, "fluorescenceEdit");
-}
-
-CPropertyDeptaris::CPropertyDeptaris() : StandInPage(8) {}
-
-void CPropertyDeptaris::AskSaveSession()
-{
-    RecordStandIn("CPropertyDeptaris::AskSaveSession");
-}
-
-void CPropertyDeptaris::UpdateStatus()
-{
-    RecordStandIn("CPropertyDeptaris::UpdateStatus");
-}
-
-void CPropertyDeptaris::UpdateControls()
-{
-    RecordStandIn("CPropertyDeptaris::UpdateControls");
 }
 
 CPropertyTextStamp::CPropertyTextStamp() : StandInPage(9) {}

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/CDlgScanCalib.h"
 #include "app/pages/CPropertyCapture.h"
+#include "app/pages/CPropertyDeptaris.h"
 #include "app/pages/CPropertyTimeLapse.h"
 #include "app/pages/StandInPage.h"
 
@@ -32,26 +33,6 @@ public:
 
 protected:
     void BuildControls(QWidget* window) override;
-};
-
-// The focus-stacking page with its session state (above 0 while a session runs).
-class CPropertyDeptaris : public StandInPage {
-public:
-    CPropertyDeptaris();
-    void AskSaveSession();
-    void UpdateControls();
-    // Refreshes the session status after a capture start.
-    void UpdateStatus();
-    int sessionState = 0;
-    int imageSource = 1;
-    // The "Session name:" and "Base name for result images:" texts.
-    std::string sessionName;
-    std::string resultBaseName;
-    // The status the page shows for a view kind (1 live, 2 the stack), negative for none, and
-    // the images of the session's stack.
-    int GetStatusTextId(int /*kind*/) const { return statusTextId; }
-    int statusTextId = -1;
-    int stackImageCount = 0;
 };
 
 // The Text Stamp page with the has-focus flags of its ten stamp-text edits.

@@ -155,8 +155,8 @@ void VykCmdProc::Exit()
     textStamps_.StoreToPreferences(preferences_);
     if (CPropertyFunc* sheet = Sheet(); sheet && sheet->measurePage.IsMsgWindow())
         sheet->measurePage.measureWindow.DestroyWindow();
-    if (CPropertyFunc* sheet = Sheet(); sheet && sheet->focusStackPage.sessionState > 0)
-        sheet->focusStackPage.AskSaveSession();
+    if (CPropertyFunc* sheet = Sheet(); sheet && sheet->focusStackPage.State() > 0)
+        sheet->focusStackPage.EndSession();
     imgProc_.reset();
 
     if (!initialised && !twain) {

@@ -52,16 +52,9 @@ bool VykCmdProc::CaptureStart(int mode)
             liveRestarted_ = false;
         }
     }
-    if (IsFocusStackActive()) {
-        CPropertyDeptaris& page = Sheet()->focusStackPage;
-        if (page.imageSource == 2) {
-            ShowPrompt({LoadAppString(IDS_STACK_ON_LOADED_IMAGES), PromptButtons::Ok, PromptIcon::Information});
-            return false;
-        }
-        if (page.sessionState == 1)
-            page.sessionState = 2;
-        page.UpdateStatus();
-    }
+    // The focus-stacking page refuses a capture into a session of loaded images (and says so).
+    if (IsFocusStackActive() && Sheet()->focusStackPage.CheckAction(1, std::string()) != 0)
+        return false;
     capturing_.store(true);
     captureBusy_ = true;
 

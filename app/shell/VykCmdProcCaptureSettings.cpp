@@ -91,13 +91,13 @@ bool VykCmdProc::IsFocusStackActive()
 int VykCmdProc::GetFocusStackState()
 {
     const CPropertyFunc* sheet = Sheet();
-    return sheet ? sheet->focusStackPage.sessionState : 0;
+    return sheet ? sheet->focusStackPage.State() : 0;
 }
 
 int VykCmdProc::GetFocusStackSource()
 {
     const CPropertyFunc* sheet = Sheet();
-    return sheet ? sheet->focusStackPage.imageSource : 0;
+    return sheet ? sheet->focusStackPage.Mode() : 0;
 }
 
 int VykCmdProc::VideoRate() const

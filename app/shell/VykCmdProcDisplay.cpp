@@ -99,11 +99,11 @@ int VykCmdProc::SaveRefImage(const std::string& suffix, int kind, std::string& n
 
 void VykCmdProc::DrawStackCaption(QPainter* painter, int kind)
 {
-    const CPropertyFunc* sheet = Sheet();
-    if (!painter || !sheet || sheet->focusStackPage.GetStatusTextId(kind) < 0)
+    CPropertyFunc* sheet = Sheet();
+    if (!painter || !sheet)
         return;
-    const int text = StackCaptionTextId(kind, IsLive(), sheet->focusStackPage.stackImageCount);
-    if (text == 0)
+    const int text = sheet->focusStackPage.GetStatusTextId(kind);
+    if (text <= 0)
         return;
     const auto* window = qobject_cast<const QWidget*>(imgWnd_.Object());
     const QSize size = kind == 1 ? GetViewSize() : window ? window->size() : QSize();

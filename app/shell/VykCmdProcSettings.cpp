@@ -101,7 +101,7 @@ void VykCmdProc::SetStackFileRoot(const std::string& text)
 {
     preferences_.focusStackRoot = text;
     if (CPropertyFunc* sheet = Sheet())
-        sheet->focusStackPage.sessionName = text;
+        sheet->focusStackPage.ShowBaseNames();
 }
 
 std::string VykCmdProc::GetResultFileRoot()
@@ -113,7 +113,7 @@ void VykCmdProc::SetResultFileRoot(const std::string& text)
 {
     preferences_.resultRoot = text;
     if (CPropertyFunc* sheet = Sheet())
-        sheet->focusStackPage.resultBaseName = text;
+        sheet->focusStackPage.ShowBaseNames();
 }
 
 bool VykCmdProc::HasImageWindow()

@@ -239,7 +239,7 @@ int VykFrameCore::ShowPage(int index)
             kPromptNo)
             index = 8;
         else if (sheet_)
-            sheet_->focusStackPage.AskSaveSession();
+            sheet_->focusStackPage.EndSession();
     }
     switch (index) {
     case 0:

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -145,6 +146,36 @@ TEST_F(PageWindowsTest, TimelapsePageTakesAValidatedFieldAndStartsWithItsFlagWor
     page.Item<QPushButton>(2231)->click();
     EXPECT_EQ(cmdProc->recordMode, 0x201u);
     EXPECT_TRUE(called("StartRecord"));
+}
+
+TEST_F(PageWindowsTest, FocusStackPageShowsItsSessionAndProgress)
+{
+    cmdProc->SetOptionalTabs(0x10, true);
+    makeSheet();
+    sheet->TabControl()->setCurrentIndex(sheet->TabOfPage(8));
+    CPropertyDeptaris& page = sheet->focusStackPage;
+    ASSERT_NE(page.Window(), nullptr);
+    EXPECT_EQ(page.Item<QLabel>(2182)->text(), "Please click 'Start'.");
+    auto* colours = page.Item<QComboBox>(2374);
+    ASSERT_EQ(colours->count(), 8);
+    EXPECT_EQ(colours->itemText(3), "Red");
+    colours->setCurrentIndex(3);
+    emit colours->activated(3);
+    EXPECT_EQ(cmdProc->GetPreferences().focusStackLabelColor, 3);
+    EXPECT_TRUE(page.Item<QPushButton>(4095)->isEnabled());
+    EXPECT_FALSE(page.Item<QPushButton>(4097)->isEnabled());
+
+    ASSERT_TRUE(page.Presenter().StartSession());
+    page.UpdateControls();
+    EXPECT_FALSE(page.Item<QPushButton>(4095)->isEnabled());
+    EXPECT_TRUE(page.Item<QPushButton>(4097)->isEnabled());
+    EXPECT_EQ(page.Item<QLabel>(2182)->text(), "Ready... (Capture next image)");
+    DeptarisSession::ProgressCallback(1, 2);
+    EXPECT_EQ(page.Item<QProgressBar>(140)->value(), 50) << "set at once, without the event loop";
+
+    page.Item<QPushButton>(4097)->click();
+    EXPECT_EQ(page.State(), 0);
+    EXPECT_TRUE(page.Item<QPushButton>(4095)->isEnabled());
 }
 
 } // namespace

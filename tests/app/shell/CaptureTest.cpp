@@ -107,14 +107,15 @@ TEST_F(CaptureTest, AFocusStackingSessionOnLoadedImagesRefusesOnce)
 {
     cmdProc->SetCaptureOption(true, true);
     CPropertyDeptaris& stack = frame.sheet->focusStackPage;
-    stack.sessionState = 1;
-    stack.imageSource = 2;
+    stack.Attach(frame.sheet.get(), cmdProc.get());
+    stack.Presenter().state = DeptarisPresenter::kReady;
+    stack.Presenter().mode = DeptarisPresenter::kLoad;
     EXPECT_FALSE(cmdProc->CaptureStart(0));
     EXPECT_EQ(prompts, std::vector<std::string>{"Cannot capture deptaris image on loaded images."});
     EXPECT_FALSE(cmdProc->IsCapturing());
-    stack.imageSource = 1;
+    stack.Presenter().mode = DeptarisPresenter::kCapture;
     EXPECT_TRUE(startCapture());
-    EXPECT_EQ(stack.sessionState, 2);
+    EXPECT_EQ(stack.State(), DeptarisPresenter::kWorking);
     cmdProc->AbortCapture();
 }
 

@@ -84,7 +84,7 @@ TEST_F(CmdProcSettingsTest, FocusStackValuesAreStoredByType)
     EXPECT_EQ(cmdProc->GetSetting(6), 11);
 }
 
-TEST_F(CmdProcSettingsTest, NameRootsStartAsStoredAndFillTheirPageFields)
+TEST_F(CmdProcSettingsTest, NameRootsStartAsStoredAndChangeWithOrWithoutASheet)
 {
     EXPECT_EQ(cmdProc->GetProjectFolder(), "image_");
     EXPECT_EQ(cmdProc->GetStackFileRoot(), "dp_");
@@ -98,8 +98,6 @@ TEST_F(CmdProcSettingsTest, NameRootsStartAsStoredAndFillTheirPageFields)
     cmdProc->SetStackFileRoot("session1");
     cmdProc->SetResultFileRoot("stack_");
     EXPECT_EQ(cmdProc->GetProjectFolder(), "cells_");
-    EXPECT_EQ(frame.sheet->focusStackPage.sessionName, "session1");
-    EXPECT_EQ(frame.sheet->focusStackPage.resultBaseName, "stack_");
     EXPECT_EQ(cmdProc->GetPreferences().focusStackRoot, "session1");
     EXPECT_EQ(cmdProc->GetResultFileRoot(), "stack_");
 }

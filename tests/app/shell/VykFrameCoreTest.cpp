@@ -178,15 +178,17 @@ TEST_F(VykFrameCoreTest, FluorescencePageSwitchesNormalisationOn)
 TEST_F(VykFrameCoreTest, FocusStackSessionKeepsItsPageOnNo)
 {
     cmdProc->focusStack = true;
+    CPropertyDeptaris& page = sheet().focusStackPage;
+    page.Attach(&sheet(), cmdProc.get());
+    ASSERT_TRUE(page.Presenter().StartSession());
     answers = {kPromptNo};
     EXPECT_EQ(core.ShowPage(2), 8);
     EXPECT_EQ(prompts, std::vector<std::string>{"Cancel deptaris session?"});
-    EXPECT_TRUE(StandInCalls().empty() || StandInCalls().back() != "CPropertyDeptaris::AskSaveSession");
+    EXPECT_EQ(page.State(), 1);
 
     answers = {kPromptYes};
     EXPECT_EQ(core.ShowPage(2), 2);
-    const auto calls = StandInCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "CPropertyDeptaris::AskSaveSession"), calls.end());
+    EXPECT_EQ(page.State(), 0) << "Yes ends the session";
 }
 
 TEST_F(VykFrameCoreTest, OpenerWhileBusyDoesNothing)

@@ -9,6 +9,7 @@
 #include "app/shell/VykTabWnd.h"
 #include "app/util/C42Log.h"
 #include "app/util/UserPrompt.h"
+#include "tests/app/pages/StackImages.h"
 #include "tests/app/shell/QtWidgetApp.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
 #include "tests/support/TempFolder.h"
@@ -215,7 +216,6 @@ TEST_F(VykFrameWindowTest, TheStackCaptionIsDrawnOnlyForAStatusTheFocusStackPage
     cmdProc->BindWindows();
     cmdProc->SetStatusTextColor(3);
     CPropertyDeptaris& page = sheet().focusStackPage;
-    page.stackImageCount = 2;
     // The caption lies in the image window's client area: the canvas is that size.
     const auto* imageWindow = qobject_cast<QWidget*>(frame->ImageWindow().Object());
     ASSERT_NE(imageWindow, nullptr);
@@ -232,10 +232,17 @@ TEST_F(VykFrameWindowTest, TheStackCaptionIsDrawnOnlyForAStatusTheFocusStackPage
                 red += qRed(canvas.pixel(x, y)) > 128 && qAlpha(canvas.pixel(x, y)) > 128 ? 1 : 0;
         return red;
     };
-    EXPECT_EQ(draw(2), 0) << "the page reports no status";
-    page.statusTextId = 5518;
+    EXPECT_EQ(draw(2), 0) << "no session, no status";
+    ASSERT_TRUE(page.Presenter().StartSession());
+    for (int seed : {1, 2}) {
+        VykImg image;
+        ASSERT_TRUE(vyk::test::MakeStackImage(image, VykImg::kDib24, 32, 24, seed));
+        ASSERT_TRUE(page.Presenter().Session()->AddImage(image));
+    }
+    EXPECT_EQ(page.GetStatusTextId(2), 5518);
     EXPECT_GT(draw(2), 0);
     EXPECT_EQ(draw(3), 0);
+    page.EndSession();
 }
 
 } // namespace
