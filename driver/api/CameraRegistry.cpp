@@ -3,6 +3,7 @@
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraClassify.h"
 #include "driver/cameras/Cam1394Basic.h"
+#include "driver/cameras/Cam1394Scan.h"
 #include "driver/cameras/CamUK.h"
 #include "driver/cameras/CameraFamily.h"
 #include "driver/cameras/CameraMemory.h"
@@ -90,7 +91,9 @@ std::shared_ptr<CamBase> CreateCameraObject(uint32_t low, uint32_t high, int32_t
     if (modelIndex >= kFirstUsbModel && modelIndex <= kLastUsbModel) {
         return std::make_shared<CamUK>(low, high, modelIndex);
     }
-    // The scanning models 2, 5, 8 and 24 open as single-shot cameras of their type.
+    if (modelIndex == 2 || modelIndex == 5 || modelIndex == 8 || modelIndex == 24) {
+        return std::make_shared<Cam1394Scan>(low, high, modelIndex);
+    }
     return std::make_shared<Cam1394Basic>(low, high, modelIndex);
 }
 

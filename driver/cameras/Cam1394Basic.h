@@ -229,13 +229,17 @@ protected:
 
     FireWireAcquisitionState acquisition_;
 
+    // Selects the matrix that correctColors asks for; answers the colour code of the step list.
+    uint32_t SelectColorMatrix(const puxAcquisParams& record, LumxProcessingParameters& proc);
+    // A scanning camera sends its unit to the rest position here: after every processed frame
+    // of a scan mode (on the frame-status worker) and after every abort.
+    virtual void MoveScannerToRest() {}
+
 private:
     Shading::Sources ShadingSources();
     bool CoversWholeSensor(const puxAcquisParams& record) const;
     bool FullSensorRefused(const puxAcquisParams& record) const;
     uint32_t ExpectedDurationMs(const puxAcquisParams& record);
-    // Selects the matrix that correctColors asks for; answers the colour code of the step list.
-    uint32_t SelectColorMatrix(const puxAcquisParams& record, LumxProcessingParameters& proc);
     void OnFrameArrived(int32_t status, LUMX_IMAGE& image);
     void OnFrameProcessed(LUMX_IMAGE& image);
     void DeliverFrame(int32_t status);

@@ -385,7 +385,12 @@ int32_t Cam1394Basic::UpdateOnlineWhiteBalance()
     return 0;
 }
 
-int32_t Cam1394Basic::AbortAcquisition() { return AbortLumx(true); }
+int32_t Cam1394Basic::AbortAcquisition()
+{
+    const int32_t result = AbortLumx(true);
+    MoveScannerToRest();
+    return result;
+}
 
 int32_t Cam1394Basic::AbortLumx(bool clientAbort)
 {

@@ -142,6 +142,10 @@ void Cam1394Basic::OnFrameStatus(int32_t status, LUMX_IMAGE* image)
         if (image) {
             OnFrameProcessed(*image);
         }
+        // The unit's commands do not go out from inside the library's frame callback.
+        if (type_info::FindMode(typeInfo_, AcquisitionRecord().mode).ShotType > 1) {
+            FrameStatusQueue().Post(kScannerRest);
+        }
         return;
     case LUMX_FRAME_STATUS_TRANSFER_END:
     case LUMX_FRAME_STATUS_SCAN_EQUOUTOFRANGE:
@@ -317,6 +321,7 @@ int32_t Cam1394Basic::OnQueueMessage(uint32_t message)
     case kCameraTransferEnd: DeliverFrame(7); break;
     case kFrameMessage8: DeliverFrame(5); break;
     case kAutoExposureMessage: ApplyAutoExposure(); break;
+    case kScannerRest: MoveScannerToRest(); break;
     default: break;
     }
     return 0;

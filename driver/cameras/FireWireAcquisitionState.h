@@ -23,6 +23,7 @@ enum FrameMessageCode : uint32_t {
     kCameraTransferEnd = 7,
     kFrameMessage8 = 8,
     kAutoExposureMessage = 9,
+    kScannerRest = 10,
 };
 
 // BuildLumxRecords flags.

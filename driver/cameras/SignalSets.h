@@ -62,6 +62,8 @@ public:
     void BuildForModel(int32_t modelIndex);
     // The row's header, or the table's all-zero header for a row outside the table.
     const SignalSet& GetRow(int32_t row) const;
+    // The rows' headers one after the other, as a scan's shot sequences (null when empty).
+    void** RowHeaders() { return headerPointers_.empty() ? nullptr : reinterpret_cast<void**>(headerPointers_.data()); }
     // The row's count and first word; nothing for a row outside.
     void SetRowHeader(int32_t row, int32_t count, int32_t word);
     // Entry by table-wide index (row × entries per row + position); nothing outside the table.

@@ -200,6 +200,9 @@ typedef struct AmbrSimRegisters {
     AmbrSimGainPair Gain[2];
     uint8_t PeltierOn;
     uint8_t PeltierValue;
+    // The scanning unit's position (command 23; 255, 255 at power-up).
+    uint16_t ScanX;
+    uint16_t ScanY;
 } AmbrSimRegisters;
 AMBREL_API int32_t AmbrSim_SetRegisters(uint32_t idLo, uint32_t idHi, const AmbrSimRegisters* registers);
 AMBREL_API int32_t AmbrSim_GetRegisters(uint32_t idLo, uint32_t idHi, AmbrSimRegisters* registers);

@@ -1,6 +1,9 @@
 #include "platform/ambrel/SimCamera.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -129,6 +132,28 @@ SimCamera makeDefaultCamera(std::uint64_t id, bool colour)
     camera.configWords = {0, 1, 0};
     camera.setFeatures(defaultFeatures());
     return camera;
+}
+
+void makeScanningCamera(SimCamera& camera, char variant)
+{
+    std::vector<std::uint8_t> info(32, 0);
+    info[26] = static_cast<std::uint8_t>(variant);
+    camera.memory[{85, 0}] = info;
+    // Per layout: shots per side, flag byte offset (the pairs follow it).
+    static constexpr std::pair<int, std::size_t> kLayouts[] = {{2, 4}, {3, 13}, {4, 32}, {5, 65}, {6, 116}};
+    std::vector<std::uint8_t> block(256, 0);
+    for (const auto& [side, flag] : kLayouts) {
+        const double step = 128.0 / side;
+        const int shots = side * side;
+        for (int e = 0; e < shots; ++e) {
+            // The last grid cell first, each one step in from the low corner.
+            const int cell = shots - 1 - e;
+            block[flag + 1 + 2 * static_cast<std::size_t>(e)] = static_cast<std::uint8_t>(72 + step + (cell % side) * step);
+            block[flag + 2 + 2 * static_cast<std::size_t>(e)] = static_cast<std::uint8_t>(72 + step + (cell / side) * step);
+        }
+        block[flag] = side == 5 ? 0 : 2;
+    }
+    camera.memory[{96, 0}] = block;
 }
 
 }  // namespace vyk::ambrel

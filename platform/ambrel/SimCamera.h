@@ -84,4 +84,9 @@ struct SimCamera {
 // a second measured value of 2.5 (command '4': (0 * 4 + 3 * 2 + -1) / 2).
 SimCamera makeDefaultCamera(std::uint64_t id, bool colour);
 
+// A micro-scanning camera of a variant letter ('M', 'C' or 'F'): the letter at byte 26 of its
+// information block (area 85), and area 96 holds a calibrated scanner positions block, every
+// layout's grid between 72 and 200 with the flag byte 2 (the 25-shot layout 0).
+void makeScanningCamera(SimCamera& camera, char variant);
+
 }  // namespace vyk::ambrel

@@ -62,6 +62,9 @@ SimConfig SimConfig::fromText(std::string_view iniText)
         if (ini.integer(section, "features", 1) == 0) {
             camera.setFeatures({});
         }
+        if (const std::string variant = ini.string(section, "scanner", ""); variant.size() == 1) {
+            makeScanningCamera(camera, variant[0]);
+        }
         config.cameras.push_back(camera);
     }
     if (config.cameras.empty() && !ini.integer("simulator", "nocameras", 0)) {

@@ -57,6 +57,17 @@ bool SimRegisters::answer(const AmbrCommandBlock& block, std::vector<std::uint8_
         }
         return true;
     }
+    case kScanPositionCommand:
+        if (block.SubCode == kWrite) {
+            state_.ScanX = get16(block.Parameters);
+            state_.ScanY = get16(block.Parameters + 2);
+        } else if (block.SubCode == kRead) {
+            put16(reply.data() + 4, state_.ScanX);
+            put16(reply.data() + 6, state_.ScanY);
+        } else {
+            reply[1] = kStatusRefused;
+        }
+        return true;
     case kPeltierCommand:
         if (block.SubCode != kPeltierOn && block.SubCode != kPeltierOff) {
             reply[1] = kStatusRefused;

@@ -38,7 +38,9 @@ protected:
                                          {{uint16_t(kReferenceCode + 50), EncodeGainOffset(45)},
                                           {uint16_t(kReferenceCode), EncodeGainOffset(kReferenceOffset)}},
                                          0,
-                                         0};
+                                         0,
+                                         255,
+                                         255};
         ASSERT_EQ(sim<decltype(&::AmbrSim_SetRegisters)>("AmbrSim_SetRegisters")(kLo, kHi, &registers), 0);
         uint32_t success = 0;
         ASSERT_EQ(pux().Init2(nullptr, 0, PUX_OPTION_FIREWIRE, &success), 0);

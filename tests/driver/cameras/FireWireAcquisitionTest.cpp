@@ -1,6 +1,7 @@
 // FireWire acquisitions as the driver's clients start them: libpuxorin.so with the real camera
 // access library, whose simulated cameras deliver frames on threads of their own.
 #include "driver/api/pux.h"
+#include "driver/cameras/ScanPositions.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "tests/support/LoadedLibrary.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -521,43 +523,146 @@ TEST_F(FireWireAcquisition, TheGeometryOfAModeIsTheLibrarysAnswer)
     }
 }
 
-TEST_F(FireWireAcquisition, AScanModeOfAScanningCameraHasNoGeometry)
+// A second camera on the bus, of the type whose table holds the 4-, 9-, 16- and 36-shot scans:
+// the scanning camera object with the simulator's scanning unit.
+class ScanningFireWireAcquisition : public FireWireAcquisition {
+protected:
+    static constexpr uint32_t kScanLo = (24u << 16) | 2;
+    static constexpr uint32_t kScanHi = 0x00044C00;
+    static constexpr int32_t kNineShots = 8;
+
+    void SetUp() override
+    {
+        FireWireAcquisition::SetUp();
+        ASSERT_EQ(EXPORTED(simulator_, AmbrSim_AddCamera)(kScanLo, kScanHi, 1), 0);
+        // Its identity block: the variant letter 'C' makes it the colour model.
+        uint8_t area85[32] = {};
+        const uint8_t block[12] = {1, 0, 0, 0, 0x11, 12, 3, 4, 0x01, 0x02, 'C', 0};
+        std::memcpy(area85 + 16, block, sizeof block);
+        ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetMemory)(kScanLo, kScanHi, 85, 0, area85, sizeof area85), 0);
+        std::array<uint8_t, kScanPositionsSize> positions{};
+        DefaultScanPositions(positions);
+        ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetMemory)(kScanLo, kScanHi, 96, 0, positions.data(),
+                                                          uint32_t(positions.size())),
+                  0);
+        EXPECT_EQ(EXPORTED(simulator_, AmbrSim_WaitIdle)(5000), 0);
+        uint32_t count = 16;
+        uint64_t list[16] = {};
+        ASSERT_EQ(EXPORTED(driver_, puxFindCameras)(&count, list), 0);
+        ASSERT_EQ(EXPORTED(driver_, puxOpenCamera)(kScanLo, kScanHi), 0);
+        ASSERT_EQ(EXPORTED(driver_, puxGetAcquisParams)(kScanLo, kScanHi, &scanRecord_), 0);
+        EXPORTED(simulator_, AmbrSim_SetFramePace)(kScanLo, kScanHi, 5);
+        scanRecord_.complProc = &Client::completion;
+        scanRecord_.completionUser = reinterpret_cast<intptr_t>(&client_);
+        scanRecord_.ccdtransferCode = 0;
+        scanRecord_.mode = kNineShots;
+    }
+    void TearDown() override
+    {
+        EXPORTED(driver_, puxAbortAcquisition)(kScanLo, kScanHi);
+        EXPORTED(driver_, puxCloseCamera)(kScanLo, kScanHi);
+        FireWireAcquisition::TearDown();
+    }
+    AmbrSimRegisters unit()
+    {
+        AmbrSimRegisters registers{};
+        EXPORTED(simulator_, AmbrSim_GetRegisters)(kScanLo, kScanHi, &registers);
+        return registers;
+    }
+
+    puxAcquisParams scanRecord_{};
+};
+
+TEST_F(ScanningFireWireAcquisition, ScanModesAnswerTheAssembledGeometry)
 {
-    // A second camera on the bus, of the type whose table holds the 4-, 9-, 16- and 36-shot scans.
-    constexpr uint32_t kScanLo = (24u << 16) | 2;
-    constexpr uint32_t kScanHi = 0x00044C00;
-    ASSERT_EQ(EXPORTED(simulator_, AmbrSim_AddCamera)(kScanLo, kScanHi, 1), 0);
-    // Its identity block: the variant letter 'C' makes it the colour model.
-    uint8_t area85[32] = {};
-    const uint8_t block[12] = {1, 0, 0, 0, 0x11, 12, 3, 4, 0x01, 0x02, 'C', 0};
-    std::memcpy(area85 + 16, block, sizeof block);
-    ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetMemory)(kScanLo, kScanHi, 85, 0, area85, sizeof area85), 0);
-    EXPECT_EQ(EXPORTED(simulator_, AmbrSim_WaitIdle)(5000), 0);
-    uint32_t count = 16;
-    uint64_t list[16] = {};
-    ASSERT_EQ(EXPORTED(driver_, puxFindCameras)(&count, list), 0);
-    ASSERT_EQ(EXPORTED(driver_, puxOpenCamera)(kScanLo, kScanHi), 0);
-    EXPECT_EQ(EXPORTED(driver_, puxGetCameraType)(kScanLo, kScanHi), 2);
-    puxAcquisParams record{};
-    ASSERT_EQ(EXPORTED(driver_, puxGetAcquisParams)(kScanLo, kScanHi, &record), 0);
-    struct Case {
-        int32_t mode;
-        int32_t answer;
-    };
-    for (const Case c : {Case{1, 0}, Case{7, 8}, Case{8, 8}, Case{10, 8}}) {
-        puxAcquisParams asked = record;
-        asked.mode = c.mode;
+    puxImgInfo single{};
+    puxAcquisParams asked = scanRecord_;
+    asked.mode = 1;
+    ASSERT_EQ(EXPORTED(driver_, puxGetAcquisitionInfo)(kScanLo, kScanHi, &asked, &single), 0);
+    // The 4-shot scan keeps the sensor's size in full colour, the 9-shot scans triple it.
+    for (const auto& [mode, factor] : {std::pair{7, 1u}, std::pair{8, 3u}, std::pair{10, 3u}}) {
+        asked.mode = mode;
         puxImgInfo out{};
-        EXPECT_EQ(EXPORTED(driver_, puxGetAcquisitionInfo)(kScanLo, kScanHi, &asked, &out), c.answer) << c.mode;
+        EXPECT_EQ(EXPORTED(driver_, puxGetAcquisitionInfo)(kScanLo, kScanHi, &asked, &out), 0) << mode;
+        EXPECT_EQ(out.DimX, factor * single.DimX) << mode;
+        EXPECT_EQ(out.DimY, factor * single.DimY) << mode;
+        EXPECT_EQ(out.Channels, 3u) << mode;
     }
     // Nor does the exposure search take a scan mode.
-    puxAcquisParams scan = record;
+    puxAcquisParams scan = scanRecord_;
     scan.mode = 7;
     puxExpCtrl control{};
     control.roi[2] = 16;
     control.roi[3] = 16;
     EXPECT_EQ(EXPORTED(driver_, puxGetOptimalExposureTime)(kScanLo, kScanHi, &control, &scan, 0), 19);
-    EXPORTED(driver_, puxCloseCamera)(kScanLo, kScanHi);
+}
+
+TEST_F(ScanningFireWireAcquisition, AGrabAssemblesOneImageAndTheUnitGoesToRestAfterIt)
+{
+    // The unit moves away while the shots are taken, as the camera's signals move it.
+    client_.onCompletion = [this](int32_t status, puxImg*) {
+        if (status == 6) {
+            AmbrSimRegisters registers = unit();
+            registers.ScanX = registers.ScanY = 40;
+            EXPORTED(simulator_, AmbrSim_SetRegisters)(kScanLo, kScanHi, &registers);
+        }
+    };
+    scanRecord_.runas = 0;
+    puxImgInfo geometry{};
+    ASSERT_EQ(EXPORTED(driver_, puxGetAcquisitionInfo)(kScanLo, kScanHi, &scanRecord_, &geometry), 0);
+    // The simulated camera takes the scan's shots as one acquisition.
+    ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetFrameCount)(kScanLo, kScanHi, 9), 0);
+    ASSERT_EQ(EXPORTED(driver_, puxGrab)(kScanLo, kScanHi, &scanRecord_, nullptr), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
+    const Client::Call image = client_.snapshot().back();
+    EXPECT_EQ(image.status, 0);
+    EXPECT_EQ(uint32_t(image.record.dimX), geometry.DimX);
+    EXPECT_EQ(uint32_t(image.record.dimY), geometry.DimY);
+    EXPECT_EQ(uint32_t(image.record.channels), geometry.Channels);
+    EXPECT_EQ(client_.count(6), 9u) << "one transfer per shot";
+    EXPECT_EQ(unit().ScanX, 255) << "at rest once the image is processed";
+    EXPECT_EQ(unit().ScanY, 255);
+    EXPECT_EQ(unit().Control >> 2 & 3, 2) << "switched on";
+    client_.onCompletion = nullptr;
+}
+
+TEST_F(ScanningFireWireAcquisition, AcquireDeliversEveryShotWithItsGridPosition)
+{
+    ASSERT_EQ(EXPORTED(simulator_, AmbrSim_SetFrameCount)(kScanLo, kScanHi, 9), 0);
+    scanRecord_.runas = 4;
+    ASSERT_EQ(EXPORTED(driver_, puxAcquire)(kScanLo, kScanHi, &scanRecord_, nullptr, 0), 0);
+    ASSERT_TRUE(client_.waitFor(0, 9));
+    std::vector<puxImg> shots;
+    for (const Client::Call& call : client_.snapshot()) {
+        if (!call.progress && call.status == 0) {
+            shots.push_back(call.record);
+        }
+    }
+    ASSERT_EQ(shots.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(shots[size_t(i)].posX, (8 - i) % 3) << "shot " << i;
+        EXPECT_EQ(shots[size_t(i)].posY, (8 - i) / 3) << "shot " << i;
+    }
+}
+
+TEST_F(ScanningFireWireAcquisition, RunModesAndListsAScanCannotServe)
+{
+    puxAcquisParams record = scanRecord_;
+    record.runas = 1;
+    EXPECT_EQ(EXPORTED(driver_, puxAcquire)(kScanLo, kScanHi, &record, nullptr, 0), 8) << "no live scan";
+    record.runas = 4;
+    std::vector<puxImg> images(8);
+    std::vector<puxImg*> list;
+    for (puxImg& image : images) {
+        list.push_back(&image);
+    }
+    EXPECT_EQ(EXPORTED(driver_, puxAcquire)(kScanLo, kScanHi, &record, list.data(), uint32_t(list.size())), 8)
+        << "a list shorter than the nine shots";
+    // A single-shot mode of the scanning camera is an ordinary frame.
+    record.runas = 0;
+    record.mode = 1;
+    ASSERT_EQ(EXPORTED(driver_, puxGrab)(kScanLo, kScanHi, &record, nullptr), 0);
+    ASSERT_TRUE(client_.waitFor(0, 1));
 }
 
 // Frames of the simulated scene (no scripted contents), measured as they are delivered.
