@@ -131,6 +131,45 @@ TEST_F(ScanningCamera, ScanRecordsNeedAUsableLayout)
     EXPECT_EQ(scanner.BuildScanRecords(scanRecord(kSingleShotMode), scan, proc, block, 0x10), 8);
 }
 
+// The shading tables of a scan are made for the shots its raw-side steps correct, not for the
+// assembled image.
+struct SizeScript {
+    static inline int32_t width = 0;
+    static inline int32_t height = 0;
+    static int32_t size(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t frameWidth, int32_t frameHeight,
+                        int32_t, int32_t, int32_t* outWidth, int32_t* outHeight)
+    {
+        width = frameWidth;
+        height = frameHeight;
+        *outWidth = frameWidth;
+        *outHeight = frameHeight;
+        return 0;
+    }
+};
+
+TEST_F(ScanningCamera, AScansShadingTablesTakeTheShotSize)
+{
+    Cam1394Scan* camera = openScanner();
+    ASSERT_NE(camera, nullptr);
+    ScriptedLumxRow scripted(lumx::GetShadingDataSizeEx4, &SizeScript::size);
+    auto& scanner = static_cast<Cam1394Scan::Scanner&>(*camera->GetScanIF());
+    alignas(8) LumxScanParameters scan{};
+    alignas(8) LumxProcessingParameters proc{};
+    Positions block{};
+    DefaultScanPositions(block);
+    puxCamInfo info{};
+    ASSERT_EQ(camera->GetCameraInfo(&info), 0);
+    puxAcquisParams record = scanRecord(9);  // 16 shots over the whole sensor
+    record.rcsensorBounds[2] = int32_t(info.SensorX);
+    record.rcsensorBounds[3] = int32_t(info.SensorY);
+    record.buseblackref = 1;
+    ASSERT_EQ(scanner.BuildScanRecords(record, scan, proc, block, 0), 0);
+    EXPECT_EQ(scan.ShotCount, 16);
+    EXPECT_EQ(SizeScript::width, int32_t(info.SensorX));
+    EXPECT_EQ(SizeScript::height, int32_t(info.SensorY));
+    EXPECT_EQ(scanner.ScanGeometry().Width, 2 * SizeScript::width) << "the assembled image is twice as wide";
+}
+
 // The calibration step of the camera access library, scripted: it reports its results and
 // moves every shot's position by one.
 struct StepScript {

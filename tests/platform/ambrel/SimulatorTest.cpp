@@ -221,6 +221,23 @@ TEST_F(AmbrelSimulator, ConfigurationFileSetsModeCamerasAndFaults)
     EXPECT_EQ(ids[0], (uint64_t{3514u << 8} << 32) | (2u << 16) | 9u);
     EXPECT_EQ(Ambr_FindCameras(0, 0, &count, ids), 31);
 
+    // A scanning camera: its variant letter and a calibrated positions block.
+    std::ofstream(file, std::ios::trunc) << "[camera.s]\nmodel=24\nscanner=C\n";
+    AmbrSim_Reset();
+    uint8_t info[32] = {};
+    uint8_t positions[256] = {};
+    uint32_t size = 0;
+    const uint32_t scanLo = (24u << 16) | 1u;
+    const uint32_t scanHi = 1100u << 8;
+    ASSERT_EQ(AmbrSim_GetMemory(scanLo, scanHi, 85, 0, info, sizeof info, &size), 0);
+    EXPECT_EQ(info[26], 'C');
+    ASSERT_EQ(AmbrSim_GetMemory(scanLo, scanHi, 96, 0, positions, sizeof positions, &size), 0);
+    ASSERT_EQ(size, 256u);
+    EXPECT_EQ(positions[4], 2) << "the 4-shot layout";
+    EXPECT_EQ(positions[5], 200);
+    EXPECT_EQ(positions[65], 0) << "the 25-shot layout unusable";
+    EXPECT_EQ(positions[116 + 1 + 2 * 35], 93) << "the 36-shot layout's last shot";
+
     std::ofstream(file, std::ios::trunc) << "[simulator]\nmode=null\n";
     AmbrSim_Reset();
     EXPECT_EQ(Ambr_Init(recordEvent, 0), 1);
@@ -314,6 +331,13 @@ TEST_F(ConnectedCamera, RegisterCommandsKeepTheirState)
     ASSERT_EQ(send(79, 5, 255, 1, 1), AMBR_OK) << "fields of 0 leave the others";
     ASSERT_EQ(send(79, 12, 255, 1, 0), AMBR_OK);
     EXPECT_EQ(reply[4], 0x65) << "the cooling on, the trigger output off";
+
+    ASSERT_EQ(send(23, 12, 0, 0, 0), AMBR_OK);
+    EXPECT_EQ(reply[4] | reply[5] << 8, 255) << "the scanning unit at rest";
+    ASSERT_EQ(send(23, 5, 0, 0, 0x00140030), AMBR_OK);
+    ASSERT_EQ(send(23, 12, 0, 0, 0), AMBR_OK);
+    EXPECT_EQ(reply[4] | reply[5] << 8, 0x30);
+    EXPECT_EQ(reply[6] | reply[7] << 8, 0x14);
 
     ASSERT_EQ(send(81, 1, 0, 0, 0x00300120), AMBR_OK);
     ASSERT_EQ(send(81, 2, 0, 0, 0x00070005), AMBR_OK);
