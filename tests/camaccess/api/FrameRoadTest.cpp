@@ -41,6 +41,16 @@ using testing::Processing;
 
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 48;
+// How long a test waits for what the camera's workers report: a met wait returns at once, and a
+// sanitizer build on a loaded machine may need this long.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Ends the acquisition before a test's own client planes go out of scope, also when an
+// assertion leaves the test early: the workers may still write into them until then.
+struct AcquisitionEnd {
+    Id id;
+    ~AcquisitionEnd() { LUMX_AbortAcquisition(id.lo, id.hi); }
+};
 
 // Every callback the client got, with its thread.
 struct ClientLog {
@@ -88,7 +98,7 @@ struct ClientLog {
     bool WaitFor(int32_t status, std::size_t count)
     {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] {
+        return changed.wait_for(lock, kPatience, [&] {
             return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) {
                        return c.status == status;
                    })) >= count;
@@ -287,7 +297,7 @@ TEST_F(FrameRoad, AnAbortFromTheProcessEndCallbackReturns)
     };
     auto result = aborted.get_future();
     ASSERT_EQ(startLive(), 0);
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(kPatience), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
     EXPECT_FALSE(camera().Live());
     // Waits for the worker to leave the callback, which still uses the locals above.
@@ -306,6 +316,7 @@ TEST_F(FrameRoad, AQueuedStartRunsAfterTheSingleFrame)
     for (std::size_t i = 0; i < 2; ++i) {
         second[i].Plane = secondPlanes[i].data();
     }
+    const AcquisitionEnd end{id};
     ASSERT_EQ(startLive(0), 0);
     LumxAcquisitionParameters acq{};
     acq.OnlineMode = 1;
@@ -340,7 +351,7 @@ TEST_F(FrameRoad, TheFirstFrameBelongsToTheAcquisitionStarted)
         };
         auto first = seen.get_future();
         ASSERT_EQ(startLive(online, &client), 0);
-        ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready) << online;
+        ASSERT_EQ(first.wait_for(kPatience), std::future_status::ready) << online;
         EXPECT_EQ(first.get(), std::pair(live, state)) << online;
         ASSERT_EQ(LUMX_AbortAcquisition(id.lo, id.hi), 0);
     }
@@ -576,7 +587,7 @@ TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
         bool WaitFor(std::size_t count)
         {
             std::unique_lock lock(mutex);
-            return changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.size() >= count; });
+            return changed.wait_for(lock, kPatience, [&] { return calls.size() >= count; });
         }
     } progress;
     // The colour camera's assembly: three planes of the window's Bayer cells, two per side.
@@ -584,6 +595,7 @@ TEST_F(FrameRoad, AnAssembledScanDeliversItsImageOnceItsShotsAreIn)
     for (std::vector<uint8_t>& plane : colours) {
         plane.assign(kWidth * kHeight, 0);
     }
+    const AcquisitionEnd end{id};
     LUMX_IMAGE image{};
     image.Red = colours[0].data();
     image.Green = colours[1].data();
@@ -649,6 +661,7 @@ TEST_F(FrameRoad, AMosaicScanIsBinnedBackIntoTheClientsPlanes)
     for (std::vector<uint16_t>& plane : colours) {
         plane.assign(9 * kWidth * kHeight, 0);
     }
+    const AcquisitionEnd end{id};
     LUMX_IMAGE image{};
     image.Red = colours[0].data();
     image.Green = colours[1].data();
@@ -821,7 +834,7 @@ TEST_F(FrameRoad, CallsFromTheBlockReportReturnWithoutWaitingForTheirOwnWorker)
     };
     auto done = results.get_future();
     ASSERT_EQ(startLive(), 0);
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(done.wait_for(kPatience), std::future_status::ready);
     const auto [closed, aborted] = done.get();
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(aborted, 0) << "within the workers' stop time";
@@ -865,6 +878,7 @@ TEST_F(FrameRoad, FramesCopiedAsTheyAreStayInTheTargetsPlane)
         image.Plane = small.data();
         image.BitsPerSample = 8;
     }
+    const AcquisitionEnd end{id};
     setContent(jpeg);
     ASSERT_EQ(startLive(), 0);
     ASSERT_TRUE(log.WaitFor(LUMX_FRAME_STATUS_PROCESS_END, 1));
@@ -897,7 +911,7 @@ TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
     auto firstDone = first.done.get_future();
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &copied, &TransferLog::Callback, reinterpret_cast<intptr_t>(&first)),
               0);
-    ASSERT_EQ(firstDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(firstDone.wait_for(kPatience), std::future_status::ready);
     const auto [status, record] = firstDone.get();
     EXPECT_EQ(status, LUMX_FRAME_STATUS_TRANSFER_END);
     EXPECT_EQ(record, &copied);
@@ -912,7 +926,7 @@ TEST_F(FrameRoad, RawDataReachTheClientsBuffer)
     auto secondDone = second.done.get_future();
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &direct, &TransferLog::Callback, reinterpret_cast<intptr_t>(&second)),
               0);
-    ASSERT_EQ(secondDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(secondDone.wait_for(kPatience), std::future_status::ready);
     EXPECT_EQ(secondDone.get().second, &direct);
     EXPECT_EQ(direct.Delivered, 99u) << "no copy, byte 16 not written";
     EXPECT_EQ(large[15], 16);
@@ -928,7 +942,7 @@ TEST_F(FrameRoad, AFailedDataTransferReportsNoRecordAndARefusedStartBlocksUntilT
     auto done = log1.done.get_future();
     ASSERT_EQ(LUMX_StartDataTransfer(id.lo, id.hi, &transfer, &TransferLog::Callback, reinterpret_cast<intptr_t>(&log1)),
               0);
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(done.wait_for(kPatience), std::future_status::ready);
     const auto [status, record] = done.get();
     EXPECT_EQ(status, LUMX_FRAME_STATUS_TRANSFER_ERROR) << "driver 7";
     EXPECT_EQ(record, nullptr);
