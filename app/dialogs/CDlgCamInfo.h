@@ -1,15 +1,34 @@
 #pragma once
 
-class QWidget;
+#include <QDialog>
 
-// Stands in for the camera information dialog until it is built: running it records the call
-// and answers with `answer`.
-class CDlgCamInfo {
+#include <string>
+
+class QLabel;
+class QPushButton;
+class VykCmdProcIF;
+
+// "Camera information" (template 1251): type (2089), serial number (2090), firmware (2091) and
+// FPGA file version (2076) of the active camera, and "Firmware update information..." (4044),
+// which compares the camera's firmware with the program's and updates it on request.
+class CDlgCamInfo : public QDialog {
 public:
-    explicit CDlgCamInfo(QWidget* parent = nullptr);
+    explicit CDlgCamInfo(VykCmdProcIF* cmdProc, QWidget* parent = nullptr);
+    // Live updates held for an update are released at the latest here.
+    ~CDlgCamInfo() override;
 
-    // IDOK (1) or IDCANCEL (2), as set in `answer`.
-    int DoModal();
+    int DoModal() { return exec(); }
+    void OnFirmwareInfo();
 
-    static inline int answer = 1;
+private:
+    void ShowCamera();
+    void FinishUpdate();
+
+    VykCmdProcIF* cmdProc_;
+    QLabel* type_;
+    QLabel* serial_;
+    QLabel* firmware_;
+    QLabel* fpga_;
+    QPushButton* update_;
+    bool releasePending_ = false;
 };

@@ -270,7 +270,7 @@ void VykImgWnd::OnCommand(int id)
         case kCrop: OnImgCrop(); break;
         case kToRgb: OnColourMode(true); break;
         case kToBw: OnColourMode(false); break;
-        case kSelectCamera: CDlgCamInfo(this).DoModal(); break;
+        case kSelectCamera: CDlgCamInfo(cmdProc_, this).DoModal(); break;
         case kHelp:
             // The main frame is the window's top-level window.
             if (auto* frame = dynamic_cast<VykFrameIF*>(window()))

@@ -1,5 +1,6 @@
 // The program information and the text dialogs over the command processor and the data
 // library: the product and log lines, the log-level mapping, and the texts with their fallback.
+#include "app/dialogs/CDlgCamInfo.h"
 #include "app/dialogs/CDlgInfoText.h"
 #include "app/dialogs/CDlgProgInfo.h"
 #include "tests/app/pages/PagePresenterFixture.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <fstream>
 #include <sstream>
@@ -84,6 +86,18 @@ TEST_F(CDlgProgInfoTest, TextsComeFromTheDataLibraryOrSayThereIsNone)
     EXPECT_TRUE(fluorescence.Text()->isReadOnly());
     CDlgAcknowledgement acknowledgement(cmdProc.get());
     EXPECT_FALSE(acknowledgement.Text()->toPlainText().isEmpty());
+}
+
+TEST_F(CDlgProgInfoTest, WithoutACameraTheCameraInformationOffersNothing)
+{
+    CDlgCamInfo dialog(cmdProc.get());
+    for (int id : {2090, 2091, 2076})
+        EXPECT_EQ(label(dialog, id), "---") << id;
+    EXPECT_EQ(label(dialog, 2089), "Camera not supported or no camera connected.");
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("4044")->isEnabled());
+    dialog.OnFirmwareInfo();
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_FALSE(called("StopLive"));
 }
 
 } // namespace
