@@ -307,11 +307,7 @@ int32_t Cam1394Basic::GetAcquisitionInfo(const puxAcquisParams* pPars, puxImgInf
     if (!pImgInfo || LUMX_GetCameraImageInfo(guidLow(guid), guidHigh(guid), &acq, &proc, &geometry) != 0) {
         return kRefused;
     }
-    pImgInfo->DimX = uint32_t(geometry.Width);
-    pImgInfo->DimY = uint32_t(geometry.Height);
-    pImgInfo->BitDeepth = uint32_t(geometry.BitsPerSample);
-    pImgInfo->PlaneBytes = uint32_t(geometry.BytesPerSample);
-    pImgInfo->Channels = uint32_t(geometry.Channels);
+    *pImgInfo = ImageInfoOf(geometry);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "driver/cameras/Cam1394Scan.h"
 
 #include "driver/api/CameraTypeRecord.h"
+#include "driver/cameras/FireWireLumxRecords.h"
 #include "driver/cameras/LumxBinding.h"
 
 #include <algorithm>
@@ -77,11 +78,7 @@ int32_t Cam1394Scan::GetAcquisitionInfo(const puxAcquisParams* pPars, puxImgInfo
     if (!pImgInfo || LUMX_GetCameraImageInfoScan(guidLow(guid), guidHigh(guid), &scan, &proc, &geometry) != 0) {
         return kRefused;
     }
-    pImgInfo->DimX = uint32_t(geometry.Width);
-    pImgInfo->DimY = uint32_t(geometry.Height);
-    pImgInfo->BitDeepth = uint32_t(geometry.BitsPerSample);
-    pImgInfo->PlaneBytes = uint32_t(geometry.BytesPerSample);
-    pImgInfo->Channels = uint32_t(geometry.Channels);
+    *pImgInfo = ImageInfoOf(geometry);
     return 0;
 }
 

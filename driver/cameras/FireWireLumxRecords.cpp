@@ -101,4 +101,15 @@ int32_t InterpolationIndex(const AcqModeProps& mode, const puxAcquisParams& reco
     return ci;
 }
 
+puxImgInfo ImageInfoOf(const LumxImageInfo& geometry)
+{
+    puxImgInfo info{};
+    info.DimX = uint32_t(geometry.Width);
+    info.DimY = uint32_t(geometry.Height);
+    info.BitDeepth = uint32_t(geometry.BitsPerSample);
+    info.PlaneBytes = uint32_t(geometry.BytesPerSample);
+    info.Channels = uint32_t(geometry.Channels);
+    return info;
+}
+
 }  // namespace vyk::driver

@@ -54,4 +54,7 @@ void FillWhiteBalanceWords(LumxProcessingParameters& proc, int32_t type, int32_t
 // and runas above 4.
 int32_t InterpolationIndex(const AcqModeProps& mode, const puxAcquisParams& record);
 
+// The client's geometry answer of the camera access library's: its first five words.
+puxImgInfo ImageInfoOf(const LumxImageInfo& geometry);
+
 }  // namespace vyk::driver
