@@ -6,7 +6,9 @@
 #include "app/util/UserPrompt.h"
 #include "tests/app/measure/MeasureDoubles.h"
 #include "tests/app/shell/CmdProcFixture.h"
+#include "tests/support/TwainNotices.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -180,20 +182,17 @@ TEST_F(CmdProcSavingTest, MergeWithoutFormManagerOrStampsCancelsTheSave)
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
 }
 
-// The TWAIN hand-off of the capture image, with the control object's record started afresh.
+// The TWAIN hand-off of the capture image: what reaches the source and the notices it sends.
 class TwainHandOffTest : public CmdProcSavingTest {
 protected:
     void SetUp() override
     {
         CmdProcSavingTest::SetUp();
-        twain = VykTwnCtrl{};
+        readyBefore = TwainNoticeCount(vyk::platform::twain::MSG_XFERREADY);
     }
-    void TearDown() override
-    {
-        twain = VykTwnCtrl{};
-        CmdProcSavingTest::TearDown();
-    }
+    std::size_t readyNotices() const { return TwainNoticeCount(vyk::platform::twain::MSG_XFERREADY) - readyBefore; }
     VykTwnCtrl& twain = VykTwnCtrl::GetInstance();
+    std::size_t readyBefore = 0;
 };
 
 TEST_F(TwainHandOffTest, ACaptureWithoutBitmapReportsTheErrorAndInformsNoClient)
@@ -201,8 +200,7 @@ TEST_F(TwainHandOffTest, ACaptureWithoutBitmapReportsTheErrorAndInformsNoClient)
     EXPECT_FALSE(cmdProc->SendToTwain());
     EXPECT_NE(logText().find("VykCmdProc::SendToTwain():    ## Invalid Img format!"), std::string::npos);
     EXPECT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(twain.readyNotices, 0);
-    EXPECT_EQ(twain.transferImage, nullptr);
+    EXPECT_EQ(readyNotices(), 0u);
 }
 
 TEST_F(TwainHandOffTest, TheStampedCaptureIsHandedOverOnceAndUnlockedAgain)
@@ -211,8 +209,12 @@ TEST_F(TwainHandOffTest, TheStampedCaptureIsHandedOverOnceAndUnlockedAgain)
     ASSERT_TRUE(capture->Copy(*makeImage(true)));
     EXPECT_TRUE(cmdProc->SendToTwain());
     EXPECT_TRUE(recorded("TextStampSet::BurnIntoImage(8)"));
-    EXPECT_EQ(twain.transferImage, capture);
-    EXPECT_EQ(twain.readyNotices, 1);
+    // The source holds its own copy, upside down for the transfer.
+    ASSERT_EQ(twain.GetTransferImage().GetHeight(), capture->GetHeight());
+    EXPECT_EQ(std::memcmp(twain.GetTransferImage().GetDibRow(0), capture->GetDibRow(capture->GetHeight() - 1),
+                          capture->GetDibRowBytes()),
+              0);
+    EXPECT_EQ(readyNotices(), 1u);
     EXPECT_NE(logText().find("VykCmdProc::SendToTwain():    Img locked and Twain app informed"), std::string::npos);
     EXPECT_TRUE(prompts.empty());
     // Unlocked: the next hand-off locks it again at once.
@@ -232,7 +234,7 @@ TEST_F(TwainHandOffTest, AFailingOverlayMergeShowsItsTextAndHandsNothingOver)
     EXPECT_EQ(prompts, std::vector<std::string>{"'mergeOvl()' failed \nImage capture cancelled"});
     EXPECT_NE(logText().find("VykCmdProc::SendToTwain():    ## MergeOvl() false"), std::string::npos);
     EXPECT_FALSE(cmdProc->GetMergeState().m_bMergeRequested);
-    EXPECT_EQ(twain.readyNotices, 0);
+    EXPECT_EQ(readyNotices(), 0u);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The main frame's message handlers, page openers, close, minimise and busy rules.
-#include "app/dialogs/VykTwnCtrl.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/shell/FrameCoreFixture.h"
+#include "tests/support/TwainNotices.h"
 
 #include "driver/api/pux.h"
 
@@ -218,11 +218,11 @@ TEST_F(VykFrameCoreTest, CloseByFrameMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         cmdProc->calls.clear();
-        VykTwnCtrl::GetInstance().closeRequested = false;
+        const std::size_t requests = TwainNoticeCount(vyk::platform::twain::MSG_CLOSEDSREQ);
         core.SetFrameMode(c.mode);
         EXPECT_EQ(core.OnClose(), c.closes);
         EXPECT_EQ(has(cmdProc->calls, "Exit"), c.exits);
-        EXPECT_EQ(VykTwnCtrl::GetInstance().closeRequested, !c.closes);
+        EXPECT_EQ(TwainNoticeCount(vyk::platform::twain::MSG_CLOSEDSREQ) - requests, c.closes ? 0u : 1u);
     }
 }
 
@@ -234,11 +234,12 @@ TEST_F(VykFrameCoreTest, TwainTransferDoneClosesOnlyAnEnabledSourceThatAsksForIt
         bool request;
     } cases[] = {{4, true, true}, {4, false, false}, {2, true, false}};
     for (const auto& c : cases) {
-        VykTwnCtrl::GetInstance().closeRequested = false;
+        const std::size_t requests = TwainNoticeCount(vyk::platform::twain::MSG_CLOSEDSREQ);
         core.SetFrameMode(c.mode);
         cmdProc->SetCaptureDialogFlag(c.flag);
         core.OnAppMessage(WM_TWAIN_XFER_DONE, 0, 0);
-        EXPECT_EQ(VykTwnCtrl::GetInstance().closeRequested, c.request) << c.mode << c.flag;
+        EXPECT_EQ(TwainNoticeCount(vyk::platform::twain::MSG_CLOSEDSREQ) - requests, c.request ? 1u : 0u)
+            << c.mode << c.flag;
     }
 }
 

@@ -1,7 +1,6 @@
 // The main frame's window offscreen: its layout, keys, tabs, close and minimise handling.
 #include "app/dialogs/CDlgCapture.h"
 #include "app/dialogs/CDlgInternalSettings.h"
-#include "app/dialogs/VykTwnCtrl.h"
 #include "app/image/BitmapResource.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/StandInRecord.h"
@@ -11,6 +10,7 @@
 #include "app/util/UserPrompt.h"
 #include "tests/app/pages/StackImages.h"
 #include "tests/app/shell/QtWidgetApp.h"
+#include "tests/support/TwainNotices.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
 #include "tests/support/TempFolder.h"
 
@@ -176,10 +176,10 @@ TEST_F(VykFrameWindowTest, RightWindowsKeyWithControlOpensTheAdditionalSettings)
 TEST_F(VykFrameWindowTest, CloseByFrameMode)
 {
     frame->SetFrameMode(4);
-    VykTwnCtrl::GetInstance().closeRequested = false;
+    const std::size_t requests = TwainNoticeCount(vyk::platform::twain::MSG_CLOSEDSREQ);
     frame->close();
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_TRUE(VykTwnCtrl::GetInstance().closeRequested);
+    EXPECT_EQ(TwainNoticeCount(vyk::platform::twain::MSG_CLOSEDSREQ), requests + 1);
     EXPECT_FALSE(called("Exit"));
 
     frame->SetFrameMode(1);
