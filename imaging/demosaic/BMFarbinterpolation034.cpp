@@ -126,12 +126,16 @@ int BMFarbinterpolation034::RotAufDunkelgruenInterpolation()
     return 1;
 }
 
+uint16_t BMFarbinterpolation034::DiagonalEstimate(uint16_t* g, float main1, float main2, float anti1, float anti2)
+{
+    return static_cast<uint16_t>(
+        (PairEstimate(g, targetColsPlus1, main1, main2) + PairEstimate(g, targetColsMinus1, anti1, anti2)) / 2);
+}
+
 int BMFarbinterpolation034::RotAufBlauInterpolation()
 {
-    uint16_t* g = targetCell[Green].br;
-    const int main = PairEstimate(g, targetColsPlus1, currentRedCell[-1], nextRedCell[0]);
-    const int anti = PairEstimate(g, targetColsMinus1, currentRedCell[0], nextRedCell[-1]);
-    *targetCell[Red].br = static_cast<uint16_t>((main + anti) / 2);
+    *targetCell[Red].br =
+        DiagonalEstimate(targetCell[Green].br, currentRedCell[-1], nextRedCell[0], currentRedCell[0], nextRedCell[-1]);
     return 1;
 }
 
@@ -151,10 +155,8 @@ int BMFarbinterpolation034::BlauAufDunkelgruenInterpolation()
 
 int BMFarbinterpolation034::BlauAufRotInterpolation()
 {
-    uint16_t* g = targetCell[Green].tl;
-    const int main = PairEstimate(g, targetColsPlus1, previousBlueCell[-1], currentBlueCell[0]);
-    const int anti = PairEstimate(g, targetColsMinus1, previousBlueCell[0], currentBlueCell[-1]);
-    *targetCell[Blue].tl = static_cast<uint16_t>((main + anti) / 2);
+    *targetCell[Blue].tl = DiagonalEstimate(targetCell[Green].tl, previousBlueCell[-1], currentBlueCell[0],
+                                            previousBlueCell[0], currentBlueCell[-1]);
     return 1;
 }
 

@@ -61,6 +61,8 @@ protected:
     }
 
 private:
+    // The mean of the estimates from the main-diagonal and the anti-diagonal pair at green g.
+    uint16_t DiagonalEstimate(uint16_t* g, float main1, float main2, float anti1, float anti2);
     // The ratio at the mosaic sample dr rows and dc columns from the current cell's red.
     float RatioAt(int dr, int dc);
     // The ratios the current cell adds: its blue and the red below right.

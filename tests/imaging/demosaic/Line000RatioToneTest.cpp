@@ -297,6 +297,31 @@ TEST(Tone036, LogsElevenFormattedStepsAndCountsProgress)
     EXPECT_LE(object.messagesSent, object.totalMessages);
 }
 
+int StopAtOnce(int, int)
+{
+    return 1;
+}
+
+// A callback that asks to stop ends the run with int 3 after its buffers are freed.
+TEST(Tone036, CallbackAbortRaisesThree)
+{
+    Plane mosaic = Mosaic(ColourRamps(90, 90, 16383), 0);
+    CBereich_Offset region = Region(0, 0, 89, 89, 0);
+    RgbPlanes planes(region, 0);
+    BMFarbinterpolation036 object;
+    object.SetCountMsg(reinterpret_cast<void*>(&StopAtOnce));
+    object.totalMessages = object.GetMaxSendCount(&region, &mosaic.matrix);
+    int code = 0;
+    try {
+        RunLine000(object, region, mosaic, planes);
+    } catch (int thrown) {
+        code = thrown;
+    }
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(object.rowBuffer[0], nullptr);
+    EXPECT_EQ(object.verticalCurvature.data, nullptr);
+}
+
 TEST(Tone037, EstimateLiftsTheSamplesAndCountsTheCentreTwice)
 {
     Prepared<BMFarbinterpolation037> p(1000);
