@@ -111,6 +111,21 @@ TEST_F(ScanningCamera, TheEqualizerKeepsItsValues)
     EXPECT_EQ(equalizer.GetEqualizer(nullptr), 8);
 }
 
+TEST(Cam1394ScanProgress, ReportsPercentOfTheShotsAndTheAssembly)
+{
+    Cam1394Scan camera(kScanLow, kHigh, 5);
+    static uint32_t reported = 0;
+    camera.SetProgressProcedure(+[](uint32_t done, uint32_t, intptr_t) -> int32_t {
+        reported = done;
+        return 0;
+    }, 0);
+    Cam1394Scan::ScanProgressCallback(3, 9, reinterpret_cast<intptr_t>(&camera));
+    EXPECT_EQ(reported, 23u) << "3 x 100 / (9 + 4)";
+    reported = 0;
+    Cam1394Scan::ScanProgressCallback(3, 9, 0);
+    EXPECT_EQ(reported, 0u) << "nothing without a camera";
+}
+
 TEST_F(ScanningCamera, ScanRecordsNeedAUsableLayout)
 {
     Cam1394Scan* camera = openScanner();

@@ -623,7 +623,6 @@ TEST_F(ScanningFireWireAcquisition, AGrabAssemblesOneImageAndTheUnitGoesToRestAf
     EXPECT_EQ(unit().ScanX, 255) << "at rest once the image is processed";
     EXPECT_EQ(unit().ScanY, 255);
     EXPECT_EQ(unit().Control >> 2 & 3, 2) << "switched on";
-    client_.onCompletion = nullptr;
 }
 
 TEST_F(ScanningFireWireAcquisition, AcquireDeliversEveryShotWithItsGridPosition)
