@@ -118,27 +118,35 @@ void VykImgWnd::PaintImage(QPainter& dc)
     if (!cmdProc_ || !cmdProc_->GetSetting(2))
         return;
     const bool updateView = cmdProc_->GetSetting(1) != 0;
-    const bool valid = img_ && img_->IsValid();
-    if (updateView) {
-        if (valid)
-            DrawBackground(dc, true);
-        else if (!IsLive())
-            DrawBackground(dc, false);
-    }
-    if (!valid)
-        return;
     auto& g = view_.View();
-    C42Log::GetInstance().Write(
-        FormatText("OnPaint():                    show the image... (img=0x%08x, dimx=%i, dimy=%i, vwx=%i, vwy=%i)",
-                   static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(img_)), img_->GetWidth(), img_->GetHeight(),
-                   g.dispW, g.dispH),
-        LOG_DETAIL, 0x01000020);
-    if (g.dispW > 0 && g.dispH > 0) {
-        int w = g.dispW;
-        int h = g.dispH;
-        if (updateView)
+    bool valid = false;
+    // The live worker converts frames into the ring's images, the shown one among them after a
+    // camera switch: it is read while no frame is being converted.
+    WhileNoFrameIsConverted([&] {
+        valid = img_ && img_->IsValid();
+        if (updateView) {
+            if (valid)
+                DrawBackground(dc, true);
+            else if (!IsLive())
+                DrawBackground(dc, false);
+        }
+        if (!valid)
+            return;
+        C42Log::GetInstance().Write(
+            FormatText("OnPaint():                    show the image... (img=0x%08x, dimx=%i, dimy=%i, vwx=%i, vwy=%i)",
+                       static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(img_)), img_->GetWidth(),
+                       img_->GetHeight(), g.dispW, g.dispH),
+            LOG_DETAIL, 0x01000020);
+        if (updateView && g.dispW > 0 && g.dispH > 0) {
+            int w = g.dispW;
+            int h = g.dispH;
             BuildDisplayBuffer(*img_, {g.originX, g.originY, g.srcW, g.srcH, view_.zoom.Nom, view_.zoom.Denom}, buffer_,
                                w, h);
+        }
+    });
+    if (!valid)
+        return;
+    if (g.dispW > 0 && g.dispH > 0) {
         if (!buffer_.pixels || buffer_.width != g.dispW || buffer_.height != g.dispH)
             return;
         BlitView(dc, buffer_, g.dispW, g.dispH, g.v1x, g.v1y, g.v1w, g.v1h, 1,
