@@ -12,6 +12,7 @@
 #include "app/shell/VykMsgHub.h"
 #include "platform/twain/GlobalMemory.h"
 #include "platform/twain/ManagerStandIn.h"
+#include "tests/support/ProgramHome.h"
 #include "tests/support/TwainTestClient.h"
 
 #include <QApplication>
@@ -20,14 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace tw = vyk::platform::twain;
 
 bool waitUntil(const std::function<bool()>& done, int seconds = 30)
@@ -109,22 +107,9 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    char folder[] = "/tmp/vyk-twain-road-XXXXXX";
-    if (!::mkdtemp(folder))
+    const vyk::test::ProgramHome home("vyk-twain-road");
+    if (!home.IsMade())
         return 1;
-    const fs::path home = folder;
-    const auto set = [](const char* name, const fs::path& path) { ::setenv(name, path.c_str(), 1); };
-    set("HOME", home);
-    set("XDG_DATA_HOME", home / "data");
-    set("XDG_CONFIG_HOME", home / "config");
-    set("XDG_RUNTIME_DIR", home / "runtime");
-    set("VYK_SHARED_DATA", home / "shared");
-    set("XDG_PICTURES_DIR", home / "pictures");
-    fs::create_directories(home / "runtime");
-    fs::permissions(home / "runtime", fs::perms::owner_all);
-    fs::create_directories(home / "shared");
-    fs::create_directories(home / "pictures");
-    ::unsetenv("VYK_SIM_CONFIG");
     int result = 1;
     {
         QApplication app(argc, argv);
@@ -142,7 +127,5 @@ int main(int argc, char** argv)
         cmdProc->FreeResourceLibraries();
         tw::GlobalFreeAll();
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
     return result;
 }

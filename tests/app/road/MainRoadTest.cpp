@@ -14,6 +14,7 @@
 #include "app/image/VykImg.h"
 #include "app/image/VykImgWnd.h"
 #include "app/util/CAlphaToolBar.h"
+#include "tests/support/ProgramHome.h"
 
 #include <QAction>
 #include <QImage>
@@ -220,22 +221,10 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    char folder[] = "/tmp/vyk-road-XXXXXX";
-    if (!::mkdtemp(folder))
+    const vyk::test::ProgramHome home("vyk-road");
+    if (!home.IsMade())
         return 1;
-    g_home = folder;
-    const auto set = [](const char* name, const fs::path& path) { ::setenv(name, path.c_str(), 1); };
-    set("HOME", g_home);
-    set("XDG_DATA_HOME", g_home / "data");
-    set("XDG_CONFIG_HOME", g_home / "config");
-    set("XDG_RUNTIME_DIR", g_home / "runtime");
-    set("VYK_SHARED_DATA", g_home / "shared");
-    set("XDG_PICTURES_DIR", picturesFolder());
-    fs::create_directories(g_home / "runtime");
-    fs::permissions(g_home / "runtime", fs::perms::owner_all);
-    fs::create_directories(g_home / "shared");
-    fs::create_directories(picturesFolder());
-    ::unsetenv("VYK_SIM_CONFIG");
+    g_home = home.Path();
     int result = 1;
     {
         VykApp app(argc, argv);
@@ -251,7 +240,5 @@ int main(int argc, char** argv)
         }
         app.ExitInstance(0);
     }
-    std::error_code ignored;
-    fs::remove_all(g_home, ignored);
     return result;
 }
