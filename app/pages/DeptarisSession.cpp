@@ -1,5 +1,6 @@
 #include "app/pages/DeptarisSession.h"
 
+#include "app/pages/PixelRows.h"
 #include "app/image/VykImg.h"
 #include "app/shell/CmdProcText.h"
 #include "app/util/C42Log.h"
@@ -89,16 +90,10 @@ bool DeptarisSession::SplitImage(const VykImg& image, int kind, uint8_t* planes)
     case VykImg::kDib24: {
         if (!HasBitmap(image))
             return false;
-        uint8_t* out0 = planes;
-        uint8_t* out1 = planes + n;
-        uint8_t* out2 = planes + 2 * n;
+        const std::size_t w = static_cast<std::size_t>(width);
         for (int row = 0; row < height; ++row) {
-            const uint8_t* pixel = image.GetDibRow(row);
-            for (int x = 0; x < width; ++x, pixel += 3) {
-                *out0++ = pixel[0];
-                *out1++ = pixel[1];
-                *out2++ = pixel[2];
-            }
+            const std::size_t at = static_cast<std::size_t>(row) * w;
+            SplitPixelRow(image.GetDibRow(row), planes + at, planes + n + at, planes + 2 * n + at, w);
         }
         return true;
     }
@@ -137,17 +132,9 @@ bool DeptarisSession::JoinImage(const uint8_t* planes, int width, int height, in
     default:
         if (!target.DibFitsImage())
             return false;
-        for (int row = 0; row < section.height; ++row) {
-            const uint8_t* in0 = source(0, row);
-            const uint8_t* in1 = source(1, row);
-            const uint8_t* in2 = source(2, row);
-            uint8_t* pixel = target.GetDibRow(row);
-            for (int x = 0; x < section.width; ++x, pixel += 3) {
-                pixel[0] = in0[x];
-                pixel[1] = in1[x];
-                pixel[2] = in2[x];
-            }
-        }
+        for (int row = 0; row < section.height; ++row)
+            JoinPixelRow(source(0, row), source(1, row), source(2, row), target.GetDibRow(row),
+                    static_cast<std::size_t>(section.width));
         break;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "app/pages/DeptarisSession.h"
 
 #include "app/image/VykImg.h"
+#include "app/pages/PixelRows.h"
 #include "tests/app/pages/StackImages.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,26 @@ TEST(DeptarisSession, ABitmapWithPaddedRowsSplitsIntoItsPixels)
     ASSERT_TRUE(DeptarisSession::JoinImage(planes.data(), 1290, 972, VykImg::kDib24, {0, 0, 1290, 972}, joined));
     for (int y = 0; y < 972; ++y)
         ASSERT_EQ(std::memcmp(joined.GetDibRow(y), image.GetDibRow(y), 3 * 1290), 0) << y;
+}
+
+// The plain and the AVX2 form of the row kernels give the same bytes, and join undoes split.
+TEST(DeptarisSession, BothFormsOfThePixelRowKernelsAgree)
+{
+    using gravimund::simd::Form;
+    for (std::size_t width : {1u, 31u, 32u, 33u, 1290u}) {
+        std::vector<uint8_t> pixels(3 * width);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(i * 37 + i / 7);
+        std::vector<uint8_t> plain(3 * width), wide(3 * width), back(3 * width);
+        SplitPixelRow(Form::Plain, pixels.data(), plain.data(), plain.data() + width, plain.data() + 2 * width, width);
+        SplitPixelRow(Form::Avx2, pixels.data(), wide.data(), wide.data() + width, wide.data() + 2 * width, width);
+        EXPECT_EQ(wide, plain) << width;
+        EXPECT_EQ(plain[width - 1], pixels[3 * (width - 1)]);
+        for (Form form : {Form::Plain, Form::Avx2}) {
+            JoinPixelRow(form, plain.data(), plain.data() + width, plain.data() + 2 * width, back.data(), width);
+            EXPECT_EQ(back, pixels) << width;
+        }
+    }
 }
 
 TEST(DeptarisSession, ComputeNeedsTwoImagesAndUndoNeedsTwo)

@@ -116,7 +116,9 @@ TEST(VykAppSmokeTest, MissingSchemaShowsTheInstallationProblemAndRunsOn)
     vyk::test::TempFolder home;
     const fs::path program = home / "program";
     fs::create_directories(program);
-    for (const char* file : {"vykapp", "libvykrc-data.so", "libvykrc-share.so", "libvykrc-enu.so", "MeasureDef.xsd"})
+    // The program and the libraries it is linked with (focus stacking) or loads by itself.
+    for (const char* file :
+         {"vykapp", "libdeptaris.so", "libvykrc-data.so", "libvykrc-share.so", "libvykrc-enu.so", "MeasureDef.xsd"})
         fs::copy_file(binFolder() / file, program / file);
     const AppRun run = runVykApp(program, home.path());
     ASSERT_EQ(run.exitCode, 0) << run.trace;
