@@ -147,7 +147,7 @@ double VykCam::ComputeFrameTime(const LumxAcquisitionParameters& acq, double fac
         time *= factor;
     if (acq.AcquisMode == 0x102 || acq.AcquisMode == 0x112)
         return time / 2.0;
-    if (cmdProc && cmdProc->IsCamCtrlFlagSet(0))
+    if (cmdProc && cmdProc->IsCamCtrlFlagSet())
         return ScaleTimeDown(time, acq);
     return time;
 }

@@ -243,7 +243,13 @@ void VykImgWnd::SetNavigation(bool on)
         cmdProc_->SetNaviImage(img_);
         cmdProc_->GetViewRect(1);
     }
-    cmdProc_->SetNavigationMode(on, false);
+    cmdProc_->SetNavigationMode(on);
+}
+
+void VykImgWnd::ShowRegion(int kind, int flags, bool on)
+{
+    view_.Roi(kind).SetFromImage(on, flags, 2);
+    InvalidateImageArea();
 }
 
 void VykImgWnd::ViewChanged()

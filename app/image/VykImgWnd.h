@@ -92,6 +92,10 @@ public:
     QSize ImageSize() const override { return {view_.announcedWidth, view_.announcedHeight}; }
     void SwapImageSize() override { std::swap(view_.announcedWidth, view_.announcedHeight); }
     void SetRoiFromRelative(std::array<double, 4>& rect) override { view_.SetRoiFromRelative(rect); }
+    void ShowRegion(int kind, int flags, bool on) override;
+    VykRoi& Region(int kind) override { return view_.Roi(kind); }
+    void SetDetailMode(bool on) override { detailMode_ = on; }
+    bool IsDetailMode() const override { return detailMode_; }
 
     // The command processor's balance side.
     BalancePick& WhiteBalancePick() override { return whitePick; }
@@ -247,6 +251,7 @@ private:
     bool applyingBars_ = false;
     bool dragging_ = false;
     bool handOn_ = false;
+    bool detailMode_ = false;
     WinPoint pressPoint_;
     WinPoint handAnchor_;
 };

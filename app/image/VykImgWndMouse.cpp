@@ -99,7 +99,7 @@ void VykImgWnd::mouseMoveEvent(QMouseEvent* event)
     if (split)
         cmdProc_->PostMsg(16, WM_STACK_MOUSE, viewIndex - 1, 0);
     if (tools.tool == ImgWndTools::kFocusWindow && dragging_ && cmdProc_->IsDetailShown()) {
-        cmdProc_->UpdateDetailRoi();
+        cmdProc_->UpdateDetailRoi(false);
         if (!cmdProc_->IsDetailMagnified())
             cmdProc_->PostMsg(2, WM_UPDATE_PREVIEW, 0, 0);
     }

@@ -14,9 +14,9 @@ public:
     explicit VykNaviWnd(QWidget* parent = nullptr) : C42ImgWnd(parent) {}
 
     void SetCmdProc(VykCmdProcIF* cmdProc) { cmdProc_ = cmdProc; }
-    void SetMode(int mode);
+    void SetMode(int mode) override;
     int Mode() const override { return mode_; }
-    bool SetImage(VykImg& image);
+    bool SetImage(VykImg& image) override;
     bool HoldsImage() const { return holdsImage_; }
     void ClearImageFlag() override { holdsImage_ = false; }
     void UpdateRoi(double left, double right, double top, double bottom) override;

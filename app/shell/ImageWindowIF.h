@@ -1,9 +1,14 @@
 #pragma once
 
+#include "app/util/WinRect.h"
+
 #include <QPoint>
 #include <QSize>
 
 #include <array>
+
+class VykImg;
+class VykRoi;
 
 // What the command processor asks of the image window beyond the balance and auto-exposure
 // sides. The image window implements it; the command processor finds it behind the window's
@@ -39,4 +44,13 @@ public:
     // The crop region from fractions (left, right, top, bottom) of the image; `rect` takes the
     // fractions it came to.
     virtual void SetRoiFromRelative(std::array<double, 4>& rect) = 0;
+    // The image the window shows; may be null.
+    virtual VykImg* ShownImage() = 0;
+    // Region 1 the focus window, 2 the crop window: shown with the operations `flags` allows
+    // (C42Roi's move, resize, new rectangle) or hidden.
+    virtual void ShowRegion(int kind, int flags, bool on) = 0;
+    virtual VykRoi& Region(int kind) = 0;
+    // Detail mode: the camera reads out the focus window only.
+    virtual void SetDetailMode(bool on) = 0;
+    virtual bool IsDetailMode() const = 0;
 };

@@ -34,6 +34,7 @@ class QSettings;
 
 class AutoExposureWindowIF;
 class BalanceWindowIF;
+class ControlPanelIF;
 class ImageWindowIF;
 class CDlgAutoWhiteProgress;
 class CPropertyFunc;
@@ -216,13 +217,13 @@ public:
     void RemoveAllForms() override;
     bool EnableDetail(int mode) override;
     bool EnableCrop(int mode) override;
-    void SetNavigationMode(bool overview, bool showInPanel) override;
+    void SetNavigationMode(bool on) override;
     bool RefreshNaviImg() override;
     bool SetNaviImage(VykImg* image) override;
     bool IsDetailShown() override;
     bool IsNaviActive() override;
-    bool IsCamCtrlFlagSet(unsigned flags) override;
-    bool UpdateDetailRoi() override;
+    bool IsCamCtrlFlagSet() override;
+    WinRect UpdateDetailRoi(bool keepCamera) override;
     QRect GetViewRect(int kind) override;
     bool IsDetailMagnified() override;
     bool SetCamParam(int kind) override;
@@ -661,6 +662,10 @@ private:
     // The capture option follows the triggers: on while one is active, else its stored copy.
     void FollowTrigger();
     void RepaintImageWindow();
+    // The focus window mode's switching on and off, and the control-panel view's side of it.
+    bool SwitchDetailOn(int mode);
+    void SwitchDetailOff();
+    ControlPanelIF* ControlPanel() const;
     // The active camera's current reference path of a ListFiles kind (2 the first, 3 the second).
     std::string CurrentRefPath(int listKind);
     // The parts of ResetSettings, and the display processor's rebuild of the shown image.
@@ -783,9 +788,16 @@ private:
     int gammaMode_ = 0;
     int puxSdkIndex_ = -1;
 
-    // Camera parameters; the crop state until the crop mode keeps it.
+    // Crop mode and the stored crop rectangle; while the overview takes a full-field image the
+    // crop is held off.
     bool cropActive_ = false;
+    bool naviBusy_ = false;
     RelativeRect cropRect_;
+    // The focus window mode: the detail region is the image window's focus window, active while
+    // the detail is shown; its kind is what the detail window shows (1 the camera's detail
+    // readout, 2 the view, 3 the second view; 5 the readout of camera type 14).
+    std::atomic<bool> detailActive_{false};
+    std::atomic<int> detailKind_{0};
     // The key of the resolution mode the camera images were last made for.
     int resMode_ = 0;
     double liveExposure_ = 20.0;

@@ -16,7 +16,6 @@
 #include "app/shell/ImageWindowIF.h"
 #include "app/shell/ResModeTable.h"
 #include "app/shell/StoredResMode.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykStatusBar.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
@@ -127,8 +126,10 @@ bool VykCmdProc::SetLiveRes(int mode)
             vyk::platform::debugOutput(FormatText("VykCmdProc::SetLiveRes: fix=%d, skip=%d, \n",
                                                   static_cast<int>(props.FixRes), static_cast<int>(props.skip)));
     }
-    if (IsDetailShown())
-        RecordStandIn("VykImgWnd::UpdateFocusView");
+    if (IsDetailShown()) {
+        UpdateDetailRoi(false);
+        RepaintImageWindow();
+    }
     if (int32_t* stored = StoredResMode(preferences_, type, true))
         *stored = mode;
     else
@@ -416,13 +417,14 @@ bool VykCmdProc::SetCamParam(int mode)
 
     AcquisitionWindow window{0, 0, size.width, size.height};
     if (mode == kRegionMode) {
-        const QRect region = GetViewRect(2);
-        if (region.isEmpty() || region.left() < 0 || region.top() < 0 || region.right() >= size.width ||
-            region.bottom() >= size.height)
+        // The focus window's sensor rectangle; the camera's window origin is set with the window.
+        const WinRect region = UpdateDetailRoi(true);
+        if (region.Width() <= 0 || region.Height() <= 0 || region.left < 0 || region.top < 0 ||
+            region.right > size.width || region.bottom > size.height)
             ShowPrompt({LoadAppString(IDS_REDUCE_ZOOM), PromptButtons::Ok, PromptIcon::Warning, false});
         else
-            window = {region.left(), region.top(), region.width(), region.height()};
-    } else if (cropActive_) {
+            window = {region.left, region.top, region.Width(), region.Height()};
+    } else if (cropActive_ && !naviBusy_) {
         window = CropWindow(cropRect_, OrientationCode(static_cast<int>(GetColorMode())), size.width, size.height, mode,
                             false);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/CmdProcRecords.h"
+#include "app/util/WinRect.h"
 
 #include <QPoint>
 #include <QRect>
@@ -84,13 +85,15 @@ public:
     virtual void RemoveAllForms() = 0;
     virtual bool EnableDetail(int mode) = 0;
     virtual bool EnableCrop(int mode) = 0;
-    virtual void SetNavigationMode(bool overview, bool showInPanel) = 0;
+    virtual void SetNavigationMode(bool on) = 0;
     virtual bool RefreshNaviImg() = 0;
     virtual bool SetNaviImage(VykImg* image) = 0;
     virtual bool IsDetailShown() = 0;
     virtual bool IsNaviActive() = 0;
-    virtual bool IsCamCtrlFlagSet(unsigned flags) = 0;
-    virtual bool UpdateDetailRoi() = 0;
+    virtual bool IsCamCtrlFlagSet() = 0;
+    // The focus window as the sensor rectangle the camera reads out; empty without a shown
+    // detail. `keepCamera` leaves a driver-route camera's window origin where it is.
+    virtual WinRect UpdateDetailRoi(bool keepCamera) = 0;
     virtual QRect GetViewRect(int kind) = 0;
     virtual bool IsDetailMagnified() = 0;
     virtual bool SetCamParam(int kind) = 0;

@@ -4,47 +4,6 @@
 
 void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // camera arrival and removal
 void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // camera arrival and removal
-bool VykCmdProc::EnableDetail(int /*mode*/)
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::EnableCrop(int /*mode*/)
-{
-    return {};
-} // detail, crop, navigation
-void VykCmdProc::SetNavigationMode(bool /*overview*/, bool /*showInPanel*/) {} // detail, crop, navigation
-bool VykCmdProc::RefreshNaviImg()
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::SetNaviImage(VykImg* /*image*/)
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::IsDetailShown()
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::IsNaviActive()
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::IsCamCtrlFlagSet(unsigned /*flags*/)
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::UpdateDetailRoi()
-{
-    return {};
-} // detail, crop, navigation
-QRect VykCmdProc::GetViewRect(int /*kind*/)
-{
-    return {};
-} // detail, crop, navigation
-bool VykCmdProc::IsDetailMagnified()
-{
-    return {};
-} // detail, crop, navigation
 void VykCmdProc::OnNewCam(intptr_t /*source*/) {}          // camera arrival and removal
 void VykCmdProc::OnRemoveAllCams() {}                      // camera arrival and removal
 bool VykCmdProc::ResetCamera()
@@ -80,4 +39,3 @@ bool VykCmdProc::IsScanCalibCancelled()
     return {};
 } // reference and calibration workers
 void VykCmdProc::MarkScanCalibStep(unsigned /*mode*/, int /*result*/) {} // reference and calibration workers
-void VykCmdProc::RefreshNavigation() {} // detail, crop, navigation

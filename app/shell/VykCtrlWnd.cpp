@@ -169,6 +169,19 @@ void VykCtrlWnd::SetMode(int mode)
         repaint();
 }
 
+void VykCtrlWnd::SetDetailSource(int kind, VykImg* image)
+{
+    detail_->kind = kind;
+    detail_->image = image;
+    detail_->enabled = kind != VykDtlWnd::kNone;
+    detail_->update();
+}
+
+QSize VykCtrlWnd::DetailClientSize() const
+{
+    return detail_->size();
+}
+
 void VykCtrlWnd::UpdateLiveButton()
 {
     if (!cmdProc_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/ControlPanelIF.h"
 #include "app/shell/CtrlPanelRules.h"
 #include "app/shell/VykMsgHub.h"
 
@@ -17,7 +18,7 @@ class VykPgsFocusCtrl;
 // and a picture area with either the navigation window or the detail window with the focus
 // indicator and the refresh button. It computes the focus value of each detail image the
 // image window shows and hands the shown buffer back.
-class VykCtrlWnd : public VykMsgReceiver<QWidget> {
+class VykCtrlWnd : public VykMsgReceiver<QWidget>, public ControlPanelIF {
 public:
     static constexpr int kHeight = 243;
     // Modes: the navigation placeholder, the detail window, the navigation image.
@@ -33,6 +34,10 @@ public:
     void Bind(VykCmdProcIF* cmdProc);
     void SetMode(int mode);
     int GetMode() const { return mode_; }
+    // ControlPanelIF
+    void SetPanelMode(int mode) override { SetMode(mode); }
+    void SetDetailSource(int kind, VykImg* image) override;
+    QSize DetailClientSize() const override;
     void UpdateLiveButton();
     // The toolbar's update handlers over the current state.
     void UpdateButtons();

@@ -11,7 +11,6 @@
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/FileFilter.h"
 #include "app/shell/FrameText.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykCtrlFrame.h"
 #include "app/shell/VykCtrlWnd.h"
@@ -340,7 +339,8 @@ void VykFrame::RecalcImageView()
 
 void VykFrame::UpdateNaviState()
 {
-    RecordStandIn("VykImgWnd::UpdateNaviState");
+    if (imageWindow_)
+        imageWindow_->View().UpdateNaviState();
 }
 
 // The gallery's reload comes with the gallery view; until then its row is shown.

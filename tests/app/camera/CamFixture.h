@@ -207,7 +207,7 @@ public:
     bool IsBusy() override { return busy; }
     bool IsSnapOnly() override { return snapOnly; }
     bool IsSlowMode() override { return slowMode; }
-    bool IsCamCtrlFlagSet(unsigned) override { return timingScale; }
+    bool IsCamCtrlFlagSet() override { return timingScale; }
     int GetLiveRes() override { return liveRes; }
     int GetCaptureRes() override { return captureRes; }
     bool GetResModeInfo(int key, VykResModeInfo& out) override

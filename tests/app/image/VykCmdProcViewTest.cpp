@@ -1,10 +1,14 @@
 // The command processor's view operations on the real image window and overview window.
 #include "app/image/BitmapResource.h"
 #include "app/image/VykImgWnd.h"
-#include "app/shell/NaviWindowIF.h"
 #include "app/shell/AppMessages.h"
+#include "app/shell/ControlPanelIF.h"
+#include "app/shell/NaviWindowIF.h"
+#include "platform/debug/DebugOutput.h"
 #include "tests/app/image/ImgWndFixture.h"
 #include "tests/app/shell/RecordingReceiver.h"
+
+#include <QTest>
 
 #include <memory>
 
@@ -14,6 +18,12 @@ namespace {
 class RecordingNavi : public RecordingReceiver, public NaviWindowIF {
 public:
     int Mode() const override { return mode; }
+    void SetMode(int next) override { mode = next; }
+    bool SetImage(VykImg& image) override
+    {
+        copiedWidth = image.GetWidth();
+        return true;
+    }
     void UpdateRoi(double left, double right, double top, double bottom) override { relative = {left, right, top, bottom}; }
     void UpdateRoiInt(const WinRect& rect) override { frame = rect; }
     void ClearImageFlag() override { ++cleared; }
@@ -24,14 +34,45 @@ public:
     WinRect frame;
     int cleared = 0;
     int redrawn = 0;
+    int copiedWidth = 0;
+};
+
+// A control-panel view with a 300 x 200 detail window that keeps what it is told.
+class RecordingPanel : public RecordingReceiver, public ControlPanelIF {
+public:
+    void SetPanelMode(int next) override { mode = next; }
+    void SetDetailSource(int kind, VykImg* image) override
+    {
+        detailKind = kind;
+        detailImage = image;
+    }
+    QSize DetailClientSize() const override { return {300, 200}; }
+
+    int mode = -1;
+    int detailKind = -1;
+    VykImg* detailImage = nullptr;
+};
+
+// The command processor with the camera reset (built elsewhere) counted.
+class ResetCountingCmdProc : public VykCmdProc {
+public:
+    ~ResetCountingCmdProc() noexcept override { StopWorker(); }
+    bool ResetCamera() override
+    {
+        ++resets;
+        return true;
+    }
+    int resets = 0;
 };
 
 class ViewFrame : public FakeFrame {
 public:
     VykMsgTarget ImageWindow() const override { return VykMsgTarget(window); }
     VykMsgTarget NaviWindow() const override { return VykMsgTarget(navi); }
+    VykMsgTarget ControlView() const override { return VykMsgTarget(panel); }
     VykImgWnd* window = nullptr;
     RecordingNavi* navi = nullptr;
+    RecordingPanel* panel = nullptr;
 };
 
 class VykCmdProcViewTest : public ImgWndFixture {
@@ -39,9 +80,15 @@ protected:
     void SetUp() override
     {
         ImgWndFixture::SetUp();
+        auto counting = std::make_unique<ResetCountingCmdProc>();
+        resetting = counting.get();
+        cmdProc = std::move(counting);
+        cmdProc->StartWorker();
+        cmdProc->SetProgramFolder((temp / "program").string() + "/");
         MakeWindow(window);
         view.window = window.get();
         view.navi = &navi;
+        view.panel = &panel;
         cmdProc->SetMainFrame(&view);
         cmdProc->BindWindows();
     }
@@ -53,10 +100,155 @@ protected:
         ImgWndFixture::TearDown();
     }
 
+    // A 1360 x 1024 image shown, its focus window of 100 x 100 centred at (0.25, 0.5).
+    void ShowImageWithFocusWindow()
+    {
+        ShowWindow();
+        FillShown(*cmdProc->GetImg(2), 1360, 1024);
+        window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+        window->SetImageSize(1360, 1024);
+        window->View().Roi(1).SetImageRect({290, 462, 390, 562});
+    }
+
+    // Regions are shown only over an image area the window has laid out.
+    void ShowWindow()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
     ViewFrame view;
     RecordingNavi navi;
+    RecordingPanel panel;
+    ResetCountingCmdProc* resetting = nullptr;
     std::unique_ptr<VykImgWnd> window;
 };
+
+TEST_F(VykCmdProcViewTest, TheFocusWindowModesAnswerFalseBeforeInitAndForUnknownModes)
+{
+    for (int mode = -3; mode <= 5; ++mode)
+        EXPECT_FALSE(cmdProc->EnableDetail(mode)) << mode;
+    EXPECT_FALSE(cmdProc->IsDetailShown());
+
+    cmdProc->SetInitialised(true);
+    setenv("VYK_DEBUG_OUTPUT", "1", 1);
+    for (int mode : {4, 6}) {
+        vyk::platform::DebugOutputCapture debug;
+        EXPECT_FALSE(cmdProc->EnableDetail(mode));
+        EXPECT_NE(debug.text().find("EnableDetail():               ## invalid calling mode (nMode=" +
+                                    std::to_string(mode) + ") ##\n"),
+                  std::string::npos)
+            << debug.text();
+        EXPECT_NE(debug.text().find("## failed to enable focus window mode ##"), std::string::npos);
+    }
+}
+
+TEST_F(VykCmdProcViewTest, TheFocusWindowOfTheViewOpensAndCloses)
+{
+    cmdProc->SetInitialised(true);
+    ShowImageWithFocusWindow();
+    ASSERT_TRUE(cmdProc->EnableDetail(0));
+    EXPECT_TRUE(cmdProc->IsDetailShown());
+    EXPECT_FALSE(cmdProc->IsDetailMagnified());
+    // The focus window takes the detail window's size around its centre; it may only be moved.
+    const VykRoi& focus = window->View().Roi(1);
+    EXPECT_EQ(focus.GetImageRect(), (WinRect{190, 412, 490, 612}));
+    EXPECT_TRUE(focus.visible);
+    EXPECT_EQ(focus.flags, C42Roi::kMove);
+    EXPECT_EQ(cmdProc->GetImageDisplayState(), 5);
+    EXPECT_EQ(panel.mode, 1);
+    EXPECT_EQ(panel.detailKind, 2);
+
+    // Without a camera there is no live to stop, and the window closes.
+    ASSERT_TRUE(cmdProc->EnableDetail(-3));
+    EXPECT_FALSE(cmdProc->IsDetailShown());
+    EXPECT_FALSE(focus.visible);
+    EXPECT_EQ(cmdProc->GetImageDisplayState(), 0);
+    EXPECT_EQ(panel.mode, 0);
+    EXPECT_EQ(panel.detailKind, 0);
+    EXPECT_EQ(cmdProc->UpdateDetailRoi(false), WinRect{}) << "no shown detail, no rectangle";
+}
+
+TEST_F(VykCmdProcViewTest, TheFocusWindowStartsAtTheImageEdge)
+{
+    cmdProc->SetInitialised(true);
+    ShowImageWithFocusWindow();
+    window->View().Roi(1).SetImageRect({0, 0, 100, 100});
+    ASSERT_TRUE(cmdProc->EnableDetail(0));
+    const WinRect focus = window->View().Roi(1).GetImageRect();
+    EXPECT_EQ(focus.left, 0);
+    EXPECT_EQ(focus.top, 0);
+    EXPECT_EQ(focus.Width(), 300);
+    EXPECT_EQ(focus.Height(), 200);
+    // The detail window can copy it.
+    std::vector<std::uint8_t> block(300 * 200 * 4);
+    EXPECT_TRUE(window->View().GetPixelBlock(block, 300, 200));
+}
+
+TEST_F(VykCmdProcViewTest, CropModeNeedsTheOverviewWindow)
+{
+    view.navi = nullptr;
+    cmdProc->BindWindows();
+    for (int mode = 0; mode <= 3; ++mode)
+        EXPECT_FALSE(cmdProc->EnableCrop(mode)) << mode;
+    EXPECT_FALSE(window->View().Roi(2).visible);
+    EXPECT_EQ(cmdProc->GetImageDisplayState(), 0);
+}
+
+TEST_F(VykCmdProcViewTest, CropModeShowsTheImageInTheOverviewAndTheCropWindow)
+{
+    ShowWindow();
+    FillShown(*cmdProc->GetImg(2), 1000, 500);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    window->SetImageSize(1000, 500);
+    EXPECT_FALSE(cmdProc->EnableCrop(4));
+
+    ASSERT_TRUE(cmdProc->EnableCrop(3));
+    EXPECT_EQ(navi.mode, 1);
+    EXPECT_EQ(navi.copiedWidth, 1000);
+    EXPECT_TRUE(window->View().Roi(2).visible);
+    EXPECT_EQ(window->View().Roi(2).flags, C42Roi::kNew);
+    EXPECT_EQ(cmdProc->GetImageDisplayState(), 6);
+
+    ASSERT_TRUE(cmdProc->EnableCrop(1));
+    EXPECT_EQ(navi.mode, 0);
+    EXPECT_FALSE(window->View().Roi(2).visible);
+    EXPECT_EQ(cmdProc->GetImageDisplayState(), 0);
+}
+
+TEST_F(VykCmdProcViewTest, CropModeOffResetsTheCameraWhenLiveDoesNotStart)
+{
+    ASSERT_TRUE(cmdProc->EnableCrop(3));
+    EXPECT_FALSE(cmdProc->EnableCrop(0));
+    EXPECT_EQ(resetting->resets, 1);
+    EXPECT_EQ(navi.mode, 0);
+    EXPECT_NE(logText().find("EnableCrop():                 ## 'ResetCamera()' due to an other serious problem ##"),
+              std::string::npos);
+}
+
+TEST_F(VykCmdProcViewTest, TheImageWindowSwitchesNavigationOnWithItsScrollBars)
+{
+    ShowWindow();
+    FillShown(*cmdProc->GetImg(2), 2000, 1500);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    window->SetImageSize(2000, 1500);
+    ASSERT_TRUE(window->View().scroll.vertical.shown || window->View().scroll.horizontal.shown);
+    window->View().UpdateNaviState();
+    EXPECT_TRUE(window->View().naviOn);
+    EXPECT_EQ(navi.mode, 2);
+    EXPECT_EQ(navi.copiedWidth, 2000);
+    const QPoint origin = cmdProc->GetViewOrigin();
+    const QSize size = cmdProc->GetViewSize();
+    EXPECT_EQ(navi.frame, (WinRect{origin.x(), origin.y(), origin.x() + size.width(), origin.y() + size.height()}));
+
+    // The whole image in view: navigation goes off.
+    FillShown(*cmdProc->GetImg(2), 100, 80);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    window->SetImageSize(100, 80);
+    window->View().UpdateNaviState();
+    EXPECT_FALSE(window->View().naviOn);
+    EXPECT_EQ(navi.mode, 0);
+}
 
 TEST_F(VykCmdProcViewTest, ClampViewRectKeepsAHundredPixelsAndStoresTheRectangle)
 {
@@ -101,6 +293,7 @@ TEST_F(VykCmdProcViewTest, TheViewRectangleMovesTheImageWindow)
     EXPECT_GT(navi.redrawn, 0);
 
     // Scrolling follows the overview only while it is on.
+    navi.mode = 0;
     cmdProc->ScrollView(QPoint(10, 20));
     EXPECT_EQ(cmdProc->GetViewOrigin(), QPoint(300, 200));
     navi.mode = 2;
