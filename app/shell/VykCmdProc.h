@@ -35,6 +35,7 @@ class QSettings;
 class AutoExposureWindowIF;
 class BalanceWindowIF;
 class ControlPanelIF;
+class NaviWindowIF;
 class ImageWindowIF;
 class CDlgAutoWhiteProgress;
 class CPropertyFunc;
@@ -666,6 +667,7 @@ private:
     bool SwitchDetailOn(int mode);
     void SwitchDetailOff();
     ControlPanelIF* ControlPanel() const;
+    void SetNaviMode(NaviWindowIF& navi, int mode);
     // The active camera's current reference path of a ListFiles kind (2 the first, 3 the second).
     std::string CurrentRefPath(int listKind);
     // The parts of ResetSettings, and the display processor's rebuild of the shown image.
@@ -788,10 +790,11 @@ private:
     int gammaMode_ = 0;
     int puxSdkIndex_ = -1;
 
-    // Crop mode and the stored crop rectangle; while the overview takes a full-field image the
-    // crop is held off.
-    bool cropActive_ = false;
-    bool naviBusy_ = false;
+    // Crop mode, the overview window's mode as last set (the worker reads both) and the stored
+    // crop rectangle; while the overview takes a full-field image the crop is held off.
+    std::atomic<bool> cropActive_{false};
+    std::atomic<int> naviMode_{0};
+    std::atomic<bool> naviBusy_{false};
     RelativeRect cropRect_;
     // The focus window mode: the detail region is the image window's focus window, active while
     // the detail is shown; its kind is what the detail window shows (1 the camera's detail

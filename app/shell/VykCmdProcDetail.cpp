@@ -47,6 +47,12 @@ ControlPanelIF* VykCmdProc::ControlPanel() const
     return dynamic_cast<ControlPanelIF*>(ResolveTarget(2).Object());
 }
 
+void VykCmdProc::SetNaviMode(NaviWindowIF& navi, int mode)
+{
+    navi.SetMode(mode);
+    naviMode_.store(navi.Mode());
+}
+
 bool VykCmdProc::EnableDetail(int mode)
 {
     if (!initialised_.load())
@@ -191,7 +197,7 @@ bool VykCmdProc::EnableCrop(int mode)
     case 0:
         StopLive(true);
         cropActive_ = false;
-        navi->SetMode(0);
+        SetNaviMode(*navi, 0);
         if (!StartLive(false)) {
             Log("EnableCrop():                 ## 'ResetCamera()' due to an other serious problem ##", LOG_ERROR);
             ResetCamera();
@@ -199,14 +205,14 @@ bool VykCmdProc::EnableCrop(int mode)
         }
         break;
     case 1:
-        navi->SetMode(0);
+        SetNaviMode(*navi, 0);
         cropActive_ = false;
         SetImageWindowMode(kWindowStopped);
         break;
     default:
         if (mode == 2)
             StopLive(true);
-        navi->SetMode(kNaviCrop);
+        SetNaviMode(*navi, kNaviCrop);
         cropActive_ = true;
         if (window && window->ShownImage())
             navi->SetImage(*window->ShownImage());
@@ -228,7 +234,7 @@ void VykCmdProc::RefreshNavigation()
     StopLive(true);
     NaviWindowIF* navi = Navi(naviWnd_);
     if (navi)
-        navi->SetMode(kNaviCrop);
+        SetNaviMode(*navi, kNaviCrop);
     cropActive_ = true;
     ImageWindowIF* window = ImageWindow();
     if (navi && window && window->ShownImage())
@@ -244,7 +250,7 @@ void VykCmdProc::SetNavigationMode(bool on)
     NaviWindowIF* navi = Navi(naviWnd_);
     if (!navi)
         return;
-    navi->SetMode(on ? kNaviTracking : 0);
+    SetNaviMode(*navi, on ? kNaviTracking : 0);
     if (!on)
         return;
     if (ImageWindowIF* window = ImageWindow(); window && window->ShownImage())
@@ -289,8 +295,7 @@ bool VykCmdProc::IsDetailMagnified()
 
 bool VykCmdProc::IsNaviActive()
 {
-    NaviWindowIF* navi = Navi(naviWnd_);
-    return cropActive_ && navi && navi->Mode() != 0 && IsCamReady();
+    return cropActive_.load() && naviMode_.load() != 0 && IsCamReady();
 }
 
 bool VykCmdProc::IsCamCtrlFlagSet()

@@ -13,6 +13,7 @@
 #include "app/shell/VykStatusBarView.h"
 #include "app/util/C42Log.h"
 #include "app/util/UserPrompt.h"
+#include "tests/app/shell/MainFrameWindow.h"
 #include "tests/app/shell/QtWidgetApp.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
 #include "tests/support/TempFolder.h"
@@ -41,11 +42,8 @@ protected:
         SetPromptHandler([](const PromptRequest&) { return static_cast<int>(kPromptOk); });
         cmdProc = std::make_unique<ScriptedCmdProc>();
         cmdProc->StartWorker();
-        frame = std::make_unique<VykFrame>();
-        frame->SetFrameMode(1);
-        frame->SetCmdProc(cmdProc.get());
-        cmdProc->SetMainFrame(frame.get());
-        ASSERT_TRUE(frame->LoadFrame(228));
+        frame = MakeMainFrame(*cmdProc);
+        ASSERT_NE(frame, nullptr);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         QTest::qWait(20);

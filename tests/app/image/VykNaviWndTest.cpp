@@ -8,6 +8,7 @@
 #include "app/shell/VykFrame.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/image/ImgWndFixture.h"
+#include "tests/app/shell/MainFrameWindow.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
 
 #include <QTest>
@@ -27,11 +28,8 @@ protected:
         scripted = made.get();
         cmdProc = std::move(made);
         cmdProc->StartWorker();
-        frame = std::make_unique<VykFrame>();
-        frame->SetFrameMode(1);
-        frame->SetCmdProc(cmdProc.get());
-        cmdProc->SetMainFrame(frame.get());
-        ASSERT_TRUE(frame->LoadFrame(228));
+        frame = MakeMainFrame(*cmdProc);
+        ASSERT_NE(frame, nullptr);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         cmdProc->BindWindows();

@@ -9,6 +9,7 @@
 #include "app/util/C42Log.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/pages/StackImages.h"
+#include "tests/app/shell/MainFrameWindow.h"
 #include "tests/app/shell/QtWidgetApp.h"
 #include "tests/support/TwainNotices.h"
 #include "tests/app/shell/ScriptedCmdProc.h"
@@ -45,11 +46,8 @@ protected:
         });
         cmdProc = std::make_unique<ScriptedCmdProc>();
         cmdProc->StartWorker();
-        frame = std::make_unique<VykFrame>();
-        frame->SetFrameMode(1);
-        frame->SetCmdProc(cmdProc.get());
-        cmdProc->SetMainFrame(frame.get());
-        ASSERT_TRUE(frame->LoadFrame(228));
+        frame = MakeMainFrame(*cmdProc);
+        ASSERT_NE(frame, nullptr);
         creationColumn = frame->ControlColumnWidth();
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));

@@ -1,0 +1,147 @@
+// The focus window mode through every real layer over the simulated USB camera: live is read out
+// as the region around the focus window into the detail buffer, and the full view comes back.
+#include "app/image/VykImg.h"
+#include "app/shell/ControlPanelIF.h"
+#include "app/shell/ImageWindowIF.h"
+#include "app/shell/VykRoi.h"
+#include "tests/app/shell/RecordingReceiver.h"
+#include "tests/app/shell/SimulatedLiveFixture.h"
+
+#include <chrono>
+
+namespace {
+
+// The live image stand-in with the image window's side for the command processor: its shown
+// image and its focus window, whose centre the test places.
+class DetailImageView : public LiveImageStandIn, public ImageWindowIF {
+public:
+    explicit DetailImageView(VykCmdProc* cmdProc) : LiveImageStandIn(cmdProc), cmdProc_(cmdProc) {}
+
+    void OnCommand(int) override {}
+    void UpdateToolBar() override {}
+    void SetImageSize(int width, int height) override { size = {width, height}; }
+    void RestoreZoom(bool) override {}
+    void RecalcView() override {}
+    void UpdateImage() override {}
+    void ApplyZoomRequest(int width, int height) override { size = {width, height}; }
+    int ComputeZoomCode() override { return 0; }
+    int ZoomCode() const override { return 0; }
+    QPoint ViewOrigin() const override { return {}; }
+    QSize ViewSize() const override { return size; }
+    void SetViewOrigin(int, int) override {}
+    QSize ImageSize() const override { return size; }
+    void SwapImageSize() override { size.transpose(); }
+    void SetRoiFromRelative(std::array<double, 4>&) override {}
+    VykImg* ShownImage() override { return cmdProc_->GetImg(2); }
+    void ShowRegion(int kind, int, bool on) override
+    {
+        if (kind == 1)
+            focusShown = on;
+    }
+    VykRoi& Region(int) override { return focus; }
+    void SetDetailMode(bool on) override { detailMode = on; }
+    bool IsDetailMode() const override { return detailMode; }
+
+    QSize size;
+    VykRoi focus;
+    bool focusShown = false;
+    bool detailMode = false;
+
+private:
+    VykCmdProc* cmdProc_;
+};
+
+// A control-panel view with a 300 x 200 detail window.
+class DetailPanel : public RecordingReceiver, public ControlPanelIF {
+public:
+    DetailPanel() { SetMsgWindow(true); }
+    void SetPanelMode(int next) override { mode = next; }
+    void SetDetailSource(int kind, VykImg* image) override
+    {
+        detailKind = kind;
+        detailImage = image;
+    }
+    QSize DetailClientSize() const override { return {300, 200}; }
+
+    int mode = 0;
+    int detailKind = 0;
+    VykImg* detailImage = nullptr;
+};
+
+class DetailFrame : public LiveFrame {
+public:
+    explicit DetailFrame(VykCmdProc* cmdProc) : LiveFrame(cmdProc), view(cmdProc) {}
+    VykMsgTarget ImageWindow() const override { return VykMsgTarget(const_cast<DetailImageView*>(&view)); }
+    VykMsgTarget ControlView() const override { return VykMsgTarget(const_cast<DetailPanel*>(&panel)); }
+    DetailImageView view;
+    DetailPanel panel;
+};
+
+class DetailRoadTest : public SimulatedLiveFixture {
+protected:
+    std::unique_ptr<LiveFrame> MakeFrame() override
+    {
+        auto made = std::make_unique<DetailFrame>(cmdProc.get());
+        detail = made.get();
+        return made;
+    }
+    void SetUp() override
+    {
+        SimulatedLiveFixture::SetUp();
+        ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
+        UseCamera(true);
+    }
+    // Live frames until the image `kind` has the given width.
+    bool WaitForWidth(int kind, int width)
+    {
+        return pumpUntil([&] { return cmdProc->GetImg(kind)->GetWidth() == width; }, std::chrono::seconds(30));
+    }
+
+    DetailFrame* detail = nullptr;
+};
+
+TEST_F(DetailRoadTest, TheCameraReadsOutTheFocusWindowAndReturnsToTheFullView)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    ImgInfo full;
+    cmdProc->GetCamCtrl()->GetAcqParams(full);
+    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(cmdProc->IsAutoExposureUnblocked());
+    detail->view.focus.relCentreX = 0.5;
+    detail->view.focus.relCentreY = 0.5;
+
+    ASSERT_TRUE(cmdProc->EnableDetail(1)) << logText();
+    EXPECT_TRUE(cmdProc->IsDetailShown());
+    EXPECT_TRUE(cmdProc->IsDetailMagnified());
+    EXPECT_TRUE(cmdProc->IsLive());
+    EXPECT_TRUE(detail->view.focusShown);
+    EXPECT_TRUE(detail->view.detailMode);
+    EXPECT_FALSE(cmdProc->IsAutoExposureUnblocked()) << "the stored switches are off for the time";
+    EXPECT_EQ(detail->panel.mode, 1);
+    EXPECT_EQ(detail->panel.detailKind, 1);
+    EXPECT_EQ(detail->panel.detailImage, cmdProc->GetImg(3));
+    // The camera delivers the region: its size, on the driver's grid of 4, into the detail buffer.
+    const WinRect region = cmdProc->UpdateDetailRoi(true);
+    ImgInfo read;
+    cmdProc->GetCamCtrl()->GetAcqParams(read);
+    EXPECT_EQ(read.width, region.Width());
+    EXPECT_EQ(read.height, region.Height());
+    EXPECT_LT(read.width, full.width);
+    EXPECT_EQ(region.left % 4, 0);
+    EXPECT_EQ(region.Width() % 4, 0);
+    EXPECT_TRUE(WaitForWidth(3, region.Width()));
+
+    ASSERT_TRUE(cmdProc->EnableDetail(-1));
+    EXPECT_FALSE(cmdProc->IsDetailShown());
+    EXPECT_TRUE(cmdProc->IsLive());
+    EXPECT_FALSE(detail->view.focusShown);
+    EXPECT_TRUE(cmdProc->IsAutoExposureUnblocked());
+    EXPECT_EQ(detail->panel.mode, 0);
+    ImgInfo back;
+    cmdProc->GetCamCtrl()->GetAcqParams(back);
+    EXPECT_EQ(back.width, full.width);
+    EXPECT_EQ(back.height, full.height);
+    EXPECT_TRUE(WaitForWidth(2, full.width));
+}
+
+} // namespace
