@@ -350,6 +350,9 @@ void VykCmdProc::ShowLiveImg(bool ring)
             PostMsg(1, WM_IMG_FORCED, pauseBegun ? 1 : 0, 0);
         else
             RecycleBuffers();
+    } else if (!buffer && live && image == &buffer3_ && IsDetailShown()) {
+        // The focus window's readout: the image window hands it on to the detail window.
+        PostMsg(1, WM_IMG_FORCED, 0, 0);
     } else {
         ReleaseBuffer();
     }

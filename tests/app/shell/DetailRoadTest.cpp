@@ -130,6 +130,9 @@ TEST_F(DetailRoadTest, TheCameraReadsOutTheFocusWindowAndReturnsToTheFullView)
     EXPECT_EQ(region.left % 4, 0);
     EXPECT_EQ(region.Width() % 4, 0);
     EXPECT_TRUE(WaitForWidth(3, region.Width()));
+    // Each readout reaches the image window, which hands it on to the detail window.
+    const int shown = detail->view.shown.load();
+    EXPECT_TRUE(pumpUntil([&] { return detail->view.shown.load() >= shown + 3; }, std::chrono::seconds(30)));
 
     ASSERT_TRUE(cmdProc->EnableDetail(-1));
     EXPECT_FALSE(cmdProc->IsDetailShown());
