@@ -5,6 +5,7 @@
 #include "app/util/StringLookup.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -31,12 +32,13 @@ std::string CDlgInfoText::TextOf(VykCmdProcIF* cmdProc, int kind, const std::fil
     return text;
 }
 
-CDlgInfoText::CDlgInfoText(VykCmdProcIF* cmdProc, int kind, const char* caption, QWidget* parent) : QDialog(parent)
+CDlgInfoText::CDlgInfoText(VykCmdProcIF* cmdProc, int kind, const char* caption, QWidget* parent, int editId)
+    : QDialog(parent)
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     text_ = new MarginEdit(this);
-    text_->setObjectName("2105");
+    text_->setObjectName(QString::number(editId));
     text_->setReadOnly(true);
     text_->setPlainText(QString::fromStdString(TextOf(cmdProc, kind)));
     layout->addWidget(text_);
@@ -44,4 +46,19 @@ CDlgInfoText::CDlgInfoText(VykCmdProcIF* cmdProc, int kind, const char* caption,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     resize(420, 320);
+}
+
+CDlgInfoShading::CDlgInfoShading(VykCmdProcIF* cmdProc, bool white, QWidget* parent)
+    : CDlgInfoText(cmdProc, white ? kWhiteShading : kBlackShading,
+                   white ? "Info white shading" : "Info black shading", parent, white ? 2107 : 2105)
+{
+    lastUpdate_ = new QLabel(this);
+    lastUpdate_->setObjectName(white ? "2088" : "2087");
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, lastUpdate_);
+}
+
+int CDlgInfoShading::DoModal()
+{
+    lastUpdate_->setText(QString::fromStdString(lastUpdate));
+    return CDlgInfoText::DoModal();
 }

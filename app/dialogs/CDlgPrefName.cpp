@@ -1,6 +1,6 @@
 #include "app/dialogs/CDlgPrefName.h"
 
-#include "app/pages/CapturePresenter.h"
+#include "app/dialogs/NameCharacters.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
 
@@ -34,8 +34,8 @@ int CDlgPrefName::RefusalOf(std::string_view text)
 {
     if (text == "myLast")
         return kPredefined;
-    // The characters an image name root refuses; hyphen and plus are allowed.
-    if (CapturePresenter::HasRefusedCharacter(text))
+    // Hyphen and plus are allowed in profile names.
+    if (HasRefusedNameCharacter(text, false))
         return kInvalid;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/pages/CapturePresenter.h"
 
+#include "app/dialogs/NameCharacters.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/measure/CPropertyMeasure.h"
 #include "app/pages/ResModeNames.h"
@@ -29,13 +30,6 @@ constexpr int kStatusReady = 2;
 // The format list by save-format index: name and resource text 51 + index.
 constexpr const char* kFormatNames[] = {"BMP", "TIFF", "TIFF", "JPEG", "JPEG", "JPEG"};
 
-// Blank, comma, full stop, #, colon, semicolon, *, ~, apostrophe, degree sign, ^, !, section
-// sign, $, %, &, /, (, ), =, ?, sharp s, backslash, grave and acute accent, >, <, |, @, euro
-// sign, line feed and tab; the texts are UTF-8.
-constexpr std::string_view kRefused[] = {
-    " ", ",", ".", "#", ":", ";", "*", "~", "'", "\xC2\xB0", "^", "!", "\xC2\xA7", "$", "%", "&", "/", "(", ")",
-    "=", "?", "\xC3\x9F", "\\", "`", "\xC2\xB4", ">", "<", "|", "@", "\xE2\x82\xAC", "\n", "\t"};
-
 void Say(int id, PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::Warning, int* answer = nullptr)
 {
     const int pressed = ShowPrompt({LoadAppString(id), buttons, icon});
@@ -63,8 +57,7 @@ bool EndsWith(const std::string& text, const std::string& end)
 
 bool CapturePresenter::HasRefusedCharacter(std::string_view root)
 {
-    return std::any_of(std::begin(kRefused), std::end(kRefused),
-                       [root](std::string_view refused) { return root.find(refused) != std::string_view::npos; });
+    return HasRefusedNameCharacter(root, false);
 }
 
 void CapturePresenter::OnInitDialog()

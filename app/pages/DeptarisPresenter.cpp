@@ -1,6 +1,7 @@
 #include "app/pages/DeptarisPresenter.h"
 
 #include "app/camera/VykCamCtrl.h"
+#include "app/dialogs/NameCharacters.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/ImageWindowIF.h"
@@ -18,7 +19,6 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <iterator>
 #include <system_error>
 
 namespace {
@@ -88,12 +88,6 @@ const ResolutionPair* RequiredPair(int type)
     return &kPairs[kPairOfType[type - 3]];
 }
 
-// Blank, line feed, tab, backslash, grave accent and , . - # : ; * + ~ ' ° ^ ! § $ % & / ( ) = ?
-// ß ´ > < | @ €, in UTF-8.
-constexpr std::string_view kRefused[] = {
-    " ",  "\n", "\t", "\\", "`", ",", ".", "-", "#", ":", ";", "*", "+", "~", "'", "\xC2\xB0", "^", "!",
-    "\xC2\xA7", "$", "%", "&", "/", "(", ")", "=", "?", "\xC3\x9F", "\xC2\xB4", ">", "<", "|", "@", "\xE2\x82\xAC"};
-
 void Log(const std::string& text, int level)
 {
     C42Log::GetInstance().Write(text, level, C42Log::kAllDetailBits);
@@ -138,8 +132,7 @@ DeptarisPresenter::~DeptarisPresenter()
 
 bool DeptarisPresenter::HasRefusedCharacter(std::string_view name)
 {
-    return std::any_of(std::begin(kRefused), std::end(kRefused),
-                       [name](std::string_view refused) { return name.find(refused) != std::string_view::npos; });
+    return HasRefusedNameCharacter(name, true);
 }
 
 void DeptarisPresenter::OnStart()
