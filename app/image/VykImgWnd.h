@@ -96,6 +96,7 @@ public:
     VykRoi& Region(int kind) override { return view_.Roi(kind); }
     void SetDetailMode(bool on) override { detailMode_ = on; }
     bool IsDetailMode() const override { return detailMode_; }
+    void CenterRoi(int kind) override { view_.CenterRoi(kind); }
 
     // The command processor's balance side.
     BalancePick& WhiteBalancePick() override { return whitePick; }

@@ -44,7 +44,7 @@ void VykImgWnd::paintEvent(QPaintEvent*)
         if (img_ && cmdProc_) {
             auto copy = std::make_unique<VykImg>();
             if (copy->Copy(*img_) && cmdProc_->SaveImageFile(copy.get(), nullptr) == 1 && cmdProc_->IsGalleryShown())
-                cmdProc_->ShowGallery(true);
+                cmdProc_->ShowGallery(true, false);
         }
         saveAfterPaint = false;
     }

@@ -398,7 +398,7 @@ void CPropertyMeasure::AddToGallery(const std::string& path)
         return;
     cmdProc_->AddGalleryEntry(path, cmdProc_->GetNextImageIndex());
     if (cmdProc_->GetOverlayState() != 0)
-        cmdProc_->ShowGallery(true);
+        cmdProc_->ShowGallery(true, true);
 }
 
 void CPropertyMeasure::ShowSavedImage(const std::string& path)

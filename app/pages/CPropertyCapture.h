@@ -23,6 +23,7 @@ public:
     void UpdateResmodeLists();
     // "Mirror / Rotate" is open only while live or a captured image is shown.
     void EnableMirror(bool on);
+    bool IsMirrorEnabled() const { return mirrorEnabled_; }
 
     CapturePresenter& Presenter();
     // Tests choose folders and run the mirror dialog in place of the windows.

@@ -53,4 +53,6 @@ public:
     // Detail mode: the camera reads out the focus window only.
     virtual void SetDetailMode(bool on) = 0;
     virtual bool IsDetailMode() const = 0;
+    // Region `kind` is centred in the view.
+    virtual void CenterRoi(int kind) = 0;
 };

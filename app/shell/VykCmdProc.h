@@ -302,9 +302,9 @@ public:
     bool SetPixClock(int mode) override;
     int GetPackSize() override;
     int GetPixClock() override;
-    void OnNewCam(intptr_t source) override;
-    void OnRemoveCam(intptr_t source) override;
-    void OnRemoveAllCams() override;
+    bool OnNewCam(int kind) override;
+    bool OnRemoveCam(int kind) override;
+    bool OnRemoveAllCams() override;
     std::string GetNextCaptureFileName() override;
     bool ResetCamera() override;
     bool CaptureRefImage(int kind) override;
@@ -367,7 +367,7 @@ public:
     int GetOldDataCount() override;
     bool SelectCamera(int index) override;
     bool LoadImageFile(const std::string& path) override;
-    bool ShowImage(VykImg* image, const std::string& name) override;
+    bool ShowImage(VykImg* image, bool updateStatus) override;
     int GetGammaMode() override;
     bool SetGammaMode(int mode) override;
     bool SetSaturation(double value) override;
@@ -435,7 +435,7 @@ public:
     int GetBrightness() override;
     void SetBrightness(int value) override;
     bool IsGalleryShown() override;
-    void ShowGallery(bool show) override;
+    bool ShowGallery(bool show, bool reload) override;
     void Reserved1() override;
     unsigned GetCallbackFlags() override;
     void SetCallbackFlags(unsigned flags) override;
@@ -622,6 +622,15 @@ private:
     void ResetBufferRing();
     bool ActivateFirstCamera(const VykCam* skipped = nullptr);
     void ApplyCameraSettings();
+    // Arrival, removal and reset: the logging raised while a handler runs, the navigation view
+    // (and with `focusViewToo` the focus view) left and a form being drawn dropped, and a hint
+    // for the update-connection dialog when it is open.
+    class EventLogging;
+    int eventLoggingDepth_ = 0;
+    // Counts the removals handled (GUI thread): a wait for a camera's image ends with one.
+    int cameraRemovals_ = 0;
+    void LeaveViewsForCameraChange(bool focusViewToo);
+    void ShowUpdateHint(int textId);
     // Live conversion of the pending driver image into `target` (worker thread).
     void ProcessImg(const puxImg* image, VykImg* target);
     void PostProcessed();

@@ -51,12 +51,20 @@ bool VykCmdProc::AcquireImg(VykImg* out, int source)
 
     const double timeout = 2.2 * GetEffectiveExposure() + 20000.0;
     double elapsed = 0;
+    const int removals = cameraRemovals_;
     while (camCtrl_->GetAcqDoneBits() & 1) {
         (acquireSleep_ ? acquireSleep_ : ServiceEventsAndSleep)(kPollMs);
         elapsed += kPollMs;
         int trigger = 0;
         const bool triggered = camCtrl_->GetTriggerIn(&trigger) && trigger != 0;
         // A triggered wait has no time-out; it ends when the camera goes or the user cancels.
+        // A camera removed meanwhile (the wait serves the main frame's messages) takes its image
+        // with it, whichever camera the connection took up since.
+        if (removals != cameraRemovals_) {
+            camCtrl_->ClearAcquisitionBusy();
+            Log("AcquireImg():                 -- wait for image cancelled (acquisition stopped) --", LOG_INFO);
+            return false;
+        }
         if (acquireCancelled_.load() || !camCtrl_->IsCamReady()) {
             camCtrl_->StopAcquisition();
             camCtrl_->ClearAcquisitionBusy();

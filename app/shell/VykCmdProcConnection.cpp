@@ -25,7 +25,6 @@ constexpr unsigned kUpdateQueued = 0x100;
 constexpr int kCameraUnknownError = 8;
 constexpr int kTextCameraUnknown = 502;
 constexpr int kTextConnectionFailed = 543;
-constexpr int kTextCameraRemoved = 35050;
 constexpr int kTextUpdatingConnection = 35046;
 constexpr int kTextActivatingCamera = 35047;
 constexpr int kTextFirmwareLoaded = 635;
@@ -70,31 +69,6 @@ bool VykCmdProc::UpdateConnection(int mode)
     if (mode > 0 && frame_)
         frame_->StartLiveView();
     return connected_;
-}
-
-void VykCmdProc::OnRemoveCam(intptr_t source)
-{
-    const bool driverCamera = source == 1;
-    Log(driverCamera ? "OnRemoveCam():                -- 'puxSDK'-camera removed --"
-                     : "OnRemoveCam():                -- 'LumbriX'-camera removed --",
-        LOG_INFO);
-    if (driverCamera && connectionUpdate_.load() != 0) {
-        Log("VykCmdProc::OnNewCam():       connection is just updated => message 'WM_REMOVE_CAMERA' rejected", LOG_INFO);
-        return;
-    }
-    Log("OnRemoveCam():                -- stop live, update connection --", LOG_INFO);
-    if (frame_)
-        frame_->OnStopLive();
-    if (camCtrl_)
-        camCtrl_->StopAcquisition();
-    RecordStandIn("VykNaviWnd::Leave");
-    RecordStandIn("CPropertyMeasure::DropActiveForm");
-    camLayerReady_.store(false);
-    if (updateDialog_)
-        RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(kTextCameraRemoved) + ")");
-    UpdateConnection(2);
-    if (frame_)
-        frame_->UpdateLiveState();
 }
 
 bool VykCmdProc::RetryConnection()

@@ -170,9 +170,10 @@ public:
     virtual bool SetPixClock(int mode) = 0;
     virtual int GetPackSize() = 0;
     virtual int GetPixClock() = 0;
-    virtual void OnNewCam(intptr_t source) = 0;
-    virtual void OnRemoveCam(intptr_t source) = 0;
-    virtual void OnRemoveAllCams() = 0;
+    // Kind 1 a driver camera, 0 a camera-library camera.
+    virtual bool OnNewCam(int kind) = 0;
+    virtual bool OnRemoveCam(int kind) = 0;
+    virtual bool OnRemoveAllCams() = 0;
     virtual std::string GetNextCaptureFileName() = 0;
     virtual bool ResetCamera() = 0;
     virtual bool CaptureRefImage(int kind) = 0;
@@ -238,7 +239,9 @@ public:
     virtual int GetOldDataCount() = 0;
     virtual bool SelectCamera(int index) = 0;
     virtual bool LoadImageFile(const std::string& path) = 0;
-    virtual bool ShowImage(VykImg* image, const std::string& name) = 0;
+    // Null acquires the image window's own image anew; `updateStatus` puts the file name into the
+    // status bar.
+    virtual bool ShowImage(VykImg* image, bool updateStatus) = 0;
     virtual int GetGammaMode() = 0;
     virtual bool SetGammaMode(int mode) = 0;
     virtual bool SetSaturation(double value) = 0;
@@ -314,7 +317,8 @@ public:
     virtual int GetBrightness() = 0;
     virtual void SetBrightness(int value) = 0;
     virtual bool IsGalleryShown() = 0;
-    virtual void ShowGallery(bool show) = 0;
+    // Shows (reloading the thumbnails with `reload`) or hides the gallery row; the row's state.
+    virtual bool ShowGallery(bool show, bool reload) = 0;
     virtual void Reserved1() = 0;
     virtual unsigned GetCallbackFlags() = 0;
     virtual void SetCallbackFlags(unsigned flags) = 0;

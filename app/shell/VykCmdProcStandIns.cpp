@@ -2,14 +2,6 @@
 // effect, 0, false, empty).
 #include "app/shell/VykCmdProc.h"
 
-void VykCmdProc::RemoveCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {} // camera arrival and removal
-void VykCmdProc::NewCam(uint32_t /*idLo*/, uint32_t /*idHi*/) {}    // camera arrival and removal
-void VykCmdProc::OnNewCam(intptr_t /*source*/) {}          // camera arrival and removal
-void VykCmdProc::OnRemoveAllCams() {}                      // camera arrival and removal
-bool VykCmdProc::ResetCamera()
-{
-    return {};
-} // camera arrival and removal
 bool VykCmdProc::CaptureRefImage(int /*kind*/)
 {
     return {};
@@ -21,15 +13,6 @@ bool VykCmdProc::UpdateCalibData()
 {
     return {};
 } // TWAIN, triggers, settings
-bool VykCmdProc::LoadImageFile(const std::string& /*path*/)
-{
-    return {};
-} // camera arrival and removal
-bool VykCmdProc::ShowImage(VykImg* /*image*/, const std::string& /*name*/)
-{
-    return {};
-} // camera arrival and removal
-void VykCmdProc::ShowGallery(bool /*show*/) {} // view, text stamp, display
 bool VykCmdProc::StartScanCalib(unsigned /*modes*/)
 {
     return {};

@@ -350,6 +350,12 @@ void VykFrame::ShowGallery()
         imageFrame_->SetSplitterRows(true);
 }
 
+void VykFrame::SetGalleryRow(bool show)
+{
+    if (imageFrame_)
+        imageFrame_->SetSplitterRows(show);
+}
+
 bool VykFrame::IsDialogRunning() const
 {
     return QApplication::activeModalWidget() != nullptr;

@@ -41,6 +41,7 @@ public:
 
     int ShowPage(int page) { return core_.ShowPage(page); }
     int StartLiveView() override { return core_.StartLiveView(); }
+    void SetGalleryRow(bool show) override;
     void OnStartLive() { core_.OnStartLive(); }
     void OnStopLive() override { core_.OnStopLive(); }
     void UpdateStatusPanes() { core_.UpdateStatusPanes(); }

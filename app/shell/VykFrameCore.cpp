@@ -67,12 +67,10 @@ intptr_t VykFrameCore::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lPar
         return 0;
     case WM_NEW_CAMERA:
         FrameLog("VykFrame::OnNewCam():            *** NEW CAM ***", LOG_INFO, C42Log::kAllDetailBits);
-        cmdProc_->OnNewCam(wParam);
-        return 0;
+        return cmdProc_->OnNewCam(static_cast<int>(wParam)) ? 1 : 0;
     case WM_REMOVE_CAMERA:
         FrameLog("VykFrame::OnRemoveCam():         *** REMOVE CAM ***", LOG_INFO, C42Log::kAllDetailBits);
-        cmdProc_->OnRemoveCam(wParam);
-        return 0;
+        return cmdProc_->OnRemoveCam(static_cast<int>(wParam)) ? 1 : 0;
     case WM_FATAL_EXIT:
         ShowPrompt({FrameString(IDS_CAMERA_AT_INIT), PromptButtons::Ok, PromptIcon::Error});
         cmdProc_->Exit();

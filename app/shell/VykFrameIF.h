@@ -87,6 +87,8 @@ public:
     // The status panes and the control panel's live button follow the live state (any thread).
     // A frame without them has nothing to follow.
     virtual void UpdateLiveState() {}
+    // The image frame's gallery row is shown or removed; a frame without one has none.
+    virtual void SetGalleryRow(bool /*show*/) {}
     // The help dialog; a frame without one shows nothing.
     virtual void ShowHelpDialog() {}
 

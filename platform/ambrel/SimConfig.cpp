@@ -3,7 +3,9 @@
 #include "platform/settings/IniSettings.h"
 #include "platform/simulation/ConfigFile.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <strings.h>
 
 namespace vyk::ambrel {
@@ -57,13 +59,20 @@ SimConfig SimConfig::fromText(std::string_view iniText)
         const auto vendor = static_cast<std::uint32_t>(ini.integer(section, "vendor", kDefaultVendor));
         const auto model = static_cast<std::uint32_t>(ini.integer(section, "model", kDefaultModel));
         const auto unit = static_cast<std::uint32_t>(ini.integer(section, "unit", 1));
-        SimCamera camera = makeDefaultCamera(makeCameraId(vendor, model, unit), ini.integer(section, "colour", 1) != 0);
+        const bool colour = ini.integer(section, "colour", 1) != 0;
+        SimCamera camera = makeDefaultCamera(makeCameraId(vendor, model, unit), colour);
         camera.fpgaStatus = static_cast<std::int32_t>(ini.integer(section, "fpga", camera.fpgaStatus));
         if (ini.integer(section, "features", 1) == 0) {
             camera.setFeatures({});
         }
         if (const std::string variant = ini.string(section, "scanner", ""); variant.size() == 1) {
             makeScanningCamera(camera, variant[0]);
+        }
+        const auto milliseconds = [&](std::string_view key) {
+            return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ini.integer(section, key, 0), 0, UINT32_MAX));
+        };
+        if (const std::uint32_t unplug = milliseconds("unplug_after_ms"); unplug > 0) {
+            config.plugTimes.push_back({camera.id, colour, unplug, milliseconds("replug_after_ms")});
         }
         config.cameras.push_back(camera);
     }

@@ -19,8 +19,19 @@ struct SimConfig {
         std::int32_t result;
     };
 
+    // A camera the simulator unplugs by itself, and plugs in again when replugAfterMs is later
+    // still: both counted from the camera's first connection ("unplug_after_ms",
+    // "replug_after_ms" of its section).
+    struct PlugTimes {
+        std::uint64_t id;
+        bool colour;
+        std::uint32_t unplugAfterMs;
+        std::uint32_t replugAfterMs;  // 0: it stays away
+    };
+
     int mode = AMBR_SIM_MODE_SIMULATOR;
     std::vector<SimCamera> cameras;
+    std::vector<PlugTimes> plugTimes;
     std::vector<Fault> faults;
 
     static SimConfig defaults();

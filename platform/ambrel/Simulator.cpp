@@ -52,6 +52,7 @@ void Simulator::apply(const SimConfig& config)
     mode_.store(config.mode);
     std::lock_guard lock(mutex_);
     cameras_ = config.cameras;
+    plugTimes_ = config.plugTimes;
     for (const SimConfig::Fault& fault : config.faults) {
         record_.script(fault.function, fault.nth, fault.result);
     }
@@ -93,6 +94,7 @@ std::int32_t Simulator::init(AmbrEventCallback callback, intptr_t user)
 std::int32_t Simulator::exit()
 {
     // After the pump has stopped no event or callback reaches the client any more.
+    plugActions_.stop();
     pump_.stop();
     stopAllFrames();
     std::lock_guard lock(mutex_);
@@ -159,7 +161,25 @@ std::int32_t Simulator::connectCamera(std::uint64_t id, AmbrConnectionCallback c
     camera->loader = false;
     camera->connectionCallback = callback;
     camera->connectionUser = user;
+    schedulePlugs(id);
     return already ? AMBR_ALREADY_CONNECTED : AMBR_OK;
+}
+
+// With the mutex held; the actions take it themselves when they run.
+void Simulator::schedulePlugs(std::uint64_t id)
+{
+    const auto it = std::find_if(plugTimes_.begin(), plugTimes_.end(),
+                                 [id](const SimConfig::PlugTimes& plug) { return plug.id == id; });
+    if (it == plugTimes_.end()) {
+        return;
+    }
+    const SimConfig::PlugTimes plug = *it;
+    plugTimes_.erase(it);
+    using std::chrono::milliseconds;
+    plugActions_.add(milliseconds(plug.unplugAfterMs), [this, id] { unplugCamera(id); });
+    if (plug.replugAfterMs > plug.unplugAfterMs) {
+        plugActions_.add(milliseconds(plug.replugAfterMs), [this, id, colour = plug.colour] { addCamera(id, colour); });
+    }
 }
 
 std::int32_t Simulator::connectLoader(std::uint64_t id)

@@ -6,6 +6,7 @@
 #include "platform/ambrel/SimCamera.h"
 #include "platform/ambrel/SimConfig.h"
 #include "platform/simulation/BoundedLog.h"
+#include "platform/simulation/TimedActions.h"
 
 #include <atomic>
 #include <cstdint>
@@ -164,6 +165,11 @@ private:
     CallRecord record_;
     EventPump pump_;
     std::map<std::uint64_t, std::shared_ptr<FrameSource>> sources_;  // under mutex_
+    // The scripted unplugs of the configuration not yet started, and their timer (last, so
+    // that it stops before the pump it posts through goes).
+    std::vector<SimConfig::PlugTimes> plugTimes_;  // under mutex_
+    simulation::TimedActions plugActions_;
+    void schedulePlugs(std::uint64_t id);
 };
 
 }  // namespace vyk::ambrel

@@ -79,6 +79,9 @@ SimConfig SimConfig::fromText(std::string_view iniText)
         camera.StateWord = number(ini, section, "state", 0);
         camera.Production = number(ini, section, "production", fallback.Production);
         config.cameras.push_back(camera);
+        if (const std::uint32_t unplug = number(ini, section, "unplug_after_ms", 0); unplug > 0) {
+            config.plugTimes.push_back({camera.UnitId, unplug, number(ini, section, "replug_after_ms", 0)});
+        }
     }
     if (config.cameras.empty() && !ini.integer("torfex", "nocameras", 0)) {
         config.cameras.push_back(defaultCamera());

@@ -85,7 +85,11 @@ Simulator& Simulator::instance()
 
 Simulator::Simulator() { apply(SimConfig::fromEnvironment()); }
 
-Simulator::~Simulator() { stopProducer(); }
+Simulator::~Simulator()
+{
+    plugActions_.stop();
+    stopProducer();
+}
 
 void Simulator::stopProducer()
 {
@@ -504,6 +508,7 @@ void Simulator::apply(const SimConfig& config)
     shortfall_.store(config.shortfall);
     libraryVersion_.store(config.libraryVersion);
     driverVersion_.store(config.driverVersion);
+    plugTimes_ = config.plugTimes;
     for (const SimConfig::Fault& fault : config.faults) {
         record_.script(fault.function, fault.nth, fault.lastError);
     }
@@ -670,7 +675,25 @@ int32_t Simulator::initCamera(int32_t camera)
     }
     cameras_[index].initialised = true;
     cameras_[index].startUs = nowMicroseconds();
+    schedulePlugs(cameras_[index].desc);
     return succeed();
+}
+
+// With the mutex held; the actions take it themselves when they run.
+void Simulator::schedulePlugs(const TorFexSimCamera& camera)
+{
+    const auto it = std::find_if(plugTimes_.begin(), plugTimes_.end(),
+                                 [&](const SimConfig::PlugTimes& plug) { return plug.unitId == camera.UnitId; });
+    if (it == plugTimes_.end()) {
+        return;
+    }
+    const SimConfig::PlugTimes plug = *it;
+    plugTimes_.erase(it);
+    using std::chrono::milliseconds;
+    plugActions_.add(milliseconds(plug.unplugAfterMs), [this, unit = camera.UnitId] { unplugCamera(unit); });
+    if (plug.replugAfterMs > plug.unplugAfterMs) {
+        plugActions_.add(milliseconds(plug.replugAfterMs), [this, camera] { addCamera(camera); });
+    }
 }
 
 int32_t Simulator::freeCamera(std::uint8_t camera)
@@ -1153,6 +1176,7 @@ int32_t Simulator::exposure(std::uint32_t* microseconds, std::uint8_t camera)
 void Simulator::reset()
 {
     // Back to the state after loading: no thread of the simulator runs.
+    plugActions_.stop();
     stopProducer();
     clearNotify();
     record_.clearCalls();
@@ -1180,8 +1204,17 @@ int32_t Simulator::addCamera(const TorFexSimCamera& desc)
         Camera camera;
         camera.desc = desc;
         camera.functionMask = kFunctionMask;
-        cameras_.push_back(camera);
-        index = cameras_.size() - 1;
+        // A camera plugged in again takes the place it kept, so that its list position is its
+        // index again.
+        const auto kept = std::find_if(cameras_.begin(), cameras_.end(),
+                                       [&](const Camera& c) { return c.gone && c.desc.UnitId == desc.UnitId; });
+        if (kept != cameras_.end()) {
+            *kept = camera;
+            index = static_cast<std::size_t>(kept - cameras_.begin());
+        } else {
+            cameras_.push_back(camera);
+            index = cameras_.size() - 1;
+        }
     }
     notify(true, desc.UnitId, index);
     return static_cast<int32_t>(index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ambrel/EventPump.h"
+#include "platform/simulation/TimedActions.h"
 #include "platform/torfex/CallRecord.h"
 #include "platform/torfex/SimConfig.h"
 #include "platform/torfex/torfex_api.h"
@@ -199,6 +200,10 @@ private:
     bool restartProducer_ = false;
     std::map<const void*, std::vector<std::uint8_t>> lent_;
     std::atomic<int> badReleases_{0};
+    // The scripted unplugs of the configuration not yet started, and their timer.
+    std::vector<SimConfig::PlugTimes> plugTimes_;
+    simulation::TimedActions plugActions_;
+    void schedulePlugs(const TorFexSimCamera& camera);
 };
 
 // The library's standard resolutions: bit k of the mask is resolution k.

@@ -178,3 +178,40 @@ TEST(VykAppSmokeTest, TerminationDuringLiveClosesAsTheUserWouldAndWritesTheSetti
 }
 
 } // namespace
+
+namespace {
+
+// The USB camera is pulled out a while after it was opened and plugged in again: the program
+// updates its connection each time, goes on running and closes as usual.
+TEST(VykAppSmokeTest, AnUnpluggedAndReturnedCameraLeavesTheProgramRunning)
+{
+    vyk::test::TempFolder home;
+    QProcessEnvironment env = appEnvironment(home.path(), true);
+    env.remove("VYK_CLOSE_AFTER_START");
+    const fs::path simConfig = home.path() / "plug.ini";
+    std::ofstream(simConfig) << "[torfex.camera1]\nunit = 0x00012345\nunplug_after_ms = 2000\nreplug_after_ms = 5000\n";
+    env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString((binFolder() / "vykapp").string()), {});
+    ASSERT_TRUE(process.waitForStarted());
+    // The removal updates the connection without the camera (2), the return with it (1).
+    const std::vector<std::string> updates{"stand-in: CDlgUpdateConnection::DoModal(2)",
+                                           "stand-in: CDlgUpdateConnection::DoModal(1)"};
+    std::string trace;
+    const auto bothSeen = [&] {
+        const size_t removal = trace.find(updates[0]);
+        return removal != std::string::npos && trace.find(updates[1], removal) != std::string::npos;
+    };
+    for (int wait = 0; wait < 120 && !bothSeen() && process.state() == QProcess::Running; ++wait) {
+        process.waitForReadyRead(1000);
+        trace += process.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(inOrder(trace, updates)) << trace;
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const AppRun run = finish(process);
+    EXPECT_EQ(run.exitCode, 0) << trace << run.trace;
+}
+
+} // namespace

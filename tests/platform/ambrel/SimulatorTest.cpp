@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -762,3 +763,35 @@ TEST_F(ConnectedCamera, SceneFramesFollowTheirSetAndTheGainRegister)
 }
 
 }  // namespace
+
+namespace {
+
+// A configured camera leaves the bus by itself some time after its first connection and comes
+// back later, with the events the control interface gives.
+TEST_F(AmbrelSimulator, AConfiguredCameraUnplugsAndReturnsByItself)
+{
+    vyk::test::TempFolder folder;
+    const auto file = folder / "sim.ini";
+    std::ofstream(file) << "[camera1]\nunplug_after_ms = 30\nreplug_after_ms = 60\n";
+    ::setenv("VYK_SIM_CONFIG", file.c_str(), 1);
+    AmbrSim_Reset();
+    ASSERT_EQ(Ambr_Init(recordEvent, 42), AMBR_OK);
+    ASSERT_EQ(Ambr_ConnectCamera(kDefaultLo, kDefaultHi, nullptr, 0), AMBR_OK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (events().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(AmbrSim_WaitIdle(5000), 0);
+    const auto got = events();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, 3) << "removal first";
+    EXPECT_EQ(got[1].type, 2);
+    EXPECT_EQ(got[1].lo, kDefaultLo);
+    EXPECT_EQ(AmbrSim_IsConnected(kDefaultLo, kDefaultHi), 0) << "back on the bus, not connected";
+    uint64_t ids[2] = {};
+    int32_t count = 2;
+    ASSERT_EQ(Ambr_FindCameras(0, 0, &count, ids), AMBR_OK);
+    EXPECT_EQ(count, 1);
+}
+
+} // namespace

@@ -415,3 +415,37 @@ TEST_F(TorfexSimulator, AnAbortEndsTheWaitAndSpoiltFramesLackTheirParts)
 }
 
 }  // namespace
+
+namespace {
+
+// A configured camera goes by itself some time after it was first opened and comes back later,
+// reported as the control interface reports it.
+TEST_F(TorfexSimulator, AConfiguredCameraUnplugsAndReturnsByItself)
+{
+    vyk::test::TempFolder folder;
+    const auto file = folder / "sim.ini";
+    std::ofstream(file) << "[torfex.camera1]\nunit = 0x111\nunplug_after_ms = 30\nreplug_after_ms = 60\n";
+    ::setenv("VYK_SIM_CONFIG", file.c_str(), 1);
+    torfexsim_Reset();
+    int context = 0;
+    TorFexNotifyTarget target{&post, &context};
+    ASSERT_EQ(TorFEX_SetDeviceNotifyMsg(&target, 1524, 1525), 1);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_TRUE(notices().empty()) << "nothing happens before the camera is opened";
+    ASSERT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (notices().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(torfexsim_WaitIdle(2000), 0);
+    const auto seen = notices();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, 1525u) << "removal first";
+    EXPECT_EQ(seen[1].message, 1524u);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(read32(list()[0].bytes + TORFEX_ENTRY_UNIT_ID), 0x111u);
+    EXPECT_EQ(seen[1].lParam, seen[0].lParam) << "back at the index it kept";
+    EXPECT_EQ(TorFEX_InitCamera(0, 0, 1, 0, 0), 1) << "and opened there anew";
+}
+
+} // namespace
