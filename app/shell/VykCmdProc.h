@@ -631,6 +631,7 @@ private:
     int cameraRemovals_ = 0;
     void LeaveViewsForCameraChange(bool focusViewToo);
     void ShowUpdateHint(int textId);
+    bool TakeCameraNotice(int kind, const char* driverLine, const char* libraryLine, const char* message);
     // Live conversion of the pending driver image into `target` (worker thread).
     void ProcessImg(const puxImg* image, VykImg* target);
     void PostProcessed();

@@ -86,17 +86,27 @@ void VykCmdProc::ShowUpdateHint(int textId)
         RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(textId) + ")");
 }
 
+// The notice's first line by kind (1 a driver camera); a driver camera's notice is refused while
+// the connection is being updated, since the update itself brings it.
+bool VykCmdProc::TakeCameraNotice(int kind, const char* driverLine, const char* libraryLine, const char* message)
+{
+    const bool driverCamera = kind == 1;
+    Log(driverCamera ? driverLine : libraryLine, LOG_INFO);
+    if (driverCamera && connectionUpdate_.load() != 0) {
+        Log(std::string("VykCmdProc::OnNewCam():       connection is just updated => message '") + message + "' rejected",
+            LOG_INFO);
+        return false;
+    }
+    return true;
+}
+
 bool VykCmdProc::OnNewCam(int kind)
 {
     EventLogging logging(*this);
-    const bool driverCamera = kind == 1;
-    Log(driverCamera ? "VykCmdProc::OnNewCam():       new 'puxSDK'-camera found => update connection"
-                     : "VykCmdProc::OnNewCam():       new 'LumbriX'-camera found => update connection",
-        LOG_INFO);
-    if (driverCamera && connectionUpdate_.load() != 0) {
-        Log("VykCmdProc::OnNewCam():       connection is just updated => message 'WM_NEW_CAMERA' rejected", LOG_INFO);
+    if (!TakeCameraNotice(kind, "VykCmdProc::OnNewCam():       new 'puxSDK'-camera found => update connection",
+                          "VykCmdProc::OnNewCam():       new 'LumbriX'-camera found => update connection",
+                          "WM_NEW_CAMERA"))
         return false;
-    }
     if (frame_)
         frame_->OnStopLive();
     LeaveViewsForCameraChange(false);
@@ -114,14 +124,9 @@ bool VykCmdProc::OnNewCam(int kind)
 bool VykCmdProc::OnRemoveCam(int kind)
 {
     EventLogging logging(*this);
-    const bool driverCamera = kind == 1;
-    Log(driverCamera ? "OnRemoveCam():                -- 'puxSDK'-camera removed --"
-                     : "OnRemoveCam():                -- 'LumbriX'-camera removed --",
-        LOG_INFO);
-    if (driverCamera && connectionUpdate_.load() != 0) {
-        Log("VykCmdProc::OnNewCam():       connection is just updated => message 'WM_REMOVE_CAMERA' rejected", LOG_INFO);
+    if (!TakeCameraNotice(kind, "OnRemoveCam():                -- 'puxSDK'-camera removed --",
+                          "OnRemoveCam():                -- 'LumbriX'-camera removed --", "WM_REMOVE_CAMERA"))
         return false;
-    }
     Log("OnRemoveCam():                -- stop live, update connection --", LOG_INFO);
     ++cameraRemovals_;
     if (frame_)
