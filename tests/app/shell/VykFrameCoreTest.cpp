@@ -116,7 +116,11 @@ TEST_F(VykFrameCoreTest, TransferErrorRestartsLiveThenResetsTheCamera)
     cmdProc->capturing = true;
     cmdProc->startLiveWorks = false;
     core.OnAppMessage(WM_PROBLEM, 0, 0);
-    EXPECT_EQ(cmdProc->calls, (std::vector<std::string>{"AbortCapture", "StopLive", "StartLive", "StartLive"}));
+    // Between the two starts the reset: live stopped for the removal of all cameras and for the
+    // connection update, the stored options applied after each.
+    EXPECT_EQ(cmdProc->calls,
+              (std::vector<std::string>{"AbortCapture", "StopLive", "StartLive", "StopLive", "SetExposureMode(1)",
+                                        "StopLive", "SetExposureMode(1)", "StartLive"}));
     EXPECT_EQ(prompts.size(), 3u) << "608, 609 and 610";
     EXPECT_NE(logText().find("## 'ResetCamera()' could not rebuild camera connection (=> 'OnStopLive()') ##"),
               std::string::npos);
