@@ -452,7 +452,7 @@ bool DeptarisPresenter::SaveResult(VykImg& image)
             resultFiles.push_back(cmdProc_->GetImageFileName());
             RefreshResultList(false);
             if (cmdProc_->IsGalleryShown())
-                cmdProc_->ShowGallery(true);
+                cmdProc_->ShowGallery(true, true);
             unsaved = false;
         }
         cmdProc_->SetCaptureFolder(remembered, true);

@@ -122,13 +122,16 @@ void RenderLiveFrame(VykCmdProc& cmdProc, std::uint64_t number, VykImg& out)
         }
 }
 
+class ContinuousOnCamera : public AutoExposureRoadTest, public ::testing::WithParamInterface<bool> {};
+
 // From four times and a quarter of a good exposure, frame by frame: each frame shows the scene
-// at the exposure and gain the last step set (through the controller and the simulated USB
-// camera's timing), so no frame is dropped or exposed with an older setting and the run is the
-// same whatever the machine's load. The step finds its exposure and then keeps it.
-TEST_F(AutoExposureRoadTest, TheContinuousModeConvergesFrameByFrame)
+// at the exposure and gain the last step set (through the controller and the simulated camera's
+// timing: the USB camera's, and the FireWire camera's, whose limits and gain rules differ), so
+// no frame is dropped or exposed with an older setting and the run is the same whatever the
+// machine's load. The step finds its exposure and then keeps it.
+TEST_P(ContinuousOnCamera, TheContinuousModeConvergesFrameByFrame)
 {
-    UseCamera(true);
+    UseCamera(GetParam());
     std::vector<double> settledAt;
     std::uint64_t number = 0;
     for (const double start : {4.0, 0.25}) {
@@ -164,5 +167,8 @@ TEST_F(AutoExposureRoadTest, TheContinuousModeConvergesFrameByFrame)
     ASSERT_EQ(settledAt.size(), 2u);
     EXPECT_NEAR(settledAt[0], settledAt[1], 0.03 * settledAt[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cameras, ContinuousOnCamera, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Usb" : "FireWire"; });
 
 } // namespace
