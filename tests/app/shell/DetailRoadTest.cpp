@@ -32,6 +32,7 @@ public:
     QSize ImageSize() const override { return size; }
     void SwapImageSize() override { size.transpose(); }
     void SetRoiFromRelative(std::array<double, 4>&) override {}
+    void CenterRoi(int) override {}
     VykImg* ShownImage() override { return cmdProc_->GetImg(2); }
     void ShowRegion(int kind, int, bool on) override
     {
