@@ -79,8 +79,9 @@ TEST_P(NoticeTable, RefusedOnlyForDriverCamerasDuringAnUpdate)
     const std::string refusal = std::string("VykCmdProc::OnNewCam():       connection is just updated => message '") +
                                 (removal ? "WM_REMOVE_CAMERA" : "WM_NEW_CAMERA") + "' rejected";
     EXPECT_EQ(logText().find(refusal) != std::string::npos, !c.accepted) << logText();
-    if (!c.accepted || removal)
+    if (!c.accepted || removal) {
         EXPECT_EQ(answer, c.accepted ? 1 : 0);
+    }
     // Each accepted notice runs one more retry pass: queued behind the running update, or its own.
     const std::string pass = "CDlgUpdateConnection::SetHint(" + LoadAppString(35046) + ")";
     EXPECT_EQ(count(pass), (c.updateRunning ? 1 : 0) + (c.accepted ? 1 : 0));
