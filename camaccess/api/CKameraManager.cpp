@@ -103,6 +103,17 @@ std::int32_t CKameraManager::Exit()
     if (OnCameraWorker()) {
         return 2;
     }
+    // The white-balance worker of the offline context may be calling a client back, and the
+    // client into the library, which takes the offline lock: the worker ends before that lock
+    // is held for the context's release.
+    CBildverarbeitung* context = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> offline(m_csOffline);
+        context = m_pBildverarbeitung.get();
+    }
+    if (context) {
+        context->Stop(false);
+    }
     {
         std::lock_guard<std::recursive_mutex> offline(m_csOffline);
         if (m_pBildverarbeitung) {

@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace vyk::lumbrix {
@@ -402,6 +404,31 @@ TEST_F(OfflineWhiteBalance, TheEstimateCallsBackFromTheContextsWorker)
     for (const double factor : got.factors) {
         EXPECT_GT(factor, 0) << got.result;
     }
+}
+
+// A client called back with the estimate may call into the library while the library exits:
+// the exit ends the context's worker before it takes the lock that call needs.
+TEST_F(OfflineWhiteBalance, AnExitDuringTheCallbackLetsTheClientsCallIntoTheLibraryReturn)
+{
+    struct Client {
+        std::promise<void> entered;
+        std::atomic<std::int32_t> dispatched{-1};
+        static void OnAwb(std::int32_t, const double*, double, intptr_t user)
+        {
+            auto* self = reinterpret_cast<Client*>(user);
+            self->entered.set_value();
+            // Gives the exit time to begin; the call must return whether it has or not.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::int32_t percent = 0;
+            self->dispatched.store(LUMX_Dispatch(0, 0, 34, &percent));
+        }
+    } client;
+    ColourImage image({1800, 2000, 1600});
+    ASSERT_EQ(LUMX_SetAwbBitDepth(12), 0);
+    ASSERT_EQ(LUMX_GetAwbFromImage(&image.record, &Client::OnAwb, reinterpret_cast<intptr_t>(&client)), 0);
+    client.entered.get_future().wait();
+    EXPECT_EQ(LUMX_Exit(), 0);
+    EXPECT_EQ(client.dispatched.load(), 0) << "the client's call returned before the exit ended";
 }
 
 }  // namespace
