@@ -97,6 +97,7 @@ public:
     void SetDetailMode(bool on) override { detailMode_ = on; }
     bool IsDetailMode() const override { return detailMode_; }
     void CenterRoi(int kind) override { view_.CenterRoi(kind); }
+    void SwitchOffToolButtons() override;
 
     // The command processor's balance side.
     BalancePick& WhiteBalancePick() override { return whitePick; }

@@ -99,6 +99,13 @@ void VykImgWnd::OnMeasureMode(int command)
     UpdateToolBar();
 }
 
+void VykImgWnd::SwitchOffToolButtons()
+{
+    for (const int command : {kAnnotationCommand, kMeasureCommand, kScaleCommand})
+        if ((view_.checked & ImgWndBits::ForCommand(command)) != 0)
+            OnMeasureMode(command);
+}
+
 void VykImgWnd::OnSelectShapes()
 {
     if (CPropertyMeasure* page = CreatedMeasurePage()) {

@@ -55,4 +55,6 @@ public:
     virtual bool IsDetailMode() const = 0;
     // Region `kind` is centred in the view.
     virtual void CenterRoi(int kind) = 0;
+    // The annotation, measure and scale buttons that are on are switched off by their commands.
+    virtual void SwitchOffToolButtons() = 0;
 };

@@ -10,7 +10,7 @@
 #include "app/shell/AppMessages.h"
 #include "app/shell/FramePlacement.h"
 #include "app/shell/OwnFileCleanup.h"
-#include "app/shell/StandInRecord.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/shell/VykStatusBar.h"
 #include "app/util/StringLookup.h"
@@ -134,7 +134,8 @@ void VykCmdProc::ApplyStoredOptions()
         else
             exposure.OnLinear();
     }
-    RecordStandIn("VykImgWnd::SwitchOffToolButtons(35004, 35005, 35006)");
+    if (ImageWindowIF* window = ImageWindow())
+        window->SwitchOffToolButtons();
     SetColorMode(static_cast<unsigned>(preferences_.colorMode));
     SetColorPreset(preferences_.colorPreset, true);
     SetCaptureOption(captureOptionStored_, true);

@@ -72,6 +72,15 @@ TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
     Press(35006);
     EXPECT_FALSE(Checked(35006));
 
+    // The factory reset switches off what is on, by the buttons' own commands.
+    Press(35004);
+    Press(35006);
+    ASSERT_TRUE(Checked(35004) && Checked(35006));
+    window->SwitchOffToolButtons();
+    EXPECT_FALSE(Checked(35004) || Checked(35005) || Checked(35006));
+    window->SwitchOffToolButtons();
+    EXPECT_FALSE(Checked(35004) || Checked(35005) || Checked(35006)) << "what is off stays off";
+
     // Select shapes is offered once something is measured, and checked while selecting.
     Press(35005);
     EXPECT_FALSE(window->ToolBar()->Action(35003)->isEnabled()) << "no shape yet";

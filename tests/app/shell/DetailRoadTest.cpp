@@ -33,6 +33,7 @@ public:
     void SwapImageSize() override { size.transpose(); }
     void SetRoiFromRelative(std::array<double, 4>&) override {}
     void CenterRoi(int) override {}
+    void SwitchOffToolButtons() override {}
     VykImg* ShownImage() override { return cmdProc_->GetImg(2); }
     void ShowRegion(int kind, int, bool on) override
     {
