@@ -274,6 +274,8 @@ private:
     std::array<AwbValues, 3> awbSets_{{{1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}}};
     // The record the library reads during an asynchronous measurement.
     LUMX_IMAGE awbImage_{};
+    // The ticket the library's answers carry while the message worker runs (0 without one).
+    intptr_t awbTicket_ = 0;
 
     ScanIF scan_;
     EqualizerIF equalizer_;

@@ -6,12 +6,14 @@
 #include "driver/api/CameraTypeRecord.h"
 #include "driver/api/PuxImpl.h"
 #include "driver/api/timing.h"
+#include "driver/cameras/AwbAnswerRoute.h"
 #include "driver/cameras/CamBase.h"
 #include "driver/cameras/LumxBinding.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace vyk::driver {
 
@@ -80,9 +82,7 @@ template int32_t PUX_STDCALL AwbGrabCompletionProc<kAwbValuesStep>(int32_t, puxI
 
 void AwbValuesCallback(int32_t code, const double* values, double quality, intptr_t user)
 {
-    if (auto* camera = reinterpret_cast<CamBase*>(user)) {
-        camera->OnAwbValues(code, values, uint32_t(std::clamp(quality, 0.0, double(UINT32_MAX))));
-    }
+    awb_answer_route::Deliver(user, code, values, uint32_t(std::clamp(quality, 0.0, double(UINT32_MAX))));
 }
 
 int32_t CameraMessageHandler(int32_t code, void* user)
@@ -90,7 +90,20 @@ int32_t CameraMessageHandler(int32_t code, void* user)
     return user ? static_cast<CamBase*>(user)->OnMessage(uint32_t(code)) : 0;
 }
 
-int32_t CamBase::StartMessageWorker() { return messageQueue_.Start(&CameraMessageHandler, this) == 0 ? 0 : 2; }
+int32_t CamBase::StartMessageWorker()
+{
+    if (messageQueue_.Start(&CameraMessageHandler, this) != 0) {
+        return 2;
+    }
+    const intptr_t ticket = awb_answer_route::Open(this);
+    intptr_t previous = 0;
+    {
+        std::lock_guard lock(awbMutex_);
+        previous = std::exchange(awbTicket_, ticket);
+    }
+    awb_answer_route::Close(previous);
+    return 0;
+}
 
 int32_t CamBase::StopMessageWorker()
 {
@@ -101,8 +114,17 @@ int32_t CamBase::StopMessageWorker()
     }
     awbWake_.notify_all();
     const int stopped = messageQueue_.Stop(true);
+    // An estimate still out is never answered to this camera: its ticket goes, and with it
+    // every measurement the worker waited for.
+    intptr_t ticket = 0;
     {
         std::lock_guard lock(awbMutex_);
+        ticket = std::exchange(awbTicket_, 0);
+    }
+    awb_answer_route::Close(ticket);
+    {
+        std::lock_guard lock(awbMutex_);
+        awb_.measurements.clear();
         awb_.stopping = false;
     }
     return stopped == 0 ? 0 : kRefusedDuringAcquisition;
@@ -484,14 +506,16 @@ int32_t CamBase::MeasureAwbFromImage(const puxImg* image, uint32_t step)
         return OnAwbResult(code, values, kMeasuredQuality, step);
     }
     uint64_t attempt = 0;
+    intptr_t ticket = 0;
     {
         // The library reads the record (and the image's planes) until its callback comes.
         std::lock_guard lock(awbMutex_);
         attempt = awb_.attempt;
         awb_.measurements.push_back(attempt);
         awbImage_ = record;
+        ticket = awbTicket_;
     }
-    if (LUMX_GetAwbFromImage(&awbImage_, &AwbValuesCallback, reinterpret_cast<intptr_t>(this)) != 0) {
+    if (LUMX_GetAwbFromImage(&awbImage_, &AwbValuesCallback, ticket) != 0) {
         {
             std::lock_guard lock(awbMutex_);
             const auto mine = std::find(awb_.measurements.rbegin(), awb_.measurements.rend(), attempt);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -191,8 +192,10 @@ protected:
     }
     void TearDown() override
     {
-        camera_->StopThreads();
-        camera_->JoinGrabs();
+        if (camera_) {
+            camera_->StopThreads();
+            camera_->JoinGrabs();
+        }
         for (std::thread& thread : script_.threads) {
             thread.join();
         }
@@ -399,6 +402,36 @@ TEST_F(AwbCalibration, StoppingTheWorkerEndsAWaitingCalibration)
     }
     EXPECT_EQ(camera().StopMessageWorker(), 0);
     EXPECT_EQ(camera().AwbOutcome(), 4);
+}
+
+// The library cannot withdraw an estimate: one it answers after the camera is gone reaches
+// neither the camera nor its client.
+TEST_F(AwbCalibration, AnEstimateAnsweredAfterTheCameraIsGoneIsDropped)
+{
+    LumxAwbCallback heldCallback = nullptr;
+    intptr_t heldUser = 0;
+    std::atomic<bool> asked{false};
+    script_.fromImage = [&](LumxAwbCallback callback, intptr_t user) {
+        heldCallback = callback;
+        heldUser = user;
+        asked.store(true);
+        return 0;
+    };
+    ASSERT_EQ(camera().StartMessageWorker(), 0);
+    ClientLog log;
+    ASSERT_EQ(camera().StartAWB(10, &logClient, &log), 0);
+    while (!asked.load()) {
+        std::this_thread::yield();
+    }
+    camera_.reset();
+    const Values late{2.0, 2.0, 2.0};
+    {
+        std::lock_guard lock(script_.mutex);
+        heldCallback(0, late.data(), 100.0, heldUser);
+    }
+    std::lock_guard lock(log.mutex);
+    ASSERT_EQ(log.calls.size(), 1u) << "only the search given up at the close";
+    EXPECT_EQ(log.calls[0].result, 31);
 }
 
 TEST(AwbCalibrationStore, SetCalibrationReplacesTheGivenSets)
