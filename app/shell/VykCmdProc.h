@@ -639,6 +639,8 @@ private:
     void UpdateLiveGui();
     // Applies bits 0..2 of `modes` (store false) and tells the exposure page.
     void ApplyAutoExposureModes(unsigned modes);
+    unsigned SavedAutoExposureModes() const;
+    void SaveAutoExposureModes();
     void PostToExposurePage(unsigned before);
     void SetAutoExposureBits(unsigned set, unsigned clear);
     // The image window's auto-exposure side; null without image window.
@@ -766,9 +768,8 @@ private:
     int aeFrameCounter_ = 0;
     bool liveAtLastStop_ = false;
     int imageDisplayState_ = 0;
-    // Auto-exposure mode word and the user's low four bits.
+    // Auto-exposure mode word; the user's low four bits are kept in the preferences record.
     std::atomic<unsigned> aeMode_{1};
-    unsigned aeSaved_ = 1;
     int brightness_ = 0;
     std::array<double, 4> aeRegion_{0.45, 0.45, 0.55, 0.55};
     int aeRoiMode_ = 0;

@@ -86,7 +86,7 @@ void VykCmdProc::SetContinuousAutoExposure(bool on, bool store)
     }
     PostToExposurePage(before);
     if (store)
-        aeSaved_ = aeMode_.load() & kUserBits;
+        SaveAutoExposureModes();
 }
 
 int VykCmdProc::GetAutoExposureLevel()
@@ -128,7 +128,7 @@ void VykCmdProc::SetRegionAutoExposure(bool on, bool store)
     }
     PostToExposurePage(before);
     if (store)
-        aeSaved_ = aeMode_.load() & kUserBits;
+        SaveAutoExposureModes();
 }
 
 void VykCmdProc::SetRegionAutoExposure(bool on)
@@ -156,7 +156,7 @@ void VykCmdProc::SetImageRegionAutoExposure(bool on, bool store)
             window->RepaintImage();
     }
     if (store)
-        aeSaved_ = aeMode_.load() & kUserBits;
+        SaveAutoExposureModes();
 }
 
 void VykCmdProc::SetImageRegionAutoExposure(bool on)
@@ -166,7 +166,7 @@ void VykCmdProc::SetImageRegionAutoExposure(bool on)
 
 void VykCmdProc::StoreAutoExposureRect(const QRect& rect)
 {
-    aeSaved_ = aeMode_.load() & kUserBits;
+    SaveAutoExposureModes();
     if (rect.isValid())
         StoreRegionRect(rect.left(), rect.top(), rect.right(), rect.bottom());
 }
@@ -180,6 +180,18 @@ void VykCmdProc::StoreRegionRect(int left, int top, int right, int bottom)
     if (width > 0 && height > 0)
         aeRegion_ = {static_cast<double>(top) / height, static_cast<double>(left) / width,
                      static_cast<double>(bottom) / height, static_cast<double>(right) / width};
+}
+
+// The user's choice is the preferences record's auto-exposure word: the Exposure page shows it
+// and a profile keeps it.
+unsigned VykCmdProc::SavedAutoExposureModes() const
+{
+    return static_cast<unsigned>(preferences_.autoExposureMode) & kUserBits;
+}
+
+void VykCmdProc::SaveAutoExposureModes()
+{
+    preferences_.autoExposureMode = static_cast<std::int32_t>(aeMode_.load() & kUserBits);
 }
 
 void VykCmdProc::ApplyAutoExposureModes(unsigned modes)
@@ -198,9 +210,9 @@ void VykCmdProc::SetAutoExposureLive(bool live, bool restore)
     else if (!IsDetailShown())
         SetAutoExposureBits(0, kLiveStopped);
     if (aeMode_.load() != before)
-        ApplyAutoExposureModes(restore ? aeSaved_ : aeMode_.load());
+        ApplyAutoExposureModes(restore ? SavedAutoExposureModes() : aeMode_.load());
     else if (restore)
-        ApplyAutoExposureModes(aeSaved_);
+        ApplyAutoExposureModes(SavedAutoExposureModes());
 }
 
 void VykCmdProc::SetAutoExposureLive(bool on)
@@ -214,7 +226,7 @@ void VykCmdProc::SetRegionAutoExposureGate(bool on, bool restore)
         SetAutoExposureBits(kContinuousOff, 0);
     else if (!IsDetailShown())
         SetAutoExposureBits(0, kContinuousOff);
-    const unsigned modes = restore ? aeSaved_ : aeMode_.load();
+    const unsigned modes = restore ? SavedAutoExposureModes() : aeMode_.load();
     SetRegionAutoExposure((modes & kRegion) != 0, false);
     SetImageRegionAutoExposure((modes & kImageRegion) != 0, false);
 }
@@ -234,7 +246,7 @@ void VykCmdProc::SetAutoExposureRoiMode(bool allowed, bool restore)
             SetImageRegionAutoExposure(false, false);
         SetAutoExposureBits(kToolBusy, 0);
     }
-    const unsigned modes = restore ? aeSaved_ : aeMode_.load();
+    const unsigned modes = restore ? SavedAutoExposureModes() : aeMode_.load();
     SetImageRegionAutoExposure((modes & kImageRegion) != 0, false);
 }
 

@@ -100,6 +100,22 @@ TEST_F(CmdProcAutoExposureTest, TheRegionModeSwitchesTheContinuousModeOff)
     EXPECT_EQ(cmdProc->GetAutoExposureRoi(), 0);
 }
 
+// The Exposure page shows the preferences record's word, so a stored switch lands there and a
+// suspension (store false) does not.
+TEST_F(CmdProcAutoExposureTest, TheStoredChoiceIsThePreferencesWordThePageShows)
+{
+    cmdProc->SetContinuousAutoExposure(true, true);
+    EXPECT_EQ(cmdProc->GetPreferences().autoExposureMode & 1, 1);
+    cmdProc->SetContinuousAutoExposure(false, true);
+    EXPECT_EQ(cmdProc->GetPreferences().autoExposureMode & 1, 0) << "the user switched it off";
+    cmdProc->SetContinuousAutoExposure(true, false);
+    EXPECT_TRUE(cmdProc->IsAutoExposureAllowed());
+    EXPECT_EQ(cmdProc->GetPreferences().autoExposureMode & 1, 0) << "not stored";
+    cmdProc->SetAutoExposureLive(false, false);
+    cmdProc->SetAutoExposureLive(true, true);
+    EXPECT_FALSE(cmdProc->IsAutoExposureAllowed()) << "a restart restores the stored choice";
+}
+
 TEST_F(CmdProcAutoExposureTest, TheRegionToolIsTheImageWindowsToolSeven)
 {
     cmdProc->EnterAutoExposureRoiMode();
