@@ -49,6 +49,7 @@ BvParameterCache* CKamera::ParameterCache(std::int32_t number)
 CKamera::~CKamera()
 {
     Release();
+    WaitForBlockingCalls();
     // A worker that Release did not wait for still runs: it must end before the members it
     // uses go.
     JoinWorkers();
@@ -173,22 +174,35 @@ void CKamera::SetProgressCallback(LumxProgressCallback callback, intptr_t user)
 // ---- Virtual operations ------------------------------------------------------------------
 
 
-void CKamera::OnEvent(std::int32_t status, LUMX_IMAGE*)
+void CKamera::OnEvent(std::int32_t status, LUMX_IMAGE* image)
 {
+    // Only an armed wait that was not released yet is woken, so that a late status of an ended
+    // frame leaves nothing queued for the next wait.
+    if (m_nWakeState.load() != 1) {
+        return;
+    }
     switch (status) {
     case LUMX_FRAME_STATUS_TRANSFER_END:
     case LUMX_FRAME_STATUS_BLOCK20:
+        // The driver reports the end of the transfer before the frame worker has written the
+        // frame into the target; the report of the written frame carries the image.
+        if (!image) {
+            return;
+        }
+        m_nReferenceStatus.store(status);
         m_nWakeState.store(0);
         m_queWake.Post(0);
         break;
     case LUMX_FRAME_STATUS_TRANSFER_ERROR:
+    case LUMX_FRAME_STATUS_TRANSFER_ABORTED:  // the driver ended the transfer by itself
     case LUMX_FRAME_STATUS_HEADER_MISSING:
     case LUMX_FRAME_STATUS_BUFFER_MISSING:
     case LUMX_FRAME_STATUS_RESTART_ERROR:
+        m_nReferenceStatus.store(status);
         m_queWake.Post(0);
         break;
     default:
-        break;  // an aborted transfer is woken by the stop operation itself
+        break;
     }
 }
 
@@ -198,9 +212,19 @@ std::int32_t CKamera::ReportProgress(std::int32_t a, std::int32_t b)
     return progress ? progress(1, a, b, m_pProgressUser) : 0;
 }
 
-void CKamera::OnBlockDone(std::int32_t status, LUMX_IMAGE*)
+void CKamera::OnBlockDone(std::int32_t status, LUMX_IMAGE* image)
 {
-    if (status != LUMX_FRAME_STATUS_TRANSFER_END && status != LUMX_FRAME_STATUS_BLOCK20) {
+    if (status == LUMX_FRAME_STATUS_TRANSFER_ABORTED) {
+        // The driver ended the transfer: no more shots come.
+        if (m_nShotWakeState.load() == 1) {
+            m_nShotAbort.store(1);
+            m_queShotWake.Post(0);
+        }
+        return;
+    }
+    // A shot counts once it is in its buffer: the driver's own end-of-transfer report comes
+    // before that and carries no image.
+    if ((status != LUMX_FRAME_STATUS_TRANSFER_END && status != LUMX_FRAME_STATUS_BLOCK20) || !image) {
         return;
     }
     const std::int32_t done = ++m_nShotsDone;
@@ -230,12 +254,26 @@ std::int32_t CKamera::WaitOn(TKMessageQueue& queue, std::atomic<std::int32_t>& s
     return state.load();
 }
 
-void CKamera::ArmReferenceWait() { m_nWakeState.store(1); }
+// A wake-up left from an earlier frame must not end the next wait.
+static void drain(TKMessageQueue& queue)
+{
+    std::uint32_t message = 0;
+    while (queue.GetCount() > 0 && queue.Receive(&message, 0) == 0) {
+    }
+}
+
+void CKamera::ArmReferenceWait()
+{
+    drain(m_queWake);
+    m_nReferenceStatus.store(0);
+    m_nWakeState.store(1);
+}
 
 std::int32_t CKamera::WaitReferenceFrame() { return WaitOn(m_queWake, m_nWakeState); }
 
 void CKamera::BeginShots(std::int32_t total)
 {
+    drain(m_queShotWake);
     m_nShotsTotal.store(total);
     m_nShotsDone.store(0);
     m_nShotAbort.store(0);
@@ -764,8 +802,15 @@ std::int32_t CKamera::StartDriverAcquisition()
 
 std::int32_t CKamera::AbortAcquisition()
 {
+    m_bReferenceAbort.store(true);
     TKCriticalSectionAutoBlock lock(m_csAcquisition);
     return StopAcquisition();
+}
+
+void CKamera::EndOwnAcquisition()
+{
+    TKCriticalSectionAutoBlock lock(m_csAcquisition);
+    StopAcquisition();
 }
 
 }  // namespace vyk::lumbrix

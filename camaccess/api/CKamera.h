@@ -6,6 +6,7 @@
 #include "camaccess/api/ImageGeometry.h"
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/api/PendingRestart.h"
+#include "camaccess/api/ShadingBlocks.h"
 #include "camaccess/api/TargetImageList.h"
 #include "camaccess/processing/BvParameterCache.h"
 #include "camaccess/processing/CBildverarbeitung.h"
@@ -163,8 +164,12 @@ public:
     // Ends an acquisition: pending restart cancelled, driver abort, state cleared, workers
     // stopped, lists emptied, waiters released. Returns the abort's result, mapped.
     std::int32_t StopAcquisition();
-    // LUMX_AbortAcquisition: the stop under the acquisition lock.
+    // LUMX_AbortAcquisition: the stop under the acquisition lock; it also ends the averaging of
+    // a reference acquisition.
     std::int32_t AbortAcquisition();
+    // The stop under the acquisition lock, for the library's own acquisitions once their
+    // frames are in.
+    void EndOwnAcquisition();
     // Closes the driver's frame transfer, at most three attempts with the stop operation and
     // a pause of 100 ms after a failed one; the last attempt's result, mapped.
     std::int32_t CloseFrameTransfer();
@@ -269,6 +274,32 @@ public:
 
     CBildverarbeitung& Processing() { return m_processing; }
     TargetImageList& Targets() { return m_targets; }
+
+    // Shading references of this camera's full sensor into the client's blocks (see
+    // ShadingBlocks.h), each frame taken as a single acquisition. They block the caller until
+    // their frames have ended: 0, 2 for blocks or a frame count that do not fit, 25 for a frame
+    // that ended badly, 29 after LUMX_AbortAcquisition or a release of the camera, 30 for a
+    // black reference too bright; white references also 31 (a phase too dark) and 32 (a phase
+    // saturated); or the start's result.
+    std::int32_t AcquireBlackShading(const LumxShadingParameters& parameters, const LumxLinearity* linearity,
+                                     void* black);
+    // The two-exposure black reference: a pass at the short exposure, then one at the record's.
+    std::int32_t AcquireBlackShading2(const LumxShadingParameters& parameters, const LumxLinearity* linearity,
+                                      std::int32_t shortTicks, void* black);
+    // Against a single-exposure black block, or a two-exposure one.
+    std::int32_t AcquireWhiteShading(const LumxShadingParameters& parameters, const LumxLinearity* linearity,
+                                     bool twoExposureBlack, const void* black, void* white);
+    // One piezo calibration pass: the scan's shots into buffers of their own, their brightness
+    // matched to the first, the pass run against the nominal positions of the scan direction
+    // and the result record filled. Blocks the caller until the shots are in: 0, 1 for a failed
+    // pass, 2, 43 after an abort or a pass that was stopped, 44, or the start's result.
+    std::int32_t PiezoCalibrationStep(LumxScanParameters scan, const LumxProcessingParameters& processing,
+                                      LumxPiezoResult& result, LumxProgressCallback progress, intptr_t user);
+    // The pass the piezo step runs, for tests that choose its result; null: the context's own.
+    using PiezoPass = std::int32_t (*)(CBildverarbeitung& context, CalibrationShotParams& record);
+    static void SetPiezoPass(PiezoPass pass);
+    // The 95th percentile of the last black reference.
+    std::int32_t BlackFractionLevel() const { return m_nBlackFractionLevel; }
 
     // Callbacks that arm the thunks; set by the acquisition, transfer and multi-shot starts.
     void SetImageCallback(LumxAcquisitionCallback callback, intptr_t user);
@@ -403,6 +434,44 @@ private:
     // The run of digits that ends the file name in the pipeline state record.
     std::int32_t PipelineStateNumber() const;
 
+    // Shading references.
+    struct ReferenceGeometry {
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t bits;
+        std::int32_t BytesPerSample() const { return (bits + 7) / 8; }
+    };
+    ReferenceGeometry ReferenceSensor() const;
+    // One reference frame of the full sensor into `samples`, its ticks into `ticks`: 0, 25, 29
+    // or the start's result.
+    std::int32_t TakeReferenceFrame(const LumxShadingParameters& parameters, const LumxLinearity* linearity,
+                                    void* samples, std::uint32_t& ticks);
+    // The record's number of frames into the block's samples, averaged; the ticks into word 7.
+    // Before each frame the synthetic camera is asked for frame set `everyFrameSet` (when not
+    // negative).
+    std::int32_t AverageReferenceFrames(const LumxShadingParameters& parameters, const LumxLinearity* linearity,
+                                        const ShadingBlock& block, std::int32_t everyFrameSet);
+    // One black pass: the block checked and written, the frames averaged, the black levels.
+    std::int32_t BlackPass(const LumxShadingParameters& parameters, const LumxLinearity* linearity, void* black);
+    // 30 when the black level at 95 % reaches 12 % of full scale, else 0.
+    std::int32_t BrightnessRule() const;
+    void RequestSyntheticReference(std::int32_t set);
+    // The callers blocked in a reference acquisition: the destructor waits until they have left.
+    class BlockingCall {
+    public:
+        explicit BlockingCall(CKamera& camera);
+        ~BlockingCall();
+        BlockingCall(const BlockingCall&) = delete;
+        BlockingCall& operator=(const BlockingCall&) = delete;
+
+    private:
+        CKamera& m_camera;
+    };
+    void WaitForBlockingCalls();
+
+    // The nominal shot positions of a scan direction into the record's target arrays.
+    void SetNominalPositions(std::int32_t direction, std::int32_t perSide);
+
     void InitNoiseParameters();
     void InitRgbFilterParameters();
     void RaiseCallbackPriority();
@@ -462,6 +531,12 @@ private:
     std::atomic<std::uint32_t> m_nIdLo{0};
     std::atomic<std::uint32_t> m_nIdHi{0};
     std::atomic<std::int32_t> m_nWakeState{0};
+    std::atomic<std::int32_t> m_nReferenceStatus{0};  // the status that ended the reference wait
+    std::atomic<bool> m_bReferenceAbort{false};        // set by LUMX_AbortAcquisition
+    std::int32_t m_nBlackFractionLevel = 0;
+    std::mutex m_blockingMutex;
+    std::condition_variable m_blockingChanged;
+    std::int32_t m_nBlockingCalls = 0;
     std::atomic<LumxDataTransferCallback> m_pfnDataCallback{nullptr};
     std::atomic<intptr_t> m_pDataUser{0};
     LUMX_IMAGE m_scanResult{};

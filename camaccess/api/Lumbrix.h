@@ -156,12 +156,52 @@ typedef struct LumxImageInfo {
 } LumxImageInfo;
 
 // ---- Shading references ------------------------------------------------------------------
+struct LumxDefectBuffer;
+
 typedef struct LumxShadingParameters {
     LumxAcquisitionParameters Acquisition;
-    int32_t* DefectData;  // used when not null, its first word above 0 and its second not 0
-    int32_t AverageCount;  // 1 or less: one frame
+    struct LumxDefectBuffer* DefectData;  // used when given with a size above 0 and its words
+    int32_t AverageCount;  // 1 or less: one frame; at most 65537 (the sums are 32-bit)
     uint8_t Reserved[512];
 } LumxShadingParameters;
+
+// The headers of the reference blocks, for clients that read stored blocks. The blocks are
+// little-endian byte blocks (files and camera memory): read and write them field by field.
+typedef struct LumxBlackShadingBlock {
+    uint32_t Size;        // ((bytesPerSample * (Height + 1) * Width + 67) / 4) * 4
+    uint32_t Tag;         // 0x424C434B, also at Size - 4
+    uint32_t HeaderUnits;  // 30: the samples start at byte 60
+    uint32_t Four;
+    int32_t Width;
+    int32_t Height;
+    int32_t Bits;
+    int32_t Ticks;
+    int32_t BlackLevel;   // 99th percentile
+    uint32_t TimeStamp;   // seconds since 1970, low 32 bits
+    uint32_t IdLo;
+    uint32_t IdHi;
+    int32_t TwoExposure;
+    int32_t ShortTicks;
+    int32_t ShortBlackLevel;
+    // Width * Height samples, then the column means of the short exposure, then the tag.
+} LumxBlackShadingBlock;
+
+typedef struct LumxWhiteShadingBlock {
+    uint32_t Size;        // ((Width * bytesPerSample * Height + 99) / 4) * 4
+    uint32_t Tag;         // 0x57485445, also at Size - 4
+    uint32_t HeaderUnits;  // 46: the samples start at byte 92
+    uint32_t Four;
+    int32_t Width;
+    int32_t Height;
+    int32_t Bits;
+    int32_t Ticks;
+    int32_t PhaseLevels[4];  // 99th percentile of white minus black per Bayer phase
+    double Gains[4];
+    uint32_t IdLo;
+    uint32_t IdHi;
+    uint32_t TimeStamp;
+    // Width * Height samples of white minus black, then the tag.
+} LumxWhiteShadingBlock;
 
 typedef struct LumxShadingData {
     void* GainTable;
@@ -196,6 +236,19 @@ typedef struct LumxScanAssembleParameters {
     int32_t ShotCount;
     uint8_t Reserved[512];
 } LumxScanAssembleParameters;
+
+// What LUMX_PiezoCalibrationStep writes: the largest deviations of the measured from the
+// nominal shot positions, the scan direction, the two measured values of each shot and the four
+// results of the pass.
+typedef struct LumxPiezoResult {
+    double MaxDeviation[2];
+    int32_t Direction;
+    int32_t FirstMeasured[36];
+    int32_t SecondMeasured[36];
+    int32_t Reserved1;
+    double PassResults[4];
+    uint8_t Reserved[512];
+} LumxPiezoResult;
 
 // ---- Version and camera information ------------------------------------------------------
 // LUMX_GetVersion kind 1; when the text is shorter than 120 characters its last eight bytes

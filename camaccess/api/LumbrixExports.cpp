@@ -1,8 +1,7 @@
 // The 82 exported functions. Each is a thin frame, in this order: a null record answers 2
 // before anything else; the records are copied whole; the interface-version rule is applied
 // to the copies; the manager is fetched and the call forwarded. Operations on one camera
-// answer 9 when it has no camera object. Families whose bodies are not built yet answer 1
-// behind the frame.
+// answer 9 when it has no camera object.
 
 #include "camaccess/api/ApiVersion.h"
 #include "camaccess/api/CKamera.h"
@@ -14,6 +13,7 @@
 #include "camaccess/api/DriverBinding.h"
 #include "camaccess/api/FirmwareUpload.h"
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/api/ScanAssemblyTable.h"
 #include "camaccess/api/SyntheticCamera.h"
 
 #include <algorithm>
@@ -32,9 +32,6 @@ using vyk::lumbrix::CKameraManager;
 
 constexpr int32_t kIllegal = LUMX_RES_ILLEGAL_PARAMETER;
 constexpr int32_t kNoCamera = LUMX_RES_CAMERA_DISCONNECTED;
-// What a family answers until its body is built.
-constexpr int32_t kNotBuilt = LUMX_RES_FAILED;
-
 CKameraManager& manager() { return CKameraManager::Instance(); }
 
 // A whole copy with the interface-version rule applied.
@@ -57,25 +54,6 @@ std::optional<std::tuple<Records...>> copies(const Records*... records)
     }
     return std::tuple<Records...>(copied(*records)...);
 }
-
-// Forwarding of an operation on one camera whose body is not built yet.
-int32_t cameraOperation(uint32_t idLo, uint32_t idHi)
-{
-    return manager().Kamera(idLo, idHi) ? kNotBuilt : kNoCamera;
-}
-
-// Forwarding of an operation without a camera, or with camera id 0:0 for the manager's own
-// processing context, whose body is not built yet.
-int32_t contextOperation(uint32_t idLo, uint32_t idHi)
-{
-    if (idLo == 0 && idHi == 0) {
-        manager().GetBildverarbeitung();
-        return kNotBuilt;
-    }
-    return cameraOperation(idLo, idHi);
-}
-
-int32_t offlineOperation() { return contextOperation(0, 0); }
 
 // An operation on the manager's own processing context.
 template <class Body>
@@ -179,13 +157,23 @@ int32_t universalMapping(uint32_t idLo, uint32_t idHi, int32_t* count, uint64_t*
     return 0;
 }
 
-// The frame of the eight shading acquisitions: the shading record copied, the camera found.
-int32_t shadingAcquisition(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters)
+// The frame of the eight shading acquisitions: the shading record and the linearity descriptor
+// copied, the camera found, its operation run on the copies.
+template <class Body>
+int32_t shadingAcquisition(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                           const LumxLinearity* linearity, Body&& body)
 {
-    if (!copies(parameters)) {
+    auto records = copies(parameters);
+    if (!records) {
         return kIllegal;
     }
-    return cameraOperation(idLo, idHi);
+    const std::optional<LumxLinearity> descriptor =
+        linearity ? std::optional<LumxLinearity>(*linearity) : std::nullopt;
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return body(*camera, std::get<0>(*records), descriptor ? &*descriptor : nullptr);
 }
 
 }  // namespace
@@ -523,107 +511,146 @@ int32_t LUMX_SetOnlineParameter(uint32_t idLo, uint32_t idHi, const LumxAcquisit
 
 // ---- Shading references ------------------------------------------------------------------
 
-int32_t LUMX_AcquireBlackShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void*)
-{
-    return shadingAcquisition(idLo, idHi, parameters);
-}
-
 int32_t LUMX_AcquireBlackShadingEx(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
-                                   const LumxLinearity*, void*)
+                                   const LumxLinearity* linearity, void* black)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return shadingAcquisition(idLo, idHi, parameters, linearity, [&](auto& camera, const auto& record, auto* lin) {
+        return camera.AcquireBlackShading(record, lin, black);
+    });
 }
 
-int32_t LUMX_AcquireBlackShading2(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, int32_t,
-                                  void*)
+int32_t LUMX_AcquireBlackShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void* black)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return LUMX_AcquireBlackShadingEx(idLo, idHi, parameters, nullptr, black);
 }
 
 int32_t LUMX_AcquireBlackShading2Ex(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
-                                    const LumxLinearity*, int32_t, void*)
+                                    const LumxLinearity* linearity, int32_t shortTicks, void* black)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return shadingAcquisition(idLo, idHi, parameters, linearity, [&](auto& camera, const auto& record, auto* lin) {
+        return camera.AcquireBlackShading2(record, lin, shortTicks, black);
+    });
 }
 
-int32_t LUMX_AcquireWhiteShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void*, void*)
+int32_t LUMX_AcquireBlackShading2(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                                  int32_t shortTicks, void* black)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return LUMX_AcquireBlackShading2Ex(idLo, idHi, parameters, nullptr, shortTicks, black);
+}
+
+// One body for the four white references: against a single- or a two-exposure black block.
+static int32_t whiteShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
+                            const LumxLinearity* linearity, bool twoExposureBlack, void* black, void* white)
+{
+    return shadingAcquisition(idLo, idHi, parameters, linearity, [&](auto& camera, const auto& record, auto* lin) {
+        return camera.AcquireWhiteShading(record, lin, twoExposureBlack, black, white);
+    });
+}
+
+int32_t LUMX_AcquireWhiteShading(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void* black,
+                                 void* white)
+{
+    return whiteShading(idLo, idHi, parameters, nullptr, false, black, white);
 }
 
 int32_t LUMX_AcquireWhiteShadingEx(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
-                                   const LumxLinearity*, void*, void*)
+                                   const LumxLinearity* linearity, void* black, void* white)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return whiteShading(idLo, idHi, parameters, linearity, false, black, white);
 }
 
-int32_t LUMX_AcquireWhiteShading2(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void*, void*)
+int32_t LUMX_AcquireWhiteShading2(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters, void* black,
+                                  void* white)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return whiteShading(idLo, idHi, parameters, nullptr, true, black, white);
 }
 
 int32_t LUMX_AcquireWhiteShading2Ex(uint32_t idLo, uint32_t idHi, const LumxShadingParameters* parameters,
-                                    const LumxLinearity*, void*, void*)
+                                    const LumxLinearity* linearity, void* black, void* white)
 {
-    return shadingAcquisition(idLo, idHi, parameters);
+    return whiteShading(idLo, idHi, parameters, linearity, true, black, white);
 }
 
-int32_t LUMX_BlackShading2FromRawImages(const LUMX_IMAGE* shortImage, const LUMX_IMAGE* normalImage, void*)
+int32_t LUMX_BlackShading2FromRawImages(const LUMX_IMAGE* shortImage, const LUMX_IMAGE* normalImage, void* black)
 {
-    if (!copies(shortImage, normalImage)) {
+    auto records = copies(shortImage, normalImage);
+    if (!records) {
         return kIllegal;
     }
-    return offlineOperation();
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.BlackShadingFromRawImages(&std::get<0>(*records), &std::get<1>(*records), black);
+    });
 }
 
-int32_t LUMX_WhiteShading2FromRawImage(const LUMX_IMAGE* white, void*, void*)
+int32_t LUMX_WhiteShading2FromRawImage(const LUMX_IMAGE* white, void* black, void* whiteBlock)
 {
-    if (!copies(white)) {
+    auto records = copies(white);
+    if (!records) {
         return kIllegal;
     }
-    return offlineOperation();
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.WhiteShadingFromRawImage(&std::get<0>(*records), black, whiteBlock);
+    });
 }
 
-int32_t LUMX_ComputeShadingData(void*, void*, void*, int32_t, LumxShadingData*) { return offlineOperation(); }
-
-int32_t LUMX_ComputeShadingDataEx(int32_t, void*, void*, void*, int32_t, LumxShadingData*)
+int32_t LUMX_ComputeShadingData(void* black, void* secondBlack, void* white, int32_t ticks, LumxShadingData* data)
 {
-    return offlineOperation();
+    return LUMX_ComputeShadingDataEx4(0, 0, 1, 1, 1, 1, 0, 0, black, secondBlack, white, ticks, data);
 }
 
-int32_t LUMX_ComputeShadingDataEx2(int32_t, int32_t, int32_t, int32_t, void*, void*, void*, int32_t, LumxShadingData*)
+int32_t LUMX_ComputeShadingDataEx(int32_t mode, void* black, void* secondBlack, void* white, int32_t ticks,
+                                  LumxShadingData* data)
 {
-    return offlineOperation();
+    return LUMX_ComputeShadingDataEx4(mode, 0, 1, 1, 1, 1, 0, 0, black, secondBlack, white, ticks, data);
 }
 
-int32_t LUMX_ComputeShadingDataEx3(int32_t, int32_t, int32_t, int32_t, int32_t, void*, void*, void*, int32_t,
-                                   LumxShadingData*)
+int32_t LUMX_ComputeShadingDataEx2(int32_t mode, int32_t kind, int32_t f1, int32_t f2, void* black, void* secondBlack,
+                                   void* white, int32_t ticks, LumxShadingData* data)
 {
-    return offlineOperation();
+    return LUMX_ComputeShadingDataEx4(mode, kind, f1, f2, f1, f2, 0, 0, black, secondBlack, white, ticks, data);
 }
 
-int32_t LUMX_ComputeShadingDataEx4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, void*,
-                                   void*, void*, int32_t, LumxShadingData*)
+int32_t LUMX_ComputeShadingDataEx3(int32_t mode, int32_t kind, int32_t f1, int32_t f2, int32_t flag, void* black,
+                                   void* secondBlack, void* white, int32_t ticks, LumxShadingData* data)
 {
-    return offlineOperation();
+    return LUMX_ComputeShadingDataEx4(mode, kind, f1, f2, f1, f2, flag, 0, black, secondBlack, white, ticks, data);
 }
 
-int32_t LUMX_GetShadingDataSize(int32_t, int32_t, int32_t, int32_t*, int32_t*) { return offlineOperation(); }
-
-int32_t LUMX_GetShadingDataSizeEx2(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*)
+int32_t LUMX_ComputeShadingDataEx4(int32_t mode, int32_t kind, int32_t f1, int32_t f2, int32_t f3, int32_t f4,
+                                   int32_t flag, int32_t extra, void* black, void* secondBlack, void* white,
+                                   int32_t ticks, LumxShadingData* data)
 {
-    return offlineOperation();
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.ComputeShadingData(mode, kind, f1, f2, f3, f4, flag != 0, extra != 0, black, secondBlack, white,
+                                          ticks, data);
+    });
 }
 
-int32_t LUMX_GetShadingDataSizeEx3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*)
+int32_t LUMX_GetShadingDataSize(int32_t mode, int32_t width, int32_t height, int32_t* outWidth, int32_t* outHeight)
 {
-    return offlineOperation();
+    return LUMX_GetShadingDataSizeEx4(mode, 0, 1, 1, 1, 1, width, height, 0, 0, outWidth, outHeight);
 }
 
-int32_t LUMX_GetShadingDataSizeEx4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t, int32_t*, int32_t*)
+int32_t LUMX_GetShadingDataSizeEx2(int32_t mode, int32_t kind, int32_t f1, int32_t f2, int32_t width, int32_t height,
+                                   int32_t* outWidth, int32_t* outHeight)
 {
-    return offlineOperation();
+    return LUMX_GetShadingDataSizeEx4(mode, kind, f1, f2, f1, f2, width, height, 0, 0, outWidth, outHeight);
+}
+
+int32_t LUMX_GetShadingDataSizeEx3(int32_t mode, int32_t kind, int32_t f1, int32_t f2, int32_t width, int32_t height,
+                                   int32_t flag, int32_t* outWidth, int32_t* outHeight)
+{
+    return LUMX_GetShadingDataSizeEx4(mode, kind, f1, f2, f1, f2, width, height, flag, 0, outWidth, outHeight);
+}
+
+int32_t LUMX_GetShadingDataSizeEx4(int32_t mode, int32_t kind, int32_t f1, int32_t f2, int32_t f3, int32_t f4,
+                                   int32_t width, int32_t height, int32_t flag, int32_t extra, int32_t* outWidth,
+                                   int32_t* outHeight)
+{
+    return offline([&](vyk::lumbrix::CBildverarbeitung& context) {
+        return context.GetShadingDataSize(mode, kind, f1, f2, f3, f4, width, height, flag != 0, extra, outWidth,
+                                          outHeight);
+    });
 }
 
 // ---- Offline processing, parameters, colour and white balance ----------------------------
@@ -840,7 +867,7 @@ int32_t LUMX_ScanAssembleStep(const LumxScanAssembleParameters* parameters, LUMX
     }
     const LumxScanAssembleParameters copy = *parameters;
     ApplyVersionRule(copy);
-    return offlineOperation();
+    return vyk::lumbrix::ScanAssembleStep(manager(), copy, *target);
 }
 
 int32_t LUMX_ScanAssembleEnd(LUMX_IMAGE* target)
@@ -848,7 +875,7 @@ int32_t LUMX_ScanAssembleEnd(LUMX_IMAGE* target)
     if (!target) {
         return kIllegal;
     }
-    return offlineOperation();
+    return vyk::lumbrix::ScanAssembleEnd(manager(), *target);
 }
 
 int32_t LUMX_GetImageInfoScanAssemble(const LumxScanAssembleParameters* parameters, LumxImageInfo* info)
@@ -858,16 +885,23 @@ int32_t LUMX_GetImageInfoScanAssemble(const LumxScanAssembleParameters* paramete
     }
     const LumxScanAssembleParameters copy = *parameters;
     ApplyVersionRule(copy);
-    return offlineOperation();
+    return vyk::lumbrix::GetImageInfoScanAssemble(copy, *info);
 }
 
 int32_t LUMX_PiezoCalibrationStep(uint32_t idLo, uint32_t idHi, const LumxScanParameters* scan,
-                                  const LumxProcessingParameters* processing, void*, LumxProgressCallback, intptr_t)
+                                  const LumxProcessingParameters* processing, void* result,
+                                  LumxProgressCallback progress, intptr_t user)
 {
-    if (!copies(scan, processing)) {
+    auto records = copies(scan, processing);
+    if (!records || !result) {
         return kIllegal;
     }
-    return cameraOperation(idLo, idHi);
+    vyk::lumbrix::CKamera* camera = manager().Kamera(idLo, idHi);
+    if (!camera) {
+        return kNoCamera;
+    }
+    return camera->PiezoCalibrationStep(std::get<0>(*records), std::get<1>(*records),
+                                        *static_cast<LumxPiezoResult*>(result), progress, user);
 }
 
 }  // extern "C"

@@ -49,6 +49,21 @@ static_assert(sizeof(LumxShadingParameters) == 1608 + 4 + 4);
 static_assert(offsetof(LumxShadingParameters, DefectData) == 1088 + 4);
 static_assert(offsetof(LumxShadingParameters, AverageCount) == 1092 + 8);
 
+static_assert(sizeof(LumxBlackShadingBlock) == 60);
+static_assert(offsetof(LumxBlackShadingBlock, TimeStamp) == 36);
+static_assert(offsetof(LumxBlackShadingBlock, ShortBlackLevel) == 56);
+static_assert(sizeof(LumxWhiteShadingBlock) == 92);
+static_assert(offsetof(LumxWhiteShadingBlock, PhaseLevels) == 32);
+static_assert(offsetof(LumxWhiteShadingBlock, Gains) == 48);
+static_assert(offsetof(LumxWhiteShadingBlock, IdLo) == 80);
+static_assert(offsetof(LumxWhiteShadingBlock, TimeStamp) == 88);
+
+static_assert(sizeof(LumxPiezoResult) == 856);
+static_assert(offsetof(LumxPiezoResult, Direction) == 16);
+static_assert(offsetof(LumxPiezoResult, FirstMeasured) == 20);
+static_assert(offsetof(LumxPiezoResult, SecondMeasured) == 164);
+static_assert(offsetof(LumxPiezoResult, PassResults) == 312);
+
 static_assert(sizeof(LumxShadingData) == 584 + 2 * 4);
 static_assert(offsetof(LumxShadingData, RawChannels) == 8 + 8);
 static_assert(offsetof(LumxShadingData, rawfactors) == 32 + 8);

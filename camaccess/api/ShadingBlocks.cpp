@@ -95,6 +95,44 @@ void InitWhiteShadingData(std::int32_t width, std::int32_t height, std::int32_t 
     SetBlockWord(block, 22, LibraryClock::UnixSeconds());
 }
 
+std::int64_t BlackLevelAt(const void* black, bool twoExposure, std::uint32_t ticks)
+{
+    const std::int64_t longLevel = static_cast<std::int32_t>(BlockWord(black, 8));
+    const std::int64_t longTicks = BlockWord(black, 7);
+    const std::int64_t shortTicks = BlockWord(black, 13);
+    if (!twoExposure || longTicks == shortTicks) {
+        return longLevel;
+    }
+    std::int64_t e = ticks;
+    if (e > longTicks) {
+        e = longTicks;
+    } else if (e < shortTicks) {
+        e = shortTicks;
+    }
+    const std::int64_t shortLevel = static_cast<std::int32_t>(BlockWord(black, 14));
+    return static_cast<std::int64_t>(shortLevel + static_cast<double>(longLevel - shortLevel) * (e - shortTicks) /
+                                                      (longTicks - shortTicks) +
+                                     0.5);
+}
+
+std::int32_t WhiteLevelRule(const void* white, std::int64_t blackLevel)
+{
+    const auto bits = static_cast<std::int32_t>(BlockWord(white, 6));
+    const std::int64_t range = (std::int64_t{1} << bits) - 2;
+    std::int32_t result = 0;
+    for (std::size_t phase = 8; phase <= 11; ++phase) {
+        if (static_cast<std::int32_t>(BlockWord(white, phase)) >= range * 98 / 100 - blackLevel) {
+            result = 32;
+        }
+    }
+    for (std::size_t phase = 8; phase <= 11; ++phase) {
+        if (static_cast<std::int32_t>(BlockWord(white, phase)) <= range * 10 / 100 - blackLevel) {
+            result = 31;
+        }
+    }
+    return result;
+}
+
 std::int32_t CheckShadingBlock(const void* block, ShadingBlockKind kind)
 {
     // The size word first: nothing beyond the header is read from a block too short for one.

@@ -44,6 +44,15 @@ void InitWhiteShadingData(std::int32_t width, std::int32_t height, std::int32_t 
 // else 2.
 std::int32_t CheckShadingBlock(const void* block, ShadingBlockKind kind);
 
+// The dark level of a checked black block for a white frame of `ticks`: word 8, or for a
+// two-exposure block the level between its short (words 13, 14) and normal exposure (words 7, 8)
+// with the ticks held between the two, rounded.
+std::int64_t BlackLevelAt(const void* black, bool twoExposure, std::uint32_t ticks);
+// The checks of a white block's phase levels (words 8..11) against full scale M = 2^bits − 2 less
+// the black level L: 31 when a phase is at most M · 10 / 100 − L, else 32 when one is at least
+// M · 98 / 100 − L, else 0.
+std::int32_t WhiteLevelRule(const void* white, std::int64_t blackLevel);
+
 // A view of a block that passed CheckShadingBlock (or whose header was just written).
 class ShadingBlock {
 public:

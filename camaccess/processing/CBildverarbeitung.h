@@ -244,7 +244,7 @@ public:
     // Shading references and data. The blocks are the caller's (see ShadingBlocks.h); every
     // block read is checked first, and a bad one gives 2.
     // The geometry of the shading data for the mode or binning (the y count stands for the y
-    // factor in binning kind 1): 0, or 2 when the geometry fails.
+    // factor in binning kind 1): 0, or 2 when the geometry fails (the outputs written anyway).
     std::int32_t GetShadingDataSize(std::int32_t mode, std::int32_t kind, std::int32_t xFactor, std::int32_t yFactor,
                                     std::int32_t xCount, std::int32_t yCount, std::int32_t width, std::int32_t height,
                                     bool even, std::int32_t ignored, std::int32_t* reducedWidth,

@@ -151,13 +151,13 @@ std::int32_t CBildverarbeitung::GetShadingDataSize(std::int32_t mode, std::int32
     if (!reducedWidth || !reducedHeight) {
         return 2;
     }
+    // The outputs are written also when the geometry is refused.
     ShadingGeometry geometry;
-    if (ShadingGeometryForMode(mode, kind, xFactor, kind == 1 ? yCount : yFactor, width, height, even, geometry) != 0) {
-        return 2;
-    }
+    const std::int32_t result =
+        ShadingGeometryForMode(mode, kind, xFactor, kind == 1 ? yCount : yFactor, width, height, even, geometry);
     *reducedWidth = geometry.width;
     *reducedHeight = geometry.height;
-    return 0;
+    return result == 0 ? 0 : 2;
 }
 
 std::int32_t CBildverarbeitung::BlackShadingFromRawImages(const LUMX_IMAGE* first, const LUMX_IMAGE* second,
@@ -217,32 +217,7 @@ std::int32_t CBildverarbeitung::WhiteShadingFromRawImage(const LUMX_IMAGE* image
         return result;
     }
 
-    // The black level at the white exposure, between the black block's two exposures.
-    const std::int64_t shortTicks = dark.Word(13);
-    const std::int64_t longTicks = dark.Word(7);
-    std::int64_t e = block.Word(7);
-    if (e > longTicks) {
-        e = longTicks;
-    } else if (e < shortTicks) {
-        e = shortTicks;
-    }
-    const std::int64_t shortLevel = dark.SignedWord(14);
-    const std::int64_t longLevel = dark.SignedWord(8);
-    const std::int64_t h =
-        longTicks == shortTicks
-            ? longLevel
-            : static_cast<std::int64_t>(shortLevel + static_cast<double>(longLevel - shortLevel) * (e - shortTicks) /
-                                                         (longTicks - shortTicks) +
-                                        0.5);
-    const std::int64_t range = (std::int64_t{1} << bits) - 2;
-    std::int32_t result = 0;
-    const auto levels = WhiteLevels(block);
-    if (std::any_of(levels.begin(), levels.end(), [&](std::int32_t l) { return l >= range * 98 / 100 - h; })) {
-        result = 32;
-    }
-    if (std::any_of(levels.begin(), levels.end(), [&](std::int32_t l) { return l <= range * 10 / 100 - h; })) {
-        result = 31;
-    }
+    const std::int32_t result = WhiteLevelRule(white, BlackLevelAt(black, true, block.Word(7)));
     block.SetWord(22, LibraryClock::UnixSeconds());
     return result;
 }

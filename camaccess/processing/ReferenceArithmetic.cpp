@@ -43,7 +43,10 @@ void SubtractScaledDark(void* image, const void* second, const void* line, std::
         return;
     }
     value = std::max(std::min(value, upper), lower);
-    const double f = upper == lower ? 1.0 : static_cast<double>(value - lower) / (upper - lower);
+    // The exposures come from stored blocks: their differences are formed in 64 bits.
+    const double f = upper == lower ? 1.0
+                                    : static_cast<double>(std::int64_t{value} - lower) /
+                                          static_cast<double>(std::int64_t{upper} - lower);
     const std::int32_t top = (std::int32_t{1} << std::clamp(bits, 1, 16)) - 1;
     std::vector<std::int32_t> table(static_cast<std::size_t>(top) + 1);
     for (std::int32_t i = 0; i <= top; ++i) {

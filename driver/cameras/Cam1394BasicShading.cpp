@@ -244,7 +244,7 @@ int32_t Cam1394BasicShading::AcquireBlackReference(puxProgressProc procedure, in
 {
     const int32_t type = camera_.GetType();
     LumxShadingParameters record = ReferenceRecord(sources_.blackTicks(ms));
-    record.DefectData = static_cast<int32_t*>(const_cast<void*>(sources_.defectData()));
+    record.DefectData = static_cast<LumxDefectBuffer*>(const_cast<void*>(sources_.defectData()));
     AdjustSignals(false);
     const bool made = black_.empty();
     if (const int32_t result = MakeReference(black_, kBlackKind); result != 0) {
@@ -281,7 +281,7 @@ int32_t Cam1394BasicShading::AcquireWhiteReference(uint32_t ticks, puxProgressPr
     record.Acquisition.AltFrame = type == 5 ? 1 : 0;
     record.Acquisition.SoftwareGain = 1;
     const void* defects = sources_.defectData();
-    record.DefectData = holdsValues(defects) ? static_cast<int32_t*>(const_cast<void*>(defects)) : nullptr;
+    record.DefectData = holdsValues(defects) ? static_cast<LumxDefectBuffer*>(const_cast<void*>(defects)) : nullptr;
     AdjustSignals(true);
     const bool made = white_.empty();
     if (const int32_t result = MakeReference(white_, kWhiteKind); result != 0) {

@@ -1,7 +1,9 @@
-// Reference blocks come back from clients' reference files: the shading computation checks every
-// block it reads and writes no further than its tables. Input: 16 bytes of arguments (mode
-// choice, binning kind, four factors, flags, shading kind, target value, two block lengths), then
-// a black block, a second black block and a white block.
+// Reference blocks come back from clients' reference files: the shading computation and the
+// white reference from a raw image check every block they read, and write no further than their
+// tables and blocks. Input: 16 bytes of arguments (mode choice, binning kind, four factors,
+// flags, shading kind, target value, two block lengths), then a black block, a second black
+// block and a white block.
+#include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/CBildverarbeitung.h"
 
 #include <algorithm>
@@ -92,12 +94,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < 4; ++i) {
         record.rawfactors[i] = 0.5 + 0.25 * static_cast<double>((data[6] >> (4 + i)) & 1);
     }
-    const std::int32_t result = Context().ComputeShadingData(mode, kind, xFactor, yFactor, xCount, yCount, bayer, even,
-                                                             black1.Data(), black2.Data(), white.Data(), target, &record);
+    const std::int32_t result = LUMX_ComputeShadingDataEx4(mode, kind, xFactor, yFactor, xCount, yCount, bayer, even,
+                                                           black1.Data(), black2.Data(), white.Data(), target, &record);
     // The white block is the caller's: whatever the computation changes in it, it restores.
     const bool recorded = result == 0 ? record.ExposureTicks == target : record.ExposureTicks == 0;
     if (white.words != whiteBefore || !recorded) {
         __builtin_trap();
     }
+
+    // A white block from a raw image of the first block's size (at most 64 × 64) against it.
+    const std::int32_t width = black1.bytes >= 24 ? std::clamp<std::int32_t>(black1.words[4], 1, 64) : 4;
+    const std::int32_t height = black1.bytes >= 24 ? std::clamp<std::int32_t>(black1.words[5], 1, 64) : 4;
+    std::vector<std::uint16_t> plane(static_cast<std::size_t>(width) * height, static_cast<std::uint16_t>(target & 0xFFF));
+    LUMX_IMAGE image{};
+    image.Plane = plane.data();
+    image.Channels = 1;
+    image.Width = static_cast<std::uint32_t>(width);
+    image.Height = static_cast<std::uint32_t>(height);
+    image.BitsPerSample = 12;
+    image.Ticks = static_cast<std::uint32_t>(target);
+    const std::size_t whiteBytes = static_cast<std::size_t>(vyk::lumbrix::ComputeFrameBufferSize(width, height, 2));
+    std::vector<std::uint32_t> flat(whiteBytes / 4 + 1, 0);
+    flat[0] = static_cast<std::uint32_t>(whiteBytes);
+    LUMX_WhiteShading2FromRawImage(&image, black1.Data(), flat.data());
     return 0;
 }

@@ -149,11 +149,13 @@ TEST(CKamera, LastShotWakesTheWaiterWithoutProgress)
     ProbeCamera camera;
     const auto object = reinterpret_cast<intptr_t>(&camera);
     camera.SetProgressCallback(recordProgress, 0);
+    LUMX_IMAGE shot{};
     camera.BeginShots(3);
-    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_END, nullptr, object);
-    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_ABORTED, nullptr, object);  // ignored
-    CKamera::ShotThunk(LUMX_FRAME_STATUS_BLOCK20, nullptr, object);
-    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_END, nullptr, object);
+    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_END, &shot, object);
+    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_ERROR, &shot, object);    // ignored
+    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_END, nullptr, object);  // not yet in its buffer
+    CKamera::ShotThunk(LUMX_FRAME_STATUS_BLOCK20, &shot, object);
+    CKamera::ShotThunk(LUMX_FRAME_STATUS_TRANSFER_END, &shot, object);
     EXPECT_EQ(camera.ShotsDone(), 3);
     ASSERT_EQ(g_progress.size(), 2u);
     EXPECT_EQ(g_progress[0], (std::array<std::int32_t, 3>{0, 2, 3}));
@@ -233,10 +235,33 @@ TEST(CKamera, ReferenceFrameWakesTheWaiter)
     const auto object = reinterpret_cast<intptr_t>(&camera);
     camera.ArmReferenceWait();
     auto waiter = std::async(std::launch::async, [&] { return camera.WaitReferenceFrame(); });
-    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_TRANSFER_ABORTED, nullptr, object);  // wakes nobody
-    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_TRANSFER_END, nullptr, object);
+    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_TRANSFER_END, nullptr, object);  // the driver's: not written yet
+    LUMX_IMAGE frame{};
+    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_TRANSFER_END, &frame, object);
     ASSERT_EQ(waiter.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(waiter.get(), 0);
+}
+
+// A transfer the driver ended wakes the waiter as a failed frame, and nothing is left queued for
+// the next wait.
+TEST(CKamera, AnAbortedTransferWakesTheReferenceWaiter)
+{
+    CKamera camera;
+    camera.Attach(1, 2);
+    const auto object = reinterpret_cast<intptr_t>(&camera);
+    camera.ArmReferenceWait();
+    auto waiter = std::async(std::launch::async, [&] { return camera.WaitReferenceFrame(); });
+    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_TRANSFER_ABORTED, nullptr, object);
+    ASSERT_EQ(waiter.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), 1);
+    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_TRANSFER_ERROR, nullptr, object);  // late: the state is still armed
+
+    camera.ArmReferenceWait();
+    auto next = std::async(std::launch::async, [&] { return camera.WaitReferenceFrame(); });
+    LUMX_IMAGE frame{};
+    CKamera::ReferenceThunk(LUMX_FRAME_STATUS_BLOCK20, &frame, object);
+    ASSERT_EQ(next.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(next.get(), 0) << "woken by its own frame";
 }
 
 TEST(CKamera, ReleaseOnItsOwnFrameWorkerDoesNotWaitForIt)

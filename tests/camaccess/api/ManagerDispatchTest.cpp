@@ -104,10 +104,10 @@ TEST_F(ManagerDispatch, ExportFrameWithAConnectedCamera)
     LumxImageInfo info{};
     EXPECT_EQ(LUMX_GetCameraImageInfo(0x140001, 0x44C00, nullptr, &proc, &info), LUMX_RES_ILLEGAL_PARAMETER);
     EXPECT_EQ(LUMX_AcquireWhiteShading(0x140001, 0x44C00, nullptr, nullptr, nullptr), LUMX_RES_ILLEGAL_PARAMETER);
-    // With its records the frame reaches the camera: no live acquisition runs; the shading
-    // body is not there yet.
+    // With its records the frame reaches the camera: no live acquisition runs; a white
+    // reference without its blocks is refused there.
     EXPECT_EQ(LUMX_SetOnlineParameter(0x140001, 0x44C00, &acq, &proc), 16);
-    EXPECT_EQ(LUMX_AcquireWhiteShading(0x140001, 0x44C00, &shading, nullptr, nullptr), LUMX_RES_FAILED);
+    EXPECT_EQ(LUMX_AcquireWhiteShading(0x140001, 0x44C00, &shading, nullptr, nullptr), LUMX_RES_ILLEGAL_PARAMETER);
     EXPECT_EQ(LUMX_Dispatch(0x140001, 0x44C00, 99, nullptr), 2) << "the camera's command handler";
 
     // Without a driver library the disconnect answers the missing library's result.
