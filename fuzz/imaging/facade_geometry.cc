@@ -54,11 +54,12 @@ ZaleqInterpolationsInterface1& Facade()
     return *facade;
 }
 
-// One demosaicing entry of the facade with a code of the 000 line, a fuzzed maximum and the
-// sieve-moire switch.
+// One demosaicing entry of the facade with a code of the 000 line, its call variants or the
+// checkerboard line, a fuzzed maximum and the sieve-moire switch.
 void RunLine000(FuzzReader& in, CBereich_Offset* region, Plane& mosaic, Plane& red, Plane& green, Plane& blue)
 {
-    constexpr int kLineCodes[] = {2015, 2018, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041, 2042, 2043, 2044};
+    constexpr int kLineCodes[] = {2015, 2018, 2019, 2020, 2021, 2027, 2032, 2034, 2035, 2036, 2037,
+                                  2038, 2041, 2042, 2043, 2044, 2202, 2203, 2204, 2205};
     ZaleqInterpolationsInterface1& facade = Facade();
     int maximum[1] = {in.Range(1, 65535)};
     facade.SetParameter(2001, maximum, nullptr);

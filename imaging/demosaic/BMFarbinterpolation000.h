@@ -1,42 +1,15 @@
 #pragma once
-// Root of the 000 demosaicing line: the working area of a run (the region aligned to whole
-// Bayer cells of its offset and clipped to the mosaic), passes that each shrink it by their
-// border, the walk over 2 × 2 cells, the half-sample mirroring that fills what no pass reached,
-// progress counted against a divisor per pass with an abort raised as int 3, and the
-// description.
-//
-// The walk's row pointers point at the first sample of a plane row, so the end pointer is at
-// most one past the plane; cell pointers add the working column and are not moved past a row's
-// last cell.
+// Root of the 000 demosaicing line: the shared cell walk of BMFarbinterpolationKern behind the
+// line's virtual operations, progress reported through a plain or a context callback with an
+// abort raised as int 3, and the description.
 #include <cstdint>
 
 #include "gravimund_export.h"
 #include "imaging/base/AblaufUeberwachung.h"
-#include "imaging/base/CBereich.h"
-#include "imaging/base/CI2Matrix.h"
-#include "imaging/base/CTimeTable.h"
-#include "imaging/base/GeometryRecords.h"
+#include "imaging/demosaic/BMFarbinterpolationKern.h"
 
-class GRAVIMUND_API BMFarbinterpolation000 {
+class GRAVIMUND_API BMFarbinterpolation000 : public BMFarbinterpolationKern {
 public:
-    static constexpr int kMaxPasses = 20;
-    // Code of the int exception a non-zero progress callback raises.
-    static constexpr int kAbortCode = 3;
-
-    // A plane's pointers at the current cell: top-left, top-right, bottom-left, bottom-right.
-    struct CellPointers {
-        uint16_t* row = nullptr;
-        uint16_t* tl = nullptr;
-        uint16_t* tr = nullptr;
-        uint16_t* bl = nullptr;
-        uint16_t* br = nullptr;
-    };
-
-    BMFarbinterpolation000();
-    // The object owns its time table; a member-wise copy would free it twice.
-    BMFarbinterpolation000(const BMFarbinterpolation000&) = delete;
-    BMFarbinterpolation000& operator=(const BMFarbinterpolation000&) = delete;
-
     virtual ~BMFarbinterpolation000();
     // 0, or the non-zero code of ParameterInitUndCheck (after ParameterExit).
     virtual int Interpolate(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
@@ -76,81 +49,12 @@ public:
     // Packs the description lines into text. Returns 0.
     virtual int GetBeschreibung(int size, int& length, char* text);
 
-    CBereich_Offset* region = nullptr;
-    CI2Matrix* mosaic = nullptr;
-    CI2Matrix* red = nullptr;
-    CI2Matrix* green = nullptr;
-    CI2Matrix* blue = nullptr;
-    uint8_t workBufferFlag = 0;
-    CI2Matrix workRed;
-    CI2Matrix workGreen;
-    CI2Matrix workBlue;
-    // First row, first column, rows, columns.
-    CGBereich regionRect;
-    int passCount = 0;
-    int pass = 0;
-    int border[kMaxPasses] = {};
-
-    int pixelRemainder = 0;
-    int startRemainder = 0;
-    int divisor[kMaxPasses] = {};
-    int currentDivisor = 0;
-    int messagesSent = 0;
-    int totalMessages = 0;
-    int sendStep = 1;
-
-    uint16_t* mosaicRow = nullptr;
-    uint16_t* mosaicEnd = nullptr;
-    uint16_t* mosaicCell = nullptr;
-    uint16_t* mosaicRowEnd = nullptr;
-    CI2Matrix* target[3] = {};
-    CellPointers targetCell[3];
-
-    int mosaicRows = 0;
-    int mosaicCols = 0;
-    int mosaicRows2 = 0;
-    int mosaicCols2 = 0;
-    int workFirstRow = 0;
-    int workFirstCol = 0;
-    int workRows = 0;
-    int workCols = 0;
-    int targetRows = 0;
-    int targetCols = 0;
-    int targetRows2 = 0;
-    int targetCols2 = 0;
-    int targetRow = 0;
-    int targetCol = 0;
-    int validRows = 0;
-    int validCols = 0;
-    int minimum = 1;
-    int maximum = 0x3FFF;
-    CTimeTable* timeTable;
-
     intptr_t callbackContext = 0;
     int callbackMode = 0;
     AblaufUeberwachung::CountMsg countMsg = nullptr;
     AblaufUeberwachung::CountMsgmC countMsgmC = nullptr;
 
 protected:
-    // Width of the ring that the final mirroring recomputes, beyond the pass borders; variants
-    // whose last cells stay unfinished widen it.
-    int finalRing = 1;
-
-    // Cell pointers of a plane group at the start of a row, moved by a cell, moved by a row.
-    static void StartRow(CellPointers& cell, int col, int stride)
-    {
-        cell.tl = cell.row + col;
-        cell.tr = cell.tl + 1;
-        cell.bl = cell.tl + stride;
-        cell.br = cell.bl + 1;
-    }
-    static void NextCell(CellPointers& cell)
-    {
-        cell.tl += 2;
-        cell.tr += 2;
-        cell.bl += 2;
-        cell.br += 2;
-    }
     // Stores the run's inputs and derives its geometry: 0, or the code of ParameterInitUndCheck
     // after ParameterExit.
     int BeginRun(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
@@ -160,28 +64,12 @@ protected:
     // The cells of one pass, after its InitPointerBereich: per row the row start, per cell the
     // steps and the move to the next cell, then (variants that report progress) the progress
     // and the move to the next row.
-    template <class RowStart, class Steps, class NextCell, class NextRow>
-    void WalkCells(RowStart rowStart, Steps steps, NextCell nextCell, bool progress, NextRow nextRow)
+    template <class RowStart, class Steps, class NextCellOf, class NextRow>
+    void WalkCells(RowStart rowStart, Steps steps, NextCellOf nextCell, bool progress, NextRow nextRow)
     {
-        while (mosaicRow < mosaicEnd) {
-            rowStart();
-            while (mosaicCell < mosaicRowEnd) {
-                steps();
-                // Past the row's last cell the bottom-right pointers would leave the plane.
-                if (mosaicRowEnd - mosaicCell <= 2)
-                    break;
-                nextCell();
-            }
+        BMFarbinterpolationKern::WalkCells(rowStart, steps, nextCell, [this, progress] {
             if (progress)
                 UpdatePixelCounter();
-            nextRow();
-        }
+        }, nextRow);
     }
-    // Pointers of a plane's walk at the target offset.
-    void PlaceRow(CellPointers& cell, CI2Matrix* plane) const;
-
-private:
-    // The working area of the stored region and mosaic, in 64 bits; false for a missing input.
-    bool DeriveWorkingArea(int64_t& firstRow, int64_t& firstCol, int64_t& rows, int64_t& cols) const;
-    bool PlanesServeTheRegion() const;
 };

@@ -48,7 +48,7 @@ int BMFarbinterpolation017::GetMaxRand()
 
 int BMFarbinterpolation017::BayermaskenInterpolation()
 {
-    InterpolateCell([](int difference, int g1, int g2) { return (difference >> 2) + ((g1 + g2) >> 1); },
+    InterpolateCell([](int difference, int pair) { return (difference >> 2) + (pair >> 1); },
                     [this](int v) { return Limit(v); }, false);
     return 1;
 }

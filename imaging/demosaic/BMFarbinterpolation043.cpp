@@ -10,6 +10,6 @@ BMFarbinterpolation043::BMFarbinterpolation043()
 
 int BMFarbinterpolation043::BayermaskenInterpolation()
 {
-    InterpolateCell([](int, int g1, int g2) { return (g1 + g2) >> 1; }, [this](int v) { return Table(v); }, true);
+    InterpolateCell([](int, int pair) { return pair >> 1; }, [this](int v) { return Table(v); }, true);
     return 1;
 }

@@ -31,7 +31,9 @@
 #include "imaging/defects/RGBBlemishKorrektur.h"
 #include "imaging/demosaic/BMBinning.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
+#include "imaging/demosaic/BMFarbinterpolation017_ZBS.h"
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
+#include "imaging/demosaic/BMFarbinterpolationG000.h"
 #include "imaging/demosaic/FarbGlaettung.h"
 #include "imaging/demosaic/HFFarbinterpolation001.h"
 #include "imaging/demosaic/HFFarbinterpolation007.h"
@@ -263,12 +265,13 @@ public:
     RGBBlemishDSKorrektur000 rgbDSKorrektur000;
     RGBBlemishDSKorrektur003 rgbDSKorrektur003;
 
-    // Demosaicing: the current objects of the 000 and D lines and the numbers of the current
-    // objects of the 000, D and G lines (-1 none); the border mode of the tiled interpolation.
+    // Demosaicing: the current objects of the 000, D and G lines and their numbers (-1 none);
+    // the border mode of the tiled interpolation.
     std::unique_ptr<BMFarbinterpolation000> object000;
     int number000 = -1;
     std::unique_ptr<BMFarbinterpolationD000> objectD;
     int numberD = -1;
+    std::unique_ptr<BMFarbinterpolationG000> objectG;
     int numberG = -1;
     int borderMode = 1;
 
@@ -414,6 +417,10 @@ private:
     // Wires a newly made object of its line, and hands on the sets changed since.
     void WireNew(BMFarbinterpolation000& object);
     void WireNew(BMFarbinterpolationD000& object);
+    void WireNew(BMFarbinterpolationG000& object);
+    // The D and G lines report to the facade's monitor.
+    template <class Object>
+    void WireMonitored(Object& object);
     template <class Object>
     void HandOnChangedSets(Object& object);
     // One border tile of the colour planes (three) or of the green plane (one).
@@ -421,6 +428,16 @@ private:
     // One algorithm code over one region of the caller's planes; raises what the object raises.
     int RunInterpolation(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
                          CI2Matrix* blue);
+    // A Bayer-mask variant of the second root built for this call with the maximum grey value:
+    // f's result. Ints raised by f pass.
+    int OnCallVariant(int code, const std::function<int(BMFarbinterpolation017_ZBS&)>& f);
+    // The current G object over the whole mosaic, or over a copy of the region in work plane 3
+    // when the red plane is not of the mosaic's size.
+    int RunLineG(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
+                 CI2Matrix* blue);
+    // As OnLineObject, for the G line too (the queries of border widths, counts and tables).
+    template <class F>
+    int OnQueriedObject(int code, F&& f);
     // The green plane of BMFarbinterpolationD018 over one region.
     int RunGreenD018(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green);
     // A step entry "name : rows columns a c".
@@ -512,6 +529,16 @@ private:
     // current parameters and maximum.
     RGBDynamikanpassungIfc& DynamicAdaptation(int code);
 };
+
+template <class F>
+int ZaleqInterpolationsInterface1::OnQueriedObject(int code, F&& f)
+{
+    if (!gravimund::IsLineG(code))
+        return OnLineObject(code, f);
+    if (const int made = CreateLineObject(code); made != 0)
+        return made;
+    return f(*objectG);
+}
 
 template <class F>
 int ZaleqInterpolationsInterface1::OnLineObject(int code, F&& f)

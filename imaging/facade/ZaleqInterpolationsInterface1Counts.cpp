@@ -2,6 +2,7 @@
 #include <new>
 
 #include "imaging/base/RandBereiche000.h"
+#include "imaging/facade/ZaleqGuard.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "imaging/facade/ZaleqResults.h"
 
@@ -50,7 +51,7 @@ CTimeTable* ZaleqInterpolationsInterface1::GetTimeTable(int code)
     }
     if (IsLine000(code, false) || IsLineD(code) || IsLineG(code)) {
         CTimeTable* table = nullptr;
-        OnLineObject(code, [&](auto& object) {
+        OnQueriedObject(code, [&](auto& object) {
             table = object.timeTable;
             return 0;
         });
@@ -85,12 +86,14 @@ int ZaleqInterpolationsInterface1::GetMaxRand(int code)
     if (HighFrameBase* object = HighFrameObject(code))
         return object->GetMaxRand();
     int width = kDefaultBorder;
-    if (IsLine(code)) {
-        OnLineObject(code, [&](auto& object) {
-            width = object.GetMaxRand();
-            return 0;
-        });
-    }
+    const auto query = [&](auto& object) {
+        width = object.GetMaxRand();
+        return 0;
+    };
+    if (IsCallVariant(code))
+        Guarded([&] { return OnCallVariant(code, query); });
+    else if (IsLine(code))
+        OnQueriedObject(code, query);
     return width;
 }
 
@@ -105,10 +108,11 @@ int ZaleqInterpolationsInterface1::GetInterpolationBeschreibung(int code, int li
         return 0;
     if (HighFrameBase* object = HighFrameObject(code))
         return object->GetBeschreibung(line, *count, text);
-    if (!IsLine(code))
+    // The call variants have no description.
+    if (!IsLine(code) || IsCallVariant(code))
         return 0;
     int result = 0;
-    OnLineObject(code, [&](auto& object) {
+    OnQueriedObject(code, [&](auto& object) {
         result = object.GetBeschreibung(line, *count, text);
         return 0;
     });
@@ -122,12 +126,14 @@ int ZaleqInterpolationsInterface1::GetMaxSendCount(int code, CBereich_Offset* re
     if (RGBMoireFilter006* filter = CountedFilter(code))
         return filter->GetMaxSendCount(region, image);
     int total = 0;
-    if (IsLine(code)) {
-        OnLineObject(code, [&](auto& object) {
-            total = object.GetMaxSendCount(region, image);
-            return 0;
-        });
-    }
+    const auto query = [&](auto& object) {
+        total = object.GetMaxSendCount(region, image);
+        return 0;
+    };
+    if (IsCallVariant(code))
+        Guarded([&] { return OnCallVariant(code, query); });
+    else if (IsLine(code))
+        OnQueriedObject(code, query);
     return total;
 }
 

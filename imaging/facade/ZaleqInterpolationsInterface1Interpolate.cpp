@@ -22,8 +22,10 @@ bool IsRawSieveCode(int code)
 int ZaleqInterpolationsInterface1::RunInterpolation(int code, CBereich_Offset* region, CI2Matrix* mosaic,
                                                     CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
-    if (IsCallVariant(code) || IsLineG(code))
-        return kNotServed;
+    if (IsCallVariant(code))
+        return OnCallVariant(code, [&](auto& object) { return object.Interpolate(region, mosaic, red, green, blue); });
+    if (IsLineG(code))
+        return RunLineG(code, region, mosaic, red, green, blue);
     if (!IsLine000(code, false) && !IsLineD(code))
         code = kCodeBayerMask;
     return OnLineObject(code, [&](auto& object) { return object.Interpolate(region, mosaic, red, green, blue); });

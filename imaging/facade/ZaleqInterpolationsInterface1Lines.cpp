@@ -41,17 +41,15 @@ int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationD(int number)
     return MakeCurrent(objectD, numberD, gravimund::LineDRows(), number);
 }
 
-// The checkerboard line has no variant yet: every number leaves the line empty.
-int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationG(int)
+int ZaleqInterpolationsInterface1::CreateBMFarbinterpolationG(int number)
 {
-    numberG = -1;
-    return kNotServed;
+    return MakeCurrent(objectG, numberG, gravimund::LineGRows(), number);
 }
 
 int ZaleqInterpolationsInterface1::CreateLineObject(int code)
 {
     using namespace gravimund;
-    if (IsLine000(code, true))
+    if (IsLine000(code, false))
         return CreateBMFarbinterpolation(code - kLine000Base);
     if (IsLineD(code))
         return CreateBMFarbinterpolationD(code - kLineDBase);
@@ -76,11 +74,22 @@ void ZaleqInterpolationsInterface1::WireNew(BMFarbinterpolation000& object)
     object.SetParameter(satz2000.ints, satz2000.doubles);
 }
 
-void ZaleqInterpolationsInterface1::WireNew(BMFarbinterpolationD000& object)
+template <class Object>
+void ZaleqInterpolationsInterface1::WireMonitored(Object& object)
 {
     object.SetAblaufUeberwachung(&monitor);
     object.maximum = satz1999.ints[0];
     object.SetParameter(satz2000.ints, satz2000.doubles);
+}
+
+void ZaleqInterpolationsInterface1::WireNew(BMFarbinterpolationD000& object)
+{
+    WireMonitored(object);
+}
+
+void ZaleqInterpolationsInterface1::WireNew(BMFarbinterpolationG000& object)
+{
+    WireMonitored(object);
 }
 
 template <class Object>

@@ -7,6 +7,7 @@
 
 class BMFarbinterpolation000;
 class BMFarbinterpolationD000;
+class BMFarbinterpolationG000;
 
 namespace gravimund {
 
@@ -24,6 +25,7 @@ std::unique_ptr<Base> MakeVariant()
 
 std::span<const ZaleqLineRow<BMFarbinterpolation000>> Line000Rows();
 std::span<const ZaleqLineRow<BMFarbinterpolationD000>> LineDRows();
+std::span<const ZaleqLineRow<BMFarbinterpolationG000>> LineGRows();
 
 // The object of that number; null when the table has no row for it. Allocation failures pass
 // as std::bad_alloc.

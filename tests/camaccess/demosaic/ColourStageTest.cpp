@@ -507,14 +507,8 @@ TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
 {
     for (const std::int32_t code : {7, 8, 44, 45}) {
         StageContext context;
-        int answer = 0;
         const std::int32_t algorithm = code == 7 ? 2018 : (code == 8 ? 2133 : (code == 44 ? 2019 : 2020));
         ZaleqInterpolationsInterface& facade = *context.stage->Facade(0);
-        MosaicImage probe(16, 16, 1, 1);
-        if (FacadeInterpolation(facade, probe, algorithm, 1, 0, 0, 16, 16, &answer), answer != 0) {
-            // Not served by the facade yet: it writes nothing, in tiles or whole.
-            continue;
-        }
         const std::int32_t lines = std::max(32, 2 * facade.GetMaxRand(algorithm));
         for (const std::uint8_t threads : {2, 3}) {
             EXPECT_EQ(ExpectTiledEqualsWhole(code, 0x101, 128, lines * 3 * threads + 7, threads), lines);

@@ -41,8 +41,7 @@ TEST_F(CountsTest, TimeTablesByCode)
         {4007, facade.moireFilter006.GetZeitTabelle()}, {4008, facade.moireFilter007.GetZeitTabelle()},
         {8004, facade.sigmaMoireFilter003.GetZeitTabelle()}, {8005, facade.sigmaMoireFilter004.GetZeitTabelle()},
         {7002, nullptr},                                {7003, nullptr},
-        // A line code whose object cannot be made yields none.
-        {2203, nullptr},                                {4005, facade.defaultTable.get()},
+        {4005, facade.defaultTable.get()},
         {6009, facade.defaultTable.get()},              {255, facade.defaultTable.get()},
         {2019, facade.defaultTable.get()},
     };
@@ -55,6 +54,9 @@ TEST_F(CountsTest, TimeTablesByCode)
     CTimeTable* colourTone = facade.GetTimeTable(2114);
     ASSERT_NE(facade.objectD, nullptr);
     EXPECT_EQ(colourTone, facade.objectD->timeTable);
+    CTimeTable* checkerboard = facade.GetTimeTable(2203);
+    ASSERT_NE(facade.objectG, nullptr);
+    EXPECT_EQ(checkerboard, facade.objectG->timeTable);
 }
 
 TEST_F(CountsTest, TheSecondAndThirdTableKnowOnlyTheFilterCodes)
@@ -83,14 +85,16 @@ TEST_F(CountsTest, AddTimeTableAppendsTheTableOfTheProgressReportingMoireFilter)
 
 TEST_F(CountsTest, BorderWidthsAreTheDefaultForCodesWithoutAnObject)
 {
-    for (const int code : {6009, 4007, 2020, 2204, 3005, -1})
+    for (const int code : {6009, 4007, 3005, -1})
         EXPECT_EQ(facade.GetMaxRand(code), 60) << code;
 }
 
 TEST_F(CountsTest, BorderWidthsOfServedCodesAreTheirObjectsOwn)
 {
     for (const auto& [code, width] : std::vector<std::pair<int, int>>{{2015, 12}, {2018, 6}, {2027, 18}, {2032, 16}, {2034, 18}, {2035, 18}, {2036, 18},
-                                                                          {2037, 40}, {2038, 40}, {2041, 40}, {2042, 6}, {2044, 6}})
+                                                                          {2037, 40}, {2038, 40}, {2041, 40}, {2042, 6}, {2044, 6},
+                                                                          {2019, 6}, {2020, 6}, {2021, 6}, {2202, 4}, {2203, 6},
+                                                                          {2204, 6}, {2205, 6}})
         EXPECT_EQ(facade.GetMaxRand(code), width) << code;
     const int colourTone = facade.GetMaxRand(2114);
     ASSERT_NE(facade.objectD, nullptr);

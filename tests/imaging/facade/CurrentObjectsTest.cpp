@@ -49,8 +49,12 @@ TEST_F(CurrentObjectsTest, ANumberOutsideTheLineLeavesItEmpty)
     EXPECT_EQ(facade.CreateBMFarbinterpolationD(33), gravimund::kNotServed);
     EXPECT_EQ(facade.objectD, nullptr);
     EXPECT_EQ(facade.numberD, -1);
-    for (const int number : {1, 2, 3, 4})
-        EXPECT_EQ(facade.CreateBMFarbinterpolationG(number), gravimund::kNotServed) << "G line, issue to come";
+    ASSERT_EQ(facade.CreateBMFarbinterpolationG(2), 0);
+    for (const int number : {0, 5}) {
+        EXPECT_EQ(facade.CreateBMFarbinterpolationG(number), gravimund::kNotServed) << number;
+        EXPECT_EQ(facade.objectG, nullptr);
+        EXPECT_EQ(facade.numberG, -1);
+    }
 }
 
 TEST_F(CurrentObjectsTest, AnUnknownCodeOfThePlainRunRunsTheBayerMaskObject)
@@ -63,15 +67,37 @@ TEST_F(CurrentObjectsTest, AnUnknownCodeOfThePlainRunRunsTheBayerMaskObject)
     EXPECT_EQ(facade.number000, 17);
 }
 
-TEST_F(CurrentObjectsTest, TheCallVariantsAndTheCheckerboardLineAreNotServedAndLeaveThe000ObjectAlone)
+// The call variants are built on the stack for the one call, their queries too.
+TEST_F(CurrentObjectsTest, TheCallVariantsLeaveThe000ObjectAlone)
 {
-    Frame frame = RampFrame(32, 32);
     ASSERT_EQ(facade.CreateBMFarbinterpolation(41), 0);
     const BMFarbinterpolation000* current = facade.object000.get();
-    for (const int code : {2019, 2020, 2021, 2202, 2205}) {
-        EXPECT_EQ(Einfach(code, frame), gravimund::kNotServed) << code;
+    // 204 × 204 samples: one pass over 200 × 200 at 10000 pixels a unit, plus 1.
+    CI2Matrix plane;
+    plane.Init(204, 204, nullptr);
+    CBereich_Offset whole = demosaic_test::Region(0, 0, 203, 203, 0);
+    for (const int code : {2019, 2020, 2021}) {
+        Frame frame = RampFrame(32, 32);
+        EXPECT_EQ(Einfach(code, frame), 0) << code;
+        EXPECT_EQ(facade.GetMaxRand(code), 6) << code;
+        EXPECT_EQ(facade.GetMaxSendCount(code, &whole, &plane), 5) << code;
+        int count = 5;
+        char text[80] = "unchanged";
+        EXPECT_EQ(facade.GetInterpolationBeschreibung(code, 80, &count, text), 0) << code;
+        EXPECT_EQ(count, 0) << "no description";
         EXPECT_EQ(facade.object000.get(), current) << code;
+        EXPECT_EQ(facade.number000, 41) << code;
     }
+}
+
+TEST_F(CurrentObjectsTest, ANewGObjectReportsThroughTheFacadesMonitor)
+{
+    int maximum[1] = {1023};
+    facade.SetParameter(2001, maximum, nullptr);
+    ASSERT_EQ(facade.CreateBMFarbinterpolationG(4), 0);
+    EXPECT_EQ(facade.objectG->monitor, &facade.monitor);
+    EXPECT_EQ(facade.objectG->maximum, 1023);
+    EXPECT_EQ(facade.numberG, 4);
 }
 
 TEST_F(CurrentObjectsTest, ANew000ObjectTakesTheMonitorsCallbacksIntervalMaximumAndSet2000)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -379,14 +378,10 @@ TEST(ServedOperations, PreviewSamplingWithNothingToDoAnswersSeven)
     }
 }
 
-// The line codes whose variants are still owed: the one-call and the checkerboard variants (the
-// G line's objects too). Every other line code is served by both interpolation forms.
-const std::set<int> kOwedLineCodes = {2019, 2020, 2021, 2202, 2203, 2204, 2205};
-
-TEST(ServedOperations, LineCodesAnswerSevenOnlyWhileTheirVariantIsOwed)
+TEST(ServedOperations, EveryLineCodeIsServedByBothInterpolationForms)
 {
     for (int code = 2001; code <= 2210; ++code) {
-        if (!gravimund::IsLine(code) || kOwedLineCodes.count(code) == 1)
+        if (!gravimund::IsLine(code))
             continue;
         Frame x;
         EXPECT_NE(x.f.Interpolate(code, &x.region, x.M(), x.OR(), x.OG(), x.OB()), kNotServed) << code;

@@ -1,0 +1,52 @@
+#include "imaging/demosaic/BMFarbinterpolationG002.h"
+
+#include "imaging/base/BayerFarbhilfen.h"
+
+namespace {
+
+constexpr int kSendCount = 5;
+constexpr int kBorder = 6;
+
+} // namespace
+
+int BMFarbinterpolationG002::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    if (!BeginRun(mosaic, {red, green, blue}))
+        return 1;
+    MonitorPerStep();
+    const int p = GreenPhase(a);
+    InterpolateGruen(p, mosaic, green);
+    StepDone("InterpolateGruen...");
+    InterpolateGruen(p, mosaic, red);
+    SchaerfungGruen(red, green);
+    StepDone("SchaerfungGruen...");
+    ColourSteps(a, mosaic, red, green, blue);
+    return 0;
+}
+
+int BMFarbinterpolationG002::GetMaxSendCount(CBereich_Offset*, CI2Matrix*)
+{
+    return kSendCount;
+}
+
+int BMFarbinterpolationG002::GetMaxRand()
+{
+    return kBorder;
+}
+
+// The title names the plain form, as its lines do apart from the sharpening.
+int BMFarbinterpolationG002::GetBeschreibung(int size, int& length, char* text)
+{
+    return Describe(size, length, text,
+                    {"Basisklasse der Farbinterpolation [BMFarbinterpolationG001]",
+                     "Gruen                           : Schachbrettfilter000",
+                     "Gruen                           : GaussSchaerfung00",
+                     "Farbe - Gruen in der Farbzeile  : Wert oder Zeilenmittelung ",
+                     "Farbe - Gruen in der Gruenzeile : einfache Mittelung ",
+                     "Farbe                           : Farbdifferenz + Gruen"});
+}
+
+int BMFarbinterpolationG002::SchaerfungGruen(CI2Matrix* smoothed, CI2Matrix* green)
+{
+    return GaussSchaerfung(smoothed, green, maximum);
+}

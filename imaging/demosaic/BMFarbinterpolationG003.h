@@ -1,0 +1,38 @@
+#pragma once
+// The checkerboard line on the checkerboard filters: green from SchachbrettFilter003, the
+// colour differences (offset by the maximum) interpolated over the plane by
+// SchachbrettFilter004, each shrunk toward zero by the local green error before it is added
+// back to green. Two work planes of the mosaic's size per run; one monitor step.
+#include "imaging/demosaic/BMFarbinterpolationG002.h"
+
+class GRAVIMUND_API BMFarbinterpolationG003 : public BMFarbinterpolationG002 {
+public:
+    // As the line's Interpolate; a work plane that cannot be allocated raises the int 2, with
+    // nothing left allocated.
+    int Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    int GetBeschreibung(int size, int& length, char* text) override;
+
+    // Per sample, with m the maximum and c the colour plane's difference (offset by m): c
+    // shrunk toward m by the error plane's value, colour = green + c − m in [0, m]; green
+    // limited to m. Returns 1.
+    virtual int RotBlauRekonstruktion(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CI2Matrix* error, int m);
+
+protected:
+    // The run's two work planes, freed however the run ends.
+    struct WorkPlanes {
+        CI2Matrix d;
+        CI2Matrix e;
+        ~WorkPlanes()
+        {
+            d.Clear();
+            e.Clear();
+        }
+    };
+    // The common start of the filter forms: the planes checked, "Start", the work planes
+    // ("Create"), the green by SchachbrettFilter003 (its monitor step). False when the planes
+    // cannot serve a run.
+    bool BeginFilterRun(int p, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue,
+                        WorkPlanes& work);
+    // SchachbrettFilter004 of the differences into red (offset a) and blue (3 − a).
+    void SpreadDifferences(int a, CI2Matrix* differences, CI2Matrix* red, CI2Matrix* blue);
+};
