@@ -20,10 +20,10 @@
 namespace vyk::lumbrix {
 namespace {
 
-using testing::CallsOf;
 using testing::HeaderFrame;
 using testing::Id;
 using testing::MakeId;
+using testing::OnceStarted;
 using testing::Processing;
 
 constexpr std::uint32_t kWidth = 64;
@@ -150,12 +150,7 @@ TEST_F(PiezoStep, PassResultsMapToTheStepsResults)
 TEST_F(PiezoStep, AnAbortDuringTheShotWaitStopsTheScan)
 {
     ASSERT_EQ(AmbrSim_SetFramesPerRequest(id.lo, id.hi, 1), 0);  // the shots never come
-    auto aborter = std::async(std::launch::async, [&] {
-        while (CallsOf(AMBR_FN_START_ACQUISITION).empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return LUMX_AbortAcquisition(id.lo, id.hi);
-    });
+    auto aborter = OnceStarted([this] { return LUMX_AbortAcquisition(id.lo, id.hi); });
     EXPECT_EQ(run(4), 43);
     EXPECT_EQ(aborter.get(), 0);
     EXPECT_FALSE(g_pass.called);

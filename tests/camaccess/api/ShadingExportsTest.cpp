@@ -24,8 +24,10 @@ namespace vyk::lumbrix {
 namespace {
 
 using testing::CallsOf;
+using testing::HeaderFrame;
 using testing::Id;
 using testing::MakeId;
+using testing::OnceStarted;
 
 constexpr auto kPatience = std::chrono::seconds(60);
 constexpr std::uint32_t kStamp = 0x5A5A1234;
@@ -42,28 +44,6 @@ struct Block {
     std::uint32_t Word(std::size_t i) const { return BlockWord(bytes.data(), i); }
     std::vector<std::uint8_t> bytes;
 };
-
-// A frame of the camera's sensor with a 20-word header (12 bits, the exposure above): each
-// sample is `level(x, y)`.
-std::vector<std::uint8_t> sensorFrame(std::uint32_t width, std::uint32_t height,
-                                      const std::function<std::uint16_t(std::uint32_t, std::uint32_t)>& level)
-{
-    std::vector<std::uint16_t> words(20 + std::size_t(width) * height, 0);
-    words[0] = 0xFFFF;
-    words[1] = 17;
-    words[2] = 20;
-    words[16] = 1;
-    words[17] = 2;
-    words[18] = 3;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            words[20 + std::size_t(y) * width + x] = level(x, y);
-        }
-    }
-    std::vector<std::uint8_t> bytes(words.size() * 2);
-    std::memcpy(bytes.data(), words.data(), bytes.size());
-    return bytes;
-}
 
 // Serves one frame per reference acquisition, frame k of the sequence from contents[k]: each
 // content is put in place before the acquisition that reads it starts, and that acquisition's
@@ -137,7 +117,7 @@ protected:
     {
         std::vector<std::vector<std::uint8_t>> frames;
         for (std::uint16_t v : values) {
-            frames.push_back(sensorFrame(kWidth, kHeight, [v](std::uint32_t, std::uint32_t) { return v; }));
+            frames.push_back(HeaderFrame(kWidth, kHeight, [v](std::uint32_t, std::uint32_t) { return v; }));
         }
         return frames;
     }
@@ -282,7 +262,7 @@ TEST_F(ShadingExports, WhiteReferenceChecks)
     }
     // Phase 0 saturated, the other phases below 10 %: too dark wins.
     {
-        const FrameScript script(id, {sensorFrame(kWidth, kHeight, [](std::uint32_t x, std::uint32_t y) {
+        const FrameScript script(id, {HeaderFrame(kWidth, kHeight, [](std::uint32_t x, std::uint32_t y) {
                                           return static_cast<std::uint16_t>((x & 1) == 0 && (y & 1) == 0 ? 4095 : 300);
                                       })});
         Block white(whiteSize());
@@ -322,12 +302,7 @@ TEST_F(ShadingExports, AStoredBlackBlockIsCheckedBeforeUse)
 TEST_F(ShadingExports, AnAbortFromAnotherThreadEndsTheWaitWith29)
 {
     ASSERT_EQ(AmbrSim_SetFramesPerRequest(id.lo, id.hi, 1), 0);  // the frame never comes
-    auto aborter = std::async(std::launch::async, [&] {
-        while (CallsOf(AMBR_FN_START_ACQUISITION).empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return LUMX_AbortAcquisition(id.lo, id.hi);
-    });
+    auto aborter = OnceStarted([this] { return LUMX_AbortAcquisition(id.lo, id.hi); });
     Block black(blackSize());
     EXPECT_EQ(LUMX_AcquireBlackShading(id.lo, id.hi, &parameters, black.Data()), 29);
     EXPECT_EQ(aborter.get(), 0);
@@ -347,12 +322,7 @@ TEST_F(ShadingExports, ATransferTheDriverAbortedAnswers25)
 TEST_F(ShadingExports, ClosingTheCameraEndsTheWaitWith29)
 {
     ASSERT_EQ(AmbrSim_SetFramesPerRequest(id.lo, id.hi, 1), 0);
-    auto closer = std::async(std::launch::async, [&] {
-        while (CallsOf(AMBR_FN_START_ACQUISITION).empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return LUMX_CloseCamera(id.lo, id.hi);
-    });
+    auto closer = OnceStarted([this] { return LUMX_CloseCamera(id.lo, id.hi); });
     Block black(blackSize());
     EXPECT_EQ(LUMX_AcquireBlackShading(id.lo, id.hi, &parameters, black.Data()), 29);
     closer.get();

@@ -5,8 +5,11 @@
 #include "camaccess/api/Lumbrix.h"
 #include "platform/ambrel/AmbrelControl.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <initializer_list>
 #include <vector>
 
@@ -44,8 +47,9 @@ inline LumxProcessingParameters Processing(std::initializer_list<int32_t> steps,
 }
 
 // A frame of the given size with a type-17 header (20 words) of 12 bits, exposure 0x030201
-// and frame number 0x105, then samples 700 + i.
-inline std::vector<uint8_t> HeaderFrame(uint32_t width, uint32_t height)
+// and frame number 0x105, then the samples level(x, y).
+template <class Level>
+std::vector<uint8_t> HeaderFrame(uint32_t width, uint32_t height, Level&& level)
 {
     std::vector<uint16_t> words(20 + std::size_t(width) * height, 0);
     words[0] = 0xFFFF;
@@ -56,12 +60,20 @@ inline std::vector<uint8_t> HeaderFrame(uint32_t width, uint32_t height)
     words[16] = 1;
     words[17] = 2;
     words[18] = 3;
-    for (std::size_t i = 20; i < words.size(); ++i) {
-        words[i] = static_cast<uint16_t>(700 + (i - 20) % 1000);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            words[20 + std::size_t(y) * width + x] = static_cast<uint16_t>(level(x, y));
+        }
     }
     std::vector<uint8_t> bytes(words.size() * 2);
     std::memcpy(bytes.data(), words.data(), bytes.size());
     return bytes;
+}
+
+// The samples 700 + i.
+inline std::vector<uint8_t> HeaderFrame(uint32_t width, uint32_t height)
+{
+    return HeaderFrame(width, height, [width](uint32_t x, uint32_t y) { return 700 + (y * width + x) % 1000; });
 }
 
 // The recorded calls of one simulator function, oldest first.
@@ -75,6 +87,19 @@ inline std::vector<AmbrSimCall> CallsOf(int32_t function)
         }
     }
     return calls;
+}
+
+// Runs `action` on a thread of its own once the simulator has seen an acquisition start, while
+// the test's thread is blocked in the call that started it.
+template <class Action>
+auto OnceStarted(Action action)
+{
+    return std::async(std::launch::async, [action] {
+        while (CallsOf(AMBR_FN_START_ACQUISITION).empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return action();
+    });
 }
 
 }  // namespace vyk::lumbrix::testing
