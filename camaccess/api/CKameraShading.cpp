@@ -94,10 +94,10 @@ CKamera::BlockingCall::BlockingCall(CKamera& camera) : m_camera(camera)
 
 CKamera::BlockingCall::~BlockingCall()
 {
-    {
-        std::lock_guard lock(m_camera.m_blockingMutex);
-        --m_camera.m_nBlockingCalls;
-    }
+    // Under the lock: the destructor waiting for this call may destroy the condition as soon
+    // as it sees the count drop.
+    std::lock_guard lock(m_camera.m_blockingMutex);
+    --m_camera.m_nBlockingCalls;
     m_camera.m_blockingChanged.notify_all();
 }
 
