@@ -26,11 +26,10 @@ struct Table {
     intptr_t last = 0;
 };
 
-// Never destroyed: a library thread may still answer while the process exits.
 Table& table()
 {
-    static Table* const instance = new Table;
-    return *instance;
+    static Table instance;
+    return instance;
 }
 
 }  // namespace
