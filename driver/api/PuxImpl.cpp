@@ -1,5 +1,6 @@
 #include "driver/api/PuxImpl.h"
 #include "driver/api/SharedTraceMemory.h"
+#include "driver/api/timing.h"
 
 #include "driver/api/CameraCatalogue.h"
 #include "driver/api/CameraServices.h"
@@ -196,6 +197,7 @@ void PuxImpl::OnLumxEvent(int32_t event, intptr_t user, int32_t, int32_t, uint32
 int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
 {
     InitCatalogueTables();
+    SetImageWaitFloor(ImageWaitFloorFromEnvironment());
     if (LoadCameraAccessLibrary(nullptr, kDriverModuleName, 0) == 0) {
         return puxErrMissing;
     }
@@ -214,6 +216,7 @@ int32_t PuxImpl::Init(puxClientCallback pCB, intptr_t userValue)
 int32_t PuxImpl::Init2(puxClientCallback pCB, intptr_t userValue, uint32_t options, uint32_t* pSuccess)
 {
     InitCatalogueTables();
+    SetImageWaitFloor(ImageWaitFloorFromEnvironment());
     if (pSuccess) {
         *pSuccess = 0;
     }

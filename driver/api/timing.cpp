@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace vyk::driver {
 
@@ -576,11 +580,32 @@ TtClass ClassifyForTt(CameraGuid guid)
 
 // ---- Waiting for an image ------------------------------------------------------------------
 
+namespace {
+
+std::atomic<uint32_t> imageWaitFloor{0};
+constexpr uint32_t kLongestWaitFloor = 600000;
+
+}  // namespace
+
 uint32_t ImageWaitTimeout(const puxImgInfo& imgInfo, uint32_t a, uint32_t b)
 {
     const uint32_t d = imgInfo.PlaneBytes * imgInfo.DimY * imgInfo.DimX;
     const uint32_t c = imgInfo.Channels == uint32_t(PUX_CHANNELS_DIB) ? 3 : imgInfo.Channels;
-    return a * b + d / 8192 + d * c / 500;
+    return std::max(a * b + d / 8192 + d * c / 500, imageWaitFloor.load());
+}
+
+void SetImageWaitFloor(uint32_t ms) { imageWaitFloor.store(ms); }
+
+uint32_t ImageWaitFloorFromEnvironment()
+{
+    const char* text = std::getenv("VYK_PUX_IMAGE_WAIT_FLOOR_MS");
+    if (!text) {
+        return 0;
+    }
+    const char* end = text + std::strlen(text);
+    uint32_t ms = 0;
+    const auto [stop, error] = std::from_chars(text, end, ms);
+    return error == std::errc{} && stop == end && ms <= kLongestWaitFloor ? ms : 0;
 }
 
 }  // namespace vyk::driver

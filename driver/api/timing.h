@@ -143,7 +143,13 @@ TtClass ClassifyForTt(CameraGuid guid);
 // ---- Waiting for an image ------------------------------------------------------------------
 
 // Milliseconds to wait for an image of the description: a × b for the exposure plus terms
-// for the image's size.
+// for the image's size, and never less than the wait floor.
 uint32_t ImageWaitTimeout(const puxImgInfo& imgInfo, uint32_t a, uint32_t b);
+// The wait floor: 0 (none) unless set. The formula assumes frames take their real time; test
+// runs under a slow instrumentation set a floor (VYK_PUX_IMAGE_WAIT_FLOOR_MS, read when the
+// driver starts). A met wait still ends at once.
+void SetImageWaitFloor(uint32_t ms);
+// The floor VYK_PUX_IMAGE_WAIT_FLOOR_MS names: its decimal milliseconds up to ten minutes, else 0.
+uint32_t ImageWaitFloorFromEnvironment();
 
 }  // namespace vyk::driver

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -335,7 +336,7 @@ TEST_F(FireWireAcquisition, ALiveErrorRestartsOnceAndASecondErrorBeforeAFrameIsN
     puxAcquisParams r = live();
     ASSERT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
     // The restart waits 20 ms; its own error then follows the rules of a single frame.
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (starts() < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }
@@ -804,12 +805,27 @@ TEST_F(FireWireSceneFrames, TheContinuousControlBringsTheLiveImageToItsTarget)
     EXPECT_EQ(EXPORTED(driver_, puxAcquire)(lo_, hi_, &r, nullptr, 0), 0);
 }
 
+// The search waits for each image as long as the image's size needs on a real camera; under
+// ThreadSanitizer on a loaded machine a simulated frame can take longer, so these searches
+// wait at least a minute (a frame that comes still ends the wait at once).
+class FireWireSceneSearch : public FireWireSceneFrames {
+protected:
+    void SetUp() override
+    {
+        setenv("VYK_PUX_IMAGE_WAIT_FLOOR_MS", "60000", 1);
+        FireWireSceneFrames::SetUp();
+    }
+    void TearDown() override
+    {
+        FireWireSceneFrames::TearDown();
+        unsetenv("VYK_PUX_IMAGE_WAIT_FLOOR_MS");
+    }
+};
+
 // The search grabs pairs of frames and finds the exposure at which the region's brightest
 // hundredth reaches full scale; the client hears it once, with the progress on the way.
-TEST_F(FireWireSceneFrames, TheSearchFindsTheExposureThatTakesTheBrightestPartToFullScale)
+TEST_F(FireWireSceneSearch, TheSearchFindsTheExposureThatTakesTheBrightestPartToFullScale)
 {
-    // The search waits for each image by the image's size: a window of 640 x 480 gives it
-    // seconds, far longer than a frame of it takes on its way.
     record_.rcsensorBounds[2] = 640;
     record_.rcsensorBounds[3] = 480;
     struct Found {
@@ -846,6 +862,42 @@ TEST_F(FireWireSceneFrames, TheSearchFindsTheExposureThatTakesTheBrightestPartTo
     const Seen taken = next(1);
     EXPECT_EQ(taken.ticks, found.ticks.load());
     EXPECT_GE(taken.brightest, 0.9);
+}
+
+// The driver's image-based balance over the simulated scene: it grabs on its message worker,
+// has the camera access library estimate the balance of the grabbed image and reports the
+// estimate to its client.
+TEST_F(FireWireSceneSearch, TheImageBasedBalanceReportsTheLibrarysEstimate)
+{
+    struct Answers {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::pair<int32_t, std::array<double, 3>>> calls;
+        static int32_t PUX_STDCALL report(uint32_t, uint32_t, double* values, uint32_t, int32_t result, void* context)
+        {
+            auto* self = static_cast<Answers*>(context);
+            {
+                std::lock_guard lock(self->mutex);
+                self->calls.push_back({result, {values[0], values[1], values[2]}});
+            }
+            self->changed.notify_all();
+            return 0;
+        }
+    } answers;
+    ASSERT_GT(EXPORTED(driver_, puxSetExposureTime)(lo_, hi_, 20000), 0);
+    ASSERT_EQ(EXPORTED(driver_, puxStartAWB)(lo_, hi_, 10, &Answers::report, &answers), 0);
+    // The run ends with an estimate (0) or with the search given up (31).
+    std::unique_lock lock(answers.mutex);
+    ASSERT_TRUE(answers.changed.wait_for(lock, 300s, [&] {
+        return std::any_of(answers.calls.begin(), answers.calls.end(),
+                           [](const auto& c) { return c.first == 0 || c.first == 31; });
+    })) << answers.calls.size() << " answers, the last " << (answers.calls.empty() ? -1 : answers.calls.back().first);
+    const auto& [result, values] = answers.calls.back();
+    EXPECT_EQ(result, 0);
+    for (const double factor : values) {
+        EXPECT_GT(factor, 0.5);
+        EXPECT_LT(factor, 2.0);
+    }
 }
 
 TEST_F(FireWireSceneFrames, SearchRefusalsAndAGrabThatTimesOut)

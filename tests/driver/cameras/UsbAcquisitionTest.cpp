@@ -292,8 +292,12 @@ TEST_F(UsbAcquisition, LiveSkipsFramesWithoutHeaderAndEndsOnAnAbortError)
         ASSERT_NE(completions_.At(i).record, nullptr);
         EXPECT_EQ(completions_.At(i).copy.dimX, 32) << "the internal record takes the header's size";
     }
-    Fault("TorFEX_GetImage", Calls("TorFEX_GetImage") + 1, TORFEX_ERR_ABORTED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int32_t aborted = Calls("TorFEX_GetImage") + 1;
+    Fault("TorFEX_GetImage", aborted, TORFEX_ERR_ABORTED);
+    // The loop has ended once the refused request was made and both slots are back.
+    ASSERT_TRUE(WaitUntil([&] {
+        return Calls("TorFEX_GetImage") >= aborted && Sim<decltype(&::torfexsim_LentCount)>("torfexsim_LentCount")() == 0;
+    }));
     const size_t ended = completions_.Count();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(completions_.Count(), ended) << "error 1035 ends the loop";

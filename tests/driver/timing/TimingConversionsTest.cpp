@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 
 namespace vyk::driver {
@@ -290,6 +292,30 @@ TEST(TimingWait, ImageWaitTimeout)
     // d = 10^6: 10^6 / 8192 = 122; a DIB counts three channels: 3 * 10^6 / 500 = 6000
     EXPECT_EQ(ImageWaitTimeout({1000, 1000, 8, 1, uint32_t(PUX_CHANNELS_DIB)}, 0, 0), 6122u);
     EXPECT_EQ(ImageWaitTimeout({1000, 1000, 8, 1, 1}, 0, 0), 2122u);
+
+    // A floor lengthens only the waits below it.
+    SetImageWaitFloor(3000);
+    EXPECT_EQ(ImageWaitTimeout({1000, 1000, 8, 1, 1}, 0, 0), 3000u);
+    EXPECT_EQ(ImageWaitTimeout({1000, 1000, 8, 1, uint32_t(PUX_CHANNELS_DIB)}, 0, 0), 6122u);
+    SetImageWaitFloor(0);
+}
+
+TEST(TimingWait, TheWaitFloorFromTheEnvironment)
+{
+    const struct {
+        const char* text;
+        uint32_t floor;
+    } cases[] = {{nullptr, 0}, {"60000", 60000}, {"600000", 600000}, {"600001", 0},
+                 {"", 0},      {"-5", 0},        {"12ms", 0},         {"99999999999", 0}};
+    for (const auto& c : cases) {
+        if (c.text) {
+            setenv("VYK_PUX_IMAGE_WAIT_FLOOR_MS", c.text, 1);
+        } else {
+            unsetenv("VYK_PUX_IMAGE_WAIT_FLOOR_MS");
+        }
+        EXPECT_EQ(ImageWaitFloorFromEnvironment(), c.floor) << (c.text ? c.text : "unset");
+    }
+    unsetenv("VYK_PUX_IMAGE_WAIT_FLOOR_MS");
 }
 
 }  // namespace
