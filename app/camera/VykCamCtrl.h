@@ -159,7 +159,6 @@ public:
     int GetCaptureResMode() const { return captureResMode_; }
     // Virtual, like SetGamma, so that the command processor's tests can script them.
     virtual void SetColorMatrixFlags(unsigned request);
-    double GetDriverFactor(double value);
     double QueryDriverFactor();
     virtual bool SetGamma(double value);
     bool SetColorBalance(const double* factors);

@@ -326,12 +326,6 @@ bool VykCamCtrl::SetColorMode(int mode)
     return true;
 }
 
-double VykCamCtrl::GetDriverFactor(double value)
-{
-    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
-    return wrapper && IsReady() && DriverRoute() ? wrapper->GammaToDriver(value) : 1.0;
-}
-
 double VykCamCtrl::QueryDriverFactor()
 {
     CPuxCtrl* wrapper = CPuxCtrl::GetInstance();

@@ -25,7 +25,6 @@
 #include "platform/debug/DebugOutput.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -291,18 +290,18 @@ bool VykCmdProc::SetGain(double gain, bool temporary)
             gain = maximum;
         }
         const double analog = camera->SetGain(std::min(gain, static_cast<double>(camCtrl_->GetModelValue())));
-        // What the camera does not take goes to the display, raised to the model's gain
-        // exponent: a gain of 1 leaves the display as it is.
+        // What the camera does not take goes to the display as a factor of its own, so that the
+        // picture brightens with the gain and a saturated sample still shows full white.
         if (analog < 0.0001) {
-            SetDisplayParam(4, std::pow(gain, camCtrl_->GetDriverFactor(gain)), true);
+            SetDisplayParam(4, gain, true);
             gainMode_ = 2;
         } else {
             const double remainder = std::max(gain / analog, 1.0);
-            SetDisplayParam(4, std::pow(remainder, camCtrl_->GetDriverFactor(remainder)), true);
+            SetDisplayParam(4, remainder, true);
             gainMode_ = remainder > 1.0001 ? 3 : 1;
         }
     } else {
-        SetDisplayParam(4, camCtrl_ ? std::pow(gain, camCtrl_->GetDriverFactor(gain)) : gain, true);
+        SetDisplayParam(4, gain, true);
         gainMode_ = 2;
     }
     gain_ = gain;

@@ -12,6 +12,7 @@
 #include "platform/torfex/TorfexControl.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -121,6 +122,31 @@ void RenderLiveFrame(VykCmdProc& cmdProc, std::uint64_t number, VykImg& out)
                 bgr[2 - c] = static_cast<std::uint8_t>(samples[std::size_t(c) * plane + at] >> 4);
         }
 }
+
+class GainOnCamera : public AutoExposureRoadTest, public ::testing::WithParamInterface<bool> {};
+
+// The camera's largest gain on a saturated scene: what the camera itself does not take goes to the
+// display as a factor above 1, so saturated samples still show as full white (255), as the
+// auto exposure's clipped share counts them. A gain part raised to a falling exponent once left
+// the FireWire camera's white at 190.
+TEST_P(GainOnCamera, TheGainTheCameraDoesNotTakeStillShowsSaturationAsFullWhite)
+{
+    UseCamera(GetParam());
+    cmdProc->SetContinuousAutoExposure(false, true);
+    cmdProc->SetExposure(8 * kGoodExposureMs, false);
+    ASSERT_TRUE(cmdProc->SetGain(cmdProc->GetCamCtrl()->GetModelRows()));
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    ASSERT_TRUE(WaitFrames(3)) << logText();
+    const VykImg* shown = live->imageView.lastShown;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetDibBits(), nullptr);
+    const std::uint8_t* bits = shown->GetDibBits();
+    EXPECT_EQ(*std::max_element(bits, bits + shown->GetDibBitsSize()), 255);
+    EXPECT_TRUE(prompts.empty()) << prompts.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, GainOnCamera, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Usb" : "FireWire"; });
 
 class ContinuousOnCamera : public AutoExposureRoadTest, public ::testing::WithParamInterface<bool> {};
 
