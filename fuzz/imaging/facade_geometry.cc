@@ -54,25 +54,31 @@ ZaleqInterpolationsInterface1& Facade()
     return *facade;
 }
 
-// One demosaicing entry of the facade with a code of the 000 line, its call variants or the
-// checkerboard line, a fuzzed maximum and the sieve-moire switch.
+// One demosaicing entry of the facade with a code of the 000 line, its call variants, the
+// checkerboard line or the region-mapped object, a fuzzed maximum and the sieve-moire switch.
 void RunLine000(FuzzReader& in, CBereich_Offset* region, Plane& mosaic, Plane& red, Plane& green, Plane& blue)
 {
     constexpr int kLineCodes[] = {2015, 2018, 2019, 2020, 2021, 2027, 2032, 2034, 2035, 2036, 2037,
-                                  2038, 2041, 2042, 2043, 2044, 2202, 2203, 2204, 2205};
+                                  2038, 2041, 2042, 2043, 2044, 2202, 2203, 2204, 2205, 1015};
     ZaleqInterpolationsInterface1& facade = Facade();
     int maximum[1] = {in.Range(1, 65535)};
     facade.SetParameter(2001, maximum, nullptr);
     int switches[2] = {in.Byte() % 2, in.Byte() % 2};
     facade.SetParameter(1001, switches, nullptr);
     const int code = kLineCodes[in.Byte() % std::size(kLineCodes)];
+    region->flag = static_cast<std::uint8_t>(in.Byte() % 2);
     switch (in.Byte() % 3) {
     case 0: facade.InterpolateEinfach(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix); break;
     case 1: facade.Interpolate(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix); break;
-    default:
-        facade.InterpolateRoh(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix, nullptr, nullptr,
-                              nullptr);
+    default: {
+        // The region-mapped object's work planes, now and then of another size.
+        const int extra = in.Byte() % 4 == 0 ? 1 : 0;
+        Plane a(red.matrix.rows + extra, red.matrix.cols, 0), b(red.matrix.rows, red.matrix.cols, 0);
+        CBereichsAbbildung mapping;
+        facade.InterpolateRoh(code, region, &mosaic.matrix, &red.matrix, &green.matrix, &blue.matrix, &a.matrix,
+                              &b.matrix, &mapping);
         break;
+    }
     }
 }
 

@@ -111,21 +111,4 @@ protected:
     }
     // Pass 5: red and blue by colour correlation against the finished green.
     void ColourPass();
-    // The colour ratio e of the curvature estimate at a with the neighbours g1, g2 (one step) and
-    // c1, c2 (two steps), from sums of Sum divided in Real; fallback is e for a zero denominator.
-    template <class Sum, class Real>
-    static Real CurvatureRatio(Sum a, Sum g1, Sum g2, Sum c1, Sum c2, bool steep, Real fallback)
-    {
-        const Sum d = g1 + g2;
-        Sum numerator = 0, denominator = 0;
-        if (steep) {
-            denominator = c1 * c1 + 6 * a * a + c2 * c2 + 2 * a * (c1 + c2);
-            numerator = 4 * a * d + 2 * g1 * c1 + 2 * g2 * c2;
-        } else {
-            denominator = 2 * (g1 * (a + c1) + a * d + g2 * (a + c2));
-            numerator = 4 * (g1 * g1 + g2 * g2) + d * d;
-        }
-        return denominator != 0 ? static_cast<Real>(numerator) / static_cast<Real>(denominator) : fallback;
-    }
-
 };

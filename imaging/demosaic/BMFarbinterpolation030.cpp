@@ -1,5 +1,7 @@
 #include "imaging/demosaic/BMFarbinterpolation030.h"
 
+#include "imaging/demosaic/CurvatureSteps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +31,7 @@ float BMFarbinterpolation030::SingleRatio(const uint16_t* p, int s) const
 {
     const int a = p[0], g1 = p[-s], g2 = p[s], c1 = p[-2 * s], c2 = p[2 * s];
     const float fa = static_cast<float>(a);
-    return CurvatureRatio<float, float>(fa, g1, g2, c1, c2, std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1),
+    return gravimund::demosaic::curvature::CurvatureRatio<float, float>(fa, g1, g2, c1, c2, std::max(Abs(a - c1), Abs(a - c2)) < Abs(g2 - g1),
                                         a > 0 ? static_cast<float>(g1 + g2) / (2 * fa) : 1.0f);
 }
 

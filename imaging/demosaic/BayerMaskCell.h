@@ -5,7 +5,6 @@
 // shifts.
 #include <cstdint>
 
-#include "imaging/demosaic/BMFarbinterpolationKern.h"
 
 namespace gravimund::demosaic {
 
@@ -18,7 +17,8 @@ struct BayerCell {
     int n, n2, w, w2;
 };
 
-inline BayerCell CellOf(const BMFarbinterpolationKern& walk)
+template <class Walk>
+BayerCell CellOf(const Walk& walk)
 {
     return {walk.mosaicCell,  walk.targetCell[0].tl, walk.targetCell[1].tl, walk.targetCell[2].tl,
             walk.mosaicCols,  walk.mosaicCols2,      walk.targetCols,       walk.targetCols2};
@@ -41,11 +41,14 @@ inline bool AlongRow(int h, int v)
     return (h < 0 ? -h : h) < (v < 0 ? -v : v);
 }
 
-// greens(neighbourhood) gives the cell's greens, limit() limits every interpolated colour.
-template <class Greens, class LimitTo>
+// greens(neighbourhood) gives the cell's greens, limit() limits every interpolated colour. The
+// means of signed differences shift, or divide toward zero with TowardZero.
+template <bool TowardZero = false, class Greens, class LimitTo>
 void InterpolateBayerCell(const BayerCell& cell, Greens greens, LimitTo limit)
 {
     const auto [m, rp, gp, bp, n, n2, w, w2] = cell;
+    const auto half = [](int x) { return TowardZero ? x / 2 : x >> 1; };
+    const auto quarter = [](int x) { return TowardZero ? x / 4 : x >> 2; };
     const int br = n + 1, wbr = w + 1;
     const auto store = [&](uint16_t& sample, int value) { sample = static_cast<uint16_t>(limit(value)); };
 
@@ -66,15 +69,15 @@ void InterpolateBayerCell(const BayerCell& cell, Greens greens, LimitTo limit)
 
     const int dL = m[-2] - gp[-2];
     const int dU = m[-n2] - gp[-w2];
-    store(rp[-1], m[-1] + ((dL + r - diffR) >> 1));
-    store(rp[-w], m[-n] + ((dU + r - diffR) >> 1));
-    store(rp[-w - 1], gp[-w - 1] + ((m[-n2 - 2] + dU + dL + r - gp[-w2 - 2] - diffR) >> 2));
+    store(rp[-1], m[-1] + half(dL + r - diffR));
+    store(rp[-w], m[-n] + half(dU + r - diffR));
+    store(rp[-w - 1], gp[-w - 1] + quarter(m[-n2 - 2] + dU + dL + r - gp[-w2 - 2] - diffR));
 
     const int dBU = m[br - n2] - gp[wbr - w2];
     const int dBL = m[br - 2] - gp[wbr - 2];
-    store(bp[1], gr + ((dBU + b - diffB) >> 1));
-    store(bp[w], gb + ((dBL + b - diffB) >> 1));
-    store(bp[0], gR + ((m[-n - 1] + dBL + dBU + b - gp[-w - 1] - diffB) >> 2));
+    store(bp[1], gr + half(dBU + b - diffB));
+    store(bp[w], gb + half(dBL + b - diffB));
+    store(bp[0], gR + quarter(m[-n - 1] + dBL + dBU + b - gp[-w - 1] - diffB));
 }
 
 } // namespace gravimund::demosaic

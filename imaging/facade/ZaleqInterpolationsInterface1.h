@@ -31,6 +31,8 @@
 #include "imaging/defects/RGBBlemishKorrektur.h"
 #include "imaging/demosaic/BMBinning.h"
 #include "imaging/demosaic/BMFarbinterpolation000.h"
+#include "imaging/demosaic/BMFarbinterpolation14.h"
+#include "imaging/demosaic/BMFarbinterpolation17.h"
 #include "imaging/demosaic/BMFarbinterpolation017_ZBS.h"
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
 #include "imaging/demosaic/BMFarbinterpolationG000.h"
@@ -265,8 +267,10 @@ public:
     RGBBlemishDSKorrektur000 rgbDSKorrektur000;
     RGBBlemishDSKorrektur003 rgbDSKorrektur003;
 
-    // Demosaicing: the current objects of the 000, D and G lines and their numbers (-1 none);
-    // the border mode of the tiled interpolation.
+    // Demosaicing: the region-mapped objects; the current objects of the 000, D and G lines and
+    // their numbers (-1 none); the border mode of the tiled interpolation.
+    BMFarbinterpolation14 regionMapped14;
+    BMFarbinterpolation17 regionMapped17;
     std::unique_ptr<BMFarbinterpolation000> object000;
     int number000 = -1;
     std::unique_ptr<BMFarbinterpolationD000> objectD;

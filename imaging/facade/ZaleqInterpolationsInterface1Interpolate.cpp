@@ -38,11 +38,13 @@ int ZaleqInterpolationsInterface1::InterpolateEinfach(int code, CBereich_Offset*
 }
 
 int ZaleqInterpolationsInterface1::InterpolateRoh(int code, CBereich_Offset* region, CI2Matrix* mosaic,
-                                                  CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CI2Matrix*,
-                                                  CI2Matrix*, CBereichsAbbildung*)
+                                                  CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CI2Matrix* extra1,
+                                                  CI2Matrix* extra2, CBereichsAbbildung* mapping)
 {
-    if (code == kCodeRegionMapped)
-        return kNotServed;
+    if (code == kCodeRegionMapped) {
+        regionMapped14.maximum = satz1999.ints[0];
+        return regionMapped14.Interpolate(region, mosaic, red, green, blue, extra1, extra2, mapping);
+    }
     const bool lineCode = IsLine000(code, false) || IsLineD(code);
     const int object = lineCode ? code : kCodeCurvature;
     const int result = Guarded([&] {

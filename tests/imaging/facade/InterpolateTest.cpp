@@ -149,10 +149,38 @@ TEST_F(InterpolateTest, TheRawFormRunsTheCurvatureObjectForOtherCodes)
               0);
     ASSERT_EQ(Einfach(2015, curvature), 0);
     EXPECT_EQ(Samples(raw.out), Samples(curvature.out));
-    EXPECT_EQ(facade.InterpolateRoh(1015, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix,
-                                    &raw.out.green.matrix, &raw.out.blue.matrix, nullptr, nullptr, nullptr),
-              gravimund::kNotServed)
-        << "the region-mapped variant is still to come";
+}
+
+// 1015 runs the facade's region-mapped curvature object with the caller's work planes and passes
+// its result on; work planes of another size are refused with nothing written.
+TEST_F(InterpolateTest, TheRawFormOf1015RunsTheRegionMappedCurvatureObject)
+{
+    int maximum[1] = {9000};
+    facade.SetParameter(2001, maximum, nullptr);
+    Frame raw = RampFrame(40, 44, 1);
+    Frame direct = RampFrame(40, 44, 1);
+    demosaic_test::Plane a(40, 44), b(40, 44), directA(40, 44), directB(40, 44);
+    CBereichsAbbildung map, directMap;
+    EXPECT_EQ(facade.InterpolateRoh(1015, &raw.region, &raw.mosaic.matrix, &raw.out.red.matrix, &raw.out.green.matrix,
+                                    &raw.out.blue.matrix, &a.matrix, &b.matrix, &map),
+              1);
+    BMFarbinterpolation14 object;
+    object.maximum = 9000;
+    ASSERT_EQ(object.Interpolate(&direct.region, &direct.mosaic.matrix, &direct.out.red.matrix,
+                                 &direct.out.green.matrix, &direct.out.blue.matrix, &directA.matrix, &directB.matrix,
+                                 &directMap),
+              1);
+    EXPECT_EQ(Samples(raw.out), Samples(direct.out));
+    EXPECT_EQ(std::vector<int>(map.values, map.values + 14), std::vector<int>(directMap.values, directMap.values + 14));
+
+    Frame refused = FlatFrame(40, 44, 3);
+    const std::vector<uint16_t> before = Samples(refused.out);
+    demosaic_test::Plane small(39, 44);
+    EXPECT_EQ(facade.InterpolateRoh(1015, &refused.region, &refused.mosaic.matrix, &refused.out.red.matrix,
+                                    &refused.out.green.matrix, &refused.out.blue.matrix, &small.matrix, &b.matrix,
+                                    nullptr),
+              -1);
+    EXPECT_EQ(Samples(refused.out), before);
 }
 
 TEST_F(InterpolateTest, TheRawFormOf2027IgnoresTheSieveMoireSwitch)
