@@ -5,7 +5,9 @@
 #include "camaccess/api/CKameraManager.h"
 #include "camaccess/api/LibraryClock.h"
 #include "camaccess/api/Lumbrix.h"
+#include "camaccess/api/ShadingBlocks.h"
 #include "camaccess/api/SyntheticCamera.h"
+#include "camaccess/api/SyntheticFrames.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "tests/camaccess/api/SimulatedCameraRecords.h"
 
@@ -214,6 +216,31 @@ TEST_F(SyntheticCameraManager, RealCamerasBesideItKeepTheirDriver)
     EXPECT_EQ(syntheticDriverCalls(), 0u) << "nothing for the synthetic id reached the driver";
     EXPECT_EQ(LUMX_AbortAcquisition(kSynthetic.lo, kSynthetic.hi), 0);
     EXPECT_EQ(LUMX_ConnectLoader(kSynthetic.lo, kSynthetic.hi), 9) << "it has no boot loader";
+}
+
+// Shading references of the synthetic camera come from its dark and its bright test frame.
+TEST_F(SyntheticCameraManager, ReferencesComeFromItsDarkAndBrightFrames)
+{
+    ASSERT_EQ(LUMX_OpenCamera(kSynthetic.lo, kSynthetic.hi, nullptr, 0, nullptr, 0), 0);
+    const CKamera::Geometry& g = camera(kSynthetic).GetGeometry();
+    ASSERT_EQ(g.width, synthetic::kWidth);
+    const std::int32_t bytes = (g.bitsPerSample + 7) / 8;
+    std::vector<std::uint8_t> black(static_cast<std::size_t>(ComputeRawFrameSize(g.width, g.height, bytes)));
+    std::vector<std::uint8_t> white(static_cast<std::size_t>(ComputeFrameBufferSize(g.width, g.height, bytes)));
+    SetBlockWord(black.data(), 0, static_cast<std::uint32_t>(black.size()));
+    SetBlockWord(white.data(), 0, static_cast<std::uint32_t>(white.size()));
+    LumxShadingParameters parameters{};
+    parameters.Acquisition.stdTicks = 10;
+    ASSERT_EQ(LUMX_AcquireBlackShading(kSynthetic.lo, kSynthetic.hi, &parameters, black.data()), 0);
+    const auto sample = [](const std::vector<std::uint8_t>& block, std::size_t header, std::size_t i) {
+        std::uint16_t v = 0;
+        std::memcpy(&v, block.data() + header + 2 * i, 2);
+        return v;
+    };
+    EXPECT_EQ(sample(black, 60, 0), 30u);
+    ASSERT_EQ(LUMX_AcquireWhiteShading(kSynthetic.lo, kSynthetic.hi, &parameters, black.data(), white.data()), 0);
+    EXPECT_EQ(sample(white, 92, 0), 15000u - 30u);
+    EXPECT_EQ(sample(white, 92, synthetic::kDarkColumn), 1u) << "a difference of 0 or below is stored as 1";
 }
 
 }  // namespace
