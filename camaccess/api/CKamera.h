@@ -293,8 +293,9 @@ public:
     // matched to the first, the pass run against the nominal positions of the scan direction
     // and the result record filled. Blocks the caller until the shots are in: 0, 1 for a failed
     // pass, 2, 43 after an abort or a pass that was stopped, 44, or the start's result.
+    // `result` is the client's LumxPiezoResult, of any alignment.
     std::int32_t PiezoCalibrationStep(LumxScanParameters scan, const LumxProcessingParameters& processing,
-                                      LumxPiezoResult& result, LumxProgressCallback progress, intptr_t user);
+                                      void* result, LumxProgressCallback progress, intptr_t user);
     // The pass the piezo step runs, for tests that choose its result; null: the context's own.
     using PiezoPass = std::int32_t (*)(CBildverarbeitung& context, CalibrationShotParams& record);
     static void SetPiezoPass(PiezoPass pass);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace vyk::lumbrix {
@@ -35,6 +36,13 @@ std::int32_t shotsPerSide(std::int32_t shots)
     default:
         return 2;
     }
+}
+
+// The result record is client memory of any alignment: its fields are stored byte-wise.
+template <class T>
+void store(void* record, std::size_t offset, const T& value)
+{
+    std::memcpy(static_cast<std::uint8_t*>(record) + offset, &value, sizeof value);
 }
 
 // A client without a progress procedure still needs the shots counted.
@@ -106,7 +114,7 @@ void CKamera::SetNominalPositions(std::int32_t direction, std::int32_t n)
 }
 
 std::int32_t CKamera::PiezoCalibrationStep(LumxScanParameters scan, const LumxProcessingParameters& processing,
-                                           LumxPiezoResult& result, LumxProgressCallback progress, intptr_t user)
+                                           void* result, LumxProgressCallback progress, intptr_t user)
 {
     const BlockingCall call(*this);
     SetProgressCallback(progress ? progress : &noProgress, user);
@@ -123,7 +131,8 @@ std::int32_t CKamera::PiezoCalibrationStep(LumxScanParameters scan, const LumxPr
     std::copy(std::begin(steps.Steps), std::end(steps.Steps), parameters.LumxStepList);
     std::copy(std::begin(steps.BayerFactors), std::end(steps.BayerFactors), parameters.BayerFactors);
 
-    result.Direction = scan.StartIndex;
+    const std::int32_t direction = scan.StartIndex;
+    store(result, offsetof(LumxPiezoResult, Direction), direction);
     scan.Assemble = 0;
     LumxImageInfo shot{};
     if (const std::int32_t geometry = GetImageInfoScan(scan, parameters, &shot); geometry != 0) {
@@ -177,7 +186,7 @@ std::int32_t CKamera::PiezoCalibrationStep(LumxScanParameters scan, const LumxPr
     for (std::int32_t i = 0; i < shots; ++i) {
         matcher.Apply(m_shotParameters.shots[i]);
     }
-    SetNominalPositions(result.Direction, n);
+    SetNominalPositions(direction, n);
     CalibrationShotParams& record = m_shotParameters;
     record.width = shot.Width;
     record.height = shot.Height;
@@ -194,15 +203,16 @@ std::int32_t CKamera::PiezoCalibrationStep(LumxScanParameters scan, const LumxPr
     if (passed != 0) {
         return passed == 5 ? kStopped : passed == 9 ? kNotMeasured : kPassFailed;
     }
-    result.MaxDeviation[0] = 0.0;
-    result.MaxDeviation[1] = 0.0;
+    double deviation[2] = {0.0, 0.0};
     for (std::int32_t i = 0; i < shots; ++i) {
-        result.FirstMeasured[i] = record.c[i];
-        result.SecondMeasured[i] = record.d[i];
-        result.MaxDeviation[0] = std::max(result.MaxDeviation[0], std::fabs(record.g[i] - record.e[i]));
-        result.MaxDeviation[1] = std::max(result.MaxDeviation[1], std::fabs(record.h[i] - record.f[i]));
+        const auto k = static_cast<std::size_t>(i);
+        store(result, offsetof(LumxPiezoResult, FirstMeasured) + 4 * k, record.c[i]);
+        store(result, offsetof(LumxPiezoResult, SecondMeasured) + 4 * k, record.d[i]);
+        deviation[0] = std::max(deviation[0], std::fabs(record.g[i] - record.e[i]));
+        deviation[1] = std::max(deviation[1], std::fabs(record.h[i] - record.f[i]));
     }
-    std::copy(std::begin(record.channelMeans), std::end(record.channelMeans), result.PassResults);
+    store(result, offsetof(LumxPiezoResult, MaxDeviation), deviation);
+    store(result, offsetof(LumxPiezoResult, PassResults), record.channelMeans);
     return 0;
 }
 

@@ -900,8 +900,7 @@ int32_t LUMX_PiezoCalibrationStep(uint32_t idLo, uint32_t idHi, const LumxScanPa
     if (!camera) {
         return kNoCamera;
     }
-    return camera->PiezoCalibrationStep(std::get<0>(*records), std::get<1>(*records),
-                                        *static_cast<LumxPiezoResult*>(result), progress, user);
+    return camera->PiezoCalibrationStep(std::get<0>(*records), std::get<1>(*records), result, progress, user);
 }
 
 }  // extern "C"

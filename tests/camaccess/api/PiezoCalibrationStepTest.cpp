@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <utility>
@@ -81,7 +82,8 @@ protected:
         ASSERT_EQ(AmbrSim_SetFrameContent(camera.lo, camera.hi, frame.data(), static_cast<uint32_t>(frame.size())), 0);
     }
     // A pass over `shots` shots in the scan direction `direction`.
-    std::int32_t run(std::int32_t shots, std::int32_t direction = 6, const Id* camera = nullptr)
+    std::int32_t run(std::int32_t shots, std::int32_t direction = 6, const Id* camera = nullptr,
+                     void* into = nullptr)
     {
         const Id& on = camera ? *camera : id;
         const std::int32_t perSide = shots == 16 ? 4 : 2;
@@ -93,7 +95,7 @@ protected:
         scan.StartIndex = direction;
         scan.Assemble = 1;
         const LumxProcessingParameters proc = Processing({1}, 0, 0, kWidth, kHeight);
-        return LUMX_PiezoCalibrationStep(on.lo, on.hi, &scan, &proc, &result, nullptr, 0);
+        return LUMX_PiezoCalibrationStep(on.lo, on.hi, &scan, &proc, into ? into : &result, nullptr, 0);
     }
 
     Id id = MakeId(1100, 17);
@@ -128,6 +130,19 @@ TEST_F(PiezoStep, NominalPositionsAndTheResultRecord)
         << "codes 1 to 4 run along the rows first";
     EXPECT_EQ(CKameraManager::Instance().Kamera(id.lo, id.hi)->ShotParameters().ShotCount(), 0)
         << "the shot parameters are given back";
+}
+
+// Clients hand in byte buffers of the record's size (the driver does): any alignment.
+TEST_F(PiezoStep, AResultBufferAtAnOddAddress)
+{
+    alignas(8) std::uint8_t bytes[sizeof(LumxPiezoResult) + 1] = {};
+    ASSERT_EQ(run(4, 7, nullptr, bytes + 1), 0);
+    std::int32_t direction = 0;
+    double deviation = 0;
+    std::memcpy(&direction, bytes + 1 + 16, 4);
+    std::memcpy(&deviation, bytes + 1, 8);
+    EXPECT_EQ(direction, 7);
+    EXPECT_DOUBLE_EQ(deviation, 0.25);
 }
 
 TEST_F(PiezoStep, AMonochromeCameraMovesByHalfSteps)
