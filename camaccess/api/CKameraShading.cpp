@@ -187,7 +187,6 @@ std::int32_t CKamera::TakeReferenceFrame(const LumxShadingParameters& parameters
         return started;
     }
     const std::int32_t state = WaitReferenceFrame();
-    ticks = target.Ticks;
     const std::int32_t status = m_nReferenceStatus.load();
     std::int32_t result = 0;
     if (state == 2) {
@@ -199,6 +198,7 @@ std::int32_t CKamera::TakeReferenceFrame(const LumxShadingParameters& parameters
     // Nothing may write into the client's block, nor read the target record, once the frame
     // is taken.
     EndOwnAcquisition();
+    ticks = target.Ticks;
     const std::size_t sampleBytes =
         std::size_t(sensor.width) * std::size_t(sensor.height) * std::size_t(sensor.BytesPerSample());
     if (markedType(m_nCameraType) && sampleBytes >= 4 * std::size_t(sensor.width) + kShiftedBytes) {
