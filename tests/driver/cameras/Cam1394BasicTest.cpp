@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -440,6 +441,25 @@ TEST_F(FireWireCamera, ABlackReferenceClearsTheStopAndRestartFlags)
     camera->GetShadingIF()->GetBlackRefEx(nullptr, 0, 100);
     EXPECT_FALSE(camera->State().stop.load());
     EXPECT_FALSE(camera->State().restarting.load());
+}
+
+// The shading road through the real camera access library: a dark frame on a 12-bit camera
+// gives a two-exposure black reference, one frame a pass.
+TEST_F(FireWireCamera, ABlackReferenceThroughTheCameraAccessLibrary)
+{
+    const uint32_t low = LowOf(20, 5);
+    Cam1394Basic* camera = openAlone(low);
+    ASSERT_NE(camera, nullptr);
+    std::vector<uint16_t> frame(20 + 2080 * 1542, 40);
+    std::fill_n(frame.begin(), 20, 0);
+    frame[0] = 0xFFFF;
+    frame[1] = 17;
+    frame[2] = 20;
+    ASSERT_EQ(sim<decltype(&::AmbrSim_SetFrameContent)>("AmbrSim_SetFrameContent")(
+                  low, kHigh, frame.data(), static_cast<uint32_t>(frame.size() * 2)),
+              0);
+    EXPECT_EQ(camera->GetShadingIF()->GetBlackRefEx(nullptr, 0, 100), 0);
+    EXPECT_EQ(calls(AMBR_FN_START_ACQUISITION), 2);
 }
 
 TEST_F(FireWireCamera, ModelIndexesOutsideTheFamily)
