@@ -9,7 +9,8 @@
 namespace {
 
 // Sorted by id.
-constexpr std::array<std::pair<int, const char*>, 31> kDefaults{{
+constexpr std::array<std::pair<int, const char*>, 32> kDefaults{{
+    {260, "scanpos.scp"},
     {502, "Camera unknown or not supported."},
     {844, "Not available"},
     {907, "ATTENTION:\n\nThe USB interface driver does not deliver enough power to activate certain features of "

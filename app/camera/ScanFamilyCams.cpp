@@ -10,5 +10,5 @@ void C24pCam::SetColorFactors(double f1, double f2, double f3)
     if (acq_.BinningMode > 0)
         binningFactors_ = {f1, f2, f3};
     else
-        VykFwCam::SetColorFactors(f1, f2, f3);
+        CScanCam::SetColorFactors(f1, f2, f3);
 }

@@ -178,7 +178,7 @@ double VykCam::ScaleTimeUp(double time, const VykResModeInfo& mode)
 
 void VykCam::SetPackSize(int /*mode*/) {}
 void VykCam::SetPixClock(int /*mode*/) {}
-int VykCam::ScanCalib(bool /*shot*/) { return LUMX_RES_MODE_NOT_SUPPORTED; }
+int VykCam::ScanCalib(int /*shotFlag*/) { return LUMX_RES_MODE_NOT_SUPPORTED; }
 
 void VykCam::Disconnect()
 {

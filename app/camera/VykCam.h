@@ -80,7 +80,7 @@ public:
     virtual double ScaleTimeUp(double time, const VykResModeInfo& mode);
     virtual void SetPackSize(int mode);
     virtual void SetPixClock(int mode);
-    virtual int ScanCalib(bool shot);
+    virtual int ScanCalib(int shotFlag);
     virtual bool Connect() = 0;
     virtual void Disconnect();
     virtual bool StartAcquisition(bool flag);

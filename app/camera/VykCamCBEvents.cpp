@@ -4,7 +4,6 @@
 #include "app/camera/VykCamCB.h"
 
 #include "app/camera/VykCamCtrl.h"
-#include "app/dialogs/CDlgScanCalib.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykMsgHub.h"
@@ -19,7 +18,6 @@ namespace {
 // The progress bar's messages: its range (lParam the upper end) and its position (wParam).
 constexpr unsigned kProgressRange = 1025;
 constexpr unsigned kProgressPosition = 1026;
-constexpr unsigned kScanCalibCancelBits = 0x300;
 constexpr int kScanCalibDialog = 5;
 
 }  // namespace
@@ -65,8 +63,7 @@ int32_t VykCamCB::callback_scancalib(int32_t phase, int32_t step, int32_t count,
                   int(count));
     C42Log::GetInstance().Write(text, LOG_DETAIL, 0x1000);
     VykCmdProcIF* cmdProc = GetVykCmdProc();
-    const auto* dialog = dynamic_cast<CDlgScanCalib*>(cmdProc->GetWnd(kScanCalibDialog, false));
-    if (dialog && (dialog->state.flags & kScanCalibCancelBits) != 0) {
+    if (cmdProc->IsScanCalibCancelled()) {
         cmdProc->PostMsg(kScanCalibDialog, WM_SCANCALIB_STEP, 1, 0);
         return 1;
     }

@@ -80,7 +80,7 @@ public:
     // the camera's and the data's versions, a negative mode never updates, a positive one always
     // asks. 0 failed, 1 nothing done, 2 updated.
     int UpdateFirmware(VykCam* camera, int mode) override;
-    int ScanCalib(bool shot) override;
+    int ScanCalib(int shotFlag) override;
     bool IsUserCalibAvailable(int shotBit) override;
     bool InvalidateUserCalibData(int bits) override;
     bool UpdateCalibData(int bits) override;

@@ -55,7 +55,7 @@ public:
     virtual InfoRecord GetCamInfo(int part, std::string* text) = 0;
     virtual double GetExposureTime(bool flag) = 0;
     virtual int UpdateFirmware(VykCam* camera, int mode) = 0;
-    virtual int ScanCalib(bool shot) = 0;
+    virtual int ScanCalib(int shotFlag) = 0;
     virtual bool IsUserCalibAvailable(int shotBit) = 0;
     virtual bool InvalidateUserCalibData(int bits) = 0;
     virtual bool UpdateCalibData(int bits) = 0;

@@ -197,14 +197,14 @@ double VykCamCtrl::GetExposureTime(bool flag)
     return activeCam->GetExposure(flag);
 }
 
-int VykCamCtrl::ScanCalib(bool shot)
+int VykCamCtrl::ScanCalib(int shotFlag)
 {
     lastError_ = 0;
     if (!IsScanCam()) {
         lastError_ = kNotScanner;
         return kNotScanner;
     }
-    return activeCam->ScanCalib(shot);
+    return activeCam->ScanCalib(shotFlag);
 }
 
 ScanPositions* VykCamCtrl::ActiveScanPositions(int level, uint32_t bits, const char* notSupportedText)

@@ -12,12 +12,15 @@
 // the fields the command processor and the main frame read, and records the messages it
 // receives (StandInPage).
 
-// The Tools page holds the scanner-calibration dialog it opened (target 5); of its controls
+// The Tools page holds the scanner-calibration dialog it opened (target 5), its scanner
+// calibration record and its reference state (2 after a cancelled reference); of its controls
 // only "Options..." (2260) is built.
 class CPropertyExtras : public StandInPage {
 public:
     CPropertyExtras();
     CDlgScanCalib* scanCalibDialog = nullptr;
+    ScanCalibRecord calibRecord;
+    int refState = 0;
 
 protected:
     void BuildControls(QWidget* window) override;

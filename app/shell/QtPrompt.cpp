@@ -39,6 +39,8 @@ QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
         return QMessageBox::Yes | QMessageBox::No;
     case PromptButtons::RetryCancel:
         return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     default:
         return QMessageBox::Ok;
     }
@@ -57,6 +59,10 @@ int answerOf(int button)
         return kPromptNo;
     case QMessageBox::Retry:
         return kPromptRetry;
+    case QMessageBox::Abort:
+        return kPromptAbort;
+    case QMessageBox::Ignore:
+        return kPromptIgnore;
     default:
         return kPromptCancel;
     }

@@ -64,6 +64,7 @@ void VykCmdProc::StopWorker()
 VykCmdProc::~VykCmdProc() noexcept
 {
     StopWorker();
+    StopCalibWorkers();
     camCtrl_.reset();
     imgProc_.reset();
     FreeResourceLibraries();
@@ -148,6 +149,7 @@ bool VykCmdProc::CheckInstallation()
 void VykCmdProc::Exit()
 {
     Log("VykCmdProc:                   -- 'Exit()' called... --", LOG_DETAIL);
+    StopCalibWorkers();
     const bool twain = IsTwainMode();
     const bool initialised = initialised_.load();
     if (!twain)

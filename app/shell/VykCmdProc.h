@@ -17,6 +17,7 @@
 #include "app/util/FilePath.h"
 
 #include "Toolkit/Common/TKThread.h"
+#include "app/shell/CmdProcWorker.h"
 
 class QSettings;
 
@@ -166,6 +167,10 @@ public:
     void SetImageWindowMode(int mode);
     AviWriter& GetAviWriter() { return aviWriter_; }
     TimeLapseLog& GetTimeLapseLog() { return timeLapseLog_; }
+
+    // Whether the reference or the scanner-calibration worker still runs.
+    bool IsRefWorkerRunning() const { return refWorker_.IsRunning(); }
+    bool IsScanWorkerRunning() const { return scanWorker_.IsRunning(); }
 
     // Frees the shared and then the language resource library (program end).
     void FreeResourceLibraries();
@@ -342,7 +347,7 @@ public:
     bool IsIntensityCorrectionOn() override;
     double GetIntensityThreshold() override;
     void SetUserCalibChoice(unsigned bits) override;
-    bool UpdateCalibData() override;
+    bool UpdateCalibData(ScanCalibRecord* record) override;
     bool IsTriggerActive() override;
     bool SetTriggerIn(int value) override;
     int GetTriggerIn() override;
@@ -447,7 +452,7 @@ public:
     bool HasFrameProblem() override;
     bool StartScanCalib(unsigned modes) override;
     bool IsScanCalibCancelled() override;
-    void MarkScanCalibStep(unsigned mode, int result) override;
+    void MarkScanCalibStep(int code, unsigned mode, int result) override;
     int GetScanPosDelay() override;
     void SetScanPosDelay(int milliseconds) override;
     void SetLogLevel(int level) override;
@@ -688,6 +693,12 @@ private:
     void RebuildDisplayImage();
     void ApplyStoredOptions();
     void RefreshAfterReset();
+    // The reference and scanner-calibration workers: their bodies, the gain and exposure given
+    // back after a reference, and the stop of both (the calibration's cancel path) at the end.
+    void RunRefWorker();
+    void RunScanWorker();
+    void RestoreRefExposure();
+    void StopCalibWorkers();
 
     // Owned objects.
     std::unique_ptr<VykCamCtrl> camCtrl_;
@@ -839,11 +850,20 @@ private:
     double foldedGain_ = 1.0;
     bool captureOption_ = false;
     bool captureOptionStored_ = false;
-    int scanPosDelay_ = 0;
     int nextImageIndex_ = 0;
     std::string imageFileName_;
     std::string captureFileName_;
     std::string stackFileName_;
+
+    // Reference and scanner-calibration workers; the workers read the kind and modes.
+    CmdProcWorker refWorker_{"refimage"};
+    CmdProcWorker scanWorker_{"scancalib"};
+    std::atomic<int> refKind_{0};
+    std::atomic<unsigned> scanModes_{0};
+    std::atomic<bool> scanCalibStop_{false};
+    double refSavedGain_ = 1.0;
+    double refSavedExposure_ = 0.0;
+    bool refExposureChanged_ = false;
 
     // Recordings: state 0 idle, 1 waiting for the start delay, 2 running.
     std::atomic<int> recordState_{0};

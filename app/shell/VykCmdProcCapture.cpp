@@ -4,6 +4,7 @@
 #include "app/shell/VykCmdProc.h"
 
 #include "app/camera/CPuxCtrl.h"
+#include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImgProc.h"
 #include "app/measure/CPropertyMeasure.h"
@@ -118,9 +119,22 @@ int VykCmdProc::GetCaptureTimeout()
     return static_cast<int>(factor * exposure + 0.5) + 20000;
 }
 
+// The live exposure as the capture mode needs it: the active camera scales it up from the live
+// mode's binning and down into the capture mode's acquisition record.
 double VykCmdProc::GetCaptureExposure()
 {
-    return GetExposure();
+    const double exposure = GetExposure();
+    VykCam* camera = camCtrl_ ? camCtrl_->GetActiveCam() : nullptr;
+    const int captureKey = camera && camera->IsConnected() ? GetCaptureRes() : 0;
+    VykResModeInfo live;
+    VykResModeInfo capture;
+    if (captureKey == 0 || !GetResModeInfo(GetLiveRes(), live) || !GetResModeInfo(captureKey, capture))
+        return exposure;
+    LumxAcquisitionParameters acq{};
+    acq.BinningMode = capture.binningKind;
+    acq.BinningX = capture.binningKind == 1 || capture.binningKind == 2 ? capture.binningX : 1;
+    acq.BinningY = capture.binningKind == 1 ? capture.binningX : capture.binningKind == 2 ? capture.binningY : 1;
+    return camera->ScaleTimeDown(camera->ScaleTimeUp(exposure, live), acq);
 }
 
 double VykCmdProc::GetCaptureExposure(double* reference)

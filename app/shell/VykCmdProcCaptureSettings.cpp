@@ -73,16 +73,6 @@ int VykCmdProc::GetNextImageIndex()
     return nextImageIndex_;
 }
 
-int VykCmdProc::GetScanPosDelay()
-{
-    return scanPosDelay_;
-}
-
-void VykCmdProc::SetScanPosDelay(int milliseconds)
-{
-    scanPosDelay_ = milliseconds;
-}
-
 bool VykCmdProc::IsFocusStackActive()
 {
     return GetFocusStackState() > 0;

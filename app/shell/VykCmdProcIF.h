@@ -22,6 +22,7 @@ class VykImg;
 class VykPreferences;
 class VykStatusBar;
 struct LUMX_IMAGE;
+struct ScanCalibRecord;
 struct VykResModeInfo;
 struct puxImg;
 
@@ -176,6 +177,7 @@ public:
     virtual bool OnRemoveAllCams() = 0;
     virtual std::string GetNextCaptureFileName() = 0;
     virtual bool ResetCamera() = 0;
+    // Starts the reference worker for kind 0 (black) or 1 (white); false when none started.
     virtual bool CaptureRefImage(int kind) = 0;
     virtual int AbortCapture() = 0;
     virtual void AbortRefImage() = 0;
@@ -214,7 +216,8 @@ public:
     virtual bool IsIntensityCorrectionOn() = 0;
     virtual double GetIntensityThreshold() = 0;
     virtual void SetUserCalibChoice(unsigned bits) = 0;
-    virtual bool UpdateCalibData() = 0;
+    // Fills the record (null: only the choices are checked) and loads the chosen user data.
+    virtual bool UpdateCalibData(ScanCalibRecord* record) = 0;
     virtual bool IsTriggerActive() = 0;
     virtual bool SetTriggerIn(int value) = 0;
     virtual int GetTriggerIn() = 0;
@@ -330,7 +333,7 @@ public:
     virtual bool HasFrameProblem() = 0;
     virtual bool StartScanCalib(unsigned modes) = 0;
     virtual bool IsScanCalibCancelled() = 0;
-    virtual void MarkScanCalibStep(unsigned mode, int result) = 0;
+    virtual void MarkScanCalibStep(int code, unsigned mode, int result) = 0;
     virtual int GetScanPosDelay() = 0;
     virtual void SetScanPosDelay(int milliseconds) = 0;
     virtual void SetLogLevel(int level) = 0;

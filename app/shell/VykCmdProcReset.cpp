@@ -72,7 +72,7 @@ void VykCmdProc::ApplyStoredCameraSettings()
     ApplyLiveResPref();
     SetPixClock(3);
     SetPackSize(3);
-    UpdateCalibData();
+    UpdateCalibData(Sheet() ? &Sheet()->toolsPage.calibRecord : nullptr);
     if (camCtrl_ && !camCtrl_->IsUsbCam())
         SetCooling(preferences_.coolingState);
     ApplyStoredWhiteBalances();

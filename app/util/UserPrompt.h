@@ -7,10 +7,19 @@
 // shows a message box on the GUI thread. Until then (and in tests) the text goes to the
 // debugger output and the answer is OK.
 
-enum class PromptButtons : int { Ok = 0, OkCancel = 1, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class PromptButtons : int { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
 enum class PromptIcon : int { None = 0, Error = 0x10, Question = 0x20, Warning = 0x30, Information = 0x40 };
 // Pressed buttons; 0 when nothing was shown.
-enum PromptAnswer : int { kPromptNone = 0, kPromptOk = 1, kPromptCancel = 2, kPromptRetry = 4, kPromptYes = 6, kPromptNo = 7 };
+enum PromptAnswer : int {
+    kPromptNone = 0,
+    kPromptOk = 1,
+    kPromptCancel = 2,
+    kPromptAbort = 3,
+    kPromptRetry = 4,
+    kPromptIgnore = 5,
+    kPromptYes = 6,
+    kPromptNo = 7
+};
 
 struct PromptRequest {
     std::string text;

@@ -216,6 +216,10 @@ public:
         out = row != resModes.end() ? row->second : VykResModeInfo{};
         return row != resModes.end();
     }
+    intptr_t SendMsg(int target, unsigned msg, intptr_t wParam, intptr_t lParam) override
+    {
+        return onSend ? onSend(target, msg, wParam, lParam) : VykCmdProc::SendMsg(target, msg, wParam, lParam);
+    }
 
     bool busy = false;
     bool snapOnly = false;
@@ -224,6 +228,7 @@ public:
     int liveRes = 0;
     int captureRes = 0;
     std::map<int, VykResModeInfo> resModes;
+    std::function<intptr_t(int, unsigned, intptr_t, intptr_t)> onSend;
 };
 
 // The text of the log file "vyk.log" in `folder`.

@@ -543,9 +543,10 @@ TEST_F(CamTest, FixedAnswersOfEveryModel)
         auto camera = Camera(type);
         EXPECT_FALSE(camera->IsScanMode());
         EXPECT_EQ(camera->GetScanShotMode(), -1);
-        EXPECT_EQ(camera->ScanCalib(true), 13);
+        EXPECT_EQ(camera->ScanCalib(3), 13);
         EXPECT_EQ(camera->ReadScanState(nullptr), 3);
-        EXPECT_EQ(camera->GetTriggerCaps(), 1);
+        // The scanner models answer 5 without a trigger mode.
+        EXPECT_EQ(camera->GetTriggerCaps(), type >= 5 && type <= 12 ? 5 : 1) << type;
         EXPECT_FALSE(camera->LoadBlemish());
         EXPECT_FALSE(camera->GetVersion(0, nullptr));
         EXPECT_GT(camera->GetModelTimeLimit(), 0);

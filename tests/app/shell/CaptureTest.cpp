@@ -1,7 +1,7 @@
 // The capture workflow over the real command processor, controller, camera classes and driver
 // wrapper, with the main frame's decisions over scripted windows.
 #include "app/camera/VykCamCB.h"
-#include "app/camera/VykFwCam.h"
+#include "app/camera/CScanCam.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/shell/CaptureFixture.h"
 
@@ -130,7 +130,7 @@ TEST_F(CaptureTest, AStartThatFailsEndsTheCaptureWithoutStoring)
 }
 
 // A scanner camera whose scan mode 0 takes four shots.
-class ScannerCam final : public VykModelCam<VykFwCam, 18, 8, 180000> {
+class ScannerCam final : public VykModelCam<CScanCam, 18, 8, 180000> {
 public:
     using VykModelCam::VykModelCam;
     bool GetScanModeInfo(int mode, int* shots) override

@@ -23,7 +23,7 @@ public:
     bool SetGain(double gain) override { return note("SetGain(" + std::to_string(static_cast<int>(gain)) + ")"); }
     bool SetPixClock(int mode) override { return note("SetPixClock(" + std::to_string(mode) + ")"); }
     bool SetPackSize(int mode) override { return note("SetPackSize(" + std::to_string(mode) + ")"); }
-    bool UpdateCalibData() override { return note("UpdateCalibData"); }
+    bool UpdateCalibData(ScanCalibRecord*) override { return note("UpdateCalibData"); }
     bool SetCooling(bool) override { return note("SetCooling"); }
     bool SetWhiteBalanceKind(double, double, double, int kind, bool) override
     {
