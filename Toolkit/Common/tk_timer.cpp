@@ -19,6 +19,10 @@ struct tk_timer_state {
     uint32_t expired = 0;
     uint32_t bits = 0;
     double start = 0;  // CLOCK_MONOTONIC ms, so a change of the wall clock moves no period
+    // Run requests made and taken by the thread: a resume waits for its own request to be taken,
+    // since a short one-shot period may be over (running 0 again) before the caller looks.
+    uint64_t runsRequested = 0;
+    uint64_t runsTaken = 0;
 };
 
 namespace {
@@ -43,6 +47,7 @@ void requestRun(tk_timer_state& state)
     tk_timer_clear_bits(&state.bits, TK_TIMER_PAUSE);
     state.start = tk_clock_monotonic_ms();
     state.expired = 0;
+    ++state.runsRequested;
     signal(state);
 }
 
@@ -58,8 +63,8 @@ bool onTimerThread(const tk_timer* timer)
     return tk_thread_get_id(&timer->thread) == tk_thread_current_id();
 }
 
-// Requests a change and waits until the running flag shows it was taken.
-int request(tk_timer* timer, void (*change)(tk_timer_state&), uint32_t runningWanted)
+// Requests a change and waits until `taken`(state, request made) shows the thread took it.
+int request(tk_timer* timer, void (*change)(tk_timer_state&), bool (*taken)(const tk_timer_state&, uint64_t))
 {
     if (!timer || !timer->state) {
         return 22;
@@ -70,10 +75,15 @@ int request(tk_timer* timer, void (*change)(tk_timer_state&), uint32_t runningWa
     if (onTimerThread(timer)) {
         return 0;
     }
-    const bool taken = state.answered.wait_for(lock, std::chrono::milliseconds(kAnswerLimitMs),
-                                               [&] { return state.running == runningWanted; });
-    return taken ? 0 : 16;
+    const uint64_t made = state.runsRequested;
+    const bool done = state.answered.wait_for(lock, std::chrono::milliseconds(kAnswerLimitMs),
+                                              [&] { return taken(state, made); });
+    return done ? 0 : 16;
 }
+
+bool paused(const tk_timer_state& state, uint64_t) { return state.running == 0; }
+
+bool runTaken(const tk_timer_state& state, uint64_t made) { return state.runsTaken >= made; }
 
 // Waits for a wake-up and takes it: true when one came before the time ran out.
 bool waitForSignal(tk_timer_state& state, std::unique_lock<std::mutex>& lock, uint32_t milliseconds)
@@ -101,6 +111,10 @@ uint32_t threadLoop(void* raw)
                 setRunning(state, 1);
             }
             continue;
+        }
+        if (state.runsTaken != state.runsRequested) {
+            state.runsTaken = state.runsRequested;
+            state.answered.notify_all();
         }
         const double elapsed = tk_clock_monotonic_ms() - state.start;
         const uint32_t left = elapsed >= state.period ? 0 : static_cast<uint32_t>(state.period - elapsed);
@@ -179,12 +193,12 @@ int tk_timer_destroy(tk_timer* timer)
 
 int tk_timer_pause(tk_timer* timer)
 {
-    return request(timer, requestPause, 0);
+    return request(timer, requestPause, paused);
 }
 
 int tk_timer_resume(tk_timer* timer)
 {
-    return request(timer, requestRun, 1);
+    return request(timer, requestRun, runTaken);
 }
 
 int tk_timer_set_period(tk_timer* timer, uint32_t periodMs)

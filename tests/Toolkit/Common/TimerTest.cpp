@@ -78,6 +78,17 @@ TEST(Timer, OneShotCallsOnceAndStartRestartsIt)
     EXPECT_EQ(timer.calls.load(), 2);
 }
 
+// A zero period fires at once: the thread may take the restart, call and pause again before the
+// caller of Start looks, and the restart still counts as taken (it once waited 5 s and gave 16).
+TEST(Timer, ARestartIsTakenEvenWhenItsShotIsOverBeforeTheCallerLooks)
+{
+    CountingTimer timer;
+    for (int i = 1; i <= 300; ++i) {
+        ASSERT_EQ(timer.Start(0, 0), 0) << "start " << i;
+        ASSERT_TRUE(waitFor(timer.calls, i)) << "start " << i;
+    }
+}
+
 TEST(Timer, StartWithTheSamePeriodBeginsAFreshPeriod)
 {
     CountingTimer timer;
