@@ -85,6 +85,9 @@ CommandState Rule(const ImgWndSnapshot& s, int id, bool& known)
                 false};
     case kSelectCamera: return {!s.focusStack && s.cameraCount >= 1, false};
     case kHelp: return {true, false};
+    case kPrint:
+    case kLoadImage: return {!s.focusStack, false};
+    case kGallery: return {true, s.galleryShown};
     default: known = false; return {};
     }
 }

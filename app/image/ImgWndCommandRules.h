@@ -30,6 +30,7 @@ struct ImgWndSnapshot {
     bool toolActive = false;
     bool aeRegionActive = false;
     int whiteState = 0;
+    bool galleryShown = false;
     // The window's check bits (ImgWndBits) of the commands it switches itself.
     std::uint32_t checked = 0;
 };
@@ -42,6 +43,9 @@ struct CommandState {
 
 // Command ids of the image window that the rules know.
 namespace ImgWndCmd {
+inline constexpr int kPrint = 34058;
+inline constexpr int kLoadImage = 57601;
+inline constexpr int kGallery = 35008;
 inline constexpr int kTrueSize = 34064;
 inline constexpr int kZoomIn = 34063;
 inline constexpr int kStretch = 34065;
@@ -69,5 +73,5 @@ inline constexpr int kLastCamera = 44;
 // The ratio a fixed zoom command (35023 2:1 ... 35035 1:8) sets; false for other ids.
 bool FixedZoomOf(int id, ZoomRatio& out);
 // Enabled and checked of command `id` in `state`; false for ids whose state the window keeps
-// by other rules (print, load, gallery and the measurement commands).
+// by other rules (the measurement commands).
 bool ImgWndCommandRule(const ImgWndSnapshot& state, int id, CommandState& out);

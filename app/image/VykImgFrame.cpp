@@ -1,5 +1,6 @@
 #include "app/image/VykImgFrame.h"
 
+#include "app/dialogs/CPicGalleryView.h"
 #include "app/image/ImgFrameRows.h"
 #include "app/image/VykImgWnd.h"
 #include "app/util/CFixedSplitterWnd.h"
@@ -24,9 +25,7 @@ bool VykImgFrame::CreateClient()
     }
     imageWindow_ = window;
     splitter_->addWidget(imageWindow_);
-    // The gallery's place: 100 x 155, scroll sizes 100 x 135 for its view.
-    gallery_ = new QWidget(splitter_);
-    gallery_->setObjectName("CPicGalleryView");
+    gallery_ = new CPicGalleryView(splitter_, cmdProc_);
     gallery_->resize(100, kGalleryRowHeight);
     splitter_->addWidget(gallery_);
     splitter_->SetPaneSizes({100, kGalleryRowHeight});

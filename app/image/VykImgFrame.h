@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CFixedSplitterWnd;
+class CPicGalleryView;
 class VykCmdProcIF;
 class VykImgWnd;
 
@@ -21,8 +22,8 @@ public:
     CFixedSplitterWnd* Splitter() const { return splitter_; }
     // Null when the image window could not be created.
     VykImgWnd* ImageWindow() const { return imageWindow_; }
-    // The gallery row's place until the gallery view is built.
-    QWidget* GalleryPane() const { return gallery_; }
+    // The gallery view of the lower row.
+    CPicGalleryView* GalleryPane() const { return gallery_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -31,7 +32,7 @@ private:
     VykCmdProcIF* cmdProc_ = nullptr;
     CFixedSplitterWnd* splitter_ = nullptr;
     VykImgWnd* imageWindow_ = nullptr;
-    QWidget* gallery_ = nullptr;
+    CPicGalleryView* gallery_ = nullptr;
     bool created_ = false;
     bool galleryShown_ = false;
 };

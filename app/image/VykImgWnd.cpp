@@ -1,6 +1,7 @@
 #include "app/image/VykImgWnd.h"
 
 #include "app/camera/VykCamCtrl.h"
+#include "app/dialogs/CDunmirPrintDialog.h"
 #include "app/image/ImgWndButtons.h"
 #include "app/image/VykImg.h"
 #include "app/measure/CPropertyMeasure.h"

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/dialogs/CPicGalleryView.h"
 #include "app/image/DisplayBuffer.h"
 #include "app/image/ImgWndCommandRules.h"
 #include "app/image/ImgWndTools.h"
 #include "app/image/ImgWndView.h"
+#include "app/image/PrintLayout.h"
 #include "app/measure/OverlayWindow.h"
 #include "app/shell/AutoExposureWindowIF.h"
 #include "app/shell/BalanceWindowIF.h"
@@ -13,10 +15,13 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 class CAlphaToolBar;
+class CDunmirPrintDialog;
 class CPropertyMeasure;
 class OverlayObjectIF;
 class QMenu;
@@ -45,7 +50,8 @@ class VykImgWnd : public VykMsgReceiver<QWidget>,
                   public OverlayWindowIF,
                   public AutoExposureWindowIF,
                   public BalanceWindowIF,
-                  public ImageWindowIF {
+                  public ImageWindowIF,
+                  public CPicGalleryView::CParentNotificationIF {
 public:
     // Without a command processor the window takes GetVykCmdProc().
     explicit VykImgWnd(QWidget* parent = nullptr, VykCmdProcIF* cmdProc = nullptr);
@@ -98,6 +104,20 @@ public:
     bool IsDetailMode() const override { return detailMode_; }
     void CenterRoi(int kind) override { view_.CenterRoi(kind); }
     void SwitchOffToolButtons() override;
+    bool ShowGallery(bool report) override;
+
+    // The gallery below the window (the image frame's lower pane); null when there is none.
+    CPicGalleryView* Gallery();
+    // CPicGalleryView::CParentNotificationIF
+    void OnSelectPic(int index) override;
+    bool ConfirmDelete(const std::string& text) override;
+    bool OnRenamePic(int index, const std::string& oldName) override;
+
+    // The image the button of the current overlay tool shows (Annotation for tools 10 and 11,
+    // Measure for 12); -1 for every other tool.
+    int GetToolCommand() const;
+    // The print dialog the window keeps for its life.
+    CDunmirPrintDialog& PrintDialog();
 
     // The command processor's balance side.
     BalancePick& WhiteBalancePick() override { return whitePick; }
@@ -224,6 +244,11 @@ private:
     void OnAutoExposureRegion();
     void OnImgCrop();
     void OnColourMode(bool rgb);
+    void OnFilePrint();
+    void OnFileOpen();
+    // One page of the printer's document from the shown image, its footer naming `file` (the
+    // image path when empty); false when there is no image.
+    bool PrintShownImage(QPainter& dc, const PrintPage& page, const PrintOptions& options, const std::string& file);
     void SetCheck(std::uint32_t bit, bool on);
     // The overlay lets go of the window: the tool before it comes back.
     void DeactivateOverlay();
@@ -256,4 +281,6 @@ private:
     bool detailMode_ = false;
     WinPoint pressPoint_;
     WinPoint handAnchor_;
+    CPicGalleryView* gallery_ = nullptr;
+    std::unique_ptr<CDunmirPrintDialog> printDialog_;
 };

@@ -90,6 +90,7 @@ ImgWndSnapshot VykImgWnd::Snapshot()
     s.calibrationOpen = cmdProc_->IsCalibLineActive();
     s.toolActive = cmdProc_->IsToolActive();
     s.aeRegionActive = cmdProc_->GetAutoExposureRoi() != 0;
+    s.galleryShown = cmdProc_->IsGalleryShown();
     if (VykCamCtrl* camCtrl = cmdProc_->GetCamCtrl()) {
         s.colourCamera = camCtrl->IsColorCam();
         s.cropAllowed = camCtrl->IsSpecialSubtype();
@@ -241,6 +242,12 @@ void VykImgWnd::OnCommand(int id)
             cmdProc_->SelectCamera(id - kFirstCamera);
     } else {
         switch (id) {
+        case kPrint: OnFilePrint(); break;
+        case kLoadImage: OnFileOpen(); break;
+        case kGallery:
+            if (cmdProc_)
+                cmdProc_->ShowGallery(!cmdProc_->IsGalleryShown(), true);
+            break;
         case kStretch: OnStretch(); break;
         case kTrueSize:
             SetTruePixelSize();

@@ -1,6 +1,7 @@
 #include "app/pages/PropertyPages.h"
 
 #include "app/dialogs/CDlgOptions.h"
+#include "app/shell/StandInRecord.h"
 
 #include <QPushButton>
 
@@ -17,6 +18,17 @@ void CPropertyExtras::BuildControls(QWidget*)
 }
 
 CPropertyFluorescence::CPropertyFluorescence() : StandInPage(5) {}
+
+void CPropertyFluorescence::OnDone()
+{
+    RecordStandIn("CPropertyFluorescence::OnDone");
+}
+
+bool CPropertyFluorescence::LoadSession(const std::string& folder, const std::string& name)
+{
+    RecordStandIn("CPropertyFluorescence::LoadSession(" + folder + ", " + name + ")");
+    return true;
+}
 
 void CPropertyFluorescence::BuildControls(QWidget* window)
 {

@@ -30,6 +30,9 @@ protected:
 class CPropertyFluorescence : public StandInPage {
 public:
     CPropertyFluorescence();
+    // "Done" (152) and loading a session file; recorded until the page is built.
+    void OnDone();
+    bool LoadSession(const std::string& folder, const std::string& name);
     StandInReceiver* sceneDialog = nullptr;
     std::string projectName;
     bool editHasFocus[2] = {false, false};

@@ -313,6 +313,7 @@ constexpr RcString kStrings[] = {
     {5007, "Live is not supported for this camera while trigger is active."},
     {5008, "Internal error: Live mode is not supported."},
     {5009, "Please close fluorescence mode first"},
+    {5010, "Printing could not be started."},
     {5020, "Cancel deptaris session?"},
     {5021, "Save result image?"},
     {5031, "Folder doesn't exist - Create?"},

@@ -57,4 +57,6 @@ public:
     virtual void CenterRoi(int kind) = 0;
     // The annotation, measure and scale buttons that are on are switched off by their commands.
     virtual void SwitchOffToolButtons() = 0;
+    // The gallery shows the pictures folder; with `report` an empty folder is said (string 685).
+    virtual bool ShowGallery(bool report) = 0;
 };

@@ -37,6 +37,7 @@ class AutoExposureWindowIF;
 class BalanceWindowIF;
 class ControlPanelIF;
 class NaviWindowIF;
+class GalleryViewIF;
 class ImageWindowIF;
 class CDlgAutoWhiteProgress;
 class CPropertyFunc;
@@ -512,6 +513,7 @@ public:
     void SetMergeState(unsigned flags, const std::string& name, FormManager* formManager) override;
     MergeState& GetMergeState() override;
     CPropertyMeasure* GetMeasurePage() override;
+    CPropertyFunc* GetPropertySheet() override { return Sheet(); }
     unsigned GetColorMode() override;
     using VykCmdProcIF::GetColorMode;
     void SetColorMode(unsigned mode) override;
@@ -661,6 +663,8 @@ private:
     // The image window's side for the command processor; runs `call` at once on the GUI thread
     // and posts it there from any other thread.
     ImageWindowIF* ImageWindow() const;
+    // The image frame's gallery view; null while there is none.
+    GalleryViewIF* GalleryView() const;
     void OnImageWindow(std::function<void(ImageWindowIF&)> call);
     void SaveAwbExposure(int phase);
     int StartAwbCapture();

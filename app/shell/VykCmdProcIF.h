@@ -15,6 +15,7 @@
 
 class QObject;
 class QPainter;
+class CPropertyFunc;
 class CPropertyMeasure;
 class FilePath;
 class VykCamCtrl;
@@ -399,6 +400,8 @@ public:
     virtual void SetMergeState(unsigned flags, const std::string& name, FormManager* formManager) = 0;
     virtual MergeState& GetMergeState() = 0;
     virtual CPropertyMeasure* GetMeasurePage() = 0;
+    // The control panel's property sheet; null before the main frame has one.
+    virtual CPropertyFunc* GetPropertySheet() = 0;
     virtual unsigned GetColorMode() = 0;
     // The mode word, and its orientation index 0 ... 7 in `index`.
     unsigned GetColorMode(int& index);

@@ -6,6 +6,7 @@
 #include "app/measure/CPropertyMeasure.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/AppMessages.h"
+#include "app/shell/GalleryViewIF.h"
 #include "app/shell/ImageWindowIF.h"
 #include "app/shell/StandInRecord.h"
 #include "app/shell/VykFrameIF.h"
@@ -80,10 +81,8 @@ bool VykCmdProc::LoadImageFile(const std::string& path)
     WhileNoFrameIsConverted([&] { ring_[shownIndex_.load()].image.MoveFrom(loaded); });
     SetImageFileName(path);
     ShowImage(GetImg(2), true);
-    if (IsGalleryShown()) {
-        RecordStandIn("CPicGalleryView::FindFile(" + FileNameOf(path) + ")");
-        RecordStandIn("CPicGalleryView::SetCurrentItem");
-    }
+    if (GalleryViewIF* gallery = IsGalleryShown() ? GalleryView() : nullptr)
+        gallery->SetCurrentItem(gallery->FindFile(path), 1, true);
     if (CPropertyMeasure* page = GetMeasurePage())
         page->OpenImage(path);
     UpdateTextStampPage();
@@ -97,7 +96,8 @@ bool VykCmdProc::ShowGallery(bool show, bool reload)
         if (shown)
             return true;
         WaitCursor wait;
-        RecordStandIn(std::string("VykImgWnd::ShowGallery(") + (reload ? "true" : "false") + ")");
+        if (ImageWindowIF* window = ImageWindow())
+            window->ShowGallery(reload);
         if (frame_)
             frame_->SetGalleryRow(true);
         return IsGalleryShown();
@@ -105,11 +105,18 @@ bool VykCmdProc::ShowGallery(bool show, bool reload)
     if (!shown)
         return false;
     if (IsFluorescenceMode()) {
-        RecordStandIn("CPropertyFluorescence::OnDone");
+        if (CPropertyFunc* sheet = Sheet())
+            sheet->fluorescencePage.OnDone();
     } else {
-        RecordStandIn("CPicGalleryView::ClearSelection");
+        if (GalleryViewIF* gallery = GalleryView())
+            gallery->ClearSelection();
         if (frame_)
             frame_->SetGalleryRow(false);
     }
     return IsGalleryShown();
+}
+
+GalleryViewIF* VykCmdProc::GalleryView() const
+{
+    return dynamic_cast<GalleryViewIF*>(ResolveTarget(3).Object());
 }

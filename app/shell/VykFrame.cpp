@@ -343,11 +343,33 @@ void VykFrame::UpdateNaviState()
         imageWindow_->View().UpdateNaviState();
 }
 
-// The gallery's reload comes with the gallery view; until then its row is shown.
 void VykFrame::ShowGallery()
 {
-    if (imageFrame_)
-        imageFrame_->SetSplitterRows(true);
+    if (imageWindow_)
+        imageWindow_->ShowGallery(true);
+}
+
+void VykFrame::ReloadGallery()
+{
+    if (imageWindow_)
+        imageWindow_->ShowGallery(false);
+}
+
+VykMsgTarget VykFrame::GalleryPane() const
+{
+    return VykMsgTarget(imageFrame_ ? imageFrame_->GalleryPane() : nullptr);
+}
+
+bool VykFrame::IsGalleryRenaming() const
+{
+    CPicGalleryView* gallery = imageFrame_ ? imageFrame_->GalleryPane() : nullptr;
+    return gallery && gallery->IsRenaming();
+}
+
+void VykFrame::EndGalleryRename()
+{
+    if (CPicGalleryView* gallery = imageFrame_ ? imageFrame_->GalleryPane() : nullptr)
+        gallery->EndRename();
 }
 
 void VykFrame::SetGalleryRow(bool show)

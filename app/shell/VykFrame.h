@@ -59,7 +59,7 @@ public:
     void CreateTimeLapseDialog() override;
     VykMsgTarget TimeLapseDialog() const override;
     int RunSaveImageDialog(const std::string& fileName, int preset) override;
-    void ReloadGallery() override { ShowGallery(); }
+    void ReloadGallery() override;
     void ShowHelpDialog() override { core_.ShowHelpDialog(); }
     void UpdateLiveState() override;
     bool IsBusy() const { return core_.IsBusy(); }
@@ -87,7 +87,7 @@ public:
     VykMsgTarget ImageWindow() const override;
     VykMsgTarget ControlView() const override;
     VykMsgTarget SplitterPane() const override { return {}; }
-    VykMsgTarget GalleryPane() const override { return {}; }
+    VykMsgTarget GalleryPane() const override;
     VykMsgTarget DetailWindow() const override;
     VykMsgTarget NaviWindow() const override;
     CPropertyFunc* PropertySheet() const override;
@@ -131,8 +131,8 @@ private:
     void RecalcImageView() override;
     void UpdateNaviState() override;
     void ShowGallery() override;
-    bool IsGalleryRenaming() const override { return false; }
-    void EndGalleryRename() override {}
+    bool IsGalleryRenaming() const override;
+    void EndGalleryRename() override;
     int RunCaptureDoneDialog(const std::string& fileName, int preset) override;
     std::string RunFileDialog(bool open, const std::string& initialName, const std::string& defaultExtension,
                               const std::string& filter) override;

@@ -53,5 +53,6 @@ bool ContainsNoneOf(std::string_view text, std::string_view set)
 
 bool IsPlainFileName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+    constexpr std::string_view kRefused("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(kRefused) == std::string::npos;
 }

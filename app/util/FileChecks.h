@@ -13,7 +13,7 @@ bool GrantFileAccess(const std::string& path);
 bool GetModuleFilePath(std::string& path);
 // That folder, or an empty text.
 std::string GetModulePath();
-// A name that stays inside the folder it is joined to: not empty, no separator, not "." or "..".
+// A name that stays inside the folder it is joined to: not empty, no separator or NUL, not "." or "..".
 bool IsPlainFileName(const std::string& name);
 // True when no character of `text` is in `set` (used to test file names before use).
 bool ContainsNoneOf(std::string_view text, std::string_view set);

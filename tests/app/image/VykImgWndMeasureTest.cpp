@@ -9,6 +9,7 @@
 #include "tests/app/image/ImgWndFixture.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <memory>
 
@@ -96,6 +97,27 @@ TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
     Press(35003);
     EXPECT_FALSE(Checked(35003));
     EXPECT_EQ(window->tools.tool, OverlayWindowIF::kNoTool);
+    cmdProc->Exit();
+}
+
+// A shape chosen in the Forms menu becomes the Measure button's image and is begun at once; the
+// form manager asks the window for it through the tool command.
+TEST_F(VykImgWndMeasureTest, AFormsMenuShapeIsWhatTheNextPressCreates)
+{
+    Page().Create(&pageParent);
+    window->UpdateToolBar();
+    QMenu* forms = window->ToolBar()->Action(35005)->menu();
+    ASSERT_NE(forms, nullptr);
+    QAction* circle = nullptr;
+    for (QAction* item : forms->actions())
+        if (item->data().toInt() == 220)
+            circle = item;
+    ASSERT_NE(circle, nullptr);
+    circle->trigger();
+    EXPECT_EQ(window->measureTool, 22);
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kShapeTool);
+    EXPECT_EQ(window->GetToolCommand(), 22);
+    EXPECT_EQ(window->ActiveOverlay(), Page().GetFormManager());
     cmdProc->Exit();
 }
 

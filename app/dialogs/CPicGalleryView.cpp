@@ -1,0 +1,372 @@
+#include "app/dialogs/CPicGalleryView.h"
+
+#include "app/dialogs/CPicCtrl.h"
+#include "app/image/BitmapResource.h"
+#include "app/image/VykImg.h"
+#include "app/image/VykImgAccess.h"
+#include "app/image/VykImgEx.h"
+#include "app/measure/CPropertyMeasure.h"
+#include "app/pages/CPropertyFunc.h"
+#include "app/resources/ProgramBitmaps.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/ResourceImage.h"
+#include "app/shell/VykCmdProcIF.h"
+#include "app/util/FilePath.h"
+#include "app/util/StringLookup.h"
+#include "app/util/TextCase.h"
+#include "app/util/UserPrompt.h"
+#include "app/util/WaitCursor.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+constexpr int kPlaceholderBitmap = IDB_NAVI_PLACEHOLDER;
+constexpr int kNoLoadInSession = 63;
+constexpr intptr_t kClearSelection = 0xFFFF;
+constexpr intptr_t kSelectAll = 0xFFFD;
+constexpr unsigned kMeasureTab = 0x02;
+
+} // namespace
+
+CPicGalleryView::CPicGalleryView(QWidget* parent, VykCmdProcIF* cmdProc)
+    : VykMsgReceiver<QScrollArea>(parent), cmdProc_(cmdProc)
+{
+    setObjectName("CPicGalleryView");
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip_ = new QWidget;
+    strip_->setAutoFillBackground(true);
+    QPalette palette = strip_->palette();
+    palette.setColor(QPalette::Window, QColor(kBackground & 0xFF, (kBackground >> 8) & 0xFF, kBackground >> 16));
+    strip_->setPalette(palette);
+    setWidget(strip_);
+    LayOut();
+    horizontalScrollBar()->setSingleStep(kStep);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) {
+        if (!horizontalScrollBar()->isSliderDown())
+            Refresh(x);
+    });
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { Refresh(horizontalScrollBar()->value()); });
+    SetMsgWindow(true);
+}
+
+CPicGalleryView::~CPicGalleryView() = default;
+
+void CPicGalleryView::LayOut()
+{
+    strip_->resize(std::max(nextX_, 1), kStripHeight);
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+}
+
+int CPicGalleryView::AddItem(const std::string& text, std::unique_ptr<VykImgAccess> access)
+{
+    const int index = ItemCount();
+    GalleryItem item;
+    item.thumbnail = new CPicCtrl(strip_, kFirstId + 6 * index);
+    item.thumbnail->move(nextX_ + 10, 10);
+    item.nameEdit = new QLineEdit(QString::fromStdString(text), strip_);
+    item.nameEdit->setObjectName(QString::number(kFirstId + 6 * index + 1));
+    item.nameEdit->setGeometry(nextX_ + 10, 107, CPicCtrl::kWidth, 15);
+    item.nameEdit->installEventFilter(this);
+    connect(item.nameEdit, &QLineEdit::textEdited, this, [this, edit = item.nameEdit] {
+        if (renameActive_)
+            renamed_ = IndexOfEdit(edit);
+    });
+    item.access = std::move(access);
+    ResourceBitmap placeholder;
+    if (LoadResourceBitmap(kPlaceholderBitmap, cmdProc_ ? cmdProc_->GetSharedResourceModule() : nullptr, placeholder))
+        item.thumbnail->SetPicture(ResourceImage(placeholder));
+    item.thumbnail->show();
+    item.nameEdit->show();
+    items_.push_back(std::move(item));
+    nextX_ += kStep;
+    LayOut();
+    horizontalScrollBar()->setValue(0);
+    return index;
+}
+
+void CPicGalleryView::DestroyItems()
+{
+    for (GalleryItem& item : items_) {
+        delete item.thumbnail;
+        delete item.nameEdit;
+    }
+    items_.clear();
+    selection_.clear();
+    current_ = -1;
+    renameActive_ = false;
+    renamed_ = -1;
+    nextX_ = 0;
+    LayOut();
+}
+
+void CPicGalleryView::Reload()
+{
+    DestroyItems();
+    for (int position = 0; position < list_.Count(); ++position)
+        if (const CImgListEntry* entry = list_.AtPosition(position)) {
+            // Every thumbnail is read again when it comes into sight.
+            list_.AtPosition(position)->loadState = CImgListEntry::kReload;
+            AddItem(entry->name, std::make_unique<VykImgFileAccess>(list_.PathOf(*entry)));
+        }
+    LayOut();
+}
+
+void CPicGalleryView::Refresh(int scrollX)
+{
+    WaitCursor wait;
+    const int left = std::max(0, scrollX);
+    const int right = std::min(left + viewport()->width(), nextX_);
+    for (int i = 0; i < ItemCount(); ++i) {
+        GalleryItem& item = items_[i];
+        const int x = item.thumbnail->x();
+        CImgListEntry* entry = list_.AtPosition(i);
+        if (x + CPicCtrl::kWidth < left || x > right || !entry || entry->loadState != CImgListEntry::kReload ||
+            !item.access)
+            continue;
+        VykImg image;
+        if (item.access->GetImage(image) && item.thumbnail->SetImage(&image))
+            entry->loadState = CImgListEntry::kLoaded;
+    }
+    strip_->update();
+}
+
+void CPicGalleryView::RemoveAll()
+{
+    DestroyItems();
+    list_.RemoveAll();
+    if (parent_ && parentPage)
+        parent_->OnSelectPic(-1);
+}
+
+void CPicGalleryView::ClearSelection()
+{
+    OnAppMessage(WM_PIC_SELECT, kClearSelection, 0);
+}
+
+int CPicGalleryView::FindFile(const std::string& path)
+{
+    const std::filesystem::path wanted(path);
+    const std::string base = wanted.stem().string();
+    const std::string extension = Lowered(wanted.extension().string());
+    for (int i = 0; i < ItemCount(); ++i) {
+        if (!items_[i].access)
+            continue;
+        const std::filesystem::path have(items_[i].access->GetName());
+        if (have.stem().string() == base && Lowered(have.extension().string()) == extension)
+            return i;
+    }
+    return -1;
+}
+
+void CPicGalleryView::SetCurrentItem(int index, int frameState, bool force)
+{
+    if ((!force && index == current_) || index < -1 || index >= ItemCount())
+        return;
+    if (current_ >= 0 && current_ < ItemCount())
+        items_[current_].thumbnail->SetFrameState(CPicCtrl::kNormal);
+    current_ = index;
+    if (index != -1)
+        items_[index].thumbnail->SetFrameState(frameState);
+}
+
+void CPicGalleryView::InvalidateItem(int index)
+{
+    if (index < 0 || index >= ItemCount())
+        return;
+    items_[index].thumbnail->SetFrameState(CPicCtrl::kNormal);
+    current_ = -1;
+}
+
+GalleryItem* CPicGalleryView::GetItem(int index)
+{
+    return index >= 0 && index < ItemCount() ? &items_[index] : nullptr;
+}
+
+void CPicGalleryView::OpenItem(int index)
+{
+    GalleryItem* item = GetItem(index);
+    if (!item || !item->access || !cmdProc_)
+        return;
+    const std::string path = item->access->GetName();
+    CPropertyFunc* sheet = cmdProc_->GetPropertySheet();
+    if (cmdProc_->IsFocusStackActive() && sheet) {
+        CPropertyDeptaris& page = sheet->focusStackPage;
+        if (!page.IsSessionImage(path) && !page.IsResultImage(path)) {
+            if (page.Mode() == DeptarisPresenter::kCapture) {
+                ShowPrompt({LoadAppString(kNoLoadInSession)});
+                return;
+            }
+            if (page.Mode() == DeptarisPresenter::kLoad && page.State() == DeptarisPresenter::kReady)
+                page.Presenter().state = DeptarisPresenter::kWorking;
+            page.UpdateStatus();
+        }
+    }
+    cmdProc_->StopLive(true);
+    VykImg shown;
+    VykImg* image = item->access->GetImagePtr();
+    if (!image) {
+        item->access->GetImage(shown);
+        image = &shown;
+    }
+    FilePath file;
+    file.SetPath(path);
+    cmdProc_->SetImagePath(file);
+    cmdProc_->ShowImage(image, true);
+    if (cmdProc_->GetOptionalTabs(false) & kMeasureTab)
+        if (CPropertyMeasure* measure = cmdProc_->GetMeasurePage())
+            measure->OpenImage(path);
+    cmdProc_->UpdateTextStampPage();
+}
+
+std::string CPicGalleryView::GetLabel(int index)
+{
+    GalleryItem* item = GetItem(index);
+    return item ? item->nameEdit->text().toStdString() : std::string();
+}
+
+void CPicGalleryView::SetLabel(int index, const std::string& text)
+{
+    if (GalleryItem* item = GetItem(index))
+        item->nameEdit->setText(QString::fromStdString(text));
+}
+
+std::string CPicGalleryView::GetItemText(int index, int kind)
+{
+    GalleryItem* item = GetItem(index);
+    const std::string label = GetLabel(index);
+    if (!item || !item->access || label.empty())
+        return {};
+    FilePath path;
+    path.SetPath(item->access->GetName());
+    path.SetName(label);
+    switch (kind) {
+    case 0: return path.GetName();
+    case 1: return path.GetFileName();
+    default: return path.GetFullPath();
+    }
+}
+
+std::string CPicGalleryView::GetSelectedFileName(int i)
+{
+    if (i < 0 || i >= static_cast<int>(selection_.size()))
+        return {};
+    GalleryItem* item = GetItem(selection_[i]);
+    return item && item->access ? item->access->GetName() : std::string();
+}
+
+void CPicGalleryView::ToggleSelected(int index)
+{
+    SetCurrentItem(-1, CPicCtrl::kNormal, false);
+    const auto at = std::find(selection_.begin(), selection_.end(), index);
+    if (at != selection_.end()) {
+        selection_.erase(at);
+        items_[index].thumbnail->SetFrameState(CPicCtrl::kNormal);
+    } else {
+        selection_.push_back(index);
+        items_[index].thumbnail->SetFrameState(CPicCtrl::kSelected);
+    }
+}
+
+void CPicGalleryView::OnPicSelect(intptr_t wParam)
+{
+    if (wParam == kClearSelection || wParam == kSelectAll) {
+        for (int index : selection_)
+            if (GalleryItem* item = GetItem(index))
+                item->thumbnail->SetFrameState(CPicCtrl::kNormal);
+        selection_.clear();
+        if (wParam == kSelectAll) {
+            SetCurrentItem(-1, CPicCtrl::kNormal, false);
+            for (int i = 0; i < ItemCount(); ++i)
+                ToggleSelected(i);
+        }
+        return;
+    }
+    const int index = (static_cast<int>(wParam) - kFirstId) / 6;
+    if (GalleryItem* item = GetItem(index); item && !item->channel)
+        ToggleSelected(index);
+}
+
+void CPicGalleryView::OnPicClicked(int index, int how)
+{
+    GalleryItem* item = GetItem(index);
+    if (!item)
+        return;
+    OnPicSelect(kClearSelection);
+    item->thumbnail->setFocus();
+    switch (how) {
+    case 2:
+        item->thumbnail->SetFrameState(CPicCtrl::kNormal);
+        SetCurrentItem(index, CPicCtrl::kCurrent, true);
+        if (parentPage)
+            OpenItem(index);
+        if (parent_)
+            parent_->OnSelectPic(index);
+        break;
+    case 1: SetCurrentItem(index, item->channel ? CPicCtrl::kNormal : CPicCtrl::kClicked, false); break;
+    case 3:
+        SetCurrentItem(index, CPicCtrl::kSelected, false);
+        if (parent_ && parentPage)
+            parent_->OnSelectPic(index);
+        break;
+    case 4: InvalidateItem(index); break;
+    default: break;
+    }
+}
+
+intptr_t CPicGalleryView::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
+{
+    switch (msg) {
+    case WM_PIC_CLICKED: OnPicClicked((static_cast<int>(wParam) - kFirstId) / 6, static_cast<int>(lParam)); break;
+    case WM_PIC_SELECT: OnPicSelect(wParam); break;
+    default: break;
+    }
+    return 0;
+}
+
+int CPicGalleryView::IndexOfEdit(QObject* edit) const
+{
+    for (int i = 0; i < ItemCount(); ++i)
+        if (items_[i].nameEdit == edit)
+            return i;
+    return -1;
+}
+
+void CPicGalleryView::FinishRename(int index)
+{
+    renameActive_ = false;
+    if (renamed_ != index || index < 0)
+        return;
+    renamed_ = -1;
+    if (parent_)
+        parent_->OnRenamePic(index, nameBefore_);
+}
+
+void CPicGalleryView::EndRename()
+{
+    if (renamed_ >= 0)
+        FinishRename(renamed_);
+}
+
+bool CPicGalleryView::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = IndexOfEdit(watched);
+    if (index >= 0 && event->type() == QEvent::FocusIn) {
+        nameBefore_ = GetLabel(index);
+        renameActive_ = true;
+        SetCurrentItem(index, CPicCtrl::kCurrent, false);
+        if (parent_)
+            parent_->OnSelectPic(index);
+    } else if (index >= 0 && event->type() == QEvent::FocusOut) {
+        FinishRename(index);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
