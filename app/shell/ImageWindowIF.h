@@ -58,5 +58,6 @@ public:
     // The annotation, measure and scale buttons that are on are switched off by their commands.
     virtual void SwitchOffToolButtons() = 0;
     // The gallery shows the pictures folder; with `report` an empty folder is said (string 685).
-    virtual bool ShowGallery(bool report) = 0;
+    // A window without a gallery has none to show.
+    virtual bool ShowGallery(bool /*report*/) { return true; }
 };

@@ -117,8 +117,22 @@ TEST(ImgWndCommandRules, ZoomCommandsFollowTheRatio)
 TEST(ImgWndCommandRules, CommandsKeptByOtherRulesAreLeftAlone)
 {
     CommandState out{true, true};
-    for (int id : {34058, 57601, 35008, 35003, 35004, 35005, 35006})
+    for (int id : {35003, 35004, 35005, 35006})
         EXPECT_FALSE(ImgWndCommandRule(LiveRgb(), id, out)) << id;
+}
+
+// Print and load wait for the end of a focus-stacking session; the gallery is always there.
+TEST(ImgWndCommandRules, PrintLoadAndGallery)
+{
+    ImgWndSnapshot s = LiveRgb();
+    EXPECT_EQ(Rule(s, kPrint), (CommandState{true, false}));
+    EXPECT_EQ(Rule(s, kLoadImage), (CommandState{true, false}));
+    EXPECT_EQ(Rule(s, kGallery), (CommandState{true, false}));
+    s.focusStack = true;
+    s.galleryShown = true;
+    EXPECT_EQ(Rule(s, kPrint), (CommandState{false, false}));
+    EXPECT_EQ(Rule(s, kLoadImage), (CommandState{false, false}));
+    EXPECT_EQ(Rule(s, kGallery), (CommandState{true, true}));
 }
 
 TEST(ImgWndZoomSteps, RunThroughOneToTenAndBack)
