@@ -156,6 +156,31 @@ TEST_F(CaptureTest, TimeoutFollowsExposureAndScanShots)
     ctrl->activeCam = camera;
 }
 
+// A connected FireWire camera whose timing scales by the binning factor of the mode.
+class BinningCam final : public VykModelCam<VykFwCam, 18, 8, 180000> {
+public:
+    explicit BinningCam(uint64_t id) : VykModelCam(id, 3) { connected_ = true; }
+};
+
+// A live mode that bins 2 x 2 into one factor and a capture mode that does not: the capture
+// takes the exposure the binning saved.
+TEST_F(CaptureTest, TheCaptureExposureLeavesTheLiveModesBinning)
+{
+    ASSERT_TRUE(cmdProc->SetLiveRes(4));
+    cmdProc->SetCaptureRes(1);
+    ASSERT_TRUE(cmdProc->SetExposure(10.0));
+    VykCamCtrl* ctrl = cmdProc->GetCamCtrl();
+    VykCam* camera = ctrl->activeCam;
+    BinningCam binning(kCameraId);
+    ctrl->activeCam = &binning;
+    double reference = 0;
+    EXPECT_DOUBLE_EQ(cmdProc->GetCaptureExposure(&reference), 2 * cmdProc->GetExposure());
+    EXPECT_DOUBLE_EQ(reference, cmdProc->GetExposure());
+    cmdProc->SetCaptureRes(0);
+    EXPECT_DOUBLE_EQ(cmdProc->GetCaptureExposure(), cmdProc->GetExposure()) << "no capture mode: as it is";
+    ctrl->activeCam = camera;
+}
+
 TEST_F(CaptureTest, MinimizedGainFoldsIntoTheExposureForTheCapture)
 {
     cmdProc->SetSnapOnly(true);
