@@ -319,14 +319,28 @@ TEST_F(ShadingExports, ATransferTheDriverAbortedAnswers25)
     EXPECT_EQ(black.Word(9), kStamp);
 }
 
-TEST_F(ShadingExports, ClosingTheCameraEndsTheWaitWith29)
+// Closing the camera and the library's exit end a wait whose frame never comes.
+TEST_F(ShadingExports, ClosingTheCameraOrTheLibraryEndsTheWaitWith29)
 {
-    ASSERT_EQ(AmbrSim_SetFramesPerRequest(id.lo, id.hi, 1), 0);
-    auto closer = OnceStarted([this] { return LUMX_CloseCamera(id.lo, id.hi); });
-    Block black(blackSize());
-    EXPECT_EQ(LUMX_AcquireBlackShading(id.lo, id.hi, &parameters, black.Data()), 29);
-    closer.get();
-    EXPECT_EQ(CKameraManager::Instance().Kamera(id.lo, id.hi), nullptr);
+    struct Case {
+        const char* what;
+        std::int32_t (*end)(const Id&);
+    };
+    const Case cases[] = {{"close", [](const Id& camera) { return LUMX_CloseCamera(camera.lo, camera.hi); }},
+                          {"exit", [](const Id&) { return LUMX_Exit(); }}};
+    for (const Case& c : cases) {
+        if (!CKameraManager::Instance().Kamera(id.lo, id.hi)) {
+            ASSERT_EQ(LUMX_Init(nullptr, 0), 0);
+            ASSERT_EQ(LUMX_OpenCamera(id.lo, id.hi, nullptr, 0, nullptr, 0), 0);
+        }
+        AmbrSim_ClearCalls();
+        ASSERT_EQ(AmbrSim_SetFramesPerRequest(id.lo, id.hi, 1), 0);
+        auto ender = OnceStarted([this, &c] { return c.end(id); });
+        Block black(blackSize());
+        EXPECT_EQ(LUMX_AcquireBlackShading(id.lo, id.hi, &parameters, black.Data()), 29) << c.what;
+        ender.get();
+        EXPECT_EQ(CKameraManager::Instance().Kamera(id.lo, id.hi), nullptr) << c.what;
+    }
 }
 
 TEST_F(ShadingExports, NullRecordsAndUnknownCameras)
