@@ -1,14 +1,15 @@
 #include "app/dialogs/CPicCtrl.h"
 
+#include "app/dialogs/CPicGalleryView.h"
 #include "app/image/VykImg.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/VykMsgHub.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -18,14 +19,19 @@ QColor FromColorRef(unsigned ref)
     return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
 }
 
-// Sends the gallery view one of its messages; the view is the control's receiver above it.
-void SendToView(QWidget* control, unsigned msg, intptr_t wParam, intptr_t lParam)
+CPicGalleryView* ViewOf(QWidget* control)
 {
     for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
-        if (VykMsgTarget view = VykMsgTarget::Of(w); view.Exists()) {
-            VykMsgHub::Send(view, msg, wParam, lParam);
-            return;
-        }
+        if (auto* view = dynamic_cast<CPicGalleryView*>(w))
+            return view;
+    return nullptr;
+}
+
+// The thumbnail's messages go to its view at once, as sent messages do.
+void SendToView(QWidget* control, unsigned msg, intptr_t wParam, intptr_t lParam)
+{
+    if (CPicGalleryView* view = ViewOf(control))
+        VykMsgHub::Send(VykMsgTarget(view), msg, wParam, lParam);
 }
 
 } // namespace
@@ -52,7 +58,8 @@ bool CPicCtrl::SetImage(VykImg* image)
         return false;
     const double fx = static_cast<double>(image->GetWidth()) / width();
     const double fy = static_cast<double>(image->GetHeight()) / height();
-    const double f = fx >= fy ? fx : fy;
+    // A picture smaller than the control is shown at its own size, centred.
+    const double f = std::max(1.0, fx >= fy ? fx : fy);
     const int w = std::max(1, static_cast<int>(image->GetWidth() / f));
     const int h = std::max(1, static_cast<int>(image->GetHeight() / f));
     std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h * 3);
@@ -66,7 +73,7 @@ bool CPicCtrl::SetImage(VykImg* image)
             row[x] = qRgb(p[2], p[1], p[0]);
     }
     thumbnail_ = reduced;
-    offset_ = fx >= fy ? QPoint(0, (height() - h) / 2) : QPoint((width() - w) / 2, 0);
+    offset_ = QPoint((width() - w) / 2, (height() - h) / 2);
     update();
     return true;
 }
@@ -118,6 +125,21 @@ void CPicCtrl::mousePressEvent(QMouseEvent* event)
     SendToView(this, WM_PIC_SELECT, 0xFFFF, 0);
     SendToView(this, WM_PIC_CLICKED, id_, 1);
     QWidget::mousePressEvent(event);
+}
+
+void CPicCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    CPicGalleryView* view = ViewOf(this);
+    if (view && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->position().toPoint();
+        view->DragMove(mapToParent(at).x(), mapTo(view->viewport(), at).x());
+    }
+}
+
+void CPicCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (CPicGalleryView* view = ViewOf(this); view && event->button() == Qt::LeftButton)
+        view->DragEnd();
 }
 
 void CPicCtrl::mouseDoubleClickEvent(QMouseEvent* event)

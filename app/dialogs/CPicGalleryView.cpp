@@ -2,6 +2,7 @@
 
 #include "app/dialogs/CPicCtrl.h"
 #include "app/image/BitmapResource.h"
+#include "app/image/MenuResource.h"
 #include "app/image/VykImg.h"
 #include "app/image/VykImgAccess.h"
 #include "app/image/VykImgEx.h"
@@ -18,7 +19,10 @@
 #include "app/util/WaitCursor.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -31,6 +35,17 @@ constexpr int kNoLoadInSession = 63;
 constexpr intptr_t kClearSelection = 0xFFFF;
 constexpr intptr_t kSelectAll = 0xFFFD;
 constexpr unsigned kMeasureTab = 0x02;
+constexpr int kMarkerBitmap = 35040;
+constexpr int kMarkerId = 60000;
+constexpr int kGalleryMenu = 266;
+constexpr int kDeleteCommand = 34084;
+constexpr int kNotDeleted = 590;
+
+bool RemoveExisting(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::remove(path, error);
+}
 
 } // namespace
 
@@ -47,6 +62,16 @@ CPicGalleryView::CPicGalleryView(QWidget* parent, VykCmdProcIF* cmdProc)
     palette.setColor(QPalette::Window, QColor(kBackground & 0xFF, (kBackground >> 8) & 0xFF, kBackground >> 16));
     strip_->setPalette(palette);
     setWidget(strip_);
+    marker_ = new QLabel(strip_);
+    marker_->setObjectName(QString::number(kMarkerId));
+    marker_->setGeometry(0, 11, 4, 110);
+    ResourceBitmap bar;
+    if (LoadResourceBitmap(kMarkerBitmap, cmdProc_ ? cmdProc_->GetSharedResourceModule() : nullptr, bar))
+        marker_->setPixmap(QPixmap::fromImage(ResourceImage(bar)));
+    else
+        marker_->setStyleSheet("background-color: black");
+    marker_->hide();
+    removeFile = RemoveExisting;
     LayOut();
     horizontalScrollBar()->setSingleStep(kStep);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) {
@@ -87,6 +112,7 @@ int CPicGalleryView::AddItem(const std::string& text, std::unique_ptr<VykImgAcce
     item.thumbnail->show();
     item.nameEdit->show();
     items_.push_back(std::move(item));
+    UpdateToolTips(index);
     nextX_ += kStep;
     LayOut();
     horizontalScrollBar()->setValue(0);
@@ -235,8 +261,17 @@ std::string CPicGalleryView::GetLabel(int index)
 
 void CPicGalleryView::SetLabel(int index, const std::string& text)
 {
-    if (GalleryItem* item = GetItem(index))
+    if (GalleryItem* item = GetItem(index)) {
         item->nameEdit->setText(QString::fromStdString(text));
+        UpdateToolTips(index);
+    }
+}
+
+void CPicGalleryView::UpdateToolTips(int index)
+{
+    GalleryItem& item = items_[index];
+    item.thumbnail->setToolTip(QString::fromStdString(GetItemText(index, 1)));
+    item.nameEdit->setToolTip(QString::fromStdString(GetItemText(index, 2)));
 }
 
 std::string CPicGalleryView::GetItemText(int index, int kind)
@@ -278,6 +313,8 @@ void CPicGalleryView::ToggleSelected(int index)
 
 void CPicGalleryView::OnPicSelect(intptr_t wParam)
 {
+    if (wParam == kSelectAll && mergedView)
+        return;
     if (wParam == kClearSelection || wParam == kSelectAll) {
         for (int index : selection_)
             if (GalleryItem* item = GetItem(index))
@@ -291,14 +328,14 @@ void CPicGalleryView::OnPicSelect(intptr_t wParam)
         return;
     }
     const int index = (static_cast<int>(wParam) - kFirstId) / 6;
-    if (GalleryItem* item = GetItem(index); item && !item->channel)
+    if (GalleryItem* item = GetItem(index); item && !item->channel && !mergedView)
         ToggleSelected(index);
 }
 
 void CPicGalleryView::OnPicClicked(int index, int how)
 {
     GalleryItem* item = GetItem(index);
-    if (!item)
+    if (!item || (mergedView && !item->inMerge))
         return;
     OnPicSelect(kClearSelection);
     item->thumbnail->setFocus();
@@ -311,7 +348,13 @@ void CPicGalleryView::OnPicClicked(int index, int how)
         if (parent_)
             parent_->OnSelectPic(index);
         break;
-    case 1: SetCurrentItem(index, item->channel ? CPicCtrl::kNormal : CPicCtrl::kClicked, false); break;
+    case 1:
+        if (!item->channel && item->access) {
+            dragPending_ = true;
+            dragSource_ = index;
+        }
+        SetCurrentItem(index, item->channel ? CPicCtrl::kNormal : CPicCtrl::kClicked, false);
+        break;
     case 3:
         SetCurrentItem(index, CPicCtrl::kSelected, false);
         if (parent_ && parentPage)
@@ -327,6 +370,11 @@ intptr_t CPicGalleryView::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t l
     switch (msg) {
     case WM_PIC_CLICKED: OnPicClicked((static_cast<int>(wParam) - kFirstId) / 6, static_cast<int>(lParam)); break;
     case WM_PIC_SELECT: OnPicSelect(wParam); break;
+    case WM_PIC_CONTEXTMENU:
+        if (lParam)
+            OnContextMenu((static_cast<int>(wParam) - kFirstId) / 6, *reinterpret_cast<const QPoint*>(lParam));
+        break;
+    case WM_GALLERY_SELECT: OnDrop(static_cast<int>(wParam), static_cast<int>(lParam)); break;
     default: break;
     }
     return 0;
@@ -369,4 +417,124 @@ bool CPicGalleryView::eventFilter(QObject* watched, QEvent* event)
         FinishRename(index);
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void CPicGalleryView::DragMove(int stripX, int viewX)
+{
+    if (!dragPending_ && !dragging_)
+        return;
+    if (!dragging_) {
+        dragPending_ = false;
+        dragging_ = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::SizeHorCursor));
+    }
+    // The gap before the first thumbnail whose centre lies right of the cursor, else after the last.
+    int gap = ItemCount();
+    for (int i = 0; i < ItemCount(); ++i)
+        if (items_[i].thumbnail->x() + CPicCtrl::kWidth / 2 > stripX) {
+            gap = i;
+            break;
+        }
+    const bool beforeChannel = gap < ItemCount() && items_[gap].channel;
+    dropGap_ = gap == dragSource_ || gap == dragSource_ + 1 || beforeChannel ? -1 : gap;
+    if (dropGap_ >= 0) {
+        marker_->move(dropGap_ * kStep + 3, 11);
+        marker_->show();
+        marker_->raise();
+    } else {
+        marker_->hide();
+    }
+    QScrollBar* bar = horizontalScrollBar();
+    if (viewX <= 0 || viewX >= viewport()->width()) {
+        bar->setValue(bar->value() + (viewX <= 0 ? -kStep : kStep));
+        Refresh(bar->value());
+    }
+}
+
+void CPicGalleryView::DragEnd()
+{
+    const bool wasDragging = dragging_;
+    dragPending_ = false;
+    dragging_ = false;
+    marker_->hide();
+    if (!wasDragging)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    if (dropGap_ < 0 || dragSource_ < 0)
+        return;
+    const int to = dropGap_ > dragSource_ ? dropGap_ - 1 : dropGap_;
+    VykMsgHub::Post(VykMsgTarget(this), WM_GALLERY_SELECT, dragSource_, to);
+    dropGap_ = -1;
+}
+
+void CPicGalleryView::OnDrop(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= ItemCount() || to >= ItemCount() || from == to)
+        return;
+    list_.MovePosition(from, to);
+    ResourceBitmap placeholder;
+    const bool hasPlaceholder =
+        LoadResourceBitmap(kPlaceholderBitmap, cmdProc_ ? cmdProc_->GetSharedResourceModule() : nullptr, placeholder);
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
+        const CImgListEntry* entry = list_.AtPosition(i);
+        if (!entry)
+            continue;
+        GalleryItem& item = items_[i];
+        item.access = std::make_unique<VykImgFileAccess>(list_.PathOf(*entry));
+        item.nameEdit->setText(QString::fromStdString(entry->name));
+        item.thumbnail->SetPicture(hasPlaceholder ? ResourceImage(placeholder) : QImage());
+        UpdateToolTips(i);
+    }
+    QScrollBar* bar = horizontalScrollBar();
+    if (nextX_ > viewport()->width())
+        bar->setValue(to * kStep + kStep / 2 - viewport()->width() / 2);
+    Refresh(bar->value());
+}
+
+void CPicGalleryView::OnContextMenu(int index, const QPoint& screen)
+{
+    GalleryItem* item = GetItem(index);
+    if (parentPage || !item)
+        return;
+    context_ = index;
+    if (!item->access || item->access->GetImagePtr() || item->channel)
+        return;
+    QMenu menu;
+    if (!LoadMenuResource(menu, kGalleryMenu))
+        return;
+    if (parent_)
+        parent_->OnPicNotify(index, &menu);
+    if (QAction* chosen = menu.exec(screen); chosen && chosen->data().toInt() == kDeleteCommand)
+        OnDelete();
+}
+
+void CPicGalleryView::OnDelete()
+{
+    if (parent_ && !parent_->ConfirmDelete({}))
+        return;
+    std::vector<int> doomed = selection_;
+    if (doomed.empty() && context_ >= 0)
+        doomed.push_back(context_);
+    std::string failed;
+    for (int index : doomed) {
+        GalleryItem* item = GetItem(index);
+        if (!item || !item->access || item->access->GetImagePtr())
+            continue;
+        const std::string path = item->access->GetName();
+        if (!removeFile(path)) {
+            failed += "\n" + std::filesystem::path(path).filename().string();
+            continue;
+        }
+        if (std::error_code error; std::filesystem::exists(path + ".xml", error))
+            removeFile(path + ".xml");
+    }
+    // The files that could not be deleted are said, and stay listed by the rescan.
+    if (!failed.empty())
+        ShowPrompt({LoadAppString(kNotDeleted) + failed, PromptButtons::Ok, PromptIcon::Warning});
+    const std::string folder = list_.Folder();
+    RemoveAll();
+    list_.SetFolder(folder);
+    list_.ScanFolder();
+    Reload();
+    Refresh(0);
 }

@@ -6,11 +6,13 @@
 
 #include <QScrollArea>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CPicCtrl;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class VykCmdProcIF;
@@ -63,6 +65,11 @@ public:
     int mode = 0;
     // The fluorescence page that holds this gallery; null in the image frame.
     QObject* parentPage = nullptr;
+    // The fluorescence channels are shown merged: only the merged entries take part.
+    bool mergedView = false;
+    // Removes one file; false when it could not be removed (tests stand in for a file that
+    // cannot be deleted).
+    std::function<bool(const std::string& path)> removeFile;
 
     bool ScanFolder() { return list_.ScanFolder(); }
     void Reload() override;
@@ -90,6 +97,18 @@ public:
     void EndRename();
     bool IsRenaming() const { return renameActive_; }
 
+    // Reordering: the first move after a click on a file entry starts the drag; the marker
+    // shows the gap where it would land (strip x); the release posts the move to the view.
+    void DragMove(int stripX, int viewX);
+    void DragEnd();
+    bool IsDragging() const { return dragging_; }
+    // The gap the marker shows, -1 when none.
+    int DropGap() const { return dropGap_; }
+    // The popup menu of an entry (menu 266); its "Delete" deletes the selection or that entry.
+    void OnContextMenu(int index, const QPoint& screen);
+    void OnDelete();
+    int ContextIndex() const { return context_; }
+
     intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
 
 protected:
@@ -104,6 +123,8 @@ private:
     void ToggleSelected(int index);
     int IndexOfEdit(QObject* edit) const;
     void FinishRename(int index);
+    void OnDrop(int from, int to);
+    void UpdateToolTips(int index);
 
     VykCmdProcIF* cmdProc_ = nullptr;
     QWidget* strip_ = nullptr;
@@ -116,4 +137,10 @@ private:
     bool renameActive_ = false;
     int renamed_ = -1;
     std::string nameBefore_;
+    int context_ = -1;
+    bool dragPending_ = false;
+    bool dragging_ = false;
+    int dragSource_ = -1;
+    int dropGap_ = -1;
+    QLabel* marker_ = nullptr;
 };

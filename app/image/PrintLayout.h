@@ -5,6 +5,10 @@
 
 // The ten print settings as the preferences keep them.
 struct PrintOptions {
+    // The zoom edit's limits: above the largest while typing, below the smallest on leaving.
+    static constexpr int kMaxZoom = 400;
+    static constexpr int kMinZoom = 10;
+
     int scale = 100;
     bool fitToPage = true;
     bool centred = true;

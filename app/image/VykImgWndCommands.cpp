@@ -5,6 +5,7 @@
 #include "app/dialogs/CDlgAutoWhiteCalib.h"
 #include "app/dialogs/CDlgCamInfo.h"
 #include "app/image/ImgWndMeasureRules.h"
+#include "app/image/MenuResource.h"
 #include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/OverlayObjectIF.h"
@@ -186,18 +187,11 @@ void VykImgWnd::ConnectDropDowns()
     } fixedMenus[] = {{kTrueSize, IDR_MENU_ZOOM}, {kResetWhite, IDR_MENU_AWB_CALIBRATION}};
     for (const auto& m : fixedMenus) {
         QMenu* menu = DropDownMenu(m.button);
-        RcMenu table;
-        if (!menu || !LoadRcMenu(m.menuId, table))
+        if (!menu || !LoadMenuResource(*menu, m.menuId))
             continue;
-        for (const RcMenuItem& item : table.items) {
-            if (item.flags & RcMenuItem::kSeparator) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = menu->addAction(QString::fromStdString(item.text));
-            action->setData(item.command);
+        for (QAction* action : menu->actions()) {
             ZoomRatio fixed;
-            action->setCheckable(FixedZoomOf(item.command, fixed));
+            action->setCheckable(!action->isSeparator() && FixedZoomOf(action->data().toInt(), fixed));
         }
         PlaceDropDown(menu, m.button, false);
     }

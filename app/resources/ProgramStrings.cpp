@@ -119,6 +119,7 @@ constexpr RcString kStrings[] = {
     {587, "CAUTION:  No shading allowed for selected Live or Capture resolution\n(you can create images but shading correction is not applied)"},
     {588, "Unknown file type! The image cannot be saved."},
     {589, "The overlay of '%s' has been modified. Save modifications?"},
+    {590, "These images could not be deleted:"},
     {592, "Overlay of '%s' is presently empty. Save empty overlay description by overwriting XML-file?"},
     {593, "XML files (*.xml)|*.xml|All files (*.*)|*.*|"},
     {594, "Firmware download"},

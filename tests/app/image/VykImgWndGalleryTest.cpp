@@ -15,11 +15,13 @@
 #include "tests/app/image/ImgWndFixture.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QPageSize>
 #include <QPrinter>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -349,6 +351,16 @@ protected:
         printer.setResolution(300);
         printer.setPageSize(QPageSize(QPageSize::A4));
     }
+    // The print dialog, once shown, prints into the test's PDF file; `act` then closes it.
+    void AnswerPrintDialog(const std::function<void(CDunmirPrintDialog&)>& act)
+    {
+        CDunmirPrintDialog& dialog = Window().PrintDialog();
+        QTimer::singleShot(0, &dialog, [this, &dialog, act] {
+            if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+                file->setText(QString::fromStdString(pdf.string()));
+            act(dialog);
+        });
+    }
     // Runs a tool of poppler on the PDF; its standard output.
     std::string Poppler(const std::string& arguments)
     {
@@ -374,6 +386,7 @@ TEST_F(ImgWndPrintTest, TheSelectedImagesArePrintedOnePageEachWithTheFooter)
     Window().OnCommand(35023);
     ASSERT_EQ(Window().View().zoom, (ZoomRatio{2, 1, 1.0f}));
 
+    AnswerPrintDialog([](CDunmirPrintDialog& dialog) { dialog.accept(); });
     Window().OnCommand(34058);
     ASSERT_TRUE(fs::exists(pdf));
     const std::string info = Poppler("pdfinfo " + pdf.string());
@@ -401,19 +414,26 @@ TEST_F(ImgWndPrintTest, TheSelectedImagesArePrintedOnePageEachWithTheFooter)
     EXPECT_EQ(page.pixel(page.width() / 2, 20), qRgb(255, 255, 255)) << "top margin";
 }
 
-TEST_F(ImgWndPrintTest, CancelPrintsNothingAndKeepsTheSettings)
+TEST_F(ImgWndPrintTest, CancelPrintsNothingAndKeepsTheSettingsOkCopiesThemBack)
 {
     ASSERT_TRUE(cmdProc->LoadImageFile(Picture("a.bmp")));
-    Window().PrintDialog().answer = CDunmirPrintDialog::kCancel;
     auto& layout = cmdProc->GetPreferences().printLayout;
     layout[0] = 50;
+    AnswerPrintDialog([](CDunmirPrintDialog& dialog) {
+        dialog.ZoomEdit()->setText("60");
+        dialog.reject();
+    });
     Window().OnCommand(34058);
     EXPECT_FALSE(fs::exists(pdf));
-    EXPECT_EQ(Window().PrintDialog().options.scale, 50) << "the dialog gets the preferences";
+    EXPECT_EQ(layout[0], 50) << "Cancel leaves the preferences";
 
-    Window().PrintDialog().answer = CDunmirPrintDialog::kOk;
+    AnswerPrintDialog([](CDunmirPrintDialog& dialog) {
+        dialog.ZoomEdit()->setText("60");
+        dialog.accept();
+    });
     Window().OnCommand(34058);
     EXPECT_TRUE(fs::exists(pdf)) << "the shown image alone";
+    EXPECT_EQ(layout[0], 60) << "OK copies the settings back";
 }
 
 } // namespace
