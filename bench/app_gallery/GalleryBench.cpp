@@ -35,12 +35,28 @@ QApplication& App()
     return app;
 }
 
+// A folder of its own under the temporary folder, removed at exit.
+struct TempFolder {
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vyk-gallery-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+    fs::path path;
+};
+
 // The folder of test files, made once: a smooth picture with detail, copied 100 times.
 const fs::path& Folder()
 {
+    static TempFolder temp;
     static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / "vyk-gallery-bench";
-        fs::create_directories(path);
+        const fs::path path = temp.path;
         VykImg image;
         image.Create(kWidth, kHeight, VykImg::kDib24);
         for (int y = 0; y < kHeight; ++y)
