@@ -14,6 +14,10 @@
 
 namespace {
 
+// The image window's target number, and the failure code of a balance whose camera went.
+constexpr int kAwbImageWindow = 1;
+constexpr intptr_t kAwbCameraRemoved = 1;
+
 constexpr int kTextCameraArrived = 35049;
 constexpr int kTextCameraRemoved = 35050;
 constexpr unsigned kApplyStoredOptions = 2;
@@ -134,6 +138,10 @@ bool VykCmdProc::OnRemoveCam(int kind)
     // A capture waiting for the camera that went ends as an aborted one.
     if (IsCapturing())
         AbortCapture();
+    // So does an automatic white balance: its progress dialog would wait for a result that the
+    // removed camera no longer brings. The image window ends it as a failed one.
+    if (awbPhase_.load() != 0)
+        PostMsg(kAwbImageWindow, WM_AWB_DONE, 0, kAwbCameraRemoved);
     if (camCtrl_)
         camCtrl_->StopAcquisition();
     LeaveViewsForCameraChange(false);

@@ -3,13 +3,19 @@
 // the person at the cable).
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
+#include "app/dialogs/CDlgAutoWhiteProgress.h"
 #include "app/image/VykImg.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
+#include "platform/threads/OwnThreadName.h"
 #include "platform/torfex/TorfexControl.h"
+#include "tests/app/shell/BalanceFrame.h"
 #include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +29,46 @@ constexpr uint32_t kFireWireLo = (20u << 16) | 1u;
 constexpr uint32_t kFireWireHi = 1100u << 8;
 constexpr uint32_t kUsbUnit = 0x00012345;
 
+// How many threads our code started are running now.
+int OwnThreadCount()
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        count += name.starts_with(vyk::platform::kOwnThreadPrefix) ? 1 : 0;
+    }
+    return count;
+}
+
+// The main frame's freeze stops live, as the real frame's does (a capture starts with it).
+class PlugFrame : public BalanceFrame {
+public:
+    explicit PlugFrame(VykCmdProc* cmdProc) : BalanceFrame(cmdProc), cmdProc_(cmdProc) {}
+    void OnStopLive() override
+    {
+        if (cmdProc_->IsLive())
+            cmdProc_->StopLive(true);
+    }
+
+private:
+    VykCmdProc* cmdProc_;
+};
+
 class CameraPlugTest : public SimulatedLiveFixture {
 protected:
+    std::unique_ptr<LiveFrame> MakeFrame() override
+    {
+        auto made = std::make_unique<PlugFrame>(cmdProc.get());
+        view = &made->view;
+        return made;
+    }
+    void TearDown() override
+    {
+        CDlgAutoWhiteProgress::SetModalRun({});
+        SimulatedLiveFixture::TearDown();
+    }
     void SetUp() override
     {
         SimulatedLiveFixture::SetUp();
@@ -35,6 +79,7 @@ protected:
     }
 
 public:
+    using SimulatedLiveFixture::logText;
     void unplug(bool usb)
     {
         if (usb)
@@ -73,12 +118,19 @@ public:
     }
     void liveShowsFrames()
     {
-        const int shown = live->imageView.shown.load();
-        ASSERT_TRUE(pumpUntil([&] { return live->imageView.shown.load() >= shown + 3; })) << logText();
+        const int shown = view->shown.load();
+        ASSERT_TRUE(pumpUntil([&] { return view->shown.load() >= shown + 3; })) << logText();
+    }
+
+    void unplugAndRemove(bool usb)
+    {
+        unplug(usb);
+        EXPECT_TRUE(cmdProc->OnRemoveCam(1)) << logText();
     }
 
     const platform::SharedLibrary torfex = platform::SharedLibrary::openIn(platform::programFolder(), "libtorfex.so");
     const platform::SharedLibrary ambrel = platform::SharedLibrary::openIn(platform::programFolder(), "libambrel.so");
+    BalanceImageView* view = nullptr;
 };
 
 struct PlugCase {
@@ -164,5 +216,86 @@ TEST_F(CameraPlugTest, AnAcquisitionWaitingForAnUnpluggedCameraEnds)
     EXPECT_EQ(lentFrames(), 0);
     plugIn(true);
 }
+
+// Work in progress on the USB camera when it is unplugged: each operation starts from live and
+// unplugs the camera (the driver's notice handled) while it waits for the camera.
+struct WorkCase {
+    const char* name;
+    std::function<void(CameraPlugTest&)> run;
+};
+
+CameraPlugTest* g_measuring = nullptr;
+
+const WorkCase kWorkCases[] = {
+    {"AutoExposure",
+     [](CameraPlugTest& test) {
+         // The single mode's test images are waited for through the acquisition's sleep.
+         g_measuring = &test;
+         test.processor().SetAcquireSleep([](int) {
+             if (CameraPlugTest* waiting = std::exchange(g_measuring, nullptr))
+                 waiting->unplugAndRemove(true);
+         });
+         EXPECT_FALSE(test.processor().AutoExposure());
+         test.processor().SetAcquireSleep(nullptr);
+         EXPECT_EQ(g_measuring, nullptr) << "the wait was entered";
+         EXPECT_FALSE(test.processor().IsAutoExposureRunning());
+     }},
+    {"ImageBasedWhiteBalance",
+     [](CameraPlugTest& test) {
+         bool closed = false;
+         CDlgAutoWhiteProgress::SetModalRun([&](CDlgAutoWhiteProgress& dialog) {
+             test.unplugAndRemove(true);
+             closed = pumpUntil([&] { return dialog.IsClosed(); }, std::chrono::seconds(120));
+             return dialog.Result();
+         });
+         test.view->white.state = 3;
+         test.processor().PerformAutoWhiteBalance();
+         EXPECT_TRUE(closed) << "the progress dialog ends";
+         EXPECT_EQ(test.processor().GetAwbPhase(), 0);
+     }},
+    {"Capture",
+     [](CameraPlugTest& test) {
+         // A long exposure keeps the captured frame from coming before the unplug.
+         test.processor().SetExposure(3000, false);
+         ASSERT_TRUE(test.processor().CaptureStart(0)) << test.logText();
+         ASSERT_TRUE(test.processor().IsCapturing());
+         test.unplugAndRemove(true);
+         EXPECT_FALSE(test.processor().IsCapturing());
+     }},
+};
+
+class UnplugDuringWork : public CameraPlugTest, public ::testing::WithParamInterface<WorkCase> {};
+
+// The operation ends without waiting out its time; the camera leaves the list, nothing of it
+// is held and no more of our threads run than after an unplug during plain live.
+TEST_P(UnplugDuringWork, TheOperationEndsAndNothingOfTheCameraStays)
+{
+    UseCamera(true);
+    cmdProc->SetContinuousAutoExposure(false, true);
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    liveShowsFrames();
+    const int before = cameraCount();
+    unplugAndRemove(true);
+    ASSERT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; }));
+    const int threadsAfterPlainUnplug = OwnThreadCount();
+    plugIn(true);
+    ASSERT_TRUE(cmdProc->OnNewCam(1)) << logText();
+    UseCamera(true);
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    liveShowsFrames();
+
+    GetParam().run(*this);
+    EXPECT_EQ(cameraCount(), before - 1) << logText();
+    EXPECT_FALSE(cmdProc->IsLive());
+    EXPECT_FALSE(cmdProc->GetCamCtrl()->IsUsbCam()) << "the FireWire camera is taken";
+    EXPECT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; })) << cmdProc->GetFreeBufferCount();
+    EXPECT_EQ(lentFrames(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return OwnThreadCount() <= threadsAfterPlainUnplug; }))
+        << OwnThreadCount() << " threads of ours run, " << threadsAfterPlainUnplug << " after a plain unplug";
+    plugIn(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, UnplugDuringWork, ::testing::ValuesIn(kWorkCases),
+                         [](const ::testing::TestParamInfo<WorkCase>& info) { return std::string(info.param.name); });
 
 } // namespace
