@@ -31,6 +31,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A button's status line and tool tip: the first two lines of its command's string.
+void SetButtonTexts(QAction& action, int id)
+{
+    const std::string text = LoadAppString(id);
+    const size_t newline = text.find('\n');
+    action.setStatusTip(QString::fromStdString(text.substr(0, newline)));
+    action.setToolTip(newline == std::string::npos
+                          ? QString()
+                          : QString::fromStdString(text.substr(newline + 1, text.find('\n', newline + 1) - newline - 1)));
+}
+
+} // namespace
 
 bool PixelInfoAt(const VykImg& image, int x, int y, bool sixteenBit, PixelInfo& out)
 {
@@ -94,11 +108,7 @@ bool VykImgWnd::Create()
     for (const ToolButtonEntry& button : table) {
         buttons_.push_back(button.id);
         if (QAction* action = toolBar_->Action(button.id)) {
-            const std::string text = LoadAppString(button.id);
-            const size_t newline = text.find('\n');
-            action->setStatusTip(QString::fromStdString(text.substr(0, newline)));
-            if (newline != std::string::npos)
-                action->setToolTip(QString::fromStdString(text.substr(newline + 1, text.find('\n', newline + 1) - newline - 1)));
+            SetButtonTexts(*action, button.id);
             action->setCheckable(ImgWndBits::ForCommand(button.id) != 0);
         }
     }
@@ -146,6 +156,8 @@ void VykImgWnd::UpdateColorModeButton()
     const int preset = cmdProc_->GetColorPreset();
     const int id = preset == 1 ? kToBw : kToRgb;
     toolBar_->ChangeButton(*button, id, preset == 1 ? 13 : 12);
+    if (QAction* action = toolBar_->Action(id))
+        SetButtonTexts(*action, id);
     *button = id;
     UpdateToolBar();
 }

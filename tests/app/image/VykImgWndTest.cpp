@@ -331,7 +331,8 @@ TEST_F(VykImgWndTest, PixelInformation)
 } // namespace
 
 // The colour-mode button follows the colour preset: the B/W command while colour is shown, the
-// RGB command otherwise. (When the commands are enabled is the command rules' matter.)
+// RGB command otherwise, with that command's tool tip. (When the commands are enabled is the
+// command rules' matter.)
 TEST_F(ImgWndFixture, TheColorModeButtonFollowsThePreset)
 {
     putProgramFile("Overlay.xsd");
@@ -357,7 +358,10 @@ TEST_F(ImgWndFixture, TheColorModeButtonFollowsThePreset)
         cmdProc->SetColorPreset(c.preset, false);
         window.UpdateColorModeButton();
         const auto what = ::testing::Message() << "preset " << cmdProc->GetColorPreset();
-        EXPECT_NE(window.ToolBar()->Action(c.button), nullptr) << what;
+        const QAction* action = window.ToolBar()->Action(c.button);
+        ASSERT_NE(action, nullptr) << what;
+        EXPECT_EQ(action->toolTip().toStdString(), c.button == 34086 ? "Switch to RGB Mode" : "Switch to B/W Mode")
+            << what;
         EXPECT_EQ(window.ToolBar()->Action(c.button == 34086 ? 34087 : 34086), nullptr) << what;
         EXPECT_EQ(std::count(window.Buttons().begin(), window.Buttons().end(), c.button), 1) << what;
     }
