@@ -111,12 +111,8 @@ void BMFarbinterpolation::StartRowWalk(int inset)
 {
     mosaicCell = mosaicRow + workFirstCol + inset;
     mosaicRowEnd = mosaicCell + std::max(workCols - 2 * inset, 0);
-    for (CellPointers& cell : targetCell) {
-        cell.tl = cell.row + targetCol + inset;
-        cell.tr = cell.tl + 1;
-        cell.bl = cell.tl + targetCols;
-        cell.br = cell.bl + 1;
-    }
+    for (CellPointers& cell : targetCell)
+        BMFarbinterpolationKern::StartRow(cell, targetCol + inset, targetCols);
 }
 
 int BMFarbinterpolation::InitPointerBereich()
@@ -134,12 +130,8 @@ int BMFarbinterpolation::UpdatePointerUndWerteZeilenanfang()
 int BMFarbinterpolation::UpdatePointerBayerzelle()
 {
     mosaicCell += 2;
-    for (CellPointers& cell : targetCell) {
-        cell.tl += 2;
-        cell.tr += 2;
-        cell.bl += 2;
-        cell.br += 2;
-    }
+    for (CellPointers& cell : targetCell)
+        BMFarbinterpolationKern::NextCell(cell);
     return 1;
 }
 

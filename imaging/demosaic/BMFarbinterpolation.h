@@ -74,19 +74,10 @@ protected:
     void PlaceRow(CellPointers& cell, const CI2Matrix* plane, int inset) const;
     // The final mirroring of a run, when the planes are of the region's size.
     void MirrorRegionPlanes();
-    // As the cell walk of the other roots: cell pointers never move past a row's last cell.
+    // The cells of a walk over the working area (gravimund::demosaic::WalkCells), without progress.
     template <class RowStart, class Steps, class NextCellOf, class NextRow>
     void WalkCells(RowStart rowStart, Steps steps, NextCellOf nextCell, NextRow nextRow)
     {
-        while (mosaicRow < mosaicEnd) {
-            rowStart();
-            while (mosaicCell < mosaicRowEnd) {
-                steps();
-                if (mosaicRowEnd - mosaicCell <= 2)
-                    break;
-                nextCell();
-            }
-            nextRow();
-        }
+        gravimund::demosaic::WalkCells(*this, rowStart, steps, nextCell, [] {}, nextRow);
     }
 };

@@ -17,14 +17,7 @@ public:
     // The per-cell step. Returns 1.
     virtual int BayermaskenInterpolation();
 
-    int mosaicColsMinus1 = 0;
-    int mosaicColsPlus1 = 0;
-    int mosaicCols2Minus2 = 0;
-    int mosaicCols2Plus2 = 0;
-    int targetColsMinus1 = 0;
-    int targetColsPlus1 = 0;
-    int targetCols2Minus2 = 0;
-    int targetCols2Plus2 = 0;
+    gravimund::demosaic::BayerMaskStrides strides;
 
 protected:
     using CellView = gravimund::demosaic::BayerCell;

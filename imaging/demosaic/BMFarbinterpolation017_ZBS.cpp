@@ -23,14 +23,7 @@ int BMFarbinterpolation017_ZBS::ParameterInitUndCheck()
 {
     if (const int code = BMFarbinterpolation000_ZBS01::ParameterInitUndCheck(); code != 0)
         return code;
-    mosaicColsMinus1 = mosaicCols - 1;
-    mosaicColsPlus1 = mosaicCols + 1;
-    mosaicCols2Minus2 = mosaicCols2 - 2;
-    mosaicCols2Plus2 = mosaicCols2 + 2;
-    targetColsMinus1 = targetCols - 1;
-    targetColsPlus1 = targetCols + 1;
-    targetCols2Minus2 = targetCols2 - 2;
-    targetCols2Plus2 = targetCols2 + 2;
+    strides.Derive(mosaicCols, targetCols);
     return 0;
 }
 

@@ -21,14 +21,7 @@ public:
     virtual int Interpolate(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
                             CI2Matrix* blue) = 0;
 
-    int mosaicColsMinus1 = 0;
-    int mosaicColsPlus1 = 0;
-    int mosaicCols2Minus2 = 0;
-    int mosaicCols2Plus2 = 0;
-    int targetColsMinus1 = 0;
-    int targetColsPlus1 = 0;
-    int targetCols2Minus2 = 0;
-    int targetCols2Plus2 = 0;
+    gravimund::demosaic::BayerMaskStrides strides;
 
     // 16383 from 16384 up, 1 from 0 down.
     static int Fix(int x) { return x >= 16384 ? 16383 : x <= 0 ? 1 : x; }

@@ -93,24 +93,16 @@ int BMFarbinterpolation14::InitPointerBereich1()
 int BMFarbinterpolation14::UpdatePointerUndWerteZeilenanfang1()
 {
     UpdatePointerUndWerteZeilenanfang();
-    for (CellPointers& cell : workCell) {
-        cell.tl = cell.row + targetCol;
-        cell.tr = cell.tl + 1;
-        cell.bl = cell.tl + targetCols;
-        cell.br = cell.bl + 1;
-    }
+    for (CellPointers& cell : workCell)
+        BMFarbinterpolationKern::StartRow(cell, targetCol, targetCols);
     return 1;
 }
 
 int BMFarbinterpolation14::UpdatePointerBayerzelle1()
 {
     UpdatePointerBayerzelle();
-    for (CellPointers& cell : workCell) {
-        cell.tl += 2;
-        cell.tr += 2;
-        cell.bl += 2;
-        cell.br += 2;
-    }
+    for (CellPointers& cell : workCell)
+        BMFarbinterpolationKern::NextCell(cell);
     return 1;
 }
 

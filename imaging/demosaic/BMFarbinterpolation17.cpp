@@ -15,14 +15,7 @@ int BMFarbinterpolation17::ParameterInitUndCheck(int mt, int ml, int pt, int pl)
 {
     if (const int code = BMFarbinterpolation::ParameterInitUndCheck(mt, ml, pt, pl); code != 0)
         return code;
-    mosaicColsMinus1 = mosaicCols - 1;
-    mosaicColsPlus1 = mosaicCols + 1;
-    mosaicCols2Minus2 = mosaicCols2 - 2;
-    mosaicCols2Plus2 = mosaicCols2 + 2;
-    targetColsMinus1 = targetCols - 1;
-    targetColsPlus1 = targetCols + 1;
-    targetCols2Minus2 = targetCols2 - 2;
-    targetCols2Plus2 = targetCols2 + 2;
+    strides.Derive(mosaicCols, targetCols);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // The Bayer-mask demosaicing on the region-mapped root: one walk over the working area, the
 // means of signed differences divided toward zero rather than shifted.
 #include "imaging/demosaic/BMFarbinterpolation.h"
+#include "imaging/demosaic/BayerMaskCell.h"
 
 class GRAVIMUND_API BMFarbinterpolation17 : public BMFarbinterpolation {
 public:
@@ -16,12 +17,5 @@ public:
     // The per-cell step. Returns 1.
     virtual int BayermaskenInterpolation();
 
-    int mosaicColsMinus1 = 0;
-    int mosaicColsPlus1 = 0;
-    int mosaicCols2Minus2 = 0;
-    int mosaicCols2Plus2 = 0;
-    int targetColsMinus1 = 0;
-    int targetColsPlus1 = 0;
-    int targetCols2Minus2 = 0;
-    int targetCols2Plus2 = 0;
+    gravimund::demosaic::BayerMaskStrides strides;
 };

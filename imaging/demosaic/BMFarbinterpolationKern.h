@@ -16,6 +16,30 @@
 #include "imaging/base/CTimeTable.h"
 #include "imaging/base/GeometryRecords.h"
 
+namespace gravimund::demosaic {
+
+// The cells of one pass over a walk's mosaic pointers (mosaicRow to mosaicEnd, mosaicCell to
+// mosaicRowEnd): per row the row start, per cell the steps and the move to the next cell, then
+// the progress and the move to the next row. Cell pointers never move past a row's last cell,
+// where the bottom-right pointers would leave the plane.
+template <class Walk, class RowStart, class Steps, class NextCellOf, class Progress, class NextRow>
+void WalkCells(Walk& walk, RowStart rowStart, Steps steps, NextCellOf nextCell, Progress progress, NextRow nextRow)
+{
+    while (walk.mosaicRow < walk.mosaicEnd) {
+        rowStart();
+        while (walk.mosaicCell < walk.mosaicRowEnd) {
+            steps();
+            if (walk.mosaicRowEnd - walk.mosaicCell <= 2)
+                break;
+            nextCell();
+        }
+        progress();
+        nextRow();
+    }
+}
+
+} // namespace gravimund::demosaic
+
 class GRAVIMUND_API BMFarbinterpolationKern {
 public:
     static constexpr int kMaxPasses = 20;
@@ -36,6 +60,22 @@ public:
     BMFarbinterpolationKern(const BMFarbinterpolationKern&) = delete;
     BMFarbinterpolationKern& operator=(const BMFarbinterpolationKern&) = delete;
     ~BMFarbinterpolationKern();
+
+    // Cell pointers of a plane group at the start of a row, moved by a cell.
+    static void StartRow(CellPointers& cell, int col, int stride)
+    {
+        cell.tl = cell.row + col;
+        cell.tr = cell.tl + 1;
+        cell.bl = cell.tl + stride;
+        cell.br = cell.bl + 1;
+    }
+    static void NextCell(CellPointers& cell)
+    {
+        cell.tl += 2;
+        cell.tr += 2;
+        cell.bl += 2;
+        cell.br += 2;
+    }
 
     // Fills the plane outside the rectangle of vr × vc samples at (tr, tc) by half-sample
     // mirroring; a rectangle outside the plane leaves it as it is.
@@ -96,40 +136,11 @@ protected:
     // whose last cells stay unfinished widen it.
     int finalRing = 1;
 
-    // Cell pointers of a plane group at the start of a row, moved by a cell.
-    static void StartRow(CellPointers& cell, int col, int stride)
-    {
-        cell.tl = cell.row + col;
-        cell.tr = cell.tl + 1;
-        cell.bl = cell.tl + stride;
-        cell.br = cell.bl + 1;
-    }
-    static void NextCell(CellPointers& cell)
-    {
-        cell.tl += 2;
-        cell.tr += 2;
-        cell.bl += 2;
-        cell.br += 2;
-    }
-
-    // The cells of one pass, after its pointers are placed: per row the row start, per cell the
-    // steps and the move to the next cell, then (variants that report progress) the progress
-    // and the move to the next row.
+    // The cells of one pass, after its pointers are placed (gravimund::demosaic::WalkCells).
     template <class RowStart, class Steps, class NextCellOf, class Progress, class NextRow>
     void WalkCells(RowStart rowStart, Steps steps, NextCellOf nextCell, Progress progress, NextRow nextRow)
     {
-        while (mosaicRow < mosaicEnd) {
-            rowStart();
-            while (mosaicCell < mosaicRowEnd) {
-                steps();
-                // Past the row's last cell the bottom-right pointers would leave the plane.
-                if (mosaicRowEnd - mosaicCell <= 2)
-                    break;
-                nextCell();
-            }
-            progress();
-            nextRow();
-        }
+        gravimund::demosaic::WalkCells(*this, rowStart, steps, nextCell, progress, nextRow);
     }
 
     void StoreInputs(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);

@@ -17,6 +17,25 @@ struct BayerCell {
     int n, n2, w, w2;
 };
 
+// The eight strides of the step's neighbourhood: mosaic columns ∓ 1 and twice them ∓ 2, and the
+// same of the planes.
+struct BayerMaskStrides {
+    int mosaicColsMinus1 = 0;
+    int mosaicColsPlus1 = 0;
+    int mosaicCols2Minus2 = 0;
+    int mosaicCols2Plus2 = 0;
+    int targetColsMinus1 = 0;
+    int targetColsPlus1 = 0;
+    int targetCols2Minus2 = 0;
+    int targetCols2Plus2 = 0;
+
+    void Derive(int mosaicCols, int targetCols)
+    {
+        *this = {mosaicCols - 1, mosaicCols + 1, 2 * mosaicCols - 2, 2 * mosaicCols + 2,
+                 targetCols - 1, targetCols + 1, 2 * targetCols - 2, 2 * targetCols + 2};
+    }
+};
+
 template <class Walk>
 BayerCell CellOf(const Walk& walk)
 {
