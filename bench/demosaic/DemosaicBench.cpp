@@ -1,6 +1,7 @@
 // Demosaicing of a 2048 × 1536 mosaic made from a synthetic scene, single thread: the colour-tone
 // line (with the facade's parameter set, 14-bit samples) and the 000 line (12- and 14-bit samples)
-// beside OpenCV's bilinear and edge-aware demosaicing of the same mosaic and its VNG of the mosaic
+// (12- and 14-bit samples), the Bayer-mask variants of the second root, the region-mapped curvature
+// object and the checkerboard green line beside OpenCV's bilinear and edge-aware demosaicing of the same mosaic and its VNG of the mosaic
 // shifted to 8 bits (VNG takes 8-bit input only). Each benchmark reports megapixels per second and
 // the colour PSNR against the scene over the area our algorithms deliver; the argument is the
 // sample depth in bits. The refinements of the curvature line also run through the facade in
@@ -19,6 +20,8 @@
 #include "bench/support/OpenCvDemosaic.h"
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
+#include "imaging/demosaic/BMFarbinterpolation017_ZBS.h"
+#include "imaging/demosaic/BMFarbinterpolation14.h"
 #include "imaging/demosaic/BMFarbinterpolation026.h"
 #include "imaging/demosaic/BMFarbinterpolation031.h"
 #include "imaging/demosaic/BMFarbinterpolation033.h"
@@ -42,6 +45,10 @@
 #include "imaging/demosaic/BMFarbinterpolationD030.h"
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
+#include "imaging/demosaic/BMFarbinterpolationG001.h"
+#include "imaging/demosaic/BMFarbinterpolationG002.h"
+#include "imaging/demosaic/BMFarbinterpolationG003.h"
+#include "imaging/demosaic/BMFarbinterpolationG004.h"
 #include "imaging/demosaic/KernelForm.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -108,7 +115,7 @@ template <class Algorithm> void BM_Demosaic(benchmark::State& state)
     CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
     RgbPlanes planes(region);
     Algorithm algorithm;
-    if constexpr (std::is_base_of_v<BMFarbinterpolation000, Algorithm>)
+    if constexpr (!std::is_base_of_v<BMFarbinterpolationD000, Algorithm>)
         algorithm.maximum = maximum;
     // The colour-tone line with the facade's parameter set, which every live frame runs with.
     if constexpr (std::is_base_of_v<BMFarbinterpolationD000, Algorithm>) {
@@ -148,7 +155,52 @@ void BM_PlainD032(benchmark::State& state)
 BENCHMARK(BM_PlainD032)->Name("D032_plain")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<PerCellD032>)->Name("D032_per_cell")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation017_ZBS01>)->Name("ZBS01")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation017_ZBS02>)->Name("ZBS02")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Demosaic<BMFarbinterpolation017_ZBS03>)->Name("ZBS03")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// The region-mapped curvature object on planes of the frame's size with work planes kept across
+// runs, as the facade's callers keep them.
+void BM_RegionMapped14(benchmark::State& state)
+{
+    const int maximum = MaximumOf(state);
+    Plane mosaic = Mosaic(Scene(maximum), 0);
+    CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
+    RgbPlanes planes(region);
+    Plane a(kRows, kCols), b(kRows, kCols);
+    BMFarbinterpolation14 algorithm;
+    algorithm.maximum = maximum;
+    for (auto _ : state) {
+        const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                                 &planes.blue.matrix, &a.matrix, &b.matrix, nullptr);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    Report(state, Psnr(planes, maximum));
+}
+BENCHMARK(BM_RegionMapped14)->Name("V14_region_mapped")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// The checkerboard green line on the whole mosaic.
+template <class Algorithm> void BM_Checkerboard(benchmark::State& state)
+{
+    const int maximum = MaximumOf(state);
+    Plane mosaic = Mosaic(Scene(maximum), 0);
+    RgbPlanes planes(kRows, kCols);
+    Algorithm algorithm;
+    algorithm.maximum = maximum;
+    for (auto _ : state) {
+        const int result = algorithm.Interpolate(0, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                                 &planes.blue.matrix);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    Report(state, Psnr(planes, maximum));
+}
+BENCHMARK(BM_Checkerboard<BMFarbinterpolationG001>)->Name("G001")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkerboard<BMFarbinterpolationG002>)->Name("G002")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkerboard<BMFarbinterpolationG003>)->Name("G003")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkerboard<BMFarbinterpolationG004>)->Name("G004")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation041>)->Name("V041")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation042>)->Name("V042")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation043>)->Name("V043")->Arg(14)->Unit(benchmark::kMillisecond);
@@ -209,7 +261,8 @@ void BM_FacadeBands(benchmark::State& state)
 }
 BENCHMARK(BM_FacadeBands)
     ->ArgNames({"code", "threads"})
-    ->ArgsProduct({{2015, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041}, {1, 2, 4, 8}})
+    ->ArgsProduct({{2015, 2019, 2020, 2021, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041, 2202, 2203, 2204, 2205},
+                   {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,5 +1,6 @@
 // HighFrame demosaicing of a 2048 × 1536 mosaic of 12- and 14-bit samples, single thread: every
-// A-, B- and D-line entry of the facade (all four border tiles) and each bare class, beside OpenCV's
+// A-, B- and D-line entry of the facade (all four border tiles), the four row resampling entries,
+// and each bare class (the resampling object with the maximum of the samples), beside OpenCV's
 // bilinear, edge-aware and VNG demosaicing (VNG of the mosaic shifted to 8 bits) followed by an
 // area resize to the entry's output size, the whole-process peer. Rates are megapixels of input
 // per second.
@@ -13,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/support/OpenCvDemosaic.h"
+#include "imaging/demosaic/HFFarbinterpolationC000.h"
 #include "imaging/demosaic/HFFarbinterpolationD002.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "tests/imaging/demosaic/HighFrameFixture.h"
@@ -57,6 +59,26 @@ const EntryRow kEntries[] = {
     {"B4", &ZaleqInterpolationsInterface1::HFInterpolateB4, 3015, kCols / 1, true},
     {"B8", &ZaleqInterpolationsInterface1::HFInterpolateB8, 3015, kCols / 2, true},
     {"D10", &ZaleqInterpolationsInterface1::HFInterpolateD10, 3015, kCols * 4 / 10, true},
+    {"R10_4_1_1", &ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_1, 0, kCols * 4 / 10, false},
+    {"R10_2_1_1", &ZaleqInterpolationsInterface1::HFInterpolate_10_2__1_1, 0, kCols * 2 / 10, false},
+    {"R10_8_1_2", &ZaleqInterpolationsInterface1::HFInterpolate_10_8__1_2, 0, kCols * 8 / 10, true},
+    {"R10_4_1_2", &ZaleqInterpolationsInterface1::HFInterpolate_10_4__1_2, 0, kCols * 4 / 10, true},
+};
+
+using ResamplingRun = int (HFFarbinterpolationC000::*)(CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*,
+                                                       CI2Matrix*);
+struct ResamplingRow {
+    const char* name;
+    ResamplingRun run;
+    int outCols;
+    bool doubled;
+};
+
+const ResamplingRow kResampling[] = {
+    {"C000_10_4_1_1", &HFFarbinterpolationC000::Interpolate_10_4__1_1, kCols * 4 / 10, false},
+    {"C000_10_2_1_1", &HFFarbinterpolationC000::Interpolate_10_2__1_1, kCols * 2 / 10, false},
+    {"C000_10_8_1_2", &HFFarbinterpolationC000::Interpolate_10_8__1_2, kCols * 8 / 10, true},
+    {"C000_10_4_1_2", &HFFarbinterpolationC000::Interpolate_10_4__1_2, kCols * 4 / 10, true},
 };
 
 void FacadeEntry(benchmark::State& state, const EntryRow& row, int bits)
@@ -107,6 +129,22 @@ void FourColumnClass(benchmark::State& state, int bits)
     Report(state);
 }
 
+void ResamplingClass(benchmark::State& state, const ResamplingRow& row, int bits)
+{
+    HFFarbinterpolationC000 object;
+    object.highest = (1 << bits) - 1;
+    Plane mosaic(kRows, kCols);
+    std::copy(BayerMosaic(bits).samples().begin(), BayerMosaic(bits).samples().end(), &mosaic.at(0, 0));
+    RgbPlanes out(row.doubled ? 2 * kRows : kRows, row.outCols);
+    CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
+    for (auto _ : state) {
+        if ((object.*row.run)(&region, &mosaic.matrix, &out.red.matrix, &out.green.matrix, &out.blue.matrix) != 0)
+            state.SkipWithError("the resampling refused the planes");
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
 // The peer: demosaicing to BGR, then an area resize to the entry's output size.
 void OpenCvChain(benchmark::State& state, int bgrCode, int eightBitShift, int outRows, int outCols, int bits)
 {
@@ -148,6 +186,9 @@ const bool kRegistered = [] {
             benchmark::RegisterBenchmark(("Class/" + variant.name + "/P12/" + b).c_str(), BareClass, variant, 12,
                                          bits);
         benchmark::RegisterBenchmark(("Class/D002/P10/" + b).c_str(), FourColumnClass, bits);
+        for (const ResamplingRow& row : kResampling)
+            benchmark::RegisterBenchmark(("Class/" + std::string(row.name) + "/" + b).c_str(), ResamplingClass, row,
+                                         bits);
     }
     return true;
 }();

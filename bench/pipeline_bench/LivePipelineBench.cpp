@@ -1,5 +1,5 @@
 // The live pipeline on a 2048 × 1536 14-bit mosaic: raw factors, colour interpolation (the
-// facade's algorithm for code 8, the bilinear kernel for code 30), white correction and the
+// facade's algorithm for codes 8, 44 and 45, the bilinear kernel for code 30), white correction and the
 // colour matrix and the 8-bit display bitmap through the display tables, through the processing
 // context at 1, 2, 4 and 8 workers; the set-up checks that the bitmap equals the one-worker
 // bitmap. The peer is OpenCV's chain at the same thread counts: bilinear demosaicing, the matrix
@@ -223,6 +223,8 @@ void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
 
 #define VYK_WORKERS(bm) bm->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, facade_2133, 8));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, facade_2019, 44));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, facade_2020, 45));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, bilinear, 30));
 VYK_WORKERS(BENCHMARK(BM_OpenCvPipeline));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode1_A12, 1));
