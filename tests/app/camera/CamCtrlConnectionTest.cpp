@@ -7,6 +7,7 @@
 #include "platform/loader/SharedLibrary.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/camera/CamFixture.h"
+#include "tests/app/camera/SimulatedBusFixture.h"
 #include "tests/app/shell/FakeFrame.h"
 
 #include <chrono>
@@ -241,40 +242,16 @@ TEST_F(FirmwareUpdateTest, UsbReplugTextAndFailures)
 }
 
 // The real driver library over the simulated FireWire library with six cameras.
-class SixCamerasTest : public ::testing::Test {
+class SixCamerasTest : public SimulatedBusFixture {
 protected:
     void SetUp() override
     {
-        std::ofstream ini(temp / "six.ini");
+        std::string ini;
         for (int unit = 1; unit <= 6; ++unit)
-            ini << "[camera" << unit << "]\nvendor = 1100\nmodel = 20\nunit = " << unit << "\ncolour = 1\n\n";
-        ini << "[torfex]\nnocameras = 1\n";
-        ini.close();
-        setenv("VYK_SIM_CONFIG", (temp / "six.ini").c_str(), 1);
-        // The simulator may stay loaded from an earlier test: its reset applies this file.
-        ASSERT_TRUE(simulator.isLoaded());
-        reinterpret_cast<decltype(&AmbrSim_Reset)>(simulator.symbol("AmbrSim_Reset"))();
-        ASSERT_EQ(vyk::camera::LoadPuxLibrary(nullptr), vyk::camera::kPuxNameCount);
-        CPuxCtrl::SetInstance(&wrapper);
-        ASSERT_TRUE(wrapper.Init());
+            ini += "[camera" + std::to_string(unit) + "]\nvendor = 1100\nmodel = 20\nunit = " + std::to_string(unit) +
+                   "\ncolour = 1\n\n";
+        StartBus(ini + "[torfex]\nnocameras = 1\n");
     }
-    void TearDown() override
-    {
-        controller.DisconnectAll();
-        wrapper.Exit();
-        CPuxCtrl::SetInstance(nullptr);
-        vyk::camera::ResetPuxTable();
-        vyk::camera::FreePuxLibrary();
-        unsetenv("VYK_SIM_CONFIG");
-        reinterpret_cast<decltype(&AmbrSim_Reset)>(simulator.symbol("AmbrSim_Reset"))();
-    }
-
-    vyk::test::TempFolder temp;
-    const vyk::platform::SharedLibrary simulator =
-        vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libambrel.so");
-    VykCmdProc cmdProc;
-    VykCamCtrl controller{&cmdProc};
-    CPuxCtrl wrapper;
 };
 
 TEST_F(SixCamerasTest, FiveSlotsAndAnUnpluggedActiveCamera)

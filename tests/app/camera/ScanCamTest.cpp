@@ -2,13 +2,11 @@
 // block and calibration step scripted through their binding rows.
 #include "app/camera/CamCommand.h"
 #include "app/camera/LumxBinding.h"
-#include "app/camera/PuxBinding.h"
 #include "app/camera/ScanFamilyCams.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/UserPrompt.h"
-#include "platform/ambrel/AmbrelControl.h"
-#include "platform/loader/SharedLibrary.h"
 #include "tests/app/camera/CamFixture.h"
+#include "tests/app/camera/SimulatedBusFixture.h"
 
 #include <sys/stat.h>
 
@@ -421,21 +419,15 @@ namespace {
 
 // The real driver and camera libraries over the simulated FireWire library with one scanner
 // camera, which holds calibrated positions in its memory area 96.
-class ScanCamRoadTest : public ::testing::Test {
+class ScanCamRoadTest : public SimulatedBusFixture {
 protected:
     void SetUp() override
     {
         setenv("VYK_SHARED_DATA", (temp / "shared").c_str(), 1);
         std::filesystem::create_directories(temp / "shared");
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
-        std::ofstream(temp / "scanner.ini") << "[camera1]\nvendor = 1100\nmodel = 24\nunit = " << kUnit
-                                            << "\ncolour = 1\nscanner = C\n\n[torfex]\nnocameras = 1\n";
-        setenv("VYK_SIM_CONFIG", (temp / "scanner.ini").c_str(), 1);
-        ASSERT_TRUE(simulator.isLoaded());
-        reinterpret_cast<decltype(&AmbrSim_Reset)>(simulator.symbol("AmbrSim_Reset"))();
-        ASSERT_EQ(vyk::camera::LoadPuxLibrary(nullptr), vyk::camera::kPuxNameCount);
-        CPuxCtrl::SetInstance(&wrapper);
-        ASSERT_TRUE(wrapper.Init());
+        StartBus("[camera1]\nvendor = 1100\nmodel = 24\nunit = " + std::to_string(kUnit) +
+                 "\ncolour = 1\nscanner = C\n\n[torfex]\nnocameras = 1\n");
         ASSERT_EQ(vyk::camera::LoadLumxLibrary(nullptr), vyk::camera::kLumxNameCount);
         lumx::LUMX_SetApiVersion(0);
         ASSERT_EQ(lumx::LUMX_Init(nullptr, 0), 0);
@@ -445,21 +437,10 @@ protected:
         controller.DisconnectAll();
         lumx::LUMX_Exit();
         vyk::camera::UnloadLumxLibrary();
-        wrapper.Exit();
-        CPuxCtrl::SetInstance(nullptr);
-        vyk::camera::ResetPuxTable();
-        vyk::camera::FreePuxLibrary();
-        unsetenv("VYK_SIM_CONFIG");
-        reinterpret_cast<decltype(&AmbrSim_Reset)>(simulator.symbol("AmbrSim_Reset"))();
+        SimulatedBusFixture::TearDown();
     }
 
     static constexpr uint32_t kUnit = 0x8001;
-    vyk::test::TempFolder temp;
-    const vyk::platform::SharedLibrary simulator =
-        vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libambrel.so");
-    VykCmdProc cmdProc;
-    VykCamCtrl controller{&cmdProc};
-    CPuxCtrl wrapper;
 };
 
 TEST_F(ScanCamRoadTest, ConnectNamesTheFileAndKeepsTheCamerasPositionsWithoutIt)
