@@ -168,6 +168,13 @@ void VykImgWnd::RefreshToolBarAndImage()
     repaint();
 }
 
+// The painted image: the stretched view, or the display buffer of the zoomed one.
+QSize VykImgWnd::DisplayedSize() const
+{
+    const auto& g = view_.View();
+    return view_.stretch ? QSize(g.v1w, g.v1h) : QSize(g.dispW, g.dispH);
+}
+
 void VykImgWnd::SetViewOrigin(int x, int y)
 {
     view_.SetViewOrigin(x, y);

@@ -96,6 +96,8 @@ public:
     QPoint ViewOrigin() const override { return {view_.View().originX, view_.View().originY}; }
     QSize ViewSize() const override { return {view_.View().srcW, view_.View().srcH}; }
     QSize ImageSize() const override { return {view_.announcedWidth, view_.announcedHeight}; }
+    bool IsStretched() const override { return view_.stretch == 1; }
+    QSize DisplayedSize() const override;
     void SwapImageSize() override { std::swap(view_.announcedWidth, view_.announcedHeight); }
     void SetRoiFromRelative(std::array<double, 4>& rect) override { view_.SetRoiFromRelative(rect); }
     void ShowRegion(int kind, int flags, bool on) override;

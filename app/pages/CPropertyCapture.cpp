@@ -2,13 +2,12 @@
 
 #include "app/dialogs/CDlgMirrotate.h"
 #include "app/pages/DialogFont.h"
+#include "app/pages/EditFocusFilter.h"
 #include "app/shell/AppMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileDialog>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -42,33 +41,6 @@ constexpr int kSetIndex = 4048;
 // Hidden while the program runs as a TWAIN source, where no file is written.
 constexpr int kFileControls[] = {kFit, kFileGroup, kFolderLabel, kFormat, kFormatLabel, kNameLabel,
                                  kSession, kName, kAutoSave, kShowAfter};
-
-// Keeps the edit-focus flags of the two free-text fields and applies a typed text when its
-// field loses the focus (not to the field's own drop-down).
-class EditFocusFilter : public QObject {
-public:
-    EditFocusFilter(QObject* parent, bool& hasFocus, std::function<void()> lost)
-        : QObject(parent), hasFocus_(hasFocus), lost_(std::move(lost))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            hasFocus_ = true;
-        } else if (event->type() == QEvent::FocusOut) {
-            hasFocus_ = false;
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                lost_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool& hasFocus_;
-    std::function<void()> lost_;
-};
 
 } // namespace
 

@@ -34,10 +34,3 @@ void CPropertyFluorescence::BuildControls(QWidget* window)
 {
     AddFocusEdits(window, editHasFocus, "fluorescenceEdit");
 }
-
-CPropertyTextStamp::CPropertyTextStamp() : StandInPage(9) {}
-
-void CPropertyTextStamp::BuildControls(QWidget* window)
-{
-    AddFocusEdits(window, editHasFocus, "stampEdit");
-}

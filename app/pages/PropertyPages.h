@@ -3,6 +3,7 @@
 #include "app/dialogs/CDlgScanCalib.h"
 #include "app/pages/CPropertyCapture.h"
 #include "app/pages/CPropertyDeptaris.h"
+#include "app/pages/CPropertyTextStamp.h"
 #include "app/pages/CPropertyTimeLapse.h"
 #include "app/pages/StandInPage.h"
 
@@ -36,16 +37,6 @@ public:
     StandInReceiver* sceneDialog = nullptr;
     std::string projectName;
     bool editHasFocus[2] = {false, false};
-
-protected:
-    void BuildControls(QWidget* window) override;
-};
-
-// The Text Stamp page with the has-focus flags of its ten stamp-text edits.
-class CPropertyTextStamp : public StandInPage {
-public:
-    CPropertyTextStamp();
-    bool editHasFocus[10] = {};
 
 protected:
     void BuildControls(QWidget* window) override;

@@ -1,37 +1,330 @@
 #include "app/pages/TextStampSet.h"
 
-#include "app/shell/StandInRecord.h"
+#include "app/image/VykImg.h"
+#include "app/measure/MeasureMath.h"
+#include "app/pages/StampFont.h"
+#include "app/shell/VykPreferences.h"
+#include "app/util/WaitCursor.h"
 
-#include <string>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegion>
 
-void TextStampSet::StoreToPreferences(VykPreferences&)
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kCorners = 4;
+constexpr int kDefaultPoints = 24;
+constexpr int kPointsPerInch = 72;
+constexpr int kStoredHeightWithoutFont = 12;
+
+QImage plainImage(int width, int height, QImage::Format format)
 {
-    RecordStandIn("TextStampSet::StoreToPreferences");
+    return QImage(width, height, format);
 }
 
-void TextStampSet::LoadFromPreferences(const VykPreferences&)
+TextStampSet::ImageFactory imageFactory = plainImage;
+
+void requireIndex(int index)
 {
-    RecordStandIn("TextStampSet::LoadFromPreferences");
+    if (index < 0 || index >= TextStampSet::kCount)
+        throw std::invalid_argument("text stamp index " + std::to_string(index) + " outside 0..9");
 }
 
-void TextStampSet::Draw(QPainter*)
+// The corner rectangles of an extent (w, h), each 10 pixels in from the corner's two edges,
+// with the alignment that keeps the text in its corner on one line.
+struct Corner {
+    QRect rect;
+    int flags;
+};
+
+std::array<Corner, kCorners> cornersOf(QSize extent)
 {
-    RecordStandIn("TextStampSet::Draw");
+    const int w = extent.width();
+    const int h = extent.height();
+    const auto rect = [](int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); };
+    return {{{rect(kMargin, kMargin, w, h), Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop},
+             {rect(0, kMargin, w - kMargin, h), Qt::TextSingleLine | Qt::AlignRight | Qt::AlignTop},
+             {rect(kMargin, 0, w, h - kMargin), Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignBottom},
+             {rect(0, 0, w - kMargin, h - kMargin), Qt::TextSingleLine | Qt::AlignRight | Qt::AlignBottom}}};
 }
 
-int TextStampSet::BurnIntoImage(VykImg*, int bitsPerChannel)
+QSize extentOf(const StampPlacement& placement, bool printing)
 {
-    RecordStandIn("TextStampSet::BurnIntoImage(" + std::to_string(bitsPerChannel) + ")");
-    return burnAnswer;
+    if (placement.capturing && !placement.captureImage.isEmpty())
+        return placement.captureImage;
+    if (printing && placement.stretched)
+        return placement.visibleImage;
+    return placement.displayed - QSize(1, 1);
+}
+
+// 0x00BBGGRR.
+QColor colourOf(std::uint32_t colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour >> 16 & 0xFF));
+}
+
+bool isCorner(int position)
+{
+    return position >= 0 && position < kCorners;
+}
+
+// One rectangle of the image that text may touch, with the 8-bit view of its pixels and, for
+// two-byte samples, the coverage of the text.
+struct BurnArea {
+    QRect rect;
+    QImage view;
+    QImage coverage;
+};
+
+std::uint16_t sampleAt(const VykImg& image, int channel, int x, int y)
+{
+    const std::uint8_t* row = image.GetColourRow(channel, y);
+    if (image.GetBytesPerSample() == 2)
+        return static_cast<std::uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
+    return row[x];
+}
+
+void storeSample(VykImg& image, int channel, int x, int y, unsigned value)
+{
+    std::uint8_t* row = image.GetColourRow(channel, y);
+    if (image.GetBytesPerSample() == 2) {
+        row[2 * x] = static_cast<std::uint8_t>(value);
+        row[2 * x + 1] = static_cast<std::uint8_t>(value >> 8);
+    } else {
+        row[x] = static_cast<std::uint8_t>(value);
+    }
+}
+
+void fillView(const VykImg& image, BurnArea& area, int shift)
+{
+    for (int y = 0; y < area.rect.height(); ++y) {
+        std::uint8_t* view = area.view.scanLine(y);
+        for (int x = 0; x < area.rect.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                view[3 * x + c] = static_cast<std::uint8_t>(sampleAt(image, c, area.rect.x() + x, area.rect.y() + y) >> shift);
+    }
+}
+
+// Masked: only pixels the text covered, at the plane's depth. Otherwise every pixel of the
+// area, which gives pixels without text their own values back.
+void writeBack(VykImg& image, const BurnArea& area, int shift)
+{
+    const bool masked = !area.coverage.isNull();
+    for (int y = 0; y < area.rect.height(); ++y) {
+        const std::uint8_t* view = area.view.constScanLine(y);
+        const auto* coverage = masked ? reinterpret_cast<const QRgb*>(area.coverage.constScanLine(y)) : nullptr;
+        for (int x = 0; x < area.rect.width(); ++x) {
+            if (masked && qAlpha(coverage[x]) == 0)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                storeSample(image, c, area.rect.x() + x, area.rect.y() + y, static_cast<unsigned>(view[3 * x + c]) << shift);
+        }
+    }
+}
+
+} // namespace
+
+TextStampSet::ImageFactory TextStampSet::SetImageFactory(ImageFactory factory)
+{
+    const ImageFactory previous = imageFactory == plainImage ? nullptr : imageFactory;
+    imageFactory = factory ? factory : plainImage;
+    return previous;
+}
+
+void TextStampSet::SetText(int index, std::string text)
+{
+    requireIndex(index);
+    texts_[static_cast<std::size_t>(index)] = std::move(text);
+}
+
+const std::string& TextStampSet::Text(int index) const
+{
+    requireIndex(index);
+    return texts_[static_cast<std::size_t>(index)];
+}
+
+void TextStampSet::SetShown(int index, bool shown)
+{
+    requireIndex(index);
+    shown_[static_cast<std::size_t>(index)] = shown;
+}
+
+bool TextStampSet::IsShown(int index) const
+{
+    requireIndex(index);
+    return shown_[static_cast<std::size_t>(index)];
+}
+
+void TextStampSet::SetPosition(int index, int position)
+{
+    requireIndex(index);
+    positions_[static_cast<std::size_t>(index)] = position;
+}
+
+int TextStampSet::Position(int index) const
+{
+    requireIndex(index);
+    return positions_[static_cast<std::size_t>(index)];
+}
+
+bool TextStampSet::HasShownStamps() const
+{
+    return std::find(shown_.begin(), shown_.end(), true) != shown_.end();
+}
+
+void TextStampSet::SetFont(const VykLogFont& font)
+{
+    record_ = font;
+    font_.reset();
 }
 
 VykLogFont TextStampSet::GetLogFont(int dpi) const
 {
-    if (hasFont)
-        return font;
+    if (record_)
+        return *record_;
     VykLogFont arial;
     arial.faceName = "Arial";
-    // -MulDiv(24, dpi, 72): rounded to the nearest.
-    arial.height = -static_cast<int>((24LL * dpi + 36) / 72);
+    arial.height = -MulDiv(kDefaultPoints, dpi, kPointsPerInch);
     return arial;
+}
+
+QFont TextStampSet::DrawingFont() const
+{
+    // Without a font of its own the set draws with the application's default GUI font.
+    if (!record_)
+        return QFont();
+    if (!font_)
+        font_ = FontFromLogFont(*record_);
+    return *font_;
+}
+
+void TextStampSet::LoadFromPreferences(const VykPreferences& preferences)
+{
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const PrefTextStamp& stamp = preferences.textStamps[i];
+        shown_[i] = stamp.shown == 1;
+        positions_[i] = stamp.position;
+        texts_[i] = stamp.text;
+    }
+    color_ = static_cast<std::uint32_t>(preferences.stampWords[0]);
+    enabled_ = preferences.stampWords[1];
+    SetFont(preferences.stampFont);
+}
+
+void TextStampSet::StoreToPreferences(VykPreferences& preferences) const
+{
+    for (std::size_t i = 0; i < kCount; ++i) {
+        PrefTextStamp& stamp = preferences.textStamps[i];
+        stamp.shown = shown_[i] ? 1 : 0;
+        stamp.position = positions_[i];
+        stamp.text = texts_[i];
+    }
+    preferences.stampWords[0] = static_cast<std::int32_t>(color_);
+    preferences.stampWords[1] = enabled_;
+    if (record_) {
+        preferences.stampFont = *record_;
+    } else {
+        preferences.stampFont = VykLogFont{};
+        preferences.stampFont.faceName = "Arial";
+        preferences.stampFont.height = kStoredHeightWithoutFont;
+        preferences.stampFont.weight = 0;
+    }
+}
+
+void TextStampSet::Draw(QPainter& painter, const StampPlacement& placement, bool printing) const
+{
+    DrawIn(painter, placement, printing, colourOf(color_));
+}
+
+void TextStampSet::DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour) const
+{
+    if (enabled_ == 0)
+        return;
+    bool prepared = false;
+    std::array<Corner, kCorners> corners;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (!shown_[i] || !isCorner(positions_[i]))
+            continue;
+        if (!prepared) {
+            painter.save();
+            painter.setFont(DrawingFont());
+            painter.setPen(colour);
+            painter.setBackgroundMode(Qt::TransparentMode);
+            corners = cornersOf(extentOf(placement, printing));
+            prepared = true;
+        }
+        const Corner& corner = corners[static_cast<std::size_t>(positions_[i])];
+        painter.drawText(corner.rect, corner.flags, QString::fromStdString(texts_[i]));
+    }
+    if (prepared)
+        painter.restore();
+}
+
+int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& placement) const
+{
+    if (enabled_ == 0 || !image || !image->PreparePlanes())
+        return 0;
+    WaitCursor wait;
+    const int bytes = image->GetBytesPerSample();
+    if (!placement.hasImageWindow || (bytes != 1 && bytes != 2))
+        return 0;
+    bits = std::min(bits, 8 * bytes);
+    // Two-byte samples keep their depth: only text pixels change, also for an 8-bit output,
+    // where the view is taken from the image's own significant bits.
+    const bool masked = bytes == 2;
+    const int significant = static_cast<int>(image->GetBitsPerSample());
+    const int shift = bits > 8 ? bits - 8 : masked ? std::max(significant - 8, 0) : 0;
+
+    if (!HasShownStamps()) {
+        image->MarkPlanesChanged();
+        return image->UpdateBitmap() ? 1 : 0;
+    }
+    // Only the boxes the text can touch are rendered; every other pixel keeps its value.
+    const QRect bounds(0, 0, image->GetWidth(), image->GetHeight());
+    QImage probe(1, 1, QImage::Format_RGB888);
+    const QFontMetrics metrics(DrawingFont(), &probe);
+    const int slack = metrics.height();
+    const std::array<Corner, kCorners> corners = cornersOf(extentOf(placement, true));
+    QRegion touched;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (!shown_[i] || !isCorner(positions_[i]))
+            continue;
+        const Corner& corner = corners[static_cast<std::size_t>(positions_[i])];
+        const QRect box = metrics.boundingRect(corner.rect, corner.flags, QString::fromStdString(texts_[i]));
+        touched += box.adjusted(-slack, -slack, slack, slack) & bounds;
+    }
+
+    // Every work image is taken before a pixel changes, so a failure leaves the image whole.
+    std::vector<BurnArea> areas;
+    for (const QRect& rect : touched) {
+        BurnArea area{rect, imageFactory(rect.width(), rect.height(), QImage::Format_RGB888), {}};
+        if (masked)
+            area.coverage = imageFactory(rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied);
+        if (area.view.isNull() || (masked && area.coverage.isNull()))
+            return 0;
+        areas.push_back(std::move(area));
+    }
+
+    for (BurnArea& area : areas) {
+        fillView(*image, area, shift);
+        {
+            QPainter painter(&area.view);
+            painter.translate(-area.rect.topLeft());
+            DrawIn(painter, placement, true, colourOf(color_));
+        }
+        if (masked) {
+            area.coverage.fill(Qt::transparent);
+            QPainter painter(&area.coverage);
+            painter.translate(-area.rect.topLeft());
+            DrawIn(painter, placement, true, Qt::white);
+        }
+        writeBack(*image, area, shift);
+    }
+    image->MarkPlanesChanged();
+    return image->UpdateBitmap() ? 1 : 0;
 }

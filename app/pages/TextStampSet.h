@@ -2,29 +2,87 @@
 
 #include "app/shell/CmdProcRecords.h"
 
+#include <QFont>
+#include <QImage>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class QPainter;
 class VykImg;
 class VykPreferences;
 
-// The ten text stamps held by the command processor. Stand-in until the real property-page code is built:
-// it keeps the values and records the calls that need the preference record or drawing.
+// What the stamps are laid against, as the owner knows it at the time of drawing.
+struct StampPlacement {
+    // From the start of a capture until its image is stored: the capture image's own edges.
+    bool capturing = false;
+    QSize captureImage;
+    bool hasImageWindow = false;
+    // The window stretches the image to its size (stretch mode 1).
+    bool stretched = false;
+    // The part of the image the window shows, in image pixels.
+    QSize visibleImage;
+    // The area the image is shown in, in window pixels.
+    QSize displayed;
+};
+
+// The ten text stamps with their one font, one colour and the master switch. Each stamp is a
+// single line of text in one corner (0 top left, 1 top right, 2 bottom left, 3 bottom right),
+// drawn only while it is shown and the switch is on. Per-stamp operations refuse an index
+// outside 0..9 with std::invalid_argument. GUI thread only.
 class TextStampSet {
 public:
-    void StoreToPreferences(VykPreferences& preferences);
-    void LoadFromPreferences(const VykPreferences& preferences);
-    void Draw(QPainter* painter);
-    int BurnIntoImage(VykImg* image, int bitsPerChannel);
+    static constexpr int kCount = 10;
+
+    void SetText(int index, std::string text);
+    const std::string& Text(int index) const;
+    void SetShown(int index, bool shown);
+    bool IsShown(int index) const;
+    void SetPosition(int index, int position);
+    int Position(int index) const;
+    // 0x00BBGGRR.
+    void SetColor(std::uint32_t color) { color_ = color; }
+    std::uint32_t Color() const { return color_; }
+    void SetEnabled(int enabled) { enabled_ = enabled; }
+    int Enabled() const { return enabled_; }
+    bool HasShownStamps() const;
+
+    void SetFont(const VykLogFont& font);
+    bool HasFont() const { return record_.has_value(); }
     // The stamp font; without one "Arial" of 24 points at `dpi` dots per inch.
     VykLogFont GetLogFont(int dpi) const;
 
-    std::string texts[10];
-    bool on[10] = {};
-    int positions[10] = {};
-    unsigned color = 0;
-    int shown = 0;
-    int burnAnswer = 0;
-    bool hasFont = false;
-    VykLogFont font;
+    void LoadFromPreferences(const VykPreferences& preferences);
+    // Without a font, "Arial" of height 12 is stored.
+    void StoreToPreferences(VykPreferences& preferences) const;
+
+    // Draws the shown stamps; the painter's font, pen and background mode are as before
+    // afterwards. `printing` marks a painter on an image being burnt.
+    void Draw(QPainter& painter, const StampPlacement& placement, bool printing = false) const;
+
+    // Burns the shown stamps into the colour planes, which are made when missing, and rebuilds
+    // the display bitmap. `bits` is the depth the caller writes (clamped to the sample width):
+    // above 8, or on two-byte samples, only the pixels the text touches change. Returns the
+    // rebuild's result, 0 when nothing was done; on failure planes and bitmap stay as they were.
+    int BurnIntoImage(VykImg* image, int bits, const StampPlacement& placement) const;
+
+    // Tests inject failing work images; returns the previous factory (null: the plain one).
+    using ImageFactory = QImage (*)(int width, int height, QImage::Format format);
+    static ImageFactory SetImageFactory(ImageFactory factory);
+
+private:
+    void DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour) const;
+    QFont DrawingFont() const;
+
+    std::array<std::string, kCount> texts_;
+    std::array<bool, kCount> shown_ = {};
+    std::array<int, kCount> positions_ = {};
+    std::uint32_t color_ = 0;
+    int enabled_ = 1;
+    std::optional<VykLogFont> record_;
+    // Made from the record at the first drawing: fonts need the GUI application.
+    mutable std::optional<QFont> font_;
 };

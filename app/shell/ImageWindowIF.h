@@ -40,6 +40,10 @@ public:
     virtual void SetViewOrigin(int x, int y) = 0;
     // The size of the image the window lays out (as last given to SetImageSize).
     virtual QSize ImageSize() const = 0;
+    // Stretch mode 1: the image fills the window.
+    virtual bool IsStretched() const = 0;
+    // The area the image is shown in, in window pixels.
+    virtual QSize DisplayedSize() const = 0;
     virtual void SwapImageSize() = 0;
     // The crop region from fractions (left, right, top, bottom) of the image; `rect` takes the
     // fractions it came to.

@@ -144,8 +144,8 @@ void older323(const PreferenceGroup&, VykPreferences& p, const VykPreferences&)
 void fields322(ProfileFieldIO& io, VykPreferences& p)
 {
     for (PrefTextStamp& stamp : p.textStamps) {
+        io.Int32(stamp.shown);
         io.Int32(stamp.position);
-        io.Int32(stamp.kind);
         io.Text(stamp.text);
     }
     io.Font(p.stampFont);

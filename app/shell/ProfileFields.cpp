@@ -35,6 +35,8 @@ void ProfileFieldIO::Font(VykLogFont& font)
         UInt16(value);
         unit = value;
     }
+    // A face that fills all 32 units has lost its terminator: the last unit is taken as one.
+    face.back() = u'\0';
     if (!Failed())
         font.faceName = Utf16ToUtf8(std::u16string_view(face.c_str()));
 }

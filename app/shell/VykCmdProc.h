@@ -684,6 +684,7 @@ private:
     // The capture option follows the triggers: on while one is active, else its stored copy.
     void FollowTrigger();
     void RepaintImageWindow();
+    StampPlacement StampPlacementNow();
     // The focus window mode's switching on and off, and the control-panel view's side of it.
     bool SwitchDetailOn(int mode);
     void SwitchDetailOff();

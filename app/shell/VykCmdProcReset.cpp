@@ -139,7 +139,7 @@ void VykCmdProc::ApplyStoredOptions()
     SetColorMode(static_cast<unsigned>(preferences_.colorMode));
     SetColorPreset(preferences_.colorPreset, true);
     SetCaptureOption(captureOptionStored_, true);
-    ShowTextStamps(textStamps_.shown);
+    ShowTextStamps(textStamps_.Enabled());
     SetResultFileRoot(preferences_.resultRoot);
     SetStackFileRoot(preferences_.focusStackRoot);
 }

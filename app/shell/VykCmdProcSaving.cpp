@@ -84,7 +84,7 @@ bool VykCmdProc::MergeOverlay(VykImg* image, int bitsPerChannel)
 
 int VykCmdProc::BurnTextStamps(VykImg* image, int bitsPerChannel)
 {
-    return textStamps_.BurnIntoImage(image, bitsPerChannel);
+    return textStamps_.BurnIntoImage(image, bitsPerChannel, StampPlacementNow());
 }
 
 void VykCmdProc::SetMergeState(unsigned flags, const std::string& name, FormManager* formManager)

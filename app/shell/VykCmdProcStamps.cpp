@@ -2,38 +2,47 @@
 // image window; a change repaints the window.
 #include "app/shell/VykCmdProc.h"
 
+#include "app/image/VykImg.h"
 #include "app/shell/AppMessages.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/VykMsgHub.h"
 
-#include <stdexcept>
 
 namespace {
 
-constexpr int kStampCount = 10;
-
 bool isStampIndex(int index)
 {
-    return index >= 0 && index < kStampCount;
-}
-
-// The two rows whose callers are told of a bad index.
-void requireStampIndex(int index)
-{
-    if (!isStampIndex(index))
-        throw std::invalid_argument("text stamp index " + std::to_string(index) + " outside 0..9");
+    return index >= 0 && index < TextStampSet::kCount;
 }
 
 } // namespace
 
+// What the stamps are laid against now: the capture image while a capture runs, else the
+// image window's view.
+StampPlacement VykCmdProc::StampPlacementNow()
+{
+    StampPlacement placement;
+    placement.capturing = IsCapturing();
+    if (const VykImg* capture = GetImg(5))
+        placement.captureImage = QSize(capture->GetWidth(), capture->GetHeight());
+    if (const ImageWindowIF* window = ImageWindow()) {
+        placement.hasImageWindow = true;
+        placement.stretched = window->IsStretched();
+        placement.visibleImage = window->ViewSize();
+        placement.displayed = window->DisplayedSize();
+    }
+    return placement;
+}
+
 void VykCmdProc::DrawTextStamps(QPainter* painter)
 {
-    textStamps_.Draw(painter);
+    if (painter)
+        textStamps_.Draw(*painter, StampPlacementNow());
 }
 
 void VykCmdProc::SetStampFont(const VykLogFont& font)
 {
-    textStamps_.font = font;
-    textStamps_.hasFont = true;
+    textStamps_.SetFont(font);
     RepaintImageWindow();
 }
 
@@ -44,52 +53,50 @@ VykLogFont VykCmdProc::GetStampLogFont()
 
 void VykCmdProc::SetStampColor(uint32_t color)
 {
-    textStamps_.color = color;
+    textStamps_.SetColor(color);
     RepaintImageWindow();
 }
 
 uint32_t VykCmdProc::GetStampColor()
 {
-    return textStamps_.color;
+    return textStamps_.Color();
 }
 
 void VykCmdProc::SetStampText(int index, const std::string& text)
 {
-    requireStampIndex(index);
-    textStamps_.texts[index] = text;
+    textStamps_.SetText(index, text);
     RepaintImageWindow();
 }
 
 std::string VykCmdProc::GetStampText(int index)
 {
-    requireStampIndex(index);
-    return textStamps_.texts[index];
+    return textStamps_.Text(index);
 }
 
 void VykCmdProc::SetStampEnabled(int index, bool on)
 {
     if (!isStampIndex(index))
         return;
-    textStamps_.on[index] = on;
+    textStamps_.SetShown(index, on);
     RepaintImageWindow();
 }
 
 bool VykCmdProc::GetStampEnabled(int index)
 {
-    return isStampIndex(index) && textStamps_.on[index];
+    return isStampIndex(index) && textStamps_.IsShown(index);
 }
 
 void VykCmdProc::SetStampPosition(int index, int position)
 {
     if (!isStampIndex(index))
         return;
-    textStamps_.positions[index] = position;
+    textStamps_.SetPosition(index, position);
     RepaintImageWindow();
 }
 
 int VykCmdProc::GetStampPosition(int index)
 {
-    return isStampIndex(index) ? textStamps_.positions[index] : 0;
+    return isStampIndex(index) ? textStamps_.Position(index) : 0;
 }
 
 void VykCmdProc::LoadStampsFromPreferences()
@@ -123,19 +130,16 @@ void VykCmdProc::UpdateTextStampPage()
 
 void VykCmdProc::ShowTextStamps(int shown)
 {
-    textStamps_.shown = shown;
+    textStamps_.SetEnabled(shown);
     RepaintImageWindow();
 }
 
 int VykCmdProc::GetTextStamps()
 {
-    return textStamps_.shown;
+    return textStamps_.Enabled();
 }
 
 bool VykCmdProc::HasTextStamps()
 {
-    for (bool on : textStamps_.on)
-        if (on)
-            return true;
-    return false;
+    return textStamps_.HasShownStamps();
 }

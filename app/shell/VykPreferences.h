@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-// A text stamp of the preferences: where, what kind, which text.
+// A text stamp of the preferences: shown (1) or not, its corner, its text.
 struct PrefTextStamp {
+    std::int32_t shown = 0;
     std::int32_t position = 0;
-    std::int32_t kind = 0;
     std::string text;
 
     bool operator==(const PrefTextStamp&) const = default;

@@ -1,19 +1,395 @@
 #include "app/pages/TextStampSet.h"
 
+#include "app/image/VykImg.h"
+#include "app/pages/StampFont.h"
+#include "app/shell/VykPreferences.h"
+
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
-TEST(TextStampSetTest, WithoutAFontTheLogFontIsArialOfTwentyFourPoints)
+constexpr std::uint32_t kRed = 0x0000FF;
+
+VykLogFont boldFont(int height)
+{
+    VykLogFont font;
+    font.faceName = "DejaVu Sans";
+    font.height = height;
+    font.weight = 700;
+    return font;
+}
+
+// A set with `count` shown stamps, one per corner in turn, drawn in red.
+TextStampSet shownStamps(int count)
+{
+    TextStampSet stamps;
+    stamps.SetFont(boldFont(-16));
+    stamps.SetColor(kRed);
+    for (int i = 0; i < count; ++i) {
+        stamps.SetText(i, "Stamp " + std::to_string(i));
+        stamps.SetPosition(i, i % 4);
+        stamps.SetShown(i, true);
+    }
+    return stamps;
+}
+
+StampPlacement captureOf(int width, int height)
+{
+    StampPlacement placement;
+    placement.capturing = true;
+    placement.captureImage = QSize(width, height);
+    placement.hasImageWindow = true;
+    return placement;
+}
+
+// The pixels a drawing touches, from a drawing on a transparent image: alpha per pixel.
+QImage coverageOf(const TextStampSet& stamps, const StampPlacement& placement, QSize size, bool printing = true)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    stamps.Draw(painter, placement, printing);
+    return image;
+}
+
+// Bounds of the non-transparent pixels.
+QRect paintedBounds(const QImage& coverage)
+{
+    QRect bounds;
+    for (int y = 0; y < coverage.height(); ++y)
+        for (int x = 0; x < coverage.width(); ++x)
+            if (qAlpha(coverage.pixel(x, y)) != 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Colour planes of `bits` per sample with a pattern that differs from the stamp colour.
+std::unique_ptr<VykImg> patternImage(int bits, int width = 240, int height = 120)
+{
+    auto image = std::make_unique<VykImg>();
+    EXPECT_TRUE(image->CreatePlanes(VykImg::kColourPlanes, bits, width, height));
+    const unsigned top = (1u << bits) - 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const unsigned value = (37u * x + 11u * y + 1000u * c) % top;
+                std::uint8_t* row = image->GetColourRow(c, y);
+                if (bits > 8) {
+                    row[2 * x] = static_cast<std::uint8_t>(value);
+                    row[2 * x + 1] = static_cast<std::uint8_t>(value >> 8);
+                } else {
+                    row[x] = static_cast<std::uint8_t>(value);
+                }
+            }
+    image->MarkPlanesChanged();
+    EXPECT_TRUE(image->UpdateBitmap());
+    return image;
+}
+
+unsigned sampleOf(const VykImg& image, int c, int x, int y)
+{
+    const std::uint8_t* row = image.GetColourRow(c, y);
+    return image.GetBytesPerSample() == 2 ? row[2 * x] | row[2 * x + 1] << 8 : row[x];
+}
+
+std::vector<std::uint8_t> planeBytes(const VykImg& image)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            const std::uint8_t* row = image.GetColourRow(c, y);
+            bytes.insert(bytes.end(), row, row + image.GetWidth() * image.GetBytesPerSample());
+        }
+    return bytes;
+}
+
+std::vector<std::uint8_t> dibBytes(const VykImg& image)
+{
+    if (!image.GetDibBits())
+        return {};
+    return {image.GetDibBits(), image.GetDibBits() + image.GetDibBitsSize()};
+}
+
+TEST(TextStampSetTest, WithTheMasterSwitchOffNothingIsDrawnOrBurnt)
+{
+    TextStampSet stamps = shownStamps(4);
+    stamps.SetEnabled(0);
+    const StampPlacement placement = captureOf(240, 120);
+    EXPECT_TRUE(paintedBounds(coverageOf(stamps, placement, {240, 120})).isNull());
+
+    auto image = patternImage(16);
+    const auto planes = planeBytes(*image);
+    const auto dib = dibBytes(*image);
+    EXPECT_EQ(stamps.BurnIntoImage(image.get(), 16, placement), 0);
+    EXPECT_EQ(planeBytes(*image), planes);
+    EXPECT_EQ(dibBytes(*image), dib);
+}
+
+TEST(TextStampSetTest, DrawingRestoresThePaintersStateAndLeavesItAloneWithoutStamps)
+{
+    for (int count : {0, 3}) {
+        SCOPED_TRACE(count);
+        const TextStampSet stamps = shownStamps(count);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font("DejaVu Serif");
+        font.setPixelSize(7);
+        painter.setFont(font);
+        painter.setPen(QPen(Qt::green, 3));
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        stamps.Draw(painter, captureOf(200, 100));
+        EXPECT_EQ(painter.font(), font);
+        EXPECT_EQ(painter.pen(), QPen(Qt::green, 3));
+        EXPECT_EQ(painter.backgroundMode(), Qt::OpaqueMode);
+    }
+}
+
+TEST(TextStampSetTest, EachCornerKeepsTenPixelsFromItsEdges)
+{
+    struct Case {
+        int position;
+        bool right, bottom;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
+        SCOPED_TRACE(c.position);
+        TextStampSet stamps = shownStamps(1);
+        stamps.SetPosition(0, c.position);
+        const QRect painted = paintedBounds(coverageOf(stamps, captureOf(1000, 800), {1000, 800}));
+        ASSERT_FALSE(painted.isNull());
+        // The text box starts or ends at the margin; the glyphs lie just inside it.
+        if (c.right) {
+            EXPECT_LT(painted.right(), 990);
+            EXPECT_GE(painted.right(), 980);
+        } else {
+            EXPECT_GE(painted.left(), 10);
+            EXPECT_LE(painted.left(), 14);
+        }
+        if (c.bottom) {
+            EXPECT_LT(painted.bottom(), 790);
+            EXPECT_GE(painted.bottom(), 780);
+        } else {
+            EXPECT_GE(painted.top(), 10);
+            EXPECT_LE(painted.top(), 16);
+        }
+    }
+}
+
+TEST(TextStampSetTest, ExtentFollowsCaptureThenPrintingStretchThenTheWindow)
+{
+    TextStampSet stamps = shownStamps(1);
+    stamps.SetPosition(0, 3);
+    StampPlacement placement;
+    placement.hasImageWindow = true;
+    placement.displayed = QSize(301, 201);
+    placement.visibleImage = QSize(400, 250);
+    placement.stretched = true;
+    // On screen the displayed area holds; printing a stretched view takes the visible image.
+    EXPECT_LT(paintedBounds(coverageOf(stamps, placement, {500, 300}, false)).right(), 290);
+    const int printed = paintedBounds(coverageOf(stamps, placement, {500, 300})).right();
+    EXPECT_GT(printed, 300);
+    EXPECT_LT(printed, 390);
+    placement.capturing = true;
+    placement.captureImage = QSize(480, 280);
+    EXPECT_GT(paintedBounds(coverageOf(stamps, placement, {500, 300}, false)).right(), 400);
+}
+
+TEST(TextStampSetTest, ALineBreakIsDrawnOnTheSameLine)
+{
+    TextStampSet broken = shownStamps(1);
+    broken.SetText(0, "AB\nCD");
+    TextStampSet spaced = shownStamps(1);
+    spaced.SetText(0, "AB CD");
+    EXPECT_EQ(coverageOf(broken, captureOf(300, 100), {300, 100}), coverageOf(spaced, captureOf(300, 100), {300, 100}));
+}
+
+struct BurnCase {
+    int planeBits;
+    int bits;
+    unsigned fullRed; // red of a pixel the text covers fully
+    bool masked;      // only text pixels may change
+};
+
+TEST(TextStampSetTest, BurnChangesOnlyTextPixelsAtTheSamplesDepth)
+{
+    const BurnCase cases[] = {
+        {16, 16, 65280, true}, // the 16-bit TIFF output
+        {16, 8, 65280, true},  // BMP, JPEG or TWAIN output of a 16-bit camera keeps its samples
+        {12, 8, 4080, true},
+        {8, 16, 255, false},   // depth clamped to the one-byte samples
+        {8, 8, 255, false},
+    };
+    for (const BurnCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.planeBits) + "/" + std::to_string(c.bits));
+        const TextStampSet stamps = shownStamps(6);
+        const StampPlacement placement = captureOf(240, 120);
+        auto image = patternImage(c.planeBits);
+        auto before = patternImage(c.planeBits);
+        ASSERT_EQ(stamps.BurnIntoImage(image.get(), c.bits, placement), 1);
+        EXPECT_EQ(image->GetBytesPerSample(), c.planeBits > 8 ? 2 : 1);
+        const QImage coverage = coverageOf(stamps, placement, {240, 120});
+        int full = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const int alpha = qAlpha(coverage.pixel(x, y));
+                if (alpha == 0) {
+                    for (int ch = 0; ch < 3; ++ch)
+                        ASSERT_EQ(sampleOf(*image, ch, x, y), sampleOf(*before, ch, x, y)) << x << "," << y;
+                }
+                if (alpha == 255) {
+                    ++full;
+                    ASSERT_EQ(sampleOf(*image, 0, x, y), c.fullRed);
+                    ASSERT_EQ(sampleOf(*image, 1, x, y), 0u);
+                }
+            }
+        EXPECT_GT(full, 50);
+        // The display bitmap shows the burnt planes.
+        ASSERT_NE(image->GetDibBits(), nullptr);
+        EXPECT_FALSE(image->ArePlanesChanged());
+    }
+}
+
+QImage failingImage(int, int, QImage::Format)
+{
+    return QImage();
+}
+
+TEST(TextStampSetTest, AFailedBurnLeavesPlanesAndBitmapAsTheyWere)
+{
+    const TextStampSet stamps = shownStamps(4);
+    auto image = patternImage(16);
+    const auto planes = planeBytes(*image);
+    const auto dib = dibBytes(*image);
+
+    TextStampSet::SetImageFactory(failingImage);
+    EXPECT_EQ(stamps.BurnIntoImage(image.get(), 16, captureOf(240, 120)), 0);
+    TextStampSet::SetImageFactory(nullptr);
+    EXPECT_EQ(planeBytes(*image), planes);
+    EXPECT_EQ(dibBytes(*image), dib);
+
+    StampPlacement withoutWindow = captureOf(240, 120);
+    withoutWindow.hasImageWindow = false;
+    EXPECT_EQ(stamps.BurnIntoImage(image.get(), 16, withoutWindow), 0);
+    EXPECT_EQ(dibBytes(*image), dib);
+
+    VykImg empty;
+    EXPECT_EQ(stamps.BurnIntoImage(&empty, 8, captureOf(240, 120)), 0);
+    EXPECT_EQ(stamps.BurnIntoImage(nullptr, 8, captureOf(240, 120)), 0);
+}
+
+TEST(TextStampSetTest, IndexesOutsideTheTenAreRefused)
+{
+    TextStampSet stamps;
+    for (int index : {-1, 10}) {
+        EXPECT_THROW(stamps.SetText(index, "x"), std::invalid_argument);
+        EXPECT_THROW(stamps.IsShown(index), std::invalid_argument);
+        EXPECT_THROW(stamps.SetPosition(index, 1), std::invalid_argument);
+    }
+}
+
+TEST(TextStampSetTest, WithoutAFontArialIsReportedAndHeightTwelveStored)
 {
     TextStampSet stamps;
     EXPECT_EQ(stamps.GetLogFont(96).faceName, "Arial");
     EXPECT_EQ(stamps.GetLogFont(96).height, -32);
     EXPECT_EQ(stamps.GetLogFont(120).height, -40);
-    stamps.font.faceName = "Courier";
-    stamps.font.height = -20;
-    stamps.hasFont = true;
-    EXPECT_EQ(stamps.GetLogFont(96), stamps.font);
+    VykPreferences preferences;
+    stamps.StoreToPreferences(preferences);
+    EXPECT_EQ(preferences.stampFont.faceName, "Arial");
+    EXPECT_EQ(preferences.stampFont.height, 12);
+    EXPECT_EQ(preferences.stampFont.weight, 0);
+    stamps.SetFont(boldFont(-20));
+    EXPECT_EQ(stamps.GetLogFont(96), boldFont(-20));
 }
 
-}  // namespace
+TEST(TextStampSetTest, FontRecordAndQtFontTranslateBothWays)
+{
+    VykLogFont record = boldFont(-32);
+    record.italic = 1;
+    const QFont font = FontFromLogFont(record);
+    EXPECT_EQ(font.pixelSize(), 32);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(LogFontFromFont(font, 96), record);
+    QFont points("DejaVu Sans", 24);
+    EXPECT_EQ(LogFontFromFont(points, 96).height, -32);
+}
+
+void append32(std::string& bytes, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i) & 0xFF));
+}
+
+TEST(TextStampSetTest, AProfileCarriesTheStampsInTheirByteLayout)
+{
+    TextStampSet stamps = shownStamps(2);
+    stamps.SetText(1, "");
+    stamps.SetPosition(1, 3);
+    stamps.SetText(9, "\u00e4z");
+    stamps.SetColor(0x00123456);
+    stamps.SetEnabled(0);
+    VykPreferences saved;
+    saved.SetDefaults();
+    stamps.StoreToPreferences(saved);
+    const auto path = std::filesystem::path(testing::TempDir()) / "stamps.vkp";
+    saved.filePath = path.string();
+    ASSERT_TRUE(saved.Save());
+
+    // Shown, position, UTF-16 length and units per stamp; then the font, colour and switch.
+    std::string group;
+    append32(group, 1);
+    append32(group, 0);
+    append32(group, 7);
+    for (char ch : std::string("Stamp 0")) {
+        group.push_back(ch);
+        group.push_back('\0');
+    }
+    append32(group, 1);
+    append32(group, 3);
+    append32(group, 0);
+    for (int i = 2; i < 9; ++i)
+        for (int k = 0; k < 3; ++k)
+            append32(group, 0);
+    append32(group, 0);
+    append32(group, 0);
+    append32(group, 2);
+    group += std::string("\xe4\0z\0", 4);
+    for (std::int32_t value : {-16, 0, 0, 0, 700})
+        append32(group, value);
+    group += std::string(8, '\0');
+    std::string face(64, '\0');
+    const std::string name = "DejaVu Sans";
+    for (std::size_t i = 0; i < name.size(); ++i)
+        face[2 * i] = name[i];
+    group += face;
+    append32(group, 0x00123456);
+    append32(group, 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(file.find(group), std::string::npos);
+
+    VykPreferences read;
+    read.filePath = path.string();
+    ASSERT_TRUE(read.Load(false));
+    TextStampSet back;
+    back.LoadFromPreferences(read);
+    for (int i = 0; i < TextStampSet::kCount; ++i) {
+        EXPECT_EQ(back.Text(i), stamps.Text(i));
+        EXPECT_EQ(back.IsShown(i), stamps.IsShown(i));
+        EXPECT_EQ(back.Position(i), stamps.Position(i));
+    }
+    EXPECT_EQ(back.GetLogFont(96), stamps.GetLogFont(96));
+    EXPECT_EQ(back.Color(), 0x00123456u);
+    EXPECT_EQ(back.Enabled(), 0);
+}
+
+} // namespace

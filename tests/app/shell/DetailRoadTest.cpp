@@ -30,6 +30,8 @@ public:
     QSize ViewSize() const override { return size; }
     void SetViewOrigin(int, int) override {}
     QSize ImageSize() const override { return size; }
+    bool IsStretched() const override { return false; }
+    QSize DisplayedSize() const override { return size; }
     void SwapImageSize() override { size.transpose(); }
     void SetRoiFromRelative(std::array<double, 4>&) override {}
     void CenterRoi(int) override {}

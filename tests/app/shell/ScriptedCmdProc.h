@@ -85,7 +85,6 @@ public:
         return 0;
     }
     void Exit() override { calls.push_back("Exit"); }
-    void UpdateTextStampPage() override {}
     bool IsLiveStateChanged() override { return liveBeforeCapture; }
     bool IsDisplayAfterCapture() override { return displayAfterCapture; }
     VykCamCtrl* GetCamCtrl() override { return camCtrl; }

@@ -81,12 +81,15 @@ TEST_F(CmdProcResetTest, EveryResetRefreshesThePagesWithAWindowAndReloadsTheStam
     frame.sheet->textStampPage.Create();
     auto& tools = frame.sheet->toolsPage;
     auto& textStamp = frame.sheet->textStampPage;
+    cmdProc->GetPreferences().textStamps[3] = {1, 2, "reloaded"};
     cmdProc->ResetSettings(0);
-    processEventsUntil([&] { return !textStamp.received.empty(); });
+    // The page shows the reloaded stamps once WM_NEW_DATA reached it.
+    processEventsUntil([&] { return textStamp.Presenter().Shown(3); });
     EXPECT_TRUE(tools.received.empty());
-    ASSERT_EQ(textStamp.received.size(), 1u);
-    EXPECT_EQ(textStamp.received[0].msg, WM_NEW_DATA);
-    EXPECT_TRUE(recorded("TextStampSet::LoadFromPreferences"));
+    EXPECT_EQ(textStamp.Presenter().Text(3), "reloaded");
+    EXPECT_TRUE(cmdProc->GetStampEnabled(3));
+    EXPECT_EQ(cmdProc->GetStampPosition(3), 2);
+    EXPECT_EQ(cmdProc->GetStampText(3), "reloaded");
     EXPECT_TRUE(recorder->calls.empty());
 }
 

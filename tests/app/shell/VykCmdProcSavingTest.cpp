@@ -105,7 +105,6 @@ TEST_F(CmdProcSavingTest, FormatsChooseTheWriterParameterAndTheStampDepth)
         auto image = makeImage(c.colorCam);
         const bool written = cmdProc->SaveImage(image.get(), c.stampBits, c.colorCam, path(c.name), c.format);
         EXPECT_EQ(written, c.fileBits != 0);
-        EXPECT_TRUE(recorded("TextStampSet::BurnIntoImage(" + std::to_string(c.stampBits) + ")"));
         EXPECT_NE(std::filesystem::exists(path(c.name) + ".xml"), written);
         if (!written) {
             EXPECT_FALSE(std::filesystem::exists(path(c.name)));
@@ -208,7 +207,6 @@ TEST_F(TwainHandOffTest, TheStampedCaptureIsHandedOverOnceAndUnlockedAgain)
     VykImg* capture = cmdProc->GetImg(5);
     ASSERT_TRUE(capture->Copy(*makeImage(true)));
     EXPECT_TRUE(cmdProc->SendToTwain());
-    EXPECT_TRUE(recorded("TextStampSet::BurnIntoImage(8)"));
     // The source holds its own copy, upside down for the transfer.
     ASSERT_EQ(twain.GetTransferImage().GetHeight(), capture->GetHeight());
     EXPECT_EQ(std::memcmp(twain.GetTransferImage().GetDibRow(0), capture->GetDibRow(capture->GetHeight() - 1),
