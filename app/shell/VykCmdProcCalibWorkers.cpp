@@ -212,17 +212,17 @@ bool VykCmdProc::UpdateCalibData(ScanCalibRecord* record)
         mode.userDataAvailable = available ? 1 : 0;
         if (available) {
             record->anyDataAvailable = 1;
-            mode.userChosen = chosen;
-            mode.factoryChosen = !chosen;
-            mode.factoryEnabled = !chosen;
-            mode.userEnabled = chosen;
+            mode.apply = chosen;
+            mode.applyEnabled = !chosen;
+            mode.reset = !chosen;
+            mode.resetEnabled = chosen;
             if (chosen)
                 load |= 1 << set;
         } else {
-            mode.userChosen = 0;
-            mode.factoryChosen = 0;
-            mode.factoryEnabled = 1;
-            mode.userEnabled = 0;
+            mode.apply = 0;
+            mode.applyEnabled = 0;
+            mode.reset = 1;
+            mode.resetEnabled = 0;
             if (chosen) {
                 preferences_.scanCalibFlags[set] = false;
                 Log(kUnavailable[set], LOG_INFO);

@@ -9,6 +9,7 @@
 #include "app/util/UserPrompt.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
+#include "tests/app/dialogs/ReceivingScanDialog.h"
 #include "tests/app/shell/FakeFrame.h"
 #include "tests/app/shell/QtTestApp.h"
 #include "tests/app/shell/RecordingReceiver.h"
@@ -161,7 +162,6 @@ protected:
         qtTestApp();
         frame.sheet = std::make_unique<CPropertyFunc>();
         frame.sheet->toolsPage.scanCalibDialog = &dialog;
-        dialog.CreateWindow();
         cmdProc()->SetMainFrame(&frame);
     }
     void TearDown() override { cmdProc()->SetMainFrame(nullptr); }
@@ -178,7 +178,7 @@ protected:
     }
 
     FakeFrame frame;
-    CDlgScanCalib dialog;
+    ReceivingScanDialog dialog;
 };
 
 TEST_F(ScanCalibProgress, PhasesEncodeStepAndCount)

@@ -390,6 +390,16 @@ TEST(TextStampSetTest, AProfileCarriesTheStampsInTheirByteLayout)
     EXPECT_EQ(back.GetLogFont(96), stamps.GetLogFont(96));
     EXPECT_EQ(back.Color(), 0x00123456u);
     EXPECT_EQ(back.Enabled(), 0);
+
+    // A face that fills all 32 units keeps room for its terminator: 31 are read.
+    std::string wide;
+    for (int i = 0; i < 32; ++i)
+        wide += std::string("W\0", 2);
+    std::string patched = file;
+    patched.replace(patched.find(face), face.size(), wide);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << patched;
+    ASSERT_TRUE(read.Load(false));
+    EXPECT_EQ(read.stampFont.faceName, std::string(31, 'W'));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The reference and scanner-calibration workers of the command processor over a controller whose
 // calibration and reference capture are scripted, with the tools page and its calibration dialog.
 #include "app/camera/CScanCam.h"
-#include "app/dialogs/CDlgScanCalib.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/UserPrompt.h"
 #include "tests/app/camera/ScriptedCamCtrl.h"
+#include "tests/app/dialogs/ReceivingScanDialog.h"
 #include "tests/app/shell/CmdProcFixture.h"
 #include "tests/app/shell/EventPump.h"
 
@@ -86,7 +86,6 @@ protected:
         frame.sheet = std::make_unique<CPropertyFunc>();
         frame.sheet->toolsPage.Create();
         frame.sheet->toolsPage.scanCalibDialog = &dialog;
-        dialog.CreateWindow();
     }
     void TearDown() override
     {
@@ -126,7 +125,7 @@ protected:
         }));
     }
 
-    CDlgScanCalib dialog;
+    ReceivingScanDialog dialog;
     CalibCamCtrl* controller = nullptr;
     bool exited = false;
 };
@@ -240,15 +239,15 @@ TEST_F(CalibWorkersTest, CalibrationDataFollowTheUserChoices)
     ASSERT_TRUE(cmdProc->UpdateCalibData(&record));
     struct Options {
         int available;
-        unsigned char user, factory, factoryEnabled, userEnabled;
+        unsigned char apply, applyEnabled, reset, resetEnabled;
     };
     const Options expected[4] = {{1, 1, 0, 0, 1}, {1, 0, 1, 1, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 1, 0}};
     for (int set = 0; set < 4; ++set) {
         const auto& mode = record.modes[set];
         const Options& e = expected[set];
         EXPECT_EQ(mode.userDataAvailable, e.available) << set;
-        EXPECT_EQ(std::tuple(mode.userChosen, mode.factoryChosen, mode.factoryEnabled, mode.userEnabled),
-                  std::tuple(e.user, e.factory, e.factoryEnabled, e.userEnabled))
+        EXPECT_EQ(std::tuple(mode.apply, mode.applyEnabled, mode.reset, mode.resetEnabled),
+                  std::tuple(e.apply, e.applyEnabled, e.reset, e.resetEnabled))
             << set;
     }
     EXPECT_EQ(record.anyDataAvailable, 1);

@@ -78,9 +78,11 @@ protected:
 TEST_F(CmdProcResetTest, EveryResetRefreshesThePagesWithAWindowAndReloadsTheStamps)
 {
     frame.sheet->exposurePage.Create();
-    frame.sheet->textStampPage.Create();
     auto& tools = frame.sheet->toolsPage;
     auto& textStamp = frame.sheet->textStampPage;
+    // The page shows this processor's stamps.
+    textStamp.Attach(frame.sheet.get(), cmdProc.get());
+    textStamp.Create();
     cmdProc->GetPreferences().textStamps[3] = {1, 2, "reloaded"};
     cmdProc->ResetSettings(0);
     // The page shows the reloaded stamps once WM_NEW_DATA reached it.
