@@ -3,11 +3,12 @@
 #include "app/camera/VykCamCtrlIF.h"
 #include "app/camera/VykResModeInfo.h"
 #include "app/image/ImgInfo.h"
-#include "app/dialogs/CDlgUpdateFirmware.h"
+#include "app/dialogs/FirmwareChoice.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -218,8 +219,9 @@ public:
     // Row by row; the identity until a matrix is set.
     std::array<double, 9> colorMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
     VykCam* activeCam = nullptr;
-    // The question UpdateFirmware asks when the preferences hold no decision.
-    CDlgUpdateFirmware firmwareDialog;
+    // The question UpdateFirmware asks when the preferences hold no decision; empty: the one the
+    // program installed (tests answer it themselves).
+    std::function<FirmwareChoice()> askFirmwareUpdate;
 
 private:
     bool IsReady() const { return cmdProc_ && activeCam; }

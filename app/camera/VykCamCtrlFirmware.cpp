@@ -4,6 +4,7 @@
 #include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamText.h"
 #include "app/camera/VykCam.h"
+#include "app/dialogs/FirmwareQuestion.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/shell/VykPreferences.h"
@@ -82,9 +83,9 @@ int VykCamCtrl::UpdateFirmware(VykCam* camera, int mode)
         // The two options: whether a decision is remembered, and that decision.
         std::array<bool, 2>& options = cmdProc_->GetPreferences().firmwareUpdateOptions;
         if (!options[0]) {
-            const bool update = firmwareDialog.DoModal() == CDlgUpdateFirmware::IDOK;
-            options[0] = firmwareDialog.rememberChecked != 0;
-            options[1] = update;
+            const FirmwareChoice choice = askFirmwareUpdate ? askFirmwareUpdate() : AskFirmwareUpdate();
+            options[0] = choice.dontAskAgain;
+            options[1] = choice.update;
         }
         camera->SetFirmwareState(options[1] ? kUpdate : kRejected);
         if (!options[1])

@@ -1,26 +1,37 @@
 #pragma once
 
+#include "app/dialogs/AwbCalibSteps.h"
+
+#include <QDialog>
+
 #include <cstdint>
-#include <functional>
 
-class QWidget;
+class QLabel;
+class QPushButton;
+class VykCmdProcIF;
 
-// Stands in for the automatic-white-balance calibration dialog until it is built: running it
-// records the call and answers with `answer` after `whileOpen` ran (tests calibrate there).
-// While it runs, `sInstance` is the open dialog and takes the balance results (ShowStep).
-class CDlgAutoWhiteCalib {
+// "Auto white balance calibration" (template 4102): the instruction in 2377 (bold, a quarter
+// larger), OK runs the steps, Cancel stores nothing. While it exists `sInstance` is the dialog
+// the image window hands the measurement results to. Live is stopped while it is open and
+// started again when it goes, if it ran before.
+class CDlgAutoWhiteCalib : public QDialog {
 public:
-    explicit CDlgAutoWhiteCalib(QWidget* parent = nullptr);
-    ~CDlgAutoWhiteCalib();
-    CDlgAutoWhiteCalib(const CDlgAutoWhiteCalib&) = delete;
-    CDlgAutoWhiteCalib& operator=(const CDlgAutoWhiteCalib&) = delete;
+    explicit CDlgAutoWhiteCalib(VykCmdProcIF* cmdProc, QWidget* parent = nullptr);
+    ~CDlgAutoWhiteCalib() override;
 
-    // IDOK (1) or IDCANCEL (2), as set in `answer`.
     int DoModal();
-    // A WM_AWB_DONE result that arrived while the dialog is open.
-    void ShowStep(intptr_t wParam, intptr_t lParam);
+    void accept() override;
+    // A WM_AWB_DONE result: `success` is its wParam, `result` its lParam.
+    void ShowStep(intptr_t result, intptr_t success);
+    const AwbCalibSteps& Steps() const { return steps_; }
 
     static inline CDlgAutoWhiteCalib* sInstance = nullptr;
-    static inline int answer = 2;
-    static inline std::function<void()> whileOpen;
+
+private:
+    void Refresh();
+
+    VykCmdProcIF* cmdProc_;
+    AwbCalibSteps steps_;
+    QLabel* text_;
+    QPushButton* ok_;
 };

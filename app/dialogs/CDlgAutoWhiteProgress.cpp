@@ -1,48 +1,66 @@
 #include "app/dialogs/CDlgAutoWhiteProgress.h"
 
-#include "app/shell/InstalledHook.h"
-
-#include <QEventLoop>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
-InstalledHook<CDlgAutoWhiteProgress::ModalRun>& ModalRunHook()
-{
-    static InstalledHook<CDlgAutoWhiteProgress::ModalRun> hook;
-    return hook;
-}
+constexpr int kSteps = 20;
+constexpr int kTickMs = 100;
 
 } // namespace
 
-void CDlgAutoWhiteProgress::SetModalRun(ModalRun run)
+CDlgAutoWhiteProgress::CDlgAutoWhiteProgress(QWidget* parent) : QDialog(parent)
 {
-    ModalRunHook().Set(std::move(run));
+    setWindowTitle("Auto white balance");
+    auto* layout = new QVBoxLayout(this);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("2379");
+    bar_->setTextVisible(false);
+    bar_->setMinimumWidth(240);
+    layout->addWidget(bar_);
+    timer_ = new QTimer(this);
+    timer_->setInterval(kTickMs);
+    connect(timer_, &QTimer::timeout, this, &CDlgAutoWhiteProgress::OnTimer);
 }
 
 int CDlgAutoWhiteProgress::DoModal()
 {
-    timerRunning_ = !closed_;
-    if (const ModalRun run = ModalRunHook().Get())
-        return run(*this);
-    if (!closed_) {
-        QEventLoop loop;
-        loop_ = &loop;
-        loop.exec();
-        loop_ = nullptr;
-    }
-    return result_;
+    if (closed_)
+        return IDOK;
+    bar_->setRange(0, kSteps - 1);
+    counter_ = 0;
+    bar_->setValue(0);
+    timer_->start();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CDlgAutoWhiteProgress::KillTimer(int id)
 {
     if (id == kTimerId)
-        timerRunning_ = false;
+        timer_->stop();
 }
 
-void CDlgAutoWhiteProgress::EndDialog(int result)
+void CDlgAutoWhiteProgress::OnOK()
 {
-    result_ = result;
+    KillTimer(kTimerId);
     closed_ = true;
-    if (loop_)
-        loop_->exit(result);
+    accept();
+}
+
+bool CDlgAutoWhiteProgress::IsTimerRunning() const
+{
+    return timer_->isActive();
+}
+
+int CDlgAutoWhiteProgress::Position() const
+{
+    return bar_->value();
+}
+
+void CDlgAutoWhiteProgress::OnTimer()
+{
+    bar_->setValue(counter_);
+    counter_ = (counter_ + 1) % kSteps;
 }

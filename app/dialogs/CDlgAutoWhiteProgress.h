@@ -1,38 +1,35 @@
 #pragma once
 
-#include <functional>
+#include <QDialog>
 
-class QEventLoop;
+class QProgressBar;
+class QTimer;
 
-// The modal progress of the automatic white balance. Stand-in until the dialog itself is built:
-// it has the dialog's timer id and its OK close, and runs modally as a nested event loop (which
-// needs no display). How it runs is an installable hook, so that tests drive it themselves.
-class CDlgAutoWhiteProgress {
+// "Auto white balance" (template 4105): a modal bar (2379, 0 to 19) that moves every 100 ms and
+// starts again every 2 s while the balance runs. It has no buttons: the command processor
+// closes it through its OK handling when the balance ends.
+class CDlgAutoWhiteProgress : public QDialog {
 public:
     enum { IDOK = 1, IDCANCEL = 2 };
     static constexpr int kTimerId = 1;
 
-    // Runs the dialog modally and answers how it was closed; null: the nested event loop.
-    using ModalRun = std::function<int(CDlgAutoWhiteProgress&)>;
-    static void SetModalRun(ModalRun run);
+    explicit CDlgAutoWhiteProgress(QWidget* parent = nullptr);
 
-    CDlgAutoWhiteProgress() = default;
-    CDlgAutoWhiteProgress(const CDlgAutoWhiteProgress&) = delete;
-    CDlgAutoWhiteProgress& operator=(const CDlgAutoWhiteProgress&) = delete;
-
-    // Starts the progress timer and returns once the dialog is closed.
+    // Starts the bar and returns once the dialog is closed; at once when it was closed before.
     int DoModal();
     void KillTimer(int id);
-    // Closes the dialog with `result`; a later DoModal returns at once.
-    void EndDialog(int result);
+    // Kills the timer and closes with IDOK.
+    void OnOK();
 
-    bool IsTimerRunning() const { return timerRunning_; }
+    bool IsTimerRunning() const;
     bool IsClosed() const { return closed_; }
-    int Result() const { return result_; }
+    int Position() const;
 
 private:
-    QEventLoop* loop_ = nullptr;
-    bool timerRunning_ = false;
+    void OnTimer();
+
+    QProgressBar* bar_;
+    QTimer* timer_;
+    int counter_ = 0;
     bool closed_ = false;
-    int result_ = IDCANCEL;
 };

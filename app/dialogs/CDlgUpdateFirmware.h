@@ -1,12 +1,28 @@
 #pragma once
 
-// The question whether to update the connected camera's firmware. Stand-in until the real dialog
-// code is built: DoModal records the question and answers the settable choice.
-class CDlgUpdateFirmware {
+#include "app/dialogs/FirmwareChoice.h"
+
+#include <QDialog>
+
+class QCheckBox;
+
+// "Update firmware" (template 361): "Yes, update" (IDOK) or "No, later" (IDCANCEL), and the tick
+// "Don't ask in future." (2381), which is taken with either button.
+class CDlgUpdateFirmware : public QDialog {
 public:
     enum { IDOK = 1, IDCANCEL = 2 };
-    int DoModal();
 
-    int answer = IDCANCEL;
-    int rememberChecked = 0;
+    explicit CDlgUpdateFirmware(QWidget* parent = nullptr);
+
+    int DoModal();
+    void accept() override;
+    void reject() override;
+
+    // Runs the question on the stack, as the camera controller asks it.
+    static FirmwareChoice Ask();
+
+    int dontAskAgain = 0;
+
+private:
+    QCheckBox* dontAsk_;
 };

@@ -374,7 +374,7 @@ void VykImgWnd::EndUsedPicks()
 
 void VykImgWnd::RunCalibrationDialog()
 {
-    CDlgAutoWhiteCalib(this).DoModal();
+    CDlgAutoWhiteCalib(cmdProc_, this).DoModal();
 }
 
 void VykImgWnd::OnAutoWhiteBalance()

@@ -56,7 +56,7 @@ intptr_t VykImgWnd::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
         // dialog.
         if (whitePick.state != 3) {
             if (CDlgAutoWhiteCalib::sInstance)
-                CDlgAutoWhiteCalib::sInstance->ShowStep(wParam, lParam);
+                CDlgAutoWhiteCalib::sInstance->ShowStep(lParam, wParam);
             return 0;
         }
         if (!cmdProc_->FinishAutoWhiteBalance(wParam, lParam))

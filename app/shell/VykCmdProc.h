@@ -545,6 +545,7 @@ public:
     bool UpdateConnection(int mode) override;
     bool IsLoaderMode() override;
     bool RetryConnection() override;
+    bool IsConnectionUpdatePending() override;
     bool ConnectLoader() override;
     void SetUpdateDialog(QObject* dialog) override;
     int GetCaptureTimeout() override;

@@ -4,10 +4,10 @@
 #include "app/shell/VykCmdProc.h"
 
 #include "app/camera/VykCamCtrl.h"
+#include "app/dialogs/UpdateConnectionPresenter.h"
 #include "app/measure/CPropertyMeasure.h"
 #include "app/measure/OverlayWindow.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/util/C42Log.h"
 #include "app/util/StringLookup.h"
@@ -86,8 +86,8 @@ void VykCmdProc::LeaveViewsForCameraChange(bool focusViewToo)
 
 void VykCmdProc::ShowUpdateHint(int textId)
 {
-    if (updateDialog_)
-        RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(textId) + ")");
+    if (auto* dialog = dynamic_cast<UpdateConnectionPresenter*>(updateDialog_))
+        dialog->SetHint(LoadAppString(textId));
 }
 
 // The notice's first line by kind (1 a driver camera); a driver camera's notice is refused while

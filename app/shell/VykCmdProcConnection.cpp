@@ -4,10 +4,11 @@
 
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
+#include "app/dialogs/UpdateConnectionPresenter.h"
+#include "app/dialogs/UpdateConnectionRun.h"
 #include "app/measure/CPropertyMeasure.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykFrameIF.h"
 #include "app/shell/VykMsgHub.h"
 #include "app/util/C42Log.h"
@@ -49,9 +50,9 @@ bool VykCmdProc::UpdateConnection(int mode)
     connectionUpdate_.store(kUpdateRunning);
     if (mode > 0)
         StopLive(true);
-    // The update dialog is still to be built: its start runs the retry pass, without buttons.
-    RecordStandIn("CDlgUpdateConnection::DoModal(" + std::to_string(mode) + ")");
-    RetryConnection();
+    // The dialog makes the attempts, also those of camera events that come while it is open.
+    Log("UpdateConnection():           -- connection dialog, mode " + std::to_string(mode) + " --", LOG_DETAIL);
+    RunUpdateConnection(this, mode);
     connectionUpdate_.store(0);
 
     if (!connected_ && camCtrl_) {
@@ -73,49 +74,46 @@ bool VykCmdProc::UpdateConnection(int mode)
 
 bool VykCmdProc::RetryConnection()
 {
-    for (;;) {
-        RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(kTextUpdatingConnection) + ")");
-        connected_ = false;
-        if (camCtrl_) {
-            camCtrl_->DisconnectAll();
-            const bool updated = camCtrl_->UpdateConnection();
-            if (updated || camCtrl_->CountCams(0) > 0) {
-                RecordStandIn("CDlgUpdateConnection::SetHint(" + LoadAppString(kTextActivatingCamera) + ")");
-                if (VykCam* chosen = updated ? camCtrl_->GetActiveCam() : nullptr) {
-                    connected_ = camCtrl_->ActivateCam(chosen);
-                    // The camera chosen last time is there but does not connect: the first other
-                    // camera that does is taken, and the user learns why the camera changed.
-                    if (!connected_ && ActivateFirstCamera(chosen)) {
-                        connected_ = true;
-                        ShowText(kTextConnectionFailed);
-                    }
-                } else {
-                    connected_ = ActivateFirstCamera();
+    // This attempt serves a request that was queued meanwhile.
+    if (connectionUpdate_.load() > kUpdateQueued)
+        connectionUpdate_.store(kUpdateRunning);
+    ShowUpdateHint(kTextUpdatingConnection);
+    connected_ = false;
+    if (camCtrl_) {
+        camCtrl_->DisconnectAll();
+        const bool updated = camCtrl_->UpdateConnection();
+        if (updated || camCtrl_->CountCams(0) > 0) {
+            ShowUpdateHint(kTextActivatingCamera);
+            if (VykCam* chosen = updated ? camCtrl_->GetActiveCam() : nullptr) {
+                connected_ = camCtrl_->ActivateCam(chosen);
+                // The camera chosen last time is there but does not connect: the first other
+                // camera that does is taken, and the user learns why the camera changed.
+                if (!connected_ && ActivateFirstCamera(chosen)) {
+                    connected_ = true;
+                    ShowText(kTextConnectionFailed);
                 }
+            } else {
+                connected_ = ActivateFirstCamera();
             }
-            camLayerReady_.store(connected_ && camCtrl_->IsCamReady());
         }
-        // Without the dialog yet a queued request is replayed all the same.
-        const unsigned word = connectionUpdate_.load();
-        if (word > kUpdateQueued) {
-            connectionUpdate_.store(word - kUpdateQueued);
-            continue;
-        }
-        if (updateDialog_) {
-            RecordStandIn("CDlgUpdateConnection::SetHint()");
-            int result = 2;
-            if (connected_) {
-                ApplyCameraSettings();
-                result = 0;
-            } else if (camCtrl_ && camCtrl_->CountCams(0) > 0) {
-                result = 1;
-            }
-            VykMsgHub::Post(VykMsgTarget::Of(updateDialog_), WM_CMD_DONE, result, 0);
-        }
-        break;
+        camLayerReady_.store(connected_ && camCtrl_->IsCamReady());
     }
-    RecordStandIn("CDlgUpdateConnection::SetHint()");
+    if (updateDialog_) {
+        int result = 2;
+        if (connected_) {
+            ApplyCameraSettings();
+            result = 0;
+        } else if (camCtrl_ && camCtrl_->CountCams(0) > 0) {
+            result = 1;
+        }
+        VykMsgHub::Post(VykMsgTarget::Of(updateDialog_), WM_CMD_DONE, result, 0);
+    }
     return connected_;
+}
+
+bool VykCmdProc::IsConnectionUpdatePending()
+{
+    return connectionUpdate_.load() > kUpdateQueued;
 }
 
 // A first start has no stored camera: the first found camera that connects is taken, USB cameras

@@ -439,6 +439,8 @@ public:
     virtual bool UpdateConnection(int mode) = 0;
     virtual bool IsLoaderMode() = 0;
     virtual bool RetryConnection() = 0;
+    // A further connection update was asked for while one runs.
+    virtual bool IsConnectionUpdatePending() = 0;
     virtual bool ConnectLoader() = 0;
     virtual void SetUpdateDialog(QObject* dialog) = 0;
     virtual int GetCaptureTimeout() = 0;

@@ -328,7 +328,7 @@ void VykCmdProc::EndAutoWhiteBalance(bool driver)
     awbPhase_.store(0);
     if (awbProgress_) {
         awbProgress_->KillTimer(CDlgAutoWhiteProgress::kTimerId);
-        awbProgress_->EndDialog(CDlgAutoWhiteProgress::IDOK);
+        awbProgress_->OnOK();
     }
     const auto& shading = preferences_.whiteBalanceKind1;
     const auto& normal = preferences_.whiteBalanceKind2;

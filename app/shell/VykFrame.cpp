@@ -443,7 +443,7 @@ std::string VykFrame::RunFileDialog(bool open, const std::string& initialName, c
 
 bool VykFrame::RunInternalSettings(InternalSettingsValues& values)
 {
-    CDlgInternalSettings dialog(values, this);
+    CDlgInternalSettings dialog(values, cmdProc_, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     values = dialog.Values();

@@ -1,9 +1,12 @@
+#include "app/dialogs/CDlgUpdateConnection.h"
+#include "app/dialogs/UpdateConnectionRun.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/QtFolderChooser.h"
 #include "app/shell/QtPrompt.h"
 #include "app/shell/RcAccess.h"
 #include "app/shell/RcImages.h"
 #include "app/shell/ReuseOldDataDialog.h"
+#include "app/shell/SplashScreen.h"
 #include "app/shell/VykApp.h"
 #include "app/shell/VykFrame.h"
 #include "platform/signals/CloseRequest.h"
@@ -39,6 +42,18 @@ int main(int argc, char** argv)
         if (!unattended && frame && frame->ShowReuseOldDataDialog(mask, oldProduct, values) != 0)
             answer = {false, values[0], values[1]};
         return answer;
+    });
+    // Connection updates run their dialog; unattended it ends by itself where it would wait
+    // for the user.
+    SetUpdateConnectionRunner([&app, unattended](VykCmdProcIF* cmdProc, int mode) {
+        CDlgUpdateConnection dialog(cmdProc, app.GetMainFrame());
+        dialog.updateMode = mode;
+        dialog.Presenter().unattended = unattended;
+        dialog.Presenter().resultArrived = [] {
+            if (SplashScreen::GetInstance().GetWindow())
+                SplashScreen::GetInstance().Close();
+        };
+        return dialog.DoModal();
     });
     if (!app.InitInstance())
         return app.ExitInstance(0);

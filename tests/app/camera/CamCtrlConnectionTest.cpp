@@ -168,7 +168,7 @@ TEST_F(FirmwareUpdateTest, ActivationUpdatesAndReconnectsOrFails)
     wrapper.found = {FireWireId(20, 1)};
     ASSERT_FALSE(controller.UpdateConnection());
     wrapper.dataVersion = {3, 0};
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{true, false}; };
     wrapper.calls.clear();
     ASSERT_TRUE(controller.ActivateCamByIndex(0));
     EXPECT_EQ(std::count(wrapper.calls.begin(), wrapper.calls.end(), "OpenCamera"), 2) << "connected again";
@@ -193,21 +193,20 @@ TEST_F(FirmwareUpdateTest, UpToDateNewerDataAndTheRememberedDecision)
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 1) << "the major word counts first";
 
     wrapper.dataVersion = {2, 1};
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDCANCEL;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{false, false}; };
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 1);
     EXPECT_EQ(camera->GetFirmwareState(), 3);
     EXPECT_FALSE(wrapper.called("UpdateFirmware"));
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 1) << "rejected stays rejected";
 
     camera->SetFirmwareState(0);
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
-    controller.firmwareDialog.rememberChecked = 1;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{true, true}; };
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 2);
     EXPECT_TRUE(wrapper.called("UpdateFirmware"));
     EXPECT_TRUE(prompts.empty()) << "no replug text for a FireWire camera";
     EXPECT_EQ(cmdProc.GetPreferences().firmwareUpdateOptions, (std::array<bool, 2>{true, true}));
     camera->SetFirmwareState(0);
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDCANCEL;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{false, false}; };
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 0), 2) << "the remembered decision, no question";
     EXPECT_EQ(controller.UpdateFirmware(nullptr, -1), 1) << "a negative mode never updates";
 }
@@ -218,7 +217,7 @@ TEST_F(FirmwareUpdateTest, UsbReplugTextAndFailures)
     VykCam* camera = Active(0x0000000A00012345ull);
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera->GetType(), 15);
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{true, false}; };
     EXPECT_EQ(controller.UpdateFirmware(nullptr, 1), 2) << "updated also without a main frame";
     cmdProc.SetMainFrame(&frame);
     prompts.clear();

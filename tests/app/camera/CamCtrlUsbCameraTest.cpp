@@ -113,7 +113,7 @@ TEST_F(UsbCameraControlTest, FirmwareEqualToTheDriversDataIsUpToDate)
 // user to replug the camera and connects it again.
 TEST_F(UsbCameraControlTest, NewerDataIsInstalledWhenTheDialogSaysOk)
 {
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{true, false}; };
     VykCam* camera = Activate(kOlderUnit);
     ASSERT_NE(camera, nullptr) << controller.GetLastError();
     EXPECT_EQ(camera->GetFirmwareState(), 2);
@@ -153,7 +153,7 @@ TEST_F(UsbCameraControlTest, TheFireWireCameraIsFlashedWhenTheDialogSaysOk)
         if (controller.GetCamSlot(slot) && controller.GetCamSlot(slot)->GetType() == 3)
             camera = controller.GetCamSlot(slot);
     ASSERT_NE(camera, nullptr);
-    controller.firmwareDialog.answer = CDlgUpdateFirmware::IDOK;
+    controller.askFirmwareUpdate = [] { return FirmwareChoice{true, false}; };
     ASSERT_TRUE(controller.ActivateCam(camera));
     EXPECT_EQ(camera->GetFirmwareState(), 2);
     EXPECT_NE(LogText().find("UpdateFirmware():             -- Updating Firmware --"), std::string::npos);

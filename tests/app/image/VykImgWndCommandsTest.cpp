@@ -12,10 +12,13 @@
 #include "tests/app/image/ImgWndFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -33,8 +36,25 @@ protected:
         window.reset();
         SetBitmapLookup({});
         SetPromptHandler({});
-        CDlgAutoWhiteCalib::whileOpen = {};
         ImgWndFixture::TearDown();
+    }
+
+    // Runs `command`; while the calibration dialog it opens is shown `act` works on it, then
+    // it is cancelled. Answers whether it opened.
+    bool calibrationOpened(int command, const std::function<void(CDlgAutoWhiteCalib&)>& act = {})
+    {
+        bool opened = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            if (auto* dialog = dynamic_cast<CDlgAutoWhiteCalib*>(QApplication::activeModalWidget())) {
+                opened = true;
+                if (act)
+                    act(*dialog);
+                dialog->reject();
+            }
+        });
+        window->OnCommand(command);
+        QCoreApplication::processEvents();
+        return opened;
     }
 
     // A shown image of `width` x `height`, laid out and painted.
@@ -213,13 +233,17 @@ TEST_F(VykImgWndCommandsTest, ADropDownOpensThreePixelsBelowItsButton)
 
 TEST_F(VykImgWndCommandsTest, AnAutomaticWhiteBalanceResultOutsideItGoesToTheOpenCalibration)
 {
-    ClearStandInCalls();
-    CDlgAutoWhiteCalib::whileOpen = [this] { window->OnAppMessage(WM_AWB_DONE, 1, 7); };
-    window->OnCommand(36025);
-    EXPECT_TRUE(recorded("CDlgAutoWhiteCalib::ShowStep(1, 7)"));
-    ClearStandInCalls();
-    window->OnAppMessage(WM_AWB_DONE, 1, 7);
-    EXPECT_TRUE(StandInCalls().empty()) << "no dialog open";
+    const double bright[3] = {1.5, 1.0, 2.0};
+    int stepAfterResult = 0;
+    EXPECT_TRUE(calibrationOpened(36025, [&](CDlgAutoWhiteCalib& dialog) {
+        dialog.accept();
+        dialog.accept();
+        window->OnAppMessage(WM_AWB_DONE, 1, reinterpret_cast<intptr_t>(bright));
+        stepAfterResult = dialog.Steps().Step();
+    }));
+    EXPECT_EQ(stepAfterResult, 3) << "the bright result reached the dialog";
+    EXPECT_EQ(CDlgAutoWhiteCalib::sInstance, nullptr);
+    window->OnAppMessage(WM_AWB_DONE, 1, reinterpret_cast<intptr_t>(bright));
 }
 
 } // namespace
@@ -278,12 +302,10 @@ TEST_F(VykImgWndControllerTest, AutomaticWhiteBalanceAsksOnceForAnotherCameraTyp
     preferences.whiteBalanceFurther = {1, 1, 1, 1, 1, 1};
     preferences.awbCalibWord = controller->GetCamTypeId() + 1;
     preferences.awbCalibFlag = false;
-    ClearStandInCalls();
-    window->OnCommand(36021);
+    EXPECT_FALSE(calibrationOpened(36021));
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0], LoadAppString(695));
     EXPECT_TRUE(preferences.awbCalibFlag) << "No: not asked again";
-    EXPECT_FALSE(recorded("CDlgAutoWhiteCalib::DoModal"));
     EXPECT_EQ(window->whitePick.state, 3);
     EXPECT_NE(logText().find("-- PerformAutoWhiteBalance --"), std::string::npos);
 
@@ -296,8 +318,7 @@ TEST_F(VykImgWndControllerTest, AutomaticWhiteBalanceAsksOnceForAnotherCameraTyp
     // Yes calibrates first.
     preferences.awbCalibFlag = false;
     answer = kPromptYes;
-    window->OnCommand(36021);
-    EXPECT_TRUE(recorded("CDlgAutoWhiteCalib::DoModal"));
+    EXPECT_TRUE(calibrationOpened(36021));
     EXPECT_EQ(window->whitePick.state, 3);
 }
 
@@ -305,17 +326,14 @@ TEST_F(VykImgWndControllerTest, WithoutValidFactorsTheCalibrationRunsAndNothingS
 {
     VykPreferences& preferences = cmdProc->GetPreferences();
     preferences.whiteBalanceFurther = {0, 0, 0, 1, 1, 1};
-    ClearStandInCalls();
-    window->OnCommand(36021);
-    EXPECT_TRUE(recorded("CDlgAutoWhiteCalib::DoModal"));
+    EXPECT_TRUE(calibrationOpened(36021));
     EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(window->whitePick.state, 0);
     EXPECT_FALSE(cmdProc->IsLive());
     EXPECT_EQ(logText().find("-- PerformAutoWhiteBalance --"), std::string::npos);
 
     // A calibration that makes the factors valid lets the balance start.
-    CDlgAutoWhiteCalib::whileOpen = [&] { preferences.whiteBalanceFurther = {1, 1, 1, 1, 1, 1}; };
-    window->OnCommand(36021);
+    EXPECT_TRUE(calibrationOpened(36021, [&](CDlgAutoWhiteCalib&) { preferences.whiteBalanceFurther = {1, 1, 1, 1, 1, 1}; }));
     EXPECT_EQ(window->whitePick.state, 3);
 }
 

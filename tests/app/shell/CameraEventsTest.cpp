@@ -3,7 +3,6 @@
 // the camera threads; and the logging the handlers raise.
 #include "app/shell/AppMessages.h"
 #include "app/shell/VykFrameCore.h"
-#include "app/util/StringLookup.h"
 #include "tests/app/shell/CmdProcFixture.h"
 #include "tests/app/shell/RecordingReceiver.h"
 #include "tests/app/shell/ScriptedFrameUi.h"
@@ -20,11 +19,13 @@ public:
     ~UpdatingCmdProc() noexcept override { StopWorker(); }
     bool RetryConnection() override
     {
+        ++attempts;
         if (auto call = std::exchange(duringUpdate, {}))
             call();
         return VykCmdProc::RetryConnection();
     }
     std::function<void()> duringUpdate;
+    int attempts = 0;
 };
 
 class CameraEventsTest : public CmdProcFixture {
@@ -42,11 +43,6 @@ protected:
     }
     // What the main frame answers to the notice.
     intptr_t deliver(unsigned msg, int kind) { return core.OnAppMessage(msg, kind, 0); }
-    static int count(const std::string& call)
-    {
-        const auto calls = StandInCalls();
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
 
     UpdatingCmdProc* updating = nullptr;
     ScriptedFrameUi ui;
@@ -82,9 +78,9 @@ TEST_P(NoticeTable, RefusedOnlyForDriverCamerasDuringAnUpdate)
     if (!c.accepted || removal) {
         EXPECT_EQ(answer, c.accepted ? 1 : 0);
     }
-    // Each accepted notice runs one more retry pass: queued behind the running update, or its own.
-    const std::string pass = "CDlgUpdateConnection::SetHint(" + LoadAppString(35046) + ")";
-    EXPECT_EQ(count(pass), (c.updateRunning ? 1 : 0) + (c.accepted ? 1 : 0));
+    // A notice taken while the update's attempt runs is served by that attempt; one outside an
+    // update runs an attempt of its own.
+    EXPECT_EQ(updating->attempts, 1);
     if (c.accepted && removal) {
         EXPECT_NE(logText().find("OnRemoveCam():                -- stop live, update connection --"), std::string::npos);
         EXPECT_FALSE(cmdProc->IsCamReady());

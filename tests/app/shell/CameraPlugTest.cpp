@@ -161,10 +161,9 @@ TEST_P(UnplugDuringLive, NothingIsHeldAndThePluggedInCameraRunsAgain)
     EXPECT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; })) << cmdProc->GetFreeBufferCount();
     EXPECT_EQ(lentFrames(), 0);
 
-    ClearStandInCalls();
     plugIn(c.usb);
     EXPECT_TRUE(cmdProc->OnNewCam(c.usb ? 1 : 0)) << logText();
-    EXPECT_TRUE(recorded("CDlgUpdateConnection::DoModal(1)"));
+    EXPECT_NE(logText().find("UpdateConnection():           -- connection dialog, mode 1 --"), std::string::npos);
     EXPECT_EQ(cameraCount(), before);
     UseCamera(c.usb);
     ASSERT_TRUE(cmdProc->StartLive(false)) << logText();

@@ -89,7 +89,7 @@ TEST_F(LiveSimulatedCameraTest, CameraListSwitchAndUpdateWithLive)
     EXPECT_TRUE(cmdProc->GetCamCtrl()->IsUsbCam());
     EXPECT_FALSE(cmdProc->IsLive());
     EXPECT_EQ(live->liveViewStarts, 1);
-    EXPECT_TRUE(recorded("CDlgUpdateConnection::DoModal(1)"));
+    EXPECT_NE(logText().find("UpdateConnection():           -- connection dialog, mode 1 --"), std::string::npos);
 }
 
 // The FireWire simulator's default camera: vendor 1100, model code 20, unit 1.

@@ -8,6 +8,9 @@
 #include "tests/app/shell/BalanceFrame.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <array>
 
@@ -31,7 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        CDlgAutoWhiteProgress::SetModalRun({});
         SimulatedLiveFixture::TearDown();
     }
     bool WaitFrames(int count)
@@ -112,13 +114,13 @@ TEST_F(WhiteBalanceRoadTest, TheImageBasedBalanceRunsBehindTheProgressDialog)
 {
     bool opened = false;
     bool timerAtOpen = false;
-    CDlgAutoWhiteProgress::SetModalRun([&](CDlgAutoWhiteProgress& dialog) {
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CDlgAutoWhiteProgress*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
         opened = true;
-        timerAtOpen = dialog.IsTimerRunning();
-        pumpUntil([&] { return dialog.IsClosed(); }, std::chrono::seconds(120));
-        EXPECT_FALSE(dialog.IsTimerRunning());
-        EXPECT_EQ(dialog.Result(), CDlgAutoWhiteProgress::IDOK);
-        return dialog.Result();
+        timerAtOpen = dialog->IsTimerRunning();
+        pumpUntil([&] { return dialog->IsClosed(); }, std::chrono::seconds(120));
+        EXPECT_FALSE(dialog->IsTimerRunning());
     });
     view->white.state = 3;
     EXPECT_TRUE(cmdProc->PerformAutoWhiteBalance()) << logText();
