@@ -182,6 +182,7 @@ constexpr RcString kStrings[] = {
     {668, "Update camera firmware version by program firmware version?"},
     {669, "\n\nDELETE FILE: Select shading correction file and click 'delete'.\n\nADD FILE: Click 'Add' to create a new shading correction file."},
     {670, "Do you really want to delete the black shading correction file ?"},
+    {671, "Do you really want to delete the white shading correction file ?"},
     {672, "\n\n\n\n Failed to create black shading correction.\n\n\n\nPlease cover camera input completely and try again."},
     {673, "\n\n\n\nFailed to create white shading correction.\n\n\n\nPlease try again."},
     {676, "Exposure time for 'Capture' exceeded."},

@@ -11,6 +11,7 @@
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/torfex/TorfexControl.h"
+#include "tests/app/dialogs/SteppedClock.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
 #include <QCheckBox>
@@ -34,24 +35,6 @@ constexpr uint32_t kFireWireLo = (20u << 16) | 1u;
 constexpr uint32_t kFireWireHi = 1100u << 8;
 constexpr uint32_t kUsbUnit = 0x00012345;
 constexpr uint32_t kSecondUsbUnit = 0x00012346;
-
-// Timers that only record how they were started; the test fires them.
-class SteppedClock : public DialogClock {
-public:
-    void SetTick(Tick tick) override { tick_ = std::move(tick); }
-    void Start(int id, int ms) override { started[id] = ms; }
-    void Kill(int id) override { started.erase(id); }
-    bool IsRunning(int id) const override { return started.count(id) != 0; }
-    void Fire(int id)
-    {
-        if (IsRunning(id) && tick_)
-            tick_(id);
-    }
-    std::map<int, int> started;
-
-private:
-    Tick tick_;
-};
 
 class UpdateConnectionTest : public SimulatedLiveFixture {
 protected:
