@@ -43,12 +43,13 @@ int main(int argc, char** argv)
             answer = {false, values[0], values[1]};
         return answer;
     });
-    // Connection updates run their dialog; unattended it ends by itself where it would wait
-    // for the user.
-    SetUpdateConnectionRunner([&app, unattended](VykCmdProcIF* cmdProc, int mode) {
+    // Connection updates show their dialog. It ends by itself where it would wait for the user:
+    // without any camera the camera libraries report no arrival to wait for, and a closing
+    // program cannot end a dialog that waits.
+    SetUpdateConnectionRunner([&app](VykCmdProcIF* cmdProc, int mode) {
         CDlgUpdateConnection dialog(cmdProc, app.GetMainFrame());
         dialog.updateMode = mode;
-        dialog.Presenter().unattended = unattended;
+        dialog.Presenter().unattended = true;
         dialog.Presenter().resultArrived = [] {
             if (SplashScreen::GetInstance().GetWindow())
                 SplashScreen::GetInstance().Close();

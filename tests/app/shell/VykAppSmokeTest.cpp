@@ -182,24 +182,24 @@ TEST(VykAppSmokeTest, TerminationDuringLiveClosesAsTheUserWouldAndWritesTheSetti
 
 namespace {
 
-// The only camera, a USB camera, is pulled out a while after it was opened and plugged in
-// again: the removal's connection dialog finds no camera and waits, the return makes it try
-// again by itself and connect; the program goes on running and closes as usual.
+// The USB camera is pulled out a while after it was opened and plugged in again: the program
+// updates its connection each time through its dialog, goes on running and closes as usual.
 TEST(VykAppSmokeTest, AnUnpluggedAndReturnedCameraLeavesTheProgramRunning)
 {
     vyk::test::TempFolder home;
     QProcessEnvironment env = appEnvironment(home.path(), true);
     env.remove("VYK_CLOSE_AFTER_START");
     const fs::path simConfig = home.path() / "plug.ini";
-    std::ofstream(simConfig) << "[simulator]\nnocameras = 1\n\n"
-                                "[torfex.camera1]\nunit = 0x00012345\nunplug_after_ms = 2000\nreplug_after_ms = 5000\n";
+    std::ofstream(simConfig) << "[torfex.camera1]\nunit = 0x00012345\nunplug_after_ms = 2000\nreplug_after_ms = 5000\n";
     env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString((binFolder() / "vykapp").string()), {});
     ASSERT_TRUE(process.waitForStarted());
+    // The removal updates the connection without the camera (2), the return with it (1).
     const std::vector<std::string> updates{"CDlgUpdateConnection::OnInitDialog(): update mode 2",
-                                           "CDlgUpdateConnection::OnCmdDone(): result 2",
+                                           "CDlgUpdateConnection::OnCmdDone(): result 0",
+                                           "CDlgUpdateConnection::OnInitDialog(): update mode 1",
                                            "CDlgUpdateConnection::OnCmdDone(): result 0"};
     std::string trace;
     const auto allSeen = [&] {
