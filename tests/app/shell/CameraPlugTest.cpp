@@ -13,6 +13,9 @@
 #include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,11 +66,6 @@ protected:
         auto made = std::make_unique<PlugFrame>(cmdProc.get());
         view = &made->view;
         return made;
-    }
-    void TearDown() override
-    {
-        CDlgAutoWhiteProgress::SetModalRun({});
-        SimulatedLiveFixture::TearDown();
     }
     void SetUp() override
     {
@@ -242,10 +240,11 @@ const WorkCase kWorkCases[] = {
     {"ImageBasedWhiteBalance",
      [](CameraPlugTest& test) {
          bool closed = false;
-         CDlgAutoWhiteProgress::SetModalRun([&](CDlgAutoWhiteProgress& dialog) {
+         QTimer::singleShot(0, [&] {
+             auto* dialog = dynamic_cast<CDlgAutoWhiteProgress*>(QApplication::activeModalWidget());
+             ASSERT_NE(dialog, nullptr);
              test.unplugAndRemove(true);
-             closed = pumpUntil([&] { return dialog.IsClosed(); }, std::chrono::seconds(120));
-             return dialog.Result();
+             closed = pumpUntil([&] { return dialog->IsClosed(); }, std::chrono::seconds(120));
          });
          test.view->white.state = 3;
          test.processor().PerformAutoWhiteBalance();
