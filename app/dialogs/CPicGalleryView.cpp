@@ -165,6 +165,12 @@ void CPicGalleryView::Refresh(int scrollX)
     strip_->update();
 }
 
+void CPicGalleryView::resizeEvent(QResizeEvent* event)
+{
+    VykMsgReceiver<QScrollArea>::resizeEvent(event);
+    Refresh(horizontalScrollBar()->value());
+}
+
 void CPicGalleryView::RemoveAll()
 {
     DestroyItems();

@@ -113,6 +113,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Thumbnails that a wider view brings into sight are read as scrolled-in ones are.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void DestroyItems();

@@ -156,6 +156,24 @@ TEST_F(CPicGalleryViewTest, OnlyTheThumbnailsInSightAreRead)
     EXPECT_EQ(Entry(20).loadState, CImgListEntry::kReload);
 }
 
+// The program shows the gallery row before the row has its width: the thumbnails that a wider
+// view brings into sight are read then (in the program only the first one ever was).
+TEST_F(CPicGalleryViewTest, AWiderViewReadsTheThumbnailsItBringsIntoSight)
+{
+    for (int i = 0; i < 8; ++i)
+        Picture("p" + std::to_string(100 + i) + ".bmp", 16, 12);
+    view.resize(150, 155);
+    QApplication::processEvents();
+    Open();
+    EXPECT_EQ(Entry(0).loadState, CImgListEntry::kLoaded);
+    EXPECT_EQ(Entry(2).loadState, CImgListEntry::kReload);
+    view.resize(600, 155);
+    QApplication::processEvents();
+    for (int position = 0; position < 4; ++position)
+        EXPECT_EQ(Entry(position).loadState, CImgListEntry::kLoaded) << position;
+    EXPECT_EQ(Entry(5).loadState, CImgListEntry::kReload);
+}
+
 TEST_F(CPicGalleryViewTest, ClicksSelectAndMakeCurrent)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"})
