@@ -5,7 +5,6 @@
 #include "app/dialogs/CDlgProgInfo.h"
 #include "app/dialogs/CDlgTrigger.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/util/C42Log.h"
 
@@ -200,22 +199,4 @@ void CPropertyExtras::OnScanCalibDone(int kind)
         dialog->state.flags &= ~ScanCalibState::kRunning;
         logLine("OnScanCalibDone():            ...DlgScanCalib done");
     }
-}
-
-CPropertyFluorescence::CPropertyFluorescence() : StandInPage(5) {}
-
-void CPropertyFluorescence::OnDone()
-{
-    RecordStandIn("CPropertyFluorescence::OnDone");
-}
-
-bool CPropertyFluorescence::LoadSession(const std::string& folder, const std::string& name)
-{
-    RecordStandIn("CPropertyFluorescence::LoadSession(" + folder + ", " + name + ")");
-    return true;
-}
-
-void CPropertyFluorescence::BuildControls(QWidget* window)
-{
-    AddFocusEdits(window, editHasFocus, "fluorescenceEdit");
 }

@@ -4,6 +4,7 @@
 #include "app/pages/CPropertyCapture.h"
 #include "app/pages/CPropertyDeptaris.h"
 #include "app/pages/CPropertyTextStamp.h"
+#include "app/pages/CPropertyFluorescence.h"
 #include "app/pages/CPropertyTimeLapse.h"
 #include "app/pages/StandInPage.h"
 #include "app/pages/ToolsPresenter.h"
@@ -52,19 +53,4 @@ private:
     std::unique_ptr<CDlgScanCalib> scanCalib_;
     std::unique_ptr<ToolsPresenter> presenter_;
     QPointer<QDialog> trigger_;
-};
-
-// The Fluorescence page holds its scene-capture dialog (target 6).
-class CPropertyFluorescence : public StandInPage {
-public:
-    CPropertyFluorescence();
-    // "Done" (152) and loading a session file; recorded until the page is built.
-    void OnDone();
-    bool LoadSession(const std::string& folder, const std::string& name);
-    StandInReceiver* sceneDialog = nullptr;
-    std::string projectName;
-    bool editHasFocus[2] = {false, false};
-
-protected:
-    void BuildControls(QWidget* window) override;
 };

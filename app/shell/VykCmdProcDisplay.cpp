@@ -32,7 +32,7 @@ bool VykCmdProc::IsTargetPageOpen()
 bool VykCmdProc::IsFluorescenceMode()
 {
     CPropertyFunc* sheet = Sheet();
-    return sheet && (VykMsgTarget(&sheet->fluorescencePage).IsWindow() || !sheet->fluorescencePage.projectName.empty());
+    return sheet && (VykMsgTarget(&sheet->fluorescencePage).IsWindow() || !sheet->fluorescencePage.ProjectName().empty());
 }
 
 bool VykCmdProc::SetCooling(bool on)

@@ -330,6 +330,13 @@ void VykFrameCore::OnRestore()
         StartLiveView();
 }
 
+void VykFrameCore::SetSheet(CPropertyFunc* sheet)
+{
+    sheet_ = sheet;
+    if (sheet)
+        sheet->fluorescencePage.SetCaptureCommand([this] { OnCapture(); });
+}
+
 bool VykFrameCore::IsBusy() const
 {
     if (ui_.IsGalleryRenaming())

@@ -32,7 +32,8 @@ public:
 
     void SetCmdProc(VykCmdProcIF* cmdProc) { cmdProc_ = cmdProc; }
     VykCmdProcIF* CmdProc() const { return cmdProc_; }
-    void SetSheet(CPropertyFunc* sheet) { sheet_ = sheet; }
+    // The sheet's Fluorescence page runs this frame's capture command for its scene.
+    void SetSheet(CPropertyFunc* sheet);
     // The driver wrapper that validates driver images; the process's wrapper unless set.
     void SetDriver(CPuxCtrlIF* driver) { driver_ = driver; }
     // Replaces the command processor's next-number search (tests hand in taken numbers).
