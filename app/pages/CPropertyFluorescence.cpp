@@ -4,6 +4,7 @@
 #include "app/pages/CMySheet.h"
 #include "app/pages/CPropertyExposure.h"
 #include "app/pages/CPropertyFunc.h"
+#include "app/resources/ProgramBitmaps.h"
 #include "app/resources/RcTable.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/BalanceWindowIF.h"
@@ -54,7 +55,6 @@ enum Control : int {
 
 constexpr int kMergeOn = 279;
 constexpr int kMergeOff = 280;
-constexpr int kReferenceBitmap = 349;
 constexpr int kShiftButton = 29;
 constexpr int kImageFramePane = 3;
 
@@ -262,19 +262,12 @@ void CPropertyFluorescence::BuildControls(QWidget* window)
     for (int i = 0; i < 5; ++i) {
         auto* button = new QPushButton(window);
         button->setObjectName(QString::number(kShiftLeft + i));
-        const QPixmap bitmap = ResourcePixmap(RcNamedId(shiftNames[i]));
-        if (bitmap.isNull())
-            button->setText(QString::fromUtf8(i == 4 ? "0" : std::array{"\u2190", "\u2191", "\u2192", "\u2193"}[i]));
-        else
-            button->setIcon(QIcon(bitmap));
+        button->setIcon(QIcon(ResourcePixmap(RcNamedId(shiftNames[i]))));
+        button->setIconSize(QSize(kShiftButton - 4, kShiftButton - 4));
         button->resize(kShiftButton, kShiftButton);
     }
     auto* reference = AddItem<QPushButton>(kReference, QRect(55, 18, 12, 12));
-    const QPixmap referenceBitmap = ResourcePixmap(kReferenceBitmap);
-    if (!referenceBitmap.isNull())
-        reference->setIcon(QIcon(referenceBitmap));
-    else
-        reference->setText("...");
+    reference->setIcon(QIcon(ResourcePixmap(IDB_REFERENCE_IMAGE)));
     AddItem<QCheckBox>(kReferenceBox, QRect(67, 18, 16, 12));
     reference->hide();
     DlgItem(kReferenceBox)->hide();
@@ -451,6 +444,12 @@ void CPropertyFluorescence::UpdateExposureEdit()
     if (!presenter_)
         return;
     if (presenter_->ExposureToShow() >= 0)
+        Refresh();
+}
+
+void CPropertyFluorescence::ShowCameraExposure()
+{
+    if (presenter_ && Window() && presenter_->ShowCameraExposure() >= 0)
         Refresh();
 }
 

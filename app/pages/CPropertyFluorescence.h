@@ -34,6 +34,8 @@ public:
     // What the command processor and the image window ask of the page.
     std::string ProjectName() const { return presenter_ ? presenter_->Project().projectName : std::string(); }
     void UpdateExposureEdit();
+    // The camera's exposure in the current exposure edit (after the Exposure page set it).
+    void ShowCameraExposure();
     void OnDone();
     void LoadSession(const std::string& folder, const std::string& name);
     bool SaveSessionFile(bool afterCapture);

@@ -3,6 +3,7 @@
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/camera/VykResModeInfo.h"
+#include "app/pages/CPropertyFluorescence.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykPreferences.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr int kFluorescencePage = 13;
 constexpr int IDS_ONLY_IN_LIVE = 584;
 constexpr int IDS_REAL_CAPTURE_TIME = 638;
 constexpr int IDS_GAIN_ANALOG = 646;
@@ -136,6 +138,8 @@ void ExposurePresenter::ApplyExposure(double milliseconds)
     cmdProc_->SetExposure(cmdProc_->ClampExposure(milliseconds));
     view_.exposure = ReadExposure();
     UpdateExposureDisplay();
+    if (auto* fluorescence = dynamic_cast<CPropertyFluorescence*>(cmdProc_->GetWnd(kFluorescencePage, false)))
+        fluorescence->ShowCameraExposure();
 }
 
 void ExposurePresenter::OnGainTrack(int position)

@@ -71,7 +71,26 @@ std::string CheckedName(const std::string& name, int messageId)
 
 } // namespace
 
-FluorPresenter::FluorPresenter(VykCmdProcIF* cmdProc, FluorPageCalls calls) : cmdProc_(cmdProc), calls_(std::move(calls)) {}
+FluorPresenter::FluorPresenter(VykCmdProcIF* cmdProc, FluorPageCalls calls)
+    : cmdProc_(cmdProc), calls_(std::move(calls)), ownGallery_(std::make_unique<FluorGalleryChannels>(cmdProc, this)),
+      gallery_(ownGallery_.get())
+{
+}
+
+const VykImg* FluorPresenter::ChannelImage(int channel)
+{
+    return channel >= 0 && channel < FluorProject::kChannels && images_[channel].IsValid() ? &images_[channel] : nullptr;
+}
+
+std::uint32_t FluorPresenter::ChannelColour(int channel)
+{
+    return channel >= 0 && channel < FluorProject::kChannels ? project_.channels[channel].m_crColor : 0;
+}
+
+unsigned FluorPresenter::ChannelEmission(int channel)
+{
+    return channel >= 0 && channel < FluorProject::kChannels ? static_cast<unsigned>(project_.channels[channel].m_nWavelength) : 0;
+}
 
 int FluorPresenter::SliderOf(double milliseconds)
 {
@@ -294,7 +313,12 @@ void FluorPresenter::OnSliderEnd(int position)
 
 double FluorPresenter::ExposureToShow()
 {
-    if (!sceneOpen_ || currentEdit_ < 0)
+    return sceneOpen_ ? ShowCameraExposure() : -1;
+}
+
+double FluorPresenter::ShowCameraExposure()
+{
+    if (currentEdit_ < 0)
         return -1;
     const double exposure = cmdProc_->GetExposure();
     view_.rows[currentEdit_].exposure = exposure;
@@ -332,8 +356,7 @@ void FluorPresenter::OnNewData()
     }
     project_.runningNumber = 0;
     project_.folder.clear();
-    if (gallery_)
-        gallery_->RemoveAll();
+    gallery_->RemoveAll();
     FreeImages();
     ShowPage();
     UpdateButtons();
@@ -355,8 +378,7 @@ void FluorPresenter::EnableChannelControls(bool on)
 void FluorPresenter::CloseProject()
 {
     FreeImages();
-    if (gallery_)
-        gallery_->RemoveAll();
+    gallery_->RemoveAll();
     project_.folder.clear();
     project_.runningNumber = 0;
     UpdateButtons();
@@ -406,8 +428,7 @@ void FluorPresenter::OnStart(const FluorPageInput& input)
         WarnReference(project_.referencePath);
         return;
     }
-    if (gallery_)
-        gallery_->RemoveAll();
+    gallery_->RemoveAll();
     FreeImages();
     project_.folder = ProjectFolderName();
     prefix_ = cmdProc_->GetProjectFolder();
@@ -523,8 +544,7 @@ void FluorPresenter::LoadSession(const std::string& folder, const std::string& n
     FreeImages();
     project_.folder.clear();
     project_.runningNumber = 0;
-    if (gallery_)
-        gallery_->RemoveAll();
+    gallery_->RemoveAll();
     if (calls_.showGalleryRow)
         calls_.showGalleryRow(true);
     const FluorProject kept = project_;
@@ -557,7 +577,6 @@ void FluorPresenter::OnLoad()
 
 bool FluorPresenter::ReadSessionFile(const std::string& folder, const std::string& name)
 {
-    nextId_ = 0;
     if (!ReadFluorSessionFile(folder, name, project_, *this))
         return false;
     modified_ = true;
@@ -576,16 +595,12 @@ bool FluorPresenter::LoadChannelImage(int channel, const std::string& path)
 int FluorPresenter::AddChannelImages(const std::string& folder, const std::array<FluorSessionImage, FluorProject::kChannels>& images)
 {
     ShowPage();
-    if (gallery_)
-        return gallery_->AddChannelImages(folder, images);
-    nextId_ = static_cast<int>(std::count_if(
-        project_.channels.begin(), project_.channels.end(), [](const FluorChannel& channel) { return channel.m_bUse; }));
-    return nextId_ - 1;
+    return gallery_->AddChannelImages(folder, images);
 }
 
 int FluorPresenter::AddImageFile(const FluorMergeRecord& merge, const std::string& path, const std::string& title)
 {
-    return gallery_ ? gallery_->AddImageFile(&merge, path, title) : nextId_++;
+    return gallery_->AddImageFile(&merge, path, title);
 }
 
 bool FluorPresenter::SaveSessionFile(bool afterCapture)
@@ -600,8 +615,6 @@ bool FluorPresenter::SaveSessionFile(bool afterCapture)
                 content.images[i] = {ChannelFileName(i), preferences.channelShifts[2 * i], preferences.channelShifts[2 * i + 1], ""};
         }
     } else {
-        if (!gallery_)
-            return false;
         content.afterCapture = false;
         gallery_->GetSessionContent(content);
     }
@@ -610,8 +623,6 @@ bool FluorPresenter::SaveSessionFile(bool afterCapture)
 
 void FluorPresenter::OnSave()
 {
-    if (!gallery_)
-        return;
     const bool merged = gallery_->IsMergeShown();
     FluorMergeRecord record;
     std::string name;
@@ -634,8 +645,6 @@ void FluorPresenter::OnSave()
 
 void FluorPresenter::OnMerge()
 {
-    if (!gallery_)
-        return;
     if (view_.mergeOffersOn)
         gallery_->SetMergeMode();
     else
@@ -646,14 +655,11 @@ void FluorPresenter::OnMerge()
 
 void FluorPresenter::OnShift(int dx, int dy)
 {
-    if (gallery_)
-        gallery_->ShiftSelected(dx, dy, true);
+    gallery_->ShiftSelected(dx, dy, true);
 }
 
 void FluorPresenter::OnShiftReset()
 {
-    if (!gallery_)
-        return;
     gallery_->ShiftSelected(0, 0, false);
     if (gallery_->IsMergeShown())
         gallery_->UpdateMergedImage();
@@ -669,7 +675,7 @@ void FluorPresenter::UpdateButtons()
     bool captured = false;
     for (int i = 0; i < FluorProject::kChannels; ++i)
         captured = captured || (project_.channels[i].m_bUse && !(project_.IsRgbChannel(i) && project_.useReference));
-    const int entries = gallery_ ? gallery_->GetItemCount() : 0;
+    const int entries = gallery_->GetItemCount();
     view_.startEnabled = project_.folder.empty() && !sceneOpen_ && captured;
     view_.doneEnabled = open;
     view_.loadEnabled = entries == 0 || cmdProc_->IsGalleryShown();
@@ -681,8 +687,6 @@ void FluorPresenter::UpdateButtons()
 
 void FluorPresenter::UpdateMergeButton()
 {
-    if (!gallery_)
-        return;
     view_.mergeOffersOn = !gallery_->IsMergeShown();
     view_.mergeEnabled = gallery_->CanMerge();
     OnSelectPic(gallery_->GetSelectedIndex());
@@ -702,13 +706,13 @@ void FluorPresenter::ClearModified()
 
 void FluorPresenter::EnableShiftReset(bool on)
 {
-    if (gallery_ && gallery_->IsMergeShown())
+    if (gallery_->IsMergeShown())
         view_.resetEnabled = on;
 }
 
 void FluorPresenter::OnSelectPic(int index)
 {
-    const bool channel = gallery_ && index >= 0 && gallery_->HasChannelData(index);
+    const bool channel = index >= 0 && gallery_->HasChannelData(index);
     view_.shiftEnabled = channel && gallery_->IsMergeShown();
     view_.resetEnabled = view_.shiftEnabled && gallery_->IsShifted(index);
     if (channel)

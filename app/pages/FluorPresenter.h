@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/FluorGalleryChannels.h"
 #include "app/image/VykImg.h"
 #include "app/pages/FluorProject.h"
 #include "app/pages/FluorSessionFile.h"
@@ -7,9 +8,9 @@
 #include <array>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
-class FluorGalleryIF;
 class VykCmdProcIF;
 
 // One channel row of the Fluorescence page as shown.
@@ -78,8 +79,9 @@ struct FluorPageCalls {
 // The Fluorescence page's rules without its window: the channel exchange in both directions
 // (use-box rule, RGB channel, name checks, clamps), the exposure edits and slider, Start with its
 // refusals and project folder, the scene messages, the project's opening, saving, merging and
-// closing, and the button rules. GUI thread only.
-class FluorPresenter : private FluorSessionSink {
+// closing, and the button rules. It keeps the project's channel entries in a gallery of its
+// own unless another one is set. GUI thread only.
+class FluorPresenter : public FluorGalleryOwner, private FluorSessionSink {
 public:
     static constexpr int kSliderMax = 80;
 
@@ -88,8 +90,9 @@ public:
     const FluorView& View() const { return view_; }
     FluorProject& Project() { return project_; }
     const std::string& MergedName() const { return mergedName_; }
-    VykImg& ChannelImage(int channel) { return images_[channel]; }
-    void SetGallery(FluorGalleryIF* gallery) { gallery_ = gallery; }
+    // Null: the page's own gallery again.
+    void SetGallery(FluorGalleryIF* gallery) { gallery_ = gallery ? gallery : ownGallery_.get(); }
+    FluorGalleryChannels& OwnGallery() { return *ownGallery_; }
     FluorGalleryIF* Gallery() const { return gallery_; }
     // The scene capture dialog's window exists.
     bool IsSceneOpen() const { return sceneOpen_; }
@@ -124,6 +127,8 @@ public:
     double OnSetActive();
     // The command processor's exposure for the current edit, while a scene runs (-1: none).
     double ExposureToShow();
+    // The same whether a scene runs or not.
+    double ShowCameraExposure();
 
     void OnStart(const FluorPageInput& input);
     void OnNextChannel(int previous, int next);
@@ -141,14 +146,19 @@ public:
     bool ReadSessionFile(const std::string& folder, const std::string& name);
 
     void UpdateButtons();
-    void UpdateMergeButton();
-    void SetModified();
+    void UpdateMergeButton() override;
+    void SetModified() override;
     void ClearModified();
-    void EnableShiftReset(bool on);
+    void EnableShiftReset(bool on) override;
     void EnableChannelControls(bool on);
 
+    // What the gallery reads of the page.
+    const VykImg* ChannelImage(int channel) override;
+    std::uint32_t ChannelColour(int channel) override;
+    unsigned ChannelEmission(int channel) override;
+
     // Gallery notifications.
-    void OnSelectPic(int index);
+    void OnSelectPic(int index) override;
     bool ConfirmDelete();
     void OnPicListChanged();
     // A renamed entry keeps its name up to the first double quote.
@@ -168,6 +178,7 @@ private:
 
     VykCmdProcIF* cmdProc_;
     FluorPageCalls calls_;
+    std::unique_ptr<FluorGalleryChannels> ownGallery_;
     FluorGalleryIF* gallery_ = nullptr;
     FluorProject project_;
     std::string mergedName_ = "merged";
@@ -179,6 +190,4 @@ private:
     bool captureRunning_ = false;
     bool firstExchange_ = true;
     int currentEdit_ = -1;
-    // Gallery ids handed out while no gallery shows the project.
-    int nextId_ = 0;
 };

@@ -14,6 +14,7 @@ enum ProgramBitmapId : int {
     IDB_CTRL_TOOLBAR = 307,   // the control panel's toolbar images, 32 x 32 each
     IDB_NAVI_PLACEHOLDER = 311,
     IDB_BLACK_COLOR = 348,    // what a colour field shows for black
+    IDB_REFERENCE_IMAGE = 349, // the Fluorescence page's reference-image button
     IDI_CORRECTION_MODE = 463, // the calibration dialog's mode buttons, 16 x 16
     IDI_DRAW_MODE = 464,
 };

@@ -16,6 +16,11 @@ constexpr NamedId kNamedIds[] = {
     {"REFRESHD", 30002},
     {"REFRESHF", 30003},
     {"REFRESHX", 30004},
+    {"SHIFTLEFT", 30011},
+    {"SHIFTUP", 30012},
+    {"SHIFTRIGHT", 30013},
+    {"SHIFTDOWN", 30014},
+    {"SHIFTRESET", 30015},
 };
 
 } // namespace

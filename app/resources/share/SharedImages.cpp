@@ -427,6 +427,54 @@ std::vector<std::pair<int32_t, RcMenu>> WindowMenus()
     };
 }
 
+// A 25 x 25 button face with a raised edge; the Fluorescence page's shift and reference
+// buttons draw on it.
+Canvas ButtonFace()
+{
+    constexpr int kSide = 25;
+    Canvas canvas(kSide, kSide, 240, 255);
+    for (int i = 0; i < kSide; ++i) {
+        canvas.Put(i, 0, 255, 255, 255);
+        canvas.Put(0, i, 255, 255, 255);
+        canvas.Put(i, kSide - 1, 100, 100, 100);
+        canvas.Put(kSide - 1, i, 100, 100, 100);
+    }
+    return canvas;
+}
+
+// An arrow pointing left (0), up (1), right (2) or down (3); 4 is the reset: a filled square.
+Canvas ShiftButton(int direction)
+{
+    Canvas canvas = ButtonFace();
+    const int c = 12;
+    for (int a = -7; a <= 7; ++a)
+        for (int b = -7; b <= 7; ++b) {
+            // (a, b): a along the arrow from tail (-7) to tip (7), b across it.
+            const bool shaft = a <= 1 && std::abs(b) <= 1;
+            const bool head = a > 1 && std::abs(b) <= 7 - a + 1;
+            const bool draw = direction == 4 ? (std::abs(a) <= 4 && std::abs(b) <= 4) : (shaft || head);
+            if (!draw)
+                continue;
+            const int x = direction == 0 ? c - a : direction == 2 ? c + a : c + b;
+            const int y = direction == 1 ? c - a : direction == 3 ? c + a : c + b;
+            canvas.Put(x, y, 40, 40, 40);
+        }
+    return canvas;
+}
+
+// An open folder: the reference image is chosen from the file system.
+Canvas ReferenceButton()
+{
+    Canvas canvas = ButtonFace();
+    for (int y = 8; y <= 18; ++y)
+        for (int x = 5; x <= 19; ++x) {
+            const bool tab = y == 8 && x > 10;
+            if (!tab)
+                canvas.Put(x, y, 40, 190, 230);
+        }
+    return canvas;
+}
+
 struct Images {
     std::vector<std::vector<std::uint8_t>> storage;
     std::vector<RcBlock> blocks;
@@ -467,6 +515,10 @@ Images BuildImages()
     images.Add(RcNamedId("REFRESHD"), RefreshButton(true, false, false));
     images.Add(RcNamedId("REFRESHF"), RefreshButton(false, true, false));
     images.Add(RcNamedId("REFRESHX"), RefreshButton(false, false, true));
+    const char* shifts[] = {"SHIFTLEFT", "SHIFTUP", "SHIFTRIGHT", "SHIFTDOWN", "SHIFTRESET"};
+    for (int i = 0; i < 5; ++i)
+        images.Add(RcNamedId(shifts[i]), ShiftButton(i));
+    images.Add(IDB_REFERENCE_IMAGE, ReferenceButton());
     for (const auto& [id, menu] : WindowMenus())
         images.Add(kRcMenu, id, EncodeRcMenu(menu));
     images.Add(kRcAccelerator, IDR_FRAME_ACCEL, EncodeRcAccelerators(FrameAccelerators(false)));

@@ -439,7 +439,8 @@ TEST_F(FluorPresenterTest, AFinishedSceneOpensTheProjectAndSavesIntoIt)
     EXPECT_TRUE(galleryRow);
     ASSERT_EQ(gallery.entries.size(), 2u);
     EXPECT_EQ(gallery.entries[1].path, folder + "Image_GFP.TIF");
-    EXPECT_TRUE(presenter->ChannelImage(0).GetDibBits() != nullptr);
+    ASSERT_NE(presenter->ChannelImage(0), nullptr);
+    EXPECT_NE(presenter->ChannelImage(0)->GetDibBits(), nullptr);
     EXPECT_TRUE(presenter->View().doneEnabled);
     EXPECT_FALSE(presenter->View().channelControlsEnabled);
 
