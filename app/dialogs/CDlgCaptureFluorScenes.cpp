@@ -1,6 +1,7 @@
 #include "app/dialogs/CDlgCaptureFluorScenes.h"
 
 #include "app/shell/AppMessages.h"
+#include "app/shell/CColorStatic.h"
 #include "app/shell/VykCmdProcIF.h"
 
 #include <QGridLayout>
@@ -10,11 +11,6 @@
 namespace {
 
 enum Control : int { kCapture = 2186, kCancel = 2, kSwatch = 2290, kInstruction = 2316, kLabel = 2317 };
-
-QString Swatch(std::uint32_t colour)
-{
-    return QString("background-color: rgb(%1, %2, %3)").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
-}
 
 } // namespace
 
@@ -46,7 +42,7 @@ bool CDlgCaptureFluorScenes::Create(std::span<const FluorChannel> channels, int 
     auto* label = new QLabel(window);
     label->setObjectName(QString::number(kLabel));
     layout->addWidget(label, 0, 2);
-    auto* swatch = new QLabel(window);
+    auto* swatch = new CColorStatic(window);
     swatch->setObjectName(QString::number(kSwatch));
     swatch->setFixedSize(24, 16);
     layout->addWidget(swatch, 0, 3);
@@ -94,8 +90,8 @@ void CDlgCaptureFluorScenes::Show()
         text->setText(QString::fromStdString(view.instruction));
     if (auto* text = window_->findChild<QLabel*>(QString::number(kLabel)))
         text->setText(QString::fromStdString(view.label));
-    if (auto* swatch = window_->findChild<QLabel*>(QString::number(kSwatch)))
-        swatch->setStyleSheet(Swatch(view.swatch));
+    if (auto* swatch = window_->findChild<CColorStatic*>(QString::number(kSwatch)))
+        swatch->SetColor(view.swatch);
     if (auto* button = window_->findChild<QPushButton*>(QString::number(kCapture)))
         button->setEnabled(view.captureEnabled);
     if (auto* button = window_->findChild<QPushButton*>(QString::number(kCancel)))

@@ -8,6 +8,7 @@
 #include "app/resources/RcTable.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/BalanceWindowIF.h"
+#include "app/shell/CColorStatic.h"
 #include "app/shell/ResourceImage.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/shell/VykFrameIF.h"
@@ -66,11 +67,6 @@ QString QtFilter(const std::string& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2)
         names << parts[i];
     return names.join(";;");
-}
-
-QString Swatch(std::uint32_t colour)
-{
-    return QString("background-color: rgb(%1, %2, %3)").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
 }
 
 } // namespace
@@ -209,14 +205,14 @@ void CPropertyFluorescence::BuildControls(QWidget* window)
         AddItem<QLineEdit>(kName + i, QRect(7, y, 45, 12));
         auto* emission = AddItem<QLineEdit>(kEmission + i, QRect(55, y, 28, 12));
         emission->setValidator(new QIntValidator(0, 99999, emission));
-        auto* swatch = AddItem<QLabel>(kSwatch + i, QRect(86, y, 12, 12));
-        swatch->setFrameShape(QFrame::Box);
+        AddItem<CColorStatic>(kSwatch + i, QRect(86, y, 12, 12));
         auto* exposure = new ExposureEdit(window, [this, i] { ApplyEdit(i); });
         Place(exposure, kExposure + i, QRect(101, y, 40, 12));
         QObject::connect(exposure, &QLineEdit::textChanged, exposure, [this, exposure] {
+            // Only the slider follows: a full refresh would overwrite what is typed elsewhere.
             if (!writing_ && presenter_) {
                 presenter_->OnExposureChanged(exposure->GetValue());
-                Refresh();
+                ShowSlider();
             }
         });
         auto* use = AddItem<QCheckBox>(kUse + i, QRect(146, y, 12, 12));
@@ -392,7 +388,7 @@ void CPropertyFluorescence::Refresh()
         emission->setText(QString::number(row.emission));
         emission->setVisible(row.emissionShown);
         emission->setEnabled(view.channelControlsEnabled);
-        DlgItem(kSwatch + i)->setStyleSheet(Swatch(row.swatch));
+        Item<CColorStatic>(kSwatch + i)->SetColor(row.swatch);
         auto* exposure = Item<C42EditDbl>(kExposure + i);
         if (std::abs(exposure->GetValue() - row.exposure) > 1e-9 || exposure->State() != 0)
             exposure->SetValue(row.exposure);
@@ -433,10 +429,17 @@ void CPropertyFluorescence::Refresh()
     for (int i = 0; i < 4; ++i)
         DlgItem(kShiftLeft + i)->setEnabled(view.shiftEnabled);
     DlgItem(kShiftReset)->setEnabled(view.resetEnabled);
+    ShowSlider();
+}
+
+void CPropertyFluorescence::ShowSlider()
+{
     auto* slider = Item<QSlider>(kSlider);
+    if (!slider || !presenter_)
+        return;
     const QSignalBlocker block(slider);
-    slider->setValue(view.slider);
-    slider->setEnabled(view.sliderEnabled);
+    slider->setValue(presenter_->View().slider);
+    slider->setEnabled(presenter_->View().sliderEnabled);
 }
 
 void CPropertyFluorescence::UpdateExposureEdit()

@@ -68,6 +68,7 @@ private:
     class ExposureEdit;
     FluorPageInput Input() const;
     void PlaceShiftButtons();
+    void ShowSlider();
     void ApplyEdit(int channel);
 
     std::unique_ptr<CDlgCaptureFluorScenes> scene_;

@@ -3,6 +3,7 @@
 #include "app/image/VykImg.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/AppMessages.h"
+#include "app/shell/CColorStatic.h"
 #include "app/util/C42EditDbl.h"
 #include "tests/app/pages/PagePresenterFixture.h"
 #include "tests/app/pages/StackImages.h"
@@ -56,7 +57,7 @@ TEST_F(FluorescencePageWindowTest, AOneChannelSceneIsCapturedWrittenAndOpened)
     leave(101);
     page().Item<QCheckBox>(141)->click();
     EXPECT_TRUE(page().Item<QCheckBox>(141)->isChecked());
-    EXPECT_EQ(page().Item<QLabel>(121)->styleSheet(), "background-color: rgb(0, 32, 255)");
+    EXPECT_EQ(page().Item<CColorStatic>(121)->Color(), 0xFF2000u);
     ASSERT_TRUE(page().Item<QPushButton>(151)->isEnabled());
 
     page().Item<QPushButton>(151)->click();
@@ -86,13 +87,14 @@ TEST_F(FluorescencePageWindowTest, AOneChannelSceneIsCapturedWrittenAndOpened)
 
 TEST_F(FluorescencePageWindowTest, TheRgbRowShowsTheReferenceControlsInPlaceOfItsEmission)
 {
-    page().Item<QLineEdit>(103)->setText("*");
-    page().Item<C42EditDbl>(133)->SetValue(5);
-    leave(103);
-    EXPECT_EQ(page().Item<QLineEdit>(103)->text(), "*rgb");
-    EXPECT_FALSE(page().Item<QLineEdit>(113)->isVisibleTo(page().Window()));
+    // Channel 3's row: controls 104, 114, 134.
+    page().Item<QLineEdit>(104)->setText("*");
+    page().Item<C42EditDbl>(134)->SetValue(5);
+    leave(104);
+    EXPECT_EQ(page().Item<QLineEdit>(104)->text(), "*rgb");
+    EXPECT_FALSE(page().Item<QLineEdit>(114)->isVisibleTo(page().Window()));
     EXPECT_TRUE(page().DlgItem(165)->isVisibleTo(page().Window()));
-    EXPECT_EQ(page().DlgItem(165)->geometry().topLeft(), page().DlgItem(113)->geometry().topLeft());
+    EXPECT_EQ(page().DlgItem(165)->geometry().topLeft(), page().DlgItem(114)->geometry().topLeft());
     EXPECT_FALSE(page().DlgItem(166)->isEnabled()) << "no reference image chosen";
     EXPECT_EQ(page().Item<QPushButton>(157)->text(), "Merge On");
 }
