@@ -280,8 +280,8 @@ void CPropertyFluorescence::BuildControls(QWidget* window)
     OnClicked(kMerge, [this](bool) { Presenter().OnMerge(); });
     const std::pair<int, int> shifts[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
     for (int i = 0; i < 4; ++i) {
-        const auto [dx, dy] = shifts[i];
-        OnClicked(kShiftLeft + i, [this, dx, dy](bool) { Presenter().OnShift(dx, dy); });
+        const std::pair<int, int> shift = shifts[i];
+        OnClicked(kShiftLeft + i, [this, shift](bool) { Presenter().OnShift(shift.first, shift.second); });
     }
     OnClicked(kShiftReset, [this](bool) { Presenter().OnShiftReset(); });
     OnClicked(kReference, [this](bool) { Presenter().OnReferenceButton(); });
