@@ -464,12 +464,16 @@ void CPropertyFluorescence::OnSetActive()
 
 void CPropertyFluorescence::OnDone()
 {
+    if (!cmdProc_)
+        return;
     Presenter().OnDone();
     Refresh();
 }
 
 void CPropertyFluorescence::LoadSession(const std::string& folder, const std::string& name)
 {
+    if (!cmdProc_)
+        return;
     Presenter().LoadSession(folder, name);
     Refresh();
 }

@@ -145,12 +145,12 @@ TEST_F(ImgWndGalleryTest, TheGalleryCommandShowsThePicturesFolderAndHidesItAgain
 
 TEST_F(ImgWndGalleryTest, InFluorescenceModeHidingRunsThePagesDone)
 {
+    gallery.sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
     Window().OnCommand(35008);
     ASSERT_TRUE(imageFrame->IsGalleryShown());
-    gallery.sheet->fluorescencePage.projectName = "scene";
-    ClearStandInCalls();
-    EXPECT_TRUE(cmdProc->ShowGallery(false, false));
-    EXPECT_TRUE(recorded("CPropertyFluorescence::OnDone"));
+    gallery.sheet->fluorescencePage.Presenter().Project().projectName = "scene";
+    EXPECT_FALSE(cmdProc->ShowGallery(false, false));
+    EXPECT_FALSE(imageFrame->IsGalleryShown()) << "the page's Done hides the gallery row";
 }
 
 TEST_F(ImgWndGalleryTest, TheOwnerOpensAnEntryAndAsksBeforeADelete)
@@ -275,6 +275,7 @@ TEST_F(ImgWndGalleryTest, TheToolCommandIsTheImageOfTheCurrentOverlayToolsButton
 
 TEST_F(ImgWndGalleryTest, LoadImageShowsAFileOrOpensAFluorescenceSession)
 {
+    gallery.sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
     const std::string path = Picture("shot.bmp");
     gallery.chosenFile = path;
     Window().OnCommand(57601);
@@ -286,11 +287,13 @@ TEST_F(ImgWndGalleryTest, LoadImageShowsAFileOrOpensAFluorescenceSession)
         shownPage = page;
         return page;
     };
-    ClearStandInCalls();
+    prompts.clear();
     gallery.chosenFile = (pictures / "session.FLP").string();
     Window().OnCommand(57601);
     EXPECT_EQ(shownPage, 5);
-    EXPECT_TRUE(recorded("CPropertyFluorescence::LoadSession(" + pictures.string() + "/, session.FLP)"));
+    // The page tried to open the session (there is none here).
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_EQ(prompts.back(), "Failed to load fluorescence project\n'" + pictures.string() + "/session.FLP'");
     EXPECT_EQ(cmdProc->GetImageFileName(), path) << "a session is no image";
 
     gallery.chosenFile.clear();
