@@ -42,9 +42,12 @@ void SetLiveButton(LiveButton& button, bool live, bool showTexts)
 
 void UpdateLiveButtonState(LiveButton& button, const LiveButtonInputs& in)
 {
+    // A running live keeps its Freeze face, but whether the button can be pressed follows the
+    // camera: a Freeze left disabled by a pass made while the camera was not ready yet could
+    // never stop live.
+    button.enabled = in.camReady && !in.capturing && in.recordMode == 0;
     if (button.command == kCmdFreeze && in.live)
         return;
     button.command = in.live ? kCmdFreeze : kCmdLive;
     button.image = in.live ? 2 : 1;
-    button.enabled = in.camReady && !in.capturing && in.recordMode == 0;
 }

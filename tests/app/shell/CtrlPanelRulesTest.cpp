@@ -97,6 +97,14 @@ TEST(LiveButtonTest, UpdatePassFollowsTheLiveState)
     }
     SetLiveButton(button, false, true);
     EXPECT_EQ(button.textId, IDS_BUTTON_LIVE);
+
+    // Live that started while the camera was not ready yet: a later pass enables its Freeze.
+    UpdateLiveButtonState(button, {true, false, false, 0});
+    EXPECT_EQ(button.command, kCmdFreeze);
+    EXPECT_FALSE(button.enabled);
+    UpdateLiveButtonState(button, {true, true, false, 0});
+    EXPECT_EQ(button.command, kCmdFreeze);
+    EXPECT_TRUE(button.enabled) << "live can be frozen";
 }
 
 TEST(CtrlLayoutTest, OffsetsAndUnits)
