@@ -875,11 +875,11 @@ TEST_F(FireWireSceneSearch, TheImageBasedBalanceReportsTheLibrarysEstimate)
         std::vector<std::pair<int32_t, std::array<double, 3>>> calls;
         static int32_t PUX_STDCALL report(uint32_t, uint32_t, double* values, uint32_t, int32_t result, void* context)
         {
+            // Notified under the lock: the waiting test may end and destroy the record as soon as
+            // it can take the lock, which must not be while this call still signals.
             auto* self = static_cast<Answers*>(context);
-            {
-                std::lock_guard lock(self->mutex);
-                self->calls.push_back({result, {values[0], values[1], values[2]}});
-            }
+            std::lock_guard lock(self->mutex);
+            self->calls.push_back({result, {values[0], values[1], values[2]}});
             self->changed.notify_all();
             return 0;
         }
