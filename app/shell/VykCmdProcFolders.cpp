@@ -4,7 +4,6 @@
 #include "app/shell/AppMessages.h"
 #include "app/shell/FolderChooser.h"
 #include "app/shell/RcAccess.h"
-#include "app/shell/StandInRecord.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/util/UserPrompt.h"
 
@@ -114,7 +113,7 @@ bool VykCmdProc::SetCaptureFolder(const std::string& path, bool refresh)
     }
     PostMsg(kCapturePageTarget, WM_NEW_DATA, 0, 0);
     preferences_.captureFolder = text;
-    if (refresh && IsGalleryShown())
-        RecordStandIn("CPicGalleryView::Reload");
+    if (refresh && IsGalleryShown() && frame_)
+        frame_->ReloadGallery();
     return true;
 }

@@ -81,12 +81,11 @@ TEST_F(DataFoldersTest, CaptureFolderFillsTheCapturePageAndReloadsAShownGallery)
     frame.galleryShown = true;
     fs::create_directories(temp / "shots");
     const std::string folder = (temp / "shots").string() + "/";
-    const auto reloads = [] {
-        const auto calls = StandInCalls();
-        return std::count(calls.begin(), calls.end(), "CPicGalleryView::Reload");
+    const auto reloads = [&] {
+        const auto& calls = frame.ui.calls;
+        return std::count(calls.begin(), calls.end(), "ReloadGallery");
     };
 
-    ClearStandInCalls();
     ASSERT_TRUE(cmdProc->SetCaptureFolder((temp / "shots").string(), true));
     EXPECT_EQ(page.folderText, folder);
     EXPECT_FALSE(page.folderChanged);
