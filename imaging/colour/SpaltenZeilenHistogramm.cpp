@@ -61,12 +61,27 @@ int SpaltenZeilenHistogramm::BerechneWertHistogramm()
     threshold_ = maximum_;
     if (!Holds(matrix_))
         return 0;
+    // Whole counts in four interleaved tables, so that runs of one value (the empty cells above
+    // all) do not wait on each other's increments; exact as doubles afterwards.
+    constexpr int kTables = 4;
+    const std::size_t size = histogram_.size();
+    std::vector<long long> counts(kTables * size, 0);
     const long n = static_cast<long>(matrix_->rows) * matrix_->cols;
-    for (long i = 0; i < n; ++i) {
-        const int v = matrix_->data[i];
-        histogram_[static_cast<std::size_t>(std::min(v, maximum_))] += 1;
-        if (v > 0 && v < maximum_)
-            nonEmpty_ += 1;
+    const std::uint16_t* data = matrix_->data;
+    const std::size_t top = static_cast<std::size_t>(maximum_);
+    long i = 0;
+    for (; i + kTables <= n; i += kTables)
+        for (int k = 0; k < kTables; ++k)
+            ++counts[k * size + std::min<std::size_t>(data[i + k], top)];
+    for (; i < n; ++i)
+        ++counts[std::min<std::size_t>(data[i], top)];
+    for (std::size_t v = 0; v < size; ++v) {
+        long long count = 0;
+        for (int k = 0; k < kTables; ++k)
+            count += counts[k * size + v];
+        histogram_[v] = static_cast<double>(count);
+        if (v > 0 && v < top)
+            nonEmpty_ += static_cast<double>(count);
     }
     return 0;
 }
@@ -93,19 +108,23 @@ int SpaltenZeilenHistogramm::BerechneMaximaSchwerpunkt(double& row, double& colu
     row = column = -1;
     if (!Holds(matrix_))
         return 0;
-    double rows = 0, columns = 0, count = 0;
-    for (int r = 0; r < matrix_->rows; ++r)
+    // Whole sums without a branch per cell; exact, so the same as summing doubles.
+    long long rows = 0, columns = 0, count = 0;
+    for (int r = 0; r < matrix_->rows; ++r) {
+        const std::uint16_t* line = matrix_->data + static_cast<long>(r) * matrix_->cols;
+        long long inRow = 0;
         for (int c = 0; c < matrix_->cols; ++c) {
-            const int v = matrix_->data[static_cast<long>(r) * matrix_->cols + c];
-            if (v != 0 && v >= threshold_ && v < maximum_) {
-                rows += r;
-                columns += c;
-                count += 1;
-            }
+            const int v = line[c];
+            const int counted = (v != 0) & (v >= threshold_) & (v < maximum_);
+            columns += counted * c;
+            inRow += counted;
         }
+        rows += inRow * r;
+        count += inRow;
+    }
     if (count > 0) {
-        row = rows / count;
-        column = columns / count;
+        row = static_cast<double>(rows) / static_cast<double>(count);
+        column = static_cast<double>(columns) / static_cast<double>(count);
     }
     return 0;
 }

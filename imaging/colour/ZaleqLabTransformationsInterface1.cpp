@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/colour/LabChromaKernel.h"
 #include "imaging/colour/PlaneTriple.h"
 #include "imaging/development/FarbTransformationPasses.h"
 
@@ -15,6 +16,8 @@ using gravimund::colourkernel::TruncSaturated;
 constexpr int kLargestXyzBits = 20;
 constexpr int kLargestTableBits = 24;
 constexpr long kLargestInverseEntries = 1L << 24;
+// Below it both curves are linear.
+constexpr double kLinearEnd = 0.008856;
 
 std::int64_t ShiftedSum(const std::int32_t* c, int r, int g, int b, int shift)
 {
@@ -184,6 +187,7 @@ int ZaleqLabTransformationsInterface1::InitTML()
     InitLutYtoL();
     InitLutXYZtoXYZ();
     InitLutLInverFaktor();
+    building_.roots = {};
     current_ = std::move(building_);
     building_ = Tables();
     hasTables_ = true;
@@ -199,32 +203,66 @@ int ZaleqLabTransformationsInterface1::InitIntegerKonstanten()
         t.coefficients[k] = TruncSaturated(std::ldexp(t.normalised[k], t.fractionBits));
     }
     t.shift = bits_ - t.xyzBits + t.tableBits;
+    t.argumentScale = std::ldexp(1.0, t.shift);
+    t.argumentDivisor = std::ldexp(1.0, t.fractionBits);
     return 0;
+}
+
+double ZaleqLabTransformationsInterface1::TableArgument(std::size_t i) const
+{
+    // Scaling by a power of two is exact, so the factor gives what ldexp(i, shift) gives.
+    return static_cast<double>(i) * building_.argumentScale / building_.argumentDivisor;
+}
+
+const std::vector<double>& ZaleqLabTransformationsInterface1::CubeRoots()
+{
+    Tables& t = building_;
+    const std::size_t size = std::size_t{4} << t.xyzBits;
+    if (t.roots.size() != size) {
+        t.roots.assign(size, 0.0);
+        for (std::size_t i = 0; i < size; ++i) {
+            const double x = TableArgument(i);
+            if (x > kLinearEnd) {
+                t.roots[i] = Wurzel3(x);
+            }
+        }
+    }
+    return t.roots;
+}
+
+double ZaleqLabTransformationsInterface1::Lightness(double t, double root) const
+{
+    return t > kLinearEnd ? factorL_ * (116 * root - 16) : factorL_ * 903.3 * t;
+}
+
+double ZaleqLabTransformationsInterface1::Companded(double t, double root)
+{
+    return t > kLinearEnd ? root : 7.787 * t + 0.13793103448275862;
 }
 
 int ZaleqLabTransformationsInterface1::InitLutYtoL()
 {
+    const std::vector<double>& roots = CubeRoots();
     Tables& t = building_;
-    t.yToL.clear();
-    t.yToL.resize(std::size_t{4} << t.xyzBits);
-    for (std::size_t d = 0; d < t.yToL.size(); ++d) {
-        double L = 0;
-        Transformation2_L(std::ldexp(static_cast<double>(d), t.shift) / std::ldexp(1.0, t.fractionBits), L);
-        t.yToL[d] = TruncSaturated(L);
+    t.yToL.resize(roots.size());
+    for (std::size_t d = 0; d < roots.size(); ++d) {
+        t.yToL[d] = TruncSaturated(Lightness(TableArgument(d), roots[d]));
     }
     return 0;
 }
 
 int ZaleqLabTransformationsInterface1::InitLutXYZtoXYZ()
 {
+    const std::vector<double>& roots = CubeRoots();
     Tables& t = building_;
-    t.companding.clear();
-    t.companding.resize(std::size_t{4} << t.xyzBits);
-    for (std::size_t i = 0; i < t.companding.size(); ++i) {
-        double f = 0;
-        Transformation2_xyz(std::ldexp(static_cast<double>(i), t.shift) / std::ldexp(1.0, t.fractionBits), f);
-        t.companding[i] = TruncSaturated(std::ldexp(f, t.xyzBits));
+    t.companding.resize(roots.size());
+    const double scale = std::ldexp(1.0, t.xyzBits);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        t.companding[i] = TruncSaturated(Companded(TableArgument(i), roots[i]) * scale);
     }
+    const auto [low, high] = std::minmax_element(t.companding.begin(), t.companding.end());
+    t.compandingLow = *low;
+    t.compandingHigh = *high;
     return 0;
 }
 
@@ -271,13 +309,13 @@ int ZaleqLabTransformationsInterface1::Transformation_xyz(double r, double g, do
 
 int ZaleqLabTransformationsInterface1::Transformation2_xyz(double t, double& f)
 {
-    f = t > 0.008856 ? Wurzel3(t) : 7.787 * t + 0.13793103448275862;
+    f = Companded(t, t > kLinearEnd ? Wurzel3(t) : 0.0);
     return 0;
 }
 
 int ZaleqLabTransformationsInterface1::Transformation2_L(double t, double& L)
 {
-    L = t > 0.008856 ? factorL_ * (116 * Wurzel3(t) - 16) : factorL_ * 903.3 * t;
+    L = Lightness(t, t > kLinearEnd ? Wurzel3(t) : 0.0);
     return 0;
 }
 
@@ -403,6 +441,12 @@ int ZaleqLabTransformationsInterface1::Transformationd(CI2Matrix* p1, CI2Matrix*
 int ZaleqLabTransformationsInterface1::Berechne_abHistogrammL2(CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3,
                                                                CI2Matrix* plane)
 {
+    return Berechne_abHistogrammL2(gravimund::simd::BestForm(), p1, p2, p3, plane);
+}
+
+int ZaleqLabTransformationsInterface1::Berechne_abHistogrammL2(gravimund::simd::Form form, CI2Matrix* p1,
+                                                               CI2Matrix* p2, CI2Matrix* p3, CI2Matrix* plane)
+{
     if (plane == nullptr || plane->data == nullptr || plane->rows <= 0 || plane->cols <= 0) {
         return 0;
     }
@@ -410,33 +454,28 @@ int ZaleqLabTransformationsInterface1::Berechne_abHistogrammL2(CI2Matrix* p1, CI
     if (!hasTables_ || p1 == nullptr || p2 == nullptr || p3 == nullptr) {
         return 0;
     }
-    const long n = gravimund::colour::PlaneTripleSize(p1, p2, p3);
-    const std::int64_t o = TruncSaturated(50 * factorL_);
-    const std::vector<std::int32_t>& inverse = current_.inverseL;
-    int saturated = 0;
-    for (long i = 0; i < n; ++i) {
-        const int r = p1->data[i];
-        const int g = p2->data[i];
-        const int b = p3->data[i];
-        if (Saturated(r, g, b)) {
-            ++saturated;
-            continue;
-        }
-        int L = 0, a = 0, bOut = 0;
-        IntegerLab(r, g, b, L, a, bOut);
-        // A lightness beyond the reciprocal table has no cell.
-        if (L < 0 || static_cast<std::size_t>(L) >= inverse.size()) {
-            continue;
-        }
-        const std::int64_t column = ((static_cast<std::int64_t>(inverse[static_cast<std::size_t>(L)]) * a) >>
-                                     current_.tableBits) + o;
-        const std::int64_t row = ((static_cast<std::int64_t>(inverse[static_cast<std::size_t>(L)]) * bOut) >>
-                                  current_.tableBits) + o;
-        if (column < 0 || column >= plane->cols || row < 0 || row >= plane->rows) {
-            continue;
-        }
-        std::uint16_t& cell = plane->data[row * plane->cols + column];
-        cell = std::max<std::uint16_t>(cell, static_cast<std::uint16_t>(std::clamp(L, 0, 65535)));
-    }
-    return saturated;
+    gravimund::colour::ChromaPlaneJob job;
+    job.pixels = gravimund::colour::PlaneTripleSize(p1, p2, p3);
+    job.red = p1->data;
+    job.green = p2->data;
+    job.blue = p3->data;
+    job.greyMax = greyMax_;
+    job.coefficients = current_.coefficients;
+    job.shift = current_.shift;
+    job.tableTop = static_cast<int>(current_.companding.size()) - 1;
+    job.yToL = current_.yToL.data();
+    job.companding = current_.companding.data();
+    job.compandingLow = current_.compandingLow;
+    job.compandingHigh = current_.compandingHigh;
+    job.xyzBits = current_.xyzBits;
+    job.aFactor = aFactor_;
+    job.bFactor = bFactor_;
+    job.inverse = current_.inverseL.data();
+    job.inverseSize = static_cast<long>(current_.inverseL.size());
+    job.tableBits = current_.tableBits;
+    job.offset = TruncSaturated(50 * factorL_);
+    job.plane = plane->data;
+    job.rows = plane->rows;
+    job.cols = plane->cols;
+    return gravimund::colour::ChooseChromaPlane(form, job)(job);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "imaging/base/DMatrix.h"
+#include "imaging/base/SimdDispatch.h"
 #include "imaging/colour/ZaleqLabTransformationsInterface.h"
 
 class GRAVIMUND_API ZaleqLabTransformationsInterface1 : public ZaleqLabTransformationsInterface {
@@ -51,6 +52,9 @@ public:
     // ((1/L · b) >> TM) + o, o = trunc(50 FL), keeping the larger L; cells outside the plane
     // are skipped. Returns the number of saturated pixels.
     int Berechne_abHistogrammL2(CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3, CI2Matrix* plane) override;
+    // The same plane through the kernel of the given form (the slot takes the best one).
+    int Berechne_abHistogrammL2(gravimund::simd::Form form, CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3,
+                                CI2Matrix* plane);
 
     // The smallest r ≥ 1 with 2^r ≥ v.
     virtual int GetMax2erPotenz(int v);
@@ -78,12 +82,26 @@ private:
         std::int32_t coefficients[9] = {};
         int fractionBits = 0;
         int shift = 0;
+        // Entry i of the lightness tables stands for i · 2^shift / 2^fractionBits.
+        double argumentScale = 1.0;
+        double argumentDivisor = 1.0;
         int xyzBits = 0;
         int tableBits = 0;
         std::vector<std::int32_t> yToL;
         std::vector<std::int32_t> companding;
+        std::int32_t compandingLow = 0;
+        std::int32_t compandingHigh = 0;
         std::vector<std::int32_t> inverseL;
+        // The cube roots both lightness tables are made from, while they are built.
+        std::vector<double> roots;
     };
+
+    // The table argument of entry i and its cube root where the curve uses one.
+    double TableArgument(std::size_t i) const;
+    const std::vector<double>& CubeRoots();
+    // The curves at t from the cube root of t (read only above the linear part).
+    double Lightness(double t, double root) const;
+    static double Companded(double t, double root);
 
     // The integer path of one pixel; false without tables.
     bool IntegerLab(int r, int g, int b, int& L, int& a, int& bOut);

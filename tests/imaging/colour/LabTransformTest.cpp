@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "imaging/base/CI2Matrix.h"
@@ -249,3 +250,60 @@ TEST(LabTransform, CopiesOwnTheirTables)
 }
 
 }  // namespace
+
+// The ab plane's wide form enters the same cells as the plain form: random frames with saturated
+// pixels, negative matrix entries, cells off the plane and a pixel count that is not a multiple
+// of the lane width, over settings that change every table; the last case's chroma factor is too
+// large for the lanes, so both forms are the plain one there.
+TEST(LabTransform, AbPlaneFormsAgree)
+{
+    struct Case {
+        double factorL, factorAb;
+        int greyMax, tableBits, xyzBits, planeSide;
+        bool negative;
+    } cases[] = {
+        {10, 0.4, 15563, 10, 14, 1000, false}, {10, 0.4, 3890, 10, 14, 1000, true},
+        {1, 1, 16383, 12, 12, 200, true},      {5, 2, 65535, 8, 16, 600, false},
+        {10, 0.4, 300, 10, 14, 1000, false},   {10, 60, 16383, 10, 14, 1000, false},
+    };
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        Lab lab;
+        DMatrix m = CameraMatrix();
+        if (c.negative) {
+            m.data[1] = -0.2;
+            m.data[5] = -0.1;
+        }
+        ASSERT_EQ(lab.Init(&m), 0);
+        lab.SetTMAufloesung(c.tableBits);
+        lab.SetXYZAufloesung(c.xyzBits);
+        lab.SetGwMax(c.greyMax);
+        lab.SetFaktor_L(c.factorL);
+        lab.SetFaktor_ab(c.factorAb);
+        lab.SetWeiss(0.9, 1.0, 0.8);
+        const int n = 4099;
+        std::uniform_int_distribution<int> sample(0, std::min(65535, c.greyMax + c.greyMax / 20));
+        std::vector<std::array<int, 3>> pixels(n);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = {sample(random), sample(random), sample(random)};
+            if (i % 97 == 0) {
+                pixels[i][i % 3] = std::min(c.greyMax, 65535);
+            }
+        }
+        const int side = c.planeSide;
+        std::vector<uint16_t> plain(static_cast<std::size_t>(side) * side), wide(plain.size());
+        CI2Matrix plainPlane, widePlane;
+        plainPlane.Init(side, side, plain.data());
+        widePlane.Init(side, side, wide.data());
+        Planes p(pixels);
+        using gravimund::simd::Form;
+        const int saturated =
+            lab.Berechne_abHistogrammL2(Form::Plain, &p.planes[0], &p.planes[1], &p.planes[2], &plainPlane);
+        EXPECT_EQ(lab.Berechne_abHistogrammL2(Form::Avx2, &p.planes[0], &p.planes[1], &p.planes[2], &widePlane),
+                  saturated)
+            << c.greyMax;
+        EXPECT_GT(saturated, 0) << c.greyMax;
+        EXPECT_EQ(plain, wide) << c.greyMax << " " << c.factorL;
+        EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](uint16_t v) { return v != 0; }), 0) << c.greyMax;
+    }
+}
