@@ -25,17 +25,18 @@ void Ton1Plain(long n, Sample* p1, const Sample* p2, Sample* p3, int a)
     }
 }
 
-// The quotients in double precision: a · P < 2^32 and S < 2^18, so the correctly rounded
-// quotient never reaches the next integer and truncating it gives the integer quotient.
-[[gnu::target("avx2")]] __m256i QuotientsAvx2(__m256i numerator, __m256i sum, __m256d scale)
+// trunc(a · P / S) of eight pixels. The single-precision estimate P · (a / S) lies within
+// a · 2^−23 < 2^−7 of the quotient, so its truncation is off by at most one; the remainder
+// a · P − q · S, exact in 32-bit lanes since it lies within (−S, 2S) and S < 2^18, says which way.
+[[gnu::target("avx2")]] __m256i QuotientsAvx2(__m256i numerator, __m256i p, __m256i s, __m256 ratio)
 {
-    const __m256d lowSum = _mm256_cvtepi32_pd(_mm256_castsi256_si128(sum));
-    const __m256d highSum = _mm256_cvtepi32_pd(_mm256_extracti128_si256(sum, 1));
-    const __m256d low = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(numerator)), scale);
-    const __m256d high = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(numerator, 1)), scale);
-    const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_div_pd(high, highSum)),
-                                       _mm256_cvttpd_epi32(_mm256_div_pd(low, lowSum)));
-    return _mm256_andnot_si256(_mm256_cmpeq_epi32(sum, _mm256_setzero_si256()), q);
+    __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(p), ratio));
+    const __m256i remainder = _mm256_sub_epi32(numerator, _mm256_mullo_epi32(q, s));
+    // The masks are −1 where true: adding one lowers q, subtracting the other raises it.
+    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), remainder));
+    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(remainder, _mm256_sub_epi32(s, _mm256_set1_epi32(1))));
+    // A zero sum divides into infinities; those pixels get 0.
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(s, _mm256_setzero_si256()), q);
 }
 
 [[gnu::target("avx2")]] void StoreSamplesAvx2(Sample* at, __m256i values)
@@ -46,15 +47,18 @@ void Ton1Plain(long n, Sample* p1, const Sample* p2, Sample* p3, int a)
 
 [[gnu::target("avx2")]] void Ton1Avx2(long n, Sample* p1, const Sample* p2, Sample* p3, int a)
 {
-    const __m256d scale = _mm256_set1_pd(a);
+    const __m256i scale = _mm256_set1_epi32(a);
+    const __m256 scaleFloat = _mm256_set1_ps(static_cast<float>(a));
     long i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i r = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + i)));
         const __m256i g = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i)));
         const __m256i b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p3 + i)));
         const __m256i s = _mm256_add_epi32(_mm256_add_epi32(r, g), b);
-        StoreSamplesAvx2(p1 + i, QuotientsAvx2(r, s, scale));
-        StoreSamplesAvx2(p3 + i, QuotientsAvx2(b, s, scale));
+        const __m256 ratio = _mm256_div_ps(scaleFloat, _mm256_cvtepi32_ps(s));
+        // a · P below 2^32: the low 32 bits of the product are the whole of it.
+        StoreSamplesAvx2(p1 + i, QuotientsAvx2(_mm256_mullo_epi32(r, scale), r, s, ratio));
+        StoreSamplesAvx2(p3 + i, QuotientsAvx2(_mm256_mullo_epi32(b, scale), b, s, ratio));
     }
     Ton1Plain(n - i, p1 + i, p2 + i, p3 + i, a);
 }

@@ -81,10 +81,21 @@ TEST(FarbTon, Ton1KernelFormsAgree)
             p2[i] = static_cast<uint16_t>(small(random) == 1 ? 0 : sample(random));
             p3[i] = dark ? 0 : static_cast<uint16_t>(sample(random));
         }
+        // Greys, lone channels and halves: quotients that are whole numbers, which a product with
+        // a rounded reciprocal approaches from either side.
+        for (int v = 1; v < 65536; v += 7) {
+            const auto s = static_cast<uint16_t>(v), half = static_cast<uint16_t>(v / 2);
+            for (const std::array<uint16_t, 3>& p : {std::array<uint16_t, 3>{s, s, s}, {s, 0, 0}, {half, half, s}}) {
+                p1.push_back(p[0]);
+                p2.push_back(p[1]);
+                p3.push_back(p[2]);
+            }
+        }
+        const long size = static_cast<long>(p1.size());
         std::vector<uint16_t> q1 = p1, q3 = p3;
         using gravimund::simd::Form;
-        gravimund::colour::ChooseTon1(Form::Plain, a)(n, p1.data(), p2.data(), p3.data(), a);
-        gravimund::colour::ChooseTon1(Form::Avx2, a)(n, q1.data(), p2.data(), q3.data(), a);
+        gravimund::colour::ChooseTon1(Form::Plain, a)(size, p1.data(), p2.data(), p3.data(), a);
+        gravimund::colour::ChooseTon1(Form::Avx2, a)(size, q1.data(), p2.data(), q3.data(), a);
         EXPECT_EQ(p1, q1) << a;
         EXPECT_EQ(p3, q3) << a;
     }
