@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -22,6 +23,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/xphoto/white_balance.hpp>
 
+#include "bench/support/TileThreads.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
 #include "imaging/colour/ZQAWBProcessing000.h"
@@ -92,14 +94,18 @@ std::unique_ptr<ZaleqAWBInterface> Facade(int maxGrey)
     return awb;
 }
 
-Triple Estimate(const Frame& frame)
+Triple Estimate(ZaleqAWBInterface& awb, const Frame& frame)
 {
-    std::unique_ptr<ZaleqAWBInterface> awb = Facade(frame.maxGrey);
     Triple rgb{};
     int quality1 = 0, quality2 = 0;
     CI2Matrix planes[3] = {frame.planes[0], frame.planes[1], frame.planes[2]};
-    awb->AWBBerechnung(0, &planes[0], &planes[1], &planes[2], rgb.data(), quality1, quality2);
+    awb.AWBBerechnung(0, &planes[0], &planes[1], &planes[2], rgb.data(), quality1, quality2);
     return rgb;
+}
+
+Triple Estimate(const Frame& frame)
+{
+    return Estimate(*Facade(frame.maxGrey), frame);
 }
 
 cv::Mat Interleaved(const Frame& frame)
@@ -157,17 +163,21 @@ int Check()
     return 0;
 }
 
+// Each thread has its facade, as each processing context has; only the estimates are timed.
 void BM_AWBBerechnung(benchmark::State& state)
 {
     const Frame& frame = FrameOf(static_cast<int>(state.range(0)));
     const int threads = static_cast<int>(state.range(1));
+    std::vector<std::unique_ptr<ZaleqAWBInterface>> facades;
+    for (int t = 0; t < threads; ++t)
+        facades.push_back(Facade(frame.maxGrey));
+    std::vector<Triple> results(static_cast<std::size_t>(threads));
+    bench_support::TileThreads running(threads);
+    const std::function<void(int)> estimate = [&](int t) {
+        results[static_cast<std::size_t>(t)] = Estimate(*facades[static_cast<std::size_t>(t)], frame);
+    };
     for (auto _ : state) {
-        std::vector<std::thread> running;
-        std::vector<Triple> results(static_cast<std::size_t>(threads));
-        for (Triple& r : results)
-            running.emplace_back([&frame, &r] { r = Estimate(frame); });
-        for (std::thread& t : running)
-            t.join();
+        running.Run(estimate);
         benchmark::DoNotOptimize(results.data());
     }
     state.SetItemsProcessed(state.iterations() * kPixels * threads);

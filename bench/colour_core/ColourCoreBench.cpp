@@ -4,6 +4,7 @@
 // iteration restores the input outside the timing, since ours works in place.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "bench/support/TileThreads.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
 #include "imaging/colour/FarbTon.h"
@@ -50,6 +52,18 @@ struct Frame {
         for (int c = 0; c < 3; ++c)
             work[c] = input[c];
     }
+    // Each tile's rows restored by the thread that works on them, as a pipeline's earlier step
+    // on that tile leaves them.
+    void Restore(bench_support::TileThreads& threads)
+    {
+        const int tiles = threads.Tiles();
+        threads.Run([this, tiles](int t) {
+            const long first = static_cast<long>(kRows) * t / tiles * kCols,
+                       end = static_cast<long>(kRows) * (t + 1) / tiles * kCols;
+            for (int c = 0; c < 3; ++c)
+                std::copy(input[c].begin() + first, input[c].begin() + end, work[c].begin() + first);
+        });
+    }
     // Rows first … first + rows − 1 of each work plane.
     void Band(int first, int rows, CI2Matrix (&planes)[3])
     {
@@ -62,20 +76,16 @@ struct Frame {
         Band(0, kRows, planes);
         call(&planes[0], &planes[1], &planes[2]);
     }
-    // One call per horizontal tile, each on its own thread.
-    void Tiled(const PlaneCall& call, int threads)
+    // One call per horizontal tile, each on a thread of its own.
+    void Tiled(const PlaneCall& call, bench_support::TileThreads& threads)
     {
-        std::vector<std::thread> running;
-        for (int t = 0; t < threads; ++t) {
-            const int first = kRows * t / threads, end = kRows * (t + 1) / threads;
-            running.emplace_back([this, &call, first, end] {
-                CI2Matrix planes[3];
-                Band(first, end - first, planes);
-                call(&planes[0], &planes[1], &planes[2]);
-            });
-        }
-        for (std::thread& t : running)
-            t.join();
+        const int tiles = threads.Tiles();
+        threads.Run([this, &call, tiles](int t) {
+            const int first = kRows * t / tiles, end = kRows * (t + 1) / tiles;
+            CI2Matrix planes[3];
+            Band(first, end - first, planes);
+            call(&planes[0], &planes[1], &planes[2]);
+        });
     }
 
     Samples input[3];
@@ -95,7 +105,8 @@ void CheckTiles(const PlaneCall& call, const char* what)
 {
     Frame whole, tiled;
     whole.Whole(call);
-    tiled.Tiled(call, 8);
+    bench_support::TileThreads threads(8);
+    tiled.Tiled(call, threads);
     for (int c = 0; c < 3; ++c)
         Require(whole.work[c] == tiled.work[c], what);
 }
@@ -103,12 +114,13 @@ void CheckTiles(const PlaneCall& call, const char* what)
 void Run(benchmark::State& state, const PlaneCall& call)
 {
     Frame frame;
-    const int threads = static_cast<int>(state.range(0));
+    const int tiles = static_cast<int>(state.range(0));
+    bench_support::TileThreads threads(tiles);
     for (auto _ : state) {
         state.PauseTiming();
-        frame.Restore();
+        frame.Restore(threads);
         state.ResumeTiming();
-        if (threads == 1)
+        if (tiles == 1)
             frame.Whole(call);
         else
             frame.Tiled(call, threads);

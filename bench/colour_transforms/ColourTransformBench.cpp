@@ -14,15 +14,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
+#include "bench/support/TileThreads.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
 #include "imaging/colour/ICCProfileFarbtransformationsInterface1.h"
@@ -240,24 +242,54 @@ void BM_FacadeTransformationBild(benchmark::State& state)
     }
     Planes planes = Input();
     const int band = kRows / tiles;
+    bench_support::TileThreads threads(tiles);
+    const std::function<void(int)> tile = [&](int t) {
+        auto rows = planes.Band(t * band, t + 1 == tiles ? kRows - t * band : band);
+        facades[static_cast<std::size_t>(t)]->TransformationBild(&rows[0], &rows[1], &rows[2], kMax, type);
+    };
     for (auto _ : state) {
-        if (tiles == 1) {
-            facades[0]->TransformationBild(&planes.p1, &planes.p2, &planes.p3, kMax, type);
-        } else {
-            std::vector<std::thread> threads;
-            for (int t = 0; t < tiles; ++t) {
-                threads.emplace_back([&, t] {
-                    auto tile = planes.Band(t * band, t + 1 == tiles ? kRows - t * band : band);
-                    facades[static_cast<std::size_t>(t)]->TransformationBild(&tile[0], &tile[1], &tile[2], kMax,
-                                                                             type);
-                });
-            }
-            for (auto& thread : threads) {
-                thread.join();
-            }
-        }
+        threads.Run(tile);
         benchmark::ClobberMemory();
     }
+    SetBytes(state);
+}
+
+// The facade's type 0 and its bare kernel timed in turns on the same input (restored before
+// each run, untimed), so that a loaded machine slows both alike; the counters are the medians
+// and the facade's overhead over the kernel in per cent.
+void BM_FacadeOverhead(benchmark::State& state)
+{
+    ZaleqFarbtransformationsInterface1 facade;
+    PrepareFacade(facade, 1);
+    Planes planes = Input();
+    std::vector<double> facadeTimes, bareTimes;
+    const auto timed = [&](auto&& run) {
+        std::copy(Input().r.begin(), Input().r.end(), planes.r.begin());
+        std::copy(Input().g.begin(), Input().g.end(), planes.g.begin());
+        std::copy(Input().b.begin(), Input().b.end(), planes.b.begin());
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const double f = timed([&] { facade.TransformationBild(&planes.p1, &planes.p2, &planes.p3, kMax, 0); });
+        const double b = timed([&] {
+            FarbTransformationInt_3x3(kMax, Shaper().matrix, kColumns, kRows, planes.r.data(), planes.g.data(),
+                                      planes.b.data());
+        });
+        facadeTimes.push_back(f);
+        bareTimes.push_back(b);
+        state.SetIterationTime(f);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double f = median(facadeTimes), b = median(bareTimes);
+    state.counters["facade_ms"] = 1000 * f;
+    state.counters["bare_ms"] = 1000 * b;
+    state.counters["overhead_pct"] = 100 * (f / b - 1);
     SetBytes(state);
 }
 
@@ -461,6 +493,7 @@ BENCHMARK(BM_FacadeTransformationBild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_BareIntKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacadeOverhead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_CvTransform)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LcmsMatrixShaper16Planar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabFacade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
