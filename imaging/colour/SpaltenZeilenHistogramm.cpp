@@ -16,6 +16,17 @@ bool Holds(const CI2Matrix* m)
     return m != nullptr && m->data != nullptr && m->rows > 0 && m->cols > 0;
 }
 
+// Cells read at once when looking for empty stretches.
+constexpr int kBlock = 16;
+
+bool EmptyBlock(const std::uint16_t* cells)
+{
+    std::uint16_t any = 0;
+    for (int k = 0; k < kBlock; ++k)
+        any |= cells[k];
+    return any == 0;
+}
+
 }  // namespace
 
 SpaltenZeilenHistogramm::~SpaltenZeilenHistogramm() = default;
@@ -70,9 +81,16 @@ int SpaltenZeilenHistogramm::BerechneWertHistogramm()
     const std::uint16_t* data = matrix_->data;
     const std::size_t top = static_cast<std::size_t>(maximum_);
     long i = 0;
-    for (; i + kTables <= n; i += kTables)
-        for (int k = 0; k < kTables; ++k)
-            ++counts[k * size + std::min<std::size_t>(data[i + k], top)];
+    for (; i + kBlock <= n; i += kBlock) {
+        // Most of a chroma plane is empty: a block of empty cells is counted at once.
+        if (EmptyBlock(data + i)) {
+            counts[0] += kBlock;
+            continue;
+        }
+        for (int j = 0; j < kBlock; j += kTables)
+            for (int k = 0; k < kTables; ++k)
+                ++counts[k * size + std::min<std::size_t>(data[i + j + k], top)];
+    }
     for (; i < n; ++i)
         ++counts[std::min<std::size_t>(data[i], top)];
     for (std::size_t v = 0; v < size; ++v) {
@@ -108,17 +126,26 @@ int SpaltenZeilenHistogramm::BerechneMaximaSchwerpunkt(double& row, double& colu
     row = column = -1;
     if (!Holds(matrix_))
         return 0;
-    // Whole sums without a branch per cell; exact, so the same as summing doubles.
+    // Whole sums, exact and so the same as summing doubles; empty stretches are passed over.
     long long rows = 0, columns = 0, count = 0;
     for (int r = 0; r < matrix_->rows; ++r) {
         const std::uint16_t* line = matrix_->data + static_cast<long>(r) * matrix_->cols;
         long long inRow = 0;
-        for (int c = 0; c < matrix_->cols; ++c) {
-            const int v = line[c];
-            const int counted = (v != 0) & (v >= threshold_) & (v < maximum_);
-            columns += counted * c;
-            inRow += counted;
-        }
+        int c = 0;
+        const auto countTo = [&](int end) {
+            for (; c < end; ++c) {
+                const int v = line[c];
+                const int counted = (v != 0) & (v >= threshold_) & (v < maximum_);
+                columns += counted * c;
+                inRow += counted;
+            }
+        };
+        for (; c + kBlock <= matrix_->cols;)
+            if (EmptyBlock(line + c))
+                c += kBlock;
+            else
+                countTo(c + kBlock);
+        countTo(matrix_->cols);
         rows += inRow * r;
         count += inRow;
     }

@@ -19,6 +19,24 @@ constexpr long kLargestInverseEntries = 1L << 24;
 // Below it both curves are linear.
 constexpr double kLinearEnd = 0.008856;
 
+// The curves at t from the cube root of t (read only above the linear part).
+double Lightness(double factorL, double t, double root)
+{
+    return t > kLinearEnd ? factorL * (116 * root - 16) : factorL * 903.3 * t;
+}
+
+double Companded(double t, double root)
+{
+    return t > kLinearEnd ? root : 7.787 * t + 0.13793103448275862;
+}
+
+// Entry i of the lightness tables stands for i · 2^shift / 2^fractionBits; scaling by a power of
+// two is exact, so the factor gives what ldexp(i, shift) gives.
+double TableArgument(double scale, double divisor, std::size_t i)
+{
+    return static_cast<double>(i) * scale / divisor;
+}
+
 std::int64_t ShiftedSum(const std::int32_t* c, int r, int g, int b, int shift)
 {
     return (static_cast<std::int64_t>(c[0]) * r + static_cast<std::int64_t>(c[1]) * g +
@@ -208,12 +226,6 @@ int ZaleqLabTransformationsInterface1::InitIntegerKonstanten()
     return 0;
 }
 
-double ZaleqLabTransformationsInterface1::TableArgument(std::size_t i) const
-{
-    // Scaling by a power of two is exact, so the factor gives what ldexp(i, shift) gives.
-    return static_cast<double>(i) * building_.argumentScale / building_.argumentDivisor;
-}
-
 const std::vector<double>& ZaleqLabTransformationsInterface1::CubeRoots()
 {
     Tables& t = building_;
@@ -221,7 +233,7 @@ const std::vector<double>& ZaleqLabTransformationsInterface1::CubeRoots()
     if (t.roots.size() != size) {
         t.roots.assign(size, 0.0);
         for (std::size_t i = 0; i < size; ++i) {
-            const double x = TableArgument(i);
+            const double x = TableArgument(t.argumentScale, t.argumentDivisor, i);
             if (x > kLinearEnd) {
                 t.roots[i] = Wurzel3(x);
             }
@@ -230,23 +242,14 @@ const std::vector<double>& ZaleqLabTransformationsInterface1::CubeRoots()
     return t.roots;
 }
 
-double ZaleqLabTransformationsInterface1::Lightness(double t, double root) const
-{
-    return t > kLinearEnd ? factorL_ * (116 * root - 16) : factorL_ * 903.3 * t;
-}
-
-double ZaleqLabTransformationsInterface1::Companded(double t, double root)
-{
-    return t > kLinearEnd ? root : 7.787 * t + 0.13793103448275862;
-}
-
 int ZaleqLabTransformationsInterface1::InitLutYtoL()
 {
     const std::vector<double>& roots = CubeRoots();
     Tables& t = building_;
     t.yToL.resize(roots.size());
     for (std::size_t d = 0; d < roots.size(); ++d) {
-        t.yToL[d] = TruncSaturated(Lightness(TableArgument(d), roots[d]));
+        const double argument = TableArgument(t.argumentScale, t.argumentDivisor, d);
+        t.yToL[d] = TruncSaturated(Lightness(factorL_, argument, roots[d]));
     }
     return 0;
 }
@@ -258,7 +261,8 @@ int ZaleqLabTransformationsInterface1::InitLutXYZtoXYZ()
     t.companding.resize(roots.size());
     const double scale = std::ldexp(1.0, t.xyzBits);
     for (std::size_t i = 0; i < roots.size(); ++i) {
-        t.companding[i] = TruncSaturated(Companded(TableArgument(i), roots[i]) * scale);
+        t.companding[i] =
+            TruncSaturated(Companded(TableArgument(t.argumentScale, t.argumentDivisor, i), roots[i]) * scale);
     }
     const auto [low, high] = std::minmax_element(t.companding.begin(), t.companding.end());
     t.compandingLow = *low;
@@ -315,7 +319,7 @@ int ZaleqLabTransformationsInterface1::Transformation2_xyz(double t, double& f)
 
 int ZaleqLabTransformationsInterface1::Transformation2_L(double t, double& L)
 {
-    L = Lightness(t, t > kLinearEnd ? Wurzel3(t) : 0.0);
+    L = Lightness(factorL_, t, t > kLinearEnd ? Wurzel3(t) : 0.0);
     return 0;
 }
 

@@ -82,7 +82,7 @@ private:
         std::int32_t coefficients[9] = {};
         int fractionBits = 0;
         int shift = 0;
-        // Entry i of the lightness tables stands for i · 2^shift / 2^fractionBits.
+        // The table arguments: entry i stands for i · argumentScale / argumentDivisor.
         double argumentScale = 1.0;
         double argumentDivisor = 1.0;
         int xyzBits = 0;
@@ -96,12 +96,8 @@ private:
         std::vector<double> roots;
     };
 
-    // The table argument of entry i and its cube root where the curve uses one.
-    double TableArgument(std::size_t i) const;
+    // The cube roots of the table arguments where the curves use them.
     const std::vector<double>& CubeRoots();
-    // The curves at t from the cube root of t (read only above the linear part).
-    double Lightness(double t, double root) const;
-    static double Companded(double t, double root);
 
     // The integer path of one pixel; false without tables.
     bool IntegerLab(int r, int g, int b, int& L, int& a, int& bOut);

@@ -126,6 +126,25 @@ TEST(SpaltenZeilenHistogramm, CentroidOfTheBrightestCells)
     EXPECT_EQ(empty.at(0, 0), 16383);
 }
 
+// Cells at both ends of each stretch of sixteen and in the row's tail all count, in every row.
+TEST(SpaltenZeilenHistogramm, CellsAtStretchEdgesAndInTheTailCount)
+{
+    TestPlane plane(3, 37);
+    const int cells[][2] = {{0, 0}, {1, 15}, {2, 16}, {0, 31}, {1, 32}, {2, 36}};
+    for (const auto& c : cells)
+        plane.at(c[0], c[1]) = 900;
+    SpaltenZeilenHistogramm h;
+    h.SetHistogramm(&plane.matrix);
+    h.BerechneWertHistogramm();
+    EXPECT_EQ(h.GetBelegteZellen(), 6);
+    h.BerechneWertHistogrammGrenzeOben(100, 0.1);
+    EXPECT_EQ(h.GetGrenze(), 900);
+    double row = 0, column = 0;
+    h.BerechneMaximaSchwerpunkt(row, column);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, (0 + 15 + 16 + 31 + 32 + 36) / 6.0);
+}
+
 TEST(SpaltenZeilenHistogramm, FrequencyEllipse)
 {
     // Cells along the diagonal: the long axis runs along (1, 1) / √2.
