@@ -243,9 +243,15 @@ TEST_F(VykImgWndTest, PushedBackFocusWindowPostsOnceUntilHandled)
     ASSERT_EQ(focus.SetFromImage(true, 2, 0), 1);
     focus.SetImageRect({20, 20, 120, 80});
     const WinRect r = focus.rect;
-    focus.BeginTrack({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    focus.TrackMouse({(r.left + r.right) / 2 + 400, (r.top + r.bottom) / 2});
-    focus.TrackMouse({(r.left + r.right) / 2 + 500, (r.top + r.bottom) / 2});
+    const int y = (r.top + r.bottom) / 2;
+    ASSERT_TRUE(focus.useLimit) << "the focus window stays on the shown image";
+    focus.BeginTrack({(r.left + r.right) / 2, y});
+    // Near the right edge of its area the window no longer fits and is pushed back; a point
+    // outside goes back to that last point inside (one for the whole process, so the test sets
+    // it first).
+    focus.TrackMouse({focus.limit.right - 3, y});
+    EXPECT_TRUE(focus.posted);
+    focus.TrackMouse({focus.limit.right + 100, y});
     EXPECT_TRUE(focus.posted);
     QCoreApplication::processEvents();
     // The window handled the one posted message and cleared the flag.
