@@ -18,12 +18,15 @@
 #include "app/util/UserPrompt.h"
 #include "app/util/WaitCursor.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
 
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +43,9 @@ constexpr int kMarkerId = 60000;
 constexpr int kGalleryMenu = 266;
 constexpr int kDeleteCommand = 34084;
 constexpr int kNotDeleted = 590;
+constexpr int kWeightTip = 137;
+constexpr int kColourTip = 138;
+constexpr int kUseTip = 139;
 
 bool RemoveExisting(const std::string& path)
 {
@@ -91,7 +97,7 @@ void CPicGalleryView::LayOut()
     horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
 }
 
-int CPicGalleryView::AddItem(const std::string& text, std::unique_ptr<VykImgAccess> access)
+int CPicGalleryView::AddItem(const std::string& text, std::shared_ptr<VykImgAccess> access)
 {
     const int index = ItemCount();
     GalleryItem item;
@@ -124,6 +130,9 @@ void CPicGalleryView::DestroyItems()
     for (GalleryItem& item : items_) {
         delete item.thumbnail;
         delete item.nameEdit;
+        delete item.weight;
+        delete item.useBox;
+        delete item.colourBox;
     }
     items_.clear();
     selection_.clear();
@@ -175,8 +184,161 @@ void CPicGalleryView::RemoveAll()
 {
     DestroyItems();
     list_.RemoveAll();
+    if (channels_ && parentPage)
+        channels_->RemoveAll();
     if (parent_ && parentPage)
         parent_->OnSelectPic(-1);
+}
+
+void CPicGalleryView::SetParentNotification(CParentNotificationIF* parent)
+{
+    if (parentPage && parent != dynamic_cast<CParentNotificationIF*>(parentPage)) {
+        parentPage = nullptr;
+        if (channels_)
+            channels_->RemoveAll();
+    }
+    parent_ = parent;
+}
+
+FluorGalleryChannels& CPicGalleryView::SetParentPage(QObject* page, FluorGalleryOwner* owner)
+{
+    parent_ = dynamic_cast<CParentNotificationIF*>(page);
+    if (!channels_) {
+        channels_ = std::make_unique<FluorGalleryChannels>(cmdProc_, owner);
+        channels_->changed = [this](int what) { OnChannelsChanged(what); };
+    }
+    channels_->SetOwner(owner);
+    if (parentPage != page) {
+        // The pictures folder's entries make way for the page's.
+        parentPage = page;
+        DestroyItems();
+        list_.RemoveAll();
+        RebuildChannelItems();
+    }
+    return *channels_;
+}
+
+void CPicGalleryView::ReleaseParentPage(QObject* page)
+{
+    if (!page || page != parentPage)
+        return;
+    parentPage = nullptr;
+    parent_ = nullptr;
+    channels_->RemoveAll();
+    channels_->SetOwner(nullptr);
+    DestroyItems();
+}
+
+bool CPicGalleryView::IsMergedView()
+{
+    return parentPage && channels_ && channels_->IsMergeShown();
+}
+
+void CPicGalleryView::OnChannelsChanged(int what)
+{
+    if (!parentPage)
+        return;
+    if (what == FluorGalleryChannels::kListChanged)
+        RebuildChannelItems();
+    else if (what >= 0 && what < ItemCount())
+        ShowChannelEntry(what);
+    SyncChannelState();
+}
+
+void CPicGalleryView::RebuildChannelItems()
+{
+    DestroyItems();
+    const auto& entries = channels_->Entries();
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const int index = AddItem(entries[i].caption, entries[i].access);
+        items_[index].nameEdit->setReadOnly(true);
+        items_[index].channel = entries[i].channelItem;
+        if (entries[i].channelItem)
+            AddChannelControls(index);
+        ShowChannelEntry(index);
+    }
+    SyncChannelState();
+}
+
+void CPicGalleryView::AddChannelControls(int index)
+{
+    GalleryItem& item = items_[index];
+    const int c = item.thumbnail->x() - 10 + CPicCtrl::kWidth + 15;
+    const int id = kFirstId + 6 * index;
+    item.colourBox = new QCheckBox(strip_);
+    item.colourBox->setObjectName(QString::number(id + 3));
+    item.colourBox->setGeometry(c, 107, 18, 23);
+    item.colourBox->setToolTip(QString::fromStdString(LoadAppString(kColourTip)));
+    item.useBox = new QCheckBox(strip_);
+    item.useBox->setObjectName(QString::number(id + 2));
+    item.useBox->setGeometry(c + 18, 107, 18, 23);
+    item.useBox->setToolTip(QString::fromStdString(LoadAppString(kUseTip)));
+    item.weight = new QSlider(Qt::Vertical, strip_);
+    item.weight->setObjectName(QString::number(id + 4));
+    item.weight->setGeometry(c, 10, 25, 90);
+    item.weight->setRange(0, FluorGalleryChannels::kMaxWeight);
+    item.weight->setToolTip(QString::fromStdString(LoadAppString(kWeightTip)));
+    // The slider's top is position 0, the largest weight.
+    item.weight->setInvertedAppearance(true);
+    connect(item.colourBox, &QCheckBox::clicked, this, [this, index](bool checked) {
+        channels_->OnColourClicked(index, checked);
+        SyncChannelState();
+    });
+    connect(item.useBox, &QCheckBox::clicked, this, [this, index](bool checked) {
+        channels_->OnUseClicked(index, checked);
+        SyncChannelState();
+    });
+    QSlider* slider = item.weight;
+    const auto released = [this, index, slider] {
+        channels_->OnWeightChanged(index, slider->value());
+        SyncChannelState();
+    };
+    connect(slider, &QSlider::sliderReleased, this, released);
+    connect(slider, &QSlider::valueChanged, this, [slider, released] {
+        if (!slider->isSliderDown())
+            released();
+    });
+    for (QWidget* control : {static_cast<QWidget*>(item.colourBox), static_cast<QWidget*>(item.useBox),
+             static_cast<QWidget*>(item.weight)})
+        control->show();
+}
+
+void CPicGalleryView::ShowChannelEntry(int index)
+{
+    GalleryItem& item = items_[index];
+    const FluorGalleryChannels::Entry& entry = channels_->Entries()[index];
+    // A copy of a held image: the thumbnail reduces what it is given to 8 bits.
+    VykImg image;
+    if (entry.access->GetImage(image))
+        item.thumbnail->SetImage(&image);
+    const QString caption = QString::fromStdString(entry.caption);
+    if (item.nameEdit->text() != caption)
+        item.nameEdit->setText(caption);
+    UpdateToolTips(index);
+}
+
+void CPicGalleryView::SyncChannelState()
+{
+    const bool merged = channels_->IsMergeShown();
+    const std::vector<int> inMerge = channels_->MergedEntries();
+    const auto& entries = channels_->Entries();
+    for (int i = 0; i < ItemCount() && i < static_cast<int>(entries.size()); ++i) {
+        GalleryItem& item = items_[i];
+        item.inMerge = std::find(inMerge.begin(), inMerge.end(), i) != inMerge.end();
+        if (!item.channel)
+            continue;
+        const QSignalBlocker colourQuiet(item.colourBox);
+        const QSignalBlocker useQuiet(item.useBox);
+        const QSignalBlocker weightQuiet(item.weight);
+        item.colourBox->setChecked(entries[i].colour);
+        item.useBox->setChecked(entries[i].use);
+        item.weight->setValue(entries[i].sliderPosition);
+        item.colourBox->setEnabled(!merged);
+        item.useBox->setEnabled(!merged);
+        item.weight->setEnabled(!merged || item.inMerge);
+    }
+    if (channels_->GetItemCount() > 0)
+        SetCurrentItem(channels_->GetSelectedIndex(), CPicCtrl::kCurrent, true);
 }
 
 void CPicGalleryView::ClearSelection()
@@ -208,6 +370,8 @@ void CPicGalleryView::SetCurrentItem(int index, int frameState, bool force)
     current_ = index;
     if (index != -1)
         items_[index].thumbnail->SetFrameState(frameState);
+    if (parentPage && channels_ && index != -1)
+        channels_->SetCurrent(index);
 }
 
 void CPicGalleryView::InvalidateItem(int index)
@@ -319,7 +483,7 @@ void CPicGalleryView::ToggleSelected(int index)
 
 void CPicGalleryView::OnPicSelect(intptr_t wParam)
 {
-    if (wParam == kSelectAll && mergedView)
+    if (wParam == kSelectAll && IsMergedView())
         return;
     if (wParam == kClearSelection || wParam == kSelectAll) {
         for (int index : selection_)
@@ -334,14 +498,15 @@ void CPicGalleryView::OnPicSelect(intptr_t wParam)
         return;
     }
     const int index = (static_cast<int>(wParam) - kFirstId) / 6;
-    if (GalleryItem* item = GetItem(index); item && !item->channel && !mergedView)
+    if (GalleryItem* item = GetItem(index); item && !item->channel && !IsMergedView())
         ToggleSelected(index);
 }
 
 void CPicGalleryView::OnPicClicked(int index, int how)
 {
     GalleryItem* item = GetItem(index);
-    if (!item || (mergedView && !item->inMerge))
+    const bool merged = IsMergedView();
+    if (!item || (merged && !item->inMerge))
         return;
     OnPicSelect(kClearSelection);
     item->thumbnail->setFocus();
@@ -349,16 +514,19 @@ void CPicGalleryView::OnPicClicked(int index, int how)
     case 2:
         item->thumbnail->SetFrameState(CPicCtrl::kNormal);
         SetCurrentItem(index, CPicCtrl::kCurrent, true);
-        if (parentPage)
+        if (parentPage && !merged)
             OpenItem(index);
         if (parent_)
             parent_->OnSelectPic(index);
         break;
     case 1:
-        if (!item->channel && item->access) {
+        // The page's entries keep the order of its session file: no reordering there.
+        if (!item->channel && item->access && !parentPage) {
             dragPending_ = true;
             dragSource_ = index;
         }
+        if (parentPage && channels_ && channels_->Owner())
+            channels_->Owner()->ClearModified();
         SetCurrentItem(index, item->channel ? CPicCtrl::kNormal : CPicCtrl::kClicked, false);
         break;
     case 3:
@@ -400,6 +568,8 @@ void CPicGalleryView::FinishRename(int index)
     if (renamed_ != index || index < 0)
         return;
     renamed_ = -1;
+    if (parentPage && channels_)
+        channels_->SetItemText(index, GetLabel(index));
     if (parent_)
         parent_->OnRenamePic(index, nameBefore_);
 }
@@ -413,10 +583,12 @@ void CPicGalleryView::EndRename()
 bool CPicGalleryView::eventFilter(QObject* watched, QEvent* event)
 {
     const int index = IndexOfEdit(watched);
-    if (index >= 0 && event->type() == QEvent::FocusIn) {
+    if (index >= 0 && event->type() == QEvent::FocusIn && (!IsMergedView() || items_[index].inMerge)) {
         nameBefore_ = GetLabel(index);
         renameActive_ = true;
         SetCurrentItem(index, CPicCtrl::kCurrent, false);
+        if (parentPage)
+            OpenItem(index);
         if (parent_)
             parent_->OnSelectPic(index);
     } else if (index >= 0 && event->type() == QEvent::FocusOut) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/dialogs/CImgList.h"
+#include "app/dialogs/FluorGalleryChannels.h"
+#include "app/dialogs/FluorGalleryHostIF.h"
 #include "app/shell/GalleryViewIF.h"
 #include "app/shell/VykMsgHub.h"
 
@@ -12,17 +14,23 @@
 #include <vector>
 
 class CPicCtrl;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QSlider;
 class VykCmdProcIF;
 class VykImgAccess;
 
-// One thumbnail of the strip with its name edit and the image source of its entry.
+// One thumbnail of the strip with its name edit and the image source of its entry; a channel
+// entry also has its weight slider and its use-for-merging and colour boxes.
 struct GalleryItem {
     CPicCtrl* thumbnail = nullptr;
+    QSlider* weight = nullptr;
     QLineEdit* nameEdit = nullptr;
-    std::unique_ptr<VykImgAccess> access;
+    QCheckBox* useBox = nullptr;
+    QCheckBox* colourBox = nullptr;
+    std::shared_ptr<VykImgAccess> access;
     bool inMerge = false;
     bool channel = false;
 };
@@ -30,8 +38,9 @@ struct GalleryItem {
 // The gallery: a horizontal strip of thumbnails of one folder's image files (the image frame's
 // lower pane, target 3 of the hub). Thumbnails are read only once they scroll into sight; the
 // user selects entries, opens one, renames one in place. The owner hears of it through the
-// notification interface. GUI thread only.
-class CPicGalleryView : public VykMsgReceiver<QScrollArea>, public GalleryViewIF {
+// notification interface. While the Fluorescence page is its parent the strip shows the page's
+// channel entries and saved images instead (FluorGalleryChannels). GUI thread only.
+class CPicGalleryView : public VykMsgReceiver<QScrollArea>, public GalleryViewIF, public FluorGalleryHostIF {
 public:
     class CParentNotificationIF {
     public:
@@ -59,14 +68,19 @@ public:
     CImgList& List() { return list_; }
     void SetFolder(const std::string& folder) { list_.SetFolder(folder); }
     const std::string& Folder() const { return list_.Folder(); }
-    void SetParentNotification(CParentNotificationIF* parent) { parent_ = parent; }
+    // Another owner than the Fluorescence page ends the page's channel functions.
+    void SetParentNotification(CParentNotificationIF* parent);
     CParentNotificationIF* ParentNotification() const { return parent_; }
+    FluorGalleryChannels& SetParentPage(QObject* page, FluorGalleryOwner* owner) override;
+    void ReleaseParentPage(QObject* page) override;
+    // The page's entries; null until a page was the parent.
+    FluorGalleryChannels* Channels() { return channels_.get(); }
     // 1 the image frame's gallery of the pictures folder.
     int mode = 0;
     // The fluorescence page that holds this gallery; null in the image frame.
     QObject* parentPage = nullptr;
     // The fluorescence channels are shown merged: only the merged entries take part.
-    bool mergedView = false;
+    bool IsMergedView();
     // Removes one file; false when it could not be removed (tests stand in for a file that
     // cannot be deleted).
     std::function<bool(const std::string& path)> removeFile;
@@ -118,7 +132,7 @@ protected:
 
 private:
     void DestroyItems();
-    int AddItem(const std::string& text, std::unique_ptr<VykImgAccess> access);
+    int AddItem(const std::string& text, std::shared_ptr<VykImgAccess> access);
     void LayOut();
     void OnPicClicked(int index, int how);
     void OnPicSelect(intptr_t wParam);
@@ -127,6 +141,12 @@ private:
     void FinishRename(int index);
     void OnDrop(int from, int to);
     void UpdateToolTips(int index);
+    // The page's entries changed (FluorGalleryChannels::changed).
+    void OnChannelsChanged(int what);
+    void RebuildChannelItems();
+    void AddChannelControls(int index);
+    void ShowChannelEntry(int index);
+    void SyncChannelState();
 
     VykCmdProcIF* cmdProc_ = nullptr;
     QWidget* strip_ = nullptr;
@@ -145,4 +165,5 @@ private:
     int dragSource_ = -1;
     int dropGap_ = -1;
     QLabel* marker_ = nullptr;
+    std::unique_ptr<FluorGalleryChannels> channels_;
 };

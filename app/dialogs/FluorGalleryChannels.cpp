@@ -62,6 +62,31 @@ std::string FluorGalleryChannels::GetItemText(int index)
     return index >= 0 && index < GetItemCount() ? entries_[index].caption : std::string();
 }
 
+void FluorGalleryChannels::SetItemText(int index, const std::string& text)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    entries_[index].caption = text;
+    Changed(index);
+}
+
+void FluorGalleryChannels::Changed(int what)
+{
+    if (changed)
+        changed(what);
+}
+
+void FluorGalleryChannels::SetCurrent(int index)
+{
+    if (index >= 0 && index < GetItemCount())
+        current_ = index;
+}
+
+std::vector<int> FluorGalleryChannels::MergedEntries() const
+{
+    return merge_ ? merge_->entries : std::vector<int>();
+}
+
 bool FluorGalleryChannels::HasChannelData(int index)
 {
     return Record(index) != nullptr;
@@ -109,6 +134,7 @@ void FluorGalleryChannels::Select(int index)
     current_ = index;
     OpenItem(index);
     owner_->OnSelectPic(index);
+    Changed(kStateChanged);
 }
 
 void FluorGalleryChannels::SelectFirstItem()
@@ -119,6 +145,7 @@ void FluorGalleryChannels::SelectFirstItem()
     current_ = 0;
     OpenItem(0);
     owner_->OnSelectPic(0);
+    Changed(kStateChanged);
 }
 
 void FluorGalleryChannels::RemoveAll()
@@ -127,6 +154,7 @@ void FluorGalleryChannels::RemoveAll()
     entries_.clear();
     cache_.SetImage(nullptr, false);
     current_ = 0;
+    Changed(kListChanged);
 }
 
 int FluorGalleryChannels::AddChannelImages(const std::string& folder, const std::array<FluorSessionImage, FluorProject::kChannels>& images)
@@ -155,6 +183,7 @@ int FluorGalleryChannels::AddChannelImages(const std::string& folder, const std:
         RemoveAll();
         return -1;
     }
+    Changed(kListChanged);
     owner_->UpdateMergeButton();
     SelectFirstItem();
     return GetItemCount() - 1;
@@ -173,6 +202,7 @@ int FluorGalleryChannels::AddImageFile(const FluorMergeRecord* merge, const std:
     entry.path = path;
     entry.caption = title;
     entries_.push_back(std::move(entry));
+    Changed(kListChanged);
     return GetItemCount() - 1;
 }
 
@@ -185,6 +215,7 @@ void FluorGalleryChannels::OnUseClicked(int index, bool checked)
     OpenItem(index);
     owner_->UpdateMergeButton();
     owner_->OnSelectPic(index);
+    Changed(kStateChanged);
 }
 
 void FluorGalleryChannels::MakeCache(int channel, CacheBase kind, std::uint32_t colour, int weight)
@@ -243,12 +274,14 @@ void FluorGalleryChannels::OnColourClicked(int index, bool checked)
     } catch (const std::exception& failure) {
         entries_[index].colour = !checked;
         ReportImageException(failure);
+        Changed(kStateChanged);
         return;
     }
     Show(Held(index));
     owner_->SetModified();
     owner_->OnSelectPic(index);
     owner_->UpdateMergeButton();
+    Changed(index);
 }
 
 void FluorGalleryChannels::OnWeightChanged(int index, int position)
@@ -283,6 +316,7 @@ void FluorGalleryChannels::OnWeightChanged(int index, int position)
         entries_[index].sliderPosition = kMaxWeight - weight;
     } catch (const std::exception& failure) {
         ReportImageException(failure);
+        Changed(kStateChanged);
         return;
     }
     if (IsMergeShown())
@@ -291,6 +325,7 @@ void FluorGalleryChannels::OnWeightChanged(int index, int position)
         Show(Held(index));
     owner_->OnSelectPic(index);
     owner_->SetModified();
+    Changed(index);
 }
 
 bool FluorGalleryChannels::SetMergeMode()
@@ -317,6 +352,7 @@ bool FluorGalleryChannels::SetMergeMode()
         owner_->OnSelectPic(current_);
     owner_->UpdateMergeButton();
     owner_->SetModified();
+    Changed(kStateChanged);
     return true;
 }
 
@@ -341,6 +377,7 @@ void FluorGalleryChannels::ClearMerge()
     merge_.reset();
     owner_->UpdateMergeButton();
     OpenItem(current_);
+    Changed(kStateChanged);
 }
 
 void FluorGalleryChannels::ShiftSelected(int x, int y, bool add)

@@ -5,6 +5,7 @@
 #include "app/pages/FluorGalleryIF.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     virtual std::uint32_t ChannelColour(int channel) = 0;
     virtual unsigned ChannelEmission(int channel) = 0;
     virtual void SetModified() = 0;
+    virtual void ClearModified() = 0;
     virtual void UpdateMergeButton() = 0;
     virtual void EnableShiftReset(bool on) = 0;
     virtual void OnSelectPic(int index) = 0;
@@ -36,19 +38,24 @@ struct FluorMergeView {
     bool InUse() const { return !entries.empty(); }
 };
 
-// The gallery's fluorescence channel entries without their widgets: each channel entry holds
-// a colourised copy of the page's channel image with its channel record (weight, colour flag,
-// shift), the weight slider and the colour and use-for-merging boxes; the channel cache; the
-// merged view; saving at 8 and 16 bits. Images the user should see go to the image window
-// through the command processor. Failures of the image operations are reported through the
-// prompt service and leave the entries unchanged.
+// The entries of the gallery while the Fluorescence page is its parent, without their widgets:
+// each channel entry holds a colourised copy of the page's channel image with its channel record
+// (weight, colour flag, shift) and the states of its weight slider and its colour and
+// use-for-merging boxes; saved images are file entries. Also the channel cache, the merged view
+// and saving at 8 and 16 bits. The gallery view draws the entries and hears of each change.
+// Images the user should see go to the image window through the command processor. Failures of
+// the image operations are reported through the prompt service and leave the entries unchanged.
 class FluorGalleryChannels : public FluorGalleryIF {
 public:
     static constexpr int kNeutralWeight = 128;
     static constexpr int kMaxWeight = 256;
+    // What `changed` is told besides an entry index (that entry's image changed).
+    static constexpr int kListChanged = -1;
+    static constexpr int kStateChanged = -2;
 
     struct Entry {
-        std::unique_ptr<VykImgAccess> access;
+        // Shared with the entry's thumbnail in the gallery view.
+        std::shared_ptr<VykImgAccess> access;
         std::string path;
         std::string caption;
         bool channelItem = false;
@@ -61,12 +68,22 @@ public:
     FluorGalleryChannels(VykCmdProcIF* cmdProc, FluorGalleryOwner* owner);
     ~FluorGalleryChannels() override;
 
+    FluorGalleryOwner* Owner() const { return owner_; }
+    void SetOwner(FluorGalleryOwner* owner) { owner_ = owner; }
+    // Called after every change: kListChanged (entries added or removed), kStateChanged
+    // (current entry, boxes, merged view) or the index of an entry whose image changed.
+    std::function<void(int)> changed;
+
     const std::vector<Entry>& Entries() const { return entries_; }
     const FluorMergeView* Merge() const { return merge_.get(); }
     // The channel cache's image; null while it holds none.
     const VykImg* CacheImage() { return cache_.GetImagePtr(); }
     int Weight(int index) const;
     void Select(int index);
+    // The entry the view made current, without opening it.
+    void SetCurrent(int index);
+    // The merged view's entry indices; empty while it is off.
+    std::vector<int> MergedEntries() const;
 
     // The entry's boxes and slider; outside the merged view only.
     void OnUseClicked(int index, bool checked);
@@ -78,6 +95,7 @@ public:
     int GetItemCount() override { return static_cast<int>(entries_.size()); }
     int GetSelectedIndex() override { return entries_.empty() ? -1 : current_; }
     std::string GetItemText(int index) override;
+    void SetItemText(int index, const std::string& text) override;
     bool HasChannelData(int index) override;
     bool IsShifted(int index) override;
     bool IsMergeShown() override { return merge_ && merge_->InUse(); }
@@ -105,6 +123,7 @@ private:
     // `weight`.
     void MakeCache(int channel, CacheBase kind, std::uint32_t colour, int weight);
     bool WriteImage(VykImg& image, const std::string& path, int format);
+    void Changed(int what);
 
     VykCmdProcIF* cmdProc_;
     FluorGalleryOwner* owner_;

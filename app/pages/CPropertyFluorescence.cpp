@@ -92,7 +92,22 @@ private:
 
 CPropertyFluorescence::CPropertyFluorescence() : VykPropertyPage(5) {}
 
-CPropertyFluorescence::~CPropertyFluorescence() = default;
+CPropertyFluorescence::~CPropertyFluorescence()
+{
+    if (auto* host = dynamic_cast<FluorGalleryHostIF*>(galleryView_.data()))
+        host->ReleaseParentPage(this);
+}
+
+FluorGalleryHostIF* CPropertyFluorescence::GalleryHost()
+{
+    if (!galleryView_) {
+        auto* shell = dynamic_cast<VykCmdProc*>(cmdProc_);
+        if (VykFrameIF* frame = shell ? shell->GetMainFrame() : nullptr)
+            galleryView_ = frame->GalleryPane().Object();
+    }
+    return dynamic_cast<FluorGalleryHostIF*>(galleryView_.data());
+}
+
 
 CPropertyFluorescence* CPropertyFluorescence::GetInstance()
 {
@@ -130,6 +145,12 @@ FluorPresenter& CPropertyFluorescence::Presenter()
                 auto* shell = dynamic_cast<VykCmdProc*>(cmdProc_);
                 if (VykFrameIF* frame = shell ? shell->GetMainFrame() : nullptr)
                     frame->SetGalleryRow(show);
+            };
+        }
+        if (!calls.attachGallery) {
+            calls.attachGallery = [this]() -> FluorGalleryIF* {
+                FluorGalleryHostIF* host = GalleryHost();
+                return host ? &host->SetParentPage(this, this) : nullptr;
             };
         }
         if (!calls.openFile) {
@@ -520,9 +541,32 @@ void CPropertyFluorescence::OnSelectPic(int index)
     Refresh();
 }
 
-bool CPropertyFluorescence::ConfirmDelete()
+bool CPropertyFluorescence::ConfirmDelete(const std::string&)
 {
     return Presenter().ConfirmDelete();
+}
+
+bool CPropertyFluorescence::OnRenamePic(int index, const std::string&)
+{
+    FluorGalleryIF* gallery = Presenter().Gallery();
+    gallery->SetItemText(index, FluorPresenter::RenamedCaption(gallery->GetItemText(index)));
+    SaveSessionFile(false);
+    return true;
+}
+
+const VykImg* CPropertyFluorescence::ChannelImage(int channel)
+{
+    return Presenter().ChannelImage(channel);
+}
+
+std::uint32_t CPropertyFluorescence::ChannelColour(int channel)
+{
+    return Presenter().ChannelColour(channel);
+}
+
+unsigned CPropertyFluorescence::ChannelEmission(int channel)
+{
+    return Presenter().ChannelEmission(channel);
 }
 
 void CPropertyFluorescence::OnPicListChanged()

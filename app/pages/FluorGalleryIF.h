@@ -16,7 +16,9 @@ public:
     virtual int GetItemCount() = 0;
     // The current entry, -1 without one.
     virtual int GetSelectedIndex() = 0;
+    // The entry's caption.
     virtual std::string GetItemText(int index) = 0;
+    virtual void SetItemText(int index, const std::string& text) = 0;
     virtual bool HasChannelData(int index) = 0;
     virtual bool IsShifted(int index) = 0;
     // The merged view is on and shows its image.

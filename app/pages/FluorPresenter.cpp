@@ -69,12 +69,43 @@ std::string CheckedName(const std::string& name, int messageId)
     return "xxx";
 }
 
+// The gallery while there is none: empty, and nothing can be added to it.
+class NoGallery final : public FluorGalleryIF {
+public:
+    void RemoveAll() override {}
+    int GetItemCount() override { return 0; }
+    int GetSelectedIndex() override { return -1; }
+    std::string GetItemText(int) override { return {}; }
+    void SetItemText(int, const std::string&) override {}
+    bool HasChannelData(int) override { return false; }
+    bool IsShifted(int) override { return false; }
+    bool IsMergeShown() override { return false; }
+    bool CanMerge() override { return false; }
+    int AddChannelImages(const std::string&, const std::array<FluorSessionImage, FluorProject::kChannels>&) override { return -1; }
+    int AddImageFile(const FluorMergeRecord*, const std::string&, const std::string&) override { return -1; }
+    bool SetMergeMode() override { return false; }
+    void ClearMerge() override {}
+    void ShiftSelected(int, int, bool) override {}
+    void UpdateMergedImage() override {}
+    void StoreShiftsToPreferences() override {}
+    bool SaveSelectedImage(const std::string&) override { return false; }
+    bool SaveMergedImage(const std::string&) override { return false; }
+    void GetChannelSettings(FluorMergeRecord&) override {}
+    void GetSessionContent(FluorSessionContent&) override {}
+};
+
+NoGallery noGallery;
+
 } // namespace
 
 FluorPresenter::FluorPresenter(VykCmdProcIF* cmdProc, FluorPageCalls calls)
-    : cmdProc_(cmdProc), calls_(std::move(calls)), ownGallery_(std::make_unique<FluorGalleryChannels>(cmdProc, this)),
-      gallery_(ownGallery_.get())
+    : cmdProc_(cmdProc), calls_(std::move(calls)), gallery_(&noGallery)
 {
+}
+
+void FluorPresenter::SetGallery(FluorGalleryIF* gallery)
+{
+    gallery_ = gallery ? gallery : &noGallery;
 }
 
 const VykImg* FluorPresenter::ChannelImage(int channel)
@@ -541,6 +572,8 @@ void FluorPresenter::OnDone()
 void FluorPresenter::LoadSession(const std::string& folder, const std::string& name)
 {
     WaitCursor wait;
+    if (calls_.attachGallery)
+        SetGallery(calls_.attachGallery());
     FreeImages();
     project_.folder.clear();
     project_.runningNumber = 0;

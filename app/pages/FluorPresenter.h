@@ -68,6 +68,8 @@ struct FluorPageCalls {
     std::function<void()> destroySceneDialog;
     // Shows (true) or hides the gallery row of the image frame.
     std::function<void(bool)> showGalleryRow;
+    // The page becomes the parent of the gallery a project opens in; its entries (null: none).
+    std::function<FluorGalleryIF*()> attachGallery;
     // The Exposure page shows this gain.
     std::function<void(int)> setGainValue;
     // The file-open dialog: title (empty: the default), filter, proposed path; "" when cancelled.
@@ -79,8 +81,8 @@ struct FluorPageCalls {
 // The Fluorescence page's rules without its window: the channel exchange in both directions
 // (use-box rule, RGB channel, name checks, clamps), the exposure edits and slider, Start with its
 // refusals and project folder, the scene messages, the project's opening, saving, merging and
-// closing, and the button rules. It keeps the project's channel entries in a gallery of its
-// own unless another one is set. GUI thread only.
+// closing, and the button rules. The project's entries live in the gallery it is given; without
+// one no project opens. GUI thread only.
 class FluorPresenter : public FluorGalleryOwner, private FluorSessionSink {
 public:
     static constexpr int kSliderMax = 80;
@@ -90,9 +92,8 @@ public:
     const FluorView& View() const { return view_; }
     FluorProject& Project() { return project_; }
     const std::string& MergedName() const { return mergedName_; }
-    // Null: the page's own gallery again.
-    void SetGallery(FluorGalleryIF* gallery) { gallery_ = gallery ? gallery : ownGallery_.get(); }
-    FluorGalleryChannels& OwnGallery() { return *ownGallery_; }
+    // Null: none.
+    void SetGallery(FluorGalleryIF* gallery);
     FluorGalleryIF* Gallery() const { return gallery_; }
     // The scene capture dialog's window exists.
     bool IsSceneOpen() const { return sceneOpen_; }
@@ -148,7 +149,7 @@ public:
     void UpdateButtons();
     void UpdateMergeButton() override;
     void SetModified() override;
-    void ClearModified();
+    void ClearModified() override;
     void EnableShiftReset(bool on) override;
     void EnableChannelControls(bool on);
 
@@ -178,8 +179,7 @@ private:
 
     VykCmdProcIF* cmdProc_;
     FluorPageCalls calls_;
-    std::unique_ptr<FluorGalleryChannels> ownGallery_;
-    FluorGalleryIF* gallery_ = nullptr;
+    FluorGalleryIF* gallery_;
     FluorProject project_;
     std::string mergedName_ = "merged";
     std::string prefix_ = "Image_";

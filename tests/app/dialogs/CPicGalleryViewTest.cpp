@@ -7,9 +7,12 @@
 #include "app/image/VykImgAccess.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/UserPrompt.h"
+#include "tests/app/shell/ScriptedCmdProc.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSlider>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,15 +198,11 @@ TEST_F(CPicGalleryViewTest, ClicksSelectAndMakeCurrent)
     EXPECT_EQ(State(3), CPicCtrl::kClicked);
     view.DragEnd();
 
-    // Select all, unless the channels are shown merged.
+    // Select all.
     view.OnAppMessage(WM_PIC_SELECT, 0xFFFD, 0);
     EXPECT_EQ(view.Selection(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(view.CurrentIndex(), -1);
     view.ClearSelection();
-    view.mergedView = true;
-    view.OnAppMessage(WM_PIC_SELECT, 0xFFFD, 0);
-    EXPECT_TRUE(view.Selection().empty());
-    view.mergedView = false;
 
     // The current entry: a bad index or the current one unforced changes nothing.
     view.SetCurrentItem(1, CPicCtrl::kCurrent, false);
@@ -318,6 +317,178 @@ TEST_F(CPicGalleryViewTest, DeletingRemovesTheFilesAndTheirOverlaysAndSaysWhatSt
     EXPECT_EQ(Labels(), std::vector<std::string>{"y"});
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_NE(prompts[0].find("\ny.tif"), std::string::npos) << prompts[0];
+}
+
+// The Fluorescence page as the gallery's parent: its channel images and what it is told.
+class ChannelPage : public QObject, public CPicGalleryView::CParentNotificationIF, public FluorGalleryOwner {
+public:
+    const VykImg* ChannelImage(int channel) override { return images[channel].IsValid() ? &images[channel] : nullptr; }
+    std::uint32_t ChannelColour(int channel) override { return colours[channel]; }
+    unsigned ChannelEmission(int) override { return 500; }
+    void SetModified() override { modified = true; }
+    void ClearModified() override { modified = false; }
+    void UpdateMergeButton() override {}
+    void EnableShiftReset(bool) override {}
+    void OnSelectPic(int index) override { selected.push_back(index); }
+    bool ConfirmDelete(const std::string&) override { return true; }
+    bool OnRenamePic(int, const std::string&) override { return true; }
+
+    VykImg images[5];
+    std::uint32_t colours[5] = {0x0000FF, 0, 0x00FF00, 0, 0};
+    bool modified = false;
+    std::vector<int> selected;
+};
+
+class GalleryCmdProc : public ScriptedCmdProc {
+public:
+    bool ShowImage(VykImg* image, bool) override
+    {
+        shown = image;
+        return true;
+    }
+    VykImg* shown = nullptr;
+};
+
+// A project of channels 0 and 2 and one saved image in the gallery of the page.
+class ChannelGalleryTest : public CPicGalleryViewTest {
+protected:
+    void SetUp() override
+    {
+        CPicGalleryViewTest::SetUp();
+        gallery.resize(800, 155);
+        gallery.show();
+        std::array<FluorSessionImage, FluorProject::kChannels> files;
+        for (int channel : {0, 2}) {
+            VykImg& image = page.images[channel];
+            ASSERT_TRUE(image.Create(32, 24, VykImg::kDib24));
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 32; ++x)
+                    std::fill_n(image.GetDibPixel(x, y), 3, static_cast<std::uint8_t>(4 * x + 2 * y + channel));
+            files[channel] = {"c" + std::to_string(channel) + ".bmp", 0, 0, "C" + std::to_string(channel)};
+            ASSERT_TRUE(image.Write((temp / files[channel].fileName).string(), 0));
+        }
+        Picture("saved_0.bmp");
+        entries = &gallery.SetParentPage(&page, &page);
+        ASSERT_EQ(entries->AddChannelImages(temp.path().string() + "/", files), 1);
+        ASSERT_EQ(entries->AddImageFile(nullptr, (temp / "saved_0.bmp").string(), "saved_0"), 2);
+    }
+    GalleryItem& Item(int index) { return *gallery.GetItem(index); }
+    int Frame(int index) { return Item(index).thumbnail->FrameState(); }
+    // The colour of pixel (3, 2) of an entry's own image.
+    std::array<int, 3> Pixel(int index)
+    {
+        const std::uint8_t* p = entries->Entries()[index].access->GetImagePtr()->GetDibPixel(3, 2);
+        return {p[0], p[1], p[2]};
+    }
+
+    GalleryCmdProc cmdProc;
+    CPicGalleryView gallery{nullptr, &cmdProc};
+    ChannelPage page;
+    FluorGalleryChannels* entries = nullptr;
+};
+
+TEST_F(ChannelGalleryTest, ChannelEntriesHaveTheirBoxesAndSliderAndTheFirstIsOpened)
+{
+    ASSERT_EQ(gallery.ItemCount(), 3);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        GalleryItem& item = Item(i);
+        ASSERT_TRUE(item.channel && item.useBox && item.colourBox && item.weight);
+        const int x0 = CPicGalleryView::kStep * i;
+        EXPECT_EQ(item.colourBox->geometry(), QRect(x0 + 135, 107, 18, 23));
+        EXPECT_EQ(item.useBox->geometry(), QRect(x0 + 153, 107, 18, 23));
+        EXPECT_EQ(item.weight->geometry(), QRect(x0 + 135, 10, 25, 90));
+        EXPECT_EQ(item.useBox->objectName(), QString::number(Id(i) + 2));
+        EXPECT_TRUE(item.colourBox->isChecked() && item.useBox->isChecked());
+        EXPECT_EQ(item.weight->value(), 128);
+        EXPECT_TRUE(item.nameEdit->isReadOnly());
+        EXPECT_FALSE(item.thumbnail->Thumbnail().isNull());
+    }
+    EXPECT_EQ(Item(1).nameEdit->text(), "C2");
+    EXPECT_FALSE(Item(2).channel || Item(2).useBox || Item(2).weight);
+    EXPECT_FALSE(Item(2).thumbnail->Thumbnail().isNull());
+    // The first entry is opened (in colour) and current.
+    EXPECT_EQ(gallery.CurrentIndex(), 0);
+    EXPECT_EQ(Frame(0), CPicCtrl::kCurrent);
+    EXPECT_EQ(page.selected, std::vector<int>{0});
+    EXPECT_EQ(cmdProc.shown, entries->Entries()[0].access->GetImagePtr());
+
+    // Channel entries are not selected; a click clears the page's modified flag and starts no
+    // drag; no popup menu.
+    page.modified = true;
+    gallery.OnAppMessage(WM_PIC_SELECT, Id(1), 0);
+    EXPECT_TRUE(gallery.Selection().empty());
+    QTest::mouseClick(Item(2).thumbnail, Qt::LeftButton);
+    EXPECT_FALSE(page.modified);
+    EXPECT_EQ(entries->GetSelectedIndex(), 2);
+    gallery.DragMove(10, 10);
+    EXPECT_FALSE(gallery.IsDragging());
+    gallery.OnContextMenu(2, QPoint());
+    EXPECT_EQ(gallery.ContextIndex(), -1);
+}
+
+TEST_F(ChannelGalleryTest, TheBoxesAndTheSliderChangeTheEntriesAndTheMergedViewLocksThem)
+{
+    // Colour off: the entry's image in grey; the slider at 0: twice as bright.
+    Item(0).colourBox->click();
+    EXPECT_FALSE(entries->Entries()[0].colour);
+    EXPECT_EQ(Pixel(0)[0], Pixel(0)[2]);
+    EXPECT_EQ(gallery.CurrentIndex(), 0);
+    EXPECT_TRUE(page.modified);
+    const std::array<int, 3> before = Pixel(1);
+    Item(1).weight->setValue(0);
+    EXPECT_EQ(entries->Weight(1), 256);
+    EXPECT_EQ(Pixel(1)[1], 2 * before[1]);
+    EXPECT_EQ(Frame(1), CPicCtrl::kCurrent);
+
+    // One grey and one coloured entry do not merge; two coloured ones do.
+    EXPECT_FALSE(entries->SetMergeMode());
+    Item(0).colourBox->click();
+    ASSERT_TRUE(entries->SetMergeMode());
+    EXPECT_TRUE(gallery.IsMergedView());
+    EXPECT_EQ(cmdProc.shown, &entries->Merge()->image);
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(Item(i).inMerge);
+        EXPECT_FALSE(Item(i).colourBox->isEnabled() || Item(i).useBox->isEnabled());
+        EXPECT_TRUE(Item(i).weight->isEnabled());
+    }
+    EXPECT_FALSE(Item(2).inMerge);
+    // Entries outside the merge take no click; nothing is selected.
+    QTest::mouseDClick(Item(2).thumbnail, Qt::LeftButton);
+    EXPECT_EQ(gallery.CurrentIndex(), 0);
+    gallery.OnAppMessage(WM_PIC_SELECT, 0xFFFD, 0);
+    EXPECT_TRUE(gallery.Selection().empty());
+
+    entries->ClearMerge();
+    EXPECT_FALSE(gallery.IsMergedView());
+    EXPECT_TRUE(Item(0).useBox->isEnabled());
+    EXPECT_FALSE(Item(0).inMerge);
+    // The use box: unused entries leave the merge.
+    Item(1).useBox->click();
+    EXPECT_FALSE(entries->Entries()[1].use);
+    EXPECT_FALSE(entries->CanMerge());
+}
+
+TEST_F(ChannelGalleryTest, AnotherParentOrThePagesEndEndsTheChannelEntries)
+{
+    gallery.SetParentNotification(&owner);
+    EXPECT_EQ(gallery.parentPage, nullptr);
+    EXPECT_EQ(entries->GetItemCount(), 0);
+    // The pictures folder as the image window shows it.
+    gallery.SetFolder(temp.path().string());
+    gallery.ScanFolder();
+    gallery.Reload();
+    EXPECT_EQ(gallery.ItemCount(), 3);
+    EXPECT_FALSE(gallery.GetItem(0)->channel);
+    entries->RemoveAll();
+    EXPECT_EQ(gallery.ItemCount(), 3) << "the page's entries no longer touch the strip";
+
+    // The page again, then the page gone.
+    gallery.SetParentPage(&page, &page);
+    EXPECT_EQ(gallery.ItemCount(), 0);
+    gallery.ReleaseParentPage(&page);
+    EXPECT_EQ(gallery.parentPage, nullptr);
+    EXPECT_EQ(entries->Owner(), nullptr);
 }
 
 } // namespace

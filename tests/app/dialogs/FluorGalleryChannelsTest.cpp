@@ -30,6 +30,7 @@ public:
     std::uint32_t ChannelColour(int channel) override { return colours[channel]; }
     unsigned ChannelEmission(int channel) override { return 400 + 10 * channel; }
     void SetModified() override { ++modified; }
+    void ClearModified() override {}
     void UpdateMergeButton() override {}
     void EnableShiftReset(bool on) override { resetEnabled = on; }
     void OnSelectPic(int index) override { selected = index; }

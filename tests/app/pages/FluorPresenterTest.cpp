@@ -53,6 +53,7 @@ public:
         FluorMergeRecord merge;
     };
     void RemoveAll() override { entries.clear(); }
+    void SetItemText(int index, const std::string& text) override { entries[index].caption = text; }
     int GetItemCount() override { return static_cast<int>(entries.size()); }
     int GetSelectedIndex() override { return entries.empty() ? -1 : selected; }
     std::string GetItemText(int index) override { return entries[index].caption; }
@@ -125,10 +126,13 @@ protected:
             t.tm_sec = 9;
             return t;
         };
+        calls.attachGallery = [this]() -> FluorGalleryIF* { return attached ? attached : channels.get(); };
         presenter = std::make_unique<FluorPresenter>(cmdProc.get(), calls);
+        channels = std::make_unique<FluorGalleryChannels>(cmdProc.get(), presenter.get());
     }
     void TearDown() override
     {
+        channels.reset();
         presenter.reset();
         cmdProc->camCtrl = camCtrl.get();
         cam.reset();
@@ -152,6 +156,14 @@ protected:
     std::unique_ptr<FluorCamCtrl> cam;
     FluorPageCalls calls;
     std::unique_ptr<FluorPresenter> presenter;
+    // A project opens in the gallery's entries, or in `attached` when set.
+    void UseGallery(FluorGalleryIF* gallery)
+    {
+        attached = gallery;
+        presenter->SetGallery(gallery);
+    }
+    std::unique_ptr<FluorGalleryChannels> channels;
+    FluorGalleryIF* attached = nullptr;
     std::vector<std::pair<int, int>> scenes;
     int destroyed = 0;
     bool galleryRow = false;
@@ -424,7 +436,7 @@ TEST_F(FluorPresenterTest, ACancelledSceneRestoresExposureFileNameAndAutoExposur
 TEST_F(FluorPresenterTest, AFinishedSceneOpensTheProjectAndSavesIntoIt)
 {
     ListGallery gallery;
-    presenter->SetGallery(&gallery);
+    UseGallery(&gallery);
     cmdProc->saveFormat = 1;
     cmdProc->project = "Image_";
     presenter->OnStart(Channels());
@@ -476,7 +488,7 @@ TEST_F(FluorPresenterTest, AFinishedSceneOpensTheProjectAndSavesIntoIt)
 TEST_F(FluorPresenterTest, AProjectThatFailsToLoadRestoresTheChannels)
 {
     ListGallery gallery;
-    presenter->SetGallery(&gallery);
+    UseGallery(&gallery);
     presenter->OnChannelChange(Channels());
     const std::string folder = (temp / "broken").string() + "/";
     std::filesystem::create_directories(folder);
@@ -495,7 +507,7 @@ TEST_F(FluorPresenterTest, AProjectThatFailsToLoadRestoresTheChannels)
 TEST_F(FluorPresenterTest, TheGalleryNotificationsSetTheShiftAndSaveButtons)
 {
     ListGallery gallery;
-    presenter->SetGallery(&gallery);
+    UseGallery(&gallery);
     gallery.entries = {{"a", "a", true, 0, {}}, {"b", "b", true, 3, {}}, {"m", "m", false, 0, {}}};
     gallery.merged = true;
     presenter->OnSelectPic(1);

@@ -1,5 +1,6 @@
 // The Fluorescence page and its scene capture dialog on Qt Widgets, offscreen, inside the real
 // sheet over the command processor: a scene of one channel captured, written and opened.
+#include "app/dialogs/CPicGalleryView.h"
 #include "app/image/VykImg.h"
 #include "app/pages/CPropertyFunc.h"
 #include "app/shell/AppMessages.h"
@@ -32,12 +33,15 @@ protected:
         cmdProc->saveFormat = 0;
         std::filesystem::create_directories(temp / "pictures");
         sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
+        gallery = std::make_unique<CPicGalleryView>(nullptr, cmdProc.get());
+        sheet->fluorescencePage.SetGalleryView(gallery.get());
         sheet->Create(host.get());
         sheet->TabControl()->setCurrentIndex(sheet->TabOfPage(5));
     }
     void TearDown() override
     {
         sheet.reset();
+        gallery.reset();
         PagePresenterFixture::TearDown();
     }
     CPropertyFluorescence& page() { return sheet->fluorescencePage; }
@@ -45,6 +49,8 @@ protected:
     void leave(int id) { emit qApp->focusChanged(page().DlgItem(id), nullptr); }
 
     std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+    // The image frame's gallery row.
+    std::unique_ptr<CPicGalleryView> gallery;
     std::unique_ptr<CPropertyFunc> sheet;
 };
 
@@ -79,8 +85,15 @@ TEST_F(FluorescencePageWindowTest, AOneChannelSceneIsCapturedWrittenAndOpened)
     EXPECT_TRUE(page().Item<QPushButton>(152)->isEnabled());
     EXPECT_FALSE(page().Item<QPushButton>(151)->isEnabled());
     EXPECT_TRUE(prompts.empty());
+    // The project is in the gallery, whose parent the page is: one channel entry.
+    EXPECT_EQ(gallery->parentPage, &page());
+    EXPECT_EQ(gallery->ParentNotification(), &page());
+    ASSERT_EQ(gallery->ItemCount(), 1);
+    EXPECT_TRUE(gallery->GetItem(0)->channel);
+    EXPECT_EQ(gallery->GetItem(0)->access->GetName(), folder + "Image_DAPI.BMP");
 
     page().Item<QPushButton>(152)->click();
+    EXPECT_EQ(gallery->ItemCount(), 0);
     EXPECT_TRUE(page().Presenter().Project().folder.empty());
     EXPECT_TRUE(page().Item<QLineEdit>(101)->isEnabled());
 }
