@@ -214,12 +214,16 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolation036>)->Name("V036")->Arg(12)->Arg(14)->
 BENCHMARK(BM_Demosaic<BMFarbinterpolation037>)->Name("V037")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation040>)->Name("V040")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 
-// The whole frame through the facade in bands, one facade per thread; arguments: code, threads.
-// The set-up checks the bands against the one-facade whole frame; a code whose bands differ at
-// the standard overlap reports the overlap that makes them equal and is not timed.
+// The whole frame through the facade in bands, one facade per worker; arguments: code, workers
+// and bands (the workers take them from a queue). The set-up checks the bands against the
+// one-facade whole frame; a code whose bands differ at the stage's reach reports the reach that
+// makes them equal and is not timed. "cpu/frame" is the processor time of all workers per frame
+// in milliseconds: against the one-worker figure it shows the work the bands add, apart from the
+// time a loaded machine keeps the workers waiting.
 void BM_FacadeBands(benchmark::State& state)
 {
-    const int code = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+    const int code = static_cast<int>(state.range(0)), workers = static_cast<int>(state.range(1));
+    const int bandCount = static_cast<int>(state.range(2));
     constexpr int kMaximum = 16383;
     const Plane& mosaic = BayerMosaic(kMaximum);
     static std::map<int, RgbPlanes> wholes;
@@ -237,32 +241,45 @@ void BM_FacadeBands(benchmark::State& state)
                planes.blue.samples() == whole->second.blue.samples();
     };
     std::unique_ptr<ZaleqInterpolationsInterface> probe(CreateZaleqInterpolationsInterface(kMaximum));
-    const int overlap = bench_support::FacadeBands::StandardOverlap(*probe, code);
+    const int reach = bench_support::FacadeBands::StandardReach(*probe, code);
     RgbPlanes planes(kRows, kCols);
-    bench_support::FacadeBands bands(threads, code, kMaximum, mosaic, overlap);
+    bench_support::FacadeBands bands(workers, bandCount, code, kMaximum, mosaic, reach);
     if (bands.Run(planes) != 0 || !equal(planes)) {
-        int needed = overlap;
+        int needed = std::max(reach, 2);
         for (bool same = false; !same && needed < kRows; ) {
             needed *= 2;
             RgbPlanes wider(kRows, kCols);
-            same = bench_support::FacadeBands(threads, code, kMaximum, mosaic, needed).Run(wider) == 0 && equal(wider);
+            same = bench_support::FacadeBands(workers, bandCount, code, kMaximum, mosaic, needed).Run(wider) == 0 &&
+                   equal(wider);
         }
-        state.SkipWithError(("bands differ from the whole frame at overlap " + std::to_string(overlap) +
+        state.SkipWithError(("bands differ from the whole frame at reach " + std::to_string(reach) +
                              "; equal at " + std::to_string(needed)).c_str());
         return;
     }
+    double cpu = 0.0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(bands.Run(planes));
         benchmark::ClobberMemory();
+        cpu += bands.CpuSeconds();
     }
     state.counters["MP/s"] =
         benchmark::Counter(double(kRows) * kCols * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["overlap"] = overlap;
+    state.counters["cpu/frame"] = cpu * 1e3 / static_cast<double>(state.iterations());
+    state.counters["reach"] = reach;
+}
+// One band per worker at 1, 2, 4 and 8 workers, and 8 workers over twice as many bands.
+void FacadeBandArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int code : {2015, 2019, 2020, 2021, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041, 2202, 2203, 2204,
+                           2205}) {
+        for (const int workers : {1, 2, 4, 8})
+            b->Args({code, workers, workers});
+        b->Args({code, 8, 16});
+    }
 }
 BENCHMARK(BM_FacadeBands)
-    ->ArgNames({"code", "threads"})
-    ->ArgsProduct({{2015, 2019, 2020, 2021, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041, 2202, 2203, 2204, 2205},
-                   {1, 2, 4, 8}})
+    ->ArgNames({"code", "workers", "bands"})
+    ->Apply(FacadeBandArgs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

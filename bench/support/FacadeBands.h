@@ -1,8 +1,16 @@
 #pragma once
 // A frame's colour interpolation on several threads as the camera library's colour-interpolation
-// stage runs it: the frame split into horizontal bands, one facade per thread, each band's region
-// widened above and below by an overlap of rows, and only the band's own rows kept.
+// stage runs it: the frame split into horizontal bands of whole cell rows, one facade per worker,
+// each band's region widened above and below by a reach of rows, and only the band's own rows
+// kept. The stage widens its pieces by max(32, 2 × the code's border) rows, but hands the facade
+// only the rows its merge keeps with the border around them, so the reach is the border.
+//
+// The workers take the bands from a shared counter, so a worker that the machine's load holds
+// back takes fewer of them; each worker's facade serves all the bands it takes.
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -15,72 +23,95 @@ namespace bench_support {
 
 class FacadeBands {
 public:
-    // The overlap the camera library uses: max(32, 2 × the code's border).
-    static int StandardOverlap(ZaleqInterpolationsInterface& facade, int code)
+    // The stage's reach: the code's border, in whole cell rows.
+    static int StandardReach(ZaleqInterpolationsInterface& facade, int code)
     {
-        return std::max(32, 2 * facade.GetMaxRand(code));
+        return (std::max(facade.GetMaxRand(code), 0) + 1) & ~1;
     }
 
-    FacadeBands(int bands, int code, int maximum, const demosaic_test::Plane& mosaic, int overlap)
+    FacadeBands(int workers, int bands, int code, int maximum, const demosaic_test::Plane& mosaic, int reach)
         : code_(code), mosaic_(mosaic)
     {
+        for (int i = 0; i < std::max(workers, 1); ++i)
+            facades_.push_back(NewFacade(maximum));
         const int rows = mosaic.rows(), cols = mosaic.cols();
-        // Bands of whole cell rows.
         const int height = ((rows + bands - 1) / bands + 1) / 2 * 2;
         for (int first = 0; first < rows; first += height) {
             const int last = std::min(rows, first + height) - 1;
-            const int top = std::max(0, first - overlap), bottom = std::min(rows - 1, last + overlap);
-            bands_.push_back(std::make_unique<Band>(maximum, first, last,
-                                                    demosaic_test::Region(top, 0, bottom, cols - 1, 0)));
+            const int top = std::max(0, first - reach), bottom = std::min(rows - 1, last + reach);
+            bands_.push_back(std::make_unique<Band>(first, last, demosaic_test::Region(top, 0, bottom, cols - 1, 0)));
         }
     }
 
-    // Interpolates the frame into out (of the frame's size), one thread per band. The result of
-    // the first failing band, or 0.
+    // Interpolates the frame into out (of the frame's size). The result of the first failing
+    // band, or 0.
     int Run(demosaic_test::RgbPlanes& out)
     {
         std::vector<int> results(bands_.size(), 0);
+        std::vector<double> cpu(facades_.size(), 0.0);
+        std::atomic<size_t> next{0};
+        const auto work = [&](size_t worker) {
+            const double start = ThreadCpuSeconds();
+            for (size_t i = next++; i < bands_.size(); i = next++)
+                results[i] = RunBandOn(*facades_[worker], *bands_[i], code_, mosaic_, out);
+            cpu[worker] = ThreadCpuSeconds() - start;
+        };
         std::vector<std::thread> threads;
-        for (size_t i = 1; i < bands_.size(); ++i)
-            threads.emplace_back([&, i] { results[i] = RunBand(*bands_[i], out); });
-        results[0] = RunBand(*bands_[0], out);
+        for (size_t worker = 1; worker < facades_.size(); ++worker)
+            threads.emplace_back(work, worker);
+        work(0);
         for (std::thread& thread : threads)
             thread.join();
+        cpuSeconds_ = 0.0;
+        for (const double seconds : cpu)
+            cpuSeconds_ += seconds;
         for (const int result : results)
             if (result != 0)
                 return result;
         return 0;
     }
 
+    // Processor time all workers spent in the last run: on a loaded machine it tells the work a
+    // run costs from the time its threads wait for a processor.
+    double CpuSeconds() const { return cpuSeconds_; }
+
     // The one-facade run over the whole frame that the bands must equal.
     static int Whole(int code, int maximum, const demosaic_test::Plane& mosaic, demosaic_test::RgbPlanes& out)
     {
-        Band whole(maximum, 0, mosaic.rows() - 1, demosaic_test::Region(0, 0, mosaic.rows() - 1, mosaic.cols() - 1, 0));
-        return RunBandOn(whole, code, mosaic, out);
+        const auto facade = NewFacade(maximum);
+        Band whole(0, mosaic.rows() - 1, demosaic_test::Region(0, 0, mosaic.rows() - 1, mosaic.cols() - 1, 0));
+        return RunBandOn(*facade, whole, code, mosaic, out);
     }
 
 private:
     struct Band {
-        Band(int maximum, int first, int last, CBereich_Offset area)
-            : facade(CreateZaleqInterpolationsInterface(maximum)), firstRow(first), lastRow(last), region(area),
-              planes(area)
-        {
-            int ints[1] = {maximum};
-            facade->SetParameter(2001, ints, nullptr);
-        }
-        std::unique_ptr<ZaleqInterpolationsInterface> facade;
+        Band(int first, int last, CBereich_Offset area) : firstRow(first), lastRow(last), region(area), planes(area) {}
         int firstRow, lastRow;
         CBereich_Offset region;
         demosaic_test::RgbPlanes planes;
     };
 
-    int RunBand(Band& band, demosaic_test::RgbPlanes& out) { return RunBandOn(band, code_, mosaic_, out); }
+    static std::unique_ptr<ZaleqInterpolationsInterface> NewFacade(int maximum)
+    {
+        std::unique_ptr<ZaleqInterpolationsInterface> facade(CreateZaleqInterpolationsInterface(maximum));
+        int ints[1] = {maximum};
+        facade->SetParameter(2001, ints, nullptr);
+        return facade;
+    }
 
-    static int RunBandOn(Band& band, int code, const demosaic_test::Plane& mosaic, demosaic_test::RgbPlanes& out)
+    static double ThreadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+    static int RunBandOn(ZaleqInterpolationsInterface& facade, Band& band, int code, const demosaic_test::Plane& mosaic,
+                         demosaic_test::RgbPlanes& out)
     {
         auto& input = const_cast<demosaic_test::Plane&>(mosaic);
-        const int result = band.facade->Interpolate(code, &band.region, &input.matrix, &band.planes.red.matrix,
-                                                    &band.planes.green.matrix, &band.planes.blue.matrix);
+        const int result = facade.Interpolate(code, &band.region, &input.matrix, &band.planes.red.matrix,
+                                              &band.planes.green.matrix, &band.planes.blue.matrix);
         if (result != 0)
             return result;
         const int cols = mosaic.cols();
@@ -93,7 +124,9 @@ private:
 
     int code_;
     const demosaic_test::Plane& mosaic_;
+    std::vector<std::unique_ptr<ZaleqInterpolationsInterface>> facades_;
     std::vector<std::unique_ptr<Band>> bands_;
+    double cpuSeconds_ = 0.0;
 };
 
 }  // namespace bench_support
