@@ -4,8 +4,8 @@
 // context at 1, 2, 4 and 8 workers; the set-up checks that the bitmap equals the one-worker
 // bitmap. The peer is OpenCV's chain at the same thread counts: bilinear demosaicing, the matrix
 // by cv::transform, the conversion to 8 bits and cv::LUT. The colour interpolation stage alone
-// runs the HighFrame readout modes with facade code 7 at the same worker counts, checked against
-// its one-worker planes.
+// runs the HighFrame readout modes with facade code 7 at the same worker counts (MP/s of the
+// mode's input window), checked against its one-worker planes.
 #include "PipelineFrame.h"
 
 #include <algorithm>
@@ -30,14 +30,15 @@ namespace {
 using namespace vyk::bench;
 using namespace vyk::lumbrix;
 
-// The record of the benchmark's mosaic.
-LUMX_IMAGE MosaicRecord(const std::vector<std::uint16_t>& mosaic)
+// The record of the benchmark's mosaic, or of a smaller frame in its first samples.
+LUMX_IMAGE MosaicRecord(const std::vector<std::uint16_t>& mosaic, std::int32_t width = kWidth,
+                        std::int32_t height = kHeight)
 {
     LUMX_IMAGE input{};
     input.Plane = const_cast<std::uint16_t*>(mosaic.data());
     input.Channels = 1;
-    input.Width = kWidth;
-    input.Height = kHeight;
+    input.Width = static_cast<std::uint32_t>(width);
+    input.Height = static_cast<std::uint32_t>(height);
     input.BitsPerSample = kBits;
     input.CameraClass = 1;
     return input;
@@ -146,24 +147,30 @@ void BM_OpenCvPipeline(benchmark::State& state)
 }
 
 // The planes of one readout mode's frame through the colour interpolation stage with `workers`
-// workers; 0 when it ran.
-struct ModeOutput {
-    std::int32_t width, height;
+// workers; 0 when it ran. The row resampling modes take the 1536-column window their fixed output
+// sizes are made for: 1536 rows for one output row per input row, and for the modes of two output
+// rows per input row as many as their output holds.
+struct ModeFrame {
+    std::int32_t inWidth, inHeight, width, height;
 };
 
-ModeOutput ModeSize(std::int32_t mode)
+ModeFrame ModeSize(std::int32_t mode)
 {
     switch (mode) {
-    case 1: return {kWidth / 6, kHeight};
-    case 2: return {kWidth / 3, 2 * kHeight};
-    case 3: return {kWidth / 8, kHeight};
-    case 4: return {kWidth / 4, 2 * kHeight};
+    case 1: return {kWidth, kHeight, kWidth / 6, kHeight};
+    case 2: return {kWidth, kHeight, kWidth / 3, 2 * kHeight};
+    case 3: return {kWidth, kHeight, kWidth / 8, kHeight};
+    case 4: return {kWidth, kHeight, kWidth / 4, 2 * kHeight};
     case 5:
-    case 7: return {kWidth / 2, kHeight};
+    case 7: return {kWidth, kHeight, kWidth / 2, kHeight};
     case 6:
-    case 8: return {kWidth, 2 * kHeight};
-    case 13: return {(2 * kWidth + 1) / 10, kHeight};
-    default: return {(4 * kWidth + 3) / 10, 2 * kHeight};
+    case 8: return {kWidth, kHeight, kWidth, 2 * kHeight};
+    case 9: return {1536, 1536, 614, 1536};
+    case 10: return {1536, 466, 1228, 932};
+    case 11: return {1536, 1536, 306, 1536};
+    case 12: return {1536, 233, 614, 466};
+    case 13: return {kWidth, kHeight, (2 * kWidth + 1) / 10, kHeight};
+    default: return {kWidth, kHeight, (4 * kWidth + 3) / 10, 2 * kHeight};
     }
 }
 
@@ -176,8 +183,8 @@ std::int32_t RunMode(std::uint8_t workers, std::int32_t mode, const std::vector<
     stage.SetMode(mode);
     stage.SetOptions(0x201);
     stage.SetAlgorithm(0);
-    LUMX_IMAGE input = MosaicRecord(mosaic);
-    const ModeOutput size = ModeSize(mode);
+    const ModeFrame size = ModeSize(mode);
+    LUMX_IMAGE input = MosaicRecord(mosaic, size.inWidth, size.inHeight);
     for (auto& plane : planes) {
         plane.assign(static_cast<std::size_t>(size.width) * size.height, 0);
     }
@@ -193,8 +200,8 @@ std::int32_t RunMode(std::uint8_t workers, std::int32_t mode, const std::vector<
     in.attach(&input);
     out.attach(&output);
     StepRecord window{};
-    window.WindowWidth = kWidth;
-    window.WindowHeight = kHeight;
+    window.WindowWidth = size.inWidth;
+    window.WindowHeight = size.inHeight;
     window.Binning = 1;
     // The stage writes the record back: every run starts from the window again.
     StepRecord steps = window;
@@ -219,6 +226,10 @@ void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
     AgainstOneWorker<Planes>(state, "planes", [&](std::uint32_t workers, Planes& planes, benchmark::State* timed) {
         return RunMode(static_cast<std::uint8_t>(workers), mode, mosaic, planes, timed);
     });
+    const ModeFrame size = ModeSize(mode);
+    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * size.inWidth *
+                                                    size.inHeight * 1e-6,
+                                                benchmark::Counter::kIsRate);
 }
 
 #define VYK_WORKERS(bm) bm->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -235,6 +246,10 @@ VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode5_A4, 5));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode6_B4, 6));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode7_A8, 7));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode8_B8, 8));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode9_R10_4_1_1, 9));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode10_R10_8_1_2, 10));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode11_R10_2_1_1, 11));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode12_R10_4_1_2, 12));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode13_A10, 13));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode14_D10, 14));
 

@@ -5,11 +5,12 @@ using namespace gravimund::hfinterp;
 namespace {
 
 // Reads relative to the current cell: mosaic (row, col) from its red site, plane values from its
-// output (0,0).
-struct CellReads : HighFrameBase::Reads {
-    explicit CellReads(const HighFrameBase& o) : Reads(o), o(o) {}
-    int In(int row, int col) { return Reads::In(o.cellRow + row, o.cellCol + col); }
-    int P(const CI2Matrix* plane, int row, int col) { return Reads::Of(plane, o.outRow + row, o.outCol + col); }
+// output (0,0); checked or not as the cell needs.
+template <class Base>
+struct CellReads : Base {
+    explicit CellReads(const HighFrameBase& o) : Base(o), o(o) {}
+    int In(int row, int col) { return Base::In(o.cellRow + row, o.cellCol + col); }
+    int P(const CI2Matrix* plane, int row, int col) { return Base::Of(plane, o.outRow + row, o.outCol + col); }
     const HighFrameBase& o;
 };
 
@@ -18,13 +19,6 @@ struct CellReads : HighFrameBase::Reads {
 HFFarbinterpolationD001::HFFarbinterpolationD001(int period) : HFFarbinterpolationA000(period, Output::FourColumns)
 {
     passCount = 4;
-}
-
-void HFFarbinterpolationD001::Unpack(int offset, int& row, int& col)
-{
-    const int shifted = offset + kRowStep / 2;
-    row = shifted >= 0 ? shifted / kRowStep : -((kRowStep - 1 - shifted) / kRowStep);
-    col = offset - row * kRowStep;
 }
 
 int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
@@ -173,23 +167,15 @@ int HFFarbinterpolationD001::UpdatePointerZeilenende_Gruen2()
 
 int HFFarbinterpolationD001::BayermaskenFarbuebernahme_Gruen1()
 {
-    for (int k = 0; k < 4; ++k) {
-        CellReads reads(*this);
-        const bool greenInFirstRow = sites[k] % 2 != 0;
-        const int v = reads.In(greenInFirstRow ? 0 : 1, sites[k]);
-        Put(green, outRow + (greenInFirstRow ? 0 : 2), outCol + k, v, reads);
-    }
+    WithCellReads([&]<class R>(std::type_identity<R>) {
+        for (int k = 0; k < 4; ++k) {
+            CellReads<R> reads(*this);
+            const bool greenInFirstRow = sites[k] % 2 != 0;
+            const int v = reads.In(greenInFirstRow ? 0 : 1, sites[k]);
+            Put(green, outRow + (greenInFirstRow ? 0 : 2), outCol + k, v, reads);
+        }
+    });
     return 1;
-}
-
-int HFFarbinterpolationD001::GreenAt(int (*rule)(const Cross&), bool wide, int mosaicOffset, int outputOffset)
-{
-    int row, col, outR, outC;
-    Unpack(mosaicOffset, row, col);
-    Unpack(outputOffset, outR, outC);
-    Reads reads(*this);
-    const int v = rule(ReadCross(reads, cellRow + row, cellCol + col, wide));
-    return Put(green, outRow + outR, outCol + outC, v, reads);
 }
 
 int HFFarbinterpolationD001::GruenAufFarbeInterpolation(int mosaicOffset, int outputOffset)
@@ -203,8 +189,12 @@ int HFFarbinterpolationD001::GruenMittenInterpolation()
     if (row < 1 || row + 1 >= planeRows || !InPlanes(row, col))
         return 0;
     const long at = static_cast<long>(row) * stride + col;
-    for (CI2Matrix* plane : {red, green, blue})
-        plane->data[at] = static_cast<uint16_t>((plane->data[at - stride] + plane->data[at + stride]) >> 1);
+    const auto mean = [&](uint16_t* data) {
+        data[at] = static_cast<uint16_t>((data[at - stride] + data[at + stride]) >> 1);
+    };
+    mean(red->data);
+    mean(green->data);
+    mean(blue->data);
     return 0;
 }
 
@@ -222,22 +212,24 @@ int HFFarbinterpolationD001::GrauMittenInterpolation()
 // red colour difference of the mosaic rows above and below against the greens of rows 0 and 4.
 int HFFarbinterpolationD001::RotAufGruenInterpolation()
 {
-    for (int k = 0; k < 4; ++k) {
-        const int c = sites[k];
-        if (c % 2 == 0) {
-            CellReads reads(*this);
-            Put(red, outRow, outCol + k, reads.In(0, c), reads);
-        } else {
-            CellReads reads(*this);
-            Put(red, outRow, outCol + k, (reads.In(0, c - 1) + reads.In(0, c + 1)) >> 1, reads);
+    WithCellReads([&]<class R>(std::type_identity<R>) {
+        for (int k = 0; k < 4; ++k) {
+            const int c = sites[k];
+            if (c % 2 == 0) {
+                CellReads<R> reads(*this);
+                Put(red, outRow, outCol + k, reads.In(0, c), reads);
+            } else {
+                CellReads<R> reads(*this);
+                Put(red, outRow, outCol + k, (reads.In(0, c - 1) + reads.In(0, c + 1)) >> 1, reads);
+            }
+            if (c % 2 == 0) {
+                CellReads<R> reads(*this);
+                const int v = reads.P(green, 2, k) +
+                              ((reads.In(0, c) + reads.In(2, c) - reads.P(green, 0, k) - reads.P(green, 4, k)) >> 1);
+                Put(red, outRow + 2, outCol + k, Limit(v), reads);
+            }
         }
-        if (c % 2 == 0) {
-            CellReads reads(*this);
-            const int v = reads.P(green, 2, k) +
-                          ((reads.In(0, c) + reads.In(2, c) - reads.P(green, 0, k) - reads.P(green, 4, k)) >> 1);
-            Put(red, outRow + 2, outCol + k, Limit(v), reads);
-        }
-    }
+    });
     return 1;
 }
 
@@ -245,50 +237,56 @@ int HFFarbinterpolationD001::RotAufGruenInterpolation()
 // blue colour difference of the mosaic rows above and below against the greens of rows -2 and 2.
 int HFFarbinterpolationD001::BlauAufGruenInterpolation()
 {
-    for (int k = 0; k < 4; ++k) {
-        const int c = sites[k];
-        if (c % 2 != 0) {
-            CellReads reads(*this);
-            Put(blue, outRow + 2, outCol + k, reads.In(1, c), reads);
-            CellReads diff(*this);
-            const int v = diff.P(green, 0, k) +
-                          ((diff.In(-1, c) + diff.In(1, c) - diff.P(green, -2, k) - diff.P(green, 2, k)) >> 1);
-            Put(blue, outRow, outCol + k, Limit(v), diff);
-        } else {
-            CellReads reads(*this);
-            Put(blue, outRow + 2, outCol + k, (reads.In(1, c - 1) + reads.In(1, c + 1)) >> 1, reads);
+    WithCellReads([&]<class R>(std::type_identity<R>) {
+        for (int k = 0; k < 4; ++k) {
+            const int c = sites[k];
+            if (c % 2 != 0) {
+                CellReads<R> reads(*this);
+                Put(blue, outRow + 2, outCol + k, reads.In(1, c), reads);
+                CellReads<R> diff(*this);
+                const int v = diff.P(green, 0, k) +
+                              ((diff.In(-1, c) + diff.In(1, c) - diff.P(green, -2, k) - diff.P(green, 2, k)) >> 1);
+                Put(blue, outRow, outCol + k, Limit(v), diff);
+            } else {
+                CellReads<R> reads(*this);
+                Put(blue, outRow + 2, outCol + k, (reads.In(1, c - 1) + reads.In(1, c + 1)) >> 1, reads);
+            }
         }
-    }
+    });
     return 1;
 }
 
 // At the blue sites of row 2, from the red of rows 0 and 4.
 int HFFarbinterpolationD001::RotAufBlauInterpolation()
 {
-    for (int k = 0; k < 4; ++k) {
-        if (sites[k] % 2 == 0)
-            continue;
-        CellReads reads(*this);
-        const int v = reads.P(green, 2, k) + ((reads.P(red, 0, k) + reads.P(red, 4, k) - reads.P(green, 0, k) -
-                                               reads.P(green, 4, k)) >>
-                                              1);
-        Put(red, outRow + 2, outCol + k, Limit(v), reads);
-    }
+    WithCellReads([&]<class R>(std::type_identity<R>) {
+        for (int k = 0; k < 4; ++k) {
+            if (sites[k] % 2 == 0)
+                continue;
+            CellReads<R> reads(*this);
+            const int v = reads.P(green, 2, k) + ((reads.P(red, 0, k) + reads.P(red, 4, k) - reads.P(green, 0, k) -
+                                                   reads.P(green, 4, k)) >>
+                                                  1);
+            Put(red, outRow + 2, outCol + k, Limit(v), reads);
+        }
+    });
     return 1;
 }
 
 // At the red sites of row 0, from the blue of rows -2 and 2.
 int HFFarbinterpolationD001::BlauAufRotInterpolation()
 {
-    for (int k = 0; k < 4; ++k) {
-        if (sites[k] % 2 != 0)
-            continue;
-        CellReads reads(*this);
-        const int v = reads.P(green, 0, k) + ((reads.P(blue, -2, k) + reads.P(blue, 2, k) - reads.P(green, -2, k) -
-                                               reads.P(green, 2, k)) >>
-                                              1);
-        Put(blue, outRow, outCol + k, Limit(v), reads);
-    }
+    WithCellReads([&]<class R>(std::type_identity<R>) {
+        for (int k = 0; k < 4; ++k) {
+            if (sites[k] % 2 != 0)
+                continue;
+            CellReads<R> reads(*this);
+            const int v = reads.P(green, 0, k) + ((reads.P(blue, -2, k) + reads.P(blue, 2, k) -
+                                                   reads.P(green, -2, k) - reads.P(green, 2, k)) >>
+                                                  1);
+            Put(blue, outRow, outCol + k, Limit(v), reads);
+        }
+    });
     return 1;
 }
 

@@ -14,7 +14,8 @@
 
 class GRAVIMUND_API HFFarbinterpolationD001 : public HFFarbinterpolationA000 {
 public:
-    static constexpr int kRowStep = 1 << 12;
+    static constexpr int kRowShift = 12;
+    static constexpr int kRowStep = 1 << kRowShift;
 
     explicit HFFarbinterpolationD001(int period = 10);
 
@@ -49,8 +50,26 @@ public:
     int sites[4] = {};
 
 protected:
-    // Green at a site by the class's rule, through the reads.
-    int GreenAt(int (*rule)(const gravimund::hfinterp::Cross&), bool wide, int mosaicOffset, int outputOffset);
+    // Green at a site by the class's rule (a callable on the cross), through the reads.
+    template <class Rule>
+    int GreenAt(Rule rule, bool wide, int mosaicOffset, int outputOffset)
+    {
+        int row, col, outR, outC;
+        Unpack(mosaicOffset, row, col);
+        Unpack(outputOffset, outR, outC);
+        int written = 1;
+        WithCellReads([&]<class R>(std::type_identity<R>) {
+            R reads(*this);
+            const int v = rule(gravimund::hfinterp::ReadCross(reads, cellRow + row, cellCol + col, wide));
+            written = Put(green, outRow + outR, outCol + outC, v, reads);
+        });
+        return written;
+    }
     static int Packed(int row, int col) { return row * kRowStep + col; }
-    static void Unpack(int offset, int& row, int& col);
+    // The row rounded to the nearest (arithmetic shift: the floor also for negative offsets).
+    static void Unpack(int offset, int& row, int& col)
+    {
+        row = (offset + kRowStep / 2) >> kRowShift;
+        col = offset - row * kRowStep;
+    }
 };

@@ -6,10 +6,7 @@ HFFarbinterpolationD002::HFFarbinterpolationD002(int period) : HFFarbinterpolati
 
 int HFFarbinterpolationD002::GruenAufFarbeInterpolation(int mosaicOffset, int outputOffset)
 {
-    int row, col, outR, outC;
-    Unpack(mosaicOffset, row, col);
-    Unpack(outputOffset, outR, outC);
-    Reads reads(*this);
-    const int v = TableBlendedGreen(ReadCross(reads, cellRow + row, cellCol + col, true), table.data());
-    return Put(green, outRow + outR, outCol + outC, v, reads);
+    const int* shifts = table.data();
+    return GreenAt([shifts](const Cross& x) { return TableBlendedGreen(x, shifts); }, true, mosaicOffset,
+                   outputOffset);
 }

@@ -12,6 +12,7 @@
 // fall outside the mosaic or the planes is left unwritten (such positions belong to the border
 // that the caller's tiling fills), and nothing is ever touched outside the buffers.
 #include <cstdint>
+#include <type_traits>
 
 #include "gravimund_export.h"
 #include "imaging/base/CBereich.h"
@@ -102,6 +103,31 @@ public:
         bool ok_ = true;
     };
 
+    // The reads of a cell that lies inside the buffers (cellInside): unchecked, never spoilt.
+    class UncheckedReads {
+    public:
+        explicit UncheckedReads(const HighFrameBase& object) : object_(object) {}
+        int In(int row, int col) { return object_.Sample(row, col); }
+        int Of(const CI2Matrix* plane, int row, int col)
+        {
+            return plane->data[static_cast<long>(row) * object_.planeCols + col];
+        }
+        bool Ok() const { return true; }
+
+    private:
+        const HighFrameBase& object_;
+    };
+
+    // Runs step with the type of the reads the current cell needs (as std::type_identity).
+    template <class Step>
+    void WithCellReads(Step step) const
+    {
+        if (cellInside)
+            step(std::type_identity<UncheckedReads>{});
+        else
+            step(std::type_identity<Reads>{});
+    }
+
     // Whether every read and write of the current cell lies inside the buffers, so that its
     // values skip the checks: the cell's reach in mosaic rows and columns and in output rows and
     // columns around its red site and its output (0,0), all three planes present.
@@ -137,7 +163,8 @@ public:
     }
     // Stores the low 16 bits of value at (row, col) when the reads were good and the position is
     // inside the planes. Returns the value written, or 1 when nothing was.
-    int Put(CI2Matrix* plane, int row, int col, int value, const Reads& reads)
+    template <class AnyReads>
+    int Put(CI2Matrix* plane, int row, int col, int value, const AnyReads& reads)
     {
         return reads.Ok() ? Put(plane, row, col, value) : 1;
     }

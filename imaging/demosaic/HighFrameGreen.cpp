@@ -7,38 +7,6 @@ namespace gravimund::hfinterp {
 
 namespace {
 
-int Four(const Cross& x)
-{
-    return (x.left + x.right + x.up + x.down) >> 2;
-}
-
-int Hm(const Cross& x)
-{
-    return (x.left + x.right) >> 1;
-}
-
-int Vm(const Cross& x)
-{
-    return (x.up + x.down) >> 1;
-}
-
-// max(|far - centre| on both sides, |near difference|) + |curvature| in one direction.
-int Gradient(int before2, int before, int centre, int after, int after2)
-{
-    const int spread = std::max({std::abs(before2 - centre), std::abs(after2 - centre), std::abs(after - before)});
-    return spread + std::abs(before2 + after2 - 2 * centre);
-}
-
-int HorizontalGradient(const Cross& x)
-{
-    return Gradient(x.left2, x.left, x.centre, x.right, x.right2);
-}
-
-int VerticalGradient(const Cross& x)
-{
-    return Gradient(x.up2, x.up, x.centre, x.down, x.down2);
-}
-
 int ChooseSmaller(int h, int v, const Cross& x)
 {
     if (h < v)
@@ -49,21 +17,6 @@ int ChooseSmaller(int h, int v, const Cross& x)
 }
 
 }  // namespace
-
-int DirectionalMean(int up, int down, int left, int right)
-{
-    const int vertical = std::abs(up - down), horizontal = std::abs(left - right);
-    if (vertical < horizontal)
-        return (up + down) >> 1;
-    if (horizontal < vertical)
-        return (left + right) >> 1;
-    return (up + down + left + right) >> 2;
-}
-
-int DirectionalGreen(const Cross& x)
-{
-    return DirectionalMean(x.up, x.down, x.left, x.right);
-}
 
 int DifferenceWeightedGreen(const Cross& x)
 {
@@ -91,18 +44,6 @@ int GradientWeightedGreen(const Cross& x)
     if (h + v == 0)
         return Four(x);
     return static_cast<int>((h * Vm(x) + v * Hm(x)) / (h + v));
-}
-
-int TableBlendedGreen(const Cross& x, const int* table)
-{
-    const int h = HorizontalGradient(x) >> 4, v = VerticalGradient(x) >> 4;
-    const int k = table[std::min(h + v, kShiftTableSize - 1)];
-    const int hm = Hm(x), vm = Vm(x);
-    if (v < h)
-        return vm + ((v * (hm - vm)) >> k);
-    if (h < v)
-        return hm + (((vm - hm) * h) >> k);
-    return Four(x);
 }
 
 std::vector<int> ShiftTable()

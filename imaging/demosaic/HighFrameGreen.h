@@ -1,6 +1,8 @@
 #pragma once
 // The green rules of the HighFrame classes at a red or blue site, and the shift table of the
 // table-blended rule. All arithmetic is integer: means truncate, shifts are arithmetic.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace gravimund::hfinterp {
@@ -33,9 +35,57 @@ Cross ReadCross(Reads& reads, int row, int col, bool wide)
     return x;
 }
 
+// The shift table of the table-blended rule: 65537 entries.
+inline constexpr int kShiftTableSize = 65537;
+std::vector<int> ShiftTable();
+
+// The rules choose among forms computed beforehand: on sensor noise the choice is as good as
+// random, which a branch would mispredict.
+inline int Four(const Cross& x)
+{
+    return (x.left + x.right + x.up + x.down) >> 2;
+}
+
+inline int Hm(const Cross& x)
+{
+    return (x.left + x.right) >> 1;
+}
+
+inline int Vm(const Cross& x)
+{
+    return (x.up + x.down) >> 1;
+}
+
+// max(|far - centre| on both sides, |near difference|) + |curvature| in one direction.
+inline int Gradient(int before2, int before, int centre, int after, int after2)
+{
+    const int spread = std::max({std::abs(before2 - centre), std::abs(after2 - centre), std::abs(after - before)});
+    return spread + std::abs(before2 + after2 - 2 * centre);
+}
+
+inline int HorizontalGradient(const Cross& x)
+{
+    return Gradient(x.left2, x.left, x.centre, x.right, x.right2);
+}
+
+inline int VerticalGradient(const Cross& x)
+{
+    return Gradient(x.up2, x.up, x.centre, x.down, x.down2);
+}
+
 // The mean of the pair that differs less; all four on a tie.
-int DirectionalMean(int up, int down, int left, int right);
-int DirectionalGreen(const Cross& x);
+inline int DirectionalMean(int up, int down, int left, int right)
+{
+    const int vertical = std::abs(up - down), horizontal = std::abs(left - right);
+    const int alongV = (up + down) >> 1, alongH = (left + right) >> 1, four = (up + down + left + right) >> 2;
+    return vertical < horizontal ? alongV : (horizontal < vertical ? alongH : four);
+}
+
+inline int DirectionalGreen(const Cross& x)
+{
+    return DirectionalMean(x.up, x.down, x.left, x.right);
+}
+
 // Means weighted by the other direction's difference; the upper neighbour when both are 0.
 int DifferenceWeightedGreen(const Cross& x);
 // The mean along the direction of the smaller curvature-plus-difference; four on a tie.
@@ -44,11 +94,17 @@ int CurvatureChoiceGreen(const Cross& x);
 int GradientChoiceGreen(const Cross& x);
 // Both means weighted by the other direction's gradient; four when both gradients are 0.
 int GradientWeightedGreen(const Cross& x);
-// The means blended by the shifted gradients through the shift table; four on a tie.
-int TableBlendedGreen(const Cross& x, const int* table);
 
-// The shift table of the table-blended rule: 65537 entries.
-inline constexpr int kShiftTableSize = 65537;
-std::vector<int> ShiftTable();
+// The means blended by the shifted gradients through the shift table; four on a tie.
+inline int TableBlendedGreen(const Cross& x, const int* table)
+{
+    const int h = HorizontalGradient(x) >> 4, v = VerticalGradient(x) >> 4;
+    const int k = table[std::min(h + v, kShiftTableSize - 1)];
+    const int hm = Hm(x), vm = Vm(x);
+    const int alongV = vm + ((v * (hm - vm)) >> k);
+    const int alongH = hm + (((vm - hm) * h) >> k);
+    const int four = Four(x);
+    return v < h ? alongV : (h < v ? alongH : four);
+}
 
 }  // namespace gravimund::hfinterp
