@@ -1,5 +1,7 @@
 #include "imaging/demosaic/HFFarbinterpolationD001.h"
 
+#include <algorithm>
+
 using namespace gravimund::hfinterp;
 
 namespace {
@@ -37,54 +39,127 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
     ParameterInitUndCheck();
     pass = 0;
 
-    const auto cells = [this](int pairs, auto&& rowStart, auto&& cell, auto&& nextCell, auto&& nextRow) {
-        for (int row = 0; row < pairs; row += 2) {
-            rowStart();
-            for (int col = 0; col < m; col += period) {
-                cell();
-                nextCell();
-            }
-            nextRow();
-        }
+    // The passes' walks: each pass's cursor is kept while the others run.
+    struct Cursor {
+        int cellRow, cellCol, outRow, outCol;
+        bool cellInside;
     };
-    InitPointerBereich_Gruen1();
-    cells(
-        n, [&] { UpdatePointerUndWerteZeilenanfang_Gruen1(); },
-        [&] {
-            BayermaskenFarbuebernahme_Gruen1();
-            for (int k = 0; k < 4; ++k) {
-                if (sites[k] % 2 == 0)
-                    GruenAufFarbeInterpolation(Packed(0, sites[k]), Packed(0, k));
-                else
-                    GruenAufFarbeInterpolation(Packed(1, sites[k]), Packed(2, k));
-            }
-        },
-        [&] { UpdatePointerBayerzelle_Gruen1(); }, [&] { UpdatePointerZeilenende_Gruen1(); });
-    InitPointerBereich_RotBlau();
-    cells(
-        n - 2, [&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
-        [&] {
-            RotAufGruenInterpolation();
-            BlauAufGruenInterpolation();
-        },
-        [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
-    InitPointerBereich_RotBlau();
-    cells(
-        n - 2, [&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
-        [&] {
-            RotAufBlauInterpolation();
-            BlauAufRotInterpolation();
-        },
-        [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
-    InitPointerBereich_Gruen2();
-    for (int row = 1; row < nr; row += 2) {
+    const auto save = [this] { return Cursor{cellRow, cellCol, outRow, outCol, cellInside}; };
+    const auto load = [this](const Cursor& c) {
+        cellRow = c.cellRow;
+        cellCol = c.cellCol;
+        outRow = c.outRow;
+        outCol = c.outCol;
+        cellInside = c.cellInside;
+    };
+    const auto cellRowOf = [this](auto&& rowStart, auto&& cell, auto&& nextCell, auto&& nextRow) {
+        rowStart();
+        for (int col = 0; col < m; col += period) {
+            cell();
+            nextCell();
+        }
+        nextRow();
+    };
+    const auto green = [&] {
+        cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_Gruen1(); },
+                  [&] {
+                      BayermaskenFarbuebernahme_Gruen1();
+                      for (int k = 0; k < 4; ++k) {
+                          if (sites[k] % 2 == 0)
+                              GruenAufFarbeInterpolation(Packed(0, sites[k]), Packed(0, k));
+                          else
+                              GruenAufFarbeInterpolation(Packed(1, sites[k]), Packed(2, k));
+                      }
+                  },
+                  [&] { UpdatePointerBayerzelle_Gruen1(); }, [&] { UpdatePointerZeilenende_Gruen1(); });
+    };
+    const auto atGreen = [&] {
+        cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+                  [&] {
+                      RotAufGruenInterpolation();
+                      BlauAufGruenInterpolation();
+                  },
+                  [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
+    };
+    const auto atColour = [&] {
+        cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+                  [&] {
+                      RotAufBlauInterpolation();
+                      BlauAufRotInterpolation();
+                  },
+                  [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
+    };
+    const auto oddRow = [&] {
         UpdatePointerUndWerteZeilenanfang_Gruen2();
         for (int col = 0; col < nc; ++col) {
             GruenMittenInterpolation();
             UpdatePointerPixelzelle_Gruen2();
         }
         UpdatePointerZeilenende_Gruen2();
+    };
+    // Rows of cells of the first pass and of the two colour passes, odd output rows of the last,
+    // in the area as it stands.
+    const auto cellRows = [this] { return std::max(0, (n + 1) / 2); };
+    const auto colourRows = [this] { return std::max(0, (n - 1) / 2); };
+    const auto oddRows = [this] { return std::max(0, nr / 2); };
+
+    // Without insets every pass walks the same area, and a row of cells needs only the rows of
+    // cells around it: green of the cell rows above and below, red and blue of the pass before
+    // in the cell rows beside it, and the odd output rows the finished even rows on either side.
+    // So the passes follow each other a cell row apart while the rows they share are still in
+    // the cache. Insets change the area between passes: then each pass runs whole in turn.
+    const bool interleaved = std::all_of(insets, insets + 4, [](int inset) { return inset == 0; });
+    if (!interleaved) {
+        InitPointerBereich_Gruen1();
+        for (int i = 0, rows = cellRows(); i < rows; ++i)
+            green();
+        InitPointerBereich_RotBlau();
+        for (int i = 0, rows = colourRows(); i < rows; ++i)
+            atGreen();
+        InitPointerBereich_RotBlau();
+        for (int i = 0, rows = colourRows(); i < rows; ++i)
+            atColour();
+        InitPointerBereich_Gruen2();
+        for (int i = 0, rows = oddRows(); i < rows; ++i)
+            oddRow();
+        return 1;
     }
+    Cursor cursors[4];
+    InitPointerBereich_Gruen1();
+    cursors[0] = save();
+    InitPointerBereich_RotBlau();
+    cursors[1] = save();
+    InitPointerBereich_RotBlau();
+    cursors[2] = save();
+    InitPointerBereich_Gruen2();
+    cursors[3] = save();
+    const auto step = [&](int which, auto&& row) {
+        load(cursors[which]);
+        row();
+        cursors[which] = save();
+    };
+    // Odd output row t lies between the even rows 2t and 2t + 2, of cell rows t / 2 and (t + 1) / 2;
+    // a cell row's even rows are final once the third pass has passed it (or, beyond the rows it
+    // walks, once every pass has run).
+    const int firstRows = cellRows(), secondRows = colourRows(), lastRows = oddRows();
+    int odd = 0;
+    for (int j = 0; j < firstRows || j - 2 < secondRows; ++j) {
+        if (j < firstRows)
+            step(0, green);
+        if (j - 1 >= 0 && j - 1 < secondRows)
+            step(1, atGreen);
+        if (j - 2 >= 0 && j - 2 < secondRows) {
+            step(2, atColour);
+            for (; odd < lastRows && (odd + 1) / 2 <= j - 2; ++odd)
+                step(3, oddRow);
+        }
+    }
+    for (; odd < lastRows; ++odd)
+        step(3, oddRow);
+    // The members end as the passes in turn leave them.
+    load(cursors[2]);
+    outRow = cursors[3].outRow;
+    outCol = cursors[3].outCol;
     return 1;
 }
 

@@ -86,6 +86,90 @@ TEST(HighFrameFourColumns, PassesReadTheirSites)
         EXPECT_EQ(plane->at(o + 1, c + 2), (plane->at(o, c + 2) + plane->at(o + 2, c + 2)) >> 1);
 }
 
+// The four passes whole and in turn through the object's own steps, into planes whose samples
+// outside what the passes write are random too.
+void PassByPass(HFFarbinterpolationD001& o, CBereich_Offset region, RgbPlanes& out)
+{
+    o.region = &region;
+    o.red = &out.red.matrix;
+    o.green = &out.green.matrix;
+    o.blue = &out.blue.matrix;
+    o.ParameterInitUndCheck();
+    o.pass = 0;
+    const auto packed = [](int row, int col) { return row * HFFarbinterpolationD001::kRowStep + col; };
+    const auto cells = [&](int rows, auto&& rowStart, auto&& cell, auto&& next, auto&& rowEnd) {
+        for (int row = 0; row < rows; row += 2) {
+            rowStart();
+            for (int col = 0; col < o.m; col += o.period) {
+                cell();
+                next();
+            }
+            rowEnd();
+        }
+    };
+    o.InitPointerBereich_Gruen1();
+    cells(o.n, [&] { o.UpdatePointerUndWerteZeilenanfang_Gruen1(); },
+          [&] {
+              o.BayermaskenFarbuebernahme_Gruen1();
+              for (int k = 0; k < 4; ++k)
+                  o.GruenAufFarbeInterpolation(packed(o.sites[k] % 2, o.sites[k]), packed(2 * (o.sites[k] % 2), k));
+          },
+          [&] { o.UpdatePointerBayerzelle_Gruen1(); }, [&] { o.UpdatePointerZeilenende_Gruen1(); });
+    for (const bool atGreen : {true, false}) {
+        o.InitPointerBereich_RotBlau();
+        cells(o.n - 2, [&] { o.UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+              [&] {
+                  if (atGreen) {
+                      o.RotAufGruenInterpolation();
+                      o.BlauAufGruenInterpolation();
+                  } else {
+                      o.RotAufBlauInterpolation();
+                      o.BlauAufRotInterpolation();
+                  }
+              },
+              [&] { o.UpdatePointerBayerzelle_RotBlau(); }, [&] { o.UpdatePointerZeilenende_RotBlau(); });
+    }
+    o.InitPointerBereich_Gruen2();
+    for (int row = 1; row < o.nr; row += 2) {
+        o.UpdatePointerUndWerteZeilenanfang_Gruen2();
+        for (int col = 0; col < o.nc; ++col) {
+            o.GruenMittenInterpolation();
+            o.UpdatePointerPixelzelle_Gruen2();
+        }
+        o.UpdatePointerZeilenende_Gruen2();
+    }
+}
+
+// A run may interleave its passes, but must give what the passes one after another give, also at
+// the area's edges and with the rows of cells that only the first pass walks.
+TEST(HighFrameFourColumns, TheRunGivesThePassesInTurn)
+{
+    const auto randomPlanes = [](int rows, int cols) {
+        RgbPlanes planes(rows, cols);
+        planes.red = RandomMosaic(rows, cols, 41);
+        planes.green = RandomMosaic(rows, cols, 42);
+        planes.blue = RandomMosaic(rows, cols, 43);
+        return planes;
+    };
+    for (const int period : {4, 6, 10, 14}) {
+        HFFarbinterpolationD001 d001(period);
+        HFFarbinterpolationD002 d002(period);
+        for (HFFarbinterpolationD001* object : std::initializer_list<HFFarbinterpolationD001*>{&d001, &d002}) {
+            SCOPED_TRACE(std::to_string(period) + (object == &d001 ? " D001" : " D002"));
+            Plane mosaic = RandomMosaic(31, 97, 37);
+            RgbPlanes run = randomPlanes(58, 4 * 97 / period);
+            const CBereich_Offset area = Region(1, 3, 29, 96, 1);
+            RunD(*object, area, mosaic, run);
+            ASSERT_GT(object->n, 4);
+            RgbPlanes inTurn = randomPlanes(58, 4 * 97 / period);
+            PassByPass(*object, area, inTurn);
+            EXPECT_TRUE(run.red.samples() == inTurn.red.samples());
+            EXPECT_TRUE(run.green.samples() == inTurn.green.samples());
+            EXPECT_TRUE(run.blue.samples() == inTurn.blue.samples());
+        }
+    }
+}
+
 TEST(HighFrameFourColumns, StaysInsideBuffersOnlyAsLargeAsTheArea)
 {
     for (const int period : {4, 8, 10, 12, 16}) {
