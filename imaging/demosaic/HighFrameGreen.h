@@ -39,8 +39,13 @@ Cross ReadCross(Reads& reads, int row, int col, bool wide)
 inline constexpr int kShiftTableSize = 65537;
 std::vector<int> ShiftTable();
 
-// The rules choose among forms computed beforehand: on sensor noise the choice is as good as
-// random, which a branch would mispredict.
+// The rules choose among forms computed beforehand, by masks: on sensor noise the choice is as
+// good as random, which a branch would mispredict.
+inline int Pick(bool take, int a, int b)
+{
+    return b ^ ((a ^ b) & -static_cast<int>(take));
+}
+
 inline int Four(const Cross& x)
 {
     return (x.left + x.right + x.up + x.down) >> 2;
@@ -78,7 +83,7 @@ inline int DirectionalMean(int up, int down, int left, int right)
 {
     const int vertical = std::abs(up - down), horizontal = std::abs(left - right);
     const int alongV = (up + down) >> 1, alongH = (left + right) >> 1, four = (up + down + left + right) >> 2;
-    return vertical < horizontal ? alongV : (horizontal < vertical ? alongH : four);
+    return Pick(vertical < horizontal, alongV, Pick(horizontal < vertical, alongH, four));
 }
 
 inline int DirectionalGreen(const Cross& x)
@@ -104,7 +109,7 @@ inline int TableBlendedGreen(const Cross& x, const int* table)
     const int alongV = vm + ((v * (hm - vm)) >> k);
     const int alongH = hm + (((vm - hm) * h) >> k);
     const int four = Four(x);
-    return v < h ? alongV : (h < v ? alongH : four);
+    return Pick(v < h, alongV, Pick(h < v, alongH, four));
 }
 
 }  // namespace gravimund::hfinterp
