@@ -73,22 +73,22 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
                   },
                   [&] { UpdatePointerBayerzelle_Gruen1(); }, [&] { UpdatePointerZeilenende_Gruen1(); });
     };
-    const auto atGreen = [&] {
-        cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
-                  [&] {
-                      RotAufGruenInterpolation();
-                      BlauAufGruenInterpolation();
-                  },
-                  [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
+    // A row of cells of a colour pass: its two steps per cell (called virtually).
+    using Step = int (HFFarbinterpolationD001::*)();
+    const auto colourPass = [&](Step first, Step second) {
+        return [&, first, second] {
+            cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+                      [&] {
+                          (this->*first)();
+                          (this->*second)();
+                      },
+                      [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
+        };
     };
-    const auto atColour = [&] {
-        cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
-                  [&] {
-                      RotAufBlauInterpolation();
-                      BlauAufRotInterpolation();
-                  },
-                  [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
-    };
+    const auto atGreen =
+        colourPass(&HFFarbinterpolationD001::RotAufGruenInterpolation, &HFFarbinterpolationD001::BlauAufGruenInterpolation);
+    const auto atColour =
+        colourPass(&HFFarbinterpolationD001::RotAufBlauInterpolation, &HFFarbinterpolationD001::BlauAufRotInterpolation);
     const auto oddRow = [&] {
         UpdatePointerUndWerteZeilenanfang_Gruen2();
         for (int col = 0; col < nc; ++col) {
@@ -110,18 +110,15 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
     // the cache. Insets change the area between passes: then each pass runs whole in turn.
     const bool interleaved = std::all_of(insets, insets + 4, [](int inset) { return inset == 0; });
     if (!interleaved) {
-        InitPointerBereich_Gruen1();
-        for (int i = 0, rows = cellRows(); i < rows; ++i)
-            green();
-        InitPointerBereich_RotBlau();
-        for (int i = 0, rows = colourRows(); i < rows; ++i)
-            atGreen();
-        InitPointerBereich_RotBlau();
-        for (int i = 0, rows = colourRows(); i < rows; ++i)
-            atColour();
-        InitPointerBereich_Gruen2();
-        for (int i = 0, rows = oddRows(); i < rows; ++i)
-            oddRow();
+        const auto whole = [this](Step init, auto&& rows, auto&& row) {
+            (this->*init)();
+            for (int i = 0, count = rows(); i < count; ++i)
+                row();
+        };
+        whole(&HFFarbinterpolationD001::InitPointerBereich_Gruen1, cellRows, green);
+        whole(&HFFarbinterpolationD001::InitPointerBereich_RotBlau, colourRows, atGreen);
+        whole(&HFFarbinterpolationD001::InitPointerBereich_RotBlau, colourRows, atColour);
+        whole(&HFFarbinterpolationD001::InitPointerBereich_Gruen2, oddRows, oddRow);
         return 1;
     }
     Cursor cursors[4];

@@ -141,7 +141,8 @@ void PassByPass(HFFarbinterpolationD001& o, CBereich_Offset region, RgbPlanes& o
 }
 
 // A run may interleave its passes, but must give what the passes one after another give, also at
-// the area's edges and with the rows of cells that only the first pass walks.
+// the area's edges, with the rows of cells that only the first pass walks, and with an inset
+// that shrinks the area between passes.
 TEST(HighFrameFourColumns, TheRunGivesThePassesInTurn)
 {
     const auto randomPlanes = [](int rows, int cols) {
@@ -151,11 +152,13 @@ TEST(HighFrameFourColumns, TheRunGivesThePassesInTurn)
         planes.blue = RandomMosaic(rows, cols, 43);
         return planes;
     };
-    for (const int period : {4, 6, 10, 14}) {
+    for (const auto& [period, inset] : {std::pair{4, 0}, {6, 0}, {10, 0}, {14, 0}, {10, 2}}) {
         HFFarbinterpolationD001 d001(period);
         HFFarbinterpolationD002 d002(period);
         for (HFFarbinterpolationD001* object : std::initializer_list<HFFarbinterpolationD001*>{&d001, &d002}) {
-            SCOPED_TRACE(std::to_string(period) + (object == &d001 ? " D001" : " D002"));
+            SCOPED_TRACE(std::to_string(period) + (object == &d001 ? " D001" : " D002") + " inset " +
+                         std::to_string(inset));
+            object->insets[1] = inset;
             Plane mosaic = RandomMosaic(31, 97, 37);
             RgbPlanes run = randomPlanes(58, 4 * 97 / period);
             const CBereich_Offset area = Region(1, 3, 29, 96, 1);
