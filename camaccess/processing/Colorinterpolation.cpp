@@ -387,7 +387,7 @@ std::int32_t Colorinterpolation::Interpolate(const LUMX_IMAGE& input, std::int32
         m_nMode <= 0 ? PlainPath(input, code, x, y, steps.WindowWidth, steps.WindowHeight, steps.Binning, size.width,
                                  size.height, output, job, frame, kept)
                      : ModePath(input, code, x, y, steps.WindowWidth, steps.WindowHeight, size.width, size.height,
-                                output, job, frame);
+                                output, job, frame, kept);
     if (result == 0) {
         Finish(input, steps, output);
     }
@@ -487,7 +487,7 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
 std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                                           std::int32_t width, std::int32_t height, std::int32_t outWidth,
                                           std::int32_t outHeight, LUMX_IMAGE& output, std::int32_t job,
-                                          FrameRows frame)
+                                          FrameRows frame, KeptRows kept)
 {
     const ReadoutMode& mode = kModes[static_cast<std::size_t>(m_nMode - 1)];
     const OutputSize size = ModeOutputSize(m_nMode, outWidth, outHeight);
@@ -505,8 +505,34 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     if (!facade) {
         return 2;
     }
-    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y, width, height);
-    FacadeImages images(input, output);
+    // The rows a merge drops need no work: a border tile of the four-column and two-column modes
+    // (two and one output rows per mosaic row) computes its kept rows with half the border lines
+    // around them, the distance the tiles' own kept rows keep from their edges.
+    const std::int32_t outRowsPerRow = m_nMode == 14 ? 2 : m_nMode == 13 ? 1 : 0;
+    std::int32_t skipped = 0;
+    std::int32_t pieceRows = height;
+    if (outRowsPerRow != 0 && kept.count >= 0) {
+        const std::int32_t reach = (m_nBorderLines / 2 + 1) & ~1;
+        skipped = std::clamp(kept.first - reach, 0, height) & ~1;
+        pieceRows = std::min(height - skipped, kept.first + kept.count + reach - skipped);
+        if (std::int64_t{skipped} * outRowsPerRow >= output.Height) {
+            skipped = 0;
+            pieceRows = height;
+        }
+    }
+    CBereich_Offset region =
+        WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y + skipped, width, pieceRows);
+    LUMX_IMAGE piece = output;
+    if (skipped != 0 || pieceRows != height) {
+        const std::int64_t first = std::int64_t{skipped} * outRowsPerRow;
+        piece.Height = static_cast<std::uint32_t>(
+            std::min<std::int64_t>(std::int64_t{pieceRows} * outRowsPerRow, std::int64_t{output.Height} - first));
+        const std::size_t offset = static_cast<std::size_t>(first) * output.Width;
+        piece.Red = Samples(output.Red) + offset;
+        piece.Green = Samples(output.Green) + offset;
+        piece.Blue = Samples(output.Blue) + offset;
+    }
+    FacadeImages images(input, piece);
     (facade->*mode.interpolation)((m_nMode & 1) != 0 ? 3014 : 3015, &region, &images.mosaic, &images.red,
                                   &images.green, &images.blue);
     if (((m_nOptions >> 8) & 0xFF) == 2 && mode.repairs) {

@@ -84,7 +84,7 @@ private:
                      KeptRows kept);
     std::int32_t ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                           std::int32_t width, std::int32_t height, std::int32_t outWidth, std::int32_t outHeight,
-                          LUMX_IMAGE& output, std::int32_t job, FrameRows frame);
+                          LUMX_IMAGE& output, std::int32_t job, FrameRows frame, KeptRows kept);
 
     std::vector<std::unique_ptr<ZaleqInterpolationsInterface>> m_facades;
     std::int32_t m_nOptions = 0x101;
