@@ -331,7 +331,22 @@ void VykCmdProc::HandLiveImage(puxImg* image)
     pendingLibraryImage_.store(nullptr);
     pendingTarget_.store(&target.image);
     pendingDriverImage_.store(image);
-    workSignal_.Post(false);
+    // A post dropped while live stops brings no pass that would give the buffer back.
+    if (workSignal_.Post(false) != 0)
+        ReturnHandedFrame();
+}
+
+void VykCmdProc::ReturnHandedFrame()
+{
+    VykImg* target = pendingTarget_.exchange(nullptr);
+    if (!target)
+        return;
+    pendingDriverImage_.store(nullptr);
+    pendingLibraryImage_.store(nullptr);
+    for (RingBuffer& buffer : ring_)
+        if (&buffer.image == target)
+            buffer.state.store(kFree);
+    ReleaseBuffer();
 }
 
 // --- worker ---------------------------------------------------------------------------------
@@ -358,8 +373,12 @@ void VykCmdProc::DoWork()
         std::atomic<int>& passes;
         ~PassCount() { passes.fetch_add(1); }
     } passCount{doWorkPasses_};
-    if (stopRequest_.load() || workSignal_.IsSuppressed())
+    if (stopRequest_.load() || workSignal_.IsSuppressed()) {
+        // Live stopped between the post and this pass: the handed frame is not converted.
+        if (currentImage_.load() != &captureBuffer_)
+            ReturnHandedFrame();
         return;
+    }
 
     puxImg* driverImage = pendingDriverImage_.load();
     if (currentImage_.load() == &captureBuffer_) {
@@ -371,7 +390,8 @@ void VykCmdProc::DoWork()
         ConvertCapture(driverImage);
         return;
     }
-    VykImg* target = pendingTarget_.load();
+    // Each handed frame is converted by one pass.
+    VykImg* target = pendingTarget_.exchange(nullptr);
     if ((!driverImage && !pendingLibraryImage_.load()) || !target) {
         vyk::platform::debugOutput("E all pointer are NULL\n");
         return;

@@ -640,6 +640,8 @@ private:
     void LeaveViewsForCameraChange(bool focusViewToo);
     void ShowUpdateHint(int textId);
     bool TakeCameraNotice(int kind, const char* driverLine, const char* libraryLine, const char* message);
+    // Frees the ring buffer of a frame handed to the worker whose pass will not convert it.
+    void ReturnHandedFrame();
     // Live conversion of the pending driver image into `target` (worker thread).
     void ProcessImg(const puxImg* image, VykImg* target);
     void PostProcessed();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,17 +33,27 @@ constexpr uint32_t kFireWireLo = (20u << 16) | 1u;
 constexpr uint32_t kFireWireHi = 1100u << 8;
 constexpr uint32_t kUsbUnit = 0x00012345;
 
-// How many threads our code started are running now.
-int OwnThreadCount()
+// The names of the threads our code started that are running now.
+std::vector<std::string> OwnThreads()
 {
-    int count = 0;
+    std::vector<std::string> names;
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
         std::string name;
         std::getline(std::ifstream(task.path() / "comm"), name);
-        count += name.starts_with(vyk::platform::kOwnThreadPrefix) ? 1 : 0;
+        if (name.starts_with(vyk::platform::kOwnThreadPrefix))
+            names.push_back(name);
     }
-    return count;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : " ") + name;
+    return text;
 }
 
 // The main frame's freeze stops live, as the real frame's does (a capture starts with it).
@@ -275,7 +286,7 @@ TEST_P(UnplugDuringWork, TheOperationEndsAndNothingOfTheCameraStays)
     const int before = cameraCount();
     unplugAndRemove(true);
     ASSERT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; }));
-    const int threadsAfterPlainUnplug = OwnThreadCount();
+    const std::vector<std::string> threadsAfterPlainUnplug = OwnThreads();
     plugIn(true);
     ASSERT_TRUE(cmdProc->OnNewCam(1)) << logText();
     UseCamera(true);
@@ -288,8 +299,8 @@ TEST_P(UnplugDuringWork, TheOperationEndsAndNothingOfTheCameraStays)
     EXPECT_FALSE(cmdProc->GetCamCtrl()->IsUsbCam()) << "the FireWire camera is taken";
     EXPECT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; })) << cmdProc->GetFreeBufferCount();
     EXPECT_EQ(lentFrames(), 0);
-    EXPECT_TRUE(pumpUntil([&] { return OwnThreadCount() <= threadsAfterPlainUnplug; }))
-        << OwnThreadCount() << " threads of ours run, " << threadsAfterPlainUnplug << " after a plain unplug";
+    EXPECT_TRUE(pumpUntil([&] { return OwnThreads().size() <= threadsAfterPlainUnplug.size(); }))
+        << "ours now: " << Joined(OwnThreads()) << "; after a plain unplug: " << Joined(threadsAfterPlainUnplug);
     plugIn(true);
 }
 

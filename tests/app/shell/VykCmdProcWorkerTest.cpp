@@ -96,6 +96,32 @@ TEST_F(CmdProcWorkerTest, PostsWhileTheWorkerIsBusyAreKeptOnePassEach)
     EXPECT_EQ(cmdProc->GetDoWorkPasses(), 3);
 }
 
+// Live stops (the signal suppressed) while a handed frame still waits for its pass, and while
+// another is handed: neither is converted and both give their ring buffer back.
+TEST_F(CmdProcWorkerTest, FramesHandedAsLiveStopsReturnTheirBuffers)
+{
+    BlockingWrapper wrapper;
+    CPuxCtrl::SetInstance(&wrapper);
+    cmdProc->Init();
+    cmdProc->TakeBuffer();
+    cmdProc->HandLiveImage(&image);
+    wrapper.entered.get_future().wait();
+    puxImg waiting{};
+    cmdProc->TakeBuffer();
+    cmdProc->HandLiveImage(&waiting);
+    cmdProc->SuppressWorkSignal();
+    wrapper.release.set_value();
+    ASSERT_TRUE(waitForPasses(2));
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+
+    puxImg dropped{};
+    cmdProc->TakeBuffer();
+    cmdProc->HandLiveImage(&dropped);
+    EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(cmdProc->GetBufferState(index), VykCmdProc::kFree) << index;
+}
+
 TEST_F(CmdProcWorkerTest, SuppressedPostIsDroppedUnlessForced)
 {
     cmdProc->SuppressWorkSignal();
