@@ -28,4 +28,12 @@ bool RenameRefPath(const FilePath& current, const std::string& label, FilePath& 
     return true;
 }
 
+std::string ShownRefLabel(const std::string& storedName)
+{
+    std::size_t hit = std::string::npos;
+    for (int search = 0; search < 3; ++search)
+        hit = storedName.find('_', hit == std::string::npos ? 0 : hit + 1);
+    return hit != std::string::npos ? storedName.substr(hit + 1) : storedName;
+}
+
 }  // namespace vyk::camera

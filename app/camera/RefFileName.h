@@ -18,4 +18,9 @@ bool IsPlainRefNamePart(const std::string& part);
 // the base name has fewer than three underscores or the label is no plain name part.
 bool RenameRefPath(const FilePath& current, const std::string& label, FilePath& renamed);
 
+// How a list shows a stored reference name: the text after its third underscore. Each search
+// starts one place after the previous hit, from the start again after a miss, so a name with
+// exactly one underscore shows what follows it and other shorter names show whole.
+std::string ShownRefLabel(const std::string& storedName);
+
 }  // namespace vyk::camera

@@ -173,7 +173,7 @@ bool CDlgScanCalib::Create(QWidget* parent)
     if (window_)
         return false;
     Build(parent);
-    presenter_.OnInitDialog(false);
+    presenter_.OnInitDialog();
     Show();
     window_->show();
     return true;
@@ -196,7 +196,7 @@ int CDlgScanCalib::DoModal(QWidget* parent)
     if (window_)
         return QDialog::Rejected;
     Build(parent);
-    presenter_.OnInitDialog(false);
+    presenter_.OnInitDialog();
     Show();
     QPointer<QDialog> modal = window_;
     const int result = modal->exec();

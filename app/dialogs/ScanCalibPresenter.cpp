@@ -4,6 +4,7 @@
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/VykCmdProcIF.h"
+#include "app/shell/VykPreferences.h"
 #include "app/util/C42Log.h"
 #include "app/util/RefFileStatus.h"
 #include "app/util/StringLookup.h"
@@ -105,8 +106,9 @@ void ScanCalibPresenter::SetStatus(int id)
     view_.status = LoadAppString(id) + " ";
 }
 
-void ScanCalibPresenter::OnInitDialog(bool showSteps)
+void ScanCalibPresenter::OnInitDialog()
 {
+    const bool showSteps = cmdProc_ && cmdProc_->GetPreferences().internalOption;
     for (int row = 0; row < kRows; ++row) {
         rows_[static_cast<std::size_t>(row)].calibrate = false;
         StoreCalibTime(row);

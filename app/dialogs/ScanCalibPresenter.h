@@ -56,7 +56,8 @@ public:
     ScanCalibPresenter(VykCmdProcIF* cmdProc, ScanCalibState& state);
     ~ScanCalibPresenter();
 
-    void OnInitDialog(bool showSteps);
+    // The cycle box shows with the preferences' "Show calibration steps" option.
+    void OnInitDialog();
     // WM_SCANCALIB_START from the worker: the kind about to be calibrated.
     void OnKindStarted(std::intptr_t kind);
     // WM_SCANCALIB_STEP: `deviations` are the cycle's x and y deviation, or null.

@@ -1,8 +1,10 @@
 #include "app/shell/VykStatusBar.h"
 
 #include "app/camera/VykCam.h"
+#include "app/camera/RefFileName.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/resources/ProgramStrings.h"
+#include "app/shell/ProfileSwitch.h"
 #include "app/shell/VykCmdProcIF.h"
 #include "app/shell/VykPreferences.h"
 #include "app/util/FileChecks.h"
@@ -14,13 +16,8 @@
 
 namespace {
 
-constexpr const char* kLastUsedEntry = "<myLast>";
-constexpr const char* kDefaultEntry = "<default>";
 constexpr const char* kShadingOff = " --- / <off>";
 constexpr const char* kNoCamera = " ---\t(---)";
-constexpr const char* kLastUsedFile = "myLast.vkp";
-constexpr const char* kDefaultPath = "<default>";
-constexpr const char* kProfileExtension = ".vkp";
 
 constexpr int kLanguageChinese = 32 | 64;
 constexpr int kLanguageJapanese = 128;
@@ -30,16 +27,6 @@ constexpr unsigned kShadingLocked = 4;
 constexpr unsigned kShadingReferenceChanged = 8;
 
 } // namespace
-
-std::string ShadingEntryName(const std::string& fileName)
-{
-    long hit = -1;
-    for (int search = 0; search < 3; ++search) {
-        const size_t found = fileName.find('_', static_cast<size_t>(hit + 1));
-        hit = found == std::string::npos ? -1 : static_cast<long>(found);
-    }
-    return hit >= 0 ? fileName.substr(static_cast<size_t>(hit) + 1) : fileName;
-}
 
 VykStatusBar::VykStatusBar(VykCmdProcIF* cmdProc)
     : cmdProc_(cmdProc),
@@ -189,11 +176,6 @@ bool VykStatusBar::AskUseLast(int&)
     return true;
 }
 
-std::string VykStatusBar::LastUsedPath() const
-{
-    return cmdProc_->GetDataPath() + kLastUsedFile;
-}
-
 void VykStatusBar::FillProfileCombo()
 {
     ready_ = false;
@@ -210,7 +192,7 @@ void VykStatusBar::FillProfiles()
 {
     SmallComboItems& list = List(kProfileList);
     list.Clear();
-    list.AddItem(kLastUsedEntry);
+    list.AddItem(vyk::profiles::kLastUsedEntry);
     std::vector<std::string> names;
     const bool readable = cmdProc_->ListFiles(1, names) != 0;
     FilePath current;
@@ -221,7 +203,7 @@ void VykStatusBar::FillProfiles()
         if (match < 0 && name == current.GetName())
             match = static_cast<int>(list.Items().size()) - 1;
     }
-    list.AddItem(kDefaultEntry);
+    list.AddItem(vyk::profiles::kDefaultEntry);
     defaultEntry_ = static_cast<int>(list.Items().size()) - 1;
 
     const int mode = cmdProc_->GetProfileMode();
@@ -238,7 +220,7 @@ void VykStatusBar::FillProfiles()
         list.SelectItem(defaultEntry_);
     } else if (mode == 2) {
         cmdProc_->SetProfileMode(1);
-        cmdProc_->GetPreferences().filePath = LastUsedPath();
+        cmdProc_->GetPreferences().filePath = vyk::profiles::LastUsedPath(*cmdProc_);
         list.SelectItem(0);
     }
 }
@@ -252,11 +234,11 @@ void VykStatusBar::FillShading()
     const bool found = cmdProc_->ListFiles(3, names) != 0 && !names.empty();
     FilePath reference;
     reference.SetPath(cmdProc_->GetRefFileName2());
-    const std::string current = ShadingEntryName(reference.GetName());
+    const std::string current = vyk::camera::ShownRefLabel(reference.GetName());
     const unsigned flags = cmdProc_->GetShadingFlags();
     int selected = 0;
     for (const std::string& name : names) {
-        const std::string shown = ShadingEntryName(name);
+        const std::string shown = vyk::camera::ShownRefLabel(name);
         list.AddItem(shown);
         if ((flags & kShadingOn) && selected == 0 && !current.empty() && shown == current)
             selected = static_cast<int>(list.Items().size()) - 1;
@@ -308,57 +290,27 @@ void VykStatusBar::OnProfileChoice()
     ready_ = false;
     SmallComboItems& list = List(kProfileList);
     const int item = list.GetCurItem();
-    const std::string chosen = list.GetItemText(item);
-    const bool lastUsed = item == 0;
-    const bool defaults = item == defaultEntry_;
+    namespace profiles = vyk::profiles;
     int choice = 0;
-    std::string target;
-    if (lastUsed) {
+    profiles::Target target = profiles::Target::Named;
+    std::string named;
+    if (item == 0) {
         if (!AskUseLast(choice)) {
             FillProfileCombo();
             return;
         }
-        target = LastUsedPath();
-    } else if (defaults) {
-        target = kDefaultPath;
-    } else if (IsPlainFileName(chosen)) {
-        target = cmdProc_->GetSubFolder() + chosen + kProfileExtension;
+        target = profiles::Target::LastUsed;
+    } else if (item == defaultEntry_) {
+        target = profiles::Target::Default;
     } else {
+        named = profiles::NamedPath(*cmdProc_, list.GetItemText(item));
         // A listed name is a plain file name; anything else is not taken as a path.
-        FillProfileCombo();
-        return;
+        if (named.empty()) {
+            FillProfileCombo();
+            return;
+        }
     }
-    const bool useCurrent = lastUsed && choice == 1;
-    VykPreferences& preferences = cmdProc_->GetPreferences();
-    if (cmdProc_->GetProfileMode() == 1) {
-        preferences.filePath = LastUsedPath();
-        preferences.Save();
-    }
-    cmdProc_->StopLive(true);
-    preferences.filePath = target;
-
-    int mode = 1;
-    if (lastUsed) {
-        if (!useCurrent)
-            preferences.Load(false);
-    } else if (defaults) {
-        cmdProc_->ResetSettings(4);
-        preferences.filePath = LastUsedPath();
-        preferences.Save();
-        list.SelectItem(0);
-    } else if (preferences.Load(false)) {
-        mode = 2;
-    } else {
-        ShowPrompt({LoadAppString(IDS_PROFILE_NOT_LOADED) + "\n" + LoadAppString(IDS_PROFILE_SET_TO_MYLAST),
-                    PromptButtons::Ok, PromptIcon::Warning});
-        preferences.filePath = LastUsedPath();
-        preferences.Load(false);
-        list.SelectItem(0);
-    }
-    cmdProc_->SetProfileMode(mode);
-    cmdProc_->ResetSettings(useCurrent ? 3 : 0x83);
-    if (cmdProc_->IsLiveStateChanged())
-        cmdProc_->StartLive(false);
+    profiles::Switch(*cmdProc_, target, named, choice == 1);
     FillProfileCombo();
 }
 

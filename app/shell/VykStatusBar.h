@@ -74,7 +74,6 @@ private:
     void OnProfileChoice();
     void OnCameraChoice();
     void OnShadingChoice();
-    std::string LastUsedPath() const;
 
     VykCmdProcIF* cmdProc_;
     std::array<SmallComboItems, 3> lists_;
@@ -84,7 +83,3 @@ private:
     bool showFrameInfo_ = false;
     bool ready_ = true;
 };
-
-// The part of a shading reference file name that the list shows: after the third '_', each
-// search starting after the previous hit and again at the beginning after a miss.
-std::string ShadingEntryName(const std::string& fileName);

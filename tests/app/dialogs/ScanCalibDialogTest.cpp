@@ -91,7 +91,7 @@ protected:
     void startRun()
     {
         state().flags = ScanCalibState::kReady;
-        presenter().OnInitDialog(false);
+        presenter().OnInitDialog();
         presenter().OnCalibrate(0, true);
         presenter().OnStart();
         ASSERT_EQ(state().flags.load(), 0x6001u);
@@ -150,6 +150,18 @@ TEST_F(ScanCalibDialogTest, CycleReportsGoIntoTheLineAndTheCycleBox)
     EXPECT_EQ(view().cycleX, "last dev_x = <empty>");
 }
 
+TEST_F(ScanCalibDialogTest, TheCycleBoxShowsOnlyWithTheCalibrationStepsOption)
+{
+    presenter().OnInitDialog();
+    EXPECT_FALSE(view().cycleShown);
+    cmdProc->GetPreferences().internalOption = true;
+    presenter().OnInitDialog();
+    EXPECT_TRUE(view().cycleShown);
+    EXPECT_EQ(view().cycleGroup, " (last Cycles) ");
+    EXPECT_EQ(view().cycleY, "last dev_y = <empty>");
+    EXPECT_EQ(view().cycleThreshold, "(thrsh = 0.050000)");
+}
+
 TEST_F(ScanCalibDialogTest, RowsFollowTheCameraType)
 {
     struct Case {
@@ -202,7 +214,7 @@ TEST_F(ScanCalibDialogTest, CancelAfterASuccessDiscardsTheNewCalibration)
     EXPECT_EQ(state().flags.load(), 0u);
     // The next opening shows the placeholder.
     state().flags = ScanCalibState::kPreview;
-    presenter().OnInitDialog(false);
+    presenter().OnInitDialog();
     EXPECT_EQ(view().result[0], "--");
     EXPECT_EQ(view().lastUpdated[0], "--");
 }
@@ -210,7 +222,7 @@ TEST_F(ScanCalibDialogTest, CancelAfterASuccessDiscardsTheNewCalibration)
 TEST_F(ScanCalibDialogTest, AFailedStepEndsTheRunCancelledWithTheRowFailed)
 {
     state().flags = ScanCalibState::kReady;
-    presenter().OnInitDialog(false);
+    presenter().OnInitDialog();
     presenter().OnCalibrate(0, true);
     presenter().OnCalibrate(2, true);
     presenter().OnStart();
@@ -226,7 +238,7 @@ TEST_F(ScanCalibDialogTest, AFailedStepEndsTheRunCancelledWithTheRowFailed)
 TEST_F(ScanCalibDialogTest, StartNeedsATickedRowAndAWorker)
 {
     state().flags = ScanCalibState::kReady;
-    presenter().OnInitDialog(false);
+    presenter().OnInitDialog();
     presenter().OnStart();
     EXPECT_EQ(view().status, "Failed to start calibration process. ");
     static_cast<ScanCalibCmdProc&>(*cmdProc).startWorks = false;
@@ -242,7 +254,7 @@ TEST_F(ScanCalibDialogTest, ResetOnARowWithoutResultKeepsApplyDisabled)
     state().results[1] = ScanCalibState::kValid;
     state().calib.anyDataAvailable = 1;
     state().flags = ScanCalibState::kPreview;
-    presenter().OnInitDialog(false);
+    presenter().OnInitDialog();
     EXPECT_EQ(view().currentlyUsed[1], "User calibration");
     EXPECT_NE(view().status.find("or apply/reset valid calibration data"), std::string::npos);
     presenter().OnReset(1);
@@ -258,7 +270,7 @@ TEST_F(ScanCalibDialogTest, ResetOnARowWithoutResultKeepsApplyDisabled)
 TEST_F(ScanCalibDialogTest, ThePreviewTellsItsOwner)
 {
     state().flags = ScanCalibState::kPreview;
-    presenter().OnInitDialog(false);
+    presenter().OnInitDialog();
     presenter().OnStart();
     EXPECT_EQ(presenter().OnCancel(), ScanCalibPresenter::Close::Stay);
     EXPECT_EQ(presenter().OnDone(), ScanCalibPresenter::Close::Stay);

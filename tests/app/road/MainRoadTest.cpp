@@ -1,12 +1,7 @@
 // Starts the program's main window in this process, as vykapp does, and walks the main road:
 // live from the USB camera, captures, the FireWire camera and back. Each step checks what a
 // person sees: the buttons, the status panes, the picture and the files written.
-#include "app/shell/QtFolderChooser.h"
-#include "app/shell/QtPrompt.h"
-#include "app/shell/RcAccess.h"
-#include "app/shell/RcImages.h"
 #include "app/shell/CSmallComboBox.h"
-#include "app/shell/VykApp.h"
 #include "app/shell/VykCtrlToolBar.h"
 #include "app/shell/VykCtrlWnd.h"
 #include "app/shell/VykFrame.h"
@@ -14,7 +9,7 @@
 #include "app/image/VykImg.h"
 #include "app/image/VykImgWnd.h"
 #include "app/util/CAlphaToolBar.h"
-#include "tests/support/ProgramHome.h"
+#include "tests/app/road/RoadProgram.h"
 
 #include <QAction>
 #include <QImage>
@@ -32,21 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-VykApp* g_app = nullptr;
-fs::path g_home;
+using vyk::test::road::g_program;
+using vyk::test::road::waitUntil;
 
-fs::path picturesFolder() { return g_home / "pictures"; }
-
-// Waits for what a person would wait for, at most `seconds`; the events keep flowing meanwhile.
-bool waitUntil(const std::function<bool()>& done, int seconds = 20)
-{
-    for (int step = 0; step < seconds * 20; ++step) {
-        if (done())
-            return true;
-        QTest::qWait(50);
-    }
-    return done();
-}
+fs::path picturesFolder() { return g_program.home / "pictures"; }
 
 // The first window of a type below `root` (the windows carry no meta-object of their own).
 template <class T>
@@ -76,7 +60,7 @@ class MainRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frame = g_app->GetMainFrame();
+        frame = g_program.app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         control = findWindow<VykCtrlWnd>(frame);
         image = findWindow<VykImgWnd>(frame);
@@ -215,30 +199,5 @@ TEST_F(MainRoad, LiveCaptureAndBothCameras)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests starts nothing.
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const vyk::test::ProgramHome home("vyk-road");
-    if (!home.IsMade())
-        return 1;
-    g_home = home.Path();
-    int result = 1;
-    {
-        VykApp app(argc, argv);
-        InstallQtPrompt(true);
-        InstallQtFolderChooser(true);
-        InstallRcStringLookup();
-        InstallRcImageLookup();
-        if (app.InitInstance()) {
-            g_app = &app;
-            result = RUN_ALL_TESTS();
-            app.GetMainFrame()->close();
-            QTest::qWait(0);
-        }
-        app.ExitInstance(0);
-    }
-    return result;
+    return vyk::test::road::RunTests(argc, argv, "vyk-road");
 }

@@ -1,5 +1,6 @@
 // The status bar without its window: pane texts, the three lists and their choice handlers,
 // over the real command processor with the operations other issues build scripted.
+#include "app/camera/RefFileName.h"
 #include "app/shell/CtrlPanelRules.h"
 #include "app/shell/VykCmdProc.h"
 #include "app/shell/VykPreferences.h"
@@ -328,10 +329,10 @@ TEST_F(StatusBarTest, CameraList)
 
 TEST_F(StatusBarTest, ShadingList)
 {
-    EXPECT_EQ(ShadingEntryName("sim_0042_ref_dark_2"), "dark_2");
-    EXPECT_EQ(ShadingEntryName("x_y"), "y");
-    EXPECT_EQ(ShadingEntryName("x_y_z"), "x_y_z");
-    EXPECT_EQ(ShadingEntryName("plain"), "plain");
+    EXPECT_EQ(vyk::camera::ShownRefLabel("sim_0042_ref_dark_2"), "dark_2");
+    EXPECT_EQ(vyk::camera::ShownRefLabel("x_y"), "y");
+    EXPECT_EQ(vyk::camera::ShownRefLabel("x_y_z"), "x_y_z");
+    EXPECT_EQ(vyk::camera::ShownRefLabel("plain"), "plain");
 
     proc->shadingFiles = {"sim_0042_ref_dark_2", "x_y", "x_y_z"};
     proc->shadingFlags = 4;
