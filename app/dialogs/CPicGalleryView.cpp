@@ -67,6 +67,9 @@ CPicGalleryView::CPicGalleryView(QWidget* parent, VykCmdProcIF* cmdProc)
     QPalette palette = strip_->palette();
     palette.setColor(QPalette::Window, QColor(kBackground & 0xFF, (kBackground >> 8) & 0xFF, kBackground >> 16));
     strip_->setPalette(palette);
+    // Beside a short strip the view shows the same background.
+    viewport()->setAutoFillBackground(true);
+    viewport()->setPalette(palette);
     setWidget(strip_);
     marker_ = new QLabel(strip_);
     marker_->setObjectName(QString::number(kMarkerId));
