@@ -7,7 +7,7 @@
 #include "app/image/VykImgAccess.h"
 #include "app/shell/AppMessages.h"
 #include "app/util/UserPrompt.h"
-#include "tests/app/shell/ScriptedCmdProc.h"
+#include "tests/app/dialogs/ChannelOwner.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -319,34 +319,12 @@ TEST_F(CPicGalleryViewTest, DeletingRemovesTheFilesAndTheirOverlaysAndSaysWhatSt
     EXPECT_NE(prompts[0].find("\ny.tif"), std::string::npos) << prompts[0];
 }
 
-// The Fluorescence page as the gallery's parent: its channel images and what it is told.
-class ChannelPage : public QObject, public CPicGalleryView::CParentNotificationIF, public FluorGalleryOwner {
+// The Fluorescence page as the gallery's parent.
+class ChannelPage : public QObject, public CPicGalleryView::CParentNotificationIF, public ChannelOwner {
 public:
-    const VykImg* ChannelImage(int channel) override { return images[channel].IsValid() ? &images[channel] : nullptr; }
-    std::uint32_t ChannelColour(int channel) override { return colours[channel]; }
-    unsigned ChannelEmission(int) override { return 500; }
-    void SetModified() override { modified = true; }
-    void ClearModified() override { modified = false; }
-    void UpdateMergeButton() override {}
-    void EnableShiftReset(bool) override {}
-    void OnSelectPic(int index) override { selected.push_back(index); }
+    void OnSelectPic(int index) override { ChannelOwner::OnSelectPic(index); }
     bool ConfirmDelete(const std::string&) override { return true; }
     bool OnRenamePic(int, const std::string&) override { return true; }
-
-    VykImg images[5];
-    std::uint32_t colours[5] = {0x0000FF, 0, 0x00FF00, 0, 0};
-    bool modified = false;
-    std::vector<int> selected;
-};
-
-class GalleryCmdProc : public ScriptedCmdProc {
-public:
-    bool ShowImage(VykImg* image, bool) override
-    {
-        shown = image;
-        return true;
-    }
-    VykImg* shown = nullptr;
 };
 
 // A project of channels 0 and 2 and one saved image in the gallery of the page.
@@ -410,12 +388,12 @@ TEST_F(ChannelGalleryTest, ChannelEntriesHaveTheirBoxesAndSliderAndTheFirstIsOpe
     // The first entry is opened (in colour) and current.
     EXPECT_EQ(gallery.CurrentIndex(), 0);
     EXPECT_EQ(Frame(0), CPicCtrl::kCurrent);
-    EXPECT_EQ(page.selected, std::vector<int>{0});
+    EXPECT_EQ(page.selected, 0);
     EXPECT_EQ(cmdProc.shown, entries->Entries()[0].access->GetImagePtr());
 
     // Channel entries are not selected; a click clears the page's modified flag and starts no
     // drag; no popup menu.
-    page.modified = true;
+    page.modified = 1;
     gallery.OnAppMessage(WM_PIC_SELECT, Id(1), 0);
     EXPECT_TRUE(gallery.Selection().empty());
     QTest::mouseClick(Item(2).thumbnail, Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include "app/image/VykImgConvert.h"
 #include "app/shell/VykPreferences.h"
+#include "tests/app/dialogs/ChannelOwner.h"
 #include "tests/app/pages/PagePresenterFixture.h"
 
 #include <cstring>
@@ -12,35 +13,6 @@
 #include <iterator>
 
 namespace {
-
-class GalleryCmdProc : public PageCmdProc {
-public:
-    bool ShowImage(VykImg* image, bool) override
-    {
-        shown = image;
-        return true;
-    }
-    VykImg* shown = nullptr;
-};
-
-// The page's side: five channels, 0 and 2 coloured, 1 grey (no colour).
-class ChannelPage : public FluorGalleryOwner {
-public:
-    const VykImg* ChannelImage(int channel) override { return images[channel].IsValid() ? &images[channel] : nullptr; }
-    std::uint32_t ChannelColour(int channel) override { return colours[channel]; }
-    unsigned ChannelEmission(int channel) override { return 400 + 10 * channel; }
-    void SetModified() override { ++modified; }
-    void ClearModified() override {}
-    void UpdateMergeButton() override {}
-    void EnableShiftReset(bool on) override { resetEnabled = on; }
-    void OnSelectPic(int index) override { selected = index; }
-
-    VykImg images[5];
-    std::uint32_t colours[5] = {0x0000FF, 0, 0x00FF00, 0xFF0000, 0xFFFFFF};
-    int modified = 0;
-    bool resetEnabled = false;
-    int selected = -1;
-};
 
 // A 4 x 3 intensity image: 8-bit as a DIB, 16-bit as colour planes (the image operations work
 // on the DIB when there is one).
@@ -94,7 +66,7 @@ protected:
         ASSERT_EQ(gallery->AddChannelImages(folder(), images), static_cast<int>(channels.size()) - 1);
     }
 
-    ChannelPage page;
+    ChannelOwner page;
     std::unique_ptr<FluorGalleryChannels> gallery;
 };
 
