@@ -70,6 +70,30 @@ int Plain(const ChromaPlaneJob& j)
                              table[at[6]], table[at[7]]);
 }
 
+// The lightness cells of eight Y indices, split into the reciprocals, the companding entries
+// and the cell values.
+struct LightnessLanes {
+    __m256i inverse;
+    __m256i companded;
+    __m256i value;
+};
+
+[[gnu::target("avx2")]] LightnessLanes LookUpLightness(const std::uint64_t* cells, __m256i index)
+{
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    const auto entry = [cells](std::int32_t i) { return static_cast<long long>(cells[i]); };
+    const __m256i low = _mm256_setr_epi64x(entry(at[0]), entry(at[1]), entry(at[2]), entry(at[3]));
+    const __m256i high = _mm256_setr_epi64x(entry(at[4]), entry(at[5]), entry(at[6]), entry(at[7]));
+    // Even 32-bit halves are the reciprocals, odd ones the packed companding entry and value.
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i lowParts = _mm256_permutevar8x32_epi32(low, order);
+    const __m256i highParts = _mm256_permutevar8x32_epi32(high, order);
+    const __m256i inverse = _mm256_permute2x128_si256(lowParts, highParts, 0x20);
+    const __m256i packed = _mm256_permute2x128_si256(lowParts, highParts, 0x31);
+    return {inverse, _mm256_and_si256(packed, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(packed, 16)};
+}
+
 // One XYZ row for eight pixels, clamped to the table.
 [[gnu::target("avx2")]] __m256i TableIndices(const __m256i c[3], __m256i r, __m256i g, __m256i b, __m128i shift,
                                             __m256i top)
@@ -120,10 +144,7 @@ struct CellLanes {
     const __m128i xyzShift = _mm_cvtsi32_si128(j.xyzBits);
     const __m256i aFactor = _mm256_set1_epi32(j.aFactor);
     const __m256i bFactor = _mm256_set1_epi32(j.bFactor);
-    const __m256i inverseSize = _mm256_set1_epi32(static_cast<int>(j.inverseSize));
-    const __m256i inverseTop = _mm256_set1_epi32(static_cast<int>(j.inverseSize) - 1);
     const __m256i minusOne = _mm256_set1_epi32(-1);
-    const __m256i largestCell = _mm256_set1_epi32(65535);
     const __m256d down = _mm256_set1_pd(1.0 / static_cast<double>(Wide{1} << j.tableBits));
     const __m256d offset = _mm256_set1_pd(static_cast<double>(j.offset));
     const __m256d rows = _mm256_set1_pd(j.rows), cols = _mm256_set1_pd(j.cols);
@@ -144,13 +165,12 @@ struct CellLanes {
         const __m256i x = TableIndices(c, r, g, bl, shift, top);
         const __m256i y = TableIndices(c + 3, r, g, bl, shift, top);
         const __m256i z = TableIndices(c + 6, r, g, bl, shift, top);
-        const __m256i fx = Gather(j.companding, x), fy = Gather(j.companding, y), fz = Gather(j.companding, z);
-        const __m256i L = Gather(j.yToL, y);
+        const LightnessLanes lightness = LookUpLightness(j.lightnessCells, y);
+        const __m256i fx = Gather(j.companding, x), fy = lightness.companded, fz = Gather(j.companding, z);
         const __m256i a = _mm256_sra_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(fx, fy), aFactor), xyzShift);
         const __m256i b = _mm256_sra_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(fy, fz), bFactor), xyzShift);
-        const __m256i inTable = _mm256_and_si256(_mm256_cmpgt_epi32(L, minusOne), _mm256_cmpgt_epi32(inverseSize, L));
-        const __m256i inverse =
-            Gather(j.inverse, _mm256_min_epi32(_mm256_max_epi32(L, _mm256_setzero_si256()), inverseTop));
+        const __m256i inverse = lightness.inverse;
+        const __m256i inTable = _mm256_xor_si256(_mm256_cmpeq_epi32(inverse, minusOne), minusOne);
         const CellLanes low = PlaneCells(_mm256_castsi256_si128(inverse), _mm256_castsi256_si128(a),
                                          _mm256_castsi256_si128(b), down, offset, rows, cols);
         const CellLanes high = PlaneCells(_mm256_extracti128_si256(inverse, 1), _mm256_extracti128_si256(a, 1),
@@ -163,8 +183,7 @@ struct CellLanes {
         const __m256i entered = _mm256_and_si256(_mm256_and_si256(usable, inTable), insideLanes);
         _mm256_store_si256(reinterpret_cast<__m256i*>(cells),
                            _mm256_blendv_epi8(laneIndex, _mm256_set_m128i(high.index, low.index), entered));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(values),
-                           _mm256_and_si256(_mm256_min_epi32(L, largestCell), entered));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(values), _mm256_and_si256(lightness.value, entered));
         for (int k = 0; k < 8; ++k) {
             std::uint16_t& cell = plane[cells[k]];
             cell = std::max(cell, static_cast<std::uint16_t>(values[k]));
@@ -178,8 +197,7 @@ struct CellLanes {
 bool FitsLanes(const ChromaPlaneJob& j)
 {
     constexpr Wide kLargest = INT32_MAX;
-    if (j.greyMax < 1 || j.inverseSize < 1 || j.inverseSize > kLargest || j.tableBits > 62 ||
-        Wide{j.rows} * j.cols > kLargest)
+    if (j.lightnessCells == nullptr || j.greyMax < 1 || j.tableBits > 62 || Wide{j.rows} * j.cols > kLargest)
         return false;
     const Wide sample = std::min(j.greyMax - 1, 65535);
     for (int row = 0; row < 3; ++row) {
@@ -192,14 +210,34 @@ bool FitsLanes(const ChromaPlaneJob& j)
     if (product > kLargest)
         return false;
     const Wide chroma = (product >> j.xyzBits) + 1;
-    const Wide inverse = std::llabs(*std::max_element(j.inverse, j.inverse + j.inverseSize,
-                                                      [](std::int32_t p, std::int32_t q) {
-                                                          return std::llabs(p) < std::llabs(q);
-                                                      }));
+    Wide inverse = 0;
+    for (long k = 0; k < j.inverseSize; ++k)
+        inverse = std::max<Wide>(inverse, std::llabs(j.inverse[k]));
     return inverse * chroma < (Wide{1} << 53);
 }
 
 }  // namespace
+
+std::vector<std::uint64_t> LightnessCells(std::span<const std::int32_t> yToL, std::span<const std::int32_t> companding,
+                                          std::span<const std::int32_t> inverse)
+{
+    std::vector<std::uint64_t> cells;
+    if (yToL.size() != companding.size())
+        return cells;
+    for (const std::int32_t f : companding)
+        if (f < 0 || f > 65535)
+            return cells;
+    cells.resize(yToL.size());
+    for (std::size_t y = 0; y < cells.size(); ++y) {
+        const std::int32_t L = yToL[y];
+        const bool inTable = L >= 0 && static_cast<std::size_t>(L) < inverse.size();
+        const std::uint64_t reciprocal = inTable ? static_cast<std::uint32_t>(inverse[static_cast<std::size_t>(L)])
+                                                 : std::uint64_t{0xFFFFFFFF};
+        const std::uint64_t value = inTable ? static_cast<std::uint64_t>(std::min(L, 65535)) : 0;
+        cells[y] = reciprocal | static_cast<std::uint64_t>(companding[y]) << 32 | value << 48;
+    }
+    return cells;
+}
 
 ChromaPlaneKernel ChooseChromaPlane(simd::Form form, const ChromaPlaneJob& job)
 {

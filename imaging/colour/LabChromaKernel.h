@@ -2,6 +2,8 @@
 // The Lab facade's ab plane over whole frames in its plain form and an AVX2 form that enters the
 // same cells, chosen at run time; tests and benchmarks pick a form directly.
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "imaging/base/SimdDispatch.h"
 
@@ -35,7 +37,15 @@ struct ChromaPlaneJob {
     std::uint16_t* plane = nullptr;
     int rows = 0;
     int cols = 0;
+    // What the wide form reads per Y index in one step (LightnessCells); null: plain form only.
+    const std::uint64_t* lightnessCells = nullptr;
 };
+
+// Per Y index of the tables: the reciprocal of its lightness (bits 0-31; all ones when the
+// lightness lies outside the reciprocal table), its companding entry (bits 32-47) and its
+// lightness limited to 65535 (bits 48-63). Empty when a companding entry does not fit 16 bits.
+std::vector<std::uint64_t> LightnessCells(std::span<const std::int32_t> yToL, std::span<const std::int32_t> companding,
+                                          std::span<const std::int32_t> inverse);
 
 // Fills the plane and returns the number of saturated pixels.
 using ChromaPlaneKernel = int (*)(const ChromaPlaneJob& job);

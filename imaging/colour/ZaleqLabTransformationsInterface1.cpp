@@ -205,6 +205,8 @@ int ZaleqLabTransformationsInterface1::InitTML()
     InitLutYtoL();
     InitLutXYZtoXYZ();
     InitLutLInverFaktor();
+    building_.lightnessCells =
+        gravimund::colour::LightnessCells(building_.yToL, building_.companding, building_.inverseL);
     building_.roots = {};
     current_ = std::move(building_);
     building_ = Tables();
@@ -481,5 +483,6 @@ int ZaleqLabTransformationsInterface1::Berechne_abHistogrammL2(gravimund::simd::
     job.plane = plane->data;
     job.rows = plane->rows;
     job.cols = plane->cols;
+    job.lightnessCells = current_.lightnessCells.empty() ? nullptr : current_.lightnessCells.data();
     return gravimund::colour::ChooseChromaPlane(form, job)(job);
 }

@@ -92,6 +92,8 @@ private:
         std::int32_t compandingLow = 0;
         std::int32_t compandingHigh = 0;
         std::vector<std::int32_t> inverseL;
+        // The ab plane's packed per-Y entries (empty when they cannot be packed).
+        std::vector<std::uint64_t> lightnessCells;
         // The cube roots both lightness tables are made from, while they are built.
         std::vector<double> roots;
     };
