@@ -142,7 +142,7 @@ TEST(DeptarisSession, ABitmapWithPaddedRowsSplitsIntoItsPixels)
 TEST(DeptarisSession, BothFormsOfThePixelRowKernelsAgree)
 {
     using gravimund::simd::Form;
-    for (std::size_t width : {1u, 31u, 32u, 33u, 1290u}) {
+    for (std::size_t width : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 1290u}) {
         std::vector<uint8_t> pixels(3 * width);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<uint8_t>(i * 37 + i / 7);
