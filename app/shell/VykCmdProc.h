@@ -840,6 +840,7 @@ private:
     int gainMode_ = 1;
     std::array<double, 3> liveColorBalance_{0, 0, 0};
     std::array<double, 3> captureColorBalance_{0, 0, 0};
+    // Stored display parameters by kind; the gamma (kind 3) is kept in the preferences.
     std::array<double, 5> displayParams_{0, 0, 0, 0, 0};
 
     // Single acquisitions.

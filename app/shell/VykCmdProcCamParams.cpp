@@ -343,7 +343,9 @@ bool VykCmdProc::SetDisplayParam(int kind, double value, bool temporary)
     case 4: imgProc_->SetLutParam(VykImgProc::kLutGain, value, 0); break;
     default: imgProc_->SetLutParam(0, value, 0); break;
     }
-    if (!temporary && kind >= 0 && kind < static_cast<int>(displayParams_.size()))
+    if (!temporary && kind == 3)
+        preferences_.gamma = value;
+    else if (!temporary && kind >= 0 && kind < static_cast<int>(displayParams_.size()))
         displayParams_[static_cast<std::size_t>(kind)] = value;
     return true;
 }
@@ -358,8 +360,12 @@ bool VykCmdProc::IsToneAdjustOn()
     return toneAdjustOn_;
 }
 
+// The gamma's stored value is the preferences' gamma (GetGamma), which a profile brings and the
+// colour page shows: a copy of its own started at 0 and made the reset apply the darkest gamma.
 double VykCmdProc::GetDisplayParam(int kind)
 {
+    if (kind == 3)
+        return preferences_.gamma;
     return kind >= 0 && kind < static_cast<int>(displayParams_.size()) ? displayParams_[static_cast<std::size_t>(kind)]
                                                                          : 0.0;
 }

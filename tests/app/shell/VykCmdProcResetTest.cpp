@@ -33,7 +33,12 @@ public:
     {
         return note("SetColorBalance(" + std::to_string(flags) + ")");
     }
-    bool SetDisplayParam(int kind, double) override { return note("SetDisplayParam(" + std::to_string(kind) + ")"); }
+    bool SetDisplayParam(int kind, double value) override
+    {
+        if (kind == 3)
+            gamma = value;
+        return note("SetDisplayParam(" + std::to_string(kind) + ")");
+    }
     bool SetColorMatrixMode(unsigned, bool) override { return note("SetColorMatrixMode"); }
     bool SetCamParam(int) override { return note("SetCamParam"); }
     bool SetShadingFlags(unsigned) override { return note("SetShadingFlags"); }
@@ -56,6 +61,7 @@ public:
 
     bool ready = false;
     std::vector<std::string> calls;
+    double gamma = -1;  // the last display parameter of kind 3
 };
 
 class CmdProcResetTest : public CmdProcFixture {
@@ -115,6 +121,7 @@ TEST_F(CmdProcResetTest, TheCameraSettingsNeedAReadyCameraAndComeInTheirOrder)
     recorder->ready = true;
     cmdProc->GetPreferences().driverColorVariant = 2;
     cmdProc->GetPreferences().gain = 3.0;
+    cmdProc->GetPreferences().gamma = 0.7;
     cmdProc->ResetSettings(1);
     // Without a controller there is no cooling to set; the gamma puts the stored gain back
     // (-1) on its way.
@@ -137,6 +144,9 @@ TEST_F(CmdProcResetTest, TheCameraSettingsNeedAReadyCameraAndComeInTheirOrder)
                                             "SetCamParam",
                                             "SetShadingFlags"};
     EXPECT_EQ(recorder->calls, order);
+    // The gamma's stored value is the preferences' one, as a profile brings it (a copy of its
+    // own started at 0, the darkest gamma).
+    EXPECT_EQ(recorder->gamma, 0.7);
 }
 
 TEST_F(CmdProcResetTest, TheOptionsAreAppliedInTheirOrder)
