@@ -148,6 +148,10 @@ AMBREL_API int32_t AmbrSim_SetFrameContent(uint32_t idLo, uint32_t idHi, const v
 // number n + 1, the exposure ticks of its set) followed by the scene at that exposure and the
 // current gain.
 AMBREL_API int32_t AmbrSim_AddFrameContent(uint32_t idLo, uint32_t idHi, const void* data, uint32_t size);
+// Non-zero `still`: from the next frame on the scene of unscripted frames stands still, without
+// drift and with the same noise in every frame, so that frames of one exposure and gain are
+// alike whenever they are taken; 0 lets it drift again.
+AMBREL_API int32_t AmbrSim_SetStillScene(uint32_t idLo, uint32_t idHi, int32_t still);
 // 0 once the running acquisition reported `count` frames, 1 after the time-out or without one.
 AMBREL_API int32_t AmbrSim_WaitFrames(uint32_t idLo, uint32_t idHi, int32_t count, int32_t timeoutMs);
 // The frames the running acquisition reported so far; -1 without one.

@@ -459,6 +459,11 @@ int32_t AmbrSim_SetFramePace(uint32_t idLo, uint32_t idHi, int32_t milliseconds)
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.paceMs = std::max(0, milliseconds); });
 }
 
+int32_t AmbrSim_SetStillScene(uint32_t idLo, uint32_t idHi, int32_t still)
+{
+    return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.stillScene = still != 0; });
+}
+
 int32_t AmbrSim_SetFrameCount(uint32_t idLo, uint32_t idHi, int32_t count)
 {
     return changeCamera(idLo, idHi, [&](SimCamera& camera) { camera.frames.frameCount = count; });

@@ -125,8 +125,8 @@ std::uint32_t writeDefaultFrame(void* buffer, std::uint32_t size, std::int64_t n
     r.bits = look.bits;
     r.exposureMs = look.exposureMs;
     r.gain = {look.gain, look.gain, look.gain};
-    r.seconds = seconds;
-    r.seed = number;
+    r.seconds = look.still ? 0.0 : seconds;
+    r.seed = look.still ? 0 : number;
     simulation::RenderScene(r, std::span<std::uint16_t>(frame).subspan(kHeaderWords));
     std::memcpy(buffer, frame.data(), words * 2);
     return static_cast<std::uint32_t>(words * 2);

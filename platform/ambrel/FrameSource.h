@@ -42,6 +42,7 @@ struct SceneLook {
     double exposureMs = 20;
     std::uint32_t exposureTicks = 1000;  // as the frame header reports it
     double gain = 1;
+    bool still = false;  // no drift, and the same noise in every frame
 };
 
 // The look of a frame taken with the given feature set, read when the frame is taken, so that

@@ -90,6 +90,7 @@ SceneLook SimCamera::sceneLook(std::int32_t set) const
         }
     }
     look.mosaic = colour ? simulation::Mosaic::RGGB : simulation::Mosaic::Mono;
+    look.still = stillScene;
     if (hasExposure) {
         look.exposureTicks = ticks;
         look.exposureMs = (ticks * kTickUs + kExposureBaseUs) / 1000.0;

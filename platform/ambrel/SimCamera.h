@@ -56,6 +56,7 @@ struct SimCamera {
     AmbrAcquisition acquisition{};
     std::int32_t startHoldMs = 0;  // Ambr_StartAcquisition waits this long before it answers
     FrameScript frames;            // how a started acquisition's frames are reported
+    bool stillScene = false;       // unscripted frames: no drift, the same noise in every frame
     std::int32_t frameRequests = 0;  // made while no acquisition ran; the next start takes them
     std::int32_t fpgaStatus = 2;     // 0 empty, 1 not loadable, 2 loaded
     std::uint32_t fpgaBytes = 0;     // size of a complete bitstream write, 0 any

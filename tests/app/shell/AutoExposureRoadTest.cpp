@@ -1,12 +1,15 @@
 // The auto exposure through every real layer over the simulated cameras, whose scene is bright
 // in proportion to exposure and gain: the single mode from a saturated live image, and the
-// continuous mode converging from over- and under-exposed starts.
+// continuous mode converging from over- and under-exposed starts, frame by frame and on the
+// FireWire camera's live road.
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImg.h"
 #include "app/shell/AutoExposureControl.h"
 #include "app/shell/AutoExposureSingle.h"
+#include "app/camera/CamLibRecords.h"
 #include "app/util/Histogram.h"
+#include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
 #include "platform/simulation/SceneRenderer.h"
 #include "platform/torfex/TorfexControl.h"
@@ -37,11 +40,14 @@ protected:
 // An exposure at which the scene's brightest light is far beyond full scale.
 constexpr double kGoodExposureMs = vyk::simulation::kSaturationExposureMs * 0.75;
 
-// The simulated USB camera's scene stands still while it lives: every frame of an exposure
+// The active simulated camera's scene stands still while it lives: every frame of an exposure
 // and gain is the same, whenever it is taken.
 class StillScene {
 public:
-    StillScene() { set(1); }
+    explicit StillScene(VykCamCtrl& controller) : usb_(controller.IsUsbCam()), id_(controller.GetActiveCam()->GetId())
+    {
+        set(1);
+    }
     ~StillScene() { set(0); }
     StillScene(const StillScene&) = delete;
     StillScene& operator=(const StillScene&) = delete;
@@ -49,10 +55,19 @@ public:
 private:
     void set(int32_t still)
     {
-        const auto torfex = vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libtorfex.so");
-        ASSERT_TRUE(torfex.isLoaded());
-        reinterpret_cast<decltype(&torfexsim_SetStillScene)>(torfex.symbol("torfexsim_SetStillScene"))(0, still);
+        const auto simulator =
+            vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), usb_ ? "libtorfex.so" : "libambrel.so");
+        ASSERT_TRUE(simulator.isLoaded());
+        if (usb_) {
+            reinterpret_cast<decltype(&torfexsim_SetStillScene)>(simulator.symbol("torfexsim_SetStillScene"))(0, still);
+        } else {
+            ASSERT_EQ(reinterpret_cast<decltype(&AmbrSim_SetStillScene)>(simulator.symbol("AmbrSim_SetStillScene"))(
+                          vyk::camera::IdLow(id_), vyk::camera::IdHigh(id_), still),
+                      0);
+        }
     }
+    bool usb_;
+    std::uint64_t id_;
 };
 
 // The single mode stops where the brightest samples just reach the allowed clipped share; a
@@ -62,7 +77,7 @@ private:
 TEST_F(AutoExposureRoadTest, TheSingleModeBringsASaturatedImageDown)
 {
     UseCamera(true);
-    const StillScene still;
+    const StillScene still(*cmdProc->GetCamCtrl());
     cmdProc->SetContinuousAutoExposure(false, true);
     cmdProc->SetExposure(8 * kGoodExposureMs, false);
     const unsigned shading = cmdProc->GetShadingFlags();
@@ -196,5 +211,79 @@ TEST_P(ContinuousOnCamera, TheContinuousModeConvergesFrameByFrame)
 
 INSTANTIATE_TEST_SUITE_P(Cameras, ContinuousOnCamera, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Usb" : "FireWire"; });
+
+// The shown picture's mean over all its bytes, 0 to 255.
+double ShownMean(const VykImg& shown)
+{
+    const std::uint8_t* bits = shown.GetDibBits();
+    double sum = 0;
+    for (std::size_t i = 0; i < shown.GetDibBitsSize(); ++i)
+        sum += bits[i];
+    return sum / static_cast<double>(shown.GetDibBitsSize());
+}
+
+// The FireWire camera as the program starts it, its stored settings applied (among them the
+// preferences' gamma), at 20 ms and gain 1: a picture to work with, neither black nor white. The
+// reset once gave the camera the darkest gamma, and the live picture's brightest sample was 3.
+TEST_F(AutoExposureRoadTest, TheFireWireCameraStartsWithAUsablePicture)
+{
+    UseCamera(false);
+    cmdProc->SetContinuousAutoExposure(false, true);
+    cmdProc->ResetSettings(1);
+    cmdProc->SetExposure(20.0, false);
+    ASSERT_TRUE(cmdProc->SetGain(1.0));
+    ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+    ASSERT_TRUE(WaitFrames(3)) << logText();
+    const VykImg* shown = live->imageView.lastShown;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetDibBits(), nullptr);
+    EXPECT_GT(ShownMean(*shown), 50.0);
+    EXPECT_LT(ShownMean(*shown), 200.0);
+}
+
+// The continuous mode on the FireWire camera's live road: every frame through the driver, the
+// camera access library and the simulator, the step run on each shown frame. From four times and
+// a quarter of a good exposure it finds its exposure and gain and keeps them, and both starts
+// rest at the same brightness. The scene stands still, so the frames the road drops under load
+// change the path, never where it rests; the step's dead band (the level band of +-0.005 and the
+// 1 % keep rule) lets the two rests lie a few percent apart.
+TEST_F(AutoExposureRoadTest, TheContinuousModeSettlesOnTheFireWireLiveRoad)
+{
+    UseCamera(false);
+    const StillScene still(*cmdProc->GetCamCtrl());
+    cmdProc->ResetSettings(1);
+    std::vector<double> settledAt;
+    for (const double start : {4.0, 0.25}) {
+        SCOPED_TRACE("from " + std::to_string(start));
+        // The mode goes on once live runs, as a user ticks it: while live is stopped it stays off.
+        cmdProc->SetContinuousAutoExposure(false, true);
+        cmdProc->StopLive(true);
+        ASSERT_TRUE(cmdProc->SetGain(1.0));
+        cmdProc->SetExposure(start * kGoodExposureMs, false);
+        ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
+        cmdProc->SetContinuousAutoExposure(true, true);
+        // Shown frames until exposure x gain has stayed for 50 of them, at most 150.
+        const auto brightness = [&] { return cmdProc->GetExposure() * cmdProc->GetGain(); };
+        int frames = 0;
+        int settled = 0;
+        double kept = brightness();
+        while (frames - settled < 50 && frames < 150) {
+            ASSERT_TRUE(WaitFrames(1)) << logText();
+            ++frames;
+            if (std::abs(brightness() - kept) > 0.01 * kept) {
+                kept = brightness();
+                settled = frames;
+            }
+        }
+        std::printf("[ converge ] FireWire live from %.2f x: settled after %d frames at %.3f ms, gain %.3f\n", start,
+                    settled, cmdProc->GetExposure(), cmdProc->GetGain());
+        EXPECT_LE(settled, 100);
+        EXPECT_GE(frames - settled, 50);
+        settledAt.push_back(kept);
+        EXPECT_TRUE(prompts.empty()) << prompts.front();
+    }
+    ASSERT_EQ(settledAt.size(), 2u);
+    EXPECT_NEAR(settledAt[0], settledAt[1], 0.03 * settledAt[0]);
+}
 
 } // namespace

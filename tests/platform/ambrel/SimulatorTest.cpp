@@ -689,16 +689,78 @@ TEST_F(FrameThread, ADataTransferReportsItsDataRecord)
     EXPECT_EQ(AmbrSim_SetFrameStatuses(kDefaultLo, kDefaultHi, nullptr, 2), AMBR_ILLEGAL_PARAMETER);
 }
 
+// A camera of a small sensor whose unscripted frames go one per request, read back as they come.
+class SceneFrames : public ConnectedCamera {
+protected:
+    static constexpr int kWidth = 32;
+    static constexpr int kHeight = 24;
+
+    void SetUp() override
+    {
+        ConnectedCamera::SetUp();
+        const AmbrSimFeature table[] = {{48, 1, 0xFFFF, 0xFFFF, 100}, {49, 0, 0xFFFF, 0xFFFF, 0},
+                                        {66, 0, kWidth, 0xFFFF, kWidth}, {67, 0, kHeight, 0xFFFF, kHeight}};
+        ASSERT_EQ(AmbrSim_SetFeatures(kDefaultLo, kDefaultHi, 4, table), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK);
+        ConnectedCamera::TearDown();
+    }
+    // Frames without end, frame n taken with set n modulo `sets`.
+    void Start(int32_t sets)
+    {
+        AmbrFrameTransferRequest request{};
+        request.Count = sets;
+        AmbrAcquisition start{};
+        for (int32_t i = 0; i < sets; ++i) {
+            request.Entries[i].SetIndex = i;
+            start.Sequence[i] = i;
+        }
+        ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
+        start.BufferCount = 1;
+        start.Frames = frames;
+        start.FrameCount = -1;
+        ASSERT_EQ(AmbrSim_SetFramesPerRequest(kDefaultLo, kDefaultHi, 1), 0);
+        ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    }
+    // The next frame; the frame thread waits for the next request while the buffer is read.
+    void Take()
+    {
+        EXPECT_EQ(AmbrSim_RequestFrame(kDefaultLo, kDefaultHi), 0);
+        EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, ++taken_, 10000), 0);
+    }
+    uint32_t Ticks() const
+    {
+        uint32_t ticks = 0;
+        for (int i = 0; i < 4; ++i) {
+            ticks |= static_cast<uint32_t>(buffer[16 + static_cast<std::size_t>(i)]) << (8 * i);
+        }
+        return ticks;
+    }
+    std::vector<uint16_t> Samples() const { return {buffer.begin() + 20, buffer.end()}; }
+    double Mean() const
+    {
+        double sum = 0;
+        for (const uint16_t sample : Samples()) {
+            sum += sample;
+        }
+        return sum / (kWidth * kHeight);
+    }
+
+    std::vector<uint16_t> buffer = std::vector<uint16_t>(20 + kWidth * kHeight);
+    AmbrFrameInfo frame{buffer.data(), static_cast<uint32_t>(buffer.size() * 2)};
+    AmbrFrameInfo* frames[1] = {&frame};
+
+private:
+    int32_t taken_ = 0;
+};
+
 // Unscripted frames show the exposure and gain they were taken with: the ticks of their set in
 // the header and the scene scaled by them, also when a set or the gain register changes while
 // the acquisition runs; the frames of a two-set sequence take their sets in turn.
-TEST_F(ConnectedCamera, SceneFramesFollowTheirSetAndTheGainRegister)
+TEST_F(SceneFrames, FollowTheirSetAndTheGainRegister)
 {
-    constexpr int kWidth = 32;
-    constexpr int kHeight = 24;
-    const AmbrSimFeature table[] = {{48, 1, 0xFFFF, 0xFFFF, 100}, {49, 0, 0xFFFF, 0xFFFF, 0},
-                                    {66, 0, kWidth, 0xFFFF, kWidth}, {67, 0, kHeight, 0xFFFF, kHeight}};
-    ASSERT_EQ(AmbrSim_SetFeatures(kDefaultLo, kDefaultHi, 4, table), 0);
     const auto configure = [](int32_t set, int32_t ticks) {
         AmbrFeatureList change{};
         change.Count = 1;
@@ -707,38 +769,14 @@ TEST_F(ConnectedCamera, SceneFramesFollowTheirSetAndTheGainRegister)
         return Ambr_ConfigureFrameEx(kDefaultLo, kDefaultHi, &change, 1);
     };
     ASSERT_EQ(configure(1, 200), AMBR_OK);
-    AmbrFrameTransferRequest request{};
-    request.Count = 2;
-    request.Entries[1].SetIndex = 1;
-    ASSERT_EQ(Ambr_OpenFrameTransfer(kDefaultLo, kDefaultHi, &request), AMBR_OK);
-    std::vector<uint16_t> buffer(20 + kWidth * kHeight);
-    AmbrFrameInfo frame{buffer.data(), static_cast<uint32_t>(buffer.size() * 2)};
-    AmbrFrameInfo* frames[] = {&frame};
-    AmbrAcquisition start{};
-    start.BufferCount = 1;
-    start.Frames = frames;
-    start.FrameCount = -1;
-    start.Sequence[1] = 1;
-    ASSERT_EQ(AmbrSim_SetFramesPerRequest(kDefaultLo, kDefaultHi, 1), 0);
-    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    Start(2);
     struct Seen {
         uint32_t ticks;
         double mean;
     };
-    int32_t taken = 0;
-    // The frame thread waits for the next request while the buffer is read.
     const auto take = [&]() -> Seen {
-        EXPECT_EQ(AmbrSim_RequestFrame(kDefaultLo, kDefaultHi), 0);
-        EXPECT_EQ(AmbrSim_WaitFrames(kDefaultLo, kDefaultHi, ++taken, 10000), 0);
-        uint32_t ticks = 0;
-        for (int i = 0; i < 4; ++i) {
-            ticks |= static_cast<uint32_t>(buffer[16 + static_cast<std::size_t>(i)]) << (8 * i);
-        }
-        double sum = 0;
-        for (std::size_t i = 20; i < buffer.size(); ++i) {
-            sum += buffer[i];
-        }
-        return {ticks, sum / (kWidth * kHeight)};
+        Take();
+        return {Ticks(), Mean()};
     };
     const Seen first = take();
     const Seen second = take();
@@ -750,7 +788,6 @@ TEST_F(ConnectedCamera, SceneFramesFollowTheirSetAndTheGainRegister)
     ASSERT_EQ(AmbrSim_SetRegisters(kDefaultLo, kDefaultHi, &registers), 0);
     take();
     const Seen amplified = take();
-    ASSERT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_OK);
 
     EXPECT_EQ(first.ticks, 100u);
     EXPECT_EQ(second.ticks, 200u);
@@ -760,6 +797,24 @@ TEST_F(ConnectedCamera, SceneFramesFollowTheirSetAndTheGainRegister)
     EXPECT_NEAR(second.mean / first.mean, 2.0, 0.2);
     EXPECT_NEAR(shorter.mean / first.mean, 0.5, 0.06);
     EXPECT_NEAR(amplified.mean / first.mean, 1.0, 0.1);
+}
+
+// A still scene gives the same samples in every frame of an exposure; a moving one fresh noise.
+TEST_F(SceneFrames, AStillSceneRepeatsItsFrames)
+{
+    Start(1);
+    Take();
+    const std::vector<uint16_t> moving = Samples();
+    ASSERT_EQ(AmbrSim_SetStillScene(kDefaultLo, kDefaultHi, 1), 0);
+    Take();
+    const std::vector<uint16_t> still = Samples();
+    Take();
+    EXPECT_EQ(Samples(), still);
+    EXPECT_NE(still, moving);
+    ASSERT_EQ(AmbrSim_SetStillScene(kDefaultLo, kDefaultHi, 0), 0);
+    Take();
+    EXPECT_NE(Samples(), still);
+    EXPECT_EQ(AmbrSim_SetStillScene(0, 0, 1), 13) << "no such camera";
 }
 
 }  // namespace
