@@ -2,12 +2,12 @@
 // in proportion to exposure and gain: the single mode from a saturated live image, and the
 // continuous mode converging from over- and under-exposed starts, frame by frame and on the
 // FireWire camera's live road.
+#include "app/camera/CamLibRecords.h"
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImg.h"
 #include "app/shell/AutoExposureControl.h"
 #include "app/shell/AutoExposureSingle.h"
-#include "app/camera/CamLibRecords.h"
 #include "app/util/Histogram.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -34,6 +35,33 @@ protected:
     {
         const int target = live->imageView.shown.load() + count;
         return pumpUntil([&] { return live->imageView.shown.load() >= target; }, std::chrono::seconds(60));
+    }
+    // Where the continuous mode came to rest: after how many frames, and the value kept.
+    struct Rest {
+        int after = 0;
+        double at = 0;
+    };
+    // Frames (each brought by `next`, which runs the step on it; false when none came) until
+    // `value` has stayed within 1 % for 50 of them, at most 150: the scene's noise may move it by
+    // a fraction of a percent. The mode settles within 100 frames and never asks the question.
+    Rest Settle(const std::function<double()>& value, const std::function<bool()>& next)
+    {
+        int frames = 0;
+        Rest rest{0, value()};
+        while (frames - rest.after < 50 && frames < 150) {
+            if (!next()) {
+                ADD_FAILURE() << "no frame came: " << logText();
+                break;
+            }
+            ++frames;
+            if (std::abs(value() - rest.at) > 0.01 * rest.at) {
+                rest = {frames, value()};
+            }
+        }
+        EXPECT_LE(rest.after, 100);
+        EXPECT_GE(frames - rest.after, 50);
+        EXPECT_TRUE(prompts.empty()) << prompts.front();
+        return rest;
     }
 };
 
@@ -180,26 +208,15 @@ TEST_P(ContinuousOnCamera, TheContinuousModeConvergesFrameByFrame)
         cmdProc->SetContinuousAutoExposure(true, true);
         cmdProc->ResetContinuousAutoExposure();
         cmdProc->SetExposure(start * kGoodExposureMs, false);
-        // Frames until the exposure has stayed for 50 frames, at most 150; the scene's noise may
-        // move it by a fraction of a percent.
-        int frames = 0;
-        int settled = 0;
-        double kept = cmdProc->GetExposure();
         VykImg frame;
-        while (frames - settled < 50 && frames < 150) {
-            RenderLiveFrame(*cmdProc, ++number, frame);
-            cmdProc->ContinuousAutoExposureStep(&frame);
-            ++frames;
-            if (std::abs(cmdProc->GetExposure() - kept) > 0.01 * kept) {
-                kept = cmdProc->GetExposure();
-                settled = frames;
-            }
-        }
-        std::printf("[ converge ] from %.2f x: settled after %d frames at %.3f ms\n", start, settled, kept);
-        EXPECT_LE(settled, 100);
-        EXPECT_GE(frames - settled, 50);
-        settledAt.push_back(kept);
-        EXPECT_TRUE(prompts.empty()) << prompts.front();
+        const Rest rest = Settle([&] { return cmdProc->GetExposure(); },
+                                 [&] {
+                                     RenderLiveFrame(*cmdProc, ++number, frame);
+                                     cmdProc->ContinuousAutoExposureStep(&frame);
+                                     return true;
+                                 });
+        std::printf("[ converge ] from %.2f x: settled after %d frames at %.3f ms\n", start, rest.after, rest.at);
+        settledAt.push_back(rest.at);
     }
     // The scene's highlights hold the level below the target: the step rests where the brightest
     // samples reach the allowed clipped share, from above and from below alike. Any exposure in
@@ -262,25 +279,12 @@ TEST_F(AutoExposureRoadTest, TheContinuousModeSettlesOnTheFireWireLiveRoad)
         cmdProc->SetExposure(start * kGoodExposureMs, false);
         ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
         cmdProc->SetContinuousAutoExposure(true, true);
-        // Shown frames until exposure x gain has stayed for 50 of them, at most 150.
-        const auto brightness = [&] { return cmdProc->GetExposure() * cmdProc->GetGain(); };
-        int frames = 0;
-        int settled = 0;
-        double kept = brightness();
-        while (frames - settled < 50 && frames < 150) {
-            ASSERT_TRUE(WaitFrames(1)) << logText();
-            ++frames;
-            if (std::abs(brightness() - kept) > 0.01 * kept) {
-                kept = brightness();
-                settled = frames;
-            }
-        }
+        // The brightness the step sets: exposure x gain, on shown frames.
+        const Rest rest =
+            Settle([&] { return cmdProc->GetExposure() * cmdProc->GetGain(); }, [&] { return WaitFrames(1); });
         std::printf("[ converge ] FireWire live from %.2f x: settled after %d frames at %.3f ms, gain %.3f\n", start,
-                    settled, cmdProc->GetExposure(), cmdProc->GetGain());
-        EXPECT_LE(settled, 100);
-        EXPECT_GE(frames - settled, 50);
-        settledAt.push_back(kept);
-        EXPECT_TRUE(prompts.empty()) << prompts.front();
+                    rest.after, cmdProc->GetExposure(), cmdProc->GetGain());
+        settledAt.push_back(rest.at);
     }
     ASSERT_EQ(settledAt.size(), 2u);
     EXPECT_NEAR(settledAt[0], settledAt[1], 0.03 * settledAt[0]);
