@@ -182,8 +182,9 @@ bool CDlgConfigShading::Create(VykCmdProcIF* cmdProc, QWidget* parent)
     presenter_.Init(cmdProc);
     window_->Refresh();
     window_->show();
+    // Centred on the program's window: a top-level dialog is placed in screen coordinates.
     if (parent)
-        window_->move(parent->geometry().center() - window_->rect().center());
+        window_->move(parent->window()->geometry().center() - window_->rect().center());
     return true;
 }
 

@@ -278,6 +278,8 @@ void ShadingPresenter::StopProgress()
 {
     clock_.Kill(kProgressTimer);
     view_.progressShown = false;
+    // The bar goes before the name prompt opens over the dialog.
+    Changed();
 }
 
 void ShadingPresenter::OnTimer(int id)
