@@ -244,6 +244,9 @@ private:
     void OnImgFocus();
     void OnAutoExposure();
     void OnAutoExposureRegion();
+    // The Fluorescence page's current exposure edit shows the camera's exposure once auto
+    // exposure has set it (nothing while the page has no window).
+    void ShowFluorescenceExposure();
     void OnImgCrop();
     void OnColourMode(bool rgb);
     void OnFilePrint();

@@ -9,6 +9,7 @@
 #include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/OverlayObjectIF.h"
+#include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramBitmaps.h"
 #include "app/resources/ProgramStrings.h"
 #include "app/shell/AppMessages.h"
@@ -435,6 +436,13 @@ void VykImgWnd::OnAutoExposure()
     SetCheck(ImgWndBits::kAutoExposure, false);
     UpdateToolBar();
     InvalidateImageArea();
+    ShowFluorescenceExposure();
+}
+
+void VykImgWnd::ShowFluorescenceExposure()
+{
+    if (CPropertyFunc* sheet = cmdProc_->GetPropertySheet())
+        sheet->fluorescencePage.ShowCameraExposure();
 }
 
 void VykImgWnd::DeactivateOverlay()
@@ -449,14 +457,18 @@ void VykImgWnd::DeactivateOverlay()
 
 void VykImgWnd::OnAutoExposureRegion()
 {
-    if (!cmdProc_ || cmdProc_->GetAutoExposureRoi() != 0)
+    if (!cmdProc_)
         return;
-    DeactivateOverlay();
-    SetCheck(ImgWndBits::kAutoExposureRegion, true);
-    cmdProc_->SetAutoExposureRoi(2);
-    tools.Select(ImgWndTools::kAutoExposureRegion);
-    view_.Roi(3).SetFromImage(true, 8, 0);
-    cmdProc_->SendMsg(12, WM_NEW_DATA, 0, 0);
+    if (cmdProc_->GetAutoExposureRoi() == 0) {
+        DeactivateOverlay();
+        SetCheck(ImgWndBits::kAutoExposureRegion, true);
+        cmdProc_->SetAutoExposureRoi(2);
+        tools.Select(ImgWndTools::kAutoExposureRegion);
+        view_.Roi(3).SetFromImage(true, 8, 0);
+        cmdProc_->SendMsg(12, WM_NEW_DATA, 0, 0);
+    }
+    UpdateToolBar();
+    ShowFluorescenceExposure();
 }
 
 void VykImgWnd::OnImgCrop()

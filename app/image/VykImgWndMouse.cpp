@@ -4,6 +4,7 @@
 #include "app/measure/CPropertyMeasure.h"
 #include "app/measure/FormManager.h"
 #include "app/measure/OverlayObjectIF.h"
+#include "app/pages/CPropertyFunc.h"
 #include "app/resources/ProgramBitmaps.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -186,6 +187,8 @@ void VykImgWnd::ReleaseTool(WinPoint window)
         cmdProc_->SendMsg(12, WM_NEW_DATA, 0, 0);
         if (CPropertyMeasure* page = cmdProc_->GetMeasurePage(); page && page->Window())
             SetActiveOverlay(page->GetFormManager(), true);
+        if (CPropertyFunc* sheet = cmdProc_->GetPropertySheet())
+            sheet->fluorescencePage.UpdateExposureEdit();
         UpdateToolBar();
         return;
     case ImgWndTools::kImageRegion:

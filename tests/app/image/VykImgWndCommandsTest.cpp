@@ -3,8 +3,10 @@
 
 #include "app/dialogs/CDlgAutoWhiteCalib.h"
 #include "app/image/BitmapResource.h"
+#include "app/pages/CPropertyFunc.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/VykPreferences.h"
+#include "app/util/C42EditDbl.h"
 #include "app/util/CAlphaToolBar.h"
 #include "app/util/StringLookup.h"
 #include "app/util/UserPrompt.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +209,36 @@ TEST_F(VykImgWndCommandsTest, TheAutoExposureRegionRunsAtTheRelease)
     EXPECT_EQ(window->tools.tool, ImgWndTools::kZoomRect);
     EXPECT_FALSE(window->View().checked & ImgWndBits::kAutoExposureRegion);
     EXPECT_NE(logText().find("== Start AutoExposure =="), std::string::npos);
+}
+
+// Both auto-exposure commands end with the camera's exposure in the Fluorescence page's current
+// exposure edit; without the page's window they leave its rows alone.
+TEST_F(VykImgWndCommandsTest, AutoExposureShowsTheCameraExposureOnTheFluorescencePage)
+{
+    cmdProc->SetOptionalTabs(0x01, true);
+    const double camera = cmdProc->GetExposure();
+    for (const int command : {35014, 35015}) {
+        SCOPED_TRACE(command);
+        frame.sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
+        CPropertyFluorescence& page = frame.sheet->fluorescencePage;
+        page.Presenter().OnExposureFocus(1, 25);
+        window->OnCommand(command);
+        EXPECT_EQ(page.Presenter().View().rows[1].exposure, 0) << "no window, no change";
+        cmdProc->SetAutoExposureRoi(0);
+
+        QWidget host;
+        frame.sheet->Create(&host);
+        frame.sheet->TabControl()->setCurrentIndex(frame.sheet->TabOfPage(5));
+        ASSERT_NE(page.Window(), nullptr);
+        auto* edit = page.Item<C42EditDbl>(132);
+        edit->SetValue(25);
+        emit qApp->focusChanged(nullptr, edit);
+        ASSERT_NE(camera, 25);
+        window->OnCommand(command);
+        EXPECT_EQ(edit->GetValue(), camera);
+        cmdProc->SetAutoExposureRoi(0);
+        frame.sheet.reset();
+    }
 }
 
 TEST_F(VykImgWndCommandsTest, WithoutACameraTheListHoldsOnlyItsPlaceholder)
