@@ -10,6 +10,7 @@
 #include "app/resources/ProgramBitmaps.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/CmdProcRecords.h"
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/RcImages.h"
 #include "app/shell/RcModule.h"
 #include "app/shell/VykCmdProcIF.h"
@@ -288,7 +289,9 @@ bool CPropertyMeasure::HasCameraImage()
 
 VykImg* CPropertyMeasure::WindowImage()
 {
-    return cmdProc_ ? cmdProc_->GetImg(4) : nullptr;
+    // The overlay's window is the image window; what it shows is what gets merged.
+    auto* window = dynamic_cast<ImageWindowIF*>(GetOverlayWindow());
+    return cmdProc_ && window ? window->ShownImage() : nullptr;
 }
 
 std::string CPropertyMeasure::SharedFolder()
@@ -411,11 +414,20 @@ void CPropertyMeasure::ShowSavedImage(const std::string& path)
     cmdProc_->SetImagePath(file);
     if (VykStatusBar* bar = cmdProc_->GetStatusBar())
         bar->SetMessageText(path);
-    if (image->GetDataFlags() != 0 || image->UpdateBitmap()) {
-        cmdProc_->ClearNaviFlag();
-        if (OverlayWindowIF* window = GetOverlayWindow())
-            window->RepaintOverlay();
+    if (image->GetDataFlags() == 0 && !image->UpdateBitmap())
+        return;
+    OverlayWindowIF* overlayWindow = GetOverlayWindow();
+    auto* window = dynamic_cast<ImageWindowIF*>(overlayWindow);
+    if (window) {
+        window->SetImageSize(image->GetWidth(), image->GetHeight());
+        if (cmdProc_->IsOverlayMergeEnabled())
+            window->RestoreZoom(true);
     }
+    cmdProc_->ClearNaviFlag();
+    if (window)
+        window->RecalcView();
+    if (overlayWindow)
+        overlayWindow->RepaintOverlay();
 }
 
 std::string CPropertyMeasure::CurrentImageFileName()

@@ -116,9 +116,12 @@ bool VykCmdProc::StartLive(bool)
     const bool started = camCtrl_->StartLive();
     liveRunning_.store(started);
     if (started) {
-        if (CPropertyFunc* sheet = Sheet(); sheet && measureDetachPending_) {
-            measureDetachPending_ = false;
-            sheet->measurePage.DetachFromImage(false);
+        if (CPropertyFunc* sheet = Sheet()) {
+            if (measureDetachPending_) {
+                measureDetachPending_ = false;
+                sheet->measurePage.DetachFromImage(false);
+            }
+            sheet->measurePage.SwitchScaleMode(imageWndTool_);
         }
     } else {
         ShowText(camCtrl_->GetLastError() == kLiveWithTrigger ? IDS_LIVE_WITH_TRIGGER : IDS_LIVE_START_FAILED);

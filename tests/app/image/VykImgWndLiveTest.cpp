@@ -5,6 +5,7 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/BitmapResource.h"
 #include "app/image/VykImgWnd.h"
+#include "app/pages/CPropertyFunc.h"
 #include "app/shell/LiveStandIns.h"
 #include "app/shell/VykPreferences.h"
 #include "app/util/UserPrompt.h"
@@ -153,6 +154,19 @@ TEST_F(VykImgWndLiveTest, StartLiveAppliesTheStoredZoomRequest)
                     call.rfind("VykCtrlWnd::UpdateLiveButton", 0) != 0 &&
                     call != "VykCmdProc::ClearRecordLiveRestart")
             << call;
+}
+
+TEST_F(VykImgWndLiveTest, StartLiveSetsTheMeasureScaleModeByTheToolFlag)
+{
+    live->sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
+    for (const bool tool : {true, false}) {
+        cmdProc->SetImageWndTool(tool);
+        ASSERT_TRUE(cmdProc->StartLive(false));
+        EXPECT_EQ((window->ModeBits() & OverlayWindowIF::kScaleMode) != 0, tool);
+        ASSERT_TRUE(cmdProc->StopLive(true));
+        pumpFor(20ms);
+    }
+    live->sheet.reset();
 }
 
 TEST_F(VykImgWndLiveTest, ExitStoresTheZoomCodeTheWindowComputes)

@@ -102,6 +102,19 @@ TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
 
 // A shape chosen in the Forms menu becomes the Measure button's image and is begun at once; the
 // form manager asks the window for it through the tool command.
+TEST_F(VykImgWndMeasureTest, AMergedImageReadBackIsLaidOutInTheWindow)
+{
+    frame.sheet = std::make_unique<CPropertyFunc>(cmdProc.get());
+    window->SetImageSize(640, 480);
+    VykImg merged;
+    FillShown(merged, 320, 200);
+    const std::string path = (temp / "merged.bmp").string();
+    ASSERT_TRUE(merged.Write(path, 0));
+    Page().ShowSavedImage(path);
+    EXPECT_EQ(window->ImageSize(), QSize(320, 200));
+    EXPECT_EQ(window->ShownImage()->GetWidth(), 320);
+}
+
 TEST_F(VykImgWndMeasureTest, AFormsMenuShapeIsWhatTheNextPressCreates)
 {
     Page().Create(&pageParent);
