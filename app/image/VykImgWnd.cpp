@@ -269,6 +269,12 @@ void VykImgWnd::SetNavigation(bool on)
 void VykImgWnd::ShowRegion(int kind, int flags, bool on)
 {
     view_.Roi(kind).SetFromImage(on, flags, 2);
+    // While the command processor shows the focus or the crop window, the mouse drags it.
+    const int tool = kind == 1 ? ImgWndTools::kFocusWindow : kind == 2 ? ImgWndTools::kCropWindow : 0;
+    if (tool != 0 && on && tools.tool != tool)
+        tools.Select(tool);
+    else if (tool != 0 && !on && tools.tool == tool)
+        tools.Restore();
     InvalidateImageArea();
 }
 

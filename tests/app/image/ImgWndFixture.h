@@ -6,6 +6,7 @@
 #include "tests/app/shell/CmdProcFixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -37,6 +38,14 @@ protected:
                 p[1] = static_cast<std::uint8_t>(y);
                 p[2] = 7;
             }
+    }
+
+    // A left-button drag in `window`'s coordinates.
+    static void Drag(QWidget& window, QPoint from, QPoint to)
+    {
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&window, to);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
     }
 
     // An image window over this command processor with the program's bitmaps, 420 x 340.

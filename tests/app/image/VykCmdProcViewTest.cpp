@@ -158,11 +158,13 @@ TEST_F(VykCmdProcViewTest, TheFocusWindowOfTheViewOpensAndCloses)
     EXPECT_EQ(cmdProc->GetImageDisplayState(), 5);
     EXPECT_EQ(panel.mode, 1);
     EXPECT_EQ(panel.detailKind, 2);
+    EXPECT_EQ(window->tools.tool, ImgWndTools::kFocusWindow) << "the mouse drags it";
 
     // Without a camera there is no live to stop, and the window closes.
     ASSERT_TRUE(cmdProc->EnableDetail(-3));
     EXPECT_FALSE(cmdProc->IsDetailShown());
     EXPECT_FALSE(focus.visible);
+    EXPECT_EQ(window->tools.tool, ImgWndTools::kZoomRect);
     EXPECT_EQ(cmdProc->GetImageDisplayState(), 0);
     EXPECT_EQ(panel.mode, 0);
     EXPECT_EQ(panel.detailKind, 0);
@@ -183,6 +185,13 @@ TEST_F(VykCmdProcViewTest, TheFocusWindowStartsAtTheImageEdge)
     // The detail window can copy it.
     std::vector<std::uint8_t> block(300 * 200 * 4);
     EXPECT_TRUE(window->View().GetPixelBlock(block, 300, 200));
+
+    // The mouse drags it by image pixels at the true size.
+    window->repaint();
+    const C42Roi& region = window->View().Roi(1);
+    const QPoint centre((region.rect.left + region.rect.right) / 2, (region.rect.top + region.rect.bottom) / 2);
+    Drag(*window, centre, centre + QPoint(30, 20));
+    EXPECT_EQ(window->View().Roi(1).GetImageRect(), (WinRect{30, 20, 330, 220}));
 }
 
 TEST_F(VykCmdProcViewTest, CropModeNeedsTheOverviewWindow)
@@ -214,6 +223,26 @@ TEST_F(VykCmdProcViewTest, CropModeShowsTheImageInTheOverviewAndTheCropWindow)
     EXPECT_EQ(navi.mode, 0);
     EXPECT_FALSE(window->View().Roi(2).visible);
     EXPECT_EQ(cmdProc->GetImageDisplayState(), 0);
+    EXPECT_EQ(window->tools.tool, ImgWndTools::kZoomRect);
+}
+
+// In crop mode a drag in the image window draws the crop window, which the command processor
+// clamps and stores; the tool before it comes back.
+TEST_F(VykCmdProcViewTest, ACropDragInTheImageWindowSetsTheCropWindow)
+{
+    ShowWindow();
+    FillShown(*cmdProc->GetImg(2), 1000, 500);
+    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+    window->SetImageSize(1000, 500);
+    ASSERT_TRUE(cmdProc->EnableCrop(3));
+    EXPECT_EQ(window->tools.tool, ImgWndTools::kCropWindow);
+    const auto& g = window->View().View();
+    const QPoint from(g.v1x + 10, g.v1y + 10);
+    Drag(*window, from, from + QPoint(g.v1w / 2, g.v1h / 2));
+    EXPECT_FALSE(window->View().Roi(2).visible);
+    EXPECT_EQ(window->tools.tool, ImgWndTools::kZoomRect);
+    EXPECT_GT(navi.relative[1], navi.relative[0]) << "the stored crop rectangle framed in the overview";
+    EXPECT_GT(navi.relative[3], navi.relative[2]);
 }
 
 TEST_F(VykCmdProcViewTest, CropModeOffResetsTheCameraWhenLiveDoesNotStart)

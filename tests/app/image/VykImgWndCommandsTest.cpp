@@ -79,14 +79,6 @@ protected:
         return nullptr;
     }
 
-    // A left-button drag in window coordinates.
-    void Drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(window.get(), to);
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
-    }
-
     QPoint Centre() const
     {
         const auto& g = window->View().View();
@@ -136,13 +128,13 @@ TEST_F(VykImgWndCommandsTest, TheZoomRectangleZoomsAfterFivePixelsBothWays)
     window->View().ZoomOut(4);
     const QPoint start = Centre();
     for (const QPoint move : {QPoint(4, 40), QPoint(40, 4)}) {
-        Drag(start, start + move);
+        Drag(*window, start, start + move);
         EXPECT_EQ(window->View().zoom, (ZoomRatio{1, 4, 1.0f})) << move.x() << ", " << move.y();
         EXPECT_FALSE(window->View().Roi(5).visible);
         EXPECT_EQ(window->tools.tool, ImgWndTools::kZoomRect);
     }
     // 5 x 5 window pixels are 20 x 20 image pixels: 0.25 x min(800 / 20, 1000 / 20) is 10:1.
-    Drag(start, start + QPoint(5, 5));
+    Drag(*window, start, start + QPoint(5, 5));
     EXPECT_EQ(window->View().zoom, (ZoomRatio{10, 1, 1.0f}));
     EXPECT_FALSE(window->View().Roi(5).visible);
 }
@@ -203,7 +195,7 @@ TEST_F(VykImgWndCommandsTest, TheAutoExposureRegionRunsAtTheRelease)
     EXPECT_EQ(cmdProc->GetAutoExposureRoi(), 2);
     EXPECT_TRUE(window->View().Roi(3).visible);
     const QPoint start = Centre();
-    Drag(start, start + QPoint(30, 30));
+    Drag(*window, start, start + QPoint(30, 30));
     EXPECT_FALSE(window->View().Roi(3).visible);
     EXPECT_EQ(cmdProc->GetAutoExposureRoi(), 0);
     EXPECT_EQ(window->tools.tool, ImgWndTools::kZoomRect);
