@@ -3,6 +3,7 @@
 #include "app/image/VykImg.h"
 #include "app/shell/ControlPanelIF.h"
 #include "app/shell/ImageWindowIF.h"
+#include "app/shell/NaviWindowIF.h"
 #include "app/shell/VykRoi.h"
 #include "tests/app/shell/RecordingReceiver.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
@@ -11,13 +12,20 @@
 
 namespace {
 
+constexpr int kCropCommand = 34079;
+
 // The live image stand-in with the image window's side for the command processor: its shown
 // image and its focus window, whose centre the test places.
 class DetailImageView : public LiveImageStandIn, public ImageWindowIF {
 public:
     explicit DetailImageView(VykCmdProc* cmdProc) : LiveImageStandIn(cmdProc), cmdProc_(cmdProc) {}
 
-    void OnCommand(int) override {}
+    // The crop command ends crop mode, as the image window's does.
+    void OnCommand(int id) override
+    {
+        if (id == kCropCommand && cmdProc_->IsNaviActive())
+            cmdProc_->EnableCrop(cmdProc_->IsLive() ? 0 : 1);
+    }
     void UpdateToolBar() override {}
     void SetImageSize(int width, int height) override { size = {width, height}; }
     void RestoreZoom(bool) override {}
@@ -72,13 +80,35 @@ public:
     VykImg* detailImage = nullptr;
 };
 
+// An overview window that keeps its mode and counts the images it is given.
+class DetailNavi : public RecordingReceiver, public NaviWindowIF {
+public:
+    DetailNavi() { SetMsgWindow(true); }
+    int Mode() const override { return mode; }
+    void SetMode(int next) override { mode = next; }
+    bool SetImage(VykImg&) override
+    {
+        ++images;
+        return true;
+    }
+    void UpdateRoi(double, double, double, double) override {}
+    void UpdateRoiInt(const WinRect&) override {}
+    void ClearImageFlag() override {}
+    void Redraw() override {}
+
+    int mode = 0;
+    int images = 0;
+};
+
 class DetailFrame : public LiveFrame {
 public:
     explicit DetailFrame(VykCmdProc* cmdProc) : LiveFrame(cmdProc), view(cmdProc) {}
     VykMsgTarget ImageWindow() const override { return VykMsgTarget(const_cast<DetailImageView*>(&view)); }
     VykMsgTarget ControlView() const override { return VykMsgTarget(const_cast<DetailPanel*>(&panel)); }
+    VykMsgTarget NaviWindow() const override { return VykMsgTarget(const_cast<DetailNavi*>(&navi)); }
     DetailImageView view;
     DetailPanel panel;
+    DetailNavi navi;
 };
 
 class DetailRoadTest : public SimulatedLiveFixture {
@@ -149,6 +179,41 @@ TEST_F(DetailRoadTest, TheCameraReadsOutTheFocusWindowAndReturnsToTheFullView)
     EXPECT_EQ(back.width, full.width);
     EXPECT_EQ(back.height, full.height);
     EXPECT_TRUE(WaitForWidth(2, full.width));
+}
+
+// Showing an image ends crop mode; the refresh that follows brings it back once, with the image
+// in the overview and live running again.
+TEST_F(DetailRoadTest, CropModeComesBackOnceAfterAShownImage)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    ImgInfo full;
+    cmdProc->GetCamCtrl()->GetAcqParams(full);
+    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(cmdProc->EnableCrop(2));
+    ASSERT_TRUE(cmdProc->IsNaviActive());
+    EXPECT_FALSE(cmdProc->IsLive());
+    cmdProc->RefreshNavigation();
+    EXPECT_EQ(detail->navi.images, 1) << "nothing pending, nothing done";
+
+    VykImg loaded;
+    ASSERT_TRUE(loaded.Create(full.width, full.height, VykImg::kDib24));
+    ASSERT_TRUE(cmdProc->ShowImage(&loaded, false));
+    EXPECT_FALSE(cmdProc->IsNaviActive());
+    EXPECT_EQ(detail->navi.mode, 0);
+    EXPECT_TRUE(cmdProc->IsNaviRestorePending());
+
+    cmdProc->RefreshNavigation();
+    EXPECT_TRUE(cmdProc->IsNaviActive());
+    EXPECT_FALSE(cmdProc->IsNaviRestorePending());
+    EXPECT_EQ(detail->navi.mode, 1);
+    EXPECT_EQ(detail->navi.images, 2);
+    EXPECT_TRUE(cmdProc->IsLive());
+    cmdProc->RefreshNavigation();
+    EXPECT_EQ(detail->navi.images, 2) << "the request is used once";
+
+    ASSERT_TRUE(cmdProc->EnableCrop(0));
+    EXPECT_FALSE(cmdProc->IsNaviActive());
+    EXPECT_TRUE(cmdProc->IsLive());
 }
 
 } // namespace
