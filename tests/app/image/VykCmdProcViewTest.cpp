@@ -110,6 +110,15 @@ protected:
         window->View().Roi(1).SetImageRect({290, 462, 390, 562});
     }
 
+    // A 1000 x 500 image shown in the window.
+    void ShowCropImage()
+    {
+        ShowWindow();
+        FillShown(*cmdProc->GetImg(2), 1000, 500);
+        window->OnAppMessage(WM_IMG_FORCED, 0, 0);
+        window->SetImageSize(1000, 500);
+    }
+
     // Regions are shown only over an image area the window has laid out.
     void ShowWindow()
     {
@@ -206,10 +215,7 @@ TEST_F(VykCmdProcViewTest, CropModeNeedsTheOverviewWindow)
 
 TEST_F(VykCmdProcViewTest, CropModeShowsTheImageInTheOverviewAndTheCropWindow)
 {
-    ShowWindow();
-    FillShown(*cmdProc->GetImg(2), 1000, 500);
-    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
-    window->SetImageSize(1000, 500);
+    ShowCropImage();
     EXPECT_FALSE(cmdProc->EnableCrop(4));
 
     ASSERT_TRUE(cmdProc->EnableCrop(3));
@@ -218,6 +224,7 @@ TEST_F(VykCmdProcViewTest, CropModeShowsTheImageInTheOverviewAndTheCropWindow)
     EXPECT_TRUE(window->View().Roi(2).visible);
     EXPECT_EQ(window->View().Roi(2).flags, C42Roi::kNew);
     EXPECT_EQ(cmdProc->GetImageDisplayState(), 6);
+    EXPECT_EQ(window->tools.tool, ImgWndTools::kCropWindow);
 
     ASSERT_TRUE(cmdProc->EnableCrop(1));
     EXPECT_EQ(navi.mode, 0);
@@ -230,12 +237,8 @@ TEST_F(VykCmdProcViewTest, CropModeShowsTheImageInTheOverviewAndTheCropWindow)
 // clamps and stores; the tool before it comes back.
 TEST_F(VykCmdProcViewTest, ACropDragInTheImageWindowSetsTheCropWindow)
 {
-    ShowWindow();
-    FillShown(*cmdProc->GetImg(2), 1000, 500);
-    window->OnAppMessage(WM_IMG_FORCED, 0, 0);
-    window->SetImageSize(1000, 500);
+    ShowCropImage();
     ASSERT_TRUE(cmdProc->EnableCrop(3));
-    EXPECT_EQ(window->tools.tool, ImgWndTools::kCropWindow);
     const auto& g = window->View().View();
     const QPoint from(g.v1x + 10, g.v1y + 10);
     Drag(*window, from, from + QPoint(g.v1w / 2, g.v1h / 2));
