@@ -47,10 +47,11 @@ Variant Make(std::string name, bool doubled, bool fixed)
 {
     return {name, doubled, fixed,
             [fixed](int period) -> std::unique_ptr<HighFrameBase> {
+                const int chosen = fixed ? 12 : period;
                 if constexpr (std::is_default_constructible_v<T> && !std::is_constructible_v<T, int>)
                     return std::make_unique<T>();
                 else
-                    return std::make_unique<T>(fixed ? 12 : period);
+                    return std::make_unique<T>(chosen);
             },
             [](HighFrameBase& object, CBereich_Offset* region, CI2Matrix* mosaic, RgbPlanes& out) {
                 static_cast<T&>(object).Interpolate(region, mosaic, &out.red.matrix, &out.green.matrix,
