@@ -1,6 +1,7 @@
 #include "app/pages/CPropertyExposure.h"
 
 #include "app/pages/DialogFont.h"
+#include "app/shell/AppMessages.h"
 #include "app/util/C42EditDbl.h"
 #include "app/util/StringLookup.h"
 
@@ -178,6 +179,14 @@ intptr_t CPropertyExposure::OnNewData()
     Presenter().OnNewData();
     Refresh();
     return 0;
+}
+
+intptr_t CPropertyExposure::OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam)
+{
+    if (msg == WM_NEW_DATA && wParam == kNewDataAutoExposureStep &&
+        (IsDlgItemActive(kExposureEdit) || IsDlgItemActive(kExposureSlider)))
+        return 0;
+    return VykPropertyPage::OnAppMessage(msg, wParam, lParam);
 }
 
 void CPropertyExposure::OnKillFocusExposureEdit()

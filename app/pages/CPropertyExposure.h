@@ -22,6 +22,9 @@ public:
     void OnSetActive() override;
     // Reloads the page from the command processor.
     intptr_t OnNewData() override;
+    // A reload after a continuous auto-exposure step waits while the exposure field or slider
+    // is active, so a time being typed or dragged is not overwritten.
+    intptr_t OnAppMessage(unsigned msg, intptr_t wParam, intptr_t lParam) override;
     // Reads the exposure field, limited to the page's range, and applies it.
     void OnKillFocusExposureEdit();
     void OnLinear();

@@ -10,12 +10,17 @@
 // 0x8053 WM_COMMIT_EDITS, 0x8054 WM_CAPTURE_TIMEOUT, 0x8058 WM_DETAIL_MODE and
 // 0x805A WM_AWB_RESULT. They are the same messages; the names below are the ones to use.
 
+#include <cstdint>
+
 inline constexpr unsigned WM_EDIT_UPDATED = 0x8001;      // edit turned empty (1) or filled (0)
 inline constexpr unsigned WM_UPDATE_PREVIEW = 0x8002;    // control view: focus value of the detail image
 inline constexpr unsigned WM_COLOR_CHANGED = 0x8003;     // a colour was chosen (wParam the colour)
 inline constexpr unsigned WM_GALLERY_SELECT = 0x8004;    // gallery selects and scrolls after a reload
 inline constexpr unsigned WM_CMD_DONE = 0x8005;          // connection retry ended (0, 1, 2)
 inline constexpr unsigned WM_NEW_DATA = 0x8006;          // page reloads its controls
+// WM_NEW_DATA's wParam after a continuous auto-exposure step: the Exposure page skips it while
+// the user works in its exposure field or slider.
+inline constexpr intptr_t kNewDataAutoExposureStep = 1;
 inline constexpr unsigned WM_NEW_CAMERA = 0x8009;        // camera arrived
 inline constexpr unsigned WM_REMOVE_CAMERA = 0x800A;     // camera removed
 inline constexpr unsigned WM_PROGRESS_BUTTON = 0x800B;   // progress dialog button pressed

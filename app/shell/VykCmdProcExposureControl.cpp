@@ -306,7 +306,7 @@ void VykCmdProc::ContinuousAutoExposureStep(VykImg* image)
     if (result.exposure)
         SetExposure(*result.exposure, false);
     if (result.updatePage)
-        PostMsg(kExposurePage, WM_NEW_DATA, 0, 0);
+        PostMsg(kExposurePage, WM_NEW_DATA, kNewDataAutoExposureStep, 0);
     if (result.askUser) {
         // Frames go on arriving while the question is open; the flag keeps the step out.
         aeQuestionOpen_ = true;

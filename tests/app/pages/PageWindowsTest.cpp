@@ -72,6 +72,36 @@ TEST_F(PageWindowsTest, ExposurePageAppliesTypedTimesAndSlidersAtTheEndOfAMove)
         << "hidden for type 13";
 }
 
+// A reload after a continuous auto-exposure step leaves a time being typed; any other reload,
+// and one while the field is not active, shows the time read back.
+TEST_F(PageWindowsTest, AnAutoExposureStepDoesNotOverwriteATimeBeingTyped)
+{
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    CPropertyExposure& page = sheet->exposurePage;
+    auto* edit = page.Item<C42EditDbl>(2071);
+    ASSERT_NE(edit, nullptr);
+    page.OnNewData();
+    const QString shown = edit->text();
+    edit->setFocus();
+    ASSERT_TRUE(page.IsDlgItemActive(2071));
+    const struct {
+        intptr_t wParam;
+        bool focused;
+        bool reloads;
+    } cases[] = {{kNewDataAutoExposureStep, true, false}, {0, true, true}, {kNewDataAutoExposureStep, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wParam << " " << c.focused);
+        if (c.focused)
+            edit->setFocus();
+        else
+            page.Item<QSlider>(2005)->setFocus();
+        edit->setText("123");
+        page.OnAppMessage(WM_NEW_DATA, c.wParam, 0);
+        EXPECT_EQ(edit->text(), c.reloads ? shown : QString("123"));
+    }
+}
+
 TEST_F(PageWindowsTest, ColorPageSnapsAPageStepAndAppliesIt)
 {
     sheet->TabControl()->setCurrentIndex(sheet->TabOfPage(2));
