@@ -110,6 +110,7 @@ void UpdateConnectionPresenter::OnTimer(int id)
 
 void UpdateConnectionPresenter::Retry()
 {
+    waitsForUser_ = false;
     view_.okEnabled = false;
     view_.waitCursor = true;
     Update();
@@ -155,6 +156,7 @@ void UpdateConnectionPresenter::OnCmdDone(int result)
     view_.choicesEnabled = true;
     view_.okEnabled = true;
     view_.loaderEnabled = count > 0;
+    waitsForUser_ = true;
     clock_.Start(kWaitTimer, kWaitMs);
     Update();
     if (unattended)
@@ -192,7 +194,10 @@ void UpdateConnectionPresenter::OfferList(int count)
     if (static_cast<int>(view_.cameras.size()) != count)
         C42Log::GetInstance().Write("OnCmdDone():              ## found a camera which is NOT correct connected ##",
                                     LOG_ERROR, C42Log::kAllDetailBits);
+    vyk::platform::debugOutput("CDlgUpdateConnection::OnCmdDone(): " + std::to_string(view_.cameras.size()) +
+                               " cameras offered\n");
     listMode_ = true;
+    waitsForUser_ = true;
     clock_.Start(kListTimer, kListMs);
     Update();
     if (unattended)
@@ -261,6 +266,7 @@ void UpdateConnectionPresenter::Finish(int result)
     if (ended_)
         return;
     ended_ = true;
+    waitsForUser_ = false;
     for (int id : {kStartTimer, kListTimer, kWaitTimer})
         clock_.Kill(id);
     view_.waitCursor = false;

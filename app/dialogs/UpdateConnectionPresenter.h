@@ -55,6 +55,9 @@ public:
 
     const UpdateConnectionView& View() const { return view_; }
     bool IsEnded() const { return ended_; }
+    // A failure or the camera list is shown and no attempt runs: a camera event now is the
+    // user's, not one the attempt brought about.
+    bool WaitsForUser() const { return waitsForUser_; }
     bool unattended = false;
     // Runs when a result arrives (the program hides its splash there).
     std::function<void()> resultArrived;
@@ -73,6 +76,7 @@ private:
     int mode_ = 0;
     bool listMode_ = false;
     bool ended_ = false;
+    bool waitsForUser_ = false;
     std::vector<uint64_t> ids_;
     UpdateConnectionView view_;
 };

@@ -91,12 +91,15 @@ void VykCmdProc::ShowUpdateHint(int textId)
 }
 
 // The notice's first line by kind (1 a driver camera); a driver camera's notice is refused while
-// the connection is being updated, since the update itself brings it.
+// the connection is being updated, since the update itself brings it. Once the connection dialog
+// waits for the user (a failure or the camera list shown) a notice is a camera plugged in or
+// out meanwhile: it is taken, and the dialog starts a new attempt for it.
 bool VykCmdProc::TakeCameraNotice(int kind, const char* driverLine, const char* libraryLine, const char* message)
 {
     const bool driverCamera = kind == 1;
     Log(driverCamera ? driverLine : libraryLine, LOG_INFO);
-    if (driverCamera && connectionUpdate_.load() != 0) {
+    const auto* dialog = dynamic_cast<const UpdateConnectionPresenter*>(updateDialog_);
+    if (driverCamera && connectionUpdate_.load() != 0 && !(dialog && dialog->WaitsForUser())) {
         Log(std::string("VykCmdProc::OnNewCam():       connection is just updated => message '") + message + "' rejected",
             LOG_INFO);
         return false;

@@ -172,8 +172,9 @@ TEST_F(UpdateConnectionTest, WithoutCameraTheChoicesWaitUntilACameraComes)
         dialog.accept();
         settle();
         retryKeptOpen = dialog.isVisible();
+        // The driver's notice of the USB camera's return: taken while the failure waits.
         addUsb(kUsbUnit);
-        cmdProc->OnNewCam(0);
+        cmdProc->OnNewCam(1);
         waitOn([&] { return !dialog.isVisible(); });
     };
     unplugUsb(kUsbUnit);

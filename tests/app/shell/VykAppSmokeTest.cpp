@@ -28,12 +28,19 @@ struct AppRun {
     std::string output;
 };
 
-// The environment of an unattended offscreen run with its folders in `home` and simulators
-// that present no camera (with `cameras`, the simulators' default cameras).
-QProcessEnvironment appEnvironment(const fs::path& home, bool cameras = false)
+// The simulators' default USB camera with firmware as new as the driver's data, so that an
+// attended start asks no firmware question. The default FireWire camera beside it stays
+// unconnected while the USB camera runs (connected, it would ask: it reports no version).
+const char* const kCurrentUsbCamera = "[torfex.camera1]\nunit = 0x00012345\nfirmwaremajor = 3\nfirmwareminor = 0\n";
+
+// The environment of an offscreen run with its folders in `home` and the simulators configured
+// by `simConfig` (default: no camera); unattended unless `attended`.
+QProcessEnvironment appEnvironment(const fs::path& home,
+                                   const std::string& simConfig = "[simulator]\nnocameras = 1\n\n[torfex]\nnocameras = 1\n",
+                                   bool attended = false)
 {
-    const fs::path simConfig = home / "no-cameras.ini";
-    std::ofstream(simConfig) << "[simulator]\nnocameras = 1\n\n[torfex]\nnocameras = 1\n";
+    const fs::path configFile = home / "cameras.ini";
+    std::ofstream(configFile) << simConfig;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home.string()));
     env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
@@ -42,11 +49,11 @@ QProcessEnvironment appEnvironment(const fs::path& home, bool cameras = false)
     env.insert("XDG_PICTURES_DIR", QString::fromStdString((home / "pictures").string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VYK_DEBUG_OUTPUT", "1");
-    env.insert("VYK_CLOSE_AFTER_START", "1");
-    if (cameras)
-        env.remove("VYK_SIM_CONFIG");
+    env.insert("VYK_SIM_CONFIG", QString::fromStdString(configFile.string()));
+    if (!attended)
+        env.insert("VYK_CLOSE_AFTER_START", "1");
     else
-        env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
+        env.remove("VYK_CLOSE_AFTER_START");
     return env;
 }
 
@@ -150,27 +157,60 @@ TEST(VykAppSmokeTest, WithoutADisplayItSaysSoInOneLineAndFails)
     EXPECT_EQ(run.trace, "no display: set DISPLAY or QT_QPA_PLATFORM=offscreen\n");
 }
 
-TEST(VykAppSmokeTest, TerminationDuringLiveClosesAsTheUserWouldAndWritesTheSettings)
-{
-    vyk::test::TempFolder home;
-    QProcessEnvironment env = appEnvironment(home.path(), true);
-    env.remove("VYK_CLOSE_AFTER_START");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString((binFolder() / "vykapp").string()), {});
-    ASSERT_TRUE(process.waitForStarted());
-    // Live runs once the driver acquires its live frames.
-    std::string trace;
-    for (int wait = 0; wait < 120 && trace.find("CPuxCtrl::Acquire(Cnt=7)") == std::string::npos &&
-                       process.state() == QProcess::Running;
-         ++wait) {
-        process.waitForReadyRead(1000);
-        trace += process.readAllStandardError().toStdString();
+// vykapp started attended: the trace read while it runs, and its end after SIGTERM.
+class AttendedRun {
+public:
+    AttendedRun(const fs::path& home, const std::string& simConfig)
+    {
+        process_.setProcessEnvironment(appEnvironment(home, simConfig, true));
+        process_.start(QString::fromStdString((binFolder() / "vykapp").string()), {});
+        started_ = process_.waitForStarted();
     }
-    ASSERT_NE(trace.find("CPuxCtrl::Acquire(Cnt=7)"), std::string::npos) << trace;
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    const AppRun run = finish(process);
-    EXPECT_EQ(run.exitCode, 0) << trace << run.trace;
+    ~AttendedRun()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // Reads the trace until `texts` have appeared in this order (at most two minutes); false
+    // when they did not, or the program ended first.
+    bool WaitFor(const std::vector<std::string>& texts)
+    {
+        const auto seen = [&] {
+            size_t at = 0;
+            for (const std::string& text : texts) {
+                at = trace_.find(text, at);
+                if (at == std::string::npos)
+                    return false;
+                at += text.size();
+            }
+            return true;
+        };
+        for (int wait = 0; wait < 120 && started_ && !seen() && process_.state() == QProcess::Running; ++wait) {
+            process_.waitForReadyRead(1000);
+            trace_ += process_.readAllStandardError().toStdString();
+        }
+        return seen() && process_.state() == QProcess::Running;
+    }
+    // SIGTERM, and the program's end.
+    AppRun Terminate()
+    {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+        AppRun run = finish(process_);
+        run.trace = trace_ + run.trace;
+        return run;
+    }
+    const std::string& Trace() const { return trace_; }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+    std::string trace_;
+};
+
+void expectSettingsWritten(const fs::path& home)
+{
     EXPECT_TRUE(fs::is_regular_file(home / "data/Veltrona/Kelvora Quorvantix/myLast.vkp"));
     bool settings = false;
     for (const auto& entry : fs::recursive_directory_iterator(home / "config"))
@@ -178,48 +218,61 @@ TEST(VykAppSmokeTest, TerminationDuringLiveClosesAsTheUserWouldAndWritesTheSetti
     EXPECT_TRUE(settings) << "the settings store was written";
 }
 
-} // namespace
+TEST(VykAppSmokeTest, TerminationDuringLiveClosesAsTheUserWouldAndWritesTheSettings)
+{
+    vyk::test::TempFolder home;
+    AttendedRun app(home.path(), kCurrentUsbCamera);
+    // Live runs once the driver acquires its live frames.
+    ASSERT_TRUE(app.WaitFor({"CPuxCtrl::Acquire(Cnt=7)"})) << app.Trace();
+    const AppRun run = app.Terminate();
+    EXPECT_EQ(run.exitCode, 0) << run.trace;
+    expectSettingsWritten(home.path());
+}
 
-namespace {
+// Without a camera the dialog of the start waits for the user's choice; a request to close
+// cancels it, and the program closes as usual once it has started.
+TEST(VykAppSmokeTest, TerminationWhileTheConnectionDialogWaitsEndsTheProgram)
+{
+    vyk::test::TempFolder home;
+    AttendedRun app(home.path(), "[simulator]\nnocameras = 1\n\n[torfex]\nnocameras = 1\n");
+    ASSERT_TRUE(app.WaitFor({"CDlgUpdateConnection::OnCmdDone(): result 2"})) << app.Trace();
+    const AppRun run = app.Terminate();
+    EXPECT_EQ(run.exitCode, 0) << run.trace;
+    EXPECT_TRUE(inOrder(run.trace, {"CDlgUpdateConnection::OnCmdDone(): result 2", "VykStatusBar::FillProfileCombo: lists filled"}));
+    expectSettingsWritten(home.path());
+}
 
-// The USB camera is pulled out a while after it was opened and plugged in again: the program
-// updates its connection each time through its dialog, goes on running and closes as usual.
+// One of two USB cameras is pulled out a while after it was opened and plugged in again: the
+// program updates its connection through its dialog and goes on running. The return offers the
+// list of both (in the removal's dialog when that still waits, else in one of its own), which
+// waits for the user until the program is asked to close.
 TEST(VykAppSmokeTest, AnUnpluggedAndReturnedCameraLeavesTheProgramRunning)
 {
     vyk::test::TempFolder home;
-    QProcessEnvironment env = appEnvironment(home.path(), true);
-    env.remove("VYK_CLOSE_AFTER_START");
-    const fs::path simConfig = home.path() / "plug.ini";
-    std::ofstream(simConfig) << "[torfex.camera1]\nunit = 0x00012345\nunplug_after_ms = 2000\nreplug_after_ms = 5000\n";
-    env.insert("VYK_SIM_CONFIG", QString::fromStdString(simConfig.string()));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString((binFolder() / "vykapp").string()), {});
-    ASSERT_TRUE(process.waitForStarted());
-    // The removal updates the connection without the camera (2), the return with it (1).
-    const std::vector<std::string> updates{"CDlgUpdateConnection::OnInitDialog(): update mode 2",
-                                           "CDlgUpdateConnection::OnCmdDone(): result 0",
-                                           "CDlgUpdateConnection::OnInitDialog(): update mode 1",
-                                           "CDlgUpdateConnection::OnCmdDone(): result 0"};
-    std::string trace;
-    const auto allSeen = [&] {
-        size_t at = 0;
-        for (const std::string& update : updates) {
-            at = trace.find(update, at);
-            if (at == std::string::npos)
-                return false;
-        }
-        return true;
-    };
-    for (int wait = 0; wait < 120 && !allSeen() && process.state() == QProcess::Running; ++wait) {
-        process.waitForReadyRead(1000);
-        trace += process.readAllStandardError().toStdString();
-    }
-    ASSERT_TRUE(inOrder(trace, updates)) << trace;
-    ASSERT_EQ(process.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    const AppRun run = finish(process);
-    EXPECT_EQ(run.exitCode, 0) << trace << run.trace;
+    AttendedRun app(home.path(), std::string("[simulator]\nnocameras = 1\n\n") + kCurrentUsbCamera +
+                                     "unplug_after_ms = 2000\nreplug_after_ms = 5000\n\n"
+                                     "[torfex.camera2]\nunit = 0x00023456\nfirmwaremajor = 3\nfirmwareminor = 0\n");
+    EXPECT_TRUE(app.WaitFor({"CDlgUpdateConnection::OnInitDialog(): update mode 2",
+                             "CDlgUpdateConnection::OnCmdDone(): 2 cameras offered"}))
+        << app.Trace();
+    const AppRun run = app.Terminate();
+    EXPECT_EQ(run.exitCode, 0) << run.trace;
+}
+
+// The only camera pulled out leaves the dialog in its failure state; its return starts a new
+// attempt without the user, which connects it and ends the dialog.
+TEST(VykAppSmokeTest, TheReturnOfTheOnlyCameraEndsTheWaitingDialog)
+{
+    vyk::test::TempFolder home;
+    AttendedRun app(home.path(), std::string("[simulator]\nnocameras = 1\n\n") + kCurrentUsbCamera +
+                                     "unplug_after_ms = 2000\nreplug_after_ms = 5000\n");
+    EXPECT_TRUE(app.WaitFor({"CDlgUpdateConnection::OnInitDialog(): update mode 2",
+                             "CDlgUpdateConnection::OnCmdDone(): result 2",
+                             "CDlgUpdateConnection::OnCmdDone(): result 0",
+                             "CPuxCtrl::Acquire(Cnt=7)"}))
+        << app.Trace();
+    const AppRun run = app.Terminate();
+    EXPECT_EQ(run.exitCode, 0) << run.trace;
 }
 
 } // namespace
