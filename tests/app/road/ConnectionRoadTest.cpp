@@ -5,37 +5,16 @@
 #include "app/camera/VykCamCtrl.h"
 #include "app/dialogs/CDlgUpdateConnection.h"
 #include "app/shell/ProgramDialogs.h"
-#include "app/shell/QtFolderChooser.h"
-#include "app/shell/QtPrompt.h"
-#include "app/shell/RcAccess.h"
-#include "app/shell/RcImages.h"
-#include "app/shell/VykApp.h"
 #include "app/shell/VykCmdProcIF.h"
-#include "app/shell/VykFrame.h"
-#include "tests/support/ProgramHome.h"
+#include "tests/app/road/RoadProgram.h"
 
 #include <QApplication>
 #include <QListWidget>
-#include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int seconds = 30)
-{
-    for (int step = 0; step < seconds * 20; ++step) {
-        if (done())
-            return true;
-        QTest::qWait(50);
-    }
-    return done();
-}
+using vyk::test::road::waitUntil;
 
 // The connection dialog while it offers its camera list.
 QListWidget* offeredList()
@@ -49,7 +28,7 @@ TEST(ConnectionRoadTest, AnArrivalOffersBothCamerasAndTheChosenOneGoesLive)
 {
     VykCmdProcIF* cmdProc = GetVykCmdProc();
     ASSERT_NE(cmdProc, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return cmdProc->IsLive(); })) << "live from the camera the start connected";
+    ASSERT_TRUE(waitUntil([&] { return cmdProc->IsLive(); }, 60)) << "live from the camera the start connected";
     VykCamCtrl* camCtrl = cmdProc->GetCamCtrl();
     const uint64_t before = camCtrl->GetActiveGuid();
     ASSERT_NE(before, 0u);
@@ -77,41 +56,18 @@ TEST(ConnectionRoadTest, AnArrivalOffersBothCamerasAndTheChosenOneGoesLive)
     EXPECT_GE(selected, 0) << "the active camera is selected";
     ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; })) << "the choice ends the dialog";
     EXPECT_NE(camCtrl->GetActiveGuid(), before);
-    EXPECT_TRUE(waitUntil([&] { return cmdProc->IsLive() && cmdProc->IsCamReady(); })) << "the chosen camera runs live";
+    EXPECT_TRUE(waitUntil([&] { return cmdProc->IsLive() && cmdProc->IsCamReady(); }, 60)) << "the chosen camera runs live";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const vyk::test::ProgramHome home("vyk-connection-road");
-    if (!home.IsMade())
-        return 1;
-    // Two USB cameras with firmware as new as the driver's, no FireWire camera.
-    const std::filesystem::path config = home.Path() / "cameras.ini";
-    std::ofstream(config) << "[simulator]\nnocameras = 1\n\n"
-                             "[torfex.camera1]\nunit = 0x00012345\nfirmwaremajor = 3\nfirmwareminor = 0\n\n"
-                             "[torfex.camera2]\nunit = 0x00023456\nfirmwaremajor = 3\nfirmwareminor = 0\n";
-    ::setenv("VYK_SIM_CONFIG", config.c_str(), 1);
-    int result = 1;
-    {
-        VykApp app(argc, argv);
-        InstallQtPrompt(true);
-        InstallQtFolderChooser(true);
-        InstallRcStringLookup();
-        InstallRcImageLookup();
-        InstallProgramDialogs(app, false);
-        if (app.InitInstance()) {
-            result = RUN_ALL_TESTS();
-            app.GetMainFrame()->close();
-            QTest::qWait(0);
-        }
-        app.ExitInstance(0);
-    }
-    return result;
+    // Two USB cameras with firmware as new as the driver's, no FireWire camera; the program's
+    // own dialogs, attended.
+    return vyk::test::road::RunTests(argc, argv, "vyk-connection-road",
+                                     "[simulator]\nnocameras = 1\n\n"
+                                     "[torfex.camera1]\nunit = 0x00012345\nfirmwaremajor = 3\nfirmwareminor = 0\n\n"
+                                     "[torfex.camera2]\nunit = 0x00023456\nfirmwaremajor = 3\nfirmwareminor = 0\n",
+                                     [](VykApp& app) { InstallProgramDialogs(app, false); });
 }

@@ -41,7 +41,9 @@ inline bool waitUntil(const std::function<bool()>& done, int seconds = 20)
 }
 
 // The test program's main: starts the program, runs the tests against its window and closes it.
-inline int RunTests(int argc, char** argv, const std::string& homePrefix, const std::string& simConfig = {})
+// `install` puts in what else the test's program installs before it starts (its dialogs).
+inline int RunTests(int argc, char** argv, const std::string& homePrefix, const std::string& simConfig = {},
+                    const std::function<void(VykApp&)>& install = {})
 {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests starts nothing.
@@ -65,6 +67,8 @@ inline int RunTests(int argc, char** argv, const std::string& homePrefix, const 
         InstallQtFolderChooser(true);
         InstallRcStringLookup();
         InstallRcImageLookup();
+        if (install)
+            install(app);
         if (app.InitInstance()) {
             g_program.app = &app;
             result = RUN_ALL_TESTS();
