@@ -7,12 +7,17 @@
 #include "app/shell/VykCmdProcIF.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFont>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int IDS_SAVE_OVERLAY = 696;
 constexpr int IDS_MERGE_OVERLAY = 697;
+// The dialog-unit height of a closed drop-down box, as the pages with one-line boxes give it.
+constexpr int kComboLineUnits = 12;
 
 QFont TemplateFont(const PageTemplate& pageTemplate)
 {
@@ -72,7 +77,9 @@ void VykPropertyPage::Create(QWidget* parent)
 void VykPropertyPage::Place(QWidget* control, int id, const QRect& units) const
 {
     control->setObjectName(QString::number(id));
-    control->setGeometry(units_.X(units.x()), units_.Y(units.y()), units_.X(units.width()), units_.Y(units.height()));
+    // A template gives a drop-down box the height of its open list; closed it is one line high.
+    const int height = qobject_cast<QComboBox*>(control) ? std::min(units.height(), kComboLineUnits) : units.height();
+    control->setGeometry(units_.X(units.x()), units_.Y(units.y()), units_.X(units.width()), units_.Y(height));
 }
 
 void VykPropertyPage::OnClicked(int id, std::function<void(bool)> action)

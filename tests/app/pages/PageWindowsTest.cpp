@@ -189,6 +189,8 @@ TEST_F(PageWindowsTest, FocusStackPageShowsItsSessionAndProgress)
     auto* colours = page.Item<QComboBox>(2374);
     ASSERT_EQ(colours->count(), 8);
     EXPECT_EQ(colours->itemText(3), "Red");
+    EXPECT_EQ(colours->height(), sheet->exposurePage.Item<QComboBox>(2060)->height())
+        << "closed, the box is one line high whatever height its open list has";
     colours->setCurrentIndex(3);
     emit colours->activated(3);
     EXPECT_EQ(cmdProc->GetPreferences().focusStackLabelColor, 3);
