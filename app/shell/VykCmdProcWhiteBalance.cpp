@@ -312,9 +312,11 @@ bool VykCmdProc::FinishAutoWhiteBalance(intptr_t success, intptr_t result)
                 camCtrl_->ApplyWhiteBalance();
                 StoreWhiteBalance(0);
             }
-        } else if ((result == kTooDark || result == kTooBright) && !driver &&
-                   UpdateAutoWhiteExposureTime(static_cast<int>(result))) {
-            return false;
+        } else if (result == kTooDark || result == kTooBright) {
+            // The driver's search reports each of its steps and goes on until it ends with a
+            // balance or gives up; without it the next capture is ours to take.
+            if (driver || UpdateAutoWhiteExposureTime(static_cast<int>(result)))
+                return false;
         }
     } catch (...) {
         ShowCamCtrlException("FinishAutoWhiteBalance");

@@ -312,7 +312,9 @@ int32_t CamBase::RunAwbCalibration(uint32_t step)
         std::lock_guard lock(awbMutex_);
         awbSets_[step] = AwbValues{};
     };
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // A search at its exposure limit would only repeat the same grab: it ends the run.
+    bool atLimit = false;
+    for (int attempt = 0; attempt < kAttempts && !atLimit; ++attempt) {
         {
             std::lock_guard lock(awbMutex_);
             awb_.stepCounter = 0;
@@ -354,7 +356,7 @@ int32_t CamBase::RunAwbCalibration(uint32_t step)
                 break;
             }
             if ((outcome == kShorter && t <= kShortestSeconds) || (outcome == kLonger && t >= kLongestSeconds)) {
-                EndAwbSearch(maxSteps);
+                atLimit = true;
                 break;
             }
             if (outcome == kShorter) {
@@ -382,6 +384,11 @@ int32_t CamBase::RunAwbCalibration(uint32_t step)
     }
     if (outcome != 0) {
         zeroValueSet();
+    }
+    // Every step before was reported as a direction to go on in: the client learns here that
+    // the search is over without a balanced exposure.
+    if ((outcome == kShorter || outcome == kLonger) && maxSteps > 0) {
+        EndAwbSearch(maxSteps);
     }
     return outcome;
 }

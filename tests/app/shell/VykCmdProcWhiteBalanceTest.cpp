@@ -286,6 +286,27 @@ TEST_F(CmdProcWhiteBalanceTest, ATooBrightResultRetriesOnlyOffTheDriverRoute)
     EXPECT_EQ(cmdProc->GetAwbPhase(), 0);
 }
 
+// The driver reports every step of its search: a direction keeps the balance running (no
+// capture of ours is retried), and only the search's end finishes it.
+TEST_F(CmdProcWhiteBalanceTest, OnTheDriverRouteADirectionWaitsForTheEndOfTheSearch)
+{
+    controller->puxSupported = true;
+    cmdProc->StartAwbBright();
+    ASSERT_EQ(cmdProc->GetAwbPhase(), 1);
+    for (const int direction : {51, 52}) {
+        cmdProc->callback_awbFromImage(direction, nullptr, 0);
+        EXPECT_FALSE(cmdProc->FinishAutoWhiteBalance(0, direction)) << direction;
+        EXPECT_EQ(cmdProc->GetAwbPhase(), 1);
+    }
+    EXPECT_DOUBLE_EQ(cmdProc->GetAwbAdaptation(), 0.0) << "the driver chooses the exposures";
+    const double ones[3] = {1.0, 1.0, 1.0};
+    cmdProc->callback_awbFromImage(1, ones, 0);
+    EXPECT_EQ(cmdProc->GetAwbPhase(), 0);
+    const auto done = awbDone();
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_TRUE(cmdProc->FinishAutoWhiteBalance(done[2].wParam, done[2].lParam));
+}
+
 TEST_F(CmdProcWhiteBalanceTest, TheBlackLevelStretchesTheRangeFromThePickedPoint)
 {
     VykImg grey;

@@ -107,9 +107,9 @@ TEST_F(WhiteBalanceRoadTest, APickOnTheGreyFieldTurnsItGrey)
 }
 
 // The driver's own image-based balance over the simulated USB camera calls the command
-// processor back on a thread of its own; its first report closes the dialog inside the modal
-// loop. (Each step of the driver's exposure search is reported: a "longer" or "shorter" step
-// ends the balance as a failed one, a finished estimate as a success.)
+// processor back on a thread of its own. It reports each step of its exposure search as a
+// direction, which keeps the balance running, and ends it with its estimate: the dialog closes
+// inside the modal loop and the driver's factors are stored.
 TEST_F(WhiteBalanceRoadTest, TheImageBasedBalanceRunsBehindTheProgressDialog)
 {
     bool opened = false;
@@ -119,21 +119,29 @@ TEST_F(WhiteBalanceRoadTest, TheImageBasedBalanceRunsBehindTheProgressDialog)
         ASSERT_NE(dialog, nullptr);
         opened = true;
         timerAtOpen = dialog->IsTimerRunning();
-        pumpUntil([&] { return dialog->IsClosed(); }, std::chrono::seconds(120));
+        pumpUntil([&] { return dialog->IsClosed(); }, std::chrono::seconds(300));
         EXPECT_FALSE(dialog->IsTimerRunning());
     });
     view->white.state = 3;
     EXPECT_TRUE(cmdProc->PerformAutoWhiteBalance()) << logText();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(timerAtOpen);
-    ASSERT_FALSE(view->awbDone.empty()) << logText();
+    const std::string log = logText();
+    ASSERT_FALSE(view->awbDone.empty()) << log;
+    EXPECT_EQ(view->awbDone.back(), 1) << log;
+    EXPECT_EQ(std::count(view->awbDone.begin(), view->awbDone.end(), 0),
+              static_cast<std::ptrdiff_t>(view->awbDone.size()) - 1)
+        << "the steps before are directions";
     EXPECT_EQ(view->white.state, 0);
     EXPECT_EQ(cmdProc->GetAwbPhase(), 0);
-    const std::string log = logText();
-    const size_t reported = log.find("callback_awbFromImage(): result=");
-    ASSERT_NE(reported, std::string::npos) << log;
-    const bool estimated = log.compare(reported, 34, "callback_awbFromImage(): result=0,") == 0;
-    EXPECT_EQ(view->awbDone[0], estimated ? 1 : 0) << log.substr(reported, 80);
+    EXPECT_NE(log.find("callback_awbFromImage(): result=0, quality="), std::string::npos) << log;
+    const VykCmdProc::AwbResult result = cmdProc->GetAwbResult();
+    const double* stored = cmdProc->GetPreferences().whiteBalance;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GT(result.factors[c], 0.0) << c;
+        EXPECT_DOUBLE_EQ(stored[c], result.factors[c]) << "stored as the driver set, " << c;
+    }
+    EXPECT_TRUE(prompts.empty()) << prompts.front();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -355,6 +356,50 @@ TEST_F(AwbCalibration, ValuesRunReportsToTheClientAndRestoresExposure)
     EXPECT_EQ(log.calls[0].result, 0);
 }
 
+// A values search that never balances tells its client the end once, after the directions of
+// all its steps: when it reaches the exposure limit (where further attempts would only repeat
+// the same grab) and when its attempts run out.
+struct UnbalancedSearch {
+    const char* name;
+    uint32_t exposureUs;
+    uint32_t maxSteps;
+    std::vector<int32_t> codes;  // the library's answers, in turn
+    size_t grabs;
+};
+
+class AwbUnbalancedSearch : public AwbCalibration, public testing::WithParamInterface<UnbalancedSearch> {};
+
+TEST_P(AwbUnbalancedSearch, TheClientHearsTheEndOnceAndLast)
+{
+    const UnbalancedSearch& c = GetParam();
+    ASSERT_EQ(camera().StartMessageWorker(), 0);
+    camera().SetExposureTime(c.exposureUs);
+    size_t answered = 0;
+    script_.fromImage = [&](LumxAwbCallback callback, intptr_t user) {
+        script_.answerLater(callback, user, c.codes[answered++ % c.codes.size()], script_.valuesAnswer, 1ms);
+        return 0;
+    };
+    ClientLog log;
+    ASSERT_EQ(camera().StartAWB(c.maxSteps, &logClient, &log), 0);
+    camera().Barrier();
+    const int32_t outcome = camera().AwbOutcome();
+    EXPECT_TRUE(outcome == '-' || outcome == '.') << outcome;
+    EXPECT_EQ(camera().Grabs().size(), c.grabs);
+    std::lock_guard lock(log.mutex);
+    ASSERT_EQ(log.calls.size(), c.grabs + 1);
+    for (size_t i = 0; i < c.grabs; ++i) {
+        EXPECT_TRUE(log.calls[i].result == '-' || log.calls[i].result == '.') << i << ": " << log.calls[i].result;
+    }
+    EXPECT_EQ(log.calls.back().result, 31);
+    EXPECT_EQ(log.calls.back().step, c.maxSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, AwbUnbalancedSearch,
+    testing::Values(UnbalancedSearch{"TooDarkUpToTheLongestExposure", 1000000, 10, {51}, 3},
+                    UnbalancedSearch{"AttemptsRunOut", 100000, 2, {51, 52}, 6}),
+    [](const testing::TestParamInfo<UnbalancedSearch>& info) { return std::string(info.param.name); });
+
 // The first measurement answers only after its attempt was given up, while the second attempt
 // waits for its own: the late answer is dropped and changes nothing.
 TEST_F(AwbCalibration, ALateMeasurementDoesNotReachTheNextAttempt)
@@ -394,11 +439,16 @@ TEST_F(AwbCalibration, ALateMeasurementDoesNotReachTheNextAttempt)
 TEST_F(AwbCalibration, StoppingTheWorkerEndsAWaitingCalibration)
 {
     ASSERT_EQ(camera().StartMessageWorker(), 0);
-    script_.fromImage = [](LumxAwbCallback, intptr_t) { return 0; };  // never answers
+    std::atomic<bool> asked{false};
+    script_.fromImage = [&](LumxAwbCallback, intptr_t) {  // never answers
+        asked.store(true);
+        return 0;
+    };
     ClientLog log;
     ASSERT_EQ(camera().StartAWB(10, &logClient, &log), 0);
-    for (int i = 0; i < 200 && camera().Grabs().empty(); ++i) {
-        std::this_thread::sleep_for(2ms);
+    // The worker waits for the measurement from here on.
+    while (!asked.load()) {
+        std::this_thread::yield();
     }
     EXPECT_EQ(camera().StopMessageWorker(), 0);
     EXPECT_EQ(camera().AwbOutcome(), 4);
