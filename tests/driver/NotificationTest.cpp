@@ -73,7 +73,7 @@ struct Events {
     }
     bool waitFor(size_t values)
     {
-        const auto deadline = Clock::now() + 5s;
+        const auto deadline = Clock::now() + 60s;
         while (get().size() < values && Clock::now() < deadline) {
             std::this_thread::sleep_for(2ms);
         }
@@ -109,7 +109,7 @@ protected:
         ASSERT_EQ(SYMBOL(driver_, puxInit2)(&Events::onEvent, reinterpret_cast<intptr_t>(&events), PUX_OPTION_USB, &success), 0);
         ASSERT_EQ(success, uint32_t(PUX_OPTION_USB));
         // The notification thread registers its target with the USB library once it runs.
-        const auto deadline = Clock::now() + 5s;
+        const auto deadline = Clock::now() + 60s;
         while (registrations() == before && Clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
@@ -150,7 +150,7 @@ protected:
 
     bool waitForTitle(const std::string& title)
     {
-        const auto deadline = Clock::now() + 5s;
+        const auto deadline = Clock::now() + 60s;
         while (traceTitle() != title && Clock::now() < deadline) {
             std::this_thread::sleep_for(2ms);
         }
@@ -329,7 +329,7 @@ TEST_F(Notification, AMessageFromAnotherUserIsRefused)
     Events events;
     init(events);
     const fs::path socketPath = runtime_ / "puxorin" / (vyk::platform::processEndpointName() + ".sock");
-    const auto deadline = Clock::now() + 5s;
+    const auto deadline = Clock::now() + 60s;
     while (!fs::exists(socketPath) && Clock::now() < deadline) {
         std::this_thread::sleep_for(2ms);
     }

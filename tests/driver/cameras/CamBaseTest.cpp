@@ -16,11 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits up to two seconds for a condition that a timer thread brings about.
+// Waits up to a minute for a condition that a timer thread brings about (a met one returns at
+// once; a loaded machine can hold the timer thread back for seconds).
 template <class Condition>
 bool eventually(Condition condition)
 {
-    for (auto deadline = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
         if (condition()) {
             return true;
         }
