@@ -63,16 +63,22 @@ bool VykCam::PrepareAcquisitionMode(unsigned flags)
     const std::string folder = cmdProc->GetSubFolder();
     bool valid = true;
     const auto prepare = [&](int prefixId, const std::string& label, FilePath& path) {
-        const std::string parts[] = {CamText(prefixId), GetCamTypeName(), serialNumber_, label};
+        const std::string parts[] = {CamText(prefixId), GetCamTypeName(), serialNumber_};
         std::string name;
         for (const std::string& part : parts) {
             if (!vyk::camera::IsPlainRefNamePart(part)) {
                 valid = false;
                 return;
             }
-            name += (name.empty() ? "" : "_") + part;
+            name += part + "_";
         }
-        path.SetPath(folder + name + "." + CamText(982));
+        // Before the user has chosen a reference the label is empty: the path is still made,
+        // since a new reference takes its name from it.
+        if (!label.empty() && !vyk::camera::IsPlainRefNamePart(label)) {
+            valid = false;
+            return;
+        }
+        path.SetPath(folder + name + label + "." + CamText(982));
     };
     if (flags & 1)
         prepare(909, cmdProc->GetRefFileName1(nullptr), blackRefPath_);

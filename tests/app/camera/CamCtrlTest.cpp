@@ -121,6 +121,17 @@ protected:
     std::unique_ptr<VykCam> camera;
 };
 
+// A camera whose reference was never chosen (the program's first start) still takes a new one.
+TEST_F(CamCtrlRefTest, TheFirstReferenceIsWrittenBeforeAnyWasChosen)
+{
+    cmdProc.SetRefFileName1("");
+    ASSERT_TRUE(camera->PrepareAcquisitionMode(1));
+    controller.activeCam = camera.get();
+    ASSERT_EQ(controller.CreateRefImg(0), 0);
+    ASSERT_TRUE(controller.WriteRefImg(0, "default"));
+    EXPECT_TRUE(std::filesystem::exists(Shared("blk_C16p_0815_default.shr")));
+}
+
 TEST_F(CamCtrlRefTest, WritesTheReferenceUnderTheNewLabelBesideTheCurrentOne)
 {
     EXPECT_FALSE(controller.WriteRefImg(0, "day2")) << "no active camera";

@@ -125,7 +125,10 @@ TEST_F(ShadingTest, FileNamesFromPrefixCameraSerialAndLabel)
     ASSERT_TRUE(camera->PrepareAcquisitionMode(3));
     EXPECT_EQ(camera->GetBlackRefPath().GetFullPath(), cmdProc.GetSubFolder() + "blk_C16p_0815_day2.shr");
     EXPECT_EQ(camera->GetWhiteRefPath().GetFullPath(), cmdProc.GetSubFolder() + "wht_C16p_0815_ref.shr");
-    for (const char* label : {"a\\b", "a/b", "c:", "*", "a?", "<x", "x>", "a|b", "\"q\"", "..", ""}) {
+    cmdProc.SetRefFileName1("");
+    ASSERT_TRUE(camera->PrepareAcquisitionMode(1)) << "no reference chosen yet: a new one is named from this path";
+    EXPECT_EQ(camera->GetBlackRefPath().GetFullPath(), cmdProc.GetSubFolder() + "blk_C16p_0815_.shr");
+    for (const char* label : {"a\\b", "a/b", "c:", "*", "a?", "<x", "x>", "a|b", "\"q\"", ".."}) {
         SCOPED_TRACE(label);
         cmdProc.SetRefFileName1(label);
         EXPECT_FALSE(camera->PrepareAcquisitionMode(1));
