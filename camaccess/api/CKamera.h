@@ -407,6 +407,9 @@ private:
     void HoldFrameBuffers(std::span<const FrameRef> frames);
     void ReleaseFrameBuffers();
     void WaitForNextFrameBuffer(const AmbrFrameInfo& frame);
+    // Shots of a series or scan all count: a frame waits until the worker has taken the one
+    // before it, which live view would replace by the newer.
+    void WaitUntilFrameTaken();
     void Report(std::int32_t status, LUMX_IMAGE* image, std::uint32_t message);
     void ApplyOnlineParameters();
     void RestartIfPending();

@@ -13,6 +13,7 @@
 #include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,9 @@ void CKamera::OnDriverEvent(std::int32_t status, AmbrFrameInfo* frame)
     if (!EndsFrame(status)) {
         return;
     }
+    if (frame && !m_bLive.load() && (m_nAcqKind == 3 || m_nAcqKind == 4)) {
+        WaitUntilFrameTaken();
+    }
     bool due = false;
     std::int32_t limit = 1;
     {
@@ -197,6 +201,21 @@ void CKamera::ReleaseFrameBuffers()
         m_readBuffers.fill(nullptr);
     }
     m_readChanged.notify_all();
+}
+
+void CKamera::WaitUntilFrameTaken()
+{
+    // Bounded, so that a worker that never comes (stopped meanwhile) leaves the driver's thread
+    // its old way: the newer frame replaces the pending one.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto pending = [&] {
+        TKCriticalSectionAutoBlock pairs(m_csFramePairs);
+        return m_nPost > 0;
+    };
+    while (pending() && !m_bWorkersStopped.load() && std::chrono::steady_clock::now() < end) {
+        std::unique_lock lock(m_readMutex);
+        m_readChanged.wait_for(lock, std::chrono::milliseconds(2));
+    }
 }
 
 void CKamera::WaitForNextFrameBuffer(const AmbrFrameInfo& frame)
