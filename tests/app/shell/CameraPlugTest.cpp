@@ -2,23 +2,13 @@
 // connection, over every real camera layer and both simulators (their control interfaces play
 // the person at the cable).
 #include "app/camera/VykCam.h"
-#include "app/camera/VykCamCtrl.h"
 #include "app/dialogs/CDlgAutoWhiteProgress.h"
 #include "app/image/VykImg.h"
-#include "platform/ambrel/AmbrelControl.h"
-#include "platform/loader/SharedLibrary.h"
-#include "platform/threads/OwnThreadName.h"
-#include "platform/torfex/TorfexControl.h"
-#include "tests/app/shell/BalanceFrame.h"
-#include "tests/app/shell/EventPump.h"
-#include "tests/app/shell/SimulatedLiveFixture.h"
+#include "tests/app/shell/CameraPlugFixture.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,28 +16,7 @@
 
 namespace {
 
-namespace platform = vyk::platform;
-
-// The simulators' default cameras.
-constexpr uint32_t kFireWireLo = (20u << 16) | 1u;
-constexpr uint32_t kFireWireHi = 1100u << 8;
-constexpr uint32_t kUsbUnit = 0x00012345;
-
-// The names of the threads our code started that are running now.
-std::vector<std::string> OwnThreads()
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        if (name.starts_with(vyk::platform::kOwnThreadPrefix))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
+// The names joined for a failure message.
 std::string Joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -56,91 +25,7 @@ std::string Joined(const std::vector<std::string>& names)
     return text;
 }
 
-// The main frame's freeze stops live, as the real frame's does (a capture starts with it).
-class PlugFrame : public BalanceFrame {
-public:
-    explicit PlugFrame(VykCmdProc* cmdProc) : BalanceFrame(cmdProc), cmdProc_(cmdProc) {}
-    void OnStopLive() override
-    {
-        if (cmdProc_->IsLive())
-            cmdProc_->StopLive(true);
-    }
-
-private:
-    VykCmdProc* cmdProc_;
-};
-
-class CameraPlugTest : public SimulatedLiveFixture {
-protected:
-    std::unique_ptr<LiveFrame> MakeFrame() override
-    {
-        auto made = std::make_unique<PlugFrame>(cmdProc.get());
-        view = &made->view;
-        return made;
-    }
-    void SetUp() override
-    {
-        SimulatedLiveFixture::SetUp();
-        ASSERT_TRUE(torfex.isLoaded() && ambrel.isLoaded());
-        ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
-        // The handlers put the stored level back when they end: the log keeps every line.
-        cmdProc->SetLogLevel(LOG_DETAIL);
-    }
-
-public:
-    using SimulatedLiveFixture::logText;
-    void unplug(bool usb)
-    {
-        if (usb)
-            ASSERT_EQ(reinterpret_cast<decltype(&torfexsim_UnplugCamera)>(torfex.symbol("torfexsim_UnplugCamera"))(kUsbUnit), 0);
-        else
-            ASSERT_EQ(reinterpret_cast<decltype(&AmbrSim_UnplugCamera)>(ambrel.symbol("AmbrSim_UnplugCamera"))(kFireWireLo,
-                                                                                                            kFireWireHi),
-                      0);
-        // The simulators' notices reach the camera layers on their own threads.
-        pumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
-    void plugIn(bool usb)
-    {
-        if (usb) {
-            TorFexSimCamera camera{};
-            camera.UnitId = kUsbUnit;
-            camera.ProductId = 0xC001;
-            camera.FirmwareMajor = 2;
-            camera.FirmwareMinor = 5;
-            camera.Production = 0x000715;
-            ASSERT_GE(reinterpret_cast<decltype(&torfexsim_AddCamera)>(torfex.symbol("torfexsim_AddCamera"))(&camera), 0);
-        } else {
-            ASSERT_EQ(reinterpret_cast<decltype(&AmbrSim_AddCamera)>(ambrel.symbol("AmbrSim_AddCamera"))(kFireWireLo,
-                                                                                                      kFireWireHi, 1),
-                      0);
-        }
-        pumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
-    VykCmdProc& processor() { return *cmdProc; }
-    int lentFrames() { return reinterpret_cast<decltype(&torfexsim_LentCount)>(torfex.symbol("torfexsim_LentCount"))(); }
-    int cameraCount()
-    {
-        std::vector<std::string> cameras;
-        cmdProc->FillCameraList(cameras);
-        return static_cast<int>(cameras.size());
-    }
-    void liveShowsFrames()
-    {
-        const int shown = view->shown.load();
-        ASSERT_TRUE(pumpUntil([&] { return view->shown.load() >= shown + 3; })) << logText();
-    }
-
-    void unplugAndRemove(bool usb)
-    {
-        unplug(usb);
-        EXPECT_TRUE(cmdProc->OnRemoveCam(1)) << logText();
-    }
-
-    const platform::SharedLibrary torfex = platform::SharedLibrary::openIn(platform::programFolder(), "libtorfex.so");
-    const platform::SharedLibrary ambrel = platform::SharedLibrary::openIn(platform::programFolder(), "libambrel.so");
-    BalanceImageView* view = nullptr;
-};
+using CameraPlugTest = CameraPlugFixture;
 
 struct PlugCase {
     const char* name;
@@ -286,7 +171,7 @@ TEST_P(UnplugDuringWork, TheOperationEndsAndNothingOfTheCameraStays)
     const int before = cameraCount();
     unplugAndRemove(true);
     ASSERT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; }));
-    const std::vector<std::string> threadsAfterPlainUnplug = OwnThreads();
+    const std::vector<std::string> threadsAfterPlainUnplug = OwnThreadNames();
     plugIn(true);
     ASSERT_TRUE(cmdProc->OnNewCam(1)) << logText();
     UseCamera(true);
@@ -299,8 +184,8 @@ TEST_P(UnplugDuringWork, TheOperationEndsAndNothingOfTheCameraStays)
     EXPECT_FALSE(cmdProc->GetCamCtrl()->IsUsbCam()) << "the FireWire camera is taken";
     EXPECT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; })) << cmdProc->GetFreeBufferCount();
     EXPECT_EQ(lentFrames(), 0);
-    EXPECT_TRUE(pumpUntil([&] { return OwnThreads().size() <= threadsAfterPlainUnplug.size(); }))
-        << "ours now: " << Joined(OwnThreads()) << "; after a plain unplug: " << Joined(threadsAfterPlainUnplug);
+    EXPECT_TRUE(pumpUntil([&] { return OwnThreadNames().size() <= threadsAfterPlainUnplug.size(); }))
+        << "ours now: " << Joined(OwnThreadNames()) << "; after a plain unplug: " << Joined(threadsAfterPlainUnplug);
     plugIn(true);
 }
 

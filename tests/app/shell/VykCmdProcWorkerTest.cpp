@@ -13,6 +13,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A driver wrapper whose buffer checks give set answers.
+class SettableWrapper : public CPuxCtrl {
+public:
+    bool SetProcessingIndex(const puxImg*) override { return inDanger; }
+    bool IsBufferOverwritten(const puxImg*) override { return overwritten; }
+    bool inDanger = false;
+    bool overwritten = false;
+};
+
+// A driver wrapper that holds the worker inside its first pass until the test lets it go.
+class BlockingWrapper : public CPuxCtrl {
+public:
+    bool SetProcessingIndex(const puxImg*) override
+    {
+        if (!held.exchange(true)) {
+            entered.set_value();
+            release.get_future().wait();
+        }
+        return true;
+    }
+    std::atomic<bool> held{false};
+    std::promise<void> entered;
+    std::promise<void> release;
+};
+
 class CmdProcWorkerTest : public CmdProcFixture {
 protected:
     void SetUp() override
@@ -43,6 +68,16 @@ protected:
         ASSERT_TRUE(waitForPasses(passes + 1));
     }
 
+    // Hands `image` to the worker, which `wrapper` then holds inside its pass.
+    void handAndHold(BlockingWrapper& wrapper)
+    {
+        CPuxCtrl::SetInstance(&wrapper);
+        cmdProc->Init();
+        cmdProc->TakeBuffer();
+        cmdProc->HandLiveImage(&image);
+        wrapper.entered.get_future().wait();
+    }
+
     puxImg image{};
 };
 
@@ -55,39 +90,10 @@ TEST_F(CmdProcWorkerTest, EachPostReleasesExactlyOnePass)
     EXPECT_EQ(cmdProc->GetDoWorkPasses(), 2);
 }
 
-// A driver wrapper whose buffer checks give set answers.
-class SettableWrapper : public CPuxCtrl {
-public:
-    bool SetProcessingIndex(const puxImg*) override { return inDanger; }
-    bool IsBufferOverwritten(const puxImg*) override { return overwritten; }
-    bool inDanger = false;
-    bool overwritten = false;
-};
-
-// A driver wrapper that holds the worker inside its first pass until the test lets it go.
-class BlockingWrapper : public CPuxCtrl {
-public:
-    bool SetProcessingIndex(const puxImg*) override
-    {
-        if (!held.exchange(true)) {
-            entered.set_value();
-            release.get_future().wait();
-        }
-        return true;
-    }
-    std::atomic<bool> held{false};
-    std::promise<void> entered;
-    std::promise<void> release;
-};
-
 TEST_F(CmdProcWorkerTest, PostsWhileTheWorkerIsBusyAreKeptOnePassEach)
 {
     BlockingWrapper wrapper;
-    CPuxCtrl::SetInstance(&wrapper);
-    cmdProc->Init();
-    cmdProc->TakeBuffer();
-    cmdProc->HandLiveImage(&image);
-    wrapper.entered.get_future().wait();
+    handAndHold(wrapper);
     cmdProc->PostWorkSignal(false);
     cmdProc->PostWorkSignal(false);
     wrapper.release.set_value();
@@ -101,11 +107,7 @@ TEST_F(CmdProcWorkerTest, PostsWhileTheWorkerIsBusyAreKeptOnePassEach)
 TEST_F(CmdProcWorkerTest, FramesHandedAsLiveStopsReturnTheirBuffers)
 {
     BlockingWrapper wrapper;
-    CPuxCtrl::SetInstance(&wrapper);
-    cmdProc->Init();
-    cmdProc->TakeBuffer();
-    cmdProc->HandLiveImage(&image);
-    wrapper.entered.get_future().wait();
+    handAndHold(wrapper);
     puxImg waiting{};
     cmdProc->TakeBuffer();
     cmdProc->HandLiveImage(&waiting);
