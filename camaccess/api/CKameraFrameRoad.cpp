@@ -206,7 +206,8 @@ void CKamera::ReleaseFrameBuffers()
 void CKamera::WaitUntilFrameTaken()
 {
     // Bounded, so that a worker that never comes (stopped meanwhile) leaves the driver's thread
-    // its old way: the newer frame replaces the pending one.
+    // its old way: the newer frame replaces the pending one. It polls, since the worker takes
+    // the read lock inside the frame-pair lock and a predicate wait would nest them the other way.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     const auto pending = [&] {
         TKCriticalSectionAutoBlock pairs(m_csFramePairs);
