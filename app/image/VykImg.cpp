@@ -36,10 +36,11 @@ std::uint8_t* VykImg::Plane::Row(int row) const
     return (row >= 0 && static_cast<std::size_t>(row) < rows.size()) ? rows[static_cast<std::size_t>(row)] : nullptr;
 }
 
-bool VykImg::Plane::Allocate(int rowCount, std::size_t rowBytes)
+bool VykImg::Plane::Allocate(int rowCount, std::size_t rowBytes, PlaneFill fill)
 {
     Free();
-    data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(rowCount) * rowBytes]());
+    const std::size_t size = static_cast<std::size_t>(rowCount) * rowBytes;
+    data.reset(fill == PlaneFill::kZeroed ? new (std::nothrow) std::uint8_t[size]() : new (std::nothrow) std::uint8_t[size]);
     if (!data) {
         return false;
     }
@@ -292,10 +293,11 @@ bool VykImg::AllocGrey()
     return true;
 }
 
-bool VykImg::AllocColourPlanes()
+bool VykImg::AllocColourPlanes(PlaneFill fill)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(s_.width) * s_.bytesPerSample;
-    if (!s_.red.Allocate(s_.height, rowBytes) || !s_.green.Allocate(s_.height, rowBytes) || !s_.blue.Allocate(s_.height, rowBytes)) {
+    if (!s_.red.Allocate(s_.height, rowBytes, fill) || !s_.green.Allocate(s_.height, rowBytes, fill)
+        || !s_.blue.Allocate(s_.height, rowBytes, fill)) {
         FreeColourPlanes();
         return false;
     }
@@ -306,14 +308,16 @@ bool VykImg::AllocColourPlanes()
 
 void VykImg::FreeColourPlanes()
 {
-    s_.red.Free();
-    s_.green.Free();
+    // Against the order of allocation: the allocator then keeps the last plane's pages at the
+    // top of its heap for the next image of this size instead of handing all back at once.
     s_.blue.Free();
+    s_.green.Free();
+    s_.red.Free();
     s_.colourPlaneSize = {};
     s_.colourPlaneBits = 0;
 }
 
-bool VykImg::AllocPlanes()
+bool VykImg::AllocPlanes(PlaneFill fill)
 {
     ClearLastErrorCode();
     if (!HasSize()) {
@@ -329,14 +333,14 @@ bool VykImg::AllocPlanes()
     std::uint32_t bytes = 0;
     bool ok = PlaneSize(bytes);
     if (ok && (type == kGreyPlane || type == kGreyAndColour)) {
-        ok = s_.grey.Allocate(s_.height, static_cast<std::size_t>(s_.width) * s_.bytesPerSample);
+        ok = s_.grey.Allocate(s_.height, static_cast<std::size_t>(s_.width) * s_.bytesPerSample, fill);
         if (ok) {
             s_.greyPlaneSize = {s_.width, s_.height};
             s_.greyPlaneBits = s_.bitsPerSample;
         }
     }
     if (ok && (type == kColourPlanes || type == kGreyAndColour)) {
-        ok = AllocColourPlanes();
+        ok = AllocColourPlanes(fill);
     }
     if (!ok) {
         s_.planeBytes = 0;
@@ -347,22 +351,22 @@ bool VykImg::AllocPlanes()
     return true;
 }
 
-bool VykImg::CreatePlanes(int planeType, int bitsPerSample, int width, int height)
+bool VykImg::CreatePlanes(int planeType, int bitsPerSample, int width, int height, PlaneFill fill)
 {
     s_.planeType = planeType;
     s_.bitsPerSample = static_cast<std::uint32_t>(bitsPerSample);
     s_.width = width;
     s_.height = height;
-    if (!AllocPlanes()) {
+    if (!AllocPlanes(fill)) {
         FreePlanes();
         return false;
     }
     return true;
 }
 
-bool VykImg::AllocPlanesOrFree()
+bool VykImg::AllocPlanesOrFree(PlaneFill fill)
 {
-    if (!AllocPlanes()) {
+    if (!AllocPlanes(fill)) {
         FreePlanes();
         return false;
     }

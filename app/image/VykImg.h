@@ -102,11 +102,14 @@ public:
     void MarkPlanesChanged() { s_.planesChanged = true; }
     bool ArePlanesChanged() const { return s_.planesChanged; }
 
+    // New planes start zeroed; a caller that writes every byte of them may skip the fill.
+    enum class PlaneFill { kZeroed, kUnset };
+
     bool Create(int width, int height, int kind);
     bool AllocGrey();
-    bool AllocPlanes();
-    bool CreatePlanes(int planeType, int bitsPerSample, int width, int height);
-    bool AllocPlanesOrFree();
+    bool AllocPlanes(PlaneFill fill = PlaneFill::kZeroed);
+    bool CreatePlanes(int planeType, int bitsPerSample, int width, int height, PlaneFill fill = PlaneFill::kZeroed);
+    bool AllocPlanesOrFree(PlaneFill fill = PlaneFill::kZeroed);
     bool EnsurePlanes();
     bool AllocBitmap();
     bool EnsureBitmap();
@@ -124,6 +127,9 @@ public:
     bool Make8Bit(VykImg* target = nullptr);
     bool FlipVertical();
     bool Copy(const VykImg& other);
+    // Leaves what Copy(other) leaves, but hands other's planes over instead of copying them
+    // (other ends without planes); an other with a DIB is copied.
+    bool TakeFrom(VykImg& other);
     void MoveFrom(VykImg& other);
     bool CopySection(const VykImg& source, int x, int y, int width, int height, int kind);
     // Every step-th DIB pixel into width x height packed 3-byte pixels.
@@ -184,8 +190,9 @@ private:
         std::unique_ptr<std::uint8_t[]> data;
         std::vector<std::uint8_t*> rows;
         std::uint8_t* Row(int row) const;
-        // A zeroed plane of rows x rowBytes; false (and nothing) when it cannot be had.
-        bool Allocate(int rowCount, std::size_t rowBytes);
+        // A plane of rows x rowBytes, zeroed unless asked not to; false (and nothing) when it
+        // cannot be had.
+        bool Allocate(int rowCount, std::size_t rowBytes, PlaneFill fill = PlaneFill::kZeroed);
         void Free();
     };
     struct Size {
@@ -229,8 +236,10 @@ private:
     bool HasSize() const { return s_.width > 0 && s_.height > 0; }
     // width x height x bytes, or false when it does not fit the 32-bit sizes.
     bool PlaneSize(std::uint32_t& bytes) const;
-    bool AllocColourPlanes();
+    bool AllocColourPlanes(PlaneFill fill);
     void FreeColourPlanes();
+    // The fields besides the buffers that a copy of an image carries.
+    void CarryCopiedFields(const VykImg& other);
     void FillDibFromPlanes(int shift);
     bool CopyPalette(const VykImg& other);
     bool CopyBuffers(const VykImg& other);

@@ -40,6 +40,43 @@ void PickRow(const std::uint8_t* in, std::uint8_t* out, const std::vector<int>& 
     }
 }
 
+// out[j] = in[j x Step] for `count` samples: the columns of a reduction by a whole factor, in
+// a form the compiler vectorises.
+template <typename Sample, int Step>
+[[gnu::always_inline]] inline void PickEveryBody(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
+{
+    const auto* from = reinterpret_cast<const Sample*>(in);
+    auto* to = reinterpret_cast<Sample*>(out);
+    for (std::size_t j = 0; j < count; ++j) {
+        to[j] = from[Step * j];
+    }
+}
+
+using PickFn = void (*)(int, const std::uint8_t*, std::uint8_t*, std::size_t);
+
+void PickHalfPlain(int bytes, const std::uint8_t* in, std::uint8_t* out, std::size_t count)
+{
+    bytes == 1 ? PickEveryBody<std::uint8_t, 2>(in, out, count) : PickEveryBody<std::uint16_t, 2>(in, out, count);
+}
+
+[[gnu::target("avx2")]] void PickHalfAvx2(int bytes, const std::uint8_t* in, std::uint8_t* out, std::size_t count)
+{
+    bytes == 1 ? PickEveryBody<std::uint8_t, 2>(in, out, count) : PickEveryBody<std::uint16_t, 2>(in, out, count);
+}
+
+// One row of a nearest-sample resize: out[j] = in[columns[j]], or every second sample when
+// the columns say so.
+void PickRow(int bytes, const std::uint8_t* in, std::uint8_t* out, const std::vector<int>& columns, bool half)
+{
+    if (half) {
+        gravimund::simd::Choose<PickFn>(PickHalfPlain, PickHalfAvx2)(bytes, in, out, columns.size());
+    } else if (bytes == 1) {
+        PickRow<std::uint8_t>(in, out, columns);
+    } else {
+        PickRow<std::uint16_t>(in, out, columns);
+    }
+}
+
 bool HasSampleWidth(const VykImg& image)
 {
     return image.GetBytesPerSample() == 1 || image.GetBytesPerSample() == 2;
@@ -62,9 +99,10 @@ bool AllocDib(VykImg& target)
     return true;
 }
 
-bool AllocColourPlanes(VykImg& target, int bitsPerSample, int width, int height)
+bool AllocColourPlanes(VykImg& target, int bitsPerSample, int width, int height,
+                       VykImg::PlaneFill fill = VykImg::PlaneFill::kZeroed)
 {
-    return target.CreatePlanes(VykImg::kColourPlanes, bitsPerSample, width, height);
+    return target.CreatePlanes(VykImg::kColourPlanes, bitsPerSample, width, height, fill);
 }
 
 bool Fail(VykImg& target)
@@ -219,17 +257,24 @@ bool VykImgConvert::Scale(VykImg& target, int factor, const VykImg& source)
         return true;
     }
     const int bytes = source.GetBytesPerSample();
-    if ((!source.HasGrey() && !source.HasPlanes()) || !HasSampleWidth(source) || !target.AllocPlanesOrFree()) {
+    if ((!source.HasGrey() && !source.HasPlanes()) || !HasSampleWidth(source)
+        || !target.AllocPlanesOrFree(VykImg::PlaneFill::kUnset)) {
         return Fail(target);
     }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes);
     auto scaleRows = [&](auto sourceRow, auto targetRow) {
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* in = sourceRow(y);
             std::uint8_t* out = targetRow(y);
-            if (in == nullptr || out == nullptr) {
+            if (out == nullptr) {
                 return;
             }
-            vyk::image::ScaleSamples(gravimund::simd::BestForm(), bytes, in, out, static_cast<std::size_t>(width), factor);
+            // A plane the source lacks stays zero.
+            if (in == nullptr) {
+                std::memset(out, 0, rowBytes);
+            } else {
+                vyk::image::ScaleSamples(gravimund::simd::BestForm(), bytes, in, out, static_cast<std::size_t>(width), factor);
+            }
         }
     };
     scaleRows([&](int y) { return source.GetGreyRow(y); }, [&](int y) { return target.GetGreyRow(y); });
@@ -356,7 +401,7 @@ bool VykImgConvert::To16BitPlanar(VykImg& image)
     }
     image.ReleasePlanes();
     VykImg wide;
-    if (!AllocColourPlanes(wide, 16, image.GetWidth(), image.GetHeight())) {
+    if (!AllocColourPlanes(wide, 16, image.GetWidth(), image.GetHeight(), VykImg::PlaneFill::kUnset)) {
         return false;
     }
     for (int y = 0; y < image.GetHeight(); ++y) {
@@ -367,7 +412,7 @@ bool VykImgConvert::To16BitPlanar(VykImg& image)
             }
         }
     }
-    return image.Copy(wide);
+    return image.TakeFrom(wide);
 }
 
 bool VykImgConvert::Resize(VykImg& image, int width, int height)
@@ -385,7 +430,8 @@ bool VykImgConvert::Resize(VykImg& image, int width, int height)
         image.FreeBitmap();
         const int bytes = image.GetBytesPerSample();
         VykImg resized;
-        if (!HasSampleWidth(image) || !AllocColourPlanes(resized, static_cast<int>(image.GetBitsPerSample()), width, height)) {
+        if (!HasSampleWidth(image)
+            || !AllocColourPlanes(resized, static_cast<int>(image.GetBitsPerSample()), width, height, VykImg::PlaneFill::kUnset)) {
             return false;
         }
         const std::int64_t sourceWidth = image.GetWidth();
@@ -394,18 +440,14 @@ bool VykImgConvert::Resize(VykImg& image, int width, int height)
         for (int j = 0; j < width; ++j) {
             columns[static_cast<std::size_t>(j)] = static_cast<int>(j * sourceWidth / width);
         }
+        const bool half = sourceWidth == 2 * static_cast<std::int64_t>(width);
         for (int c = 0; c < 3; ++c) {
             for (int i = 0; i < height; ++i) {
                 const std::uint8_t* in = image.GetColourRow(c, static_cast<int>(i * sourceHeight / height));
-                std::uint8_t* out = resized.GetColourRow(c, i);
-                if (bytes == 1) {
-                    PickRow<std::uint8_t>(in, out, columns);
-                } else {
-                    PickRow<std::uint16_t>(in, out, columns);
-                }
+                PickRow(bytes, in, resized.GetColourRow(c, i), columns, half);
             }
         }
-        return image.Copy(resized);
+        return image.TakeFrom(resized);
     } catch (const std::exception& error) {
         ReportImageException(error);
         return false;

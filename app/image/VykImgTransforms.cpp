@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -174,7 +175,7 @@ bool VykImg::PreparePlanes()
     FreeColourPlanes();
     s_.bytesPerSample = (s_.bitsPerSample + 7) / 8;
     std::uint32_t bytes = 0;
-    if (!PlaneSize(bytes) || !AllocColourPlanes()) {
+    if (!PlaneSize(bytes) || !AllocColourPlanes(PlaneFill::kZeroed)) {
         s_.planeBytes = 0;
         SetLastErrorCode(8);
         return false;
@@ -368,6 +369,12 @@ bool VykImg::Copy(const VykImg& other)
     if (!CopyBuffers(other)) {
         return false;
     }
+    CarryCopiedFields(other);
+    return true;
+}
+
+void VykImg::CarryCopiedFields(const VykImg& other)
+{
     // Both ways carry what the copy of an image carries.
     name = "<Copied_VykImg>";
     auxWord = other.auxWord;
@@ -378,6 +385,40 @@ bool VykImg::Copy(const VykImg& other)
     auxFlag = other.auxFlag;
     frameWord = other.frameWord;
     CopyTimingRecord(other);
+}
+
+bool VykImg::TakeFrom(VykImg& other)
+{
+    if (&other == this) {
+        return true;
+    }
+    const Storage& o = other.s_;
+    const std::uint64_t planeBytes = static_cast<std::uint64_t>(o.width) * static_cast<std::uint64_t>(o.height) * o.bitsPerSample / 8;
+    // Only three colour planes just as Copy would allocate them can be handed over unchanged.
+    const bool handOver = o.planeType == kColourPlanes && other.HasPlanes() && !other.HasGrey() && other.GetDataFlags() == 0
+                          && !o.palette && (o.bitsPerSample == 8 || o.bitsPerSample == 16) && o.colourPlaneSize == Size{o.width, o.height}
+                          && o.colourPlaneBits == static_cast<int>(o.bitsPerSample) && o.bytesPerSample == static_cast<int>(o.bitsPerSample / 8)
+                          && o.planeBytes == planeBytes && !IsSameFormat(other);
+    if (!handOver) {
+        return Copy(other);
+    }
+    // The steps of Copy for another format, with the planes moved instead of allocated and copied.
+    FreePlanes();
+    s_.width = o.width;
+    s_.height = o.height;
+    s_.bitsPerSample = o.bitsPerSample;
+    s_.planeType = o.planeType;
+    s_.bytesPerSample = o.bytesPerSample;
+    s_.planeBytes = o.planeBytes;
+    s_.red = std::move(other.s_.red);
+    s_.green = std::move(other.s_.green);
+    s_.blue = std::move(other.s_.blue);
+    s_.colourPlaneSize = o.colourPlaneSize;
+    s_.colourPlaneBits = o.colourPlaneBits;
+    s_.planesChanged = o.planesChanged;
+    kind = other.kind;
+    other.FreePlanes();
+    CarryCopiedFields(other);
     return true;
 }
 

@@ -63,15 +63,24 @@ void BM_Resize(benchmark::State& state)
     Pixels(state);
 }
 
+// Resize replaces the image's planes: the peer, too, resizes a copy made outside the timing
+// and lets the full-size planes go in its place.
 void BM_ResizeOpenCV(benchmark::State& state)
 {
     Frame& frame = SharedFrame();
     for (auto _ : state) {
-        cv::Mat out[3];
+        cv::Mat planes[3];
+        state.PauseTiming();
         for (int c = 0; c < 3; ++c) {
-            cv::resize(frame.mats[c], out[c], cv::Size(kWidth / 2, kHeight / 2), 0, 0, cv::INTER_NEAREST);
+            planes[c] = frame.mats[c].clone();
         }
-        benchmark::DoNotOptimize(out[2].data);
+        state.ResumeTiming();
+        for (int c = 0; c < 3; ++c) {
+            cv::Mat out;
+            cv::resize(planes[c], out, cv::Size(kWidth / 2, kHeight / 2), 0, 0, cv::INTER_NEAREST);
+            planes[c] = out;
+        }
+        benchmark::DoNotOptimize(planes[2].data);
     }
     Pixels(state);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vyk::test {
@@ -250,6 +251,172 @@ TEST_F(LoadConvertedTest, BrightnessAndColourOfAGreyFile)
     EXPECT_EQ(unchanged->GetDataFlags(), 0);
 
     EXPECT_EQ(VykImgEx::LoadConverted(plain, PathOf("missing.tif")), nullptr);
+}
+
+// Everything a reader of the image sees besides the timing record's contents.
+void ExpectSameImage(const VykImg& actual, const VykImg& expected)
+{
+    ASSERT_TRUE(actual.IsSameFormat(expected));
+    EXPECT_EQ(actual.GetDataFlags(), expected.GetDataFlags());
+    EXPECT_EQ(actual.GetDibBytesPerPixel(), expected.GetDibBytesPerPixel());
+    EXPECT_EQ(actual.GetDibBlockSize(), expected.GetDibBlockSize());
+    EXPECT_EQ(actual.ArePlanesChanged(), expected.ArePlanesChanged());
+    EXPECT_EQ(actual.name, expected.name);
+    EXPECT_EQ(actual.kind, expected.kind);
+    EXPECT_EQ(actual.auxWord, expected.auxWord);
+    EXPECT_EQ(actual.auxValue, expected.auxValue);
+    EXPECT_EQ(actual.auxReal, expected.auxReal);
+    EXPECT_EQ(actual.auxFlag, expected.auxFlag);
+    EXPECT_EQ(actual.borderWidth, expected.borderWidth);
+    EXPECT_EQ(actual.frameWord, expected.frameWord);
+    EXPECT_EQ(actual.exposure.exposureTime, expected.exposure.exposureTime);
+    EXPECT_EQ(actual.GetTimingRecord() != nullptr, expected.GetTimingRecord() != nullptr);
+    const std::size_t bytes = actual.GetPlaneBytes();
+    for (int c = 0; c < 3; ++c) {
+        const std::uint8_t* a = c == 0 ? actual.GetRedPlane() : c == 1 ? actual.GetGreenPlane() : actual.GetBluePlane();
+        const std::uint8_t* b = c == 0 ? expected.GetRedPlane() : c == 1 ? expected.GetGreenPlane() : expected.GetBluePlane();
+        ASSERT_EQ(a != nullptr, b != nullptr);
+        if (a != nullptr) {
+            EXPECT_EQ(std::vector<std::uint8_t>(a, a + bytes), std::vector<std::uint8_t>(b, b + bytes)) << "plane " << c;
+        }
+    }
+    if (expected.GetDibBits() != nullptr) {
+        const std::size_t dib = expected.GetDibBitsSize();
+        EXPECT_EQ(std::vector<std::uint8_t>(actual.GetDibBits(), actual.GetDibBits() + dib),
+                  std::vector<std::uint8_t>(expected.GetDibBits(), expected.GetDibBits() + dib));
+    }
+}
+
+// An image with its carried fields set, as a captured one has them.
+void GiveFields(VykImg& image, int seed)
+{
+    image.name = "frame";
+    image.kind = 7 + seed;
+    image.auxWord = 11 + seed;
+    image.auxValue = 13 + seed;
+    image.auxReal = 1.5 + seed;
+    image.auxFlag = seed % 2 == 0;
+    image.borderWidth = 2 + seed;
+    image.frameWord = 0xABC0u + static_cast<std::uint32_t>(seed);
+    image.exposure.exposureTime = 300u + static_cast<std::uint32_t>(seed);
+    if (seed % 2 == 1) {
+        ASSERT_TRUE(image.ResetTimingRecord());
+    }
+}
+
+void FillPattern(VykImg& image, int seed)
+{
+    const std::size_t bytes = image.GetPlaneBytes();
+    for (std::uint8_t* plane : {image.GetRedPlane(), image.GetGreenPlane(), image.GetBluePlane()}) {
+        for (std::size_t i = 0; plane != nullptr && i < bytes; ++i) {
+            plane[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed) * 101 + (plane == image.GetGreenPlane() ? 5 : 0));
+        }
+    }
+}
+
+// Handing the planes over leaves what a copy leaves: for colour planes of either sample width,
+// planes marked changed or not, and a target with a DIB; a source with a DIB or a grey plane
+// is copied as before.
+TEST(VykImgConvertTest, TakeFromLeavesWhatCopyLeaves)
+{
+    struct Case {
+        int kind;
+        int width;
+        int height;
+        bool changed;
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {VykImg::kColour16, 5, 3, false, true},
+        {VykImg::kColour8, 7, 1, true, true},
+        {VykImg::kDib24, 3, 2, false, false},
+        {VykImg::kGrey16, 4, 4, false, false},
+    };
+    int seed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(seed);
+        VykImg source;
+        ASSERT_TRUE(source.Create(c.width, c.height, c.kind));
+        FillPattern(source, seed);
+        GiveFields(source, seed);
+        if (c.changed) {
+            source.MarkPlanesChanged();
+        }
+        VykImg copied;
+        VykImg taken;
+        for (VykImg* target : {&copied, &taken}) {
+            ASSERT_TRUE(target->Create(9, 2, VykImg::kDib24));
+            GiveFields(*target, seed + 1);
+        }
+        ASSERT_TRUE(copied.Copy(source));
+        ASSERT_TRUE(taken.TakeFrom(source));
+        ExpectSameImage(taken, copied);
+        // A copied source keeps its data; a handed-over one has none left.
+        EXPECT_EQ(source.IsValid(), !c.handedOver);
+        ++seed;
+    }
+}
+
+// The nearest-sample reduction through its whole-factor row form and through the column list
+// gives what the plain rule gives, and what a copy of a freshly made image leaves.
+TEST(VykImgConvertTest, ResizePicksTheNearestSamples)
+{
+    struct Case {
+        int bits;
+        int width;
+        int height;
+        int toWidth;
+        int toHeight;
+    };
+    const Case cases[] = {
+        {16, 66, 5, 33, 2}, {8, 70, 3, 35, 3}, {16, 3, 4, 7, 9}, {8, 10, 10, 3, 4}, {16, 2, 1, 1, 1}, {8, 130, 2, 65, 1},
+    };
+    int seed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(seed);
+        VykImg image;
+        ASSERT_TRUE(image.CreatePlanes(VykImg::kColourPlanes, c.bits, c.width, c.height));
+        FillPattern(image, seed);
+        GiveFields(image, seed);
+        VykImg plain;
+        ASSERT_TRUE(plain.CreatePlanes(VykImg::kColourPlanes, c.bits, c.toWidth, c.toHeight));
+        const int bytes = c.bits / 8;
+        for (int ch = 0; ch < 3; ++ch) {
+            for (int y = 0; y < c.toHeight; ++y) {
+                const std::uint8_t* in = image.GetColourRow(ch, y * c.height / c.toHeight);
+                std::uint8_t* out = plain.GetColourRow(ch, y);
+                for (int x = 0; x < c.toWidth; ++x) {
+                    std::copy_n(in + bytes * (x * c.width / c.toWidth), bytes, out + bytes * x);
+                }
+            }
+        }
+        VykImg expected;
+        ASSERT_TRUE(expected.Create(c.width, c.height, c.bits == 8 ? VykImg::kColour8 : VykImg::kColour16));
+        GiveFields(expected, seed);
+        ASSERT_TRUE(expected.Copy(plain));
+        ASSERT_TRUE(VykImgConvert::Resize(image, c.toWidth, c.toHeight));
+        ExpectSameImage(image, expected);
+        ++seed;
+    }
+}
+
+// A source plane that is missing leaves the scaled target's plane zero, as before the planes
+// were allocated without a fill.
+TEST(VykImgConvertTest, ScaleZeroesAPlaneTheSourceLacks)
+{
+    VykImg source;
+    ASSERT_TRUE(source.CreatePlanes(VykImg::kGreyAndColour, 16, 3, 2));
+    source.FreeGrey();
+    FillPattern(source, 3);
+    VykImg target;
+    ASSERT_TRUE(VykImgConvert::Scale(target, 128, source));
+    ASSERT_TRUE(target.HasGrey());
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(target.GetGreyRow(y)[x], 0);
+        }
+    }
+    EXPECT_EQ(At16(target, 1, 2, 1), At16(source, 1, 2, 1));
 }
 
 }  // namespace
