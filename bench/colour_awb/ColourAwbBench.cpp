@@ -23,6 +23,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/xphoto/white_balance.hpp>
 
+#include "bench/support/ScalingReference.h"
 #include "bench/support/TileThreads.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
@@ -176,10 +177,12 @@ void BM_AWBBerechnung(benchmark::State& state)
     const std::function<void(int)> estimate = [&](int t) {
         results[static_cast<std::size_t>(t)] = Estimate(*facades[static_cast<std::size_t>(t)], frame);
     };
+    const long faults = bench_support::MinorFaults();
     for (auto _ : state) {
         running.Run(estimate);
         benchmark::DoNotOptimize(results.data());
     }
+    bench_support::ReportFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * kPixels * threads);
 }
 
@@ -274,10 +277,25 @@ void Estimates(benchmark::internal::Benchmark* b)
     for (int bits : {12, 14})
         for (int threads : {1, 8, all})
             b->Args({bits, threads});
-    b->UseRealTime();
+    // The CPU time of all threads: threads · cpu(1) / cpu(threads) bounds the speed-up.
+    b->UseRealTime()->MeasureProcessCPUTime();
+}
+
+// One frame's planes copied on each thread: what the machine's memory allows.
+void BM_CopyReference(benchmark::State& state)
+{
+    bench_support::CopyBands(state, static_cast<std::size_t>(state.range(0)) * 3 * sizeof(std::uint16_t) * kPixels);
+}
+
+// Arithmetic alone, one estimate's worth on each thread: what the machine's cores allow.
+void BM_SpinReference(benchmark::State& state)
+{
+    bench_support::SpinBands(state, state.range(0) * (16L << 20));
 }
 
 BENCHMARK(BM_AWBBerechnung)->Apply(Estimates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_OpenCvGrayworld)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChromaPlane)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LittleCmsRgbToLab)->Unit(benchmark::kMillisecond);

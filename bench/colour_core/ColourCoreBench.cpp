@@ -15,6 +15,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "bench/support/ScalingReference.h"
 #include "bench/support/TileThreads.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
@@ -116,6 +117,7 @@ void Run(benchmark::State& state, const PlaneCall& call)
     Frame frame;
     const int tiles = static_cast<int>(state.range(0));
     bench_support::TileThreads threads(tiles);
+    const long faults = bench_support::MinorFaults();
     for (auto _ : state) {
         state.PauseTiming();
         frame.Restore(threads);
@@ -126,7 +128,21 @@ void Run(benchmark::State& state, const PlaneCall& call)
             frame.Tiled(call, threads);
         benchmark::DoNotOptimize(frame.work[0].data());
     }
+    bench_support::ReportFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+// The three planes copied on the same threads: what the machine's memory allows.
+void BM_CopyReference(benchmark::State& state)
+{
+    bench_support::CopyBands(state, 3 * sizeof(std::uint16_t) * kPixels);
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+// Arithmetic alone on the same threads: what the machine's cores allow.
+void BM_SpinReference(benchmark::State& state)
+{
+    bench_support::SpinBands(state, 64L << 20);
 }
 
 const PlaneCall kTon1 = [](CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3) { Farb_Ton1(p1, p2, p3, kTop); };
@@ -230,8 +246,13 @@ const int gChecked = CheckExact();
 
 void Threads(benchmark::internal::Benchmark* b)
 {
+    // The CPU time of all threads: 8 · cpu(1) / cpu(8) bounds the speed-up the machine gives.
     b->Arg(1)->Arg(8)->Arg(static_cast<int>(std::thread::hardware_concurrency()))->UseRealTime();
+    b->MeasureProcessCPUTime();
 }
+
+BENCHMARK(BM_CopyReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Farb_Ton1)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvAddDivide)->Unit(benchmark::kMillisecond);

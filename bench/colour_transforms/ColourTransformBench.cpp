@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/ScalingReference.h"
 #include "bench/support/TileThreads.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
@@ -247,11 +248,25 @@ void BM_FacadeTransformationBild(benchmark::State& state)
         auto rows = planes.Band(t * band, t + 1 == tiles ? kRows - t * band : band);
         facades[static_cast<std::size_t>(t)]->TransformationBild(&rows[0], &rows[1], &rows[2], kMax, type);
     };
+    const long faults = bench_support::MinorFaults();
     for (auto _ : state) {
         threads.Run(tile);
         benchmark::ClobberMemory();
     }
+    bench_support::ReportFaults(state, faults);
     SetBytes(state);
+}
+
+// The three planes copied on the same threads: what the machine's memory allows.
+void BM_CopyReference(benchmark::State& state)
+{
+    bench_support::CopyBands(state, 3 * sizeof(std::uint16_t) * kSamples);
+}
+
+// Arithmetic alone on the same threads: what the machine's cores allow.
+void BM_SpinReference(benchmark::State& state)
+{
+    bench_support::SpinBands(state, 64L << 20);
 }
 
 // The facade's type 0 and its bare kernel timed in turns on the same input (restored before
@@ -491,7 +506,10 @@ BENCHMARK(BM_FacadeTransformationBild)
     ->Args({0, 8})
     ->Args({5, 8})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BareIntKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacadeOverhead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_CvTransform)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

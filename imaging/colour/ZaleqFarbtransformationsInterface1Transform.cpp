@@ -72,10 +72,13 @@ bool ZaleqFarbtransformationsInterface1::Apply(const Set& set, int matrix, doubl
     if (!set.expansion) {
         return false;
     }
-    double terms[RGBErweiterung000::kMaxTerms] = {};
-    set.expansion->UpdateVektor(r, g, b, terms);
     const DMatrix& c = set.active[matrix];
     const int columns = std::min(c.cols, set.expansion->termCount);
+    // Only the terms read below are cleared: clearing all of them cost more than the sums, per
+    // pixel of the generic image path.
+    double terms[RGBErweiterung000::kMaxTerms];
+    std::fill_n(terms, std::max(columns, 0), 0.0);
+    set.expansion->UpdateVektor(r, g, b, terms);
     double out[3] = {};
     for (int row = 0; row < std::min(c.rows, 3); ++row) {
         double sum = 0;

@@ -1,0 +1,86 @@
+#pragma once
+// What a tiled benchmark is measured against. A kernel that streams its planes cannot scale
+// beyond a plain copy of the same bytes on the same threads (CopyBands), and one that computes
+// from its caches not beyond arithmetic that touches no memory at all (SpinBands). The minor
+// page faults per iteration show whether a call maps fresh memory, which no load on the machine
+// changes (unlike its times).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bench/support/TileThreads.h"
+
+namespace bench_support {
+
+// The minor page faults of the process so far.
+inline long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Sets the counter "faults" to the minor page faults per iteration since `before`.
+inline void ReportFaults(benchmark::State& state, long before)
+{
+    const long faults = MinorFaults() - before;
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults) / static_cast<double>(state.iterations()));
+}
+
+// Copies `bytes` from one buffer to another, one band per tile on `tiles` threads (range 0).
+inline void CopyBands(benchmark::State& state, std::size_t bytes)
+{
+    const int tiles = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
+    TileThreads threads(tiles);
+    const std::function<void(int)> copy = [&](int t) {
+        const std::size_t first = bytes * static_cast<std::size_t>(t) / static_cast<std::size_t>(tiles),
+                          end = bytes * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(tiles);
+        std::memcpy(to.data() + first, from.data() + first, end - first);
+    };
+    const long faults = MinorFaults();
+    for (auto _ : state) {
+        threads.Run(copy);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    ReportFaults(state, faults);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+// Runs `steps` steps of four independent integer chains, split into one band per tile on
+// `tiles` threads (range 0); the same total work for every thread count.
+inline void SpinBands(benchmark::State& state, long steps)
+{
+    const int tiles = static_cast<int>(state.range(0));
+    // One cache line per tile, so that the results do not share one.
+    struct alignas(64) Result {
+        std::uint64_t value = 0;
+    };
+    std::vector<Result> results(static_cast<std::size_t>(tiles));
+    TileThreads threads(tiles);
+    const std::function<void(int)> spin = [&](int t) {
+        const long first = steps * t / tiles, end = steps * (t + 1) / tiles;
+        std::uint64_t a = 1 + static_cast<std::uint64_t>(t), b = 2, c = 3, d = 4;
+        for (long i = first; i < end; ++i) {
+            a = a * 6364136223846793005u + 1442695040888963407u;
+            b = b * 2862933555777941757u + 3037000493u;
+            c ^= c << 13;
+            c ^= c >> 7;
+            d += a ^ (b >> 17);
+        }
+        results[static_cast<std::size_t>(t)].value = a ^ b ^ c ^ d;
+    };
+    for (auto _ : state) {
+        threads.Run(spin);
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.SetItemsProcessed(state.iterations() * steps);
+}
+
+}  // namespace bench_support
