@@ -18,21 +18,17 @@ namespace {
 constexpr std::int32_t kInfoArea = 85;
 constexpr std::int32_t kFpgaArea = 2;
 
-// A connect result of 12 (already connected) counts as success.
-std::int32_t driverConnect(std::uint32_t idLo, std::uint32_t idHi, CKamera* camera)
+// A connect result of 12 (already connected) counts as success; *fresh tells that the driver
+// had no connection of the id before, so nothing of an earlier one runs there any more.
+std::int32_t driverConnect(std::uint32_t idLo, std::uint32_t idHi, CKamera* camera, bool* fresh)
 {
     const auto user = reinterpret_cast<intptr_t>(camera);
     std::int32_t result = ambr::ConnectCamera(idLo, idHi, &CKamera::ConnectionThunk, user);
-    if (result == AMBR_ALREADY_CONNECTED) {
-        result = 0;
-    }
-    if (result != 0) {
+    if (result != AMBR_OK && result != AMBR_ALREADY_CONNECTED) {
         result = ambr::ConnectCamera(idLo, idHi, &CKamera::ConnectionThunk, user);
-        if (result == AMBR_ALREADY_CONNECTED) {
-            result = 0;
-        }
     }
-    return MapDriverResult(result);
+    *fresh = result == AMBR_OK;
+    return MapDriverResult(result == AMBR_ALREADY_CONNECTED ? AMBR_OK : result);
 }
 
 }  // namespace
@@ -73,8 +69,12 @@ std::int32_t CKameraManager::Connect(std::uint32_t idLo, std::uint32_t idHi, Lum
     }
     *created = true;
     // A failed connection keeps its object until the id is closed or connected again.
-    if (const std::int32_t result = driverConnect(idLo, idHi, camera); result != 0) {
+    bool fresh = false;
+    if (const std::int32_t result = driverConnect(idLo, idHi, camera, &fresh); result != 0) {
         return result;
+    }
+    if (fresh) {
+        ReleaseParked(idLo, idHi);
     }
     camera->SetConnectionCallback(callback, user);
     return SetupCamera(idLo, idHi);

@@ -203,10 +203,12 @@ std::int32_t CKameraManager::CloseKameraAt(int index)
     }
     std::int32_t result = 0;
     if (CKamera* camera = m_cameras[index]) {
-        result = MapDriverResult(ambr::DisconnectCamera(camera->IdLo(), camera->IdHi()));
-        if (result == 0) {
+        const std::int32_t disconnect = ambr::DisconnectCamera(camera->IdLo(), camera->IdHi());
+        // A camera the driver no longer knows (unplugged) has no acquisition left there.
+        if (disconnect == AMBR_OK || disconnect == AMBR_NO_CAMERA) {
             camera->DriverDisconnected();
         }
+        result = MapDriverResult(disconnect);
     }
     RemoveKameraAt(index);
     return result;
@@ -218,9 +220,11 @@ void CKameraManager::RemoveKameraAt(int index)
         return;
     }
     if (CKamera* camera = m_cameras[index]) {
+        const std::uint32_t idLo = camera->IdLo();
+        const std::uint32_t idHi = camera->IdHi();
         camera->Release();
         if (camera->DriverHoldsFrames()) {
-            m_parked.emplace_back(camera);
+            m_parked.push_back({idLo, idHi, std::unique_ptr<CKamera>(camera)});
         } else {
             delete camera;
         }
@@ -229,6 +233,11 @@ void CKameraManager::RemoveKameraAt(int index)
         m_cameras[i] = m_cameras[i + 1];
     }
     m_cameras[--m_nCameras] = nullptr;
+}
+
+void CKameraManager::ReleaseParked(std::uint32_t idLo, std::uint32_t idHi)
+{
+    std::erase_if(m_parked, [&](const ParkedKamera& parked) { return parked.idLo == idLo && parked.idHi == idHi; });
 }
 
 bool CKameraManager::OnCameraWorker() const

@@ -74,6 +74,8 @@ public:
     int FindKamera(std::uint32_t idLo, std::uint32_t idHi) const;
     CKamera* Kamera(std::uint32_t idLo, std::uint32_t idHi) const;
     int KameraCount() const { return m_nCameras; }
+    // Removed camera objects kept because the driver may still write into their buffers.
+    std::size_t KeptKameraCount() const { return m_parked.size(); }
     // Appends a camera object (owned from now on); false when the table is full.
     bool AddKamera(std::unique_ptr<CKamera> camera);
     // Closes the camera at a table index: driver disconnect, Release, delete; later entries
@@ -131,15 +133,23 @@ private:
     // Closes the object of an id first; 2 on that camera's own worker, 9 with a full table.
     std::int32_t MakeRoom(std::uint32_t idLo, std::uint32_t idHi);
     CKamera* AppendAttached(std::uint32_t idLo, std::uint32_t idHi);
+    // Destroys the parked objects of an id once the driver has given it a fresh connection.
+    void ReleaseParked(std::uint32_t idLo, std::uint32_t idHi);
     std::int32_t LoadFpga(std::uint32_t idLo, std::uint32_t idHi, const void* bitstream, std::int32_t length);
 
     std::mutex m_csEvent;  // the callback and its user value are replaced while events arrive
     LumxEventCallback m_pfnEvent = nullptr;
     intptr_t m_pEventUser = 0;
     std::array<CKamera*, kMaxCameras> m_cameras{};
-    // Removed cameras whose acquisition the driver did not give up (a failed abort, a camera
-    // unplugged meanwhile): they and their frame buffers stay until the driver has exited.
-    std::vector<std::unique_ptr<CKamera>> m_parked;
+    // Removed cameras whose acquisition the driver did not give up (a failed abort and
+    // disconnect): they and their frame buffers stay until the driver has let go of the id (a
+    // fresh connection of it) or has exited.
+    struct ParkedKamera {
+        std::uint32_t idLo;
+        std::uint32_t idHi;
+        std::unique_ptr<CKamera> camera;
+    };
+    std::vector<ParkedKamera> m_parked;
     int m_nCameras = 0;
     std::int32_t m_nOutputOption = kDefaultOutputOption;
     std::recursive_mutex m_csOffline;  // the manager's context is created and destroyed under it

@@ -87,8 +87,9 @@ protected:
     LUMX_IMAGE* targets[2] = {};
 };
 
-// Live, and a single capture whose frame never comes: after the unplug
-// the client hears of the removal, closes the camera and exits.
+// Live, and a single capture whose frame never comes: after the unplug the client hears of
+// the removal and closes the camera, whose object goes at once (the driver no longer knows
+// the camera, so it writes nothing more), and exits.
 TEST_F(CameraRemoval, DuringLiveOrACaptureTheCameraClosesAndTheLibraryExits)
 {
     for (const int32_t online : {1, 0}) {
@@ -106,6 +107,7 @@ TEST_F(CameraRemoval, DuringLiveOrACaptureTheCameraClosesAndTheLibraryExits)
         EXPECT_TRUE(removalAnnounced());
         EXPECT_NE(LUMX_CloseCamera(id.lo, id.hi), 0) << "the driver no longer knows it";
         EXPECT_NE(LUMX_IsConnected(id.lo, id.hi), 0);
+        EXPECT_EQ(CKameraManager::Instance().KeptKameraCount(), 0u);
         EXPECT_EQ(LUMX_Exit(), 0);
         ASSERT_EQ(LUMX_Init(&recordEvent, 0), 0);
         ASSERT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 1), 0);
@@ -134,11 +136,34 @@ TEST_F(CameraRemoval, BuffersTheDriverKeepsOutliveTheClosedCamera)
     }
     LUMX_CloseCamera(id.lo, id.hi);
     EXPECT_NE(LUMX_IsConnected(id.lo, id.hi), 0);
+    EXPECT_EQ(CKameraManager::Instance().KeptKameraCount(), 1u);
     const int32_t reported = AmbrSim_FramesReported(id.lo, id.hi);
     ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, reported + 3, 10000), 0) << "the driver still writes";
     const int images = g_images.load();
     ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, reported + 6, 10000), 0);
     EXPECT_EQ(g_images.load(), images) << "nothing reaches the client of a closed camera";
+    EXPECT_EQ(LUMX_Exit(), 0);
+}
+
+// A kept camera goes once the driver connects its id afresh: the unplug ended what the driver
+// still wrote. A connection the driver already had keeps it.
+TEST_F(CameraRemoval, AKeptCameraGoesWhenItsIdIsConnectedAfresh)
+{
+    ASSERT_EQ(start(1), 0);
+    ASSERT_EQ(AmbrSim_WaitFrames(id.lo, id.hi, 3, 10000), 0);
+    for (const int32_t function : {AMBR_FN_ABORT_ACQUISITION, AMBR_FN_CLOSE_FRAME_TRANSFER, AMBR_FN_DISCONNECT_CAMERA}) {
+        ASSERT_EQ(AmbrSim_SetResult(function, 0, 1), 0);
+    }
+    LUMX_CloseCamera(id.lo, id.hi);
+    AmbrSim_ClearResults();
+    ASSERT_EQ(LUMX_ConnectCamera(id.lo, id.hi, nullptr, 0), 0);
+    EXPECT_EQ(CKameraManager::Instance().KeptKameraCount(), 1u) << "the driver's connection was still there";
+
+    ASSERT_EQ(AmbrSim_UnplugCamera(id.lo, id.hi), 0);
+    ASSERT_EQ(AmbrSim_WaitIdle(10000), 0);
+    ASSERT_EQ(AmbrSim_AddCamera(id.lo, id.hi, 1), 0);
+    ASSERT_EQ(LUMX_OpenCamera(id.lo, id.hi, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(CKameraManager::Instance().KeptKameraCount(), 0u);
     EXPECT_EQ(LUMX_Exit(), 0);
 }
 
