@@ -1,8 +1,10 @@
 // Entwicklung of a 2048 × 1536 mosaic of 14-bit samples: the demosaicing step (code 2133) and
 // the RGB pipeline 17, 42, 10, 14, at 1, 2, 4, 8 and 16 parts in parallel mode 1, at 8 parts in
 // mode 0, and at 16 parts with team sizes 1, 2, 4, 8 and all threads (set here only; the library
-// requests no count). Beside it, as the peer of the threading itself, the same strips developed
-// by one-part objects under cv::parallel_for_. Every run checks its output against one part.
+// requests no count); the demosaicing step alone at 1 and 8 parts. Beside it, as the peer of the
+// threading itself, the same strips developed by one-part objects under cv::parallel_for_. Every
+// run checks its output against one part. The CPU time is the process's, over all threads, so
+// 8 · cpu(1) / cpu(8) bounds the speed-up that 8 free cores would give.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -50,7 +52,7 @@ std::vector<uint16_t>& Mosaic()
     return mosaic;
 }
 
-void Configure(BildEntwicklungInterface1& object, int mode, int parts)
+void Configure(BildEntwicklungInterface1& object, int mode, int parts, bool rgbPipeline)
 {
     std::vector<int> parallel = {mode, parts, 0};
     object.SetParameter(7000, parallel.data(), nullptr);
@@ -59,6 +61,8 @@ void Configure(BildEntwicklungInterface1& object, int mode, int parts)
     std::vector<int> step = {1, 0, 0, 2133, 0};
     object.SetParameter(3000, step.data(), nullptr);
     std::vector<int> rgb = {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0};
+    if (!rgbPipeline)
+        rgb = {0};
     object.SetParameter(2000, rgb.data(), nullptr);
 }
 
@@ -69,36 +73,36 @@ void Develop(BildEntwicklungInterface1& object, CI2Matrix& bayer, Planes& out)
     object.Entwicklung(&bayer, &out.image);
 }
 
-const std::vector<uint16_t>& Reference()
+std::vector<uint16_t> OnePart(bool rgbPipeline)
 {
-    static const std::vector<uint16_t> reference = [] {
-        BildEntwicklungInterface1 object;
-        Configure(object, 0, 1);
-        CI2Matrix bayer;
-        bayer.Init(kRows, kCols, Mosaic().data());
-        Planes out(kRows, kCols);
-        Develop(object, bayer, out);
-        return out.data;
-    }();
-    return reference;
+    BildEntwicklungInterface1 object;
+    Configure(object, 0, 1, rgbPipeline);
+    CI2Matrix bayer;
+    bayer.Init(kRows, kCols, Mosaic().data());
+    Planes out(kRows, kCols);
+    Develop(object, bayer, out);
+    return out.data;
 }
 
-void Check(benchmark::State& state, const std::vector<uint16_t>& data)
+void Check(benchmark::State& state, const std::vector<uint16_t>& data, bool rgbPipeline = true)
 {
-    if (data != Reference())
+    static const std::vector<uint16_t> withPipeline = OnePart(true);
+    static const std::vector<uint16_t> stepOnly = OnePart(false);
+    if (data != (rgbPipeline ? withPipeline : stepOnly))
         state.SkipWithError("output differs from the one-part development");
 }
 
-// Arguments: parts, mode, team size (0: the run time's default).
+// Arguments: parts, mode, team size (0: the run time's default), 1 with the RGB pipeline.
 void BM_Entwicklung(benchmark::State& state)
 {
     const int parts = static_cast<int>(state.range(0));
     const int team = static_cast<int>(state.range(2));
+    const bool rgbPipeline = state.range(3) != 0;
     const int before = omp_get_max_threads();
     if (team > 0)
         omp_set_num_threads(team);
     BildEntwicklungInterface1 object;
-    Configure(object, static_cast<int>(state.range(1)), parts);
+    Configure(object, static_cast<int>(state.range(1)), parts, rgbPipeline);
     CI2Matrix bayer;
     bayer.Init(kRows, kCols, Mosaic().data());
     Planes out(kRows, kCols);
@@ -107,21 +111,24 @@ void BM_Entwicklung(benchmark::State& state)
     for (auto _ : state)
         Develop(object, bayer, out);
     omp_set_num_threads(before);
-    Check(state, out.data);
+    Check(state, out.data, rgbPipeline);
 }
 BENCHMARK(BM_Entwicklung)
-    ->ArgNames({"parts", "mode", "team"})
-    ->Args({1, 1, 0})
-    ->Args({2, 1, 0})
-    ->Args({4, 1, 0})
-    ->Args({8, 1, 0})
-    ->Args({16, 1, 0})
-    ->Args({8, 0, 0})
-    ->Args({16, 1, 1})
-    ->Args({16, 1, 2})
-    ->Args({16, 1, 4})
-    ->Args({16, 1, 8})
+    ->ArgNames({"parts", "mode", "team", "rgb"})
+    ->Args({1, 1, 0, 1})
+    ->Args({2, 1, 0, 1})
+    ->Args({4, 1, 0, 1})
+    ->Args({8, 1, 0, 1})
+    ->Args({16, 1, 0, 1})
+    ->Args({8, 0, 0, 1})
+    ->Args({16, 1, 1, 1})
+    ->Args({16, 1, 2, 1})
+    ->Args({16, 1, 4, 1})
+    ->Args({16, 1, 8, 1})
+    ->Args({1, 1, 0, 0})
+    ->Args({8, 1, 0, 0})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // The peer: the strips of the parallel form (cores plus borders) each developed by a one-part
@@ -137,7 +144,7 @@ void BM_StripsUnderOpenCV(benchmark::State& state)
     for (int i = 0; i < parts; ++i) {
         const auto z = g.Teil(i);
         objects.push_back(std::make_unique<BildEntwicklungInterface1>());
-        Configure(*objects.back(), 0, 1);
+        Configure(*objects.back(), 0, 1, true);
         strips.push_back(std::make_unique<Planes>(z.ende - z.erste, kCols));
         views[static_cast<size_t>(i)].Init(z.ende - z.erste, kCols, Mosaic().data() + size_t(z.erste) * kCols);
     }
@@ -164,7 +171,13 @@ void BM_StripsUnderOpenCV(benchmark::State& state)
     state.counters["border"] = g.b;
     state.counters["rows"] = g.c + 2 * g.b;
 }
-BENCHMARK(BM_StripsUnderOpenCV)->ArgName("parts")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StripsUnderOpenCV)
+    ->ArgName("parts")
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

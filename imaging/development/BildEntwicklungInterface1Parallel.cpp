@@ -13,6 +13,7 @@
 #include "imaging/base/CTimeTable.h"
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/development/TeilRand.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 namespace {
@@ -105,6 +106,7 @@ int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
     if (m_pBayerAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, rand) ||
         TeileBayerNachRGB(rand) != 0)
         return BMRGBInterpolationI2(algorithm);
+    const gravimund::entwicklung::TeilRandModi randModi(m_TeilInterpolation, m_nAktiveTeile);
     std::array<int, kMaxTeile> ergebnis{};
     TeileAusfuehren(
         [&](int i) {

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "imaging/base/C3I1Matrix.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
 #include "imaging/development/TeilGeometrie.h"
-#include "imaging/facade/ZaleqInterpolationsInterface.h"
+#include "imaging/development/TeilRand.h"
+#include "imaging/facade/ZaleqInterpolationsInterface1.h"
 #include "tests/imaging/development/DevelopmentTestImages.h"
 
 namespace {
@@ -88,12 +90,15 @@ TEST(PartGeometry, PartsCoresAndTest)
 constexpr int kRows = 512;
 constexpr int kCols = 96;
 
-// The output of one development of a random mosaic through block 3000 step and RGB pipeline.
+// The output of one development of a random mosaic through block 3000 step and RGB pipeline;
+// prepare sees the object once its part facades exist.
 std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::vector<int> rgb, int outRows,
-                              int outCols)
+                              int outCols, const std::function<void(BildEntwicklungInterface1&)>& prepare = {})
 {
     BildEntwicklungInterface1 object;
     Parts(object, mode, parts);
+    if (prepare)
+        prepare(object);
     Set(object, 4000, {64, 0, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Set(object, 3000, step);
     Set(object, 2000, rgb);
@@ -138,6 +143,53 @@ TEST(ParallelForms, SameOutputAsTheSequentialRunInBothModes)
     }
 }
 
+// The border mode and the sieve-moire switch of the colour interpolation on every part facade.
+void BorderMode(BildEntwicklungInterface1& object, int mode, int sieve)
+{
+    for (int i = 0; i < object.Teile(); ++i) {
+        ZaleqInterpolationsInterface* facade = object.TeilInterpolation(i);
+        int ints[9] = {};
+        double doubles[1] = {};
+        facade->GetParameter(2000, ints, doubles);
+        ints[0] = sieve;
+        ints[8] = mode;
+        facade->SetParameter(2000, ints, doubles);
+    }
+}
+
+TEST(PartBorderModes, InteriorEdgesLoseTheirTilesOnly)
+{
+    using gravimund::entwicklung::TeilRandModus;
+    struct Case {
+        int mode, part, parts, expected;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 2 | 4 | 8},  {1, 1, 3, 2 | 4},      {1, 2, 3, 2 | 4 | 16}, {0, 1, 3, 0},
+        {2 | 8, 0, 2, 2 | 8},  {2 | 8, 1, 2, 2},      {4 | 16, 1, 2, 4 | 16},
+        // Left with no side, the mode must neither clear (0) nor select all four (1).
+        {8, 1, 3, 32},         {8 | 1, 1, 3, 33},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TeilRandModus(c.mode, c.part, c.parts), c.expected) << c.mode << ' ' << c.part << '/' << c.parts;
+}
+
+TEST(ParallelForms, InterpolationKeepsItsOutputUnderEveryBorderMode)
+{
+    struct Case {
+        int mode, sieve;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {2 | 8, 0}, {4 | 16, 0}, {8, 0}, {8 | 1, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sieve " << c.sieve);
+        const auto prepare = [&](BildEntwicklungInterface1& o) { BorderMode(o, c.mode, c.sieve); };
+        const std::vector<uint16_t> sequential = Develop(0, 1, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare);
+        for (int parts : {2, 3, 8}) {
+            SCOPED_TRACE(parts);
+            EXPECT_EQ(Develop(1, parts, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare), sequential);
+        }
+    }
+}
+
 class ParallelForm : public testing::Test {
 protected:
     BildEntwicklungInterface1 object;
@@ -177,6 +229,20 @@ TEST_F(ParallelForm, CutsIntoDisjointPartsAndJoinsTheOddOnes)
             ExpectDisjoint(object);
         }
     }
+}
+
+TEST_F(ParallelForm, PartFacadesGetTheirBorderModesBack)
+{
+    Parts(object, 1, 8);
+    BorderMode(object, 2 | 8 | 16, 0);
+    Set(object, 3000, {1, 0, 0, 2133, 0});
+    Bayer mosaic(kRows, kCols, 100);
+    Rgb out(kRows, kCols);
+    EXPECT_EQ(object.Entwicklung(&mosaic, &out), 0);
+    EXPECT_EQ(object.AktiveTeile(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(dynamic_cast<ZaleqInterpolationsInterface1&>(*object.TeilInterpolation(i)).borderMode, 2 | 8 | 16)
+            << i;
 }
 
 TEST_F(ParallelForm, TooSmallImagesRunTheSameFunctionSequentially)
