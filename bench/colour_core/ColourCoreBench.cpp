@@ -145,6 +145,12 @@ void BM_SpinReference(benchmark::State& state)
     bench_support::SpinBands(state, 64L << 20);
 }
 
+// Tiles that do nothing: the cost of handing a call to each thread.
+void BM_EmptyTiles(benchmark::State& state)
+{
+    bench_support::EmptyBands(state);
+}
+
 const PlaneCall kTon1 = [](CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3) { Farb_Ton1(p1, p2, p3, kTop); };
 const PlaneCall kTon1Invers = [](CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3) {
     Farb_Ton1Invers(p1, p2, p3, kTop);
@@ -253,6 +259,7 @@ void Threads(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_CopyReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyTiles)->Apply(Threads)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Farb_Ton1)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvAddDivide)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 #pragma once
 // What a tiled benchmark is measured against. A kernel that streams its planes cannot scale
 // beyond a plain copy of the same bytes on the same threads (CopyBands), and one that computes
-// from its caches not beyond arithmetic that touches no memory at all (SpinBands). The minor
+// from its caches not beyond arithmetic that touches no memory at all (SpinBands); a short one
+// also pays for handing out its tiles (EmptyBands). The minor
 // page faults per iteration show whether a call maps fresh memory, which no load on the machine
 // changes (unlike its times).
 #include <benchmark/benchmark.h>
@@ -51,6 +52,16 @@ inline void CopyBands(benchmark::State& state, std::size_t bytes)
     }
     ReportFaults(state, faults);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+// Hands an empty call to every tile (range 0): the cost of starting and joining the tiles, which
+// a short kernel pays on every call.
+inline void EmptyBands(benchmark::State& state)
+{
+    TileThreads threads(static_cast<int>(state.range(0)));
+    const std::function<void(int)> nothing = [](int) {};
+    for (auto _ : state)
+        threads.Run(nothing);
 }
 
 // Runs `steps` steps of four independent integer chains, split into one band per tile on

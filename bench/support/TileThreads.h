@@ -1,10 +1,12 @@
 #pragma once
 // A fixed set of threads that run one call per tile and wait for all of them, so that a
 // benchmark times the work on its tiles rather than the start of threads. Tile 0 runs on the
-// calling thread.
-#include <condition_variable>
+// calling thread. The hand-over is two atomic counters (a call's generation and the tiles still
+// running) whose waits spin briefly before they sleep: a mutex that every woken thread takes in
+// turn cost a short kernel more than its tiles saved.
+#include <atomic>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,12 +23,9 @@ public:
     TileThreads& operator=(const TileThreads&) = delete;
     ~TileThreads()
     {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-            ++generation_;
-        }
-        wake_.notify_all();
+        stop_.store(true, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
         for (std::thread& worker : workers_)
             worker.join();
     }
@@ -36,48 +35,39 @@ public:
     // Runs call(t) for every tile t and returns when all have finished.
     void Run(const std::function<void(int)>& call)
     {
-        {
-            std::lock_guard lock(mutex_);
-            call_ = &call;
-            pending_ = tiles_ - 1;
-            ++generation_;
-        }
-        wake_.notify_all();
+        call_ = &call;
+        pending_.store(tiles_ - 1, std::memory_order_relaxed);
+        // The release publishes the call and the count to the threads that see the generation.
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
         call(0);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
+        for (int left = pending_.load(std::memory_order_acquire); left != 0;
+             left = pending_.load(std::memory_order_acquire))
+            pending_.wait(left, std::memory_order_acquire);
         call_ = nullptr;
     }
 
 private:
     void Work(int tile)
     {
-        unsigned long seen = 0;
+        std::uint32_t seen = 0;
         for (;;) {
-            const std::function<void(int)>* call = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return generation_ != seen; });
-                seen = generation_;
-                if (stop_)
-                    return;
-                call = call_;
-            }
-            (*call)(tile);
-            std::lock_guard lock(mutex_);
-            if (--pending_ == 0)
-                done_.notify_one();
+            generation_.wait(seen, std::memory_order_acquire);
+            seen = generation_.load(std::memory_order_acquire);
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            (*call_)(tile);
+            // The last tile to finish wakes the caller; the release hands it the tile's writes.
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                pending_.notify_one();
         }
     }
 
     const int tiles_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
     const std::function<void(int)>* call_ = nullptr;
-    unsigned long generation_ = 0;
-    int pending_ = 0;
-    bool stop_ = false;
+    std::atomic<std::uint32_t> generation_{0};
+    std::atomic<int> pending_{0};
+    std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 };
 
