@@ -132,15 +132,20 @@ void AlongRow(std::int32_t columns, std::int32_t step, Pixel&& pixel)
 using IntegerMatrixRowFn = void (*)(const std::int32_t*, std::int32_t, std::int32_t, const ColourRow&, std::int32_t,
                                    std::int32_t, std::int32_t*, std::int32_t*, std::int32_t*);
 
-// Eight samples as 32-bit lanes, none above `top`.
-[[gnu::target("avx2")]] inline __m256i LimitedSamples(const std::uint16_t* at, __m256i top)
+// (k[0] x[0] + k[1] x[1] + k[2] x[2]) >> count in 32-bit lanes.
+[[gnu::target("avx2")]] inline __m256i ShiftedSum(const __m256i* k, const __m256i* x, __m128i count)
 {
-    return _mm256_min_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))), top);
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(k[0], x[0]), _mm256_mullo_epi32(k[1], x[1])),
+                                         _mm256_mullo_epi32(k[2], x[2]));
+    return _mm256_sra_epi32(sum, count);
 }
 
-// Eight pixels a step in one pass: each pixel's three sums come from its three samples, which
+// Sixteen pixels a step in one pass: each pixel's three sums come from its three samples, which
 // are all read before its outputs are written, so the output may be the input as in the plain
-// form. Strided rows and the last pixels take the plain body, built for AVX2.
+// form. The samples are limited while still 16 bits wide and widened within each 128-bit half;
+// the unsigned pack saturates below 0 (and above 65535) and restores their order, the limit to
+// the maximum follows on 16-bit lanes. Strided rows and the last pixels take the plain body,
+// built for AVX2.
 [[gnu::target("avx2")]] void IntegerMatrixRowAvx2(const std::int32_t* k, std::int32_t shift, std::int32_t maximum,
                                                   const ColourRow& row, std::int32_t columns, std::int32_t step,
                                                   std::int32_t* s0, std::int32_t* s1, std::int32_t* s2)
@@ -151,27 +156,26 @@ using IntegerMatrixRowFn = void (*)(const std::int32_t*, std::int32_t, std::int3
         for (int c = 0; c < 9; ++c) {
             coefficient[c] = _mm256_set1_epi32(k[c]);
         }
-        const __m256i top = _mm256_set1_epi32(maximum);
+        const __m256i top = _mm256_set1_epi16(static_cast<std::int16_t>(static_cast<std::uint16_t>(maximum)));
+        const __m256i zero = _mm256_setzero_si256();
         const __m128i count = _mm_cvtsi32_si128(shift);
-        const std::uint16_t* const red = row.red;
-        const std::uint16_t* const green = row.green;
-        const std::uint16_t* const blue = row.blue;
+        const std::uint16_t* const planes[3] = {row.red, row.green, row.blue};
         std::uint16_t* const targets[3] = {row.outRed, row.outGreen, row.outBlue};
-        for (; i + 8 <= columns; i += 8) {
-            const __m256i r = LimitedSamples(red + i, top);
-            const __m256i g = LimitedSamples(green + i, top);
-            const __m256i b = LimitedSamples(blue + i, top);
+        for (; i + 16 <= columns; i += 16) {
+            __m256i low[3];
+            __m256i high[3];
+            for (int c = 0; c < 3; ++c) {
+                const __m256i v = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(planes[c] + i)), top);
+                low[c] = _mm256_unpacklo_epi16(v, zero);
+                high[c] = _mm256_unpackhi_epi16(v, zero);
+            }
             __m256i out[3];
             for (int o = 0; o < 3; ++o) {
-                const __m256i sum = _mm256_add_epi32(
-                    _mm256_add_epi32(_mm256_mullo_epi32(coefficient[3 * o], r), _mm256_mullo_epi32(coefficient[3 * o + 1], g)),
-                    _mm256_mullo_epi32(coefficient[3 * o + 2], b));
-                const __m256i v = _mm256_min_epi32(_mm256_max_epi32(_mm256_sra_epi32(sum, count), _mm256_setzero_si256()), top);
-                out[o] = v;
+                const __m256i* row = coefficient + 3 * o;
+                out[o] = _mm256_min_epu16(_mm256_packus_epi32(ShiftedSum(row, low, count), ShiftedSum(row, high, count)), top);
             }
             for (int o = 0; o < 3; ++o) {
-                const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(out[o]), _mm256_extracti128_si256(out[o], 1));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(targets[o] + i), packed);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(targets[o] + i), out[o]);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace vyk::lumbrix {
 namespace {
@@ -126,7 +127,7 @@ TEST(ColourMatrixRgb, KernelFormsAgree)
     using gravimund::simd::Form;
     constexpr std::array<double, 9> kMatrix = {1.61, -0.42, -0.19, -0.27, 1.48, -0.21, 0.05, -0.66, 1.61};
     for (std::int32_t bits : {8, 12, 16}) {
-        for (std::int32_t width : {1, 7, 8, 9, 17, 31, 300}) {
+        for (std::int32_t width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 300}) {
             for (std::int32_t step : {1, 2}) {
                 SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", step " << step);
                 ColourImage image(width, 3);
@@ -148,6 +149,37 @@ TEST(ColourMatrixRgb, KernelFormsAgree)
                 }
             }
         }
+    }
+}
+
+// Many random matrices and gains (coefficients of either sign and up to eight times unity, so
+// that the fixed-point scale varies) on every sample width: the vector form gives the plain
+// form's samples, including those limited on input and at both ends of the output.
+TEST(ColourMatrixRgb, RandomMatricesAgreeAcrossForms)
+{
+    using gravimund::simd::Form;
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> coefficient(-8.0, 8.0);
+    std::uniform_real_distribution<double> gain(0.25, 2.0);
+    constexpr std::int32_t kWidth = 211;
+    for (std::int32_t trial = 0; trial < 200; ++trial) {
+        const std::int32_t bits = 8 + trial % 9;
+        std::array<double, 9> matrix{};
+        for (double& c : matrix) {
+            c = coefficient(random);
+        }
+        const std::array<double, 3> gains = {gain(random), gain(random), gain(random)};
+        ColourImage image(kWidth, 2);
+        image.red = RandomPlane(kWidth, 2, 16, 3 * static_cast<std::uint32_t>(trial) + 1);
+        image.green = RandomPlane(kWidth, 2, bits, 3 * static_cast<std::uint32_t>(trial) + 2);
+        image.blue = RandomPlane(kWidth, 2, bits, 3 * static_cast<std::uint32_t>(trial) + 3);
+        const SampleWindow window{0, 0, kWidth, 2, 1, 1};
+        ColourImage plain(kWidth, 2), wide(kWidth, 2);
+        ApplyColourMatrixRgb(image.Source(), bits, window, gains, matrix, plain.Target(), Form::Plain);
+        ApplyColourMatrixRgb(image.Source(), bits, window, gains, matrix, wide.Target(), Form::Avx2);
+        ASSERT_EQ(plain.red.samples, wide.red.samples) << "trial " << trial;
+        ASSERT_EQ(plain.green.samples, wide.green.samples) << "trial " << trial;
+        ASSERT_EQ(plain.blue.samples, wide.blue.samples) << "trial " << trial;
     }
 }
 
