@@ -290,7 +290,7 @@ void BM_CopyReference(benchmark::State& state)
 // Arithmetic alone, one estimate's worth on each thread: what the machine's cores allow.
 void BM_SpinReference(benchmark::State& state)
 {
-    bench_support::SpinBands(state, state.range(0) * (16L << 20));
+    bench_support::SpinBands(state, state.range(0) * (4L << 20));
 }
 
 BENCHMARK(BM_AWBBerechnung)->Apply(Estimates)->Unit(benchmark::kMillisecond);

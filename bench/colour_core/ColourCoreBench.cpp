@@ -142,7 +142,7 @@ void BM_CopyReference(benchmark::State& state)
 // Arithmetic alone on the same threads: what the machine's cores allow.
 void BM_SpinReference(benchmark::State& state)
 {
-    bench_support::SpinBands(state, 64L << 20);
+    bench_support::SpinBands(state, 16L << 20);
 }
 
 // Tiles that do nothing: the cost of handing a call to each thread.

@@ -64,8 +64,10 @@ inline void EmptyBands(benchmark::State& state)
         threads.Run(nothing);
 }
 
-// Runs `steps` steps of four independent integer chains, split into one band per tile on
-// `tiles` threads (range 0); the same total work for every thread count.
+// Runs `steps` steps of independent integer and floating-point chains, split into one band per
+// tile on `tiles` threads (range 0); the same total work for every thread count. There are enough
+// chains to keep the multipliers busy, so that two threads that share a core slow each other
+// down as a kernel's arithmetic would.
 inline void SpinBands(benchmark::State& state, long steps)
 {
     const int tiles = static_cast<int>(state.range(0));
@@ -76,16 +78,23 @@ inline void SpinBands(benchmark::State& state, long steps)
     std::vector<Result> results(static_cast<std::size_t>(tiles));
     TileThreads threads(tiles);
     const std::function<void(int)> spin = [&](int t) {
+        constexpr int kChains = 12;
         const long first = steps * t / tiles, end = steps * (t + 1) / tiles;
-        std::uint64_t a = 1 + static_cast<std::uint64_t>(t), b = 2, c = 3, d = 4;
-        for (long i = first; i < end; ++i) {
-            a = a * 6364136223846793005u + 1442695040888963407u;
-            b = b * 2862933555777941757u + 3037000493u;
-            c ^= c << 13;
-            c ^= c >> 7;
-            d += a ^ (b >> 17);
+        std::uint64_t n[kChains];
+        double x[kChains];
+        for (int c = 0; c < kChains; ++c) {
+            n[c] = static_cast<std::uint64_t>(t * kChains + c + 1);
+            x[c] = 1.0 + c;
         }
-        results[static_cast<std::size_t>(t)].value = a ^ b ^ c ^ d;
+        for (long i = first; i < end; ++i)
+            for (int c = 0; c < kChains; ++c) {
+                n[c] = n[c] * 6364136223846793005u + 1442695040888963407u;
+                x[c] = x[c] * 0.999999 + 1e-6;
+            }
+        std::uint64_t value = 0;
+        for (int c = 0; c < kChains; ++c)
+            value ^= n[c] + static_cast<std::uint64_t>(x[c] * 1e6);
+        results[static_cast<std::size_t>(t)].value = value;
     };
     for (auto _ : state) {
         threads.Run(spin);
