@@ -1,5 +1,6 @@
 // Tone curves on three 2048 × 1536 16-bit planes, single thread, beside memcpy of the same
-// planes as the physical limit; the table builds alone show their share of a run.
+// planes as the physical limit; the table builds alone show their share of a run. The curve runs
+// repeat one curve, as a live display does, so they use the table of the call before.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -36,12 +37,14 @@ struct Planes {
     CI2Matrix red, green, blue;
 };
 
-// An empty plane makes the call build its table and apply it to nothing.
+// An empty plane makes the call build its table and apply it to nothing; the count changes
+// every call, so that no call finds the table of the one before.
 void TableBuildOnly(benchmark::State& state, int (*transform)(int, CI2Matrix*, CI2Matrix*, CI2Matrix*))
 {
     CI2Matrix empty;
+    int call = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(transform(kCount, &empty, &empty, &empty));
+        benchmark::DoNotOptimize(transform(kCount - (call++ & 1), &empty, &empty, &empty));
 }
 
 int Gamma(int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)

@@ -51,23 +51,44 @@ void ApplyTable(const uint16_t* table, CI2Matrix* first, CI2Matrix* second, CI2M
     }
 }
 
+enum class CurveKind { Power, SrgbForward, SrgbInverse };
+
+// What decides a table's entries.
+struct TableKey {
+    CurveKind curve = CurveKind::Power;
+    double exponent = 0.0;
+    int count = -1;
+    bool zeroReadsAsOne = false;
+    bool operator==(const TableKey&) const = default;
+};
+
+// The table of the last call on this thread: a live display applies the same curve to every
+// frame, and building the table costs a tenth of applying it.
+struct LastTable {
+    TableKey key;
+    std::vector<uint16_t> entries;
+};
+
 // Builds the table over 0..count in a 65536-entry block cleared to 0, so pixels above count
 // become 0, and applies it.
 template <class Curve>
-int TransformPlanes(int count, bool zeroReadsAsOne, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third,
-                    Curve curve)
+int TransformPlanes(const TableKey& key, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third, Curve curve)
 {
-    if (count < 0)
+    if (key.count < 0)
         return 1;
-    if (count >= kTableSize)
+    if (key.count >= kTableSize)
         return 2;
     if (!first)
         return 1;
-    std::vector<uint16_t> table(kTableSize, 0);
-    FillCurve(count, table.data(), curve);
-    if (zeroReadsAsOne)
-        table[0] = table[1];
-    ApplyTable(table.data(), first, second, third);
+    thread_local LastTable last;
+    if (last.entries.empty() || !(last.key == key)) {
+        last.entries.assign(kTableSize, 0);
+        FillCurve(key.count, last.entries.data(), curve);
+        if (key.zeroReadsAsOne)
+            last.entries[0] = last.entries[1];
+        last.key = key;
+    }
+    ApplyTable(last.entries.data(), first, second, third);
     return 1;
 }
 
@@ -81,33 +102,35 @@ double UsableGamma(double g)
 int GammaLutTransformation(double g, int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
 {
     const double exponent = 1.0 / UsableGamma(g);
-    return TransformPlanes(count, true, first, second, third, [exponent](double x) { return std::pow(x, exponent); });
+    return TransformPlanes({CurveKind::Power, exponent, count, true}, first, second, third,
+                           [exponent](double x) { return std::pow(x, exponent); });
 }
 
 int GammaLutTransformationInvers(double g, int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
 {
     const double exponent = UsableGamma(g);
-    return TransformPlanes(count, true, first, second, third, [exponent](double x) { return std::pow(x, exponent); });
+    return TransformPlanes({CurveKind::Power, exponent, count, true}, first, second, third,
+                           [exponent](double x) { return std::pow(x, exponent); });
 }
 
 int SRGBLutTransformation(int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
 {
-    return TransformPlanes(count, true, first, second, third, SrgbForward);
+    return TransformPlanes({CurveKind::SrgbForward, 0.0, count, true}, first, second, third, SrgbForward);
 }
 
 int SRGBLutTransformation2(int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
 {
-    return TransformPlanes(count, false, first, second, third, SrgbForward);
+    return TransformPlanes({CurveKind::SrgbForward, 0.0, count, false}, first, second, third, SrgbForward);
 }
 
 int SRGBInversLutTransformation(int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
 {
-    return TransformPlanes(count, true, first, second, third, SrgbInverse);
+    return TransformPlanes({CurveKind::SrgbInverse, 0.0, count, true}, first, second, third, SrgbInverse);
 }
 
 int SRGBInversLutTransformation2(int count, CI2Matrix* first, CI2Matrix* second, CI2Matrix* third)
 {
-    return TransformPlanes(count, false, first, second, third, SrgbInverse);
+    return TransformPlanes({CurveKind::SrgbInverse, 0.0, count, false}, first, second, third, SrgbInverse);
 }
 
 int SRGBLut(int count, uint16_t* table)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,54 @@ TEST(LutTransformation, GammaMapsThroughTheRoundedCurve)
     ThreePlanes zeroGamma({1000});
     GammaLutTransformation(-3.0, 4095, &zeroGamma.red, &zeroGamma.green, &zeroGamma.blue);
     EXPECT_EQ(zeroGamma.r[0], 1000);
+}
+
+// A table built for one call serves the next only when that call asks for the same curve: every
+// change of curve, exponent, count or zero rule in a row of calls gives what a call alone gives.
+TEST(LutTransformation, EachCallUsesTheTableOfItsOwnCurve)
+{
+    using Transform = int (*)(int, CI2Matrix*, CI2Matrix*, CI2Matrix*);
+    const auto gamma = [](double g) {
+        return [g](int count, std::vector<uint16_t> samples) {
+            ThreePlanes planes(std::move(samples));
+            GammaLutTransformation(g, count, &planes.red, &planes.green, &planes.blue);
+            return planes.r;
+        };
+    };
+    const auto srgb = [](Transform transform) {
+        return [transform](int count, std::vector<uint16_t> samples) {
+            ThreePlanes planes(std::move(samples));
+            transform(count, &planes.red, &planes.green, &planes.blue);
+            return planes.r;
+        };
+    };
+    const auto inverse = [](int count, std::vector<uint16_t> samples) {
+        ThreePlanes planes(std::move(samples));
+        GammaLutTransformationInvers(2.0, count, &planes.red, &planes.green, &planes.blue);
+        return planes.r;
+    };
+    const std::vector<uint16_t> samples = {0, 1, 700, 1024, 4000, 4095, 9000};
+    const std::function<std::vector<uint16_t>(int, std::vector<uint16_t>)> calls[] = {
+        gamma(2.0), gamma(2.2), gamma(2.0), inverse, srgb(SRGBLutTransformation), srgb(SRGBLutTransformation2),
+        srgb(SRGBInversLutTransformation), srgb(SRGBInversLutTransformation2), gamma(2.0)};
+    std::vector<std::vector<uint16_t>> alone;
+    for (const auto& call : calls) {
+        // A call on its own thread starts without a table.
+        std::vector<uint16_t> result;
+        std::thread([&] { result = call(4095, samples); }).join();
+        alone.push_back(result);
+    }
+    for (int count : {4095, 8191, 4095}) {
+        for (std::size_t k = 0; k < std::size(calls); ++k) {
+            SCOPED_TRACE(testing::Message() << "call " << k << ", count " << count);
+            const std::vector<uint16_t> result = calls[k](count, samples);
+            if (count == 4095) {
+                EXPECT_EQ(result, alone[k]);
+            } else {
+                EXPECT_NE(result, alone[k]);
+            }
+        }
+    }
 }
 
 TEST(LutTransformation, CountOutsideTheTableChangesNothing)
