@@ -41,83 +41,102 @@ struct Plane {
     uint16_t* Row(std::size_t r) const { return data + r * cols; }
 };
 
-// One row of the double recursion: v = w p - u S, S the column's sum of corrected values so far
-// (w = 1 for the exposure model, exact).
+// The double recursion v = w p - u S, S the column's sum of corrected values so far; the
+// exposure model has w = 1 and skips the multiplication (exact either way).
+struct DoubleRecursion {
+    double w;
+    double u;
+    double maximum;
+};
+
+template <bool Scaled>
 [[gnu::always_inline]] inline void RecursiveDoubleColumns(uint16_t* row, double* sum, std::size_t first,
-                                                          std::size_t cols, double w, double u, double maximum)
+                                                          std::size_t cols, const DoubleRecursion& q)
 {
     for (std::size_t x = first; x < cols; ++x) {
-        const double v = w * static_cast<double>(row[x]) - u * sum[x];
-        row[x] = Rounded(v, maximum);
+        const double o = static_cast<double>(row[x]);
+        const double v = (Scaled ? q.w * o : o) - q.u * sum[x];
+        row[x] = Rounded(v, q.maximum);
         sum[x] = sum[x] + v;
     }
 }
 
-// Four samples as doubles, and four limited doubles cut to integers (the order of the scalar
-// steps: the lower limit first, so that a NaN becomes 0).
-[[gnu::target("avx2")]] inline __m256d Samples4(__m128i eight, int half)
+// Four samples as doubles.
+[[gnu::target("avx2")]] inline __m256d Samples4(const uint16_t* samples)
 {
-    const __m256i wide = _mm256_cvtepu16_epi32(eight);
-    return _mm256_cvtepi32_pd(half == 0 ? _mm256_castsi256_si128(wide) : _mm256_extracti128_si256(wide, 1));
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples))));
 }
 
-[[gnu::target("avx2")]] inline __m128i Limited4(__m256d v, __m256d maximum)
+// Eight values limited and cut as the scalar steps do, in fewer steps: the upper limit in double
+// (its operand order lets a NaN through), the cut to int32, and the pack's saturation as the
+// lower limit (a negative value, and the cut's answer for a NaN or a value out of range, become
+// 0).
+[[gnu::target("avx2")]] inline __m128i Limited8(__m256d low, __m256d high, __m256d maximum)
 {
-    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), maximum));
+    return _mm_packus_epi32(_mm256_cvttpd_epi32(_mm256_min_pd(maximum, low)),
+                            _mm256_cvttpd_epi32(_mm256_min_pd(maximum, high)));
 }
 
-// Eight samples of a row at a time, then the remaining columns. Each step is the scalar step's
-// double operation (separate multiply and subtract), so the results are identical.
-template <class Step>
-[[gnu::target("avx2")]] inline std::size_t EightAtATime(uint16_t* row, std::size_t cols, const Step& step)
+// Rows rows of the double recursion at once, eight columns at a time, so that the sums stay in
+// registers between the rows; each step is the scalar step's double operation (separate
+// multiply and subtract), so the results are identical. Then the remaining columns row by row.
+template <bool Scaled, int Rows>
+[[gnu::target("avx2")]] void RecursiveDoubleRowsAvx2(uint16_t* first, std::size_t cols, double* sum,
+                                                      const DoubleRecursion& q)
 {
+    const __m256d w = _mm256_set1_pd(q.w);
+    const __m256d u = _mm256_set1_pd(q.u);
+    const __m256d maximum = _mm256_set1_pd(q.maximum);
+    const __m256d half = _mm256_set1_pd(0.5);
     std::size_t x = 0;
     for (; x + 8 <= cols; x += 8) {
-        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        const __m128i low = step(Samples4(samples, 0), x);
-        const __m128i high = step(Samples4(samples, 1), x + 4);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi32(low, high));
+        __m256d low = _mm256_loadu_pd(sum + x);
+        __m256d high = _mm256_loadu_pd(sum + x + 4);
+        for (int r = 0; r < Rows; ++r) {
+            uint16_t* samples = first + r * cols + x;
+            __m256d o0 = Samples4(samples);
+            __m256d o1 = Samples4(samples + 4);
+            if constexpr (Scaled) {
+                o0 = _mm256_mul_pd(w, o0);
+                o1 = _mm256_mul_pd(w, o1);
+            }
+            const __m256d v0 = _mm256_sub_pd(o0, _mm256_mul_pd(u, low));
+            const __m256d v1 = _mm256_sub_pd(o1, _mm256_mul_pd(u, high));
+            low = _mm256_add_pd(low, v0);
+            high = _mm256_add_pd(high, v1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(samples),
+                             Limited8(_mm256_add_pd(v0, half), _mm256_add_pd(v1, half), maximum));
+        }
+        _mm256_storeu_pd(sum + x, low);
+        _mm256_storeu_pd(sum + x + 4, high);
     }
-    return x;
+    for (int r = 0; r < Rows; ++r)
+        RecursiveDoubleColumns<Scaled>(first + r * cols, sum, x, cols, q);
 }
 
-struct RecursiveDoubleStep {
-    double* sum;
-    __m256d w;
-    __m256d u;
-    __m256d maximum;
-    [[gnu::target("avx2")]] __m128i operator()(__m256d o, std::size_t at) const
-    {
-        const __m256d s = _mm256_loadu_pd(sum + at);
-        const __m256d v = _mm256_sub_pd(_mm256_mul_pd(w, o), _mm256_mul_pd(u, s));
-        _mm256_storeu_pd(sum + at, _mm256_add_pd(s, v));
-        return Limited4(_mm256_add_pd(v, _mm256_set1_pd(0.5)), maximum);
+// Rows from first on.
+template <bool Avx2, bool Scaled>
+[[gnu::always_inline]] inline void RecursiveDoubleRows(const Plane& p, std::size_t first, double* sum,
+                                                       const DoubleRecursion& q)
+{
+    std::size_t r = first;
+    if constexpr (Avx2) {
+        constexpr int kRowsAtOnce = 4;
+        for (; r + kRowsAtOnce <= p.rows; r += kRowsAtOnce)
+            RecursiveDoubleRowsAvx2<Scaled, kRowsAtOnce>(p.Row(r), p.cols, sum, q);
+        for (; r < p.rows; ++r)
+            RecursiveDoubleRowsAvx2<Scaled, 1>(p.Row(r), p.cols, sum, q);
+    } else {
+        for (; r < p.rows; ++r)
+            RecursiveDoubleColumns<Scaled>(p.Row(r), sum, 0, p.cols, q);
     }
-};
-
-[[gnu::target("avx2")]] void RecursiveDoubleColumnsAvx2(uint16_t* row, double* sum, std::size_t cols, double w,
-                                                         double u, double maximum)
-{
-    const RecursiveDoubleStep step{sum, _mm256_set1_pd(w), _mm256_set1_pd(u), _mm256_set1_pd(maximum)};
-    RecursiveDoubleColumns(row, sum, EightAtATime(row, cols, step), cols, w, u, maximum);
-}
-
-template <bool Avx2>
-[[gnu::always_inline]] inline void RecursiveDoubleRow(uint16_t* row, double* sum, std::size_t cols, double w, double u,
-                                                      double maximum)
-{
-    if constexpr (Avx2)
-        RecursiveDoubleColumnsAvx2(row, sum, cols, w, u, maximum);
-    else
-        RecursiveDoubleColumns(row, sum, 0, cols, w, u, maximum);
 }
 
 template <bool Avx2>
 [[gnu::always_inline]] inline void RecursiveDouble(const Plane& p, double k, double maximum)
 {
     std::vector<double> sum(p.Row(0), p.Row(0) + p.cols);
-    for (std::size_t r = 1; r < p.rows; ++r)
-        RecursiveDoubleRow<Avx2>(p.Row(r), sum.data(), p.cols, 1.0, k, maximum);
+    RecursiveDoubleRows<Avx2, false>(p, 1, sum.data(), {1.0, k, maximum});
 }
 
 // One row of the float recursion: u = p - P + (1 - k) U, P the uncorrected value above.
@@ -172,10 +191,18 @@ struct RepairRow {
 }
 
 // The same, eight columns at a time with the scalar steps' single-precision operations in their
-// order (the selections replace the branches), then the remaining columns.
+// order (the selections replace the branches), then the remaining columns. Eight columns without
+// a saturated pixel take the plain recursion's step, which is what the selections give them.
 [[gnu::target("avx2")]] inline __m256 Samples8(const uint16_t* samples)
 {
     return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples))));
+}
+
+// Limited8's steps for eight floats.
+[[gnu::target("avx2")]] inline __m128i Limited8(__m256 values, __m256 maximum)
+{
+    const __m256i cut = _mm256_cvttps_epi32(_mm256_min_ps(maximum, values));
+    return _mm_packus_epi32(_mm256_castsi256_si128(cut), _mm256_extracti128_si256(cut, 1));
 }
 
 [[gnu::target("avx2")]] void RepairColumnsAvx2(const RepairRow& q, std::size_t cols)
@@ -185,23 +212,25 @@ struct RepairRow {
     const __m256 maximum = _mm256_set1_ps(q.maximum);
     const __m256 limit = _mm256_set1_ps(kRepairLimit);
     const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256 zero = _mm256_setzero_ps();
     std::size_t x = 0;
     for (; x + 8 <= cols; x += 8) {
         const __m256 o = Samples8(q.row + x);
         const __m256 previous = _mm256_loadu_ps(q.previous + x);
         const __m256 corrected = _mm256_loadu_ps(q.corrected + x);
         const __m256 v = _mm256_add_ps(_mm256_sub_ps(o, previous), _mm256_mul_ps(keep, corrected));
+        const __m256 saturated = _mm256_cmp_ps(o, maximum, _CMP_GE_OQ);
+        if (_mm256_movemask_ps(saturated) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.row + x), Limited8(_mm256_add_ps(v, half), maximum));
+            _mm256_storeu_ps(q.previous + x, o);
+            _mm256_storeu_ps(q.corrected + x, v);
+            continue;
+        }
         const __m256 a = Samples8(q.two + x);
         const __m256 d = _mm256_sub_ps(a, Samples8(q.four + x));
-        const __m256 repair = _mm256_and_ps(_mm256_cmp_ps(o, maximum, _CMP_GE_OQ),
-                                            _mm256_cmp_ps(_mm256_sub_ps(v, a), limit, _CMP_LT_OQ));
+        const __m256 repair = _mm256_and_ps(saturated, _mm256_cmp_ps(_mm256_sub_ps(v, a), limit, _CMP_LT_OQ));
         const __m256 repaired = _mm256_blendv_ps(a, _mm256_add_ps(a, d), _mm256_cmp_ps(d, limit, _CMP_LT_OQ));
         const __m256 out = _mm256_blendv_ps(v, repaired, repair);
-        const __m256i rounded =
-            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(out, half), zero), maximum));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q.row + x),
-                         _mm_packus_epi32(_mm256_castsi256_si128(rounded), _mm256_extracti128_si256(rounded, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q.row + x), Limited8(_mm256_add_ps(out, half), maximum));
         const __m256 carried = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(back, corrected), out), previous);
         _mm256_storeu_ps(q.previous + x, _mm256_blendv_ps(o, carried, repair));
         _mm256_storeu_ps(q.corrected + x, out);
@@ -240,13 +269,47 @@ template <bool Avx2>
         sum[x] = w * static_cast<double>(first[x]);
         first[x] = Rounded(sum[x], 65535.0);
     }
-    for (std::size_t r = 1; r < p.rows; ++r)
-        RecursiveDoubleRow<Avx2>(p.Row(r), sum.data(), p.cols, w, u, maximum);
+    RecursiveDoubleRows<Avx2, true>(p, 1, sum.data(), {w, u, maximum});
+}
+
+// Rows rows added to the 32-bit column sums, eight columns at a time with the sums in registers,
+// then the remaining columns.
+template <int Rows>
+[[gnu::target("avx2")]] void AddRowsAvx2(const uint16_t* first, std::size_t cols, uint32_t* block)
+{
+    std::size_t x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + x));
+        for (int r = 0; r < Rows; ++r)
+            sum = _mm256_add_epi32(sum, _mm256_cvtepu16_epi32(_mm_loadu_si128(
+                                            reinterpret_cast<const __m128i*>(first + r * cols + x))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + x), sum);
+    }
+    for (; x < cols; ++x)
+        for (int r = 0; r < Rows; ++r)
+            block[x] += first[r * cols + x];
+}
+
+template <bool Avx2>
+[[gnu::always_inline]] inline void AddRows(const Plane& p, std::size_t first, std::size_t last, uint32_t* block)
+{
+    std::size_t r = first;
+    if constexpr (Avx2) {
+        constexpr int kRowsAtOnce = 4;
+        for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
+            AddRowsAvx2<kRowsAtOnce>(p.Row(r), p.cols, block);
+    }
+    for (; r < last; ++r) {
+        const uint16_t* row = p.Row(r);
+        for (std::size_t x = 0; x < p.cols; ++x)
+            block[x] += row[x];
+    }
 }
 
 // The 64-bit column sums (16-bit samples over more than 65537 rows exceed 32 bits), each scaled
 // by factor and cut to an integer. Rows are added in 32 bits in blocks of 65536, which cannot
 // overflow, and the blocks in 64 bits.
+template <bool Avx2>
 [[gnu::always_inline]] inline std::vector<int64_t> ScaledColumnSums(const Plane& p, double factor)
 {
     constexpr std::size_t kBlockRows = 65536;
@@ -254,12 +317,7 @@ template <bool Avx2>
     std::vector<uint32_t> block(p.cols);
     for (std::size_t first = 0; first < p.rows; first += kBlockRows) {
         std::fill(block.begin(), block.end(), 0u);
-        const std::size_t last = std::min(p.rows, first + kBlockRows);
-        for (std::size_t r = first; r < last; ++r) {
-            const uint16_t* row = p.Row(r);
-            for (std::size_t x = 0; x < p.cols; ++x)
-                block[x] += row[x];
-        }
+        AddRows<Avx2>(p, first, std::min(p.rows, first + kBlockRows), block.data());
         for (std::size_t x = 0; x < p.cols; ++x)
             sums[x] += block[x];
     }
@@ -280,27 +338,27 @@ template <bool Avx2>
         row[x] = Truncated(m * static_cast<double>(row[x]) - subtracted[x], maximum);
 }
 
-struct ColumnSumExposureStep {
-    const double* subtracted;
-    __m256d m;
-    __m256d maximum;
-    [[gnu::target("avx2")]] __m128i operator()(__m256d o, std::size_t at) const
-    {
-        return Limited4(_mm256_sub_pd(_mm256_mul_pd(m, o), _mm256_loadu_pd(subtracted + at)), maximum);
-    }
-};
-
+// The same, eight columns at a time (a cut needs no rounding step, and Limited8's limits are the
+// scalar ones).
 [[gnu::target("avx2")]] void ColumnSumExposureColumnsAvx2(uint16_t* row, const double* subtracted, std::size_t cols,
                                                            double m, double maximum)
 {
-    const ColumnSumExposureStep step{subtracted, _mm256_set1_pd(m), _mm256_set1_pd(maximum)};
-    ColumnSumExposureColumns(row, subtracted, EightAtATime(row, cols, step), cols, m, maximum);
+    const __m256d factor = _mm256_set1_pd(m);
+    const __m256d limit = _mm256_set1_pd(maximum);
+    std::size_t x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        const __m256d low = _mm256_sub_pd(_mm256_mul_pd(factor, Samples4(row + x)), _mm256_loadu_pd(subtracted + x));
+        const __m256d high =
+            _mm256_sub_pd(_mm256_mul_pd(factor, Samples4(row + x + 4)), _mm256_loadu_pd(subtracted + x + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), Limited8(low, high, limit));
+    }
+    ColumnSumExposureColumns(row, subtracted, x, cols, m, maximum);
 }
 
 template <bool Avx2>
 [[gnu::always_inline]] inline void ColumnSumExposure(const Plane& p, double m, double f, double maximum)
 {
-    const std::vector<int64_t> sums = ScaledColumnSums(p, f);
+    const std::vector<int64_t> sums = ScaledColumnSums<Avx2>(p, f);
     const std::vector<double> subtracted(sums.begin(), sums.end());
     for (std::size_t r = 0; r < p.rows; ++r) {
         if constexpr (Avx2)
@@ -312,9 +370,10 @@ template <bool Avx2>
 
 // p - C limited to 0 … M: a C outside ±65536 gives the same results as ±65536, so the row loop
 // runs in 32 bits.
+template <bool Avx2>
 [[gnu::always_inline]] inline void ColumnSumCounts(const Plane& p, double g, int maximum)
 {
-    const std::vector<int64_t> sums = ScaledColumnSums(p, g);
+    const std::vector<int64_t> sums = ScaledColumnSums<Avx2>(p, g);
     std::vector<int32_t> subtracted(sums.size());
     for (std::size_t x = 0; x < sums.size(); ++x)
         subtracted[x] = static_cast<int32_t>(std::clamp<int64_t>(sums[x], -65536, 65536));
@@ -368,7 +427,7 @@ template <bool Avx2>
             return;
         const double denominator = k.a / counts + rows;
         if (denominator != 0.0)
-            ColumnSumCounts(p, 1.0 / denominator, maximum);
+            ColumnSumCounts<Avx2>(p, 1.0 / denominator, maximum);
         return;
     }
     }

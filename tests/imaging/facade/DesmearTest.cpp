@@ -166,31 +166,68 @@ TEST(DesmearAlgorithms, OneRowIsKeptByTheRecursiveExposureFormsAndCorrectedByThe
     }
 }
 
+std::vector<uint16_t> RandomPlane(std::mt19937& random, int rows, int cols, int maximum)
+{
+    std::vector<uint16_t> plane(static_cast<size_t>(rows) * cols);
+    for (uint16_t& s : plane)
+        s = static_cast<uint16_t>(random() % 8 == 0 ? maximum : random() % (maximum + 1));
+    return plane;
+}
+
+std::vector<uint16_t> DesmearedBy(gravimund::simd::Form simdForm, DesmearForm form, const DesmearCoefficients& k,
+                                  std::vector<uint16_t> samples, int rows)
+{
+    CI2Matrix matrix;
+    matrix.Init(rows, static_cast<int>(samples.size()) / rows, samples.data());
+    gravimund::Desmear(simdForm, form, k, matrix);
+    return samples;
+}
+
 TEST(DesmearAlgorithms, RandomPlanesEqualThePlainColumnLoop)
 {
     std::mt19937 random(11);
-    for (const int bits : {12, 14}) {
-        const int maximum = (1 << bits) - 1;
-        // Columns beyond a vector width and a remainder.
-        const int rows = 37;
-        const int cols = 45;
-        std::vector<uint16_t> plane(static_cast<size_t>(rows) * cols);
-        for (uint16_t& s : plane)
-            s = static_cast<uint16_t>(random() % 8 == 0 ? maximum : random() % (maximum + 1));
-        DesmearCoefficients k;
-        k.maximum = maximum;
-        k.b = 3.5;
-        for (const DesmearForm form : kForms) {
-            const std::vector<uint16_t> expected = Reference(form, k, plane, rows);
-            for (const auto simdForm : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
-                std::vector<uint16_t> samples(plane);
-                CI2Matrix matrix;
-                matrix.Init(rows, cols, samples.data());
-                gravimund::Desmear(simdForm, form, k, matrix);
-                EXPECT_EQ(samples, expected) << bits << " " << static_cast<int>(form) << " " << static_cast<int>(simdForm);
+    // Widths below, at and beyond a vector with remainders; heights whose rows after the first
+    // leave each remainder of the several-rows pass.
+    const struct {
+        int rows;
+        int cols;
+    } shapes[] = {{37, 45}, {2, 1}, {5, 7}, {6, 8}, {7, 9}, {8, 17}, {9, 23}};
+    // A mild smear, the defaults (the recursion swings far beyond both limits) and a 16-bit range.
+    const struct {
+        int bits;
+        double b;
+    } settings[] = {{12, 3.5}, {14, 3.5}, {14, 197.5}, {16, 197.5}};
+    for (const auto& shape : shapes)
+        for (const auto& setting : settings) {
+            const int maximum = (1 << setting.bits) - 1;
+            const std::vector<uint16_t> plane = RandomPlane(random, shape.rows, shape.cols, maximum);
+            DesmearCoefficients k;
+            k.maximum = maximum;
+            k.b = setting.b;
+            for (const DesmearForm form : kForms) {
+                const std::vector<uint16_t> expected = Reference(form, k, plane, shape.rows);
+                for (const auto simdForm : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2})
+                    EXPECT_EQ(DesmearedBy(simdForm, form, k, plane, shape.rows), expected)
+                        << shape.rows << "x" << shape.cols << " " << setting.bits << " " << setting.b << " "
+                        << static_cast<int>(form) << " " << static_cast<int>(simdForm);
             }
         }
-    }
+}
+
+// A smear factor above 2 makes the recursions grow until they overflow to infinities and NaNs,
+// which both limits and the cut must treat as the plain loop does.
+TEST(DesmearAlgorithms, DivergingRecursionsGiveThePlainResults)
+{
+    std::mt19937 random(12);
+    const int rows = 600;
+    const int cols = 13;
+    const std::vector<uint16_t> plane = RandomPlane(random, rows, cols, 16383);
+    DesmearCoefficients k;
+    k.b = 500.0;
+    for (const DesmearForm form : kForms)
+        EXPECT_EQ(DesmearedBy(gravimund::simd::Form::Avx2, form, k, plane, rows),
+                  DesmearedBy(gravimund::simd::Form::Plain, form, k, plane, rows))
+            << static_cast<int>(form);
 }
 
 TEST(DesmearAlgorithms, ASaturatedPixelFromRowFourOnTakesTheStepOfItsColourAbove)
