@@ -232,8 +232,8 @@ protected:
                              uint16_t* target, const uint16_t* copyFrom, std::ptrdiff_t copyAt) = nullptr;
         void (*refinedGreen)(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target,
                              std::ptrdiff_t copy, int minimum, int maximum) = nullptr;
-        void (*differenceInterpolation)(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1,
-                                        std::ptrdiff_t o2) = nullptr;
+        void (*differenceInterpolation)(uint16_t* first, uint16_t* second, const uint16_t* g, int count,
+                                        std::ptrdiff_t o1, std::ptrdiff_t o2) = nullptr;
         void (*differenceAdaptation)(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs,
                                      int count, uint16_t* out) = nullptr;
         void (*curvatureReduction)(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out) = nullptr;

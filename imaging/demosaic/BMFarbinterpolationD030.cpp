@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <typeinfo>
+#include <vector>
 
 #include "imaging/demosaic/ColourDifferences.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
@@ -68,8 +70,8 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
         VisitCells([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
                    [this] {
                        *redGroup.p01 = static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell, greenGroup.p00));
-                       blueGroup.p11[1] = static_cast<uint16_t>(
-                           FarbDifferenzAnpassung(mosaicCell + mosaicCols + 1, greenGroup.p11));
+                       blueGroup.p11[1] =
+                           static_cast<uint16_t>(FarbDifferenzAnpassung(mosaicCell + mosaicCols + 1, greenGroup.p11));
                    },
                    [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); });
     }
@@ -92,15 +94,12 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
     }
     EndStep("FarbDifferenzKruemmungsreduktion...");
 
-    // The red difference at the blue site and the blue difference at the red site, along the
-    // diagonals.
-    RunInterpolationStep("FarbDifferenzInterpolation...", {{true, std::ptrdiff_t{planeCols} + 1}, {false, 0}},
-                         planeDiagMinus, planeDiagPlus);
-
-    RunInterpolationStep("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0, 1, planeCols);
-    for (int k = Repetitions(); k > 0; --k) {
-        RunInterpolationStep("FarbDifferenzInterpolation Farbe...", 0, 0, 1, 1, 1, planeCols);
-        RunInterpolationStep("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0, 1, planeCols);
+    const std::vector<InterpolationStep> steps = InterpolationSteps();
+    if (rows.differenceInterpolation != nullptr) {
+        RunInterpolationRows(steps);
+    } else {
+        for (const InterpolationStep& interpolation : steps)
+            RunInterpolationCells(interpolation);
     }
 
     if (rows.colourAddition != nullptr) {
@@ -127,35 +126,114 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
     EndStep("FarbAddition...");
 }
 
-void BMFarbinterpolationD030::RunInterpolationStep(const char* name, int row1, int col1, int row2, int col2, int o1,
-                                                   int o2)
+std::vector<BMFarbinterpolationD030::InterpolationStep> BMFarbinterpolationD030::InterpolationSteps() const
 {
-    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(row1) * planeCols + col1;
-    const std::ptrdiff_t second = static_cast<std::ptrdiff_t>(row2) * planeCols + col2;
-    RunInterpolationStep(name, {{true, first}, {false, first}, {true, second}, {false, second}}, o1, o2);
+    // Both planes at two positions of every cell (row and column from the cell's red site).
+    auto bothPlanes = [this](const char* name, int row1, int col1, int row2, int col2) {
+        const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(row1) * planeCols + col1;
+        const std::ptrdiff_t second = static_cast<std::ptrdiff_t>(row2) * planeCols + col2;
+        return InterpolationStep{name, {{{first, true, true}, {second, true, true}}}, 1, planeCols};
+    };
+    std::vector<InterpolationStep> steps;
+    // The red difference at the blue site and the blue difference at the red site, along the
+    // diagonals.
+    steps.push_back({"FarbDifferenzInterpolation...",
+                     {{{std::ptrdiff_t{planeCols} + 1, true, false}, {0, false, true}}},
+                     planeDiagMinus,
+                     planeDiagPlus});
+    steps.push_back(bothPlanes("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0));
+    for (int k = Repetitions(); k > 0; --k) {
+        steps.push_back(bothPlanes("FarbDifferenzInterpolation Farbe...", 0, 0, 1, 1));
+        steps.push_back(bothPlanes("FarbDifferenzInterpolation Gruen...", 0, 1, 1, 0));
+    }
+    return steps;
 }
 
-void BMFarbinterpolationD030::RunInterpolationStep(const char* name, std::initializer_list<Target> targets, int o1,
-                                                   int o2)
+void BMFarbinterpolationD030::RunInterpolationCells(const InterpolationStep& interpolation)
 {
-    auto plane = [this](const Target& target) { return (target.red ? redGroup.p00 : blueGroup.p00) + target.at; };
-    const auto row = ApplyingRowForms().differenceInterpolation;
-    if (row != nullptr) {
-        VisitRows([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
-                  [&] {
-                      for (const Target& target : targets)
-                          row(plane(target), greenGroup.p00 + target.at, cellCols, o1, o2);
-                  },
-                  [this] { UpdatePointerZeilenende5(); });
-    } else {
-        VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
-                   [&] {
-                       for (const Target& target : targets)
-                           FarbDifferenzInterpolation(plane(target), greenGroup.p00 + target.at, o1, o2);
-                   },
-                   [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    VisitCells([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); },
+               [&] {
+                   for (const Target& target : interpolation.targets) {
+                       const uint16_t* g = greenGroup.p00 + target.at;
+                       if (target.red)
+                           FarbDifferenzInterpolation(redGroup.p00 + target.at, g, interpolation.o1, interpolation.o2);
+                       if (target.blue)
+                           FarbDifferenzInterpolation(blueGroup.p00 + target.at, g, interpolation.o1, interpolation.o2);
+                   }
+               },
+               [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); });
+    EndStep(interpolation.name);
+}
+
+void BMFarbinterpolationD030::RunInterpolationRows(std::span<const InterpolationStep> steps)
+{
+    // Each step's area as the step would place it: its first cell, its top plane row, its rows
+    // and cells, and how far it has got.
+    struct Placed {
+        std::ptrdiff_t first;
+        int top;
+        int rows;
+        int cols;
+        int interval;
+        int reported;
+        int done;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(steps.size());
+    for (const InterpolationStep& interpolation : steps) {
+        InitPointerBereich5();
+        placed.push_back({static_cast<std::ptrdiff_t>(planeAreaRow) * planeCols + planeAreaCol, planeAreaRow, cellRows,
+                          cellCols, sendInterval[step], planeAreaCols, 0});
+        EndStep(interpolation.name);
     }
-    EndStep(name);
+
+    const auto row = ApplyingRowForms().differenceInterpolation;
+    auto runRow = [&](std::size_t s) {
+        Placed& p = placed[s];
+        const std::ptrdiff_t at = p.first + std::ptrdiff_t{2} * planeCols * p.done;
+        for (const Target& target : steps[s].targets) {
+            const std::ptrdiff_t to = at + target.at;
+            row((target.red ? red->data : blue->data) + to, target.red && target.blue ? blue->data + to : nullptr,
+                green->data + to, p.cols, steps[s].o1, steps[s].o2);
+        }
+        ++p.done;
+    };
+    // A row of a step reads one plane row above and one below its own two, and no step reads
+    // what it writes itself. So a row may run once the step before has run every row that
+    // starts at most four plane rows below this one's top: the rows this one reads are then
+    // final, and the rows the earlier step still has to run read nothing this one writes. The
+    // steps further back are further ahead.
+    auto ready = [&](std::size_t s) {
+        const Placed& p = placed[s];
+        if (p.done >= p.rows)
+            return false;
+        if (s == 0)
+            return true;
+        const Placed& before = placed[s - 1];
+        return before.done >= before.rows || before.top + 2 * before.done > p.top + 2 * p.done + 4;
+    };
+    for (bool ran = true; ran;) {
+        ran = false;
+        // The first step sets the pace, one row per round; each later one follows as far as it may.
+        if (ready(0)) {
+            runRow(0);
+            ran = true;
+        }
+        for (std::size_t s = 1; s < placed.size(); ++s) {
+            while (ready(s)) {
+                runRow(s);
+                ran = true;
+            }
+        }
+    }
+
+    if (monitor == nullptr)
+        return;
+    for (const Placed& p : placed) {
+        monitor->SetSendCountIntervall(p.interval);
+        for (int i = 0; i < p.rows; ++i)
+            monitor->UpdatePixelCounter(p.reported);
+    }
 }
 
 int BMFarbinterpolationD030::PredictedSteps()
@@ -245,11 +323,11 @@ int BMFarbinterpolationD030::FarbDifferenzInterpolation(uint16_t* p, const uint1
     auto alongAxis = [&](const DifferenceAxis& axis) {
         const float ratioPlus = static_cast<float>(axis.plus) * Reciprocal(T, axis.greenPlus);
         const float ratioMinus = static_cast<float>(axis.minus) * Reciprocal(T, axis.greenMinus);
-        const float q = axis.stepPlus + axis.stepMinus > 0
-                            ? (ratioPlus * static_cast<float>(axis.stepMinus) +
-                               ratioMinus * static_cast<float>(axis.stepPlus)) *
-                                  Reciprocal(T, axis.stepPlus + axis.stepMinus)
-                            : (ratioPlus + ratioMinus) / 2.0f;
+        const float q =
+            axis.stepPlus + axis.stepMinus > 0
+                ? (ratioPlus * static_cast<float>(axis.stepMinus) + ratioMinus * static_cast<float>(axis.stepPlus)) *
+                      Reciprocal(T, axis.stepPlus + axis.stepMinus)
+                : (ratioPlus + ratioMinus) / 2.0f;
         return Truncate(static_cast<float>(g[0]) * q);
     };
     const DifferenceAxis axis1(p, g, o1), axis2(p, g, o2);

@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <initializer_list>
+#include <array>
+#include <span>
+#include <vector>
 
 #include "imaging/demosaic/BMFarbinterpolationD018.h"
 #include "imaging/demosaic/ColourDifferences.h"
@@ -67,17 +69,29 @@ protected:
     void RunDifferenceSteps();
 
 private:
-    // One target of an interpolation step: the red or the blue plane, the offset from the cell's
-    // red site.
+    // One target position of an interpolation step: the offset from the cell's red site and the
+    // planes interpolated there.
     struct Target {
-        bool red;
         std::ptrdiff_t at;
+        bool red;
+        bool blue;
+    };
+    // An interpolation step: its targets in every cell, along the axes o1 and o2 (one row up or
+    // down at most).
+    struct InterpolationStep {
+        const char* name;
+        std::array<Target, 2> targets;
+        int o1;
+        int o2;
     };
 
     int Repetitions() const { return smoothingPasses > 0 ? smoothingPasses : 0; }
     int PredictedSteps();
-    // The differences at the targets of every cell along the axes o1 and o2.
-    void RunInterpolationStep(const char* name, std::initializer_list<Target> targets, int o1, int o2);
-    // Both planes at two positions of every cell (row and column from the cell's red site).
-    void RunInterpolationStep(const char* name, int row1, int col1, int row2, int col2, int o1, int o2);
+    // The interpolation steps after the curvature reduction, in order.
+    std::vector<InterpolationStep> InterpolationSteps() const;
+    // One step cell by cell.
+    void RunInterpolationCells(const InterpolationStep& interpolation);
+    // The steps with a row form, each a row of cells behind the one before, so the rows they
+    // share are still cached; the progress messages follow as the steps in turn send them.
+    void RunInterpolationRows(std::span<const InterpolationStep> steps);
 };

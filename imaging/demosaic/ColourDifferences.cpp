@@ -29,15 +29,13 @@ template <class Value> [[gnu::always_inline]] inline void StoreRow(int count, ui
 
 } // namespace
 
-VYK_ROW_CLONES void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms,
-                                                                            const uint16_t* g, std::ptrdiff_t gs,
-                                                                            int count, uint16_t* out)
+VYK_ROW_CLONES void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs,
+                                         int count, uint16_t* out)
 {
     StoreRow(count, out, [=](int i) { return AdaptedDifference(m + 2 * i, ms, g + 2 * i, gs); });
 }
 
-VYK_ROW_CLONES void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2,
-                                                                            int count, uint16_t* out)
+VYK_ROW_CLONES void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
 {
     StoreRow(count, out, [=](int i) { return ReducedDifference(p + 2 * i, 2, d2); });
 }
@@ -49,76 +47,124 @@ void PlainInterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, s
     StoreRow(count, p, [=](int i) { return InterpolatedDifference(p + 2 * i, g + 2 * i, o1, o2); });
 }
 
-// One axis of InterpolatedDifference for eight targets: the estimate and the activity.
-struct AxisLanes {
-    __m256i estimate;
+void PlainInterpolatedDifferenceRows(uint16_t* first, uint16_t* second, const uint16_t* g, int count, std::ptrdiff_t o1,
+                                     std::ptrdiff_t o2)
+{
+    PlainInterpolatedDifferenceRow(first, g, count, o1, o2);
+    if (second != nullptr)
+        PlainInterpolatedDifferenceRow(second, g, count, o1, o2);
+}
+
+using namespace avx2;
+
+// The green side of one axis for eight targets: the steps to either neighbour (neighbour greens
+// of 0 count as 1), the axis' activity and the steps' sum as a divisor; the same for every
+// plane guided by this green.
+struct GreenAxis {
+    __m256i stepPlus;
+    __m256i stepMinus;
     __m256i activity;
+    Divisor steps;
 };
 
-[[gnu::target("avx2")]] inline AxisLanes InterpolatedAxis(const uint16_t* p, const uint16_t* g, __m256i g0,
-                                                          std::ptrdiff_t o)
+[[gnu::target("avx2")]] inline GreenAxis GreenSide(const uint16_t* g, __m256i g0, std::ptrdiff_t o)
 {
-    using namespace avx2;
-    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_set1_epi32(kStoredZero);
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i greenPlus = _mm256_max_epi32(Split(g + o).even, one);
     const __m256i greenMinus = _mm256_max_epi32(Split(g - o).even, one);
-    const __m256i plus = _mm256_sub_epi32(Split(p + o).even, zero);
-    const __m256i minus = _mm256_sub_epi32(Split(p - o).even, zero);
     const __m256i stepPlus = _mm256_abs_epi32(_mm256_sub_epi32(greenPlus, g0));
     const __m256i stepMinus = _mm256_abs_epi32(_mm256_sub_epi32(greenMinus, g0));
     const __m256i curvature =
         _mm256_abs_epi32(_mm256_sub_epi32(_mm256_add_epi32(greenMinus, greenPlus), _mm256_add_epi32(g0, g0)));
     const __m256i activity =
         _mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(greenPlus, greenMinus)), _mm256_srai_epi32(curvature, 1));
-    const __m256i steps = _mm256_add_epi32(stepPlus, stepMinus);
-    const __m256i mean = WeighedQuotient(minus, stepPlus, plus, stepMinus, steps);
-    const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(plus, minus), 1);
-    return {Pick(_mm256_cmpgt_epi32(steps, _mm256_setzero_si256()), mean, half), activity};
+    return {stepPlus, stepMinus, activity, DivisorOf(_mm256_add_epi32(stepPlus, stepMinus))};
 }
 
-// Eight targets from target on.
-[[gnu::target("avx2")]] inline void InterpolatedBlock(uint16_t* target, const uint16_t* green, std::ptrdiff_t o1,
-                                                      std::ptrdiff_t o2)
+// The estimate of eight targets p along one axis.
+[[gnu::target("avx2")]] inline __m256i AxisEstimate(const uint16_t* p, const GreenAxis& axis, std::ptrdiff_t o)
 {
-    using namespace avx2;
-    const __m256i g0 = Split(green).even;
-    const AxisLanes axis1 = InterpolatedAxis(target, green, g0, o1);
-    const AxisLanes axis2 = InterpolatedAxis(target, green, g0, o2);
-    const __m256i activities = _mm256_add_epi32(axis1.activity, axis2.activity);
-    const __m256i mean = WeighedQuotient(axis1.estimate, axis2.activity, axis1.activity, axis2.estimate, activities);
-    const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(axis1.estimate, axis2.estimate), 1);
-    const __m256i value = Pick(_mm256_cmpgt_epi32(activities, _mm256_setzero_si256()), mean, half);
-    StoreEven(target, _mm256_add_epi32(value, _mm256_set1_epi32(kStoredZero)));
+    const __m256i zero = _mm256_set1_epi32(kStoredZero);
+    const __m256i plus = _mm256_sub_epi32(Split(p + o).even, zero);
+    const __m256i minus = _mm256_sub_epi32(Split(p - o).even, zero);
+    const __m256i mean = MeanQuotient(minus, axis.stepPlus, plus, axis.stepMinus, axis.steps);
+    const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(plus, minus), 1);
+    return Pick(axis.steps.positive, mean, half);
+}
+
+// Eight targets from offset at on in each of the planes, in their stored form; the green side
+// is formed once for all of them.
+template <int Planes>
+[[gnu::target("avx2")]] inline void InterpolatedBlock(uint16_t* const* planes, const uint16_t* green, std::ptrdiff_t at,
+                                                      std::ptrdiff_t o1, std::ptrdiff_t o2, __m256i* values)
+{
+    const uint16_t* g = green + at;
+    const __m256i g0 = Split(g).even;
+    const GreenAxis axis1 = GreenSide(g, g0, o1);
+    const GreenAxis axis2 = GreenSide(g, g0, o2);
+    const Divisor activities = DivisorOf(_mm256_add_epi32(axis1.activity, axis2.activity));
+    for (int k = 0; k < Planes; ++k) {
+        const uint16_t* p = planes[k] + at;
+        const __m256i h1 = AxisEstimate(p, axis1, o1);
+        const __m256i h2 = AxisEstimate(p, axis2, o2);
+        const __m256i mean = MeanQuotient(h1, axis2.activity, h2, axis1.activity, activities);
+        const __m256i half = _mm256_srai_epi32(_mm256_add_epi32(h1, h2), 1);
+        values[k] = _mm256_add_epi32(Pick(activities.positive, mean, half), _mm256_set1_epi32(kStoredZero));
+    }
 }
 
 // Blocks of eight targets; a block's loads read one sample past its eighth target, so blocks
 // end before the last target, which the plain form takes. A short rest is covered by a block
 // moved back over targets already done: no target reads another, so it gets the same value.
-[[gnu::target("avx2")]] void Avx2InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count,
-                                                           std::ptrdiff_t o1, std::ptrdiff_t o2)
+// The blocks of a stretch are all formed before any is stored: a block's load one sample back
+// would otherwise straddle the store of the block before and wait for it.
+template <int Planes>
+[[gnu::target("avx2")]] void Avx2Rows(uint16_t* const* planes, const uint16_t* g, int count, std::ptrdiff_t o1,
+                                      std::ptrdiff_t o2)
 {
     const int blocks = count - 1;
     if (blocks < 8) {
-        PlainInterpolatedDifferenceRow(p, g, count, o1, o2);
+        for (int k = 0; k < Planes; ++k)
+            PlainInterpolatedDifferenceRow(planes[k], g, count, o1, o2);
         return;
     }
-    for (int i = 0; i < blocks; i += 8) {
-        const std::ptrdiff_t at = 2 * static_cast<std::ptrdiff_t>(i + 8 <= blocks ? i : blocks - 8);
-        InterpolatedBlock(p + at, g + at, o1, o2);
+    constexpr int kStretch = 16;
+    std::ptrdiff_t at[kStretch];
+    __m256i values[kStretch][Planes];
+    for (int start = 0; start < blocks; start += 8 * kStretch) {
+        int n = 0;
+        for (int i = start; i < blocks && n < kStretch; i += 8, ++n) {
+            at[n] = 2 * static_cast<std::ptrdiff_t>(i + 8 <= blocks ? i : blocks - 8);
+            InterpolatedBlock<Planes>(planes, g, at[n], o1, o2, values[n]);
+        }
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < Planes; ++k)
+                StoreEven(planes[k] + at[j], values[j][k]);
     }
     const std::ptrdiff_t last = 2 * static_cast<std::ptrdiff_t>(blocks);
-    PlainInterpolatedDifferenceRow(p + last, g + last, 1, o1, o2);
+    for (int k = 0; k < Planes; ++k)
+        PlainInterpolatedDifferenceRow(planes[k] + last, g + last, 1, o1, o2);
+}
+
+[[gnu::target("avx2")]] void Avx2InterpolatedDifferenceRows(uint16_t* first, uint16_t* second, const uint16_t* g,
+                                                            int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
+{
+    uint16_t* const planes[] = {first, second};
+    if (second != nullptr)
+        Avx2Rows<2>(planes, g, count, o1, o2);
+    else
+        Avx2Rows<1>(planes, g, count, o1, o2);
 }
 
 } // namespace
 
-void InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
+void InterpolatedDifferenceRow(uint16_t* first, uint16_t* second, const uint16_t* g, int count, std::ptrdiff_t o1,
+                               std::ptrdiff_t o2)
 {
-    ChooseKernel(&PlainInterpolatedDifferenceRow, &Avx2InterpolatedDifferenceRow)(p, g, count, o1, o2);
+    ChooseKernel(&PlainInterpolatedDifferenceRows, &Avx2InterpolatedDifferenceRows)(first, second, g, count, o1, o2);
 }
 
-VYK_ROW_CLONES void AddedColourRow(uint16_t* p, const uint16_t* g, int count,
-                                                                      int maximum)
+VYK_ROW_CLONES void AddedColourRow(uint16_t* p, const uint16_t* g, int count, int maximum)
 {
     for (int i = 0; i < count; ++i)
         p[i] = static_cast<uint16_t>(AddedColour(p[i], g[i], maximum));

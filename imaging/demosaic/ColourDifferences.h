@@ -31,9 +31,9 @@ inline int AdaptedDifference(const uint16_t* m, std::ptrdiff_t ms, const uint16_
     const int curvatureH = Magnitude(g[-1] + g[1] - 2 * g0) >> 1;
     const int curvatureV = Magnitude(g[-gs] + g[gs] - 2 * g0) >> 1;
     const int curvatures = curvatureH + curvatureV;
-    const int shrink = Select(curvatures >= 1,
-                              ExactQuotient(double(halfH) * curvatureV + double(halfV) * curvatureH, curvatures),
-                              (halfH + halfV) >> 1);
+    const int shrink =
+        Select(curvatures >= 1, ExactQuotient(double(halfH) * curvatureV + double(halfV) * curvatureH, curvatures),
+               (halfH + halfV) >> 1);
     const int d = m[0] - g0;
     const int lowered = d - shrink > 0 ? d - shrink : 0, raised = d + shrink < 0 ? d + shrink : 0;
     return Select(d >= 0, lowered, raised);
@@ -61,9 +61,9 @@ inline int ReducedDifference(const uint16_t* p, std::ptrdiff_t d1, std::ptrdiff_
                   (estimateH + estimateV) >> 1);
 }
 
-// The difference at p (the integer form of variant 32) from its neighbours along o1 and o2: each neighbour weighed by the green
-// step to the opposite one (neighbour greens of 0 count as 1), each axis by the other's activity;
-// halvings by arithmetic shift.
+// The difference at p (the integer form of variant 32) from its neighbours along o1 and o2: each neighbour weighed by
+// the green step to the opposite one (neighbour greens of 0 count as 1), each axis by the other's activity; halvings by
+// arithmetic shift.
 inline int InterpolatedDifference(const uint16_t* p, const uint16_t* g, std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
     const int g0 = g[0];
@@ -95,8 +95,11 @@ void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* 
                           uint16_t* out);
 // ReducedDifference of count slots p, p + 2, … along 2 and d2 into out[0], out[2], … (stored).
 void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out);
-// InterpolatedDifference of count targets p, p + 2, … (g at the first one's green), in place.
-void InterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2);
+// InterpolatedDifference of count targets first, first + 2, … (g at the first one's green), in
+// place; and at the same positions of a second plane guided by the same green, unless second is
+// null.
+void InterpolatedDifferenceRow(uint16_t* first, uint16_t* second, const uint16_t* g, int count, std::ptrdiff_t o1,
+                               std::ptrdiff_t o2);
 // AddedColour of count samples of p over g, in place.
 void AddedColourRow(uint16_t* p, const uint16_t* g, int count, int maximum);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/demosaic/Avx2Lanes.h"
 #include "imaging/demosaic/BMFarbinterpolationD030.h"
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
@@ -308,10 +309,78 @@ TEST(ColourDifferenceOperations, IntegerFormIsExactOverTheWholeSampleRange)
     }
 }
 
+[[gnu::target("avx2")]] __m256i Load(const int* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+[[gnu::target("avx2")]] void MeanQuotients(const int* a, const int* wa, const int* b, const int* wb, int* out)
+{
+    using namespace gravimund::demosaic::avx2;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), MeanQuotient(Load(a), Load(wa), Load(b), Load(wb),
+                                                                      DivisorOf(_mm256_add_epi32(Load(wa), Load(wb)))));
+}
+
+// The single-precision quotient with its remainder check against integer division, over the
+// whole range of values and weights: small weights make exact and near multiples common (where
+// a quotient rounds across an integer), the extremes of the values and weights of 0 are mixed in.
+TEST(ColourDifferenceOperations, LaneMeanQuotientIsTheTruncatedIntegerQuotient)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    uint32_t state = 11;
+    auto next = [&state](uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((uint64_t{state} * range) >> 32);
+    };
+    auto value = [&next] {
+        const int pick = next(8);
+        return pick == 0 ? -16383 : pick == 1 ? 49152 : next(65536) - 16383;
+    };
+    auto weight = [&next] {
+        const int pick = next(8);
+        return pick == 0 ? 0 : pick == 1 ? 1 << 18 : pick < 5 ? next(64) : next(1 << 18);
+    };
+    for (int k = 0; k < 100000; ++k) {
+        int a[8], wa[8], b[8], wb[8], got[8];
+        for (int i = 0; i < 8; ++i) {
+            a[i] = value();
+            b[i] = value();
+            wa[i] = weight();
+            wb[i] = weight();
+        }
+        MeanQuotients(a, wa, b, wb, got);
+        for (int i = 0; i < 8; ++i) {
+            const int64_t weights = int64_t{wa[i]} + wb[i];
+            const int64_t sum = int64_t{a[i]} * wa[i] + int64_t{b[i]} * wb[i];
+            const int64_t expected = weights > 0 ? sum / weights : 0;
+            ASSERT_EQ(got[i], expected) << a[i] << " " << wa[i] << " " << b[i] << " " << wb[i];
+        }
+    }
+}
+
 // A member that overrides nothing takes the per-cell path: the whole-row steps of the live
 // default must give the same planes, also for samples of the full 16 bits and guides of 0 or 1
-// beside the maximum, where quotients and reliabilities are at their largest.
+// beside the maximum, where quotients and reliabilities are at their largest, and send the same
+// progress messages.
 class PerCell : public BMFarbinterpolationD032 {};
+
+// The progress calls in order: intervals as they are set, pixel counts negated.
+class RecordingMonitor : public AblaufUeberwachung {
+public:
+    RecordingMonitor() : AblaufUeberwachung(3) {}
+    int UpdatePixelCounter(int pixels) override
+    {
+        calls.push_back(-pixels);
+        return AblaufUeberwachung::UpdatePixelCounter(pixels);
+    }
+    int SetSendCountIntervall(int pixelsPerStep) override
+    {
+        calls.push_back(pixelsPerStep);
+        return AblaufUeberwachung::SetSendCountIntervall(pixelsPerStep);
+    }
+    std::vector<int> calls;
+};
 
 TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
 {
@@ -324,12 +393,13 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
         g = static_cast<uint16_t>(pick % 5 == 0 ? 1 : pick % 5 == 1 ? 65535 : state >> 18);
         b = static_cast<uint16_t>(pick % 7 == 0 ? 0 : 65535 - (state >> 22));
     });
+    const RgbScene zone = ZonePlate(90, 100, 16383);
+    // Odd sizes: the working area's cells end a sample short of the frame on two sides.
+    const RgbScene odd = ZonePlate(77, 123, 16383);
     struct Case {
         const RgbScene* scene;
         int maximum;
-    } cases[] = {{nullptr, 16383}, {&extreme, 65535}, {&extreme, 16383}};
-    const RgbScene zone = ZonePlate(90, 100, 16383);
-    cases[0].scene = &zone;
+    } cases[] = {{&zone, 16383}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383}};
     for (const gravimund::simd::Form form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
         gravimund::demosaic::UseKernelForm(form);
         for (const Case& c : cases) {
@@ -337,6 +407,9 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
                 for (int repetitions : {0, 2}) {
                     BMFarbinterpolationD032 rows;
                     PerCell cells;
+                    RecordingMonitor rowMessages, cellMessages;
+                    rows.SetAblaufUeberwachung(&rowMessages);
+                    cells.SetAblaufUeberwachung(&cellMessages);
                     int ints[8] = {0, 0, 0, 0, repetitions, 1, 100, 2};
                     rows.SetParameter(ints, nullptr);
                     cells.SetParameter(ints, nullptr);
@@ -352,6 +425,7 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
                     EXPECT_EQ(x.red.samples(), y.red.samples()) << what;
                     EXPECT_EQ(x.green.samples(), y.green.samples()) << what;
                     EXPECT_EQ(x.blue.samples(), y.blue.samples()) << what;
+                    EXPECT_EQ(rowMessages.calls, cellMessages.calls) << what;
                 }
             }
         }
