@@ -19,6 +19,7 @@
 #include "imaging/development/EntwicklungsBloecke.h"
 #include "imaging/development/EntwicklungsFunktionen.h"
 #include "imaging/development/ISOundEntwStaerkeToFktPrm.h"
+#include "imaging/development/TeilGeometrie.h"
 
 class BildAlgorithmenInterface;
 class ZaleqFarbtransformationsInterface;
@@ -392,8 +393,14 @@ private:
     int TeileAbtastungMit(int factor, int border);
     // The fast cuttings, of the 16-bit or the 8-bit output.
     int TeileFastMit(bool rgb8, int border);
-    // The joins of 16-bit planes: the odd parts' cores of c rows from m_ReserveRGB into m_pRGBZiel.
+    // The joins of 16-bit planes: the odd parts' cores of c rows from m_ReserveRGB into m_pRGBZiel,
+    // less the rows each odd part copied itself.
     void KerneZurueck(int c);
+    // The rows of odd part i's core that no even part writes in m_pRGBZiel: the part copies them
+    // itself when it ends, in its own thread, so the join on the calling thread keeps only the
+    // rows beside the even parts' borders. Set after a cutting whose join is KerneZurueck.
+    void VorabBestimmen();
+    void VorabKopieren(int teil);
 
     // The access to a function's set in the facade of one part; owner Keiner for no set.
     gravimund::entwicklung::SatzZugang Satz(int function, int teil);
@@ -530,6 +537,7 @@ private:
     CI2Matrix m_BayerPuffer2;
     std::mutex m_TeilSperre;
     std::vector<TeilAusgabe> m_TeilAusgaben;
+    std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> m_TeilVorab{};
     int m_TeilFehlerTeil = -1;
     int m_TeilFehlerCode = 0;
 };

@@ -71,6 +71,7 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
         } catch (...) {
             r = kTeilFehler;
         }
+        VorabKopieren(i);
     };
     ergebnis.fill(0);
     if (m_nParallelModus != 0) {

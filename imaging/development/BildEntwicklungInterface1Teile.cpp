@@ -38,6 +38,16 @@ void KopiereZeilen(const C3I2Matrizen& von, C3I2Matrizen& nach, int erste, int e
 
 bool Ungerade(int teil) { return teil % 2 != 0; }
 
+// The rows of odd part i's core that the join copies (none for an even part).
+TeilZeilen Rueckkopie(int i, int n, int c, int h)
+{
+    if (!Ungerade(i))
+        return {};
+    if (i < n - 1)
+        return {i * c, std::min((i + 1) * c, h)};
+    return {std::max(h - c, 0), h};
+}
+
 }  // namespace
 
 int BildEntwicklungInterface1::TeilungMoeglichRGB(int border)
@@ -59,9 +69,41 @@ int BildEntwicklungInterface1::TeilungMoeglichBayer(int border)
 
 void BildEntwicklungInterface1::MerkeAusgabe(int teil, const void* puffer, int erste, int ende)
 {
-    if (teil == 0)
+    if (teil == 0) {
         m_TeilAusgaben.clear();
+        m_TeilVorab.fill({});
+    }
     m_TeilAusgaben.push_back({puffer, erste, ende});
+}
+
+void BildEntwicklungInterface1::VorabBestimmen()
+{
+    const int n = m_nAktiveTeile;
+    const int h = m_pRGBZiel->rows;
+    const int c = TeilGeometrie(h, n, 0).c;
+    for (int i = 1; i < n; i += 2) {
+        TeilZeilen v = Rueckkopie(i, n, c, h);
+        // The even neighbours' outputs, recorded by the cutting in part order.
+        const TeilAusgabe& davor = m_TeilAusgaben[static_cast<size_t>(i - 1)];
+        if (davor.puffer == m_pRGBZiel)
+            v.erste = std::max(v.erste, davor.ende);
+        if (i + 1 < n) {
+            const TeilAusgabe& danach = m_TeilAusgaben[static_cast<size_t>(i + 1)];
+            if (danach.puffer == m_pRGBZiel)
+                v.ende = std::min(v.ende, danach.erste);
+        }
+        if (v.ende <= v.erste)
+            continue;
+        m_TeilVorab[static_cast<size_t>(i)] = v;
+        m_TeilAusgaben.push_back({m_pRGBZiel, v.erste, v.ende});
+    }
+}
+
+void BildEntwicklungInterface1::VorabKopieren(int teil)
+{
+    const TeilZeilen& v = m_TeilVorab[static_cast<size_t>(teil)];
+    if (v.ende > v.erste)
+        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, v.erste, v.ende);
 }
 
 void BildEntwicklungInterface1::Ebenenzeilen(C3I2Matrizen* rgb, int erste, int ende, CI2Matrix& r, CI2Matrix& g,
@@ -87,6 +129,7 @@ int BildEntwicklungInterface1::TeileBayerNachRGB(int border)
         m_TeilBereich[t].Init2(0, 0, cols - 1, z.ende - z.erste - 1, m_Bloecke.m_BildKorrektur[3]);
         MerkeAusgabe(i, ziel, z.erste, z.ende);
     }
+    VorabBestimmen();
     return 0;
 }
 
@@ -105,6 +148,7 @@ int BildEntwicklungInterface1::TeileAbtastungMit(int factor, int border)
         m_TeilBereich[t].Init2(0, 0, m_pRGBZiel->cols - 1, z.ende - z.erste - 1, m_Bloecke.m_BildKorrektur[3]);
         MerkeAusgabe(i, ziel, z.erste, z.ende);
     }
+    VorabBestimmen();
     return 0;
 }
 
@@ -204,6 +248,7 @@ int BildEntwicklungInterface1::TeileRGBMitKopie(int border)
         m_TeilBereich[t].Init2(0, 0, cols - 1, z.ende - z.erste - 1, m_Bloecke.m_BildKorrektur[3]);
         MerkeAusgabe(i, ziel, z.erste, z.ende);
     }
+    VorabBestimmen();
     return 0;
 }
 
@@ -225,10 +270,16 @@ void BildEntwicklungInterface1::KerneZurueck(int c)
 {
     const int n = m_nAktiveTeile;
     const int h = m_pRGBZiel->rows;
-    for (int i = 1; i < n - 1; i += 2)
-        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, i * c, std::min((i + 1) * c, h));
-    if (n % 2 == 0)
-        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, std::max(h - c, 0), h);
+    for (int i = 1; i < n; i += 2) {
+        const TeilZeilen k = Rueckkopie(i, n, c, h);
+        const TeilZeilen& v = m_TeilVorab[static_cast<size_t>(i)];
+        if (v.ende <= v.erste) {
+            KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, k.erste, k.ende);
+            continue;
+        }
+        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, k.erste, v.erste);
+        KopiereZeilen(m_ReserveRGB, *m_pRGBZiel, v.ende, k.ende);
+    }
 }
 
 int BildEntwicklungInterface1::CopyParallelisierungsBildRGB()

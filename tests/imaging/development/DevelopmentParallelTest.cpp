@@ -206,15 +206,19 @@ TEST_F(ParallelForm, CutsIntoDisjointPartsAndJoinsTheOddOnes)
     const int border = object.TeilInterpolation(0)->GetMaxRand(2133);
     const TeilGeometrie g(1000, 3, border);
     const auto outputs = object.TeilAusgaben();
-    ASSERT_EQ(outputs.size(), 3u);
+    ASSERT_EQ(outputs.size(), 4u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(outputs[static_cast<size_t>(i)].erste, g.Teil(i).erste);
         EXPECT_EQ(outputs[static_cast<size_t>(i)].ende, g.Teil(i).ende);
     }
-    // Parts 0 and 2 write the output itself, part 1 the odd parts' buffer.
+    // Parts 0 and 2 write the output itself, part 1 the odd parts' buffer, and then the rows of
+    // its core between its neighbours' outputs into the output; the join copies the rest.
     EXPECT_EQ(outputs[0].puffer, &out);
     EXPECT_EQ(outputs[2].puffer, &out);
     EXPECT_NE(outputs[1].puffer, &out);
+    EXPECT_EQ(outputs[3].puffer, &out);
+    EXPECT_EQ(outputs[3].erste, g.Teil(0).ende);
+    EXPECT_EQ(outputs[3].ende, g.Teil(2).erste);
     ExpectDisjoint(object);
     EXPECT_EQ(out.Plane(1), std::vector<uint16_t>(1000 * kCols, 100));
     EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGB Start", 2));
