@@ -153,8 +153,9 @@ TEST(ColourMatrixRgb, KernelFormsAgree)
 }
 
 // Many random matrices and gains (coefficients of either sign and up to eight times unity, so
-// that the fixed-point scale varies) on every sample width: the vector form gives the plain
-// form's samples, including those limited on input and at both ends of the output.
+// that the fixed-point scale varies) on sample widths 4 to 16, which take every way of forming
+// the sums: the vector form gives the plain form's samples, including those limited on input
+// and at both ends of the output.
 TEST(ColourMatrixRgb, RandomMatricesAgreeAcrossForms)
 {
     using gravimund::simd::Form;
@@ -163,7 +164,7 @@ TEST(ColourMatrixRgb, RandomMatricesAgreeAcrossForms)
     std::uniform_real_distribution<double> gain(0.25, 2.0);
     constexpr std::int32_t kWidth = 211;
     for (std::int32_t trial = 0; trial < 200; ++trial) {
-        const std::int32_t bits = 8 + trial % 9;
+        const std::int32_t bits = 4 + trial % 13;
         std::array<double, 9> matrix{};
         for (double& c : matrix) {
             c = coefficient(random);
