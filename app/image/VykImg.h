@@ -122,6 +122,9 @@ public:
     void FreePlanes();
 
     bool UpdateBitmap();
+    // For planes changed only inside `rect` since the DIB was made: rebuilds just that part of
+    // the DIB. Anything else (no DIB, other changes marked) takes the full UpdateBitmap.
+    bool UpdateBitmapRect(const ImgRect& rect);
     bool PreparePlanes();
     bool ComputeLuminance();
     bool Make8Bit(VykImg* target = nullptr);
@@ -240,7 +243,10 @@ private:
     void FreeColourPlanes();
     // The fields besides the buffers that a copy of an image carries.
     void CarryCopiedFields(const VykImg& other);
-    void FillDibFromPlanes(int shift);
+    // The planes hold what a DIB can be made from.
+    bool CanFillDib() const;
+    // DIB pixels [left, right) x [top, bottom) from the planes.
+    void FillDibFromPlanes(int shift, const ImgRect& rect);
     bool CopyPalette(const VykImg& other);
     bool CopyBuffers(const VykImg& other);
     // A 24-bit header for width x height, unless the header already is one of that size.

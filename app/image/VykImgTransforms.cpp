@@ -70,6 +70,12 @@ void ReduceRow(const std::uint8_t* source, std::uint8_t* target, int width, int 
     }
 }
 
+// The DIB shows the top eight significant bits of a sample.
+int DibShift(std::uint32_t bits)
+{
+    return std::max(static_cast<int>(bits) - 8, 0);
+}
+
 int ReductionShift(std::uint32_t bits)
 {
     switch (bits) {
@@ -94,23 +100,32 @@ bool VykImg::DibFitsImage() const
            && s_.dibRowBytes >= 3u * static_cast<std::uint32_t>(s_.width) && s_.dibRows.size() == static_cast<std::size_t>(s_.height);
 }
 
-void VykImg::FillDibFromPlanes(int shift)
+void VykImg::FillDibFromPlanes(int shift, const ImgRect& rect)
 {
     const bool wide = s_.bytesPerSample == 2;
-    for (int y = 0; y < s_.height; ++y) {
-        std::uint8_t* dib = s_.dibRows[static_cast<std::size_t>(y)];
+    const int width = rect.right - rect.left;
+    const std::size_t offset = static_cast<std::size_t>(rect.left) * static_cast<std::size_t>(s_.bytesPerSample);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        std::uint8_t* dib = s_.dibRows[static_cast<std::size_t>(y)] + 3 * static_cast<std::size_t>(rect.left);
         if (s_.planeType == kGreyPlane) {
             if (wide) {
-                GreyRowToDib<std::uint16_t>(s_.grey.Row(y), dib, s_.width, shift);
+                GreyRowToDib<std::uint16_t>(s_.grey.Row(y) + offset, dib, width, shift);
             } else {
-                GreyRowToDib<std::uint8_t>(s_.grey.Row(y), dib, s_.width, shift);
+                GreyRowToDib<std::uint8_t>(s_.grey.Row(y) + offset, dib, width, shift);
             }
         } else if (wide) {
-            ColourRowsToDib<std::uint16_t>(s_.red.Row(y), s_.green.Row(y), s_.blue.Row(y), dib, s_.width, shift);
+            ColourRowsToDib<std::uint16_t>(s_.red.Row(y) + offset, s_.green.Row(y) + offset, s_.blue.Row(y) + offset, dib, width, shift);
         } else {
-            ColourRowsToDib<std::uint8_t>(s_.red.Row(y), s_.green.Row(y), s_.blue.Row(y), dib, s_.width, shift);
+            ColourRowsToDib<std::uint8_t>(s_.red.Row(y) + offset, s_.green.Row(y) + offset, s_.blue.Row(y) + offset, dib, width, shift);
         }
     }
+}
+
+bool VykImg::CanFillDib() const
+{
+    const bool colour = (s_.planeType == kColourPlanes || s_.planeType == kGreyAndColour) && HasPlanes();
+    const bool grey = s_.planeType == kGreyPlane && HasGrey();
+    return (colour || grey) && (s_.bytesPerSample == 1 || s_.bytesPerSample == 2);
 }
 
 bool VykImg::UpdateBitmap()
@@ -127,20 +142,31 @@ bool VykImg::UpdateBitmap()
     if (!HasPlanes() && !HasGrey()) {
         return false;
     }
-    const bool colour = (s_.planeType == kColourPlanes || s_.planeType == kGreyAndColour) && HasPlanes();
-    const bool grey = s_.planeType == kGreyPlane && HasGrey();
-    if ((!colour && !grey) || (s_.bytesPerSample != 1 && s_.bytesPerSample != 2)) {
+    if (!CanFillDib()) {
         return false;
     }
     if (!EnsureBitmap() || !DibFitsImage()) {
         return false;
     }
-    const int shift = std::max(static_cast<int>(s_.bitsPerSample) - 8, 0);
+    const int shift = DibShift(s_.bitsPerSample);
     C42Log::GetInstance().WriteStr("UpdateBitmap():               channels=" + std::to_string(s_.planeType) + ", bypp="
                                        + std::to_string(s_.bytesPerSample) + ", shift=" + std::to_string(shift),
                                    256);
-    FillDibFromPlanes(shift);
+    FillDibFromPlanes(shift, ImgRect{0, 0, s_.width, s_.height});
     s_.planesChanged = false;
+    return true;
+}
+
+bool VykImg::UpdateBitmapRect(const ImgRect& rect)
+{
+    if (s_.planesChanged || !DibFitsImage() || !CanFillDib()) {
+        s_.planesChanged = true;
+        return UpdateBitmap();
+    }
+    const ImgRect inside{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, s_.width), std::min(rect.bottom, s_.height)};
+    if (inside.left < inside.right && inside.top < inside.bottom) {
+        FillDibFromPlanes(DibShift(s_.bitsPerSample), inside);
+    }
     return true;
 }
 

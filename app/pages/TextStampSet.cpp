@@ -11,6 +11,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +22,7 @@ constexpr int kCorners = 4;
 constexpr int kDefaultPoints = 24;
 constexpr int kPointsPerInch = 72;
 constexpr int kStoredHeightWithoutFont = 12;
+constexpr int kInkMargin = 2;
 
 QImage plainImage(int width, int height, QImage::Format format)
 {
@@ -73,56 +75,78 @@ bool isCorner(int position)
     return position >= 0 && position < kCorners;
 }
 
-// One rectangle of the image that text may touch, with the 8-bit view of its pixels and, for
-// two-byte samples, the coverage of the text.
+// The pixels a stamp can touch: its laid-out box joined with the ink of its glyphs on the box's
+// baseline (which reaches past the box for italics, overhangs and accents), and a margin for
+// the rounding of glyph positions.
+QRect inkBox(const QFontMetrics& metrics, const Corner& corner, const QString& text)
+{
+    const QRect laid = metrics.boundingRect(corner.rect, corner.flags, text);
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QRect ink = metrics.boundingRect(line).translated(laid.left(), laid.top() + metrics.ascent());
+    return (laid | ink).adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+}
+
+// One rectangle of the image that text may touch, the stamps that reach it, the 8-bit view of
+// its pixels and, for two-byte samples, the coverage of the text.
 struct BurnArea {
     QRect rect;
+    TextStampSet::Selection stamps;
     QImage view;
     QImage coverage;
 };
 
-std::uint16_t sampleAt(const VykImg& image, int channel, int x, int y)
+template <typename Sample>
+Sample sampleAt(const std::uint8_t* row, int x)
 {
-    const std::uint8_t* row = image.GetColourRow(channel, y);
-    if (image.GetBytesPerSample() == 2)
-        return static_cast<std::uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
-    return row[x];
+    Sample value;
+    std::memcpy(&value, row + static_cast<std::size_t>(x) * sizeof(Sample), sizeof(Sample));
+    return value;
 }
 
-void storeSample(VykImg& image, int channel, int x, int y, unsigned value)
+template <typename Sample>
+void storeSample(std::uint8_t* row, int x, unsigned value)
 {
-    std::uint8_t* row = image.GetColourRow(channel, y);
-    if (image.GetBytesPerSample() == 2) {
-        row[2 * x] = static_cast<std::uint8_t>(value);
-        row[2 * x + 1] = static_cast<std::uint8_t>(value >> 8);
-    } else {
-        row[x] = static_cast<std::uint8_t>(value);
-    }
+    const auto sample = static_cast<Sample>(value);
+    std::memcpy(row + static_cast<std::size_t>(x) * sizeof(Sample), &sample, sizeof(Sample));
 }
 
+// Row y of the area in the three planes, from the area's left edge.
+template <typename Sample>
+std::array<std::uint8_t*, 3> planeRows(const VykImg& image, const QRect& rect, int y)
+{
+    const std::size_t left = static_cast<std::size_t>(rect.x()) * sizeof(Sample);
+    return {image.GetColourRow(0, rect.y() + y) + left, image.GetColourRow(1, rect.y() + y) + left,
+            image.GetColourRow(2, rect.y() + y) + left};
+}
+
+template <typename Sample>
 void fillView(const VykImg& image, BurnArea& area, int shift)
 {
     for (int y = 0; y < area.rect.height(); ++y) {
+        const auto rows = planeRows<Sample>(image, area.rect, y);
         std::uint8_t* view = area.view.scanLine(y);
         for (int x = 0; x < area.rect.width(); ++x)
             for (int c = 0; c < 3; ++c)
-                view[3 * x + c] = static_cast<std::uint8_t>(sampleAt(image, c, area.rect.x() + x, area.rect.y() + y) >> shift);
+                view[3 * x + c] = static_cast<std::uint8_t>(sampleAt<Sample>(rows[c], x) >> shift);
     }
 }
 
 // Masked: only pixels the text covered, at the plane's depth. Otherwise every pixel of the
 // area, which gives pixels without text their own values back.
+template <typename Sample>
 void writeBack(VykImg& image, const BurnArea& area, int shift)
 {
     const bool masked = !area.coverage.isNull();
     for (int y = 0; y < area.rect.height(); ++y) {
+        const auto rows = planeRows<Sample>(image, area.rect, y);
         const std::uint8_t* view = area.view.constScanLine(y);
         const auto* coverage = masked ? reinterpret_cast<const QRgb*>(area.coverage.constScanLine(y)) : nullptr;
         for (int x = 0; x < area.rect.width(); ++x) {
             if (masked && qAlpha(coverage[x]) == 0)
                 continue;
             for (int c = 0; c < 3; ++c)
-                storeSample(image, c, area.rect.x() + x, area.rect.y() + y, static_cast<unsigned>(view[3 * x + c]) << shift);
+                storeSample<Sample>(rows[c], x, static_cast<unsigned>(view[3 * x + c]) << shift);
         }
     }
 }
@@ -238,17 +262,18 @@ void TextStampSet::StoreToPreferences(VykPreferences& preferences) const
 
 void TextStampSet::Draw(QPainter& painter, const StampPlacement& placement, bool printing) const
 {
-    DrawIn(painter, placement, printing, colourOf(color_));
+    DrawIn(painter, placement, printing, colourOf(color_), Selection().set());
 }
 
-void TextStampSet::DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour) const
+void TextStampSet::DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour,
+                          Selection stamps) const
 {
     if (enabled_ == 0)
         return;
     bool prepared = false;
     std::array<Corner, kCorners> corners;
     for (std::size_t i = 0; i < kCount; ++i) {
-        if (!shown_[i] || !isCorner(positions_[i]))
+        if (!shown_[i] || !isCorner(positions_[i]) || !stamps[i])
             continue;
         if (!prepared) {
             painter.save();
@@ -284,47 +309,54 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
         image->MarkPlanesChanged();
         return image->UpdateBitmap() ? 1 : 0;
     }
-    // Only the boxes the text can touch are rendered; every other pixel keeps its value.
+    // Only the boxes the text can touch are rendered, each with the stamps that reach it; every
+    // other pixel keeps its value.
     const QRect bounds(0, 0, image->GetWidth(), image->GetHeight());
     QImage probe(1, 1, QImage::Format_RGB888);
     const QFontMetrics metrics(DrawingFont(), &probe);
-    const int slack = metrics.height();
     const std::array<Corner, kCorners> corners = cornersOf(extentOf(placement, true));
+    std::array<QRect, kCount> boxes;
     QRegion touched;
     for (std::size_t i = 0; i < kCount; ++i) {
         if (!shown_[i] || !isCorner(positions_[i]))
             continue;
         const Corner& corner = corners[static_cast<std::size_t>(positions_[i])];
-        const QRect box = metrics.boundingRect(corner.rect, corner.flags, QString::fromStdString(texts_[i]));
-        touched += box.adjusted(-slack, -slack, slack, slack) & bounds;
+        boxes[i] = inkBox(metrics, corner, QString::fromStdString(texts_[i])) & bounds;
+        touched += boxes[i];
     }
 
     // Every work image is taken before a pixel changes, so a failure leaves the image whole.
     std::vector<BurnArea> areas;
     for (const QRect& rect : touched) {
-        BurnArea area{rect, imageFactory(rect.width(), rect.height(), QImage::Format_RGB888), {}};
+        BurnArea area{rect, {}, imageFactory(rect.width(), rect.height(), QImage::Format_RGB888), {}};
         if (masked)
             area.coverage = imageFactory(rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied);
         if (area.view.isNull() || (masked && area.coverage.isNull()))
             return 0;
+        for (std::size_t i = 0; i < kCount; ++i)
+            area.stamps[i] = boxes[i].intersects(rect);
         areas.push_back(std::move(area));
     }
 
+    const bool wide = bytes == 2;
     for (BurnArea& area : areas) {
-        fillView(*image, area, shift);
+        wide ? fillView<std::uint16_t>(*image, area, shift) : fillView<std::uint8_t>(*image, area, shift);
         {
             QPainter painter(&area.view);
             painter.translate(-area.rect.topLeft());
-            DrawIn(painter, placement, true, colourOf(color_));
+            DrawIn(painter, placement, true, colourOf(color_), area.stamps);
         }
         if (masked) {
             area.coverage.fill(Qt::transparent);
             QPainter painter(&area.coverage);
             painter.translate(-area.rect.topLeft());
-            DrawIn(painter, placement, true, Qt::white);
+            DrawIn(painter, placement, true, Qt::white, area.stamps);
         }
-        writeBack(*image, area, shift);
+        wide ? writeBack<std::uint16_t>(*image, area, shift) : writeBack<std::uint8_t>(*image, area, shift);
     }
-    image->MarkPlanesChanged();
-    return image->UpdateBitmap() ? 1 : 0;
+    // Only the areas changed: the display bitmap is rebuilt there.
+    bool rebuilt = true;
+    for (const BurnArea& area : areas)
+        rebuilt = image->UpdateBitmapRect({area.rect.left(), area.rect.top(), area.rect.right() + 1, area.rect.bottom() + 1}) && rebuilt;
+    return rebuilt ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct StampPlacement {
 class TextStampSet {
 public:
     static constexpr int kCount = 10;
+    // Stamps picked by index.
+    using Selection = std::bitset<kCount>;
 
     void SetText(int index, std::string text);
     const std::string& Text(int index) const;
@@ -74,7 +77,8 @@ public:
     static ImageFactory SetImageFactory(ImageFactory factory);
 
 private:
-    void DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour) const;
+    // Draws the shown stamps among `stamps`.
+    void DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour, Selection stamps) const;
     QFont DrawingFont() const;
 
     std::array<std::string, kCount> texts_;

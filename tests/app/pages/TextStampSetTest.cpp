@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,102 @@ TEST(TextStampSetTest, BurnChangesOnlyTextPixelsAtTheSamplesDepth)
         // The display bitmap shows the burnt planes.
         ASSERT_NE(image->GetDibBits(), nullptr);
         EXPECT_FALSE(image->ArePlanesChanged());
+    }
+}
+
+// The plain burn the fast one must match: the 8-bit view of the whole frame, painted at once,
+// the coverage of the whole frame, every pixel written back (only covered ones when masked),
+// and the display bitmap rebuilt from all planes.
+void plainBurn(const TextStampSet& stamps, VykImg& image, int bits, const StampPlacement& placement)
+{
+    const int bytes = image.GetBytesPerSample();
+    bits = std::min(bits, 8 * bytes);
+    const bool masked = bytes == 2;
+    const int significant = static_cast<int>(image.GetBitsPerSample());
+    const int shift = bits > 8 ? bits - 8 : masked ? std::max(significant - 8, 0) : 0;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    QImage view(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                view.scanLine(y)[3 * x + c] = static_cast<std::uint8_t>(sampleOf(image, c, x, y) >> shift);
+    {
+        QPainter painter(&view);
+        stamps.Draw(painter, placement, true);
+    }
+    TextStampSet white = stamps;
+    white.SetColor(0xFFFFFF);
+    const QImage coverage = coverageOf(white, placement, {width, height});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (masked && qAlpha(coverage.pixel(x, y)) == 0)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const unsigned value = static_cast<unsigned>(view.constScanLine(y)[3 * x + c]) << shift;
+                std::uint8_t* row = image.GetColourRow(c, y);
+                if (bytes == 2) {
+                    row[2 * x] = static_cast<std::uint8_t>(value);
+                    row[2 * x + 1] = static_cast<std::uint8_t>(value >> 8);
+                } else {
+                    row[x] = static_cast<std::uint8_t>(value);
+                }
+            }
+        }
+    image.MarkPlanesChanged();
+    ASSERT_TRUE(image.UpdateBitmap());
+}
+
+TEST(TextStampSetTest, BurningOnlyTheTextBoxesMatchesBurningTheWholeFrame)
+{
+    struct Case {
+        const char* name;
+        int planeBits, bits;
+        int width, height;
+        // The extent the corners are laid in; larger than the image sends stamps off its edges.
+        int extentWidth, extentHeight;
+        int stamps;
+        bool italic;
+        // The planes changed before the burn without a rebuild of the bitmap.
+        bool staleBitmap;
+    };
+    const Case cases[] = {
+        {"16-bit, all corners, overlapping", 16, 16, 241, 123, 241, 123, 10, false, false},
+        {"16-bit written as 8 bits", 16, 8, 241, 123, 241, 123, 10, false, false},
+        {"12-bit written as 8 bits, italic", 12, 8, 199, 101, 199, 101, 7, true, false},
+        {"8-bit", 8, 8, 241, 123, 241, 123, 10, false, false},
+        {"8-bit, italic, off the right and bottom edges", 8, 8, 151, 77, 197, 103, 10, true, false},
+        {"16-bit, off the edges of a tiny image", 16, 16, 31, 17, 31, 17, 4, false, false},
+        {"16-bit, off the right and bottom edges", 16, 16, 151, 77, 197, 103, 10, true, false},
+        {"16-bit, planes changed before", 16, 16, 241, 123, 241, 123, 5, false, true},
+        {"8-bit, planes changed before", 8, 8, 241, 123, 241, 123, 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStampSet stamps = shownStamps(c.stamps);
+        VykLogFont font = boldFont(-15);
+        font.italic = c.italic ? 1 : 0;
+        stamps.SetFont(font);
+        // Stamps of one corner differ in length, so their boxes overlap only partly.
+        for (int i = 0; i < c.stamps; ++i)
+            stamps.SetText(i, "Wj" + std::string(static_cast<std::size_t>(i), 'M') + " " + std::to_string(i));
+        // Accents above capitals, a descender and a line break drawn as a space.
+        stamps.SetText(1, "\u00c5\u00c9 gy\nf\u0142 \u0174");
+        const StampPlacement placement = captureOf(c.extentWidth, c.extentHeight);
+        auto fast = patternImage(c.planeBits, c.width, c.height);
+        auto plain = patternImage(c.planeBits, c.width, c.height);
+        if (c.staleBitmap)
+            for (VykImg* image : {fast.get(), plain.get()}) {
+                image->GetColourRow(1, c.height / 2)[0] ^= 0x5A;
+                image->MarkPlanesChanged();
+            }
+        const auto before = planeBytes(*fast);
+        ASSERT_EQ(stamps.BurnIntoImage(fast.get(), c.bits, placement), 1);
+        plainBurn(stamps, *plain, c.bits, placement);
+        EXPECT_NE(planeBytes(*fast), before);
+        EXPECT_EQ(planeBytes(*fast), planeBytes(*plain));
+        EXPECT_EQ(dibBytes(*fast), dibBytes(*plain));
+        EXPECT_FALSE(fast->ArePlanesChanged());
     }
 }
 
