@@ -47,9 +47,8 @@ BMFarbinterpolationD001::~BMFarbinterpolationD001()
 
 void BMFarbinterpolationD001::FreeWorkPlanes()
 {
-    workA.Clear();
-    workB.Clear();
-    workC.Clear();
+    for (CI2Matrix* plane : {&workA, &workB, &workC})
+        gravimund::demosaic::ReleaseWorkPlane(*plane);
 }
 
 int BMFarbinterpolationD001::BeginRun(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,

@@ -316,6 +316,39 @@ TEST(ColourToneFaults, FailedAllocationLeavesPlanesAndTableAlone)
     }
 }
 
+// A released work plane's block serves the next plane of its size on the thread, dirty; one of
+// another size gets its own; the seam fails an allocation even while a block is kept.
+TEST(ColourToneFaults, ReleasedWorkPlanesServeTheSameSizeAgain)
+{
+    using gravimund::demosaic::CreateWorkPlane;
+    using gravimund::demosaic::ReleaseWorkPlane;
+    CI2Matrix plane;
+    ASSERT_EQ(CreateWorkPlane(plane, 30, 40), 0);
+    const uint16_t* block = plane.data;
+    ReleaseWorkPlane(plane);
+    EXPECT_EQ(plane.data, nullptr);
+    EXPECT_EQ(plane.rows, 0);
+    EXPECT_EQ(plane.cols, 0);
+    ASSERT_EQ(CreateWorkPlane(plane, 30, 40), 0);
+    EXPECT_EQ(plane.data, block);
+    EXPECT_EQ(plane.rows, 30);
+    EXPECT_EQ(plane.cols, 40);
+    ReleaseWorkPlane(plane);
+
+    CI2Matrix other;
+    ASSERT_EQ(CreateWorkPlane(other, 31, 40), 0);
+    EXPECT_NE(other.data, block);
+    other.Clear();
+
+    gravimund::demosaic::FailWorkPlaneAllocationsAfter(0);
+    EXPECT_EQ(CreateWorkPlane(plane, 30, 40), 1);
+    gravimund::demosaic::FailWorkPlaneAllocationsAfter(-1);
+    EXPECT_EQ(plane.data, nullptr);
+    ASSERT_EQ(CreateWorkPlane(plane, 30, 40), 0);
+    EXPECT_EQ(plane.data, block);
+    plane.Clear();
+}
+
 TEST_P(EveryVariant, AbortLeavesWithTheMonitorsCodeAndFreesTheWorkPlanes)
 {
     Plane mosaic = Mosaic(ZonePlate(160, 160, 16383), 0);
