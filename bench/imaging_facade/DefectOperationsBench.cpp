@@ -1,7 +1,8 @@
 // The facade's defect operations on a 2048 × 1536 frame of 14-bit content with 2000 hot points,
 // 20 bright columns and 50 clusters, single thread: BlemishKorrektur with chains 509 and 504
 // (kernel and four border passes), BlemishKorrekturKern alone (the ratio of the two is the
-// border passes' share), BlemishSuchen of type 11 with both searches on and the frame copy it
+// border passes' share), each border pass of chain 504 alone (side 0 left, 1 right, 2 bottom,
+// 3 top), BlemishSuchen of type 11 with both searches on and the frame copy it
 // makes; beside them OpenCV's Telea inpainting (radius 2) of the same defect mask, a different
 // method run as a reference for the whole correction. Each correction starts from the damaged
 // frame, restored outside the timing.
@@ -117,6 +118,19 @@ void BM_KorrekturKern(benchmark::State& state)
     }
 }
 
+void BM_KorrekturRand(benchmark::State& state)
+{
+    Work work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work.Restore();
+        state.ResumeTiming();
+        work.facade->BlemishKorrekturRand(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)),
+                                          &work.image, &TheFrame().list);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_BlemishSuchen(benchmark::State& state)
 {
     Work work;
@@ -163,6 +177,10 @@ void BM_OpenCvInpaint(benchmark::State& state)
 
 BENCHMARK(BM_Korrektur)->Arg(509)->Arg(504)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KorrekturKern)->Arg(509)->Arg(504)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KorrekturRand)
+    ->ArgsProduct({{504}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BlemishSuchen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvInpaint)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,18 @@ int64_t Clamp(int64_t value, int64_t limit)
     return std::max<int64_t>(std::min(value, limit - 1), 0);
 }
 
+constexpr int64_t kRowsAhead = 16;
+constexpr int64_t kNarrowCols = 256;
+
+void PrefetchSamples(const uint16_t* first, int64_t count)
+{
+    const char* bytes = reinterpret_cast<const char*>(first);
+    const int64_t size = count * static_cast<int64_t>(sizeof(uint16_t));
+    for (int64_t at = 0; at < size; at += 64)
+        __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + size - 1);
+}
+
 void SetCorners(CBereich& area, int64_t firstRow, int64_t firstCol, int64_t lastRow, int64_t lastCol)
 {
     area.firstRow = static_cast<int>(firstRow);
@@ -187,10 +199,15 @@ int RandBereiche000::CreateBrcAlgRandCopy(const CBereich_Offset& source, const C
     const int64_t ts = tile.cols;
     uint16_t* const t = tile.data;
     const uint16_t* const m = mosaic.data;
-    // Row by row, so that the mirrored margins read the mosaic row while it is in the cache.
+    // Row by row, so that the mirrored margins read the mosaic row while it is in the cache. A
+    // narrow tile reads a few bytes of each of many mosaic rows, which the hardware does not
+    // fetch ahead: the row kRowsAhead on is asked for while this one is copied.
+    const bool narrow = copiedCols <= kNarrowCols;
     for (int64_t i = 0; i < copiedRows; ++i) {
         uint16_t* row = t + (T + i) * ts;
         const uint16_t* from = m + (r0 + i) * W;
+        if (narrow && i + kRowsAhead < copiedRows)
+            PrefetchSamples(from + kRowsAhead * W + c0, copiedCols);
         CopyRows(from + c0, W, row + L, ts, 1, copiedCols);
         for (int64_t k = 0; k < L; ++k)
             row[L - 1 - k] = from[c0 + 1 + k];

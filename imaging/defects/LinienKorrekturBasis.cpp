@@ -91,15 +91,8 @@ bool LinienKorrekturBasis::RowSegment(int index, int& r, int& c0, int& c1)
     return true;
 }
 
-int LinienKorrekturBasis::PointCorrection(int index, int lo, int hi)
+int LinienKorrekturBasis::CorrectPoint(int r, int c, int lo, int hi)
 {
-    if (first == nullptr || pointVector == nullptr)
-        return 0;
-    const PunktDefekt& d = (*pointVector)[index];
-    const int r = d.row - rowOffset;
-    const int c = d.column - columnOffset;
-    if (r < 0 || r >= rows || c < 0 || c >= columns)
-        return 0;
     const auto across = SeiteFuer(c, lastColumn, horizontalBorder);
     const auto down = SeiteFuer(r, lastRow, verticalBorder);
     if (!across || !down)

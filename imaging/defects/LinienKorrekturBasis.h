@@ -76,8 +76,21 @@ protected:
     bool RowSegment(int index, int& r, int& c0, int& c1);
     // The point estimate of 000 at the shifted point at index: the horizontal or the vertical candidate,
     // whichever is less active (a tie takes the vertical one), clamped to lo..hi. 1, or 0 when
-    // the point or its samples lie outside the image.
-    int PointCorrection(int index, int lo, int hi);
+    // the point or its samples lie outside the image. Inline, as most points of a run on a
+    // border strip lie outside the strip and are turned away here without a call.
+    int PointCorrection(int index, int lo, int hi)
+    {
+        if (first == nullptr || pointVector == nullptr)
+            return 0;
+        const PunktDefekt& d = (*pointVector)[index];
+        const int r = d.row - rowOffset;
+        const int c = d.column - columnOffset;
+        if (r < 0 || r >= rows || c < 0 || c >= columns)
+            return 0;
+        return CorrectPoint(r, c, lo, hi);
+    }
+    // The estimate at (r, c) inside the image: 1, or 0 when its samples lie outside.
+    int CorrectPoint(int r, int c, int lo, int hi);
     // Rows r0..r1 of column c (lines along the row) or columns c0..c1 of row r (lines along the
     // column): each pixel from the one-sided estimate near an edge, else from both sides,
     // weighted by the gradients or plain. 1, or 0 when the lines leave the image.
