@@ -23,6 +23,10 @@ constexpr int kDefaultPoints = 24;
 constexpr int kPointsPerInch = 72;
 constexpr int kStoredHeightWithoutFont = 12;
 constexpr int kInkMargin = 2;
+// The 8-bit view a burn paints on: bytes R, G, B and an unused fourth, which Qt paints text on
+// faster than on three-byte pixels, with the same blend.
+constexpr QImage::Format kViewFormat = QImage::Format_RGBX8888;
+constexpr int kViewBytes = 4;
 
 QImage plainImage(int width, int height, QImage::Format format)
 {
@@ -126,9 +130,11 @@ void fillView(const VykImg& image, BurnArea& area, int shift)
     for (int y = 0; y < area.rect.height(); ++y) {
         const auto rows = planeRows<Sample>(image, area.rect, y);
         std::uint8_t* view = area.view.scanLine(y);
-        for (int x = 0; x < area.rect.width(); ++x)
+        for (int x = 0; x < area.rect.width(); ++x) {
             for (int c = 0; c < 3; ++c)
-                view[3 * x + c] = static_cast<std::uint8_t>(sampleAt<Sample>(rows[c], x) >> shift);
+                view[kViewBytes * x + c] = static_cast<std::uint8_t>(sampleAt<Sample>(rows[c], x) >> shift);
+            view[kViewBytes * x + 3] = 0xFF;
+        }
     }
 }
 
@@ -146,7 +152,7 @@ void writeBack(VykImg& image, const BurnArea& area, int shift)
             if (masked && qAlpha(coverage[x]) == 0)
                 continue;
             for (int c = 0; c < 3; ++c)
-                storeSample<Sample>(rows[c], x, static_cast<unsigned>(view[3 * x + c]) << shift);
+                storeSample<Sample>(rows[c], x, static_cast<unsigned>(view[kViewBytes * x + c]) << shift);
         }
     }
 }
@@ -312,7 +318,7 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
     // Only the boxes the text can touch are rendered, each with the stamps that reach it; every
     // other pixel keeps its value.
     const QRect bounds(0, 0, image->GetWidth(), image->GetHeight());
-    QImage probe(1, 1, QImage::Format_RGB888);
+    QImage probe(1, 1, kViewFormat);
     const QFontMetrics metrics(DrawingFont(), &probe);
     const std::array<Corner, kCorners> corners = cornersOf(extentOf(placement, true));
     std::array<QRect, kCount> boxes;
@@ -328,7 +334,7 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
     // Every work image is taken before a pixel changes, so a failure leaves the image whole.
     std::vector<BurnArea> areas;
     for (const QRect& rect : touched) {
-        BurnArea area{rect, {}, imageFactory(rect.width(), rect.height(), QImage::Format_RGB888), {}};
+        BurnArea area{rect, {}, imageFactory(rect.width(), rect.height(), kViewFormat), {}};
         if (masked)
             area.coverage = imageFactory(rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied);
         if (area.view.isNull() || (masked && area.coverage.isNull()))

@@ -311,24 +311,27 @@ TEST(TextStampSetTest, BurningOnlyTheTextBoxesMatchesBurningTheWholeFrame)
         int extentWidth, extentHeight;
         int stamps;
         bool italic;
+        // A large regular face instead of the small bold one.
+        bool large;
         // The planes changed before the burn without a rebuild of the bitmap.
         bool staleBitmap;
     };
     const Case cases[] = {
-        {"16-bit, all corners, overlapping", 16, 16, 241, 123, 241, 123, 10, false, false},
-        {"16-bit written as 8 bits", 16, 8, 241, 123, 241, 123, 10, false, false},
-        {"12-bit written as 8 bits, italic", 12, 8, 199, 101, 199, 101, 7, true, false},
-        {"8-bit", 8, 8, 241, 123, 241, 123, 10, false, false},
-        {"8-bit, italic, off the right and bottom edges", 8, 8, 151, 77, 197, 103, 10, true, false},
-        {"16-bit, off the edges of a tiny image", 16, 16, 31, 17, 31, 17, 4, false, false},
-        {"16-bit, off the right and bottom edges", 16, 16, 151, 77, 197, 103, 10, true, false},
-        {"16-bit, planes changed before", 16, 16, 241, 123, 241, 123, 5, false, true},
-        {"8-bit, planes changed before", 8, 8, 241, 123, 241, 123, 5, false, true},
+        {"16-bit, all corners, overlapping", 16, 16, 241, 123, 241, 123, 10, false, false, false},
+        {"16-bit written as 8 bits, large", 16, 8, 641, 223, 641, 223, 10, false, true, false},
+        {"12-bit written as 8 bits, italic", 12, 8, 199, 101, 199, 101, 7, true, false, false},
+        {"8-bit, large", 8, 8, 641, 223, 641, 223, 10, false, true, false},
+        {"8-bit, italic, off the right and bottom edges", 8, 8, 151, 77, 197, 103, 10, true, false, false},
+        {"16-bit, off the edges of a tiny image", 16, 16, 31, 17, 31, 17, 4, false, false, false},
+        {"16-bit, italic, large, off the right and bottom edges", 16, 16, 351, 177, 497, 203, 10, true, true, false},
+        {"16-bit, planes changed before", 16, 16, 241, 123, 241, 123, 5, false, false, true},
+        {"8-bit, planes changed before", 8, 8, 241, 123, 241, 123, 5, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TextStampSet stamps = shownStamps(c.stamps);
-        VykLogFont font = boldFont(-15);
+        VykLogFont font = boldFont(c.large ? -40 : -15);
+        font.weight = c.large ? 400 : 700;
         font.italic = c.italic ? 1 : 0;
         stamps.SetFont(font);
         // Stamps of one corner differ in length, so their boxes overlap only partly.
