@@ -331,7 +331,13 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
         touched += boxes[i];
     }
 
-    // Every work image is taken before a pixel changes, so a failure leaves the image whole.
+    // Every work image, and the display bitmap, is taken before a pixel changes, so a failure
+    // leaves the image whole.
+    if (!image->DibFitsImage()) {
+        image->MarkPlanesChanged();
+        if (!image->UpdateBitmap())
+            return 0;
+    }
     std::vector<BurnArea> areas;
     for (const QRect& rect : touched) {
         BurnArea area{rect, {}, imageFactory(rect.width(), rect.height(), kViewFormat), {}};

@@ -303,6 +303,7 @@ void plainBurn(const TextStampSet& stamps, VykImg& image, int bits, const StampP
 
 TEST(TextStampSetTest, BurningOnlyTheTextBoxesMatchesBurningTheWholeFrame)
 {
+    enum class Bitmap { kCurrent, kStale, kMissing };
     struct Case {
         const char* name;
         int planeBits, bits;
@@ -313,19 +314,21 @@ TEST(TextStampSetTest, BurningOnlyTheTextBoxesMatchesBurningTheWholeFrame)
         bool italic;
         // A large regular face instead of the small bold one.
         bool large;
-        // The planes changed before the burn without a rebuild of the bitmap.
-        bool staleBitmap;
+        // The display bitmap before the burn.
+        Bitmap bitmap;
     };
     const Case cases[] = {
-        {"16-bit, all corners, overlapping", 16, 16, 241, 123, 241, 123, 10, false, false, false},
-        {"16-bit written as 8 bits, large", 16, 8, 641, 223, 641, 223, 10, false, true, false},
-        {"12-bit written as 8 bits, italic", 12, 8, 199, 101, 199, 101, 7, true, false, false},
-        {"8-bit, large", 8, 8, 641, 223, 641, 223, 10, false, true, false},
-        {"8-bit, italic, off the right and bottom edges", 8, 8, 151, 77, 197, 103, 10, true, false, false},
-        {"16-bit, off the edges of a tiny image", 16, 16, 31, 17, 31, 17, 4, false, false, false},
-        {"16-bit, italic, large, off the right and bottom edges", 16, 16, 351, 177, 497, 203, 10, true, true, false},
-        {"16-bit, planes changed before", 16, 16, 241, 123, 241, 123, 5, false, false, true},
-        {"8-bit, planes changed before", 8, 8, 241, 123, 241, 123, 5, false, false, true},
+        {"16-bit, all corners, overlapping", 16, 16, 241, 123, 241, 123, 10, false, false, Bitmap::kCurrent},
+        {"16-bit written as 8 bits, large", 16, 8, 641, 223, 641, 223, 10, false, true, Bitmap::kCurrent},
+        {"12-bit written as 8 bits, italic", 12, 8, 199, 101, 199, 101, 7, true, false, Bitmap::kCurrent},
+        {"8-bit, large", 8, 8, 641, 223, 641, 223, 10, false, true, Bitmap::kCurrent},
+        {"8-bit, italic, off the right and bottom edges", 8, 8, 151, 77, 197, 103, 10, true, false, Bitmap::kCurrent},
+        {"16-bit, off the edges of a tiny image", 16, 16, 31, 17, 31, 17, 4, false, false, Bitmap::kCurrent},
+        {"16-bit, italic, large, off the right and bottom edges", 16, 16, 351, 177, 497, 203, 10, true, true, Bitmap::kCurrent},
+        {"16-bit, planes changed before", 16, 16, 241, 123, 241, 123, 5, false, false, Bitmap::kStale},
+        {"8-bit, planes changed before", 8, 8, 241, 123, 241, 123, 5, false, false, Bitmap::kStale},
+        {"16-bit without a bitmap", 16, 16, 241, 123, 241, 123, 5, false, false, Bitmap::kMissing},
+        {"8-bit without a bitmap", 8, 8, 241, 123, 241, 123, 5, false, false, Bitmap::kMissing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,11 +345,14 @@ TEST(TextStampSetTest, BurningOnlyTheTextBoxesMatchesBurningTheWholeFrame)
         const StampPlacement placement = captureOf(c.extentWidth, c.extentHeight);
         auto fast = patternImage(c.planeBits, c.width, c.height);
         auto plain = patternImage(c.planeBits, c.width, c.height);
-        if (c.staleBitmap)
-            for (VykImg* image : {fast.get(), plain.get()}) {
+        for (VykImg* image : {fast.get(), plain.get()}) {
+            if (c.bitmap == Bitmap::kStale) {
                 image->GetColourRow(1, c.height / 2)[0] ^= 0x5A;
                 image->MarkPlanesChanged();
             }
+            if (c.bitmap == Bitmap::kMissing)
+                image->FreeBitmap();
+        }
         const auto before = planeBytes(*fast);
         ASSERT_EQ(stamps.BurnIntoImage(fast.get(), c.bits, placement), 1);
         plainBurn(stamps, *plain, c.bits, placement);
