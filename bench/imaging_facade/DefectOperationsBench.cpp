@@ -1,7 +1,7 @@
 // The facade's defect operations on a 2048 × 1536 frame of 14-bit content with 2000 hot points,
 // 20 bright columns and 50 clusters, single thread: BlemishKorrektur with chains 509 and 504
 // (kernel and four border passes), BlemishKorrekturKern alone (the ratio of the two is the
-// border passes' share), each border pass of chain 504 alone (side 0 left, 1 right, 2 bottom,
+// border passes' share; BM_BorderShare times the two in turn and reports it), each border pass of chain 504 alone (side 0 left, 1 right, 2 bottom,
 // 3 top), BlemishSuchen of type 11 with both searches on and the frame copy it
 // makes; beside them OpenCV's Telea inpainting (radius 2) of the same defect mask, a different
 // method run as a reference for the whole correction. Each correction starts from the damaged
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/photo.hpp>
@@ -131,6 +132,29 @@ void BM_KorrekturRand(benchmark::State& state)
     }
 }
 
+// BlemishKorrektur and its kernel pass alone in turn on the same restored frame, each timed in
+// process CPU time: the counter "ratio" (whole / kernel) is the border passes' share, measured so
+// that a change in the machine's load between the two falls on both.
+void BM_BorderShare(benchmark::State& state)
+{
+    Work work;
+    const int type = static_cast<int>(state.range(0));
+    double whole = 0.0;
+    double kernel = 0.0;
+    const auto timed = [&work](auto run) {
+        work.Restore();
+        const std::clock_t start = std::clock();
+        run();
+        return static_cast<double>(std::clock() - start);
+    };
+    for (auto _ : state) {
+        kernel += timed([&] { work.facade->BlemishKorrekturKern(type, &work.image, &TheFrame().list); });
+        whole += timed([&] { work.facade->BlemishKorrektur(type, &work.image, &TheFrame().list); });
+        benchmark::ClobberMemory();
+    }
+    state.counters["ratio"] = kernel > 0.0 ? whole / kernel : 0.0;
+}
+
 void BM_BlemishSuchen(benchmark::State& state)
 {
     Work work;
@@ -181,6 +205,7 @@ BENCHMARK(BM_KorrekturRand)
     ->ArgsProduct({{504}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_BorderShare)->Arg(509)->Arg(504)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlemishSuchen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvInpaint)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "imaging/base/RandBereiche000.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/PlaneAccess.h"
@@ -25,6 +26,26 @@ void PrefetchSamples(const uint16_t* first, int64_t count)
     for (int64_t at = 0; at < size; at += 64)
         __builtin_prefetch(bytes + at);
     __builtin_prefetch(bytes + size - 1);
+}
+
+// to[j] = from[count - 1 - j], the margin beside a tile row mirrored at the mosaic's edge: eight
+// samples at a time, reversed in the register, the last eight as one overlapping vector (tile and
+// mosaic never share samples).
+void MirrorSamples(const uint16_t* from, uint16_t* to, int64_t count)
+{
+    if (count < 8) {
+        for (int64_t j = 0; j < count; ++j)
+            to[j] = from[count - 1 - j];
+        return;
+    }
+    const auto eight = [from, to, count](int64_t at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 8 - at));
+        v = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), v);
+    };
+    for (int64_t at = 0; at + 8 < count; at += 8)
+        eight(at);
+    eight(count - 8);
 }
 
 void SetCorners(CBereich& area, int64_t firstRow, int64_t firstCol, int64_t lastRow, int64_t lastCol)
@@ -209,10 +230,8 @@ int RandBereiche000::CreateBrcAlgRandCopy(const CBereich_Offset& source, const C
         if (narrow && i + kRowsAhead < copiedRows)
             PrefetchSamples(from + kRowsAhead * W + c0, copiedCols);
         CopyRows(from + c0, W, row + L, ts, 1, copiedCols);
-        for (int64_t k = 0; k < L; ++k)
-            row[L - 1 - k] = from[c0 + 1 + k];
-        for (int64_t k = 0; k < Rr; ++k)
-            row[copiedCols + L + k] = from[c1 - 1 - k];
+        MirrorSamples(from + c0 + 1, row, L);
+        MirrorSamples(from + c1 - Rr, row + copiedCols + L, Rr);
     }
     for (int64_t k = 0; k < T; ++k)
         CopyRows(m + (r0 + 1 + k) * W + c0, W, t + (T - 1 - k) * ts + L, ts, 1, copiedCols);

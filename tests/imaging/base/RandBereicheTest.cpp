@@ -151,6 +151,31 @@ TEST(RandBereicheCopy, FillsEveryTileOfAnEdgeRegionByPhaseKeepingMirror)
     }
 }
 
+// Wider borders give margins of whole and partial groups of eight samples (12 and 42 with the
+// widths 5 and 20 of the defect strips), which the fill mirrors a group at a time.
+TEST(RandBereicheCopy, WideMarginsMirrorEverySample)
+{
+    TestPlane mosaic(100, 90);
+    mosaic.Numbered();
+    for (const int width : {5, 20}) {
+        RandBereiche000 tiles(mosaic.matrix, Region(0, 0, 99, 89, 0));
+        tiles.SetRand(width);
+        for (Side side : {Left, Right, Top, Bottom}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " side " << side);
+            const Tile tile = TileOf(tiles, side);
+            const int rows = tile.source.lastRow - tile.source.firstRow + 1;
+            const int cols = tile.source.lastCol - tile.source.firstCol + 1;
+            TestPlane out(rows, cols);
+            ASSERT_EQ(tiles.CreateBrcAlgRandCopy(tile.source, mosaic.matrix, out.matrix), 0);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    ASSERT_EQ(out.at(r, c), mosaic.at(Reflect(tile.source.firstRow + r, 100),
+                                                      Reflect(tile.source.firstCol + c, 90)))
+                        << "tile sample " << r << ", " << c;
+        }
+    }
+}
+
 TEST(RandBereicheCopy, LeftTileOfTheWholeMosaicMirrorsColumnsEightDownToOne)
 {
     TestPlane mosaic(100, 100);
