@@ -45,10 +45,8 @@ void PickRow(const std::uint8_t* in, std::uint8_t* out, const std::vector<int>& 
 template <typename Sample, int Step>
 [[gnu::always_inline]] inline void PickEveryBody(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
 {
-    const auto* from = reinterpret_cast<const Sample*>(in);
-    auto* to = reinterpret_cast<Sample*>(out);
     for (std::size_t j = 0; j < count; ++j) {
-        to[j] = from[Step * j];
+        std::memcpy(out + sizeof(Sample) * j, in + sizeof(Sample) * Step * j, sizeof(Sample));
     }
 }
 
