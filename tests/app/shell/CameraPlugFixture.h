@@ -2,6 +2,7 @@
 
 // Cameras unplugged and plugged in again over every real camera layer and both simulators:
 // their control interfaces play the person at the cable.
+#include "app/camera/LumxBinding.h"
 #include "app/camera/VykCamCtrl.h"
 #include "platform/ambrel/AmbrelControl.h"
 #include "platform/loader/SharedLibrary.h"
@@ -11,8 +12,11 @@
 #include "tests/app/shell/EventPump.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +126,7 @@ protected:
         ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
         // The handlers put the stored level back when they end: the log keeps every line.
         cmdProc->SetLogLevel(LOG_DETAIL);
+        startOfflineEstimateWorker();
     }
 
     const vyk::platform::SharedLibrary torfex =
@@ -130,6 +135,30 @@ protected:
         vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), "libambrel.so");
 
 private:
+    // The camera library's offline white-balance worker starts with the first estimate (the
+    // driver asks for one in a camera's image-based balance, unless the camera went before) and
+    // stays until the library exits. Started here, it is in every thread count a test takes.
+    static void startOfflineEstimateWorker()
+    {
+        std::array<std::vector<uint16_t>, 3> planes;
+        for (std::vector<uint16_t>& plane : planes)
+            plane.assign(16, 2000);
+        LUMX_IMAGE image{};
+        image.Red = planes[0].data();
+        image.Green = planes[1].data();
+        image.Blue = planes[2].data();
+        image.Channels = 3;
+        image.Width = 4;
+        image.Height = 4;
+        image.BitsPerSample = 12;
+        std::promise<void> estimated;
+        const auto done = [](int32_t, const double*, double, intptr_t user) {
+            reinterpret_cast<std::promise<void>*>(user)->set_value();
+        };
+        ASSERT_EQ(vyk::camera::lumx::LUMX_GetAwbFromImage(&image, done, reinterpret_cast<intptr_t>(&estimated)), 0);
+        ASSERT_EQ(estimated.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    }
+
     template <class Function>
     static Function symbol(const vyk::platform::SharedLibrary& library, const char* name)
     {

@@ -81,17 +81,22 @@ class FireWireUnplugDuringWork : public CameraPlugFixture, public ::testing::Wit
 
 // The operation ends without waiting out its time; the camera leaves the list, the USB camera
 // is taken, nothing of the FireWire camera is held and the unplug ends as many of our threads
-// as an unplug during plain live does.
+// as an unplug during plain live does. That one ends every thread live started for the camera
+// (the camera library's processing workers among them).
 TEST_P(FireWireUnplugDuringWork, TheOperationEndsAndNothingOfTheCameraStays)
 {
     UseCamera(kFireWire);
     cmdProc->SetContinuousAutoExposure(false, true);
+    const int threadsBeforeLive = OwnThreadCount();
     ASSERT_TRUE(cmdProc->StartLive(false)) << logText();
     liveShowsFrames();
     const int before = cameraCount();
     const int threadsInPlainLive = OwnThreadCount();
     unplugAndRemove(kFireWire);
     ASSERT_TRUE(pumpUntil([&] { return cmdProc->GetFreeBufferCount() == 3; }));
+    EXPECT_TRUE(pumpUntil([&] { return OwnThreadCount() <= threadsBeforeLive; }))
+        << ::testing::PrintToString(OwnThreadNames()) << " run; " << threadsBeforeLive << " ran before live, "
+        << threadsInPlainLive << " in live";
     const int leftByPlainUnplug = OwnThreadCount() - threadsInPlainLive;
     plugIn(kFireWire);
     ASSERT_TRUE(cmdProc->OnNewCam(0)) << logText();
