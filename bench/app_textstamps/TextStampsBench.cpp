@@ -1,5 +1,5 @@
 // TextStampSet::BurnIntoImage of ten stamps into a 4080 x 3072 capture with 16-bit and with
-// 8-bit planes (the display bitmap rebuilt from the planes each time), beside OpenCV's
+// 8-bit planes (the display bitmap brought up to date each time), beside OpenCV's
 // cv::putText of the same ten texts into a matrix of the same size and depth. One thread.
 // Before the timing each burn is checked: outside the bands the stamps can reach, the planes
 // keep every sample.
