@@ -5,7 +5,8 @@
 // bitmap. The peer is OpenCV's chain at the same thread counts: bilinear demosaicing, the matrix
 // by cv::transform, the conversion to 8 bits and cv::LUT. The colour interpolation stage alone
 // runs the HighFrame readout modes with facade code 7 at the same worker counts (MP/s of the
-// mode's input window), checked against its one-worker planes.
+// mode's input window), checked against its one-worker planes. The binned path (an odd binning
+// factor, facade code 7) runs at the same worker counts, checked against its one-worker planes.
 #include "PipelineFrame.h"
 
 #include <algorithm>
@@ -232,6 +233,61 @@ void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
                                                 benchmark::Counter::kIsRate);
 }
 
+// The planes of a binned frame (odd `factor`, the columns thinned by it) through the colour
+// interpolation stage with `workers` workers; 0 when it ran.
+std::int32_t RunBinned(std::uint8_t workers, std::int32_t factor, const std::vector<std::uint16_t>& mosaic,
+                       std::array<std::vector<std::uint16_t>, 3>& planes, benchmark::State* state)
+{
+    WorkerPool pool;
+    Colorinterpolation stage(&pool);
+    stage.SetThreadCount(workers);
+    stage.SetMode(0);
+    stage.SetOptions(0x101);
+    stage.SetAlgorithm(factor);
+    const std::int32_t width = (kWidth / factor) & ~1;
+    LUMX_IMAGE input = MosaicRecord(mosaic);
+    for (auto& plane : planes) {
+        plane.assign(static_cast<std::size_t>(width) * kHeight, 0);
+    }
+    LUMX_IMAGE output{};
+    output.Red = planes[0].data();
+    output.Green = planes[1].data();
+    output.Blue = planes[2].data();
+    output.Channels = 3;
+    output.Width = static_cast<std::uint32_t>(width);
+    output.Height = kHeight;
+    output.BitsPerSample = 16;
+    TiledImage in, out;
+    in.attach(&input);
+    out.attach(&output);
+    StepRecord window{};
+    window.WindowWidth = kWidth;
+    window.WindowHeight = kHeight;
+    window.Binning = 1;
+    StepRecord steps = window;
+    std::int32_t result = stage.Run(&in, &out, 7, &steps, workers == 1);
+    if (state != nullptr) {
+        for (auto _ : *state) {
+            if (result != 0) {
+                break;
+            }
+            steps = window;
+            result = stage.Run(&in, &out, 7, &steps, workers == 1);
+            benchmark::ClobberMemory();
+        }
+    }
+    return result;
+}
+
+void BM_BinnedFrame(benchmark::State& state, std::int32_t factor)
+{
+    const std::vector<std::uint16_t> mosaic = RandomMosaic(36);
+    using Planes = std::array<std::vector<std::uint16_t>, 3>;
+    AgainstOneWorker<Planes>(state, "planes", [&](std::uint32_t workers, Planes& planes, benchmark::State* timed) {
+        return RunBinned(static_cast<std::uint8_t>(workers), factor, mosaic, planes, timed);
+    });
+}
+
 #define VYK_WORKERS(bm) bm->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, facade_2133, 8));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_LivePipeline, facade_2019, 44));
@@ -252,5 +308,9 @@ VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode11_R10_2_1_1, 11));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode12_R10_4_1_2, 12));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode13_A10, 13));
 VYK_WORKERS(BENCHMARK_CAPTURE(BM_HighFrameMode, mode14_D10, 14));
+
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_BinnedFrame, binned_F3, 3));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_BinnedFrame, binned_F5, 5));
+VYK_WORKERS(BENCHMARK_CAPTURE(BM_BinnedFrame, binned_F7, 7));
 
 }  // namespace
