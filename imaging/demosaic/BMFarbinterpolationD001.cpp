@@ -40,12 +40,14 @@ BMFarbinterpolationD001::BMFarbinterpolationD001() : sumCap(2 * maximum), recipr
     }
 }
 
+// Freed outright: an object with static storage may end after this thread's kept blocks.
 BMFarbinterpolationD001::~BMFarbinterpolationD001()
 {
-    FreeWorkPlanes();
+    for (CI2Matrix* plane : {&workA, &workB, &workC})
+        plane->Clear();
 }
 
-void BMFarbinterpolationD001::FreeWorkPlanes()
+void BMFarbinterpolationD001::ReleaseWorkPlanes()
 {
     for (CI2Matrix* plane : {&workA, &workB, &workC})
         gravimund::demosaic::ReleaseWorkPlane(*plane);
@@ -295,7 +297,7 @@ int BMFarbinterpolationD001::ParameterInitUndCheck()
 
 int BMFarbinterpolationD001::ParameterExit()
 {
-    FreeWorkPlanes();
+    ReleaseWorkPlanes();
     return 1;
 }
 

@@ -261,7 +261,8 @@ private:
     void WeighGreen(Slot horizontal, Slot vertical, uint16_t* green);
     void WeighGreenAndTone(Slot horizontal, Slot vertical, uint16_t* green, uint16_t* red, uint16_t* blue);
     int DirectionalGreen(const uint16_t* p, int d) const;
-    void FreeWorkPlanes();
+    // The work planes back to this thread's kept blocks (WorkPlaneAllocation).
+    void ReleaseWorkPlanes();
 
     RowForms rowForms_;
     const std::type_info* rowFormsOwner_ = nullptr;
