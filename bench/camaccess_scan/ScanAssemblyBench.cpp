@@ -204,9 +204,10 @@ void BM_TableGains(benchmark::State& state)
         rows[size_t(y)] = plane.ptr<std::uint16_t>(y);
     }
     const vyk::lumbrix::ScanGrid grid{rows.data(), plane.cols, plane.rows};
-    std::vector<std::uint16_t> table;
+    std::vector<std::uint16_t> table(vyk::lumbrix::GainTableEntries(12));
+    const std::uint16_t* tables[1] = {table.data()};
     vyk::lumbrix::BuildGainTable(kGain, 12, table);
-    vyk::lumbrix::ApplyGainTable(grid, 0, 0, 1, table);
+    vyk::lumbrix::ApplyGainTables(grid, 0, 0, 1, 12, tables);
     for (int y = 0; y < plane.rows; ++y) {
         for (int x = 0; x < plane.cols; ++x) {
             const double v = std::trunc(std::min(source.at<std::uint16_t>(y, x) * kGain, 4095.0));
@@ -218,7 +219,7 @@ void BM_TableGains(benchmark::State& state)
     }
     for (auto _ : state) {
         vyk::lumbrix::BuildGainTable(kGain, 12, table);
-        vyk::lumbrix::ApplyGainTable(grid, 0, 0, 1, table);
+        vyk::lumbrix::ApplyGainTables(grid, 0, 0, 1, 12, tables);
         benchmark::DoNotOptimize(plane.data);
     }
 }

@@ -7,8 +7,9 @@
 namespace vyk::lumbrix {
 
 // Keeps the brightness of a series of Bayer shots at that of the first: each later shot's four
-// channels are scaled to the first shot's channel sums through a lookup table (the block this
-// class holds) in place. Shots above 8 bits are 16-bit samples, the others bytes.
+// channels are scaled to the first shot's channel sums through lookup tables in place. The block
+// this class holds keeps one table per channel (65536 16-bit entries for shots above 8 bits,
+// 256 bytes for the others), side by side, so that one pass serves all four channels.
 class ChannelGainMatcher : public TKMemory {
 public:
     // Starts a series of width × height shots of 1 to 16 bits; other depths leave the matcher
@@ -20,7 +21,9 @@ public:
     std::int32_t ShotsApplied() const { return m_nShotsApplied; }
 
 private:
-    void BuildTable(double factor);
+    std::uint32_t TableEntries() const { return m_nEntryWidth == 2 ? 65536u : 256u; }
+    void* Table(std::int32_t channel);
+    void BuildTable(std::int32_t channel, double factor);
 
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;

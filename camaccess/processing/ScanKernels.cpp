@@ -119,26 +119,82 @@ void ComputeMonoScanGains(const double (*stats)[4], std::int32_t slots, double* 
     }
 }
 
-void BuildGainTable(double gain, std::int32_t bits, std::vector<std::uint16_t>& table)
+std::size_t GainTableEntries(std::int32_t bits)
+{
+    return (std::size_t{1} << std::clamp(bits, 1, 16)) + 1;
+}
+
+void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> table)
 {
     bits = std::clamp(bits, 1, 16);
     const std::int32_t top = (1 << bits) - 1;
-    table.assign(65536, static_cast<std::uint16_t>(top));
     for (std::int32_t v = 0; v <= top; ++v) {
         const double product = v * gain;
         // A gain from an empty channel is infinite: 0 × it is not a number and stays 0.
         const double limited = product > 0.0 ? std::min(product, static_cast<double>(top)) : 0.0;
         table[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(limited);
     }
+    table[static_cast<std::size_t>(top) + 1] = static_cast<std::uint16_t>(top);
 }
 
-void ApplyGainTable(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t step,
-                    const std::vector<std::uint16_t>& table)
+namespace {
+
+// One row from column `left` on through the tables of its column phases (period P, none null).
+// A group of P samples is read before any is written, so that its lookups overlap; samples
+// above the depth look up the last entry.
+template <std::int32_t P>
+void gainRow(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t last,
+             const std::uint16_t* const* tables)
 {
-    for (std::int32_t y = top; y < grid.height; y += step) {
+    constexpr std::int32_t group = P == 1 ? 4 : P;
+    std::int32_t x = left;
+    for (; x + group <= width; x += group) {
+        std::uint32_t v[group];
+        for (std::int32_t j = 0; j < group; ++j) {
+            v[j] = std::min<std::uint32_t>(row[x + j], last);
+        }
+        for (std::int32_t j = 0; j < group; ++j) {
+            v[j] = tables[j % P][v[j]];
+        }
+        for (std::int32_t j = 0; j < group; ++j) {
+            row[x + j] = static_cast<std::uint16_t>(v[j]);
+        }
+    }
+    for (std::int32_t j = 0; x < width; ++x, ++j) {
+        row[x] = tables[j % P][std::min<std::uint32_t>(row[x], last)];
+    }
+}
+
+void gainRowAny(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t last, std::int32_t period,
+                const std::uint16_t* const* tables)
+{
+    for (std::int32_t x = left, j = 0; x < width; ++x, j = j + 1 == period ? 0 : j + 1) {
+        if (tables[j]) {
+            row[x] = tables[j][std::min<std::uint32_t>(row[x], last)];
+        }
+    }
+}
+
+}  // namespace
+
+void ApplyGainTables(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t period,
+                     std::int32_t bits, const std::uint16_t* const* tables)
+{
+    if (period < 1 || top < 0 || left < 0) {
+        return;
+    }
+    const auto last = static_cast<std::uint32_t>(GainTableEntries(bits) - 1);
+    for (std::int32_t y = top, phase = 0; y < grid.height; ++y, phase = phase + 1 == period ? 0 : phase + 1) {
+        const std::uint16_t* const* rowTables = tables + static_cast<std::ptrdiff_t>(phase) * period;
+        const bool all = std::all_of(rowTables, rowTables + period, [](const std::uint16_t* t) { return t != nullptr; });
         std::uint16_t* row = grid.rows[y];
-        for (std::int32_t x = left; x < grid.width; x += step) {
-            row[x] = table[row[x]];
+        switch (all ? period : 0) {
+        case 1: gainRow<1>(row, left, grid.width, last, rowTables); break;
+        case 2: gainRow<2>(row, left, grid.width, last, rowTables); break;
+        case 3: gainRow<3>(row, left, grid.width, last, rowTables); break;
+        case 4: gainRow<4>(row, left, grid.width, last, rowTables); break;
+        case 6: gainRow<6>(row, left, grid.width, last, rowTables); break;
+        default: gainRowAny(row, left, grid.width, last, period, rowTables); break;
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace vyk::lumbrix {
 
@@ -40,13 +41,18 @@ void PlaceShotSamples(const ScanGrid& grid, std::int32_t top, std::int32_t left,
                       const std::uint16_t* shot, std::int32_t shotWidth, std::int32_t x0, std::int32_t y0,
                       std::int32_t sourceStep, std::int32_t columns, std::int32_t rows);
 
-// 65536 entries: v below 2^bits maps to v × gain limited to 0 .. 2^bits − 1 (truncated), the
-// entries above to 2^bits − 1.
-void BuildGainTable(double gain, std::int32_t bits, std::vector<std::uint16_t>& table);
+// Entries of a gain table for b-bit samples: 2^b + 1.
+std::size_t GainTableEntries(std::int32_t bits);
+// Entry v ≤ 2^bits − 1 is v × gain limited to 0 .. 2^bits − 1 (truncated); the last entry, which
+// every larger sample looks up, is 2^bits − 1. The table holds at least GainTableEntries(bits).
+void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> table);
 
-// Every grid sample at (top + step · k, left + step · j) is replaced through the table.
-void ApplyGainTable(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t step,
-                    const std::vector<std::uint16_t>& table);
+// Every grid sample (y, x) with y ≥ top and x ≥ left is replaced through the table of its
+// phase, tables[((y − top) mod period) · period + (x − left) mod period] (built for `bits`);
+// a null table leaves the samples of its phase as they are. One pass over the grid however many
+// tables, each row with the tables of its phase at hand.
+void ApplyGainTables(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t period,
+                     std::int32_t bits, const std::uint16_t* const* tables);
 
 // Column `to` ← column `from` over all rows; row `to` ← row `from`.
 void CopyGridColumn(const ScanGrid& grid, std::int32_t to, std::int32_t from);

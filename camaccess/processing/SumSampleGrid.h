@@ -17,10 +17,19 @@ SampleGridSum SumSampleGrid(const void* image, std::int64_t rowStride, std::int3
                             std::int32_t firstColumn, std::int32_t firstRow, std::int32_t endColumn,
                             std::int32_t endRow, std::int32_t columnStep, std::int32_t rowStep);
 
+// The four Bayer channel sums of a width × height image in one pass (channel c: column parity
+// c & 1, row parity c >> 1), each equal to SumSampleGrid from (c & 1, c >> 1) in steps of 2.
+void SumBayerChannels(const void* image, std::int32_t width, std::int32_t height, std::int32_t bytesPerSample,
+                      SampleGridSum sums[4]);
+
 // Every sample of Bayer channel c (column parity c & 1, row parity c >> 1) of a width × height
 // image becomes table[sample] in the target, which may be the image itself: 16-bit samples
 // above 8 bits, bytes otherwise. The table covers every value the samples can take.
 void ApplyChannelTable(const void* image, std::int32_t width, std::int32_t height, std::int32_t bits,
                        std::int32_t channel, const void* table, void* target);
+// The same for all four channels in one pass, channel c through tables[c]; a null table leaves
+// the target's samples of its channel untouched.
+void ApplyChannelTables(const void* image, std::int32_t width, std::int32_t height, std::int32_t bits,
+                        const void* const tables[4], void* target);
 
 }  // namespace vyk::lumbrix

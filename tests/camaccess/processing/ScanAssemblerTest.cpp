@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace vyk::lumbrix {
@@ -262,14 +263,59 @@ TEST(ScanAssembler, ColourEqualizerEvensOutEveryChannelAndLimitsToTheBitDepth)
         }
     }
 
-    std::vector<std::uint16_t> table;
+    std::vector<std::uint16_t> table(GainTableEntries(12));
     BuildGainTable(2.0, 12, table);
     EXPECT_EQ(table[1000], 2000);
     EXPECT_EQ(table[3000], 4095);
-    EXPECT_EQ(table[60000], 4095) << "entries above the bit depth";
+    BuildGainTable(0.5, 12, table);
+    EXPECT_EQ(table[4095], 2047);
+    EXPECT_EQ(table[4096], 4095) << "the entry of samples above the bit depth";
     BuildGainTable(std::numeric_limits<double>::infinity(), 12, table);
     EXPECT_EQ(table[0], 0) << "an empty channel's gain leaves its zeros";
     EXPECT_EQ(table[1], 4095);
+}
+
+// The one-pass form beside the plain strided passes of one table per phase: random samples
+// (some above the depth), odd sizes, every period, null tables and offsets.
+TEST(ScanAssembler, GainTablesEqualThePlainPerPhasePasses)
+{
+    struct Case {
+        std::int32_t width, height, top, left, period, bits;
+    };
+    std::mt19937 random(7);
+    for (const Case& c : {Case{1, 1, 0, 0, 1, 12}, Case{13, 5, 0, 0, 1, 12}, Case{17, 9, 1, 1, 2, 12},
+                          Case{19, 11, 0, 2, 3, 10}, Case{23, 7, 3, 0, 4, 12}, Case{37, 13, 3, 3, 6, 12},
+                          Case{11, 5, 0, 0, 5, 16}, Case{3, 3, 2, 2, 6, 1}, Case{9, 9, 0, 0, 3, 8}}) {
+        std::vector<std::uint16_t> plane(static_cast<std::size_t>(c.width * c.height));
+        std::uniform_int_distribution<std::uint32_t> value(0, 65535);
+        for (auto& v : plane) {
+            v = static_cast<std::uint16_t>(value(random) >> (value(random) & 1 ? 0 : 16 - c.bits));
+        }
+        std::vector<std::vector<std::uint16_t>> store(static_cast<std::size_t>(c.period * c.period));
+        std::vector<const std::uint16_t*> tables(store.size());
+        std::uniform_real_distribution<double> gain(0.3, 2.5);
+        for (std::size_t k = 0; k < store.size(); ++k) {
+            store[k].resize(GainTableEntries(c.bits));
+            BuildGainTable(gain(random), c.bits, store[k]);
+            tables[k] = k % 5 == 4 ? nullptr : store[k].data();
+        }
+        std::vector<std::uint16_t> plain = plane;
+        const std::uint32_t top = (1u << c.bits) - 1;
+        for (std::int32_t y = c.top; y < c.height; ++y) {
+            for (std::int32_t x = c.left; x < c.width; ++x) {
+                const std::uint16_t* t = tables[static_cast<std::size_t>(((y - c.top) % c.period) * c.period +
+                                                                         (x - c.left) % c.period)];
+                std::uint16_t& v = plain[static_cast<std::size_t>(y * c.width + x)];
+                v = t ? t[std::min<std::uint32_t>(v, top + 1)] : v;
+            }
+        }
+        std::vector<std::uint16_t*> rows(static_cast<std::size_t>(c.height));
+        for (std::int32_t y = 0; y < c.height; ++y) {
+            rows[static_cast<std::size_t>(y)] = plane.data() + y * c.width;
+        }
+        ApplyGainTables({rows.data(), c.width, c.height}, c.top, c.left, c.period, c.bits, tables.data());
+        EXPECT_EQ(plane, plain) << c.width << " x " << c.height << " period " << c.period;
+    }
 }
 
 TEST(ScanAssembler, ShotsAfterTheAssemblyEndsAreNotPlaced)
