@@ -139,11 +139,12 @@ template <bool Avx2>
     RecursiveDoubleRows<Avx2, false>(p, 1, sum.data(), {1.0, k, maximum});
 }
 
-// One row of the float recursion: u = p - P + (1 - k) U, P the uncorrected value above.
-[[gnu::always_inline]] inline void RecursiveFloatRow(uint16_t* row, std::size_t cols, float* previous, float* corrected,
-                                                     float keep, float maximum)
+// One row of the float recursion from column first on: u = p - P + (1 - k) U, P the
+// uncorrected value above.
+[[gnu::always_inline]] inline void RecursiveFloatColumns(uint16_t* row, std::size_t first, std::size_t cols,
+                                                         float* previous, float* corrected, float keep, float maximum)
 {
-    for (std::size_t x = 0; x < cols; ++x) {
+    for (std::size_t x = first; x < cols; ++x) {
         const float o = static_cast<float>(row[x]);
         const float u = o - previous[x] + keep * corrected[x];
         row[x] = Rounded(u, maximum);
@@ -152,12 +153,71 @@ template <bool Avx2>
     }
 }
 
+// Eight samples as floats.
+[[gnu::target("avx2")]] inline __m256 Samples8(const uint16_t* samples)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples))));
+}
+
+// Limited8's steps for eight floats.
+[[gnu::target("avx2")]] inline __m128i Limited8(__m256 values, __m256 maximum)
+{
+    const __m256i cut = _mm256_cvttps_epi32(_mm256_min_ps(maximum, values));
+    return _mm_packus_epi32(_mm256_castsi256_si128(cut), _mm256_extracti128_si256(cut, 1));
+}
+
+// Rows rows of the float recursion at once, eight columns at a time with both rows of state in
+// registers, the scalar steps' single-precision operations in their order; then the remaining
+// columns row by row.
+template <int Rows>
+[[gnu::target("avx2")]] void RecursiveFloatRowsAvx2(uint16_t* first, std::size_t cols, float* previous,
+                                                     float* corrected, float keep, float maximum)
+{
+    const __m256 factor = _mm256_set1_ps(keep);
+    const __m256 limit = _mm256_set1_ps(maximum);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    std::size_t x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        __m256 above = _mm256_loadu_ps(previous + x);
+        __m256 u = _mm256_loadu_ps(corrected + x);
+        for (int r = 0; r < Rows; ++r) {
+            uint16_t* samples = first + r * cols + x;
+            const __m256 o = Samples8(samples);
+            u = _mm256_add_ps(_mm256_sub_ps(o, above), _mm256_mul_ps(factor, u));
+            above = o;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(samples), Limited8(_mm256_add_ps(u, half), limit));
+        }
+        _mm256_storeu_ps(previous + x, above);
+        _mm256_storeu_ps(corrected + x, u);
+    }
+    for (int r = 0; r < Rows; ++r)
+        RecursiveFloatColumns(first + r * cols, x, cols, previous, corrected, keep, maximum);
+}
+
+// Rows first to last - 1.
+template <bool Avx2>
+[[gnu::always_inline]] inline void RecursiveFloatRows(const Plane& p, std::size_t first, std::size_t last,
+                                                      float* previous, float* corrected, float keep, float maximum)
+{
+    std::size_t r = first;
+    if constexpr (Avx2) {
+        constexpr int kRowsAtOnce = 4;
+        for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
+            RecursiveFloatRowsAvx2<kRowsAtOnce>(p.Row(r), p.cols, previous, corrected, keep, maximum);
+        for (; r < last; ++r)
+            RecursiveFloatRowsAvx2<1>(p.Row(r), p.cols, previous, corrected, keep, maximum);
+    } else {
+        for (; r < last; ++r)
+            RecursiveFloatColumns(p.Row(r), 0, p.cols, previous, corrected, keep, maximum);
+    }
+}
+
+template <bool Avx2>
 [[gnu::always_inline]] inline void RecursiveFloat(const Plane& p, float k, float maximum)
 {
     std::vector<float> corrected(p.Row(0), p.Row(0) + p.cols);
     std::vector<float> previous(corrected);
-    for (std::size_t r = 1; r < p.rows; ++r)
-        RecursiveFloatRow(p.Row(r), p.cols, previous.data(), corrected.data(), 1.0f - k, maximum);
+    RecursiveFloatRows<Avx2>(p, 1, p.rows, previous.data(), corrected.data(), 1.0f - k, maximum);
 }
 
 // One row of the float recursion with repair of saturated pixels (rows from 4 on): a saturated
@@ -193,18 +253,6 @@ struct RepairRow {
 // The same, eight columns at a time with the scalar steps' single-precision operations in their
 // order (the selections replace the branches), then the remaining columns. Eight columns without
 // a saturated pixel take the plain recursion's step, which is what the selections give them.
-[[gnu::target("avx2")]] inline __m256 Samples8(const uint16_t* samples)
-{
-    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples))));
-}
-
-// Limited8's steps for eight floats.
-[[gnu::target("avx2")]] inline __m128i Limited8(__m256 values, __m256 maximum)
-{
-    const __m256i cut = _mm256_cvttps_epi32(_mm256_min_ps(maximum, values));
-    return _mm_packus_epi32(_mm256_castsi256_si128(cut), _mm256_extracti128_si256(cut, 1));
-}
-
 [[gnu::target("avx2")]] void RepairColumnsAvx2(const RepairRow& q, std::size_t cols)
 {
     const __m256 keep = _mm256_set1_ps(q.keep);
@@ -245,11 +293,9 @@ template <bool Avx2>
     std::vector<float> corrected(p.Row(0), p.Row(0) + p.cols);
     std::vector<float> previous(corrected);
     const float keep = 1.0f - k;
-    for (std::size_t r = 1; r < p.rows; ++r) {
-        if (r < 4) {
-            RecursiveFloatRow(p.Row(r), p.cols, previous.data(), corrected.data(), keep, maximum);
-            continue;
-        }
+    RecursiveFloatRows<Avx2>(p, 1, std::min<std::size_t>(p.rows, 4), previous.data(), corrected.data(), keep,
+                             maximum);
+    for (std::size_t r = 4; r < p.rows; ++r) {
         const RepairRow q{p.Row(r), p.Row(r - 2), p.Row(r - 4), previous.data(), corrected.data(), keep, k - 1.0f,
                           maximum};
         if constexpr (Avx2)
@@ -402,7 +448,7 @@ template <bool Avx2>
         RecursiveDouble<Avx2>(p, k.b / k.a, maximum);
         return;
     case DesmearForm::RecursiveFloat:
-        RecursiveFloat(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
+        RecursiveFloat<Avx2>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
         return;
     case DesmearForm::RecursiveFloatSaturation:
         RecursiveFloatSaturation<Avx2>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
