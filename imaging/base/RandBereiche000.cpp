@@ -223,7 +223,7 @@ int RandBereiche000::CreateBrcAlgRandCopy(const CBereich_Offset& source, const C
     // Row by row, so that the mirrored margins read the mosaic row while it is in the cache. A
     // narrow tile reads a few bytes of each of many mosaic rows, which the hardware does not
     // fetch ahead: the row kRowsAhead on is asked for while this one is copied.
-    const bool narrow = copiedCols <= kNarrowCols;
+    const bool narrow = copiedCols > 0 && copiedCols <= kNarrowCols;
     for (int64_t i = 0; i < copiedRows; ++i) {
         uint16_t* row = t + (T + i) * ts;
         const uint16_t* from = m + (r0 + i) * W;
