@@ -19,7 +19,15 @@ FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script,
 {
 }
 
+namespace {
+
+thread_local bool t_frameThread = false;
+
+}  // namespace
+
 FrameSource::~FrameSource() { stop(); }
+
+bool FrameSource::OnFrameThread() { return t_frameThread; }
 
 void FrameSource::start()
 {
@@ -28,6 +36,7 @@ void FrameSource::start()
     std::lock_guard lock(mutex_);
     thread_ = std::thread([self] {
         platform::NameOwnThread("ambr-frames");
+        t_frameThread = true;
         self->run();
     });
 }

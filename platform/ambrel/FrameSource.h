@@ -66,6 +66,8 @@ public:
     // No callback runs any more once it has returned; called from the frame thread itself (a
     // callback that aborts), it lets the thread end on its own.
     void stop();
+    // True on the thread of a frame source (in a frame callback).
+    static bool OnFrameThread();
     std::int32_t framesReported() const;
     // Lets one more frame go when the script sends frames per request.
     void request();

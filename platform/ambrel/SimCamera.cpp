@@ -11,6 +11,11 @@ namespace vyk::ambrel {
 
 namespace {
 
+// The camera's own firmware: as new as the firmware data the driver holds for the default
+// model, so that an attended start with the default camera asks no firmware question.
+constexpr std::uint8_t kFirmwareMajor = 3;
+constexpr std::uint8_t kFirmwareMinor = 1;
+
 std::vector<std::uint8_t> versionReply(int selector)
 {
     std::vector<std::uint8_t> reply(AMBR_REPLY_BYTES, 0);
@@ -101,6 +106,14 @@ SceneLook SimCamera::sceneLook(std::int32_t set) const
     return look;
 }
 
+void setFirmwareVersion(SimCamera& camera, std::uint8_t major, std::uint8_t minor)
+{
+    std::vector<std::uint8_t>& reply = camera.replies[{11, 0}];
+    reply.resize(AMBR_REPLY_BYTES, 0);
+    reply[4] = major;
+    reply[5] = minor;
+}
+
 SimCamera makeDefaultCamera(std::uint64_t id, bool colour)
 {
     SimCamera camera;
@@ -114,6 +127,7 @@ SimCamera makeDefaultCamera(std::uint64_t id, bool colour)
     for (int selector = 0; selector <= 7; ++selector) {
         camera.replies[{11, selector}] = versionReply(selector);
     }
+    setFirmwareVersion(camera, kFirmwareMajor, kFirmwareMinor);
     // Reply words from byte 4; command 83 answers a 23-bit word in bytes 4 to 6.
     const auto words = [](std::uint8_t code, std::initializer_list<std::uint32_t> values) {
         std::vector<std::uint8_t> reply(AMBR_REPLY_BYTES, 0);

@@ -85,6 +85,9 @@ struct SimCamera {
 // a second measured value of 2.5 (command '4': (0 * 4 + 3 * 2 + -1) / 2).
 SimCamera makeDefaultCamera(std::uint64_t id, bool colour);
 
+// The camera's own firmware version: bytes 4 and 5 of its reply to version command 11, selector 0.
+void setFirmwareVersion(SimCamera& camera, std::uint8_t major, std::uint8_t minor);
+
 // A micro-scanning camera of a variant letter ('M', 'C' or 'F'): the letter at byte 26 of its
 // information block (area 85), and area 96 holds a calibrated scanner positions block, every
 // layout's grid between 72 and 200 with the flag byte 2 (the 25-shot layout 0).

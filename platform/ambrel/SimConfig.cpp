@@ -62,6 +62,13 @@ SimConfig SimConfig::fromText(std::string_view iniText)
         const bool colour = ini.integer(section, "colour", 1) != 0;
         SimCamera camera = makeDefaultCamera(makeCameraId(vendor, model, unit), colour);
         camera.fpgaStatus = static_cast<std::int32_t>(ini.integer(section, "fpga", camera.fpgaStatus));
+        {
+            const std::vector<std::uint8_t> reply = camera.replies[{11, 0}];
+            const auto byte = [&](std::string_view key, std::uint8_t fallback) {
+                return static_cast<std::uint8_t>(std::clamp<std::int64_t>(ini.integer(section, key, fallback), 0, 255));
+            };
+            setFirmwareVersion(camera, byte("firmwaremajor", reply[4]), byte("firmwareminor", reply[5]));
+        }
         if (ini.integer(section, "features", 1) == 0) {
             camera.setFeatures({});
         }

@@ -197,9 +197,10 @@ std::int32_t Simulator::connectLoader(std::uint64_t id)
 std::int32_t Simulator::disconnectCamera(std::uint64_t id)
 {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         SimCamera* camera = find(id);
         if (!camera || !camera->connected) {
+            awaitStopped(lock, id);
             return AMBR_NO_CAMERA;
         }
         camera->connected = false;
@@ -262,6 +263,7 @@ std::int32_t Simulator::addCamera(std::uint64_t id, bool colour)
 
 std::int32_t Simulator::unplugCamera(std::uint64_t id)
 {
+    std::shared_ptr<FrameSource> source;
     {
         std::lock_guard lock(mutex_);
         auto it = std::find_if(cameras_.begin(), cameras_.end(), [id](const SimCamera& c) { return c.id == id; });
@@ -269,10 +271,14 @@ std::int32_t Simulator::unplugCamera(std::uint64_t id)
             return AMBR_NO_CAMERA;
         }
         cameras_.erase(it);
+        source = takeFrames(id);
     }
     // A camera that is gone sends no more frames: its buffers may be freed once its client
-    // hears of the removal.
-    stopFrames(id);
+    // hears of the removal, or is told "no camera" meanwhile.
+    if (source) {
+        source->stop();
+        endStopping(id);
+    }
     pump_.cancel(id);
     postEvent(3, 0, 0, id);
     return AMBR_OK;
@@ -321,6 +327,7 @@ std::int32_t Simulator::closeFrameTransfer(std::uint64_t id)
     std::unique_lock lock(mutex_);
     SimCamera* camera = find(id);
     if (!camera || !camera->connected) {
+        awaitStopped(lock, id);
         return AMBR_NO_CAMERA;
     }
     camera->transferMode = -1;
@@ -373,9 +380,10 @@ std::int32_t Simulator::startAcquisition(std::uint64_t id, const AmbrAcquisition
 std::int32_t Simulator::abortAcquisition(std::uint64_t id)
 {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         SimCamera* camera = find(id);
         if (!camera || !camera->connected) {
+            awaitStopped(lock, id);
             return AMBR_NO_CAMERA;
         }
         camera->acquiring = false;
@@ -388,14 +396,44 @@ void Simulator::stopFrames(std::uint64_t id)
 {
     std::shared_ptr<FrameSource> source;
     {
-        std::lock_guard lock(mutex_);
-        if (auto it = sources_.find(id); it != sources_.end()) {
-            source = std::move(it->second);
-            sources_.erase(it);
+        std::unique_lock lock(mutex_);
+        source = takeFrames(id);
+        if (!source) {
+            awaitStopped(lock, id);
+            return;
         }
     }
-    if (source) {
-        source->stop();
+    source->stop();
+    endStopping(id);
+}
+
+std::shared_ptr<FrameSource> Simulator::takeFrames(std::uint64_t id)
+{
+    const auto it = sources_.find(id);
+    if (it == sources_.end()) {
+        return nullptr;
+    }
+    std::shared_ptr<FrameSource> source = std::move(it->second);
+    sources_.erase(it);
+    ++stopping_[id];
+    return source;
+}
+
+void Simulator::endStopping(std::uint64_t id)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (--stopping_[id] == 0) {
+            stopping_.erase(id);
+        }
+    }
+    stopped_.notify_all();
+}
+
+void Simulator::awaitStopped(std::unique_lock<std::mutex>& lock, std::uint64_t id)
+{
+    if (!FrameSource::OnFrameThread()) {
+        stopped_.wait(lock, [&] { return !stopping_.contains(id); });
     }
 }
 

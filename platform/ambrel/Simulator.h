@@ -9,6 +9,7 @@
 #include "platform/simulation/TimedActions.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -151,8 +152,17 @@ private:
     SimCamera* find(std::uint64_t id);
     // Queues an event for the client registered now; false when there is none.
     bool postEvent(std::int32_t type, std::int32_t a, std::int32_t b, std::uint64_t id);
-    // Ends a camera's frame thread (outside the lock): no frame callback after it returned.
+    // Ends a camera's frame thread (outside the lock): no frame callback after it returned,
+    // also when another caller (an unplug) is ending that thread meanwhile.
     void stopFrames(std::uint64_t id);
+    // With the lock held: takes a camera's frame source out for stopping it after the lock is
+    // released, counted in stopping_ until endStopping(id).
+    std::shared_ptr<FrameSource> takeFrames(std::uint64_t id);
+    void endStopping(std::uint64_t id);
+    // With the lock held: waits until no other caller ends frames of the camera (not on a frame
+    // thread, whose own frames end when its callback returns). A camera the simulator answers
+    // "no camera" for sends no frame any more.
+    void awaitStopped(std::unique_lock<std::mutex>& lock, std::uint64_t id);
     void stopAllFrames();
 
     std::mutex mutex_;  // cameras and client; never held while a client callback runs
@@ -165,6 +175,8 @@ private:
     CallRecord record_;
     EventPump pump_;
     std::map<std::uint64_t, std::shared_ptr<FrameSource>> sources_;  // under mutex_
+    std::map<std::uint64_t, int> stopping_;  // under mutex_: frame sources taken out, not yet ended
+    std::condition_variable stopped_;
     // The scripted unplugs of the configuration not yet started, and their timer (last, so
     // that it stops before the pump it posts through goes).
     std::vector<SimConfig::PlugTimes> plugTimes_;  // under mutex_

@@ -479,7 +479,8 @@ TEST_F(CameraConnection, CameraVersionsFromRepliesAndMemory)
     ASSERT_EQ(LUMX_ConnectCamera(mono.lo, mono.hi, nullptr, 0), 0);
 
     ASSERT_EQ(LUMX_GetCameraVersion(mono.lo, mono.hi, 0, &version), 0);
-    EXPECT_EQ(version.Major, 1);
+    EXPECT_EQ(version.Major, 3) << "the camera's own firmware";
+    EXPECT_EQ(version.Minor, 1);
     EXPECT_EQ(version.Year, 2024);
     EXPECT_EQ(version.Month, 3);
     EXPECT_EQ(version.Day, 5);

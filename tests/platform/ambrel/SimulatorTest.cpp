@@ -204,7 +204,7 @@ TEST_F(AmbrelSimulator, TheCallRecordKeepsItsNewestCalls)
     EXPECT_EQ(AmbrSim_CallCount(), 3) << "the reset brings the full record back";
 }
 
-TEST_F(AmbrelSimulator, ConfigurationFileSetsModeCamerasAndFaults)
+TEST_F(AmbrelSimulator, ConfigurationFileSetsModeCamerasFirmwareAndFaults)
 {
     vyk::test::TempFolder folder;
     const auto file = folder / "sim.ini";
@@ -238,6 +238,27 @@ TEST_F(AmbrelSimulator, ConfigurationFileSetsModeCamerasAndFaults)
     EXPECT_EQ(positions[5], 200);
     EXPECT_EQ(positions[65], 0) << "the 25-shot layout unusable";
     EXPECT_EQ(positions[116 + 1 + 2 * 35], 93) << "the 36-shot layout's last shot";
+
+    // The camera's own firmware version (version command 11, selector 0), a key left out at
+    // its default.
+    struct Firmware {
+        const char* keys;
+        uint8_t major;
+        uint8_t minor;
+    };
+    for (const Firmware& c : {Firmware{"", 3, 1}, Firmware{"firmwaremajor=4\nfirmwareminor=7\n", 4, 7},
+                              Firmware{"firmwareminor=9\n", 3, 9}}) {
+        std::ofstream(file, std::ios::trunc) << "[camera.f]\n" << c.keys;
+        AmbrSim_Reset();
+        uint8_t reply[AMBR_REPLY_BYTES] = {};
+        AmbrCommandBlock command{};
+        command.Code = 11;
+        command.Reply = reply;
+        ASSERT_EQ(Ambr_OperateCommand(kDefaultLo, kDefaultHi, &command), AMBR_OK) << c.keys;
+        EXPECT_EQ(reply[0], 11);
+        EXPECT_EQ(reply[4], c.major) << c.keys;
+        EXPECT_EQ(reply[5], c.minor) << c.keys;
+    }
 
     std::ofstream(file, std::ios::trunc) << "[simulator]\nmode=null\n";
     AmbrSim_Reset();
@@ -658,6 +679,51 @@ TEST_F(FrameThread, NoCallbackAfterTheUnplugHasReturned)
     EXPECT_EQ(late.load(), 0);
     EXPECT_EQ(events().back().type, 3);
     EXPECT_EQ(Ambr_AbortAcquisition(kDefaultLo, kDefaultHi), AMBR_NO_CAMERA);
+}
+
+// While an unplug still ends the camera's frames (a frame callback runs), a client that
+// closes the camera meanwhile is told "no camera" only once the frames have ended.
+TEST_F(FrameThread, NoCameraIsAnsweredOnceTheUnpluggedCamerasFramesEnded)
+{
+    static std::promise<void> inCallback;
+    static std::shared_future<void> release;
+    inCallback = std::promise<void>();
+    std::promise<void> releasing;
+    release = releasing.get_future().share();
+    static std::atomic<bool> first{true};
+    first = true;
+    start.Callback = [](int32_t, intptr_t, AmbrFrameInfo*) {
+        if (first.exchange(false)) {
+            inCallback.set_value();
+            release.wait();
+        }
+    };
+    start.FrameCount = -1;
+    ASSERT_EQ(Ambr_StartAcquisition(kDefaultLo, kDefaultHi, &start), AMBR_OK);
+    inCallback.get_future().wait();
+    auto unplug = std::async(std::launch::async, [] { return AmbrSim_UnplugCamera(kDefaultLo, kDefaultHi); });
+    // The camera is gone from the bus at once; its frame thread ends once the callback returns.
+    for (int32_t count = 1; count != 0;) {
+        uint64_t ids[4] = {};
+        count = 4;
+        if (Ambr_FindCameras(0, 0, &count, ids) != AMBR_OK) {
+            ADD_FAILURE() << "the search failed";
+            break;
+        }
+    }
+    std::vector<std::future<int32_t>> closing;
+    for (auto close : {&Ambr_AbortAcquisition, &Ambr_CloseFrameTransfer, &Ambr_DisconnectCamera}) {
+        closing.push_back(std::async(std::launch::async, [close] { return close(kDefaultLo, kDefaultHi); }));
+    }
+    for (std::future<int32_t>& answer : closing) {
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+            << "answered while a frame callback still runs";
+    }
+    releasing.set_value();
+    for (std::future<int32_t>& answer : closing) {
+        EXPECT_EQ(answer.get(), AMBR_NO_CAMERA);
+    }
+    EXPECT_EQ(unplug.get(), AMBR_OK);
 }
 
 TEST_F(FrameThread, ACallbackThatAbortsEndsItsOwnThread)
