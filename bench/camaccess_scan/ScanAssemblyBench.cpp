@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -170,6 +171,25 @@ BENCHMARK_CAPTURE(BM_Placement, colour6x6, kColour6)->Threads(8)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_Placement, colour2x2, kColour2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Placement, raw3x3, kRaw3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The bandwidth reference of the placement: the same shot bytes copied into the same amount of
+// target memory, one copy per thread, as eight assemblies would move them (reported as the
+// placement's bytes, so that both rates compare).
+void BM_PlacementStreamCopy(benchmark::State& state, Scan scan)
+{
+    const cv::Mat& shots = shotsOf(scan);
+    const std::size_t bytes = shots.total() * shots.elemSize();
+    std::vector<std::uint8_t> target(bytes, 1);
+    for (auto _ : state) {
+        std::memcpy(target.data(), shots.data, bytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["bytes_per_assembly"] = double(bytes);
+}
+BENCHMARK_CAPTURE(BM_PlacementStreamCopy, colour6x6, kColour6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlacementStreamCopy, colour6x6, kColour6)->Threads(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlacementRemap(benchmark::State& state)
 {
     checkRemapAgrees();
@@ -204,10 +224,8 @@ void BM_TableGains(benchmark::State& state)
         rows[size_t(y)] = plane.ptr<std::uint16_t>(y);
     }
     const vyk::lumbrix::ScanGrid grid{rows.data(), plane.cols, plane.rows};
-    std::vector<std::uint16_t> table(vyk::lumbrix::GainTableEntries(12));
-    const std::uint16_t* tables[1] = {table.data()};
-    vyk::lumbrix::BuildGainTable(kGain, 12, table);
-    vyk::lumbrix::ApplyGainTables(grid, 0, 0, 1, 12, tables);
+    const double gains[1] = {kGain};
+    vyk::lumbrix::ApplyPhaseGains(gravimund::simd::BestForm(), grid, 0, 0, 1, 12, gains);
     for (int y = 0; y < plane.rows; ++y) {
         for (int x = 0; x < plane.cols; ++x) {
             const double v = std::trunc(std::min(source.at<std::uint16_t>(y, x) * kGain, 4095.0));
@@ -218,8 +236,7 @@ void BM_TableGains(benchmark::State& state)
         }
     }
     for (auto _ : state) {
-        vyk::lumbrix::BuildGainTable(kGain, 12, table);
-        vyk::lumbrix::ApplyGainTables(grid, 0, 0, 1, 12, tables);
+        vyk::lumbrix::ApplyPhaseGains(gravimund::simd::BestForm(), grid, 0, 0, 1, 12, gains);
         benchmark::DoNotOptimize(plane.data);
     }
 }

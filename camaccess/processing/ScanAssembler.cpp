@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 namespace vyk::lumbrix {
 
@@ -367,14 +366,6 @@ void ScanAssembler::Finish()
     }
 }
 
-const std::uint16_t* ScanAssembler::GainTable(std::int32_t index, double gain)
-{
-    const std::size_t entries = GainTableEntries(m_nBits);
-    const std::span<std::uint16_t> table(m_gainTables.data() + static_cast<std::size_t>(index) * entries, entries);
-    BuildGainTable(gain, m_nBits, table);
-    return table.data();
-}
-
 void ScanAssembler::EqualizeColour(bool gains)
 {
     const std::int32_t n = m_nShotsPerSide;
@@ -382,14 +373,13 @@ void ScanAssembler::EqualizeColour(bool gains)
     if (gains) {
         double slotGains[kMaxSlots][4];
         ComputeScanGains(m_stats, n * n, slotGains);
-        m_gainTables.resize(static_cast<std::size_t>(n * n) * GainTableEntries(m_nBits));
         for (std::int32_t c = 0; c < 4; ++c) {
-            const std::uint16_t* tables[kMaxSlots];
+            double planeGains[kMaxSlots];
             for (std::int32_t slot = 0; slot < n * n; ++slot) {
-                tables[slot] = GainTable(slot, slotGains[slot][c]);
+                planeGains[slot] = slotGains[slot][c];
             }
-            ApplyGainTables(Grid(m_quadrantRows[static_cast<std::size_t>(c)]), (c >> 1) * half, (c & 1) * half, n,
-                            m_nBits, tables);
+            ApplyPhaseGains(gravimund::simd::BestForm(), Grid(m_quadrantRows[static_cast<std::size_t>(c)]),
+                            (c >> 1) * half, (c & 1) * half, n, m_nBits, planeGains);
         }
     }
     // The half-cell shift leaves the first columns of the odd-column planes and the first rows
@@ -409,12 +399,7 @@ void ScanAssembler::EqualizeMono()
     const std::int32_t n = m_nShotsPerSide;
     double gains[kMaxSlots];
     ComputeMonoScanGains(m_stats, n * n, gains);
-    m_gainTables.resize(static_cast<std::size_t>(n * n) * GainTableEntries(m_nBits));
-    const std::uint16_t* tables[kMaxSlots];
-    for (std::int32_t slot = 0; slot < n * n; ++slot) {
-        tables[slot] = GainTable(slot, gains[slot]);
-    }
-    ApplyGainTables(Grid(m_singleRows), 0, 0, n, m_nBits, tables);
+    ApplyPhaseGains(gravimund::simd::BestForm(), Grid(m_singleRows), 0, 0, n, m_nBits, gains);
 }
 
 void ScanAssembler::EqualizeRaw(bool gains)
@@ -423,20 +408,18 @@ void ScanAssembler::EqualizeRaw(bool gains)
     if (gains) {
         double slotGains[kMaxSlots][4];
         ComputeScanGains(m_stats, 9, slotGains);
-        m_gainTables.resize(std::size_t{36} * GainTableEntries(m_nBits));
         // Slot (t, u) of the 3 × 3 grid lies at rows 2t and columns 2u of a 6-sample period, its
         // odd-row and odd-column channels 3 further on. Row 1 and column 1 take their phase's
         // gains too and are then written over by the edge fill below.
-        const std::uint16_t* tables[36];
+        double phaseGains[36];
         for (std::int32_t r = 0; r < 6; ++r) {
             for (std::int32_t q = 0; q < 6; ++q) {
-                const std::int32_t c = (r & 1) * 2 + (q & 1);
                 const std::int32_t t = ((r & 1) ? r + 3 : r) % 6 / 2;
                 const std::int32_t u = ((q & 1) ? q + 3 : q) % 6 / 2;
-                tables[r * 6 + q] = GainTable(r * 6 + q, slotGains[t * 3 + u][c]);
+                phaseGains[r * 6 + q] = slotGains[t * 3 + u][(r & 1) * 2 + (q & 1)];
             }
         }
-        ApplyGainTables(grid, 0, 0, 6, m_nBits, tables);
+        ApplyPhaseGains(gravimund::simd::BestForm(), grid, 0, 0, 6, m_nBits, phaseGains);
     }
     // Row 1 and column 1 lie before the first placed samples of their parity.
     CopyGridColumn(grid, 1, 3);

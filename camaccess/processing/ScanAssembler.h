@@ -85,8 +85,6 @@ private:
     // Row offset t and column offset u of the placement slot of grid position p.
     void SlotOffsets(std::int32_t p, std::int32_t& t, std::int32_t& u) const;
     void PlaceShot(const std::uint16_t* shot, std::int32_t t, std::int32_t u);
-    // Builds the gain table `index` of the table store for a gain.
-    const std::uint16_t* GainTable(std::int32_t index, double gain);
     void EqualizeColour(bool gains);
     void EqualizeMono();
     void EqualizeRaw(bool gains);
@@ -111,7 +109,6 @@ private:
     TKMemory m_work;  // the second green plane
     RowTable m_workRows;
     double m_stats[kMaxSlots][4] = {};
-    std::vector<std::uint16_t> m_gainTables;  // kept from one assembly to the next
     std::int32_t m_nShotsAdded = 0;
     std::int32_t m_nTag = 0;
 };

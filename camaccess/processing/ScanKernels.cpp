@@ -1,7 +1,10 @@
 #include "camaccess/processing/ScanKernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vyk::lumbrix {
 
@@ -124,29 +127,43 @@ std::size_t GainTableEntries(std::int32_t bits)
     return (std::size_t{1} << std::clamp(bits, 1, 16)) + 1;
 }
 
+namespace {
+
+// The table entry of sample v: v × gain limited to 0 … top and truncated, top above the depth.
+inline std::uint16_t gainEntry(std::uint32_t v, double gain, std::uint32_t top)
+{
+    if (v > top) {
+        return static_cast<std::uint16_t>(top);
+    }
+    const double product = v * gain;
+    // A gain from an empty channel is infinite: 0 × it is not a number and stays 0.
+    return static_cast<std::uint16_t>(product > 0.0 ? std::min(product, static_cast<double>(top)) : 0.0);
+}
+
+std::uint32_t topOf(std::int32_t bits) { return (1u << std::clamp(bits, 1, 16)) - 1; }
+
+}  // namespace
+
 void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> table)
 {
-    bits = std::clamp(bits, 1, 16);
-    const std::int32_t top = (1 << bits) - 1;
-    for (std::int32_t v = 0; v <= top; ++v) {
-        const double product = v * gain;
-        // A gain from an empty channel is infinite: 0 × it is not a number and stays 0.
-        const double limited = product > 0.0 ? std::min(product, static_cast<double>(top)) : 0.0;
-        table[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(limited);
+    const std::uint32_t top = topOf(bits);
+    for (std::uint32_t v = 0; v <= top + 1; ++v) {
+        table[v] = gainEntry(v, gain, top);
     }
-    table[static_cast<std::size_t>(top) + 1] = static_cast<std::uint16_t>(top);
 }
 
 namespace {
 
-// One row from column `left` on through the tables of its column phases (period P, none null).
-// A group of P samples is read before any is written, so that its lookups overlap; samples
-// above the depth look up the last entry.
+// One row from column `left` on through the tables of its column phases (period P). A group of
+// samples is read before any is written, so that its lookups overlap; samples above the depth
+// look up the last entry.
 template <std::int32_t P>
-void gainRow(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t last,
-             const std::uint16_t* const* tables)
+void tableRow(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t last,
+              const std::uint16_t* const* phaseTables)
 {
     constexpr std::int32_t group = P == 1 ? 4 : P;
+    const std::uint16_t* tables[P];
+    std::copy_n(phaseTables, P, tables);
     std::int32_t x = left;
     for (; x + group <= width; x += group) {
         std::uint32_t v[group];
@@ -165,37 +182,101 @@ void gainRow(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uin
     }
 }
 
-void gainRowAny(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t last, std::int32_t period,
-                const std::uint16_t* const* tables)
+void tableRowAny(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t last, std::int32_t period,
+                 const std::uint16_t* const* tables)
 {
     for (std::int32_t x = left, j = 0; x < width; ++x, j = j + 1 == period ? 0 : j + 1) {
-        if (tables[j]) {
-            row[x] = tables[j][std::min<std::uint32_t>(row[x], last)];
+        row[x] = tables[j][std::min<std::uint32_t>(row[x], last)];
+    }
+}
+
+using GainRowFn = void (*)(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t top,
+                           std::int32_t period, const double* gains, const std::uint16_t* const* tables);
+
+void gainRowPlain(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t top, std::int32_t period,
+                  const double*, const std::uint16_t* const* tables)
+{
+    switch (period) {
+    case 1: tableRow<1>(row, left, width, top + 1, tables); break;
+    case 2: tableRow<2>(row, left, width, top + 1, tables); break;
+    case 3: tableRow<3>(row, left, width, top + 1, tables); break;
+    case 4: tableRow<4>(row, left, width, top + 1, tables); break;
+    case 6: tableRow<6>(row, left, width, top + 1, tables); break;
+    default: tableRowAny(row, left, width, top + 1, period, tables); break;
+    }
+}
+
+// The entries of eight samples with their lanes' gains: min(top, v × gain) keeps a product
+// that is not a number, which truncates to the integer indefinite and packs to 0 as a product
+// at or below 0 does; samples above the depth take the top.
+[[gnu::target("avx2")]] inline __m128i gainEntries8(__m128i samples, __m256d low, __m256d high, __m256d top,
+                                                   __m128i top16)
+{
+    const __m256d v0 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(samples));
+    const __m256d v1 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(samples, 8)));
+    const __m128i e0 = _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_mul_pd(v0, low)));
+    const __m128i e1 = _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_mul_pd(v1, high)));
+    const __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(samples, top16), _mm_setzero_si128());
+    return _mm_blendv_epi8(top16, _mm_packus_epi32(e0, e1), inside);
+}
+
+// Twenty-four samples a step, a whole number of the periods 1, 2, 3, 4 and 6: three groups of
+// eight, each with its lanes' gains.
+[[gnu::target("avx2")]] void gainRowAvx2(std::uint16_t* row, std::int32_t left, std::int32_t width,
+                                         std::uint32_t top, std::int32_t period, const double* gains,
+                                         const std::uint16_t* const* tables)
+{
+    constexpr std::int32_t kStep = 24;
+    if (kStep % period != 0) {
+        gainRowPlain(row, left, width, top, period, gains, tables);
+        return;
+    }
+    double lanes[kStep];
+    for (std::int32_t i = 0; i < kStep; ++i) {
+        lanes[i] = gains[i % period];
+    }
+    __m256d g[6];
+    for (std::int32_t k = 0; k < 6; ++k) {
+        g[k] = _mm256_loadu_pd(lanes + 4 * k);
+    }
+    const __m256d limit = _mm256_set1_pd(static_cast<double>(top));
+    const __m128i limit16 = _mm_set1_epi16(static_cast<short>(top));
+    std::int32_t x = left;
+    for (; x + kStep <= width; x += kStep) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            auto* at = reinterpret_cast<__m128i*>(row + x + 8 * k);
+            _mm_storeu_si128(at, gainEntries8(_mm_loadu_si128(at), g[2 * k], g[2 * k + 1], limit, limit16));
         }
+    }
+    for (std::int32_t j = 0; x < width; ++x, ++j) {
+        row[x] = gainEntry(row[x], lanes[j], top);
     }
 }
 
 }  // namespace
 
-void ApplyGainTables(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t period,
-                     std::int32_t bits, const std::uint16_t* const* tables)
+void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int32_t top, std::int32_t left,
+                     std::int32_t period, std::int32_t bits, const double* gains)
 {
-    if (period < 1 || top < 0 || left < 0) {
+    if (period < 1 || top < 0 || left < 0 || top >= grid.height || left >= grid.width) {
         return;
     }
-    const auto last = static_cast<std::uint32_t>(GainTableEntries(bits) - 1);
-    for (std::int32_t y = top, phase = 0; y < grid.height; ++y, phase = phase + 1 == period ? 0 : phase + 1) {
-        const std::uint16_t* const* rowTables = tables + static_cast<std::ptrdiff_t>(phase) * period;
-        const bool all = std::all_of(rowTables, rowTables + period, [](const std::uint16_t* t) { return t != nullptr; });
-        std::uint16_t* row = grid.rows[y];
-        switch (all ? period : 0) {
-        case 1: gainRow<1>(row, left, grid.width, last, rowTables); break;
-        case 2: gainRow<2>(row, left, grid.width, last, rowTables); break;
-        case 3: gainRow<3>(row, left, grid.width, last, rowTables); break;
-        case 4: gainRow<4>(row, left, grid.width, last, rowTables); break;
-        case 6: gainRow<6>(row, left, grid.width, last, rowTables); break;
-        default: gainRowAny(row, left, grid.width, last, period, rowTables); break;
+    const GainRowFn run = gravimund::simd::Choose<GainRowFn>(form, gainRowPlain, gainRowAvx2);
+    const std::size_t phases = static_cast<std::size_t>(period) * static_cast<std::size_t>(period);
+    std::vector<std::uint16_t> store;
+    std::vector<const std::uint16_t*> tables(phases, nullptr);
+    if (run == gainRowPlain || 24 % period != 0) {  // the AVX2 form looks up periods it cannot hold
+        const std::size_t entries = GainTableEntries(bits);
+        store.resize(phases * entries);
+        for (std::size_t k = 0; k < phases; ++k) {
+            tables[k] = store.data() + k * entries;
+            BuildGainTable(gains[k], bits, std::span<std::uint16_t>(store.data() + k * entries, entries));
         }
+    }
+    const std::uint32_t depthTop = topOf(bits);
+    for (std::int32_t y = top, phase = 0; y < grid.height; ++y, phase = phase + 1 == period ? 0 : phase + 1) {
+        const std::size_t first = static_cast<std::size_t>(phase) * static_cast<std::size_t>(period);
+        run(grid.rows[y], left, grid.width, depthTop, period, gains + first, tables.data() + first);
     }
 }
 

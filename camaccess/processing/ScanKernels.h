@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/base/SimdDispatch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,12 +49,13 @@ std::size_t GainTableEntries(std::int32_t bits);
 // every larger sample looks up, is 2^bits − 1. The table holds at least GainTableEntries(bits).
 void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> table);
 
-// Every grid sample (y, x) with y ≥ top and x ≥ left is replaced through the table of its
-// phase, tables[((y − top) mod period) · period + (x − left) mod period] (built for `bits`);
-// a null table leaves the samples of its phase as they are. One pass over the grid however many
-// tables, each row with the tables of its phase at hand.
-void ApplyGainTables(const ScanGrid& grid, std::int32_t top, std::int32_t left, std::int32_t period,
-                     std::int32_t bits, const std::uint16_t* const* tables);
+// Every grid sample (y, x) with y ≥ top and x ≥ left becomes the entry of its phase's gain
+// table (BuildGainTable for `bits`), the phase's gain being
+// gains[((y − top) mod period) · period + (x − left) mod period]. One pass over the grid however
+// many phases: the plain form looks the samples up in the phases' tables, the AVX2 form
+// computes the same entries eight samples a step.
+void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int32_t top, std::int32_t left,
+                     std::int32_t period, std::int32_t bits, const double* gains);
 
 // Column `to` ← column `from` over all rows; row `to` ← row `from`.
 void CopyGridColumn(const ScanGrid& grid, std::int32_t to, std::int32_t from);

@@ -275,46 +275,52 @@ TEST(ScanAssembler, ColourEqualizerEvensOutEveryChannelAndLimitsToTheBitDepth)
     EXPECT_EQ(table[1], 4095);
 }
 
-// The one-pass form beside the plain strided passes of one table per phase: random samples
-// (some above the depth), odd sizes, every period, null tables and offsets.
-TEST(ScanAssembler, GainTablesEqualThePlainPerPhasePasses)
+// Both forms beside the plain per-phase loop through BuildGainTable: random samples (some above
+// the depth) and gains (some 0, infinite or not a number), odd sizes, every period and offsets.
+TEST(ScanAssembler, PhaseGainsEqualThePlainPerPhaseTables)
 {
     struct Case {
         std::int32_t width, height, top, left, period, bits;
     };
     std::mt19937 random(7);
-    for (const Case& c : {Case{1, 1, 0, 0, 1, 12}, Case{13, 5, 0, 0, 1, 12}, Case{17, 9, 1, 1, 2, 12},
-                          Case{19, 11, 0, 2, 3, 10}, Case{23, 7, 3, 0, 4, 12}, Case{37, 13, 3, 3, 6, 12},
-                          Case{11, 5, 0, 0, 5, 16}, Case{3, 3, 2, 2, 6, 1}, Case{9, 9, 0, 0, 3, 8}}) {
+    // Widths from below one vector step to several steps and a tail.
+    for (const Case& c : {Case{1, 1, 0, 0, 1, 12}, Case{61, 5, 0, 0, 1, 12}, Case{29, 9, 1, 1, 2, 12},
+                          Case{53, 11, 0, 2, 3, 10}, Case{57, 7, 3, 0, 4, 12}, Case{79, 13, 3, 3, 6, 12},
+                          Case{11, 5, 0, 0, 5, 16}, Case{51, 3, 2, 2, 6, 1}, Case{9, 9, 0, 0, 3, 8},
+                          Case{14, 4, 0, 13, 2, 12}, Case{49, 2, 0, 0, 1, 16}}) {
         std::vector<std::uint16_t> plane(static_cast<std::size_t>(c.width * c.height));
         std::uniform_int_distribution<std::uint32_t> value(0, 65535);
         for (auto& v : plane) {
             v = static_cast<std::uint16_t>(value(random) >> (value(random) & 1 ? 0 : 16 - c.bits));
         }
-        std::vector<std::vector<std::uint16_t>> store(static_cast<std::size_t>(c.period * c.period));
-        std::vector<const std::uint16_t*> tables(store.size());
+        std::vector<double> gains(static_cast<std::size_t>(c.period * c.period));
         std::uniform_real_distribution<double> gain(0.3, 2.5);
-        for (std::size_t k = 0; k < store.size(); ++k) {
-            store[k].resize(GainTableEntries(c.bits));
-            BuildGainTable(gain(random), c.bits, store[k]);
-            tables[k] = k % 5 == 4 ? nullptr : store[k].data();
+        const double special[] = {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+        for (std::size_t k = 0; k < gains.size(); ++k) {
+            gains[k] = k % 7 == 5 ? special[k % 3] : gain(random);
         }
         std::vector<std::uint16_t> plain = plane;
+        std::vector<std::uint16_t> table(GainTableEntries(c.bits));
         const std::uint32_t top = (1u << c.bits) - 1;
         for (std::int32_t y = c.top; y < c.height; ++y) {
             for (std::int32_t x = c.left; x < c.width; ++x) {
-                const std::uint16_t* t = tables[static_cast<std::size_t>(((y - c.top) % c.period) * c.period +
-                                                                         (x - c.left) % c.period)];
+                BuildGainTable(gains[static_cast<std::size_t>(((y - c.top) % c.period) * c.period +
+                                                              (x - c.left) % c.period)],
+                               c.bits, table);
                 std::uint16_t& v = plain[static_cast<std::size_t>(y * c.width + x)];
-                v = t ? t[std::min<std::uint32_t>(v, top + 1)] : v;
+                v = table[std::min<std::uint32_t>(v, top + 1)];
             }
         }
-        std::vector<std::uint16_t*> rows(static_cast<std::size_t>(c.height));
-        for (std::int32_t y = 0; y < c.height; ++y) {
-            rows[static_cast<std::size_t>(y)] = plane.data() + y * c.width;
+        for (const auto form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+            std::vector<std::uint16_t> fast = plane;
+            std::vector<std::uint16_t*> rows(static_cast<std::size_t>(c.height));
+            for (std::int32_t y = 0; y < c.height; ++y) {
+                rows[static_cast<std::size_t>(y)] = fast.data() + y * c.width;
+            }
+            ApplyPhaseGains(form, {rows.data(), c.width, c.height}, c.top, c.left, c.period, c.bits, gains.data());
+            EXPECT_EQ(fast, plain) << c.width << " x " << c.height << " period " << c.period << " form "
+                                   << static_cast<int>(form);
         }
-        ApplyGainTables({rows.data(), c.width, c.height}, c.top, c.left, c.period, c.bits, tables.data());
-        EXPECT_EQ(plane, plain) << c.width << " x " << c.height << " period " << c.period;
     }
 }
 
