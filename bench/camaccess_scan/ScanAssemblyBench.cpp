@@ -185,7 +185,7 @@ void BM_PlacementStreamCopy(benchmark::State& state, Scan scan)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    state.counters["bytes_per_assembly"] = double(bytes);
+    state.counters["bytes_per_assembly"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgThreads);
 }
 BENCHMARK_CAPTURE(BM_PlacementStreamCopy, colour6x6, kColour6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PlacementStreamCopy, colour6x6, kColour6)->Threads(8)->Unit(benchmark::kMillisecond)->UseRealTime();

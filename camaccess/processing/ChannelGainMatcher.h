@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Toolkit/Common/TKMemory.h"
+#include "imaging/base/SimdDispatch.h"
 
 #include <cstdint>
 
@@ -17,6 +18,9 @@ public:
     void Init(std::int32_t width, std::int32_t height, std::int32_t bits);
     // The first shot after Init becomes the reference; later ones are raised or lowered to it.
     void Apply(void* plane);
+    // The same in the given form: the plain one through the tables, the AVX2 one (shots above 8
+    // bits) computing the tables' entries instead of reading them.
+    void Apply(void* plane, gravimund::simd::Form form);
 
     std::int32_t ShotsApplied() const { return m_nShotsApplied; }
 

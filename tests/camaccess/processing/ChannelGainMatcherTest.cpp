@@ -106,7 +106,8 @@ void plainApply(std::vector<Sample>& shot, std::int32_t width, std::int32_t heig
 }
 
 template <class Sample>
-void expectSameAsPlain(std::int32_t width, std::int32_t height, std::int32_t bits, std::uint32_t seed)
+void expectSameAsPlain(std::int32_t width, std::int32_t height, std::int32_t bits, std::uint32_t seed,
+                       gravimund::simd::Form form)
 {
     std::mt19937 random(seed);
     const std::uint32_t limit = bits == 16 ? 65535u : (2u << bits) - 1;  // samples above the top too
@@ -121,7 +122,7 @@ void expectSameAsPlain(std::int32_t width, std::int32_t height, std::int32_t bit
     ChannelGainMatcher matcher;
     matcher.Init(width, height, bits);
     auto first = shot();
-    matcher.Apply(first.data());
+    matcher.Apply(first.data(), form);
     const std::int32_t bytes = static_cast<std::int32_t>(sizeof(Sample));
     double reference[4];
     for (std::int32_t c = 0; c < 4; ++c) {
@@ -136,9 +137,10 @@ void expectSameAsPlain(std::int32_t width, std::int32_t height, std::int32_t bit
             }
         }
         auto plain = fast;
-        matcher.Apply(fast.data());
+        matcher.Apply(fast.data(), form);
         plainApply(plain, width, height, bits, reference);
-        ASSERT_EQ(fast, plain) << width << " x " << height << ", " << bits << " bits, shot " << k + 1;
+        ASSERT_EQ(fast, plain) << width << " x " << height << ", " << bits << " bits, shot " << k + 1 << ", form "
+                               << static_cast<int>(form);
     }
 }
 
@@ -147,12 +149,17 @@ TEST(ChannelGainMatcher, OnePassFormEqualsThePlainChannelPasses)
     struct Case {
         std::int32_t width, height, bits;
     };
+    // Widths below, at and past the vector steps of 8 and 16 samples.
     for (const Case& c : {Case{1, 1, 12}, Case{1, 5, 12}, Case{7, 1, 12}, Case{13, 9, 12}, Case{64, 3, 16},
-                          Case{31, 17, 10}, Case{9, 7, 8}, Case{6, 6, 5}, Case{33, 2, 1}}) {
-        if (c.bits > 8) {
-            expectSameAsPlain<std::uint16_t>(c.width, c.height, c.bits, static_cast<std::uint32_t>(c.width * 131 + c.bits));
-        } else {
-            expectSameAsPlain<std::uint8_t>(c.width, c.height, c.bits, static_cast<std::uint32_t>(c.width * 17 + c.bits));
+                          Case{31, 17, 10}, Case{9, 7, 8}, Case{6, 6, 5}, Case{33, 2, 1}, Case{8, 4, 12},
+                          Case{47, 5, 14}}) {
+        for (const auto form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+            const auto seed = static_cast<std::uint32_t>(c.width * 131 + c.bits);
+            if (c.bits > 8) {
+                expectSameAsPlain<std::uint16_t>(c.width, c.height, c.bits, seed, form);
+            } else {
+                expectSameAsPlain<std::uint8_t>(c.width, c.height, c.bits, seed, form);
+            }
         }
     }
 }
