@@ -1,8 +1,10 @@
 #include "imaging/algorithms/KastenFilterBM000.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/MeanKernels.h"
 
 namespace {
 
@@ -112,8 +114,14 @@ void KastenFilterBM000::Step(Parities<Sum>& sums, int phase, int parity)
     }
     if (phase > 0) {
         const Sum* window = column.Sums();
-        for (int j = 0; j < evenColumns; ++j) {
-            outputRow[j] = static_cast<uint16_t>(window[j] / windowArea);
+        if constexpr (std::is_same_v<Sum, int32_t>) {
+            // Narrow sums stay below 65535 × the window's area: the exact division by a product.
+            gravimund::mean::DivideSums(gravimund::simd::BestForm(), window, outputRow, evenColumns,
+                                        gravimund::mean::Divider(windowArea));
+        } else {
+            for (int j = 0; j < evenColumns; ++j) {
+                outputRow[j] = static_cast<uint16_t>(window[j] / windowArea);
+            }
         }
         outputRow += columns;
     }

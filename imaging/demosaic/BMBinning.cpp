@@ -56,7 +56,10 @@ Terms TermsOf(int c, int d, int a, int b)
             (t.c * b + t.b * c + t.a * d + t.d * a) / t.divisor};
 }
 
-// The three-colour un-mixing of one factor: the terms times F, held to 0 … highest.
+// The three-colour un-mixing of one factor: the terms times F, held to 0 … highest. TableRow is
+// the factor's row of the table, known to the compiler; -1 for a factor outside it, whose terms
+// are F.
+template <int TableRow>
 struct Unmixer {
     int factor;
     int highest;
@@ -65,15 +68,8 @@ struct Unmixer {
     Terms operator()(int c, int d, int a, int b) const
     {
         Terms terms{factor, factor, factor};
-        switch (factor) {
-        case 3: terms = TermsOf<0>(c, d, a, b); break;
-        case 5: terms = TermsOf<1>(c, d, a, b); break;
-        case 7: terms = TermsOf<2>(c, d, a, b); break;
-        case 9: terms = TermsOf<3>(c, d, a, b); break;
-        case 11: terms = TermsOf<4>(c, d, a, b); break;
-        case 15: terms = TermsOf<5>(c, d, a, b); break;
-        default: break;
-        }
+        if constexpr (TableRow >= 0)
+            terms = TermsOf<TableRow>(c, d, a, b);
         return {Scaled(terms.red), Scaled(terms.green), Scaled(terms.blue)};
     }
     int Scaled(int term) const
@@ -92,6 +88,21 @@ struct Unmixer {
         return (*this)(redLine[redCol], redLine[1 - redCol], otherLine[redCol], otherLine[1 - redCol]);
     }
 };
+
+// Runs body with the factor's un-mixing, chosen once for a whole loop rather than per cell.
+template <class Body>
+void WithUnmixer(int factor, int highest, Body body)
+{
+    switch (factor) {
+    case 3: body(Unmixer<0>{factor, highest}); break;
+    case 5: body(Unmixer<1>{factor, highest}); break;
+    case 7: body(Unmixer<2>{factor, highest}); break;
+    case 9: body(Unmixer<3>{factor, highest}); break;
+    case 11: body(Unmixer<4>{factor, highest}); break;
+    case 15: body(Unmixer<5>{factor, highest}); break;
+    default: body(Unmixer<-1>{factor, highest}); break;
+    }
+}
 
 }  // namespace
 
@@ -169,34 +180,36 @@ void BMBinning::Reconstruction(CI2Matrix* in, CI2Matrix* out, int phase)
         return;
     const int redRow = (phase >> 1) & 1;
     const int redCol = phase & 1;
-    const Unmixer unmix{factor_, highest};
-    for (int p = 0; p < pairs; ++p) {
-        const uint16_t* top = Row(*in, 2 * p);
-        const uint16_t* bottom = Row(*in, 2 * p + 1);
-        uint16_t* lines[2] = {Row(*out, 2 * p), Row(*out, 2 * p + 1)};
-        for (int q = 0; q < cells; ++q) {
-            const int64_t x = columns[q];
-            uint16_t* cell[2] = {lines[0] + 2 * q, lines[1] + 2 * q};
-            if (kernel_ == 3) {
-                const Terms colours = unmix.Cell(*in, 2 * p, x, phase);
-                cell[redRow][redCol] = static_cast<uint16_t>(colours.red);
-                cell[1 - redRow][1 - redCol] = static_cast<uint16_t>(colours.blue);
-                cell[redRow][1 - redCol] = static_cast<uint16_t>(colours.green);
-                cell[1 - redRow][redCol] = static_cast<uint16_t>(colours.green);
-                continue;
-            }
-            for (int side = 0; side < 2; ++side) {
-                const int64_t at = x + (side == 0 ? 0 : second);
-                cell[0][side] = static_cast<uint16_t>(Upper(top[at], bottom[at]));
-                cell[1][side] = static_cast<uint16_t>(Lower(top[at], bottom[at]));
-            }
-            if (kernel_ == 2) {
-                const auto green = static_cast<uint16_t>(cell[redRow][1 - redCol] / 2 + cell[1 - redRow][redCol] / 2);
-                cell[redRow][1 - redCol] = green;
-                cell[1 - redRow][redCol] = green;
+    WithUnmixer(factor_, highest, [&](const auto& unmix) {
+        for (int p = 0; p < pairs; ++p) {
+            const uint16_t* top = Row(*in, 2 * p);
+            const uint16_t* bottom = Row(*in, 2 * p + 1);
+            uint16_t* lines[2] = {Row(*out, 2 * p), Row(*out, 2 * p + 1)};
+            for (int q = 0; q < cells; ++q) {
+                const int64_t x = columns[q];
+                uint16_t* cell[2] = {lines[0] + 2 * q, lines[1] + 2 * q};
+                if (kernel_ == 3) {
+                    const Terms colours = unmix.Cell(*in, 2 * p, x, phase);
+                    cell[redRow][redCol] = static_cast<uint16_t>(colours.red);
+                    cell[1 - redRow][1 - redCol] = static_cast<uint16_t>(colours.blue);
+                    cell[redRow][1 - redCol] = static_cast<uint16_t>(colours.green);
+                    cell[1 - redRow][redCol] = static_cast<uint16_t>(colours.green);
+                    continue;
+                }
+                for (int side = 0; side < 2; ++side) {
+                    const int64_t at = x + (side == 0 ? 0 : second);
+                    cell[0][side] = static_cast<uint16_t>(Upper(top[at], bottom[at]));
+                    cell[1][side] = static_cast<uint16_t>(Lower(top[at], bottom[at]));
+                }
+                if (kernel_ == 2) {
+                    const auto green =
+                        static_cast<uint16_t>(cell[redRow][1 - redCol] / 2 + cell[1 - redRow][redCol] / 2);
+                    cell[redRow][1 - redCol] = green;
+                    cell[1 - redRow][redCol] = green;
+                }
             }
         }
-    }
+    });
 }
 
 void BMBinning::Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase, bool tabled)
@@ -211,18 +224,19 @@ void BMBinning::Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     const std::vector<int64_t> columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), tabled);
     if (cells == 0 || pairs == 0 || 2 * pairs > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
-    const Unmixer unmix{factor_, highest};
-    for (int p = 0; p < pairs; ++p)
-        for (int q = 0; q < cells; ++q) {
-            const Terms colours = unmix.Cell(*in, 2 * p, columns[q], phase);
-            const std::pair<CI2Matrix*, int> planes[3] = {{red, colours.red}, {green, colours.green},
-                                                          {blue, colours.blue}};
-            for (const auto& [plane, value] : planes)
-                for (int r = 0; r < 2; ++r) {
-                    uint16_t* at = Row(*plane, 2 * p + r) + 2 * q;
-                    at[0] = at[1] = static_cast<uint16_t>(value);
-                }
-        }
+    WithUnmixer(factor_, highest, [&](const auto& unmix) {
+        for (int p = 0; p < pairs; ++p)
+            for (int q = 0; q < cells; ++q) {
+                const Terms colours = unmix.Cell(*in, 2 * p, columns[q], phase);
+                const std::pair<CI2Matrix*, int> planes[3] = {{red, colours.red}, {green, colours.green},
+                                                              {blue, colours.blue}};
+                for (const auto& [plane, value] : planes)
+                    for (int r = 0; r < 2; ++r) {
+                        uint16_t* at = Row(*plane, 2 * p + r) + 2 * q;
+                        at[0] = at[1] = static_cast<uint16_t>(value);
+                    }
+            }
+    });
 }
 
 void BMBinning::Pixels(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase, int64_t step,
@@ -241,19 +255,20 @@ void BMBinning::Pixels(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     if (rows < 2 || computed < 1 || rows > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
     CI2Matrix* planes[3] = {red, green, blue};
-    const Unmixer unmix{factor_, highest};
-    for (int i = 0; i + 1 < rows; ++i) {
-        uint16_t* lines[3] = {Row(*red, i), Row(*green, i), Row(*blue, i)};
-        for (int j = 0; j < computed; ++j) {
-            const Terms colours = unmix.Cell(*in, i, columns[j], phase);
-            lines[0][j] = static_cast<uint16_t>(colours.red);
-            lines[1][j] = static_cast<uint16_t>(colours.green);
-            lines[2][j] = static_cast<uint16_t>(colours.blue);
+    WithUnmixer(factor_, highest, [&](const auto& unmix) {
+        for (int i = 0; i + 1 < rows; ++i) {
+            uint16_t* lines[3] = {Row(*red, i), Row(*green, i), Row(*blue, i)};
+            for (int j = 0; j < computed; ++j) {
+                const Terms colours = unmix.Cell(*in, i, columns[j], phase);
+                lines[0][j] = static_cast<uint16_t>(colours.red);
+                lines[1][j] = static_cast<uint16_t>(colours.green);
+                lines[2][j] = static_cast<uint16_t>(colours.blue);
+            }
+            if (computed < cols)
+                for (uint16_t* line : lines)
+                    line[cols - 1] = line[cols - 2];
         }
-        if (computed < cols)
-            for (uint16_t* line : lines)
-                line[cols - 1] = line[cols - 2];
-    }
+    });
     for (CI2Matrix* plane : planes)
         std::copy_n(Row(*plane, rows - 2), cols, Row(*plane, rows - 1));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -308,4 +309,52 @@ TEST(BMBinning, InputsTooSmallLeaveTheOutputs)
     Plane mosaic(6, 10, 7);
     binning.ReconstructionCI5(&binned.matrix, &mosaic.matrix, 0);
     EXPECT_EQ(mosaic.samples, std::vector<uint16_t>(60, 7));
+}
+
+// The block, pixel, unthinned and mosaic forms un-mix the same cell alike: on random 12- and 14-bit
+// mosaics of odd sizes, for every factor of the table and one outside it, in every phase.
+TEST(BMBinning, FormsAgreeOnSharedCellsOfRandomMosaics)
+{
+    std::mt19937 random(11);
+    for (const int bits : {12, 14})
+        for (const int factor : {3, 5, 7, 9, 11, 13, 15})
+            for (int phase = 0; phase < 4; ++phase) {
+                SCOPED_TRACE(std::to_string(bits) + " bits, F " + std::to_string(factor) + ", phase " +
+                             std::to_string(phase));
+                const int cells = 3;
+                const int rows = 7;
+                const int cols = 2 * factor * cells + 3;
+                Plane mosaic(rows, cols);
+                std::uniform_int_distribution<int> sample(0, (1 << bits) - 1);
+                for (uint16_t& v : mosaic.samples)
+                    v = static_cast<uint16_t>(sample(random));
+                BMBinning binning;
+                binning.SetFactor(factor);
+                binning.highest = (1 << bits) - 1;
+                Plane r1(rows - 1, 2 * cells), g1(rows - 1, 2 * cells), b1(rows - 1, 2 * cells);
+                binning.ReconstructionCI1(&mosaic.matrix, &b1.matrix, &g1.matrix, &r1.matrix, phase);
+                Plane r2(rows, 2 * cells), g2(rows, 2 * cells), b2(rows, 2 * cells);
+                binning.ReconstructionCI2(&mosaic.matrix, &b2.matrix, &g2.matrix, &r2.matrix, phase);
+                Plane r7(rows, cols), g7(rows, cols), b7(rows, cols);
+                binning.ReconstructionCI7(&mosaic.matrix, &b7.matrix, &g7.matrix, &r7.matrix, phase);
+                Plane cellMosaic(rows - 1, 2 * cells);
+                binning.Reconstruction(&mosaic.matrix, &cellMosaic.matrix, phase);
+                const int redRow = (phase >> 1) & 1;
+                const int redCol = phase & 1;
+                for (int i = 0; i + 1 < rows; ++i)
+                    for (int j = 0; j < 2 * cells; ++j) {
+                        const int column = j * factor;
+                        EXPECT_EQ(r2.at(i, j), r7.at(i, column)) << i << ", " << j;
+                        EXPECT_EQ(g2.at(i, j), g7.at(i, column)) << i << ", " << j;
+                        EXPECT_EQ(b2.at(i, j), b7.at(i, column)) << i << ", " << j;
+                        if (i % 2 != 0 || j % 2 != 0)
+                            continue;
+                        EXPECT_EQ(r1.at(i, j), r2.at(i, j)) << i << ", " << j;
+                        EXPECT_EQ(g1.at(i, j), g2.at(i, j)) << i << ", " << j;
+                        EXPECT_EQ(b1.at(i, j), b2.at(i, j)) << i << ", " << j;
+                        EXPECT_EQ(cellMosaic.at(i + redRow, j + redCol), r2.at(i, j)) << i << ", " << j;
+                        EXPECT_EQ(cellMosaic.at(i + 1 - redRow, j + 1 - redCol), b2.at(i, j)) << i << ", " << j;
+                        EXPECT_EQ(cellMosaic.at(i + redRow, j + 1 - redCol), g2.at(i, j)) << i << ", " << j;
+                    }
+            }
 }
