@@ -253,6 +253,111 @@ void gainRowPlain(std::uint16_t* row, std::int32_t left, std::int32_t width, std
     }
 }
 
+// A gain as a 32-bit multiplier of the samples shifted left by `shift`: entry v = min(top,
+// ((v << shift) × multiplier) >> 32) for every v up to the top, checked against the table's own
+// entries; none when no multiplier near the gain gives them all.
+struct FixedGain {
+    std::uint32_t multiplier = 0;
+    bool exact = false;
+};
+
+FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift)
+{
+    FixedGain fixed;
+    const double scaled = std::ldexp(gain, 32 - shift);
+    if (!(gain > 0.0) || !(scaled < 4294967295.0)) {
+        return fixed;
+    }
+    const auto nearest = static_cast<std::uint64_t>(std::ceil(scaled));
+    for (const std::uint64_t m : {nearest, nearest - 1, nearest + 1}) {
+        bool all = m <= 0xFFFFFFFFu;
+        for (std::uint32_t v = 1; all && v <= top; ++v) {
+            const std::uint64_t entry = std::min<std::uint64_t>(((std::uint64_t{v} << shift) * m) >> 32, top);
+            all = entry == gainEntry(v, gain, top);
+        }
+        if (all) {
+            fixed.multiplier = static_cast<std::uint32_t>(m);
+            fixed.exact = true;
+            return fixed;
+        }
+    }
+    return fixed;
+}
+
+// Sixteen entries: the high half of (v << shift) × multiplier over 2^32 from three 16-bit
+// products (the carry of the middle sum found by an unsigned comparison), limited to the top;
+// samples above the depth take the top.
+[[gnu::target("avx2")]] inline __m256i fixedEntries16(__m256i samples, __m128i shift, __m256i high, __m256i low,
+                                                      __m256i top16)
+{
+    const __m256i w = _mm256_sll_epi16(samples, shift);
+    const __m256i h1 = _mm256_mulhi_epu16(w, high);
+    const __m256i l1 = _mm256_mullo_epi16(w, high);
+    const __m256i sum = _mm256_add_epi16(l1, _mm256_mulhi_epu16(w, low));
+    const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_max_epu16(sum, l1), sum);
+    const __m256i entry = _mm256_min_epu16(_mm256_sub_epi16(h1, _mm256_xor_si256(noCarry, _mm256_set1_epi16(-1))), top16);
+    const __m256i inside = _mm256_cmpeq_epi16(_mm256_subs_epu16(samples, top16), _mm256_setzero_si256());
+    return _mm256_blendv_epi8(top16, entry, inside);
+}
+
+// Forty-eight samples a step (a whole number of the periods 1, 2, 3, 4 and 6), the lanes'
+// multipliers split into high and low halves.
+[[gnu::target("avx2")]] void fixedRowAvx2(std::uint16_t* row, std::int32_t left, std::int32_t width,
+                                          std::uint32_t top, std::int32_t period, std::int32_t shift,
+                                          const FixedGain* gains, const double* doubles)
+{
+    constexpr std::int32_t kStep = 48;
+    alignas(32) std::uint16_t high[kStep];
+    alignas(32) std::uint16_t low[kStep];
+    for (std::int32_t i = 0; i < kStep; ++i) {
+        high[i] = static_cast<std::uint16_t>(gains[i % period].multiplier >> 16);
+        low[i] = static_cast<std::uint16_t>(gains[i % period].multiplier);
+    }
+    __m256i h[3], l[3];
+    for (std::int32_t k = 0; k < 3; ++k) {
+        h[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(high + 16 * k));
+        l[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(low + 16 * k));
+    }
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i top16 = _mm256_set1_epi16(static_cast<short>(top));
+    std::int32_t x = left;
+    for (; x + kStep <= width; x += kStep) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            auto* at = reinterpret_cast<__m256i*>(row + x + 16 * k);
+            _mm256_storeu_si256(at, fixedEntries16(_mm256_loadu_si256(at), count, h[k], l[k], top16));
+        }
+    }
+    for (std::int32_t j = 0; x < width; ++x, ++j) {
+        row[x] = gainEntry(row[x], doubles[j % period], top);
+    }
+}
+
+// Multipliers for every phase at one shift, or false: only for depths up to 12 bits (each is
+// checked over all entries) and gains below 2^shift with the shifted samples inside 16 bits.
+bool fixedGainsOf(const double* gains, std::size_t phases, std::int32_t bits, std::vector<FixedGain>& fixed,
+                  std::int32_t& shift)
+{
+    if (bits > 12) {
+        return false;
+    }
+    double largest = 0.0;
+    for (std::size_t k = 0; k < phases; ++k) {
+        largest = std::max(largest, gains[k]);
+    }
+    shift = 0;
+    while (shift + bits < 16 && !(largest < std::ldexp(1.0, shift))) {
+        ++shift;
+    }
+    fixed.resize(phases);
+    for (std::size_t k = 0; k < phases; ++k) {
+        fixed[k] = fixedGainOf(gains[k], topOf(bits), shift);
+        if (!fixed[k].exact) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int32_t top, std::int32_t left,
@@ -274,9 +379,16 @@ void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int3
         }
     }
     const std::uint32_t depthTop = topOf(bits);
+    std::vector<FixedGain> fixed;
+    std::int32_t shift = 0;
+    const bool whole = run == gainRowAvx2 && 48 % period == 0 && fixedGainsOf(gains, phases, bits, fixed, shift);
     for (std::int32_t y = top, phase = 0; y < grid.height; ++y, phase = phase + 1 == period ? 0 : phase + 1) {
         const std::size_t first = static_cast<std::size_t>(phase) * static_cast<std::size_t>(period);
-        run(grid.rows[y], left, grid.width, depthTop, period, gains + first, tables.data() + first);
+        if (whole) {
+            fixedRowAvx2(grid.rows[y], left, grid.width, depthTop, period, shift, fixed.data() + first, gains + first);
+        } else {
+            run(grid.rows[y], left, grid.width, depthTop, period, gains + first, tables.data() + first);
+        }
     }
 }
 

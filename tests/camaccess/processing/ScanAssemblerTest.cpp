@@ -281,23 +281,27 @@ TEST(ScanAssembler, PhaseGainsEqualThePlainPerPhaseTables)
 {
     struct Case {
         std::int32_t width, height, top, left, period, bits;
+        bool specials;  // some gains 0, infinite or not a number
     };
     std::mt19937 random(7);
     // Widths from below one vector step to several steps and a tail.
-    for (const Case& c : {Case{1, 1, 0, 0, 1, 12}, Case{61, 5, 0, 0, 1, 12}, Case{29, 9, 1, 1, 2, 12},
-                          Case{53, 11, 0, 2, 3, 10}, Case{57, 7, 3, 0, 4, 12}, Case{79, 13, 3, 3, 6, 12},
-                          Case{11, 5, 0, 0, 5, 16}, Case{51, 3, 2, 2, 6, 1}, Case{9, 9, 0, 0, 3, 8},
-                          Case{14, 4, 0, 13, 2, 12}, Case{49, 2, 0, 0, 1, 16}}) {
+    for (const Case& c :
+         {Case{1, 1, 0, 0, 1, 12, false}, Case{61, 5, 0, 0, 1, 12, false}, Case{29, 9, 1, 1, 2, 12, false},
+          Case{101, 9, 1, 1, 2, 12, false}, Case{53, 11, 0, 2, 3, 10, true}, Case{150, 4, 0, 2, 3, 10, false},
+          Case{57, 7, 3, 0, 4, 12, true}, Case{99, 9, 0, 0, 4, 12, false}, Case{79, 13, 3, 3, 6, 12, true},
+          Case{130, 13, 3, 3, 6, 12, false}, Case{11, 5, 0, 0, 5, 16, true}, Case{51, 3, 2, 2, 6, 1, false},
+          Case{9, 9, 0, 0, 3, 8, true}, Case{14, 4, 0, 13, 2, 12, false}, Case{49, 2, 0, 0, 1, 16, false},
+          Case{97, 3, 0, 0, 1, 8, false}}) {
         std::vector<std::uint16_t> plane(static_cast<std::size_t>(c.width * c.height));
         std::uniform_int_distribution<std::uint32_t> value(0, 65535);
         for (auto& v : plane) {
             v = static_cast<std::uint16_t>(value(random) >> (value(random) & 1 ? 0 : 16 - c.bits));
         }
         std::vector<double> gains(static_cast<std::size_t>(c.period * c.period));
-        std::uniform_real_distribution<double> gain(0.3, 2.5);
+        std::uniform_real_distribution<double> gain(0.3, c.bits == 8 ? 40.0 : 2.5);
         const double special[] = {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
         for (std::size_t k = 0; k < gains.size(); ++k) {
-            gains[k] = k % 7 == 5 ? special[k % 3] : gain(random);
+            gains[k] = c.specials && k % 7 == 5 ? special[k % 3] : gain(random);
         }
         std::vector<std::uint16_t> plain = plane;
         std::vector<std::uint16_t> table(GainTableEntries(c.bits));
