@@ -1,5 +1,6 @@
 #include "camaccess/processing/ChannelGainMatcher.h"
 
+#include "camaccess/processing/ScanKernels.h"
 #include "camaccess/processing/SumSampleGrid.h"
 
 #include <immintrin.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace vyk::lumbrix {
 
@@ -86,35 +88,6 @@ namespace {
     odd = o;
 }
 
-// The entries of one row of 16-bit samples computed as the tables hold them: trunc(v × factor +
-// 0.5) limited to the top, the top above it; eight samples a step, the even columns with the
-// first factor. A channel left alone gets factor 1, which keeps its zeros.
-[[gnu::target("avx2")]] void gainRowAvx2(std::uint16_t* row, std::int32_t width, double even, double odd,
-                                         std::uint32_t top)
-{
-    const __m256d gains = _mm256_setr_pd(even, odd, even, odd);
-    const __m256d half = _mm256_set1_pd(0.5);
-    const __m256d limit = _mm256_set1_pd(static_cast<double>(top));
-    const __m128i limit16 = _mm_set1_epi16(static_cast<short>(top));
-    std::int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        auto* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i v = _mm_loadu_si128(at);
-        const __m256d v0 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(v));
-        const __m256d v1 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
-        const __m128i e0 = _mm256_cvttpd_epi32(_mm256_min_pd(limit, _mm256_add_pd(_mm256_mul_pd(v0, gains), half)));
-        const __m128i e1 = _mm256_cvttpd_epi32(_mm256_min_pd(limit, _mm256_add_pd(_mm256_mul_pd(v1, gains), half)));
-        const __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(v, limit16), _mm_setzero_si128());
-        _mm_storeu_si128(at, _mm_blendv_epi8(limit16, _mm_packus_epi32(e0, e1), inside));
-    }
-    for (; x < width; ++x) {
-        const double factor = (x & 1) ? odd : even;
-        const std::uint32_t v = row[x];
-        row[x] = static_cast<std::uint16_t>(
-            v > top ? top : std::min(std::trunc(v * factor + 0.5), static_cast<double>(top)));
-    }
-}
-
 }  // namespace
 
 void ChannelGainMatcher::Apply(void* plane)
@@ -158,11 +131,14 @@ void ChannelGainMatcher::Apply(void* plane, gravimund::simd::Form form)
         }
     }
     if (m_nShotsApplied > 0 && wide) {
-        const auto top = (1u << m_nBits) - 1;
+        // The tables' entries computed, the channels as the phases of a period of 2; a channel
+        // left alone gets factor 1, which keeps its zeros.
+        std::vector<std::uint16_t*> rows(static_cast<std::size_t>(m_nHeight));
         for (std::int32_t y = 0; y < m_nHeight; ++y) {
-            gainRowAvx2(static_cast<std::uint16_t*>(plane) + static_cast<std::size_t>(y) * m_nWidth, m_nWidth,
-                        factors[(y & 1) * 2], factors[(y & 1) * 2 + 1], top);
+            rows[static_cast<std::size_t>(y)] =
+                static_cast<std::uint16_t*>(plane) + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth);
         }
+        ApplyPhaseGains(form, {rows.data(), m_nWidth, m_nHeight}, 0, 0, 2, m_nBits, factors, true);
     } else if (m_nShotsApplied > 0) {
         ApplyChannelTables(plane, m_nWidth, m_nHeight, m_nBits, tables, plane);
     }

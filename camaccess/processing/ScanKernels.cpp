@@ -129,13 +129,14 @@ std::size_t GainTableEntries(std::int32_t bits)
 
 namespace {
 
-// The table entry of sample v: v × gain limited to 0 … top and truncated, top above the depth.
-inline std::uint16_t gainEntry(std::uint32_t v, double gain, std::uint32_t top)
+// The table entry of sample v: v × gain + half (0 or 0.5) limited to 0 … top and truncated, top
+// above the depth.
+inline std::uint16_t gainEntry(std::uint32_t v, double gain, std::uint32_t top, double half)
 {
     if (v > top) {
         return static_cast<std::uint16_t>(top);
     }
-    const double product = v * gain;
+    const double product = v * gain + half;
     // A gain from an empty channel is infinite: 0 × it is not a number and stays 0.
     return static_cast<std::uint16_t>(product > 0.0 ? std::min(product, static_cast<double>(top)) : 0.0);
 }
@@ -144,12 +145,21 @@ std::uint32_t topOf(std::int32_t bits) { return (1u << std::clamp(bits, 1, 16)) 
 
 }  // namespace
 
-void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> table)
+namespace {
+
+void buildTable(double gain, std::int32_t bits, double half, std::span<std::uint16_t> table)
 {
     const std::uint32_t top = topOf(bits);
     for (std::uint32_t v = 0; v <= top + 1; ++v) {
-        table[v] = gainEntry(v, gain, top);
+        table[v] = gainEntry(v, gain, top, half);
     }
+}
+
+}  // namespace
+
+void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> table)
+{
+    buildTable(gain, bits, 0.0, table);
 }
 
 namespace {
@@ -191,10 +201,10 @@ void tableRowAny(std::uint16_t* row, std::int32_t left, std::int32_t width, std:
 }
 
 using GainRowFn = void (*)(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t top,
-                           std::int32_t period, const double* gains, const std::uint16_t* const* tables);
+                           std::int32_t period, double half, const double* gains, const std::uint16_t* const* tables);
 
 void gainRowPlain(std::uint16_t* row, std::int32_t left, std::int32_t width, std::uint32_t top, std::int32_t period,
-                  const double*, const std::uint16_t* const* tables)
+                  double, const double*, const std::uint16_t* const* tables)
 {
     switch (period) {
     case 1: tableRow<1>(row, left, width, top + 1, tables); break;
@@ -209,13 +219,13 @@ void gainRowPlain(std::uint16_t* row, std::int32_t left, std::int32_t width, std
 // The entries of eight samples with their lanes' gains: min(top, v × gain) keeps a product
 // that is not a number, which truncates to the integer indefinite and packs to 0 as a product
 // at or below 0 does; samples above the depth take the top.
-[[gnu::target("avx2")]] inline __m128i gainEntries8(__m128i samples, __m256d low, __m256d high, __m256d top,
-                                                   __m128i top16)
+[[gnu::target("avx2")]] inline __m128i gainEntries8(__m128i samples, __m256d low, __m256d high, __m256d half,
+                                                   __m256d top, __m128i top16)
 {
     const __m256d v0 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(samples));
     const __m256d v1 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(samples, 8)));
-    const __m128i e0 = _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_mul_pd(v0, low)));
-    const __m128i e1 = _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_mul_pd(v1, high)));
+    const __m128i e0 = _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_add_pd(_mm256_mul_pd(v0, low), half)));
+    const __m128i e1 = _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_add_pd(_mm256_mul_pd(v1, high), half)));
     const __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(samples, top16), _mm_setzero_si128());
     return _mm_blendv_epi8(top16, _mm_packus_epi32(e0, e1), inside);
 }
@@ -223,12 +233,12 @@ void gainRowPlain(std::uint16_t* row, std::int32_t left, std::int32_t width, std
 // Twenty-four samples a step, a whole number of the periods 1, 2, 3, 4 and 6: three groups of
 // eight, each with its lanes' gains.
 [[gnu::target("avx2")]] void gainRowAvx2(std::uint16_t* row, std::int32_t left, std::int32_t width,
-                                         std::uint32_t top, std::int32_t period, const double* gains,
+                                         std::uint32_t top, std::int32_t period, double half, const double* gains,
                                          const std::uint16_t* const* tables)
 {
     constexpr std::int32_t kStep = 24;
     if (kStep % period != 0) {
-        gainRowPlain(row, left, width, top, period, gains, tables);
+        gainRowPlain(row, left, width, top, period, half, gains, tables);
         return;
     }
     double lanes[kStep];
@@ -239,29 +249,30 @@ void gainRowPlain(std::uint16_t* row, std::int32_t left, std::int32_t width, std
     for (std::int32_t k = 0; k < 6; ++k) {
         g[k] = _mm256_loadu_pd(lanes + 4 * k);
     }
+    const __m256d halves = _mm256_set1_pd(half);
     const __m256d limit = _mm256_set1_pd(static_cast<double>(top));
     const __m128i limit16 = _mm_set1_epi16(static_cast<short>(top));
     std::int32_t x = left;
     for (; x + kStep <= width; x += kStep) {
         for (std::int32_t k = 0; k < 3; ++k) {
             auto* at = reinterpret_cast<__m128i*>(row + x + 8 * k);
-            _mm_storeu_si128(at, gainEntries8(_mm_loadu_si128(at), g[2 * k], g[2 * k + 1], limit, limit16));
+            _mm_storeu_si128(at, gainEntries8(_mm_loadu_si128(at), g[2 * k], g[2 * k + 1], halves, limit, limit16));
         }
     }
     for (std::int32_t j = 0; x < width; ++x, ++j) {
-        row[x] = gainEntry(row[x], lanes[j], top);
+        row[x] = gainEntry(row[x], lanes[j], top, half);
     }
 }
 
 // A gain as a 32-bit multiplier of the samples shifted left by `shift`: entry v = min(top,
-// ((v << shift) × multiplier) >> 32) for every v up to the top, checked against the table's own
+// ((v << shift) × multiplier + half · 2^32) >> 32) for every v up to the top, checked against the table's own
 // entries; none when no multiplier near the gain gives them all.
 struct FixedGain {
     std::uint32_t multiplier = 0;
     bool exact = false;
 };
 
-FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift)
+FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift, double half)
 {
     FixedGain fixed;
     const double scaled = std::ldexp(gain, 32 - shift);
@@ -269,11 +280,13 @@ FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift)
         return fixed;
     }
     const auto nearest = static_cast<std::uint64_t>(std::ceil(scaled));
+    const std::uint64_t rounding = half > 0.0 ? std::uint64_t{1} << 31 : 0;
     for (const std::uint64_t m : {nearest, nearest - 1, nearest + 1}) {
         bool all = m <= 0xFFFFFFFFu;
-        for (std::uint32_t v = 1; all && v <= top; ++v) {
-            const std::uint64_t entry = std::min<std::uint64_t>(((std::uint64_t{v} << shift) * m) >> 32, top);
-            all = entry == gainEntry(v, gain, top);
+        for (std::uint32_t v = 0; all && v <= top; ++v) {
+            const std::uint64_t entry =
+                std::min<std::uint64_t>(((std::uint64_t{v} << shift) * m + rounding) >> 32, top);
+            all = entry == gainEntry(v, gain, top, half);
         }
         if (all) {
             fixed.multiplier = static_cast<std::uint32_t>(m);
@@ -284,18 +297,21 @@ FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift)
     return fixed;
 }
 
-// Sixteen entries: the high half of (v << shift) × multiplier over 2^32 from three 16-bit
-// products (the carry of the middle sum found by an unsigned comparison), limited to the top;
-// samples above the depth take the top.
+// Sixteen entries: the high half of (v << shift) × multiplier + rounding over 2^32 from three
+// 16-bit products and the rounding's 16 bits (the carries of the middle sums found by unsigned
+// comparisons), limited to the top; samples above the depth take the top.
 [[gnu::target("avx2")]] inline __m256i fixedEntries16(__m256i samples, __m128i shift, __m256i high, __m256i low,
-                                                      __m256i top16)
+                                                      __m256i rounding, __m256i top16)
 {
+    const __m256i ones = _mm256_set1_epi16(-1);
     const __m256i w = _mm256_sll_epi16(samples, shift);
     const __m256i h1 = _mm256_mulhi_epu16(w, high);
     const __m256i l1 = _mm256_mullo_epi16(w, high);
     const __m256i sum = _mm256_add_epi16(l1, _mm256_mulhi_epu16(w, low));
-    const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_max_epu16(sum, l1), sum);
-    const __m256i entry = _mm256_min_epu16(_mm256_sub_epi16(h1, _mm256_xor_si256(noCarry, _mm256_set1_epi16(-1))), top16);
+    const __m256i carry = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(sum, l1), sum), ones);
+    const __m256i rounded = _mm256_add_epi16(sum, rounding);
+    const __m256i carry2 = _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(rounded, sum), rounded), ones);
+    const __m256i entry = _mm256_min_epu16(_mm256_sub_epi16(_mm256_sub_epi16(h1, carry), carry2), top16);
     const __m256i inside = _mm256_cmpeq_epi16(_mm256_subs_epu16(samples, top16), _mm256_setzero_si256());
     return _mm256_blendv_epi8(top16, entry, inside);
 }
@@ -303,7 +319,7 @@ FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift)
 // Forty-eight samples a step (a whole number of the periods 1, 2, 3, 4 and 6), the lanes'
 // multipliers split into high and low halves.
 [[gnu::target("avx2")]] void fixedRowAvx2(std::uint16_t* row, std::int32_t left, std::int32_t width,
-                                          std::uint32_t top, std::int32_t period, std::int32_t shift,
+                                          std::uint32_t top, std::int32_t period, std::int32_t shift, double half,
                                           const FixedGain* gains, const double* doubles)
 {
     constexpr std::int32_t kStep = 48;
@@ -319,23 +335,24 @@ FixedGain fixedGainOf(double gain, std::uint32_t top, std::int32_t shift)
         l[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(low + 16 * k));
     }
     const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i rounding = _mm256_set1_epi16(static_cast<short>(half > 0.0 ? 0x8000 : 0));
     const __m256i top16 = _mm256_set1_epi16(static_cast<short>(top));
     std::int32_t x = left;
     for (; x + kStep <= width; x += kStep) {
         for (std::int32_t k = 0; k < 3; ++k) {
             auto* at = reinterpret_cast<__m256i*>(row + x + 16 * k);
-            _mm256_storeu_si256(at, fixedEntries16(_mm256_loadu_si256(at), count, h[k], l[k], top16));
+            _mm256_storeu_si256(at, fixedEntries16(_mm256_loadu_si256(at), count, h[k], l[k], rounding, top16));
         }
     }
     for (std::int32_t j = 0; x < width; ++x, ++j) {
-        row[x] = gainEntry(row[x], doubles[j % period], top);
+        row[x] = gainEntry(row[x], doubles[j % period], top, half);
     }
 }
 
 // Multipliers for every phase at one shift, or false: only for depths up to 12 bits (each is
 // checked over all entries) and gains below 2^shift with the shifted samples inside 16 bits.
-bool fixedGainsOf(const double* gains, std::size_t phases, std::int32_t bits, std::vector<FixedGain>& fixed,
-                  std::int32_t& shift)
+bool fixedGainsOf(const double* gains, std::size_t phases, std::int32_t bits, double half,
+                  std::vector<FixedGain>& fixed, std::int32_t& shift)
 {
     if (bits > 12) {
         return false;
@@ -350,7 +367,7 @@ bool fixedGainsOf(const double* gains, std::size_t phases, std::int32_t bits, st
     }
     fixed.resize(phases);
     for (std::size_t k = 0; k < phases; ++k) {
-        fixed[k] = fixedGainOf(gains[k], topOf(bits), shift);
+        fixed[k] = fixedGainOf(gains[k], topOf(bits), shift, half);
         if (!fixed[k].exact) {
             return false;
         }
@@ -361,8 +378,9 @@ bool fixedGainsOf(const double* gains, std::size_t phases, std::int32_t bits, st
 }  // namespace
 
 void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int32_t top, std::int32_t left,
-                     std::int32_t period, std::int32_t bits, const double* gains)
+                     std::int32_t period, std::int32_t bits, const double* gains, bool roundHalf)
 {
+    const double half = roundHalf ? 0.5 : 0.0;
     if (period < 1 || top < 0 || left < 0 || top >= grid.height || left >= grid.width) {
         return;
     }
@@ -375,19 +393,20 @@ void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int3
         store.resize(phases * entries);
         for (std::size_t k = 0; k < phases; ++k) {
             tables[k] = store.data() + k * entries;
-            BuildGainTable(gains[k], bits, std::span<std::uint16_t>(store.data() + k * entries, entries));
+            buildTable(gains[k], bits, half, std::span<std::uint16_t>(store.data() + k * entries, entries));
         }
     }
     const std::uint32_t depthTop = topOf(bits);
     std::vector<FixedGain> fixed;
     std::int32_t shift = 0;
-    const bool whole = run == gainRowAvx2 && 48 % period == 0 && fixedGainsOf(gains, phases, bits, fixed, shift);
+    const bool whole = run == gainRowAvx2 && 48 % period == 0 && fixedGainsOf(gains, phases, bits, half, fixed, shift);
     for (std::int32_t y = top, phase = 0; y < grid.height; ++y, phase = phase + 1 == period ? 0 : phase + 1) {
         const std::size_t first = static_cast<std::size_t>(phase) * static_cast<std::size_t>(period);
         if (whole) {
-            fixedRowAvx2(grid.rows[y], left, grid.width, depthTop, period, shift, fixed.data() + first, gains + first);
+            fixedRowAvx2(grid.rows[y], left, grid.width, depthTop, period, shift, half, fixed.data() + first,
+                         gains + first);
         } else {
-            run(grid.rows[y], left, grid.width, depthTop, period, gains + first, tables.data() + first);
+            run(grid.rows[y], left, grid.width, depthTop, period, half, gains + first, tables.data() + first);
         }
     }
 }

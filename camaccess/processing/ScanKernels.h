@@ -54,8 +54,9 @@ void BuildGainTable(double gain, std::int32_t bits, std::span<std::uint16_t> tab
 // gains[((y − top) mod period) · period + (x − left) mod period]. One pass over the grid however
 // many phases: the plain form looks the samples up in the phases' tables, the AVX2 form
 // computes the same entries eight samples a step.
+// With roundHalf the entries are those of v × gain + 0.5 (rounding half up) instead.
 void ApplyPhaseGains(gravimund::simd::Form form, const ScanGrid& grid, std::int32_t top, std::int32_t left,
-                     std::int32_t period, std::int32_t bits, const double* gains);
+                     std::int32_t period, std::int32_t bits, const double* gains, bool roundHalf = false);
 
 // Column `to` ← column `from` over all rows; row `to` ← row `from`.
 void CopyGridColumn(const ScanGrid& grid, std::int32_t to, std::int32_t from);

@@ -152,7 +152,7 @@ TEST(ChannelGainMatcher, OnePassFormEqualsThePlainChannelPasses)
     // Widths below, at and past the vector steps of 8 and 16 samples.
     for (const Case& c : {Case{1, 1, 12}, Case{1, 5, 12}, Case{7, 1, 12}, Case{13, 9, 12}, Case{64, 3, 16},
                           Case{31, 17, 10}, Case{9, 7, 8}, Case{6, 6, 5}, Case{33, 2, 1}, Case{8, 4, 12},
-                          Case{47, 5, 14}}) {
+                          Case{47, 5, 14}, Case{100, 6, 12}, Case{53, 3, 11}}) {
         for (const auto form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
             const auto seed = static_cast<std::uint32_t>(c.width * 131 + c.bits);
             if (c.bits > 8) {
