@@ -7,6 +7,7 @@
 #include "app/shell/VykCmdProcIF.h"
 #include "app/util/C42Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -247,6 +248,14 @@ bool VykCam::StopLive()
 void VykCam::SetOnlineParamValues(int32_t value1, int32_t value2)
 {
     onlineValues_ = {value1, value2};
+    // The two values are the readout window's new origin (the focus window moved during live):
+    // the window keeps its size and stays on the sensor.
+    const auto place = [](int32_t origin, int32_t extent, uint32_t sensor) {
+        const int32_t last = std::max<int32_t>(static_cast<int32_t>(sensor) - extent, 0);
+        return std::clamp<int32_t>(origin, 0, last);
+    };
+    proc_.WindowX = place(value1, proc_.WindowWidth, cameraInfo_.SensorWidth);
+    proc_.WindowY = place(value2, proc_.WindowHeight, cameraInfo_.SensorHeight);
     SetOnlineParam();
 }
 

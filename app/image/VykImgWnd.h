@@ -71,7 +71,6 @@ public:
     void RecalcView(int width, int height, bool keepCentre) { view_.RecalcView(width, height, keepCentre); }
     void SetViewOrigin(int x, int y) override;
     void SetTruePixelSize() { view_.SetTruePixelSize(); }
-    void DoStretch(bool on) { view_.DoStretch(on); }
     // The update pass: every command's enabled and checked state from the window's state.
     void UpdateToolBar() override;
     void ShowPixelInfo(ImgPoint imagePoint);
@@ -88,6 +87,7 @@ public:
     // ImageWindowIF
     void SetImageSize(int width, int height) override;
     void RestoreZoom(bool restore) override { view_.RestoreZoom(restore); }
+    void SetStretch(bool on) override { view_.DoStretch(on); }
     void RecalcView() override;
     void UpdateImage() override;
     void ApplyZoomRequest(int width, int height) override;
@@ -106,6 +106,7 @@ public:
     bool IsDetailMode() const override { return detailMode_; }
     void CenterRoi(int kind) override { view_.CenterRoi(kind); }
     void SwitchOffToolButtons() override;
+    void EndShapeDrawing() override;
     bool ShowGallery(bool report) override;
 
     // The gallery below the window (the image frame's lower pane); null when there is none.

@@ -290,9 +290,9 @@ void VykImgWnd::OnStretch()
     if (view_.checked & ImgWndBits::kStretch) {
         view_.zoom = view_.zoomSaved;
         view_.zoom.Normalize();
-        DoStretch(false);
+        SetStretch(false);
     } else {
-        DoStretch(true);
+        SetStretch(true);
     }
     LogDetail("OnStretch():                    DoStretch() done.");
     InvalidateImageArea();

@@ -140,6 +140,17 @@ void VykImgWnd::mouseReleaseEvent(QMouseEvent* event)
     EndUsedPicks();
 }
 
+void VykImgWnd::EndShapeDrawing()
+{
+    if (!dragging_ || !IsOverlayTool(tools.tool))
+        return;
+    if (overlay_)
+        overlay_->OnLButtonUp();
+    dragging_ = false;
+    tools.Select(0);
+    update();
+}
+
 void VykImgWnd::ReleaseTool(WinPoint window)
 {
     const int tool = tools.tool;
@@ -210,7 +221,7 @@ void VykImgWnd::ZoomToRectangle(WinPoint release)
         view_.zoom.SetFromFactor(factor);
         if (view_.stretch) {
             if (view_.checked & ImgWndBits::kStretch)
-                DoStretch(false);
+                SetStretch(false);
         } else {
             view_.RecalcView(0, 0, true);
         }

@@ -198,8 +198,11 @@ bool DeptarisPresenter::StartSession()
     state = kReady;
     mode = kCapture;
     UpdateControls();
-    if (auto* window = dynamic_cast<ImageWindowIF*>(cmdProc_->GetWnd(kImageWindow, false)))
+    if (auto* window = dynamic_cast<ImageWindowIF*>(cmdProc_->GetWnd(kImageWindow, false))) {
+        window->EndShapeDrawing();
+        window->SetStretch(true);
         window->RecalcView();
+    }
     RepaintImageWindow();
     return true;
 }

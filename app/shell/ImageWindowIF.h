@@ -24,6 +24,8 @@ public:
     virtual void SetImageSize(int width, int height) = 0;
     // Stretch on, or off with (restore) or without the zoom saved when it went on.
     virtual void RestoreZoom(bool restore) = 0;
+    // Stretch to the window on, the zoom kept for its end; or off.
+    virtual void SetStretch(bool on) = 0;
     // The view is laid out again for the shown image and repainted.
     virtual void RecalcView() = 0;
     // The shown image is taken again from the command processor and painted.
@@ -50,6 +52,8 @@ public:
     virtual void SetRoiFromRelative(std::array<double, 4>& rect) = 0;
     // The image the window shows; may be null.
     virtual VykImg* ShownImage() = 0;
+    // The second image of the split view (focus stacking); may be null.
+    virtual VykImg* SecondImage() { return nullptr; }
     // Region 1 the focus window, 2 the crop window: shown with the operations `flags` allows
     // (C42Roi's move, resize, new rectangle) or hidden.
     virtual void ShowRegion(int kind, int flags, bool on) = 0;
@@ -61,6 +65,9 @@ public:
     virtual void CenterRoi(int kind) = 0;
     // The annotation, measure and scale buttons that are on are switched off by their commands.
     virtual void SwitchOffToolButtons() = 0;
+    // A measurement shape being drawn with the mouse is ended as at the button's release, and
+    // the tool goes back to none (the current one kept as the previous); else nothing happens.
+    virtual void EndShapeDrawing() = 0;
     // The gallery shows the pictures folder; with `report` an empty folder is said (string 685).
     // A window without a gallery has none to show.
     virtual bool ShowGallery(bool /*report*/) { return true; }

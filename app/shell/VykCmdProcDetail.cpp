@@ -6,6 +6,7 @@
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/Orientation.h"
+#include "app/image/VykImg.h"
 #include "app/shell/CmdProcText.h"
 #include "app/shell/ControlPanelIF.h"
 #include "app/shell/DetailRoiMap.h"
@@ -29,6 +30,8 @@ constexpr int kCropRegion = 2;
 constexpr int kFocusFlags = C42Roi::kMove;
 constexpr int kCropFlags = C42Roi::kNew;
 constexpr int kRegionMode = 2;
+constexpr int kDetailOfView = 2;
+constexpr int kDetailOfSecondView = 3;
 constexpr int kCameraTypeC9Kind = 5;
 constexpr int kPanelNavigation = 0;
 constexpr int kPanelDetail = 1;
@@ -38,6 +41,16 @@ constexpr int kNaviTracking = 2;
 NaviWindowIF* Navi(const VykMsgTarget& target)
 {
     return dynamic_cast<NaviWindowIF*>(target.Object());
+}
+
+// The image the focus window is read from: the second view's image for the detail of the
+// second view, unless that view has none and shows the first image (as it paints then).
+VykImg* DetailImage(ImageWindowIF& window, int detailKind)
+{
+    if (detailKind == kDetailOfSecondView)
+        if (VykImg* second = window.SecondImage(); second && second->IsValid())
+            return second;
+    return window.ShownImage();
 }
 
 } // namespace
@@ -63,7 +76,7 @@ bool VykCmdProc::EnableDetail(int mode)
     case 0:
     case 3:
         if (window) {
-            detailKind_ = mode == 0 ? 2 : 3;
+            detailKind_ = mode == 0 ? kDetailOfView : kDetailOfSecondView;
             detailActive_.store(true);
             UpdateDetailRoi(false);
             RepaintImageWindow();
@@ -317,7 +330,7 @@ WinRect VykCmdProc::UpdateDetailRoi(bool keepCamera)
         in.typeC9 = camCtrl_->IsC9Cam();
         in.driverRoute = camCtrl_->IsPuxSupported();
     }
-    if (VykImg* image = window->ShownImage()) {
+    if (VykImg* image = DetailImage(*window, detailKind_.load())) {
         in.imageWidth = image->GetWidth();
         in.imageHeight = image->GetHeight();
         in.border = image->borderWidth;

@@ -105,8 +105,10 @@ void VykCmdProc::DrawStackCaption(QPainter* painter, int kind)
     const int text = sheet->focusStackPage.GetStatusTextId(kind);
     if (text <= 0)
         return;
-    const auto* window = qobject_cast<const QWidget*>(imgWnd_.Object());
-    const QSize size = kind == 1 ? GetViewSize() : window ? window->size() : QSize();
+    // The caption belongs to the view whose bitmap is painted: it is centred in that bitmap (the
+    // view size in image pixels or the window's client size would put the caption of a split
+    // view's half beyond its right edge).
+    const QSize size = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
     QFont font("Arial");
     // -MulDiv(12, dpi, 48): rounded to the nearest.
     font.setPixelSize(static_cast<int>((12LL * VykPreferences::ScreenDpi() + 24) / 48));

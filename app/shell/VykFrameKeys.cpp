@@ -15,6 +15,14 @@ namespace {
 constexpr int kInternalSettings = 34077;
 constexpr int kExit = 57665;
 constexpr std::uint16_t kVirtualReturn = 0x0D;
+// The keysym of the right Windows key, which Qt on X11 and Wayland reports as Meta like the left
+// one; the keysym tells them apart.
+constexpr quint32 kKeysymSuperRight = 0xffec;
+
+bool IsRightWindowsKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Super_R || (key.key() == Qt::Key_Meta && key.nativeVirtualKey() == kKeysymSuperRight);
+}
 
 // The key of an accelerator entry; empty for a key that has no Qt key sequence (the right
 // Windows key, which eventFilter catches).
@@ -100,7 +108,7 @@ bool VykFrame::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Super_R && (key->modifiers() & Qt::ControlModifier) && widget &&
+        if (IsRightWindowsKey(*key) && (key->modifiers() & Qt::ControlModifier) && widget &&
             widget->window() == this) {
             core_.OnCommand(kInternalSettings);
             return true;

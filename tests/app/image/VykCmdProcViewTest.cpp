@@ -180,6 +180,36 @@ TEST_F(VykCmdProcViewTest, TheFocusWindowOfTheViewOpensAndCloses)
     EXPECT_EQ(cmdProc->UpdateDetailRoi(false), WinRect{}) << "no shown detail, no rectangle";
 }
 
+// The focus window of the split view's second view takes its place from the second image and
+// the detail window its pixels; a second view without an image shows the first one.
+TEST_F(VykCmdProcViewTest, TheFocusWindowOfTheSecondViewIsPlacedOnTheSecondImage)
+{
+    cmdProc->SetInitialised(true);
+    ShowImageWithFocusWindow();
+    VykImg& second = *cmdProc->GetImg(6);
+    FillShown(second, 1000, 800);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1000; ++x)
+            second.GetDibPixel(x, y)[2] = 99;
+
+    ASSERT_TRUE(cmdProc->EnableDetail(3));
+    EXPECT_EQ(panel.detailKind, 3);
+    EXPECT_EQ(window->View().Roi(1).GetImageRect(), (WinRect{100, 300, 400, 500}));
+    std::vector<std::uint8_t> block(300 * 200 * 4);
+    ASSERT_TRUE(window->View().GetPixelBlock2(block, 300, 200));
+    EXPECT_EQ(block[0], 100);
+    EXPECT_EQ(block[1], 300 % 256);
+    EXPECT_EQ(block[2], 99) << "read from the second image";
+    ASSERT_TRUE(cmdProc->EnableDetail(-3));
+
+    second.FreeBitmap();
+    second.FreePlanes();
+    ASSERT_FALSE(second.IsValid());
+    window->View().Roi(1).SetImageRect({290, 462, 390, 562});
+    ASSERT_TRUE(cmdProc->EnableDetail(3));
+    EXPECT_EQ(window->View().Roi(1).GetImageRect(), (WinRect{190, 412, 490, 612}));
+}
+
 TEST_F(VykCmdProcViewTest, TheFocusWindowStartsAtTheImageEdge)
 {
     cmdProc->SetInitialised(true);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include <memory>
 
@@ -97,6 +98,37 @@ TEST_F(VykImgWndMeasureTest, TheModeButtonsSwitchThePagesOverlayOnAndOff)
     Press(35003);
     EXPECT_FALSE(Checked(35003));
     EXPECT_EQ(window->tools.tool, OverlayWindowIF::kNoTool);
+    cmdProc->Exit();
+}
+
+// A shape being drawn with the mouse ends as at the button's release and the tool goes back to
+// none; without one nothing changes.
+TEST_F(VykImgWndMeasureTest, AShapeBeingDrawnIsEndedWithItsTool)
+{
+    Page().Create(&pageParent);
+    window->SetImageSize(640, 480);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->UpdateToolBar();
+    Press(35005);
+    ASSERT_EQ(window->tools.tool, OverlayWindowIF::kShapeTool);
+    window->EndShapeDrawing();
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kShapeTool) << "nothing is drawn";
+
+    FormManager* manager = Page().GetFormManager();
+    const size_t forms = manager->Forms().size();
+    const auto& g = window->View().View();
+    const QPoint from(g.v1x + 40, g.v1y + 40);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(window.get(), from + QPoint(120, 60));
+    ASSERT_NE(manager->CurrentForm(), nullptr);
+    window->EndShapeDrawing();
+    EXPECT_EQ(manager->CurrentForm(), nullptr);
+    EXPECT_EQ(manager->Forms().size(), forms + 1) << "the line is finished";
+    EXPECT_EQ(window->tools.tool, OverlayWindowIF::kNoTool);
+    EXPECT_EQ(window->tools.prevTool, OverlayWindowIF::kShapeTool);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, from + QPoint(120, 60));
+    EXPECT_EQ(manager->Forms().size(), forms + 1) << "the release finds nothing to end";
     cmdProc->Exit();
 }
 

@@ -230,7 +230,7 @@ TEST_F(VykImgWndTest, RestoreZoomFromThePreferences)
         if (!c.stretch) {
             EXPECT_EQ(window->View().zoom, c.zoom) << c.code;
         }
-        window->DoStretch(false);
+        window->SetStretch(false);
     }
 }
 

@@ -3,7 +3,9 @@
 // the status, the end with its offer to save, and the folder rules.
 #include "app/pages/DeptarisPresenter.h"
 
+#include "app/shell/ImageWindowIF.h"
 #include "app/shell/VykPreferences.h"
+#include "app/shell/VykRoi.h"
 #include "tests/app/pages/PagePresenterFixture.h"
 #include "tests/app/pages/StackImages.h"
 
@@ -18,9 +20,47 @@ namespace {
 namespace fs = std::filesystem;
 using vyk::test::MakeStackImage;
 
+// An image window that records what the session start asks of it.
+class RecordingImageWindow : public QObject, public ImageWindowIF {
+public:
+    void OnCommand(int) override {}
+    void UpdateToolBar() override {}
+    void SetImageSize(int, int) override {}
+    void RestoreZoom(bool) override {}
+    void SetStretch(bool on) override { calls.push_back(on ? "SetStretch(1)" : "SetStretch(0)"); }
+    void RecalcView() override { calls.emplace_back("RecalcView"); }
+    void UpdateImage() override {}
+    void ApplyZoomRequest(int, int) override {}
+    int ComputeZoomCode() override { return 0; }
+    int ZoomCode() const override { return 0; }
+    QPoint ViewOrigin() const override { return {}; }
+    QSize ViewSize() const override { return {}; }
+    void SetViewOrigin(int, int) override {}
+    QSize ImageSize() const override { return {}; }
+    bool IsStretched() const override { return false; }
+    QSize DisplayedSize() const override { return {}; }
+    void SwapImageSize() override {}
+    void SetRoiFromRelative(std::array<double, 4>&) override {}
+    VykImg* ShownImage() override { return nullptr; }
+    void ShowRegion(int, int, bool) override {}
+    VykRoi& Region(int) override { return region; }
+    void SetDetailMode(bool) override {}
+    bool IsDetailMode() const override { return false; }
+    void CenterRoi(int) override {}
+    void SwitchOffToolButtons() override {}
+    void EndShapeDrawing() override { calls.emplace_back("EndShapeDrawing"); }
+
+    std::vector<std::string> calls;
+    VykRoi region;
+};
+
 // The capture folder the session changes, and saving into it as the frame's file names do.
 class StackCmdProc : public PageCmdProc {
 public:
+    QObject* GetWnd(int id, bool evenWithoutWindow) override
+    {
+        return id == 1 ? &window : PageCmdProc::GetWnd(id, evenWithoutWindow);
+    }
     int GetCaptureRes() override { return captureRes; }
     int GetLiveRes() override { return liveRes; }
     std::string GetPicturesPath() override { return captureFolder; }
@@ -43,6 +83,7 @@ public:
 
     bool IsDetailShown() override { return detailShown; }
 
+    RecordingImageWindow window;
     int captureRes = 12;
     int liveRes = 10;
     bool detailShown = false;
@@ -203,6 +244,8 @@ TEST_F(DeptarisPresenterTest, TheStartSetsTheLibraryAndTheCaptureFolder)
     EXPECT_TRUE(page.View().doneEnabled);
     EXPECT_EQ(page.View().statusText, "Ready... (Capture next image)");
     EXPECT_EQ(page.View().lampColour, 64000u);
+    // A shape being drawn ends and the image window stretches the image to its size.
+    EXPECT_EQ(cmd().window.calls, (std::vector<std::string>{"EndShapeDrawing", "SetStretch(1)", "RecalcView"}));
 }
 
 TEST_F(DeptarisPresenterTest, TheActionsMustFitTheSessionsMode)

@@ -2,18 +2,15 @@
 // in proportion to exposure and gain: the single mode from a saturated live image, and the
 // continuous mode converging from over- and under-exposed starts, frame by frame and on the
 // FireWire camera's live road.
-#include "app/camera/CamLibRecords.h"
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/image/VykImg.h"
 #include "app/shell/AutoExposureControl.h"
 #include "app/shell/AutoExposureSingle.h"
 #include "app/util/Histogram.h"
-#include "platform/ambrel/AmbrelControl.h"
-#include "platform/loader/SharedLibrary.h"
 #include "platform/simulation/SceneRenderer.h"
-#include "platform/torfex/TorfexControl.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
+#include "tests/app/shell/StillScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,36 +64,6 @@ protected:
 
 // An exposure at which the scene's brightest light is far beyond full scale.
 constexpr double kGoodExposureMs = vyk::simulation::kSaturationExposureMs * 0.75;
-
-// The active simulated camera's scene stands still while it lives: every frame of an exposure
-// and gain is the same, whenever it is taken.
-class StillScene {
-public:
-    explicit StillScene(VykCamCtrl& controller) : usb_(controller.IsUsbCam()), id_(controller.GetActiveCam()->GetId())
-    {
-        set(1);
-    }
-    ~StillScene() { set(0); }
-    StillScene(const StillScene&) = delete;
-    StillScene& operator=(const StillScene&) = delete;
-
-private:
-    void set(int32_t still)
-    {
-        const auto simulator =
-            vyk::platform::SharedLibrary::openIn(vyk::platform::programFolder(), usb_ ? "libtorfex.so" : "libambrel.so");
-        ASSERT_TRUE(simulator.isLoaded());
-        if (usb_) {
-            reinterpret_cast<decltype(&torfexsim_SetStillScene)>(simulator.symbol("torfexsim_SetStillScene"))(0, still);
-        } else {
-            ASSERT_EQ(reinterpret_cast<decltype(&AmbrSim_SetStillScene)>(simulator.symbol("AmbrSim_SetStillScene"))(
-                          vyk::camera::IdLow(id_), vyk::camera::IdHigh(id_), still),
-                      0);
-        }
-    }
-    bool usb_;
-    std::uint64_t id_;
-};
 
 // The single mode stops where the brightest samples just reach the allowed clipped share; a
 // drifting, freshly noisy scene would put the live frames after it on either side of that

@@ -7,8 +7,12 @@
 #include "app/shell/VykRoi.h"
 #include "tests/app/shell/RecordingReceiver.h"
 #include "tests/app/shell/SimulatedLiveFixture.h"
+#include "tests/app/shell/StillScene.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,7 @@ public:
     void UpdateToolBar() override {}
     void SetImageSize(int width, int height) override { size = {width, height}; }
     void RestoreZoom(bool) override {}
+    void SetStretch(bool) override {}
     void RecalcView() override {}
     void UpdateImage() override {}
     void ApplyZoomRequest(int width, int height) override { size = {width, height}; }
@@ -44,6 +49,7 @@ public:
     void SetRoiFromRelative(std::array<double, 4>&) override {}
     void CenterRoi(int) override {}
     void SwitchOffToolButtons() override {}
+    void EndShapeDrawing() override {}
     VykImg* ShownImage() override { return cmdProc_->GetImg(2); }
     void ShowRegion(int kind, int, bool on) override
     {
@@ -131,7 +137,46 @@ protected:
         return pumpUntil([&] { return cmdProc->GetImg(kind)->GetWidth() == width; }, std::chrono::seconds(30));
     }
 
+    // Waits for `count` further readouts shown.
+    bool WaitFrames(int count)
+    {
+        const int target = detail->view.shown.load() + count;
+        return pumpUntil([&] { return detail->view.shown.load() >= target; }, std::chrono::seconds(30));
+    }
+    // The focus window centred at (x, y) of the image.
+    void PlaceFocus(double x, double y)
+    {
+        detail->view.focus.relCentreX = x;
+        detail->view.focus.relCentreY = y;
+    }
+    // Live stopped, the detail buffer's pixels as its last readout left them; then the full view
+    // live again, with a full image shown (the focus window is placed on it).
+    std::vector<std::uint8_t> LastReadout()
+    {
+        cmdProc->StopLive(true);
+        VykImg& image = *cmdProc->GetImg(3);
+        // Nothing shows the detail buffer here: its bitmap is made from the readout's planes.
+        EXPECT_TRUE(image.UpdateBitmap());
+        std::vector<std::uint8_t> pixels;
+        const size_t row = static_cast<size_t>(image.GetWidth()) * image.GetDibBytesPerPixel();
+        for (int y = 0; y < image.GetHeight(); ++y)
+            pixels.insert(pixels.end(), image.GetDibPixel(0, y), image.GetDibPixel(0, y) + row);
+        EXPECT_TRUE(cmdProc->EnableDetail(-1));
+        EXPECT_TRUE(WaitForWidth(2, fullWidth));
+        return pixels;
+    }
+    // What the focus window opened at (x, y) reads out.
+    std::vector<std::uint8_t> ReadoutAt(double x, double y)
+    {
+        PlaceFocus(x, y);
+        EXPECT_TRUE(cmdProc->EnableDetail(1)) << logText();
+        EXPECT_TRUE(WaitForWidth(3, cmdProc->UpdateDetailRoi(true).Width()));
+        EXPECT_TRUE(WaitFrames(5));
+        return LastReadout();
+    }
+
     DetailFrame* detail = nullptr;
+    int fullWidth = 0;
 };
 
 TEST_F(DetailRoadTest, TheCameraReadsOutTheFocusWindowAndReturnsToTheFullView)
@@ -179,6 +224,52 @@ TEST_F(DetailRoadTest, TheCameraReadsOutTheFocusWindowAndReturnsToTheFullView)
     EXPECT_EQ(back.width, full.width);
     EXPECT_EQ(back.height, full.height);
     EXPECT_TRUE(WaitForWidth(2, full.width));
+}
+
+// The mean absolute difference of two readouts of the same size.
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    double total = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        total += std::abs(int(a[i]) - int(b[i]));
+    return total / static_cast<double>(a.size());
+}
+
+// A focus window dragged during magnified live (the image window recomputes the detail region
+// at each mouse move) moves the camera's readout with it: after the drag the detail window shows
+// what a focus window opened there shows, not what it showed at the first place.
+TEST_F(DetailRoadTest, TheReadoutFollowsADraggedFocusWindow)
+{
+    const StillScene still(*cmdProc->GetCamCtrl());
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    ImgInfo full;
+    cmdProc->GetCamCtrl()->GetAcqParams(full);
+    fullWidth = full.width;
+    ASSERT_TRUE(WaitForWidth(2, full.width));
+
+    PlaceFocus(0.3, 0.3);
+    ASSERT_TRUE(cmdProc->EnableDetail(1)) << logText();
+    const WinRect before = cmdProc->UpdateDetailRoi(true);
+    ASSERT_TRUE(WaitForWidth(3, before.Width()));
+    ASSERT_TRUE(WaitFrames(3));
+    PlaceFocus(0.6, 0.6);
+    const WinRect after = cmdProc->UpdateDetailRoi(false);
+    EXPECT_GT(after.left, before.left);
+    EXPECT_GT(after.top, before.top);
+    const LumxProcessingParameters& readout = cmdProc->GetCamCtrl()->GetActiveCam()->GetProcRecord();
+    EXPECT_EQ(readout.WindowX, after.left);
+    EXPECT_EQ(readout.WindowY, after.top);
+    EXPECT_EQ(readout.WindowWidth, before.Width()) << "the readout keeps its size";
+    ASSERT_TRUE(WaitFrames(5));
+    const std::vector<std::uint8_t> dragged = LastReadout();
+
+    const std::vector<std::uint8_t> openedThere = ReadoutAt(0.6, 0.6);
+    const std::vector<std::uint8_t> openedBefore = ReadoutAt(0.3, 0.3);
+    ASSERT_FALSE(dragged.empty());
+    ASSERT_EQ(dragged.size(), openedThere.size());
+    ASSERT_EQ(dragged.size(), openedBefore.size());
+    // The readouts of one place differ by the scene's noise only, those of two places by the scene.
+    EXPECT_LT(3 * MeanDifference(dragged, openedThere), MeanDifference(dragged, openedBefore));
 }
 
 // Showing an image ends crop mode; the refresh that follows brings it back once, with the image

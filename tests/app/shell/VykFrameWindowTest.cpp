@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSlider>
@@ -158,17 +159,36 @@ TEST_F(VykFrameWindowTest, TabChangeOpensThePageOrComesBack)
     EXPECT_EQ(prompts, std::vector<std::string>{"Please close fluorescence mode first"});
 }
 
+// The right Windows key comes as its own key or, on X11 and Wayland, as Meta with the right
+// key's keysym; the left Windows key (Meta with its keysym) is not it.
 TEST_F(VykFrameWindowTest, RightWindowsKeyWithControlOpensTheAdditionalSettings)
 {
-    QString shownSharpness;
-    QTimer::singleShot(50, [&] {
-        if (auto* dialog = dynamic_cast<CDlgInternalSettings*>(QApplication::activeModalWidget())) {
-            shownSharpness = dialog->Field(2862)->text();
-            dialog->reject();
-        }
-    });
-    QTest::keyClick(frame.get(), Qt::Key_Super_R, Qt::ControlModifier);
-    EXPECT_EQ(shownSharpness, "0");
+    const struct {
+        int key;
+        quint32 keysym;
+        bool opens;
+    } cases[] = {
+        {Qt::Key_Super_R, 0, true},
+        {Qt::Key_Meta, 0xffec, true},
+        {Qt::Key_Meta, 0xffeb, false},
+        {Qt::Key_Meta, 0, false},
+    };
+    for (const auto& c : cases) {
+        QString shownSharpness;
+        bool opened = false;
+        QTimer::singleShot(50, [&] {
+            if (auto* dialog = dynamic_cast<CDlgInternalSettings*>(QApplication::activeModalWidget())) {
+                opened = true;
+                shownSharpness = dialog->Field(2862)->text();
+                dialog->reject();
+            }
+        });
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::ControlModifier, 0, c.keysym, 0);
+        QApplication::sendEvent(frame.get(), &press);
+        QTest::qWait(100);
+        EXPECT_EQ(opened, c.opens) << c.key << " " << c.keysym;
+        EXPECT_EQ(shownSharpness, c.opens ? "0" : "");
+    }
 }
 
 TEST_F(VykFrameWindowTest, CloseByFrameMode)
@@ -209,28 +229,28 @@ TEST_F(VykFrameWindowTest, TheResetMovesTheFrameToItsStoredRectangle)
     EXPECT_EQ(frame->geometry().topLeft(), QPoint(30, 40));
 }
 
+// The caption is drawn into the bitmap of its view (half the window in the split view), centred
+// on the view's top line.
 TEST_F(VykFrameWindowTest, TheStackCaptionIsDrawnOnlyForAStatusTheFocusStackPageReports)
 {
     cmdProc->BindWindows();
     cmdProc->SetStatusTextColor(3);
     CPropertyDeptaris& page = sheet().focusStackPage;
-    // The caption lies in the image window's client area: the canvas is that size.
-    const auto* imageWindow = qobject_cast<QWidget*>(frame->ImageWindow().Object());
-    ASSERT_NE(imageWindow, nullptr);
-    const QSize size = imageWindow->size();
-    const auto draw = [this, size](int kind) {
-        QImage canvas(size, QImage::Format_ARGB32);
+    // The red pixels' bounding rectangle on a view bitmap of 300 x 200 (empty: none).
+    const auto draw = [this](int kind) {
+        QImage canvas(300, 200, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);
         QPainter painter(&canvas);
         cmdProc->DrawStackCaption(&painter, kind);
         painter.end();
-        int red = 0;
+        QRect red;
         for (int y = 0; y < canvas.height(); ++y)
             for (int x = 0; x < canvas.width(); ++x)
-                red += qRed(canvas.pixel(x, y)) > 128 && qAlpha(canvas.pixel(x, y)) > 128 ? 1 : 0;
+                if (qRed(canvas.pixel(x, y)) > 128 && qAlpha(canvas.pixel(x, y)) > 128)
+                    red |= QRect(x, y, 1, 1);
         return red;
     };
-    EXPECT_EQ(draw(2), 0) << "no session, no status";
+    EXPECT_TRUE(draw(2).isEmpty()) << "no session, no status";
     ASSERT_TRUE(page.Presenter().StartSession());
     for (int seed : {1, 2}) {
         VykImg image;
@@ -238,8 +258,16 @@ TEST_F(VykFrameWindowTest, TheStackCaptionIsDrawnOnlyForAStatusTheFocusStackPage
         ASSERT_TRUE(page.Presenter().Session()->AddImage(image));
     }
     EXPECT_EQ(page.GetStatusTextId(2), 5518);
-    EXPECT_GT(draw(2), 0);
-    EXPECT_EQ(draw(3), 0);
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        const QRect caption = draw(kind);
+        ASSERT_FALSE(caption.isEmpty());
+        EXPECT_GT(caption.left(), 10);
+        EXPECT_LT(caption.right(), 289) << "not cut at the view's edge";
+        EXPECT_NEAR(caption.center().x(), (10 + 299) / 2, 3);
+        EXPECT_GE(caption.top(), 10);
+    }
+    EXPECT_TRUE(draw(3).isEmpty());
     page.EndSession();
 }
 
