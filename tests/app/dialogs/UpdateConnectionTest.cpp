@@ -1,11 +1,13 @@
 // The connection update dialog over the real command processor and camera controller with the
 // simulated cameras (the simulators' control interfaces plug and unplug them): the start by
 // mode, the result texts and choices, the camera list, and the new attempt a camera event makes
-// while the dialog is open. Also the firmware question's tick.
+// while the dialog is open. Also the firmware question's tick and the additional settings'
+// manual firmware update of the active camera.
 #include "app/camera/VykCam.h"
 #include "app/camera/VykCamCtrl.h"
 #include "app/dialogs/CDlgUpdateConnection.h"
 #include "app/dialogs/CDlgUpdateFirmware.h"
+#include "app/dialogs/InternalSettingsPresenter.h"
 #include "app/dialogs/UpdateConnectionRun.h"
 #include "app/util/StringLookup.h"
 #include "platform/ambrel/AmbrelControl.h"
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -316,6 +319,38 @@ TEST(UpdateConnectionEventsTest, AListShorterThanTheCountIsShownAndLogged)
     std::ifstream in(temp / "vyk.log");
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("OnCmdDone():              ## found a camera which is NOT correct connected ##"), std::string::npos);
+}
+
+// The manual update of the active USB camera after the two questions (answered OK): with "Yes,
+// update" at the firmware question the camera is updated and comes back; with "No, later" it
+// is not, and the failure text says so.
+TEST_F(UpdateConnectionTest, TheManualFirmwareUpdateOfTheActiveCamera)
+{
+    ASSERT_TRUE(cmdProc->UpdateConnection(0)) << logText();
+    UseCamera(true);
+    VykCamCtrl& controller = *cmdProc->GetCamCtrl();
+    const std::string failed = LoadAppString(622);
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update ? "Yes, update" : "No, later");
+        cmdProc->GetPreferences().firmwareUpdateOptions = {};
+        controller.GetActiveCam()->SetFirmwareState(0);
+        int asked = 0;
+        controller.askFirmwareUpdate = [&] {
+            ++asked;
+            return FirmwareChoice{update, false};
+        };
+        prompts.clear();
+        InternalSettingsPresenter presenter(cmdProc.get());
+        presenter.UpdateFirmware();
+        EXPECT_EQ(asked, 1);
+        ASSERT_GE(prompts.size(), 2u) << logText();
+        EXPECT_EQ(prompts[0].rfind("Internal firmware version: ", 0), 0u) << prompts[0];
+        EXPECT_EQ(prompts[1], LoadAppString(620));
+        EXPECT_EQ(std::count(prompts.begin(), prompts.end(), failed), update ? 0 : 1) << logText();
+        ASSERT_NE(controller.GetActiveCam(), nullptr);
+        EXPECT_TRUE(controller.GetActiveCam()->IsConnected());
+    }
+    controller.askFirmwareUpdate = {};
 }
 
 TEST(UpdateFirmwareTest, TheTickIsTakenWithEitherButton)
