@@ -32,6 +32,8 @@ protected:
         setenv("XDG_PICTURES_DIR", (temp / "pictures").c_str(), 1);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((temp / "config").string()));
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
+        // Every detail too: a camera event of an earlier test leaves the start-up detail mask.
+        C42Log::GetInstance().SetDetailMask(C42Log::kAllDetailBits);
         cmdProc = std::make_unique<VykCmdProc>();
         cmdProc->StartWorker();
         cmdProc->SetProgramFolder((temp / "program").string() + "/");
