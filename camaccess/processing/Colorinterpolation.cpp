@@ -324,15 +324,15 @@ std::uint16_t Colorinterpolation::RunBorderLines(std::int32_t code) const
     ZaleqInterpolationsInterface* facade = Facade(0);
     const std::int32_t binning = BinningFactor();
     const bool kernels = (code == 30 || code == 31) && (m_nMode > 0 || (m_pSteps->Binning <= 1 && binning == 0));
+    // The binning step runs here without its preparation: its reconstruction reads one row past a
+    // tile's edge, well inside the base lines (the facade's reach answer is its default width).
     if (!facade || kernels || m_nBaseBorderLines == 0 || m_nBaseBorderLines >= kWholeImageLines ||
-        (m_nMode <= 0 && m_pSteps->Binning >= 2)) {
+        (m_nMode <= 0 && (m_pSteps->Binning >= 2 || binning != 0))) {
         return m_nBaseBorderLines;
     }
     // The facade treats a tile's edges as image edges: the rows it computes from there differ
     // from the whole image's up to its border width, which the seam repair's half must cover.
-    const std::int32_t algorithm = m_nMode > 0 ? ((m_nMode & 1) != 0 ? 3014 : 3015)
-                                   : binning != 0 ? 5004
-                                                  : FacadeAlgorithm(code);
+    const std::int32_t algorithm = m_nMode > 0 ? ((m_nMode & 1) != 0 ? 3014 : 3015) : FacadeAlgorithm(code);
     const std::int32_t reach = std::clamp(facade->GetMaxRand(algorithm), 0, kWholeImageLines / 2);
     return static_cast<std::uint16_t>(std::max<std::int32_t>(m_nBaseBorderLines, (2 * reach + 1) & ~1));
 }

@@ -422,6 +422,26 @@ std::uint16_t ExpectTiledEqualsWhole(std::int32_t code, std::int32_t options, st
     return context.stage->BorderLines();
 }
 
+// The binned path tiles on its base lines at every worker count and gives the whole run's planes.
+TEST(Colorinterpolation, OddBinningFactorsTileLikeTheWholeImage)
+{
+    for (const std::int32_t factor : {3, 5, 7, 15}) {
+        for (const std::uint8_t threads : {2, 8}) {
+            SCOPED_TRACE("F " + std::to_string(factor) + ", T = " + std::to_string(threads));
+            const std::int32_t w = 30 * factor;
+            const std::int32_t h = 32 * 3 * threads + 9;
+            StageContext context(threads);
+            MosaicImage input(w, h, 1, static_cast<std::uint32_t>(factor * 11 + threads));
+            ColourImage whole(w / factor, h);
+            ColourImage tiled(w / factor, h);
+            ASSERT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x101, factor, 0, true), 0);
+            ASSERT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x101, factor, 0, false), 0);
+            EXPECT_EQ(context.stage->BorderLines(), 32);
+            EXPECT_TRUE(tiled.planes == whole.planes);
+        }
+    }
+}
+
 TEST(Colorinterpolation, TiledRunsEqualWholeRuns)
 {
     for (std::uint8_t threads = 2; threads <= 8; ++threads) {
