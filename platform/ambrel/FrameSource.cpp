@@ -21,13 +21,45 @@ FrameSource::FrameSource(const AmbrAcquisition& acquisition, FrameScript script,
 
 namespace {
 
-thread_local bool t_frameThread = false;
+// The threads of all frame sources. No thread_local: this library is loaded at run time, and
+// the leak checker's exit scan cannot read the thread-local blocks of such a library.
+struct FrameThreads {
+    std::mutex mutex;
+    std::vector<std::thread::id> ids;
+};
+
+FrameThreads& Threads()
+{
+    static FrameThreads threads;
+    return threads;
+}
+
+// Registers the calling thread as a frame thread for its lifetime.
+class FrameThreadMark {
+public:
+    FrameThreadMark()
+    {
+        std::lock_guard lock(Threads().mutex);
+        Threads().ids.push_back(std::this_thread::get_id());
+    }
+    ~FrameThreadMark()
+    {
+        std::lock_guard lock(Threads().mutex);
+        std::erase(Threads().ids, std::this_thread::get_id());
+    }
+    FrameThreadMark(const FrameThreadMark&) = delete;
+    FrameThreadMark& operator=(const FrameThreadMark&) = delete;
+};
 
 }  // namespace
 
 FrameSource::~FrameSource() { stop(); }
 
-bool FrameSource::OnFrameThread() { return t_frameThread; }
+bool FrameSource::OnFrameThread()
+{
+    std::lock_guard lock(Threads().mutex);
+    return std::find(Threads().ids.begin(), Threads().ids.end(), std::this_thread::get_id()) != Threads().ids.end();
+}
 
 void FrameSource::start()
 {
@@ -36,7 +68,7 @@ void FrameSource::start()
     std::lock_guard lock(mutex_);
     thread_ = std::thread([self] {
         platform::NameOwnThread("ambr-frames");
-        t_frameThread = true;
+        const FrameThreadMark mark;
         self->run();
     });
 }

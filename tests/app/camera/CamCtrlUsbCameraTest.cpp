@@ -37,7 +37,8 @@ protected:
         C42Log::GetInstance().Open((temp / "vyk.log").string(), "T", "V", 6);
         std::ofstream ini(temp / "usb.ini");
         ini << "[torfex.camera1]\nunit = " << kOlderUnit << "\nproduct = 49153\nfirmwaremajor = 2\nfirmwareminor = 5\n\n"
-            << "[torfex.camera2]\nunit = " << kCurrentUnit << "\nproduct = 49153\nfirmwaremajor = 3\nfirmwareminor = 0\n";
+            << "[torfex.camera2]\nunit = " << kCurrentUnit << "\nproduct = 49153\nfirmwaremajor = 3\nfirmwareminor = 0\n\n"
+            << "[camera1]\nfirmwaremajor = 1\nfirmwareminor = 0\n";
         ini.close();
         setenv("VYK_SIM_CONFIG", (temp / "usb.ini").c_str(), 1);
         SetPromptHandler([this](const PromptRequest& request) {
@@ -142,7 +143,7 @@ TEST_F(UsbCameraControlTest, WhiteBalanceOfADarkScene)
     EXPECT_NE(debug.text().find("Performe white balance: image is too dark\n"), std::string::npos) << debug.text();
 }
 
-// The simulated FireWire camera reports firmware 0.0, older than the driver's data: with the
+// The simulated FireWire camera is given firmware 1.0, older than the driver's data: with the
 // dialog answering OK the driver flashes it through the camera access library, without the
 // USB camera's replug text.
 TEST_F(UsbCameraControlTest, TheFireWireCameraIsFlashedWhenTheDialogSaysOk)

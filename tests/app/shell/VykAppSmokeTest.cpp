@@ -30,7 +30,7 @@ struct AppRun {
 
 // The simulators' default USB camera with firmware as new as the driver's data, so that an
 // attended start asks no firmware question. The default FireWire camera beside it stays
-// unconnected while the USB camera runs (connected, it would ask: it reports no version).
+// unconnected while the USB camera runs.
 const char* const kCurrentUsbCamera = "[torfex.camera1]\nunit = 0x00012345\nfirmwaremajor = 3\nfirmwareminor = 0\n";
 
 // The environment of an offscreen run with its folders in `home` and the simulators configured
