@@ -175,16 +175,26 @@ ModeFrame ModeSize(std::int32_t mode)
     }
 }
 
-std::int32_t RunMode(std::uint8_t workers, std::int32_t mode, const std::vector<std::uint16_t>& mosaic,
-                     std::array<std::vector<std::uint16_t>, 3>& planes, benchmark::State* state)
+// The colour interpolation stage's settings for one benchmark frame.
+struct StageCase {
+    std::int32_t mode;
+    std::int32_t options;
+    std::int32_t binning;
+    ModeFrame size;
+};
+
+// The planes of `mosaic` through the colour interpolation stage with `workers` workers, once and
+// then once per timed iteration; 0 when every run did.
+std::int32_t RunStage(std::uint8_t workers, const StageCase& c, const std::vector<std::uint16_t>& mosaic,
+                      std::array<std::vector<std::uint16_t>, 3>& planes, benchmark::State* state)
 {
     WorkerPool pool;
     Colorinterpolation stage(&pool);
     stage.SetThreadCount(workers);
-    stage.SetMode(mode);
-    stage.SetOptions(0x201);
-    stage.SetAlgorithm(0);
-    const ModeFrame size = ModeSize(mode);
+    stage.SetMode(c.mode);
+    stage.SetOptions(c.options);
+    stage.SetAlgorithm(c.binning);
+    const ModeFrame& size = c.size;
     LUMX_IMAGE input = MosaicRecord(mosaic, size.inWidth, size.inHeight);
     for (auto& plane : planes) {
         plane.assign(static_cast<std::size_t>(size.width) * size.height, 0);
@@ -225,7 +235,7 @@ void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
     const std::vector<std::uint16_t> mosaic = RandomMosaic(35);
     using Planes = std::array<std::vector<std::uint16_t>, 3>;
     AgainstOneWorker<Planes>(state, "planes", [&](std::uint32_t workers, Planes& planes, benchmark::State* timed) {
-        return RunMode(static_cast<std::uint8_t>(workers), mode, mosaic, planes, timed);
+        return RunStage(static_cast<std::uint8_t>(workers), {mode, 0x201, 0, ModeSize(mode)}, mosaic, planes, timed);
     });
     const ModeFrame size = ModeSize(mode);
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * size.inWidth *
@@ -233,58 +243,13 @@ void BM_HighFrameMode(benchmark::State& state, std::int32_t mode)
                                                 benchmark::Counter::kIsRate);
 }
 
-// The planes of a binned frame (odd `factor`, the columns thinned by it) through the colour
-// interpolation stage with `workers` workers; 0 when it ran.
-std::int32_t RunBinned(std::uint8_t workers, std::int32_t factor, const std::vector<std::uint16_t>& mosaic,
-                       std::array<std::vector<std::uint16_t>, 3>& planes, benchmark::State* state)
-{
-    WorkerPool pool;
-    Colorinterpolation stage(&pool);
-    stage.SetThreadCount(workers);
-    stage.SetMode(0);
-    stage.SetOptions(0x101);
-    stage.SetAlgorithm(factor);
-    const std::int32_t width = (kWidth / factor) & ~1;
-    LUMX_IMAGE input = MosaicRecord(mosaic);
-    for (auto& plane : planes) {
-        plane.assign(static_cast<std::size_t>(width) * kHeight, 0);
-    }
-    LUMX_IMAGE output{};
-    output.Red = planes[0].data();
-    output.Green = planes[1].data();
-    output.Blue = planes[2].data();
-    output.Channels = 3;
-    output.Width = static_cast<std::uint32_t>(width);
-    output.Height = kHeight;
-    output.BitsPerSample = 16;
-    TiledImage in, out;
-    in.attach(&input);
-    out.attach(&output);
-    StepRecord window{};
-    window.WindowWidth = kWidth;
-    window.WindowHeight = kHeight;
-    window.Binning = 1;
-    StepRecord steps = window;
-    std::int32_t result = stage.Run(&in, &out, 7, &steps, workers == 1);
-    if (state != nullptr) {
-        for (auto _ : *state) {
-            if (result != 0) {
-                break;
-            }
-            steps = window;
-            result = stage.Run(&in, &out, 7, &steps, workers == 1);
-            benchmark::ClobberMemory();
-        }
-    }
-    return result;
-}
-
 void BM_BinnedFrame(benchmark::State& state, std::int32_t factor)
 {
     const std::vector<std::uint16_t> mosaic = RandomMosaic(36);
     using Planes = std::array<std::vector<std::uint16_t>, 3>;
     AgainstOneWorker<Planes>(state, "planes", [&](std::uint32_t workers, Planes& planes, benchmark::State* timed) {
-        return RunBinned(static_cast<std::uint8_t>(workers), factor, mosaic, planes, timed);
+        return RunStage(static_cast<std::uint8_t>(workers),
+                        {0, 0x101, factor, {kWidth, kHeight, (kWidth / factor) & ~1, kHeight}}, mosaic, planes, timed);
     });
 }
 
