@@ -1,5 +1,6 @@
 #include "app/image/VykImg.h"
 
+#include "app/image/PlaneSamples.h"
 #include "app/util/C42Log.h"
 #include "app/util/ErrorTable.h"
 
@@ -11,20 +12,8 @@
 
 namespace {
 
-// Sample x of a plane row at 8 or 16 bits.
-template <typename Sample>
-Sample SampleAt(const std::uint8_t* row, int x)
-{
-    Sample value;
-    std::memcpy(&value, row + static_cast<std::size_t>(x) * sizeof(Sample), sizeof(Sample));
-    return value;
-}
-
-template <typename Sample>
-void StoreSample(std::uint8_t* row, int x, Sample value)
-{
-    std::memcpy(row + static_cast<std::size_t>(x) * sizeof(Sample), &value, sizeof(Sample));
-}
+using vyk::image::SampleAt;
+using vyk::image::StoreSample;
 
 // Truncated luminance of one pixel.
 unsigned Luminance(unsigned red, unsigned green, unsigned blue)

@@ -1,5 +1,6 @@
 #include "app/pages/TextStampSet.h"
 
+#include "app/image/PlaneSamples.h"
 #include "app/image/VykImg.h"
 #include "app/measure/MeasureMath.h"
 #include "app/pages/StampFont.h"
@@ -100,21 +101,6 @@ struct BurnArea {
     QImage coverage;
 };
 
-template <typename Sample>
-Sample sampleAt(const std::uint8_t* row, int x)
-{
-    Sample value;
-    std::memcpy(&value, row + static_cast<std::size_t>(x) * sizeof(Sample), sizeof(Sample));
-    return value;
-}
-
-template <typename Sample>
-void storeSample(std::uint8_t* row, int x, unsigned value)
-{
-    const auto sample = static_cast<Sample>(value);
-    std::memcpy(row + static_cast<std::size_t>(x) * sizeof(Sample), &sample, sizeof(Sample));
-}
-
 // Row y of the area in the three planes, from the area's left edge.
 template <typename Sample>
 std::array<std::uint8_t*, 3> planeRows(const VykImg& image, const QRect& rect, int y)
@@ -132,7 +118,7 @@ void fillView(const VykImg& image, BurnArea& area, int shift)
         std::uint8_t* view = area.view.scanLine(y);
         for (int x = 0; x < area.rect.width(); ++x) {
             for (int c = 0; c < 3; ++c)
-                view[kViewBytes * x + c] = static_cast<std::uint8_t>(sampleAt<Sample>(rows[c], x) >> shift);
+                view[kViewBytes * x + c] = static_cast<std::uint8_t>(vyk::image::SampleAt<Sample>(rows[c], x) >> shift);
             view[kViewBytes * x + 3] = 0xFF;
         }
     }
@@ -152,7 +138,7 @@ void writeBack(VykImg& image, const BurnArea& area, int shift)
             if (masked && qAlpha(coverage[x]) == 0)
                 continue;
             for (int c = 0; c < 3; ++c)
-                storeSample<Sample>(rows[c], x, static_cast<unsigned>(view[kViewBytes * x + c]) << shift);
+                vyk::image::StoreSample(rows[c], x, static_cast<Sample>(static_cast<unsigned>(view[kViewBytes * x + c]) << shift));
         }
     }
 }
