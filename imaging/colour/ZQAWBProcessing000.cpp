@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "imaging/base/DMatrix.h"
 #include "imaging/base/MatrixMaths.h"
 #include "imaging/colour/CIE_Lab.h"
 #include "imaging/colour/SpaltenZeilenHistogramm.h"
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
-#include "imaging/colour/ZaleqLabTransformationsInterface.h"
+#include "imaging/colour/ZaleqLabTransformationsInterface1.h"
 
 namespace {
 
@@ -47,9 +48,10 @@ int Truncated(double v, int low, int high)
 
 ZQAWBProcessing000::ZQAWBProcessing000(int maxGrey_, const DMatrix* M)
     : maxGrey(maxGrey_), forward_(CreateZaleqFarbtransformationsInterface(16383)),
-      inverse_(CreateZaleqFarbtransformationsInterface(16383)), lab_(CreateZaleqLabTransformationsInterface())
+      inverse_(CreateZaleqFarbtransformationsInterface(16383)),
+      lab_(std::make_unique<ZaleqLabTransformationsInterface1>())
 {
-    if (!forward_ || !inverse_ || !lab_)
+    if (!forward_ || !inverse_)
         throw std::bad_alloc();
     DMatrix matrix(3, 3), inverse(3, 3);
     matrix.Init(*M);
@@ -225,6 +227,16 @@ int ZQAWBProcessing000::BerechneAWBDirekt(CI2Matrix* red, CI2Matrix* green, CI2M
     BerechneHistogrammDirekt(red, green, blue, plane);
     Evaluate(plane, column, row);
     return 0;
+}
+
+std::shared_ptr<const gravimund::colour::LabTables> ZQAWBProcessing000::GetLabTables() const
+{
+    return lab_->GetTables();
+}
+
+void ZQAWBProcessing000::OfferLabTables(std::shared_ptr<const gravimund::colour::LabTables> tables)
+{
+    lab_->OfferTables(std::move(tables));
 }
 
 int ZQAWBProcessing000::GetErgebnis(double rgb[3], int& quality1_, int& quality2_)

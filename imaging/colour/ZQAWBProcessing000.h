@@ -12,7 +12,11 @@
 class CI2Matrix;
 class DMatrix;
 class ZaleqFarbtransformationsInterface;
-class ZaleqLabTransformationsInterface;
+class ZaleqLabTransformationsInterface1;
+
+namespace gravimund::colour {
+struct LabTables;
+}
 
 class GRAVIMUND_API ZQAWBProcessing000 {
 public:
@@ -50,6 +54,11 @@ public:
     // R from M on the segment P … Q (clamped to the margin) and quality 1.
     virtual int BerechneProjektionUndGuete();
 
+    // The Lab tables of the last chroma plane, and tables of an earlier estimate that the chroma
+    // plane takes when its settings match (ZaleqLabTransformationsInterface1::OfferTables).
+    std::shared_ptr<const gravimund::colour::LabTables> GetLabTables() const;
+    void OfferLabTables(std::shared_ptr<const gravimund::colour::LabTables> tables);
+
     double referenceA[3] = {1, 1, 1};
     double midWhite[3] = {1, 1, 1};
     double referenceB[3] = {1, 1, 1};
@@ -79,5 +88,5 @@ private:
 
     std::unique_ptr<ZaleqFarbtransformationsInterface> forward_;
     std::unique_ptr<ZaleqFarbtransformationsInterface> inverse_;
-    std::unique_ptr<ZaleqLabTransformationsInterface> lab_;
+    std::unique_ptr<ZaleqLabTransformationsInterface1> lab_;
 };

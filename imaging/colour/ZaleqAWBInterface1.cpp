@@ -1,6 +1,7 @@
 #include "imaging/colour/ZaleqAWBInterface1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "imaging/base/MatrixMaths.h"
 #include "imaging/colour/ZQAWBProcessing000.h"
@@ -97,7 +98,14 @@ std::unique_ptr<ZQAWBProcessing000> ZaleqAWBInterface1::Estimator() const
     estimator->countLimit = ints_[1];
     estimator->cellPercent = doubles_[2];
     estimator->InitWeissReferenzen(referenceA_.data(), referenceB_.data());
+    estimator->OfferLabTables(labTables_);
     return estimator;
+}
+
+void ZaleqAWBInterface1::KeepTables(const ZQAWBProcessing000& estimator)
+{
+    if (std::shared_ptr<const gravimund::colour::LabTables> tables = estimator.GetLabTables())
+        labTables_ = std::move(tables);
 }
 
 int ZaleqAWBInterface1::AWBBerechnungPuffer(int, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue,
@@ -107,6 +115,7 @@ int ZaleqAWBInterface1::AWBBerechnungPuffer(int, CI2Matrix* red, CI2Matrix* gree
     quality1 = quality2 = 0;
     const std::unique_ptr<ZQAWBProcessing000> estimator = Estimator();
     estimator->BerechneAWBDirekt(red, green, blue, plane, column, row);
+    KeepTables(*estimator);
     return estimator->GetErgebnis(rgb, quality1, quality2);
 }
 
@@ -118,6 +127,7 @@ int ZaleqAWBInterface1::AWBBerechnung(int, CI2Matrix* red, CI2Matrix* green, CI2
     estimator->brightnessReference = doubles_[3];
     double column = 0, row = 0;
     estimator->BerechneAWBDirekt(red, green, blue, &plane_, column, row);
+    KeepTables(*estimator);
     return estimator->GetErgebnis(rgb, quality1, quality2);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The automatic white-balance facade: it keeps the camera matrix, the two reference whites, the
 // largest sample value and the tuning parameters, and a 1000 × 1000 chroma plane of its own,
-// and runs a fresh estimator for every estimate. One caller at a time; every operation returns 0.
+// and runs a fresh estimator for every estimate. The Lab tables of the last estimate are kept and
+// offered to the next estimator, which takes them when its settings give the same tables (the
+// usual case: a camera's settings rarely change between frames). One caller at a time; every
+// operation returns 0.
 #include <array>
 #include <memory>
 
@@ -10,6 +13,10 @@
 #include "imaging/colour/ZaleqAWBInterface.h"
 
 class ZQAWBProcessing000;
+
+namespace gravimund::colour {
+struct LabTables;
+}
 
 class ZaleqAWBInterface1 final : public ZaleqAWBInterface {
 public:
@@ -47,9 +54,11 @@ public:
                             int value) override;
 
 private:
-    // A fresh estimator with the effective maximum, the matrix, the tuning parameters and the
-    // references.
+    // A fresh estimator with the effective maximum, the matrix, the tuning parameters, the
+    // references and the kept Lab tables.
     std::unique_ptr<ZQAWBProcessing000> Estimator() const;
+    // Keeps the Lab tables an estimator made its chroma plane with.
+    void KeepTables(const ZQAWBProcessing000& estimator);
 
     DMatrix matrix_{3, 3};
     std::array<double, 3> referenceA_{1, 1, 1};
@@ -57,4 +66,5 @@ private:
     std::array<int, 3> ints_{1023, 100, 95};
     std::array<double, 4> doubles_{0.4, 10.0, 0.1, 85.0};
     CI2Matrix plane_;
+    std::shared_ptr<const gravimund::colour::LabTables> labTables_;
 };

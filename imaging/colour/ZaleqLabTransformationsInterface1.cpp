@@ -16,6 +16,8 @@ using gravimund::colourkernel::TruncSaturated;
 constexpr int kLargestXyzBits = 20;
 constexpr int kLargestTableBits = 24;
 constexpr long kLargestInverseEntries = 1L << 24;
+// What the double path multiplies by before there are tables.
+constexpr double kNoMatrix[9] = {};
 // Below it both curves are linear.
 constexpr double kLinearEnd = 0.008856;
 
@@ -42,6 +44,12 @@ std::int64_t ShiftedSum(const std::int32_t* c, int r, int g, int b, int shift)
     return (static_cast<std::int64_t>(c[0]) * r + static_cast<std::int64_t>(c[1]) * g +
             static_cast<std::int64_t>(c[2]) * b) >>
            shift;
+}
+
+// The XYZ resolution the integer chroma steps shift by; 0 before there are tables.
+int XyzBits(const gravimund::colour::LabTables* tables)
+{
+    return tables != nullptr ? tables->inputs.xyzBits : 0;
 }
 
 // Truncated and clamped to 0 … top.
@@ -187,7 +195,12 @@ int ZaleqLabTransformationsInterface1::InitTML()
     for (int k = 0; k < 3; ++k) {
         scaled[k] = white_[k] * greyMax_ / c;
     }
-    Tables next;
+    gravimund::colour::LabTables next;
+    next.inputs.maker = typeid(*this);
+    next.inputs.sampleBits = bits_;
+    next.inputs.factorL = factorL_;
+    next.inputs.xyzBits = xyzBits_;
+    next.inputs.tableBits = tableBits_;
     for (int row = 0; row < 3; ++row) {
         const double* m = matrix_.data + row * 3;
         const double dot = m[0] * scaled[0] + m[1] * scaled[1] + m[2] * scaled[2];
@@ -195,11 +208,13 @@ int ZaleqLabTransformationsInterface1::InitTML()
             return 0;
         }
         for (int k = 0; k < 3; ++k) {
-            next.normalised[row * 3 + k] = m[k] / dot;
+            next.inputs.normalised[row * 3 + k] = m[k] / dot;
         }
     }
-    next.xyzBits = xyzBits_;
-    next.tableBits = tableBits_;
+    if (offered_ && offered_->inputs == next.inputs) {
+        current_ = offered_;
+        return 0;
+    }
     building_ = std::move(next);
     InitIntegerKonstanten();
     InitLutYtoL();
@@ -208,21 +223,30 @@ int ZaleqLabTransformationsInterface1::InitTML()
     building_.lightnessCells =
         gravimund::colour::LightnessCells(building_.yToL, building_.companding, building_.inverseL);
     building_.roots = {};
-    current_ = std::move(building_);
-    building_ = Tables();
-    hasTables_ = true;
+    current_ = std::make_shared<const gravimund::colour::LabTables>(std::move(building_));
+    building_ = gravimund::colour::LabTables();
     return 0;
+}
+
+std::shared_ptr<const gravimund::colour::LabTables> ZaleqLabTransformationsInterface1::GetTables() const
+{
+    return current_;
+}
+
+void ZaleqLabTransformationsInterface1::OfferTables(std::shared_ptr<const gravimund::colour::LabTables> tables)
+{
+    offered_ = std::move(tables);
 }
 
 int ZaleqLabTransformationsInterface1::InitIntegerKonstanten()
 {
-    Tables& t = building_;
-    const double largest = *std::max_element(std::begin(t.normalised), std::end(t.normalised));
-    t.fractionBits = GetMax2erPotenz(TruncSaturated(std::ldexp(1.0, t.tableBits) / largest + 0.5));
+    gravimund::colour::LabTables& t = building_;
+    const double largest = *std::max_element(std::begin(t.inputs.normalised), std::end(t.inputs.normalised));
+    t.fractionBits = GetMax2erPotenz(TruncSaturated(std::ldexp(1.0, t.inputs.tableBits) / largest + 0.5));
     for (int k = 0; k < 9; ++k) {
-        t.coefficients[k] = TruncSaturated(std::ldexp(t.normalised[k], t.fractionBits));
+        t.coefficients[k] = TruncSaturated(std::ldexp(t.inputs.normalised[k], t.fractionBits));
     }
-    t.shift = bits_ - t.xyzBits + t.tableBits;
+    t.shift = t.inputs.sampleBits - t.inputs.xyzBits + t.inputs.tableBits;
     t.argumentScale = std::ldexp(1.0, t.shift);
     t.argumentDivisor = std::ldexp(1.0, t.fractionBits);
     return 0;
@@ -230,8 +254,8 @@ int ZaleqLabTransformationsInterface1::InitIntegerKonstanten()
 
 const std::vector<double>& ZaleqLabTransformationsInterface1::CubeRoots()
 {
-    Tables& t = building_;
-    const std::size_t size = std::size_t{4} << t.xyzBits;
+    gravimund::colour::LabTables& t = building_;
+    const std::size_t size = std::size_t{4} << t.inputs.xyzBits;
     if (t.roots.size() != size) {
         t.roots.assign(size, 0.0);
         for (std::size_t i = 0; i < size; ++i) {
@@ -247,7 +271,7 @@ const std::vector<double>& ZaleqLabTransformationsInterface1::CubeRoots()
 int ZaleqLabTransformationsInterface1::InitLutYtoL()
 {
     const std::vector<double>& roots = CubeRoots();
-    Tables& t = building_;
+    gravimund::colour::LabTables& t = building_;
     t.yToL.resize(roots.size());
     for (std::size_t d = 0; d < roots.size(); ++d) {
         const double argument = TableArgument(t.argumentScale, t.argumentDivisor, d);
@@ -259,9 +283,9 @@ int ZaleqLabTransformationsInterface1::InitLutYtoL()
 int ZaleqLabTransformationsInterface1::InitLutXYZtoXYZ()
 {
     const std::vector<double>& roots = CubeRoots();
-    Tables& t = building_;
+    gravimund::colour::LabTables& t = building_;
     t.companding.resize(roots.size());
-    const double scale = std::ldexp(1.0, t.xyzBits);
+    const double scale = std::ldexp(1.0, t.inputs.xyzBits);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         t.companding[i] =
             TruncSaturated(Companded(TableArgument(t.argumentScale, t.argumentDivisor, i), roots[i]) * scale);
@@ -274,13 +298,13 @@ int ZaleqLabTransformationsInterface1::InitLutXYZtoXYZ()
 
 int ZaleqLabTransformationsInterface1::InitLutLInverFaktor()
 {
-    Tables& t = building_;
+    gravimund::colour::LabTables& t = building_;
     const std::int64_t a = TruncSaturated(100 * factorL_);
     t.inverseL.clear();
     t.inverseL.resize(a > 0 ? static_cast<std::size_t>(8 * a) : 0);
     for (std::size_t i = 1; i < t.inverseL.size(); ++i) {
         const auto index = static_cast<std::int64_t>(i);
-        const std::int64_t value = ((a << t.tableBits) + index / 2) / index;
+        const std::int64_t value = ((a << t.inputs.tableBits) + index / 2) / index;
         t.inverseL[i] = static_cast<std::int32_t>(std::min<std::int64_t>(value, INT32_MAX));
     }
     return 0;
@@ -293,20 +317,20 @@ double ZaleqLabTransformationsInterface1::Wurzel3(double x)
 
 int ZaleqLabTransformationsInterface1::Transformation_xyz(int r, int g, int b, int& x, int& y, int& z)
 {
-    if (!hasTables_) {
+    if (!current_) {
         return 0;
     }
-    const std::int32_t* c = current_.coefficients;
-    x = static_cast<int>(ShiftedSum(c, r, g, b, current_.shift));
-    y = static_cast<int>(ShiftedSum(c + 3, r, g, b, current_.shift));
-    z = static_cast<int>(ShiftedSum(c + 6, r, g, b, current_.shift));
+    const std::int32_t* c = current_->coefficients;
+    x = static_cast<int>(ShiftedSum(c, r, g, b, current_->shift));
+    y = static_cast<int>(ShiftedSum(c + 3, r, g, b, current_->shift));
+    z = static_cast<int>(ShiftedSum(c + 6, r, g, b, current_->shift));
     return 0;
 }
 
 int ZaleqLabTransformationsInterface1::Transformation_xyz(double r, double g, double b, double& x, double& y,
                                                           double& z)
 {
-    const double* n = current_.normalised;
+    const double* n = current_ ? current_->inputs.normalised : kNoMatrix;
     x = n[0] * r + n[1] * g + n[2] * b;
     y = n[3] * r + n[4] * g + n[5] * b;
     z = n[6] * r + n[7] * g + n[8] * b;
@@ -327,7 +351,7 @@ int ZaleqLabTransformationsInterface1::Transformation2_L(double t, double& L)
 
 int ZaleqLabTransformationsInterface1::Transformation_a(int fx, int fy, int& a)
 {
-    a = static_cast<int>((static_cast<std::int64_t>(fx - fy) * aFactor_) >> current_.xyzBits);
+    a = static_cast<int>((static_cast<std::int64_t>(fx - fy) * aFactor_) >> XyzBits(current_.get()));
     return 0;
 }
 
@@ -339,7 +363,7 @@ int ZaleqLabTransformationsInterface1::Transformation_a(double fx, double fy, do
 
 int ZaleqLabTransformationsInterface1::Transformation_b(int fy, int fz, int& b)
 {
-    b = static_cast<int>((static_cast<std::int64_t>(fy - fz) * bFactor_) >> current_.xyzBits);
+    b = static_cast<int>((static_cast<std::int64_t>(fy - fz) * bFactor_) >> XyzBits(current_.get()));
     return 0;
 }
 
@@ -351,19 +375,19 @@ int ZaleqLabTransformationsInterface1::Transformation_b(double fy, double fz, do
 
 bool ZaleqLabTransformationsInterface1::IntegerLab(int r, int g, int b, int& L, int& a, int& bOut)
 {
-    if (!hasTables_) {
+    if (!current_) {
         return false;
     }
     int xyz[3];
     Transformation_xyz(r, g, b, xyz[0], xyz[1], xyz[2]);
-    const int top = static_cast<int>(current_.companding.size()) - 1;
+    const int top = static_cast<int>(current_->companding.size()) - 1;
     for (int& v : xyz) {
         v = std::clamp(v, 0, top);
     }
-    L = current_.yToL[static_cast<std::size_t>(xyz[1])];
-    const int fx = current_.companding[static_cast<std::size_t>(xyz[0])];
-    const int fy = current_.companding[static_cast<std::size_t>(xyz[1])];
-    const int fz = current_.companding[static_cast<std::size_t>(xyz[2])];
+    L = current_->yToL[static_cast<std::size_t>(xyz[1])];
+    const int fx = current_->companding[static_cast<std::size_t>(xyz[0])];
+    const int fy = current_->companding[static_cast<std::size_t>(xyz[1])];
+    const int fz = current_->companding[static_cast<std::size_t>(xyz[2])];
     Transformation_a(fx, fy, a);
     Transformation_b(fy, fz, bOut);
     return true;
@@ -378,7 +402,7 @@ int ZaleqLabTransformationsInterface1::Transformation(int r, int g, int b, int& 
 int ZaleqLabTransformationsInterface1::Transformation(double r, double g, double b, double& L, double& a,
                                                       double& bOut)
 {
-    if (!hasTables_) {
+    if (!current_) {
         return 0;
     }
     double xyz[3];
@@ -401,7 +425,7 @@ bool ZaleqLabTransformationsInterface1::Saturated(int r, int g, int b) const
 template <class Path>
 int ZaleqLabTransformationsInterface1::Planes(CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3, Path path)
 {
-    if (!hasTables_ || p1 == nullptr || p2 == nullptr || p3 == nullptr) {
+    if (!current_ || p1 == nullptr || p2 == nullptr || p3 == nullptr) {
         return 0;
     }
     const long n = gravimund::colour::PlaneTripleSize(p1, p2, p3);
@@ -457,7 +481,7 @@ int ZaleqLabTransformationsInterface1::Berechne_abHistogrammL2(gravimund::simd::
         return 0;
     }
     std::fill_n(plane->data, static_cast<long>(plane->rows) * plane->cols, std::uint16_t{0});
-    if (!hasTables_ || p1 == nullptr || p2 == nullptr || p3 == nullptr) {
+    if (!current_ || p1 == nullptr || p2 == nullptr || p3 == nullptr) {
         return 0;
     }
     gravimund::colour::ChromaPlaneJob job;
@@ -466,23 +490,23 @@ int ZaleqLabTransformationsInterface1::Berechne_abHistogrammL2(gravimund::simd::
     job.green = p2->data;
     job.blue = p3->data;
     job.greyMax = greyMax_;
-    job.coefficients = current_.coefficients;
-    job.shift = current_.shift;
-    job.tableTop = static_cast<int>(current_.companding.size()) - 1;
-    job.yToL = current_.yToL.data();
-    job.companding = current_.companding.data();
-    job.compandingLow = current_.compandingLow;
-    job.compandingHigh = current_.compandingHigh;
-    job.xyzBits = current_.xyzBits;
+    job.coefficients = current_->coefficients;
+    job.shift = current_->shift;
+    job.tableTop = static_cast<int>(current_->companding.size()) - 1;
+    job.yToL = current_->yToL.data();
+    job.companding = current_->companding.data();
+    job.compandingLow = current_->compandingLow;
+    job.compandingHigh = current_->compandingHigh;
+    job.xyzBits = current_->inputs.xyzBits;
     job.aFactor = aFactor_;
     job.bFactor = bFactor_;
-    job.inverse = current_.inverseL.data();
-    job.inverseSize = static_cast<long>(current_.inverseL.size());
-    job.tableBits = current_.tableBits;
+    job.inverse = current_->inverseL.data();
+    job.inverseSize = static_cast<long>(current_->inverseL.size());
+    job.tableBits = current_->inputs.tableBits;
     job.offset = TruncSaturated(50 * factorL_);
     job.plane = plane->data;
     job.rows = plane->rows;
     job.cols = plane->cols;
-    job.lightnessCells = current_.lightnessCells.empty() ? nullptr : current_.lightnessCells.data();
+    job.lightnessCells = current_->lightnessCells.empty() ? nullptr : current_->lightnessCells.data();
     return gravimund::colour::ChooseChromaPlane(form, job)(job);
 }

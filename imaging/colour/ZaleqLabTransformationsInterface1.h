@@ -12,11 +12,12 @@
 //
 // Plane transforms: P1 = a + 50 FL, P2 = L, P3 = b + 50 FL, truncated and clamped to
 // 0 … trunc(400 FL); a pixel with a channel ≥ GwMax is saturated and gets L = trunc(200 FL).
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imaging/base/DMatrix.h"
 #include "imaging/base/SimdDispatch.h"
+#include "imaging/colour/LabTables.h"
 #include "imaging/colour/ZaleqLabTransformationsInterface.h"
 
 class GRAVIMUND_API ZaleqLabTransformationsInterface1 : public ZaleqLabTransformationsInterface {
@@ -56,6 +57,13 @@ public:
     int Berechne_abHistogrammL2(gravimund::simd::Form form, CI2Matrix* p1, CI2Matrix* p2, CI2Matrix* p3,
                                 CI2Matrix* plane);
 
+    // The tables in use; null until the first build.
+    std::shared_ptr<const gravimund::colour::LabTables> GetTables() const;
+    // Tables that InitTML takes instead of building its own when they were built by an object of
+    // the same class from the same inputs (they would come out equal). The white balance hands
+    // the tables of one estimate to the next, which spares rebuilding them per estimate.
+    void OfferTables(std::shared_ptr<const gravimund::colour::LabTables> tables);
+
     // The smallest r ≥ 1 with 2^r ≥ v.
     virtual int GetMax2erPotenz(int v);
     virtual int InitTML();
@@ -77,27 +85,6 @@ public:
     virtual int Transformation_b(double fy, double fz, double& b);
 
 private:
-    struct Tables {
-        double normalised[9] = {};
-        std::int32_t coefficients[9] = {};
-        int fractionBits = 0;
-        int shift = 0;
-        // The table arguments: entry i stands for i · argumentScale / argumentDivisor.
-        double argumentScale = 1.0;
-        double argumentDivisor = 1.0;
-        int xyzBits = 0;
-        int tableBits = 0;
-        std::vector<std::int32_t> yToL;
-        std::vector<std::int32_t> companding;
-        std::int32_t compandingLow = 0;
-        std::int32_t compandingHigh = 0;
-        std::vector<std::int32_t> inverseL;
-        // The ab plane's packed per-Y entries (empty when they cannot be packed).
-        std::vector<std::uint64_t> lightnessCells;
-        // The cube roots both lightness tables are made from, while they are built.
-        std::vector<double> roots;
-    };
-
     // The cube roots of the table arguments where the curves use them.
     const std::vector<double>& CubeRoots();
 
@@ -120,8 +107,9 @@ private:
     std::int32_t bFactor_ = 200;
     int tableBits_ = 10;
     int xyzBits_ = 14;
-    // The tables in use, and the ones being built by the Init steps.
-    Tables current_;
-    Tables building_;
-    bool hasTables_ = false;
+    // The tables in use (none at first), the ones being built by the Init steps and the ones
+    // offered for the next InitTML.
+    std::shared_ptr<const gravimund::colour::LabTables> current_;
+    gravimund::colour::LabTables building_;
+    std::shared_ptr<const gravimund::colour::LabTables> offered_;
 };

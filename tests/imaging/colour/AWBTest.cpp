@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -347,6 +348,53 @@ TEST(ZaleqAWBInterface, ColourlessReferenceGivesAFiniteWhite)
         EXPECT_LE(quality1, 100);
         EXPECT_GE(quality2, 0);
         EXPECT_LE(quality2, 125);
+    }
+}
+
+// A facade hands the Lab tables of one estimate to the next; after each change of settings its
+// estimate must still be the one of a fresh facade set up alike, plane and all.
+TEST(ZaleqAWBInterface, KeptTablesFollowTheSettings)
+{
+    using Change = void (*)(ZaleqAWBInterface&);
+    const Change changes[] = {
+        [](ZaleqAWBInterface&) {},
+        [](ZaleqAWBInterface& awb) {
+            const double other[9] = {0.45, 0.35, 0.2, 0.2, 0.78, 0.02, 0.01, 0.05, 0.94};
+            awb.SetFarbMatrix(other);
+        },
+        [](ZaleqAWBInterface& awb) { awb.SetGwMax(4000); },
+        [](ZaleqAWBInterface& awb) {
+            const int ints[3] = {4000, 100, 90};
+            const double doubles[4] = {0.3, 10.0, 0.1, 85.0};
+            awb.SetParameter(ints, doubles);
+        },
+        [](ZaleqAWBInterface& awb) {
+            const Triple warmer = {1.0, 0.7, 0.4};
+            awb.SetFarbTripelA(warmer.data());
+        },
+    };
+    Scene scene({0.85, 0.8, 0.7}, 3500);
+    const auto estimate = [&scene](ZaleqAWBInterface& awb, TestPlane& plane, Triple& rgb, int quality[2]) {
+        double column = 0, row = 0;
+        awb.AWBBerechnungPuffer(0, &scene.red.matrix, &scene.green.matrix, &scene.blue.matrix, &plane.matrix, column,
+                                row, rgb.data(), quality[0], quality[1]);
+    };
+    std::unique_ptr<ZaleqAWBInterface> kept = Facade();
+    TestPlane plane(1000, 1000), expectedPlane(1000, 1000);
+    Triple rgb{}, expectedRgb{};
+    int quality[2] = {}, expectedQuality[2] = {};
+    estimate(*kept, plane, rgb, quality);
+    for (std::size_t step = 0; step < std::size(changes); ++step) {
+        changes[step](*kept);
+        std::unique_ptr<ZaleqAWBInterface> fresh = Facade();
+        for (std::size_t k = 0; k <= step; ++k)
+            changes[k](*fresh);
+        estimate(*kept, plane, rgb, quality);
+        estimate(*fresh, expectedPlane, expectedRgb, expectedQuality);
+        EXPECT_EQ(rgb, expectedRgb) << step;
+        EXPECT_EQ(quality[0], expectedQuality[0]) << step;
+        EXPECT_EQ(quality[1], expectedQuality[1]) << step;
+        EXPECT_EQ(plane.samples, expectedPlane.samples) << step;
     }
 }
 

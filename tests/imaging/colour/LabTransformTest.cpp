@@ -249,6 +249,67 @@ TEST(LabTransform, CopiesOwnTheirTables)
     EXPECT_NEAR(L, 200, 2);
 }
 
+bool SameTables(const gravimund::colour::LabTables& a, const gravimund::colour::LabTables& b)
+{
+    return a.inputs == b.inputs && std::equal(a.coefficients, a.coefficients + 9, b.coefficients) &&
+           a.shift == b.shift && a.yToL == b.yToL && a.companding == b.companding && a.inverseL == b.inverseL &&
+           a.lightnessCells == b.lightnessCells;
+}
+
+// Curves of its own: tables made by the plain facade would be wrong for it.
+class RoughRoots : public Lab {
+public:
+    double Wurzel3(double x) override { return std::cbrt(x) + 1e-3; }
+};
+
+// A facade offered the tables of another takes them only where building its own would give the
+// same: any setting that enters the tables, or a class with curves of its own, makes it build.
+TEST(LabTransform, OfferedTablesAreTakenOnlyWhereTheyWouldComeOutEqual)
+{
+    Lab donor;
+    Prepare(donor);
+    const std::shared_ptr<const gravimund::colour::LabTables> offered = donor.GetTables();
+    ASSERT_NE(offered, nullptr);
+    struct Case {
+        const char* name;
+        void (*change)(Lab&);
+        bool taken;
+    } cases[] = {
+        {"same settings", [](Lab&) {}, true},
+        {"chroma factor (not in the tables)", [](Lab& lab) { lab.SetFaktor_ab(0.4); }, true},
+        {"white", [](Lab& lab) { lab.SetWeiss(kWhite[0], kWhite[1], kWhite[2] - 1); }, false},
+        {"grey maximum", [](Lab& lab) { lab.SetGwMax(4095); }, false},
+        {"lightness factor", [](Lab& lab) { lab.SetFaktor_L(10); }, false},
+        {"XYZ resolution", [](Lab& lab) { lab.SetXYZAufloesung(12); }, false},
+        {"table resolution", [](Lab& lab) { lab.SetTMAufloesung(12); }, false},
+        {"matrix",
+         [](Lab& lab) {
+             DMatrix m = CameraMatrix();
+             m.data[4] = 0.7;
+             lab.Init(&m);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Lab fresh, lab;
+        Prepare(fresh);
+        Prepare(lab);
+        c.change(fresh);
+        c.change(lab);
+        double r = 0, g = 0, b = 0;
+        fresh.GetWeiss(r, g, b);
+        lab.OfferTables(offered);
+        lab.GetWeiss(r, g, b);
+        EXPECT_EQ(lab.GetTables() == offered, c.taken) << c.name;
+        EXPECT_TRUE(SameTables(*lab.GetTables(), *fresh.GetTables())) << c.name;
+    }
+    RoughRoots rough;
+    rough.OfferTables(offered);
+    Prepare(rough);
+    EXPECT_NE(rough.GetTables(), offered);
+    EXPECT_NE(rough.GetTables()->yToL, offered->yToL);
+}
+
 }  // namespace
 
 // The ab plane's wide form enters the same cells as the plain form: random frames with saturated
