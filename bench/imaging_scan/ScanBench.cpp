@@ -1,6 +1,6 @@
 // A 16-shot scan (PX = PY = 4) of 2048 x 1536 14-bit exposures into 4096 x 3072 planes: placing
 // one exposure (AssembleStep3, whole and in bands of cell rows on all threads) beside a memcpy of
-// its bytes; the balance over the planes; the outputs ScanAusgabe2 in modes 15003 and 15005 and
+// its bytes and a pass over the plane lines it must read and write; the balance over the planes; the outputs ScanAusgabe2 in modes 15003 and 15005 and
 // ScanAusgabe in 15005, on one thread and, one kernel call per horizontal band on each thread, on
 // all; OpenCV's edge-aware demosaicing of a mosaic of the planes' size as the cost reference, on
 // one thread and on all.
@@ -15,6 +15,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/support/TileThreads.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/GeometryRecords.h"
@@ -107,7 +108,7 @@ int Parts(const benchmark::State& state, int arg)
 // With PY even and a non-negative position the bands write disjoint rows and together the
 // whole call's samples.
 struct BandedPlacement {
-    BandedPlacement(Planes& p, int parts) : planes(p)
+    BandedPlacement(Planes& p, int parts) : planes(p), threads(parts)
     {
         const int cells = kRows / 2;
         const int step = (cells + parts - 1) / parts;
@@ -120,12 +121,13 @@ struct BandedPlacement {
                 p.samples[4].data() + static_cast<size_t>(2 * first) * kPlaneCols);
         }
     }
+    // The threads are started once, so that a run times the bands' work only.
     void Run(RGBScanPosition pos)
     {
-        InBands(static_cast<int>(bands.size()), static_cast<int>(bands.size()), [&](int first, int count) {
-            for (int b = first; b < first + count; ++b) {
-                const Band& band = bands[static_cast<size_t>(b)];
-                const bool last = b + 1 == static_cast<int>(bands.size());
+        threads.Run([&](int t) {
+            for (size_t b = static_cast<size_t>(t); b < bands.size(); b += static_cast<size_t>(threads.Tiles())) {
+                const Band& band = bands[b];
+                const bool last = b + 1 == bands.size();
                 const int rows = last ? kRows - 2 * band.first : 2 * band.cells;
                 RGBScanPosition own = pos;
                 band.step->AssembleStep3(&own, kCols, rows,
@@ -140,6 +142,7 @@ struct BandedPlacement {
     };
     Planes& planes;
     std::vector<Band> bands;
+    bench_support::TileThreads threads;
 };
 
 // Places one exposure into two copies of the planes, once whole and once in bands on all
@@ -186,6 +189,33 @@ void BM_MemcpyExposure(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(p.exposure.size() * sizeof(uint16_t)));
 }
 BENCHMARK(BM_MemcpyExposure)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The least memory traffic of one placement: every plane line it touches read and written back
+// (a quarter of the rows of each of the four planes, each row whole, and the saturation plane),
+// and the exposure read, each as one sequential pass.
+void BM_PlacementLineTraffic(benchmark::State& state)
+{
+    Planes& p = Scan();
+    uint16_t delta = 0;
+    benchmark::DoNotOptimize(delta);
+    const auto touch = [&](uint16_t* row, size_t n) {
+        for (size_t c = 0; c < n; ++c)
+            row[c] = static_cast<uint16_t>(row[c] + delta);
+    };
+    for (auto _ : state) {
+        for (int k = 0; k < 4; ++k)
+            for (int r = 2; r < kPlaneRows; r += kPeriod)
+                touch(p.samples[k].data() + static_cast<size_t>(r) * kPlaneCols, kPlaneCols);
+        touch(p.samples[4].data(), p.exposure.size());
+        uint32_t sum = 0;
+        for (uint16_t v : p.exposure)
+            sum += v;
+        benchmark::DoNotOptimize(sum);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(p.exposure.size() * sizeof(uint16_t)));
+}
+BENCHMARK(BM_PlacementLineTraffic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScanAbgleich(benchmark::State& state)
 {

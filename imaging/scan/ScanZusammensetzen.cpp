@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/GeometryRecords.h"
 #include "imaging/scan/ScanBayer.h"
+#include "imaging/scan/ScanPlacementRows.h"
 
+using namespace gravimund;
 using namespace gravimund::scan;
 
 namespace {
@@ -40,8 +43,14 @@ void CellRange(int64_t base, int period, int cells, int size, int& first, int& l
     last = top < 0 ? -1 : static_cast<int>(std::min<int64_t>(cells - 1, top / period));
 }
 
+std::span<uint16_t> Row(const CI2Matrix& m, int64_t r)
+{
+    return {m.data + r * m.cols, static_cast<size_t>(m.cols)};
+}
+
 // Places every colour of every usable cell: colour k of cell (i, j) goes to
-// (x0[k] + i × PX, y0[k] + j × PY) of its target.
+// (x0[k] + i × PX, y0[k] + j × PY) of its target. One cell row at a time, so that its two sensor
+// rows are read from the cache by every colour and the saturation count.
 int Place(int bayer, const int32_t* values, const CI2Matrix* exposure, const Target (&targets)[kFarben],
           const int (&x0)[kFarben], const int (&y0)[kFarben], const CI2Matrix* geometry, int maxGrey,
           CI2Matrix* saturation)
@@ -51,39 +60,47 @@ int Place(int bayer, const int32_t* values, const CI2Matrix* exposure, const Tar
     const int cellsX = UsableExtent(exposure->cols, geometry->cols, px) / 2;
     const int cellsY = UsableExtent(exposure->rows, geometry->rows, py) / 2;
     const CellOffset* offsets = kCellOffsets[bayer];
+    const simd::Form form = simd::BestForm();
+    // The colours that are placed, each with its cell columns and rows in its target.
+    struct Lane {
+        CellOp op;
+        CellRow cells;
+        const CI2Matrix* plane;
+        int sensorRow;
+        int y0;
+        int firstJ;
+        int lastJ;
+    };
+    Lane lanes[kFarben];
+    int count = 0;
     for (int k = 0; k < kFarben; ++k) {
         const Target& t = targets[k];
         if (t.op == Op::Drop || !Usable(t.plane))
             continue;
-        int firstI = 0;
-        int lastI = 0;
-        int firstJ = 0;
-        int lastJ = 0;
-        CellRange(x0[k], px, cellsX, t.plane->cols, firstI, lastI);
-        CellRange(y0[k], py, cellsY, t.plane->rows, firstJ, lastJ);
-        for (int j = firstJ; j <= lastJ; ++j) {
-            const uint16_t* in =
-                exposure->data + static_cast<int64_t>(2 * j + offsets[k].row) * exposure->cols + offsets[k].col;
-            uint16_t* out = t.plane->data + (y0[k] + static_cast<int64_t>(j) * py) * t.plane->cols + x0[k];
-            if (t.op == Op::Write) {
-                for (int i = firstI; i <= lastI; ++i)
-                    out[static_cast<int64_t>(i) * px] = in[2 * i];
-            } else {
-                for (int i = firstI; i <= lastI; ++i)
-                    out[static_cast<int64_t>(i) * px] =
-                        static_cast<uint16_t>(out[static_cast<int64_t>(i) * px] + in[2 * i]);
-            }
-        }
+        Lane& lane = lanes[count++];
+        lane.op = t.op == Op::Write ? CellOp::Write : CellOp::Add;
+        lane.cells.inCol = offsets[k].col;
+        lane.cells.outCol = x0[k];
+        lane.cells.period = px;
+        lane.plane = t.plane;
+        lane.sensorRow = offsets[k].row;
+        lane.y0 = y0[k];
+        CellRange(x0[k], px, cellsX, t.plane->cols, lane.cells.first, lane.cells.last);
+        CellRange(y0[k], py, cellsY, t.plane->rows, lane.firstJ, lane.lastJ);
     }
-    if (Usable(saturation)) {
-        const int rows = std::min(2 * cellsY, saturation->rows);
-        const int cols = std::min(2 * cellsX, saturation->cols);
-        for (int r = 0; r < rows; ++r) {
-            const uint16_t* in = exposure->data + static_cast<int64_t>(r) * exposure->cols;
-            uint16_t* out = saturation->data + static_cast<int64_t>(r) * saturation->cols;
-            for (int c = 0; c < cols; ++c)
-                out[c] = static_cast<uint16_t>(out[c] + (in[c] >= maxGrey ? 1 : 0));
+    const int satRows = Usable(saturation) ? std::min(2 * cellsY, saturation->rows) : 0;
+    const int satCols = Usable(saturation) ? std::min(2 * cellsX, saturation->cols) : 0;
+    for (int j = 0; j < cellsY; ++j) {
+        for (int l = 0; l < count; ++l) {
+            Lane& lane = lanes[l];
+            if (j < lane.firstJ || j > lane.lastJ)
+                continue;
+            lane.cells.in = Row(*exposure, 2 * j + lane.sensorRow);
+            lane.cells.out = Row(*lane.plane, lane.y0 + static_cast<int64_t>(j) * py);
+            PlaceCells(form, lane.op, lane.cells);
         }
+        for (int r = 2 * j; r < std::min(2 * j + 2, satRows); ++r)
+            CountSaturated(form, Row(*exposure, r).first(static_cast<size_t>(satCols)), Row(*saturation, r), maxGrey);
     }
     return 0;
 }
