@@ -1,6 +1,9 @@
 // Tone curves on three 2048 × 1536 16-bit planes, single thread, beside memcpy of the same
 // planes as the physical limit; the table builds alone show their share of a run. The curve runs
-// repeat one curve, as a live display does, so they use the table of the call before.
+// repeat one curve, as a live display does, so they use the table of the call before. Applied
+// in place again and again, the curve drives the samples towards its fixed points, so that the
+// look-ups soon hit a few table lines; the fresh-frame run restores the random samples before
+// each call (outside the timing), as a new camera frame brings them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -72,6 +75,22 @@ void BM_SRGBLutTransformation2(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * kSamples * 2);
 }
 
+void BM_SRGBLutTransformation2FreshFrame(benchmark::State& state)
+{
+    Planes planes;
+    const std::vector<uint16_t> originals[3] = {planes.r, planes.g, planes.b};
+    for (auto _ : state) {
+        state.PauseTiming();
+        planes.r = originals[0];
+        planes.g = originals[1];
+        planes.b = originals[2];
+        state.ResumeTiming();
+        SRGBLutTransformation2(kCount, &planes.red, &planes.green, &planes.blue);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * kSamples * 2);
+}
+
 void BM_GammaTableOnly(benchmark::State& state)
 {
     TableBuildOnly(state, Gamma);
@@ -100,6 +119,7 @@ void BM_MemcpyThreePlanes(benchmark::State& state)
 
 BENCHMARK(BM_GammaLutTransformation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SRGBLutTransformation2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SRGBLutTransformation2FreshFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GammaTableOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SRGBTableOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyThreePlanes)->Unit(benchmark::kMillisecond);
