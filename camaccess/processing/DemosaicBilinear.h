@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/base/SimdDispatch.h"
+
 #include <cstdint>
 
 namespace vyk::lumbrix {
@@ -9,10 +11,11 @@ namespace vyk::lumbrix {
 // green elsewhere is the mean of its four neighbours (two on the first and last row, two
 // vertical ones on the first and last column); red and blue are filled vertically in their
 // columns, then horizontally. Edges copy their only neighbour; a value with no neighbour at all
-// (a one-row or one-column image) is 0. Sums are 32-bit, the means truncate.
+// (a one-row or one-column image) is 0. The means truncate as of 32-bit sums. `form` chooses
+// the kernel build (both give the same samples).
 void DemosaicBilinear(std::int32_t layout, const std::uint16_t* const* source, std::int32_t width,
                       std::int32_t height, std::uint16_t* const* red, std::uint16_t* const* green,
-                      std::uint16_t* const* blue);
+                      std::uint16_t* const* blue, gravimund::simd::Form form = gravimund::simd::BestForm());
 
 // The same over planes whose rows are `width` samples apart. `bits` is not used by the
 // arithmetic (the means cannot exceed their inputs).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camaccess/processing/KernelArguments.h"
+#include "imaging/base/SimdDispatch.h"
 
 #include <array>
 #include <cstdint>
@@ -32,9 +33,10 @@ using DibTables = std::array<std::span<const std::uint8_t>, 3>;
 // the sampled window (origin rounded down to even): output pixel (i, k) is made of the input
 // samples at (x + i × column step, y + k × row step); each channel's result, 0 … 2^b − 1,
 // indexes its table. Pixels beyond the input or the target are not written. Nothing is
-// written when a table is shorter than 2^b entries.
+// written when a table is shorter than 2^b entries. `form` chooses the kernel build (both give
+// the same bytes).
 void DibMatrixKernel(const DibSourcePlanes& input, std::int32_t bits, const SampleWindow& window,
                      std::array<double, 3> scales, std::span<const double, 9> matrix, const DibTables& tables,
-                     const DibTarget& target);
+                     const DibTarget& target, gravimund::simd::Form form = gravimund::simd::BestForm());
 
 }  // namespace vyk::lumbrix

@@ -88,6 +88,18 @@ ColourPlanes Bilinear(std::int32_t layout, const std::vector<std::uint16_t>& s, 
     return out;
 }
 
+ColourPlanes BilinearOfForm(std::int32_t layout, std::vector<std::uint16_t>& s, std::int32_t w, std::int32_t h,
+                            gravimund::simd::Form form)
+{
+    ImageRows in;
+    ImageRows rgb;
+    ColourPlanes out(w, h);
+    in.AttachMono(s.data(), w, h, 16);
+    rgb.AttachRgb(out.red.data(), out.green.data(), out.blue.data(), w, h, 16);
+    DemosaicBilinear(layout, in.First(), w, h, rgb.Third(), rgb.Second(), rgb.First(), form);
+    return out;
+}
+
 ColourPlanes ColourDifference(std::int32_t layout, const std::vector<std::uint16_t>& s, std::int32_t w,
                               std::int32_t h)
 {
@@ -131,15 +143,24 @@ TEST(DemosaicBilinear, TwoByTwoGrbg)
     EXPECT_EQ(out.green, (std::vector<std::uint16_t>{100, 100, 400, 400}));
 }
 
+// Both kernel forms; widths around the vector form's sixteen columns, full 16-bit samples (the
+// vector form's means of four never see a sum wider than 16 bits).
 TEST(DemosaicBilinear, MatchesThePassByPassFormOnRandomMosaics)
 {
-    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 3}, {3, 2}, {5, 5}, {16, 9}, {33, 20}};
+    using gravimund::simd::Form;
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1},  {1, 7},  {7, 1},  {2, 3},  {3, 2},
+                                                           {5, 5},  {16, 9}, {17, 3}, {18, 4}, {33, 20},
+                                                           {34, 5}, {50, 4}, {67, 7}};
     std::uint32_t seed = 1;
     for (const auto& [w, h] : sizes) {
         for (std::int32_t layout = 0; layout < 4; ++layout) {
-            const auto mosaic = RandomMosaic(w, h, 16, seed++);
-            EXPECT_TRUE(Bilinear(layout, mosaic, w, h) == ReferenceBilinear(layout, mosaic, w, h))
-                << w << "x" << h << " layout " << layout;
+            auto mosaic = RandomMosaic(w, h, 16, seed++);
+            const ColourPlanes reference = ReferenceBilinear(layout, mosaic, w, h);
+            EXPECT_TRUE(Bilinear(layout, mosaic, w, h) == reference) << w << "x" << h << " layout " << layout;
+            for (const Form form : {Form::Plain, Form::Avx2}) {
+                EXPECT_TRUE(BilinearOfForm(layout, mosaic, w, h, form) == reference)
+                    << w << "x" << h << " layout " << layout << " form " << static_cast<int>(form);
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace vyk::lumbrix {
@@ -117,6 +118,61 @@ TEST(DibMatrixKernel, TablesShorterThanTheSampleRangeAreNotRead)
     DibMatrixKernel(f.Source(), 12, {0, 0, 2, 1}, {1, 1, 1}, kIdentity, {shortTable, shortTable, shortTable},
                     f.target);
     EXPECT_EQ(f.dib, std::vector<std::uint8_t>(8, 0xAA));
+}
+
+// Random matrices, gains, tables and samples (some above the maximum) on sample widths 4 to 16,
+// which take every way of forming the sums, through both kernel forms: the same bytes. Widths
+// around the sixteen-pixel step, column steps 1 and 2, windows off the first column and tables of exactly 2^b
+// entries (the last entries are read without passing the end) or longer. 8-bit samples read
+// their own planes.
+TEST(DibMatrixKernel, KernelFormsAgree)
+{
+    using gravimund::simd::Form;
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> coefficient(-6.0, 6.0);
+    std::uniform_real_distribution<double> scale(0.25, 2.0);
+    constexpr std::int32_t kWidths[] = {1, 15, 16, 17, 31, 48, 83};
+    for (std::int32_t trial = 0; trial < 260; ++trial) {
+        const std::int32_t bits = 4 + trial % 13;
+        const std::int32_t width = kWidths[trial % 7];
+        const std::int32_t height = 3;
+        const std::int32_t step = trial % 5 == 4 ? 2 : 1;
+        const std::int32_t left = width > 2 ? 2 * (trial & 1) : 0;
+        const std::int32_t columns = (width - left + step - 1) / step;
+        std::array<double, 9> matrix{};
+        for (double& c : matrix) {
+            c = coefficient(random);
+        }
+        const std::array<double, 3> scales{scale(random), scale(random), scale(random)};
+        std::vector<std::uint8_t> tables[3];
+        for (auto& table : tables) {
+            table.resize((std::size_t{1} << bits) + (trial % 3 == 0 ? 5 : 0));
+            for (auto& entry : table) {
+                entry = static_cast<std::uint8_t>(random());
+            }
+        }
+        const DibTables dibTables{tables[0], tables[1], tables[2]};
+        const std::uint32_t sampleLimit = bits <= 8 ? 255u : (trial % 4 == 0 ? 65535u : (1u << bits) - 1);
+        std::vector<std::uint8_t> bytes[3];
+        DibFixture plain(width, height, columns, height), wide(width, height, columns, height);
+        for (std::size_t i = 0; i < plain.red.size(); ++i) {
+            plain.red[i] = static_cast<std::uint16_t>(random() % (sampleLimit + 1));
+            plain.green[i] = static_cast<std::uint16_t>(random() % (sampleLimit + 1));
+            plain.blue[i] = static_cast<std::uint16_t>(random() % (sampleLimit + 1));
+        }
+        for (int c = 0; c < 3; ++c) {
+            const auto& plane = c == 0 ? plain.red : (c == 1 ? plain.green : plain.blue);
+            bytes[c].assign(plane.begin(), plane.end());
+        }
+        DibSourcePlanes source = plain.Source();
+        if (bits <= 8) {
+            source = {bytes[0].data(), bytes[1].data(), bytes[2].data(), width, height};
+        }
+        const SampleWindow window{left, 0, width, height, step, 1};
+        DibMatrixKernel(source, bits, window, scales, matrix, dibTables, plain.target, Form::Plain);
+        DibMatrixKernel(source, bits, window, scales, matrix, dibTables, wide.target, Form::Avx2);
+        ASSERT_EQ(plain.dib, wide.dib) << "trial " << trial << ", bits " << bits << ", width " << width;
+    }
 }
 
 }  // namespace
