@@ -1,7 +1,9 @@
 // ApplyPlaneGain on three planes beside cv::multiply (saturating) and memcpy of the same bytes;
 // ApplyColourMatrixRgb beside cv::transform with the same matrix (on the interleaved image,
-// OpenCV's own layout); ApplyLinearityBayer on its table path beside memcpy. Each case runs on
-// one thread or on 2, 4 and 8 row bands, each band on its own thread, the peers split alike.
+// OpenCV's own layout); ApplyLinearityBayer on its table path beside memcpy, with the frame's
+// 14 bits (four 32 KiB tables, which miss the first-level cache on random samples) and read as
+// 10 bits (2 KiB tables that stay in it, the cost of the look-ups alone). Each case runs on one
+// thread or on 2, 4 and 8 row bands, each band on its own thread, the peers split alike.
 #include <benchmark/benchmark.h>
 
 #include <barrier>
@@ -190,13 +192,23 @@ void BM_OpenCvTransform(benchmark::State& state)
     });
 }
 
-void BM_ApplyLinearityBayer(benchmark::State& state)
+void MeasureLinearity(benchmark::State& state, std::int32_t bits)
 {
     Frame& f = TheFrame();
-    Measure(state, 1, [&f](std::int32_t top, std::int32_t rows) {
-        ApplyLinearityBayer(f.linearity, {f.mosaic.data(), kWidth, kHeight}, kBits, {0, top, kWidth, rows},
+    Measure(state, 1, [&f, bits](std::int32_t top, std::int32_t rows) {
+        ApplyLinearityBayer(f.linearity, {f.mosaic.data(), kWidth, kHeight}, bits, {0, top, kWidth, rows},
                             {f.outMosaic.data() + RowOffset(top), kWidth, rows});
     });
+}
+
+void BM_ApplyLinearityBayer(benchmark::State& state)
+{
+    MeasureLinearity(state, kBits);
+}
+
+void BM_ApplyLinearityBayerTenBits(benchmark::State& state)
+{
+    MeasureLinearity(state, 10);
 }
 
 void BM_MemcpyMosaic(benchmark::State& state)
@@ -215,6 +227,7 @@ VYK_BANDS(BM_MemcpyThreePlanes);
 VYK_BANDS(BM_ApplyColourMatrixRgb);
 VYK_BANDS(BM_OpenCvTransform);
 VYK_BANDS(BM_ApplyLinearityBayer);
+VYK_BANDS(BM_ApplyLinearityBayerTenBits);
 VYK_BANDS(BM_MemcpyMosaic);
 
 }  // namespace
