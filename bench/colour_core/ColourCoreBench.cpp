@@ -17,6 +17,7 @@
 
 #include "bench/support/ScalingReference.h"
 #include "bench/support/TileThreads.h"
+#include "imaging/algorithms/LutFunktionen.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/DMatrix.h"
 #include "imaging/colour/FarbTon.h"
@@ -229,8 +230,8 @@ void BM_OpenCvTransform(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
-// The wide form of Farb_Ton1 that the library chooses gives the plain form's planes, and every
-// benchmarked call gives the same planes tiled as whole.
+// The wide forms of Farb_Ton1 and Farb_LogTon1 that the library chooses give the plain forms'
+// planes, and every benchmarked call gives the same planes tiled as whole.
 int CheckExact()
 {
     Frame chosen, plain;
@@ -240,6 +241,16 @@ int CheckExact()
                                                     plain.work[2].data(), kTop);
     for (int c = 0; c < 3; ++c)
         Require(chosen.work[c] == plain.work[c], "Farb_Ton1 against its plain form");
+    Frame chosenLog, plainLog;
+    chosenLog.Whole(kLogTon1);
+    std::vector<std::uint16_t> log(4097, 0);
+    LutLogarithmisch(4095, log.data());
+    // The shift of 16383 onto a table of 4096: 4096 · 2^2 ≥ 16383.
+    gravimund::colour::ChooseLogTon1(Form::Plain, kTop, 4096)(kPixels, plainLog.work[0].data(),
+                                                             plainLog.work[1].data(), plainLog.work[2].data(), kTop,
+                                                             4096, 2, log.data());
+    for (int c = 0; c < 3; ++c)
+        Require(chosenLog.work[c] == plainLog.work[c], "Farb_LogTon1 against its plain form");
     CheckTiles(kTon1, "Farb_Ton1 tiled");
     CheckTiles(kTon1Invers, "Farb_Ton1Invers tiled");
     CheckTiles(kLogTon1, "Farb_LogTon1 tiled");

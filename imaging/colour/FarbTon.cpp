@@ -74,10 +74,63 @@ long Size(const CI2Matrix* P1, const CI2Matrix* P2, const CI2Matrix* P3)
     return gravimund::colour::PlaneTripleSize(P1, P2, P3);
 }
 
-// The tables of the logarithmic form: b entries of the logarithmic curve 0 … b − 1, and the
-// smallest shift k with b · 2^k ≥ a.
+void LogTon1Plain(long n, Sample* p1, Sample* p2, Sample* p3, int a, int b, int shift, const Sample* log)
+{
+    // a = b · 2^k exactly would reduce a itself to b, one past the table.
+    const auto reduced = [&](Sample v) { return std::clamp(std::min<int>(v, a) >> shift, 1, b - 1); };
+    for (long i = 0; i < n; ++i) {
+        const int r = reduced(p1[i]), g = reduced(p2[i]), bl = reduced(p3[i]);
+        const int base = b - log[g];
+        p1[i] = static_cast<Sample>(log[r] + base);
+        p2[i] = static_cast<Sample>(g);
+        p3[i] = static_cast<Sample>(log[bl] + base);
+    }
+}
+
+// Eight table entries by a gather of 32 bits at each entry; the table's spare entry keeps the
+// read of its last one inside.
+[[gnu::target("avx2")]] __m256i LogEntriesAvx2(const Sample* log, __m256i index)
+{
+    const __m256i both = _mm256_i32gather_epi32(reinterpret_cast<const int*>(log), index, 2);
+    return _mm256_and_si256(both, _mm256_set1_epi32(0xFFFF));
+}
+
+// The low 16 bits of each lane, as the plain form's cast keeps them.
+[[gnu::target("avx2")]] void StoreLow16Avx2(Sample* at, __m256i values)
+{
+    StoreSamplesAvx2(at, _mm256_and_si256(values, _mm256_set1_epi32(0xFFFF)));
+}
+
+// clamp(min(v, a) >> k, 1, b − 1) of eight samples.
+[[gnu::target("avx2")]] __m256i ReducedAvx2(const Sample* at, __m256i top, __m128i count, __m256i last)
+{
+    const __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const __m256i shifted = _mm256_srl_epi32(_mm256_min_epi32(v, top), count);
+    return _mm256_min_epi32(_mm256_max_epi32(shifted, _mm256_set1_epi32(1)), last);
+}
+
+[[gnu::target("avx2")]] void LogTon1Avx2(long n, Sample* p1, Sample* p2, Sample* p3, int a, int b, int shift,
+                                         const Sample* log)
+{
+    const __m256i top = _mm256_set1_epi32(a), last = _mm256_set1_epi32(b - 1);
+    const __m256i size = _mm256_set1_epi32(b);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i r = ReducedAvx2(p1 + i, top, count, last), g = ReducedAvx2(p2 + i, top, count, last),
+                      bl = ReducedAvx2(p3 + i, top, count, last);
+        const __m256i base = _mm256_sub_epi32(size, LogEntriesAvx2(log, g));
+        StoreLow16Avx2(p1 + i, _mm256_add_epi32(LogEntriesAvx2(log, r), base));
+        StoreSamplesAvx2(p2 + i, g);
+        StoreLow16Avx2(p3 + i, _mm256_add_epi32(LogEntriesAvx2(log, bl), base));
+    }
+    LogTon1Plain(n - i, p1 + i, p2 + i, p3 + i, a, b, shift, log);
+}
+
+// The tables of the logarithmic form: b entries of the logarithmic curve 0 … b − 1 and a spare
+// one (for the wide form's reads), and the smallest shift k with b · 2^k ≥ a.
 struct LogTables {
-    LogTables(int a, int b) : log(static_cast<std::size_t>(b))
+    LogTables(int a, int b) : log(static_cast<std::size_t>(b) + 1)
     {
         LutLogarithmisch(b - 1, log.data());
         while (static_cast<Wide>(b) << shift < a)
@@ -96,6 +149,13 @@ Ton1Kernel ChooseTon1(simd::Form form, int a)
     if (a < 0 || a > 65535)
         return Ton1Plain;
     return simd::Choose<Ton1Kernel>(form, Ton1Plain, Ton1Avx2);
+}
+
+LogTon1Kernel ChooseLogTon1(simd::Form form, int a, int b)
+{
+    if (a < 1 || b < 2 || b > 65536)
+        return LogTon1Plain;
+    return simd::Choose<LogTon1Kernel>(form, LogTon1Plain, LogTon1Avx2);
 }
 
 }  // namespace gravimund::colour
@@ -168,16 +228,8 @@ int Farb_LogTon1(CI2Matrix* P1, CI2Matrix* P2, CI2Matrix* P3, int a, int b)
     if (n < 0 || b < 2 || a < 1)
         return -1;
     const LogTables tables(a, b);
-    const std::vector<Sample>& log = tables.log;
-    // a = b · 2^k exactly would reduce a itself to b, one past the table.
-    const auto reduced = [&](Sample v) { return std::clamp(std::min<int>(v, a) >> tables.shift, 1, b - 1); };
-    for (long i = 0; i < n; ++i) {
-        const int r = reduced(P1->data[i]), g = reduced(P2->data[i]), bl = reduced(P3->data[i]);
-        const int base = b - log[g];
-        P1->data[i] = static_cast<Sample>(log[r] + base);
-        P2->data[i] = static_cast<Sample>(g);
-        P3->data[i] = static_cast<Sample>(log[bl] + base);
-    }
+    gravimund::colour::ChooseLogTon1(gravimund::simd::BestForm(), a, b)(n, P1->data, P2->data, P3->data, a, b,
+                                                                       tables.shift, tables.log.data());
     return 1;
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "imaging/algorithms/LutFunktionen.h"
 #include "imaging/colour/FarbTon.h"
 #include "imaging/colour/FarbTonKernel.h"
 #include "tests/imaging/base/TestPlane.h"
@@ -98,6 +100,47 @@ TEST(FarbTon, Ton1KernelFormsAgree)
         gravimund::colour::ChooseTon1(Form::Avx2, a)(size, q1.data(), p2.data(), q3.data(), a);
         EXPECT_EQ(p1, q1) << a;
         EXPECT_EQ(p3, q3) << a;
+    }
+}
+
+// The logarithmic step's wide form against its plain one: samples above a and at 0, a equal to
+// b · 2^k (which would reduce a to b), a below b, a beyond 16 bits, the largest table, and a
+// table of random entries whose sums leave 0 … 65535 (both forms keep the low 16 bits); the
+// pixel count is not a multiple of the lane width.
+TEST(FarbTon, LogTon1KernelFormsAgree)
+{
+    struct Case {
+        int a, b;
+        bool randomTable;
+    } cases[] = {{16383, 4096, false}, {16384, 4096, false}, {300, 1000, false}, {70000, 3000, false},
+                 {65535, 65536, false}, {1, 2, false},       {16383, 4096, true}};
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> sample(0, 65535), pick(0, 7);
+    for (const Case& c : cases) {
+        std::vector<uint16_t> log(static_cast<std::size_t>(c.b) + 1, 0);
+        if (c.randomTable)
+            for (std::size_t i = 0; i < static_cast<std::size_t>(c.b); ++i)
+                log[i] = static_cast<uint16_t>(sample(random));
+        else
+            LutLogarithmisch(c.b - 1, log.data());
+        int shift = 0;
+        while (static_cast<long long>(c.b) << shift < c.a)
+            ++shift;
+        const int n = 4099;
+        std::vector<uint16_t> p[3];
+        const uint16_t edges[] = {0, 1, static_cast<uint16_t>(std::min(c.a, 65535)),
+                                  static_cast<uint16_t>(std::min(c.a - 1, 65535)), 65535};
+        for (std::vector<uint16_t>& plane : p)
+            for (int i = 0; i < n; ++i)
+                plane.push_back(pick(random) == 0 ? edges[i % 5] : static_cast<uint16_t>(sample(random) % (c.a + 2)));
+        std::vector<uint16_t> q[3] = {p[0], p[1], p[2]};
+        using gravimund::simd::Form;
+        gravimund::colour::ChooseLogTon1(Form::Plain, c.a, c.b)(n, p[0].data(), p[1].data(), p[2].data(), c.a, c.b,
+                                                                shift, log.data());
+        gravimund::colour::ChooseLogTon1(Form::Avx2, c.a, c.b)(n, q[0].data(), q[1].data(), q[2].data(), c.a, c.b,
+                                                               shift, log.data());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(p[k], q[k]) << c.a << " " << c.b << " plane " << k;
     }
 }
 
