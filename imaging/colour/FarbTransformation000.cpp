@@ -1,6 +1,18 @@
 #include "imaging/colour/FarbTransformation000.h"
 
+#include <algorithm>
+#include <typeinfo>
+
+#include "imaging/colour/ExpansionSumsKernel.h"
 #include "imaging/colour/RGBErweiterung.h"
+
+namespace {
+
+// Pixels whose terms are made before they are summed: a block's terms stay in the first-level
+// cache even with twenty terms.
+constexpr long kBlock = 64;
+
+}  // namespace
 
 FarbTransformation000::FarbTransformation000() = default;
 
@@ -49,4 +61,33 @@ int FarbTransformation000::Transformation(double r, double g, double b, double& 
     y = out[1];
     z = out[2];
     return result;
+}
+
+int FarbTransformation000::TransformationSamples(long n, const std::uint16_t* r, const std::uint16_t* g,
+                                                 const std::uint16_t* b, double* out)
+{
+    if (rule_ == nullptr || typeid(*this) != typeid(FarbTransformation000)) {
+        int result = rule_ != nullptr ? 1 : -1;
+        for (long i = 0; i < n; ++i)
+            result = Transformation(r[i], g[i], b[i], out + 3 * i);
+        return result;
+    }
+    blockTerms_.resize(static_cast<std::size_t>(kBlock * terms_));
+    const gravimund::colour::ExpansionSumsKernel sums =
+        gravimund::colour::ChooseExpansionSums(gravimund::simd::BestForm());
+    for (long first = 0; first < n; first += kBlock) {
+        const long count = std::min(kBlock, n - first);
+        for (long p = 0; p < count; ++p)
+            rule_->UpdateVektor(static_cast<double>(r[first + p]), static_cast<double>(g[first + p]),
+                                static_cast<double>(b[first + p]), blockTerms_.data() + p * terms_);
+        gravimund::colour::ExpansionSumsJob job;
+        job.pixels = count;
+        job.count = terms_;
+        job.coefficients = coefficients_.data;
+        job.stride = coefficients_.cols;
+        job.terms = blockTerms_.data();
+        job.out = out + 3 * first;
+        sums(job);
+    }
+    return 1;
 }

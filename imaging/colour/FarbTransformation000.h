@@ -2,6 +2,9 @@
 // A fitted colour model applied to one triple: the rule's expansion terms of (r, g, b) combined
 // by a coefficient matrix of 3 rows, one per output component. The rule is borrowed and must
 // outlive the object.
+#include <cstdint>
+#include <vector>
+
 #include "gravimund_export.h"
 #include "imaging/base/DMatrix.h"
 #include "imaging/base/DVektor.h"
@@ -23,6 +26,11 @@ public:
     // out[k] = Σ_j C[k][j] · term_j(r, g, b): 1, or −1 (out zeroed) without a rule.
     virtual int Transformation(double r, double g, double b, double out[3]);
     virtual int Transformation(double r, double g, double b, double& x, double& y, double& z);
+    // Transformation of n pixels of three sample planes into out (3 · n values, pixel by pixel),
+    // with the same values. A derived class's Transformation runs per pixel; this class's own
+    // makes the rule's terms per pixel and sums several pixels at once. 1, or −1 without a rule.
+    int TransformationSamples(long n, const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
+                              double* out);
 
 private:
     DMatrix coefficients_{3, 3};
@@ -30,4 +38,6 @@ private:
     int terms_ = 0;
     DVektor output_{1};
     DVektor termValues_{1};
+    // The terms of a block of pixels for TransformationSamples.
+    std::vector<double> blockTerms_;
 };

@@ -1,5 +1,6 @@
 #include "imaging/colour/Farbe_Trf.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "imaging/base/CI2Matrix.h"
@@ -52,11 +53,17 @@ int Farbe_Trf2(FarbTransformation000* T, CI2Matrix* P1, CI2Matrix* P2, CI2Matrix
     double out[3];
     if (n < 0 || T->Transformation(0, 0, 0, out) < 0)
         return -1;
-    for (long i = 0; i < n; ++i) {
-        T->Transformation(P1->data[i], P2->data[i], P3->data[i], out);
-        P1->data[i] = Limited(out[0], max);
-        P2->data[i] = Limited(out[1], max);
-        P3->data[i] = Limited(out[2], max);
+    // Blocks of pixels: every pixel is read before the block is written, and only itself.
+    constexpr long kBlock = 256;
+    double block[3 * kBlock];
+    for (long first = 0; first < n; first += kBlock) {
+        const long count = std::min(kBlock, n - first);
+        T->TransformationSamples(count, P1->data + first, P2->data + first, P3->data + first, block);
+        for (long p = 0; p < count; ++p) {
+            P1->data[first + p] = Limited(block[3 * p], max);
+            P2->data[first + p] = Limited(block[3 * p + 1], max);
+            P3->data[first + p] = Limited(block[3 * p + 2], max);
+        }
     }
     return 1;
 }

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "imaging/base/DMatrix.h"
 #include "imaging/base/DVektor.h"
 #include "imaging/base/IVektor.h"
 #include "imaging/colour/CIE_LabAbleitung.h"
+#include "imaging/colour/ExpansionSumsKernel.h"
 #include "imaging/colour/FarbTransformation000.h"
 #include "imaging/colour/FarbTripelVektor.h"
 #include "imaging/colour/Farbe_Trf.h"
@@ -73,6 +75,71 @@ TEST(Farbe_Trf, Trf2LimitsTheOutputs)
     EXPECT_EQ(Farbe_Trf2(&none, &p1.matrix, &p2.matrix, &p3.matrix, 16383), -1);
     TestPlane small(1, 2);
     EXPECT_EQ(Farbe_Trf2(&t, &p1.matrix, &p2.matrix, &small.matrix, 16383), -1);
+}
+
+// Runs the transform pixel by pixel, as a derived model would.
+class PerPixel : public FarbTransformation000 {
+public:
+    using FarbTransformation000::FarbTransformation000;
+    int Transformation(double r, double g, double b, double out[3]) override
+    {
+        return FarbTransformation000::Transformation(r, g, b, out);
+    }
+};
+
+// Farbe_Trf2 sums blocks of pixels at once; it must give what the per-pixel transform gives:
+// rules with and without divisions, 3 to 20 terms, coefficients that push outputs past both
+// limits, black pixels, and a plane size that fills no block or lane group evenly. The two
+// forms of the block sums agree on their own as well.
+TEST(Farbe_Trf, Trf2BlocksGiveThePerPixelTransform)
+{
+    RGBErweiterung002 r002;
+    RGBErweiterung005 r005;
+    RGBErweiterung006 r006;
+    RGBErweiterung015 r015;
+    RGBErweiterung001* rules[] = {&r002, &r005, &r006, &r015};
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> sample(0, 16383), pick(0, 9);
+    for (RGBErweiterung001* rule : rules) {
+        const int terms = rule->termCount;
+        // One column more than the rule needs: the rows are read at the matrix's own stride.
+        DMatrix c(3, terms + 1);
+        std::uniform_real_distribution<double> coefficient(-1.5, 1.5);
+        for (int k = 0; k < 3 * (terms + 1); ++k)
+            c.data[k] = coefficient(random) / terms;
+        const int rows = 3, cols = 347;
+        TestPlane p[3] = {TestPlane(rows, cols), TestPlane(rows, cols), TestPlane(rows, cols)};
+        for (TestPlane& plane : p)
+            for (uint16_t& v : plane.samples)
+                v = static_cast<uint16_t>(pick(random) == 0 ? 0 : sample(random));
+        TestPlane q[3] = {TestPlane(rows, cols), TestPlane(rows, cols), TestPlane(rows, cols)};
+        for (int k = 0; k < 3; ++k)
+            q[k].samples = p[k].samples;
+        FarbTransformation000 blocks(&c, rule);
+        PerPixel single(&c, rule);
+        ASSERT_EQ(Farbe_Trf2(&blocks, &p[0].matrix, &p[1].matrix, &p[2].matrix, 16000), 1) << terms;
+        ASSERT_EQ(Farbe_Trf2(&single, &q[0].matrix, &q[1].matrix, &q[2].matrix, 16000), 1) << terms;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(p[k].samples, q[k].samples) << terms << " terms, plane " << k;
+
+        const long pixels = 23;
+        std::vector<double> values(static_cast<std::size_t>(pixels * terms));
+        for (double& v : values)
+            v = coefficient(random) * 16383;
+        std::vector<double> plain(3 * pixels), wide(3 * pixels);
+        gravimund::colour::ExpansionSumsJob job;
+        job.pixels = pixels;
+        job.count = terms;
+        job.coefficients = c.data;
+        job.stride = c.cols;
+        job.terms = values.data();
+        job.out = plain.data();
+        using gravimund::simd::Form;
+        gravimund::colour::ChooseExpansionSums(Form::Plain)(job);
+        job.out = wide.data();
+        gravimund::colour::ChooseExpansionSums(Form::Avx2)(job);
+        EXPECT_EQ(plain, wide) << terms;
+    }
 }
 
 TEST(Farbe_Trf, Trf3AndTrf4ThroughTheChromaticityModel)
