@@ -2,7 +2,8 @@
 // ApplyColourMatrixRgb beside cv::transform with the same matrix (on the interleaved image,
 // OpenCV's own layout); ApplyLinearityBayer on its table path beside memcpy, with the frame's
 // 14 bits (four 32 KiB tables, which miss the first-level cache on random samples) and read as
-// 10 bits (2 KiB tables that stay in it, the cost of the look-ups alone). Each case runs on one
+// 10 bits (2 KiB tables that stay in it, the cost of the look-ups alone), and with gains and
+// offsets but no tables (the raw factors), whose entries are computed. Each case runs on one
 // thread or on 2, 4 and 8 row bands, each band on its own thread, the peers split alike.
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,7 @@ struct Frame {
         }
         for (std::size_t c = 0; c < 4; ++c) {
             linearity[c] = {tables[c], 1.0 + 0.1 * static_cast<double>(c), 3};
+            factorsOnly[c] = {{}, 1.0 + 0.1 * static_cast<double>(c), 3};
         }
     }
     static cv::Mat Mat(std::vector<std::uint16_t>& plane) { return cv::Mat(kHeight, kWidth, CV_16UC1, plane.data()); }
@@ -63,6 +65,7 @@ struct Frame {
     cv::Mat interleaved, interleavedOut;
     std::vector<double> tables[4];
     BayerLinearity linearity;
+    BayerLinearity factorsOnly;
 };
 
 Frame& TheFrame()
@@ -192,23 +195,28 @@ void BM_OpenCvTransform(benchmark::State& state)
     });
 }
 
-void MeasureLinearity(benchmark::State& state, std::int32_t bits)
+void MeasureLinearity(benchmark::State& state, const BayerLinearity& channels, std::int32_t bits)
 {
     Frame& f = TheFrame();
-    Measure(state, 1, [&f, bits](std::int32_t top, std::int32_t rows) {
-        ApplyLinearityBayer(f.linearity, {f.mosaic.data(), kWidth, kHeight}, bits, {0, top, kWidth, rows},
+    Measure(state, 1, [&f, &channels, bits](std::int32_t top, std::int32_t rows) {
+        ApplyLinearityBayer(channels, {f.mosaic.data(), kWidth, kHeight}, bits, {0, top, kWidth, rows},
                             {f.outMosaic.data() + RowOffset(top), kWidth, rows});
     });
 }
 
 void BM_ApplyLinearityBayer(benchmark::State& state)
 {
-    MeasureLinearity(state, kBits);
+    MeasureLinearity(state, TheFrame().linearity, kBits);
 }
 
 void BM_ApplyLinearityBayerTenBits(benchmark::State& state)
 {
-    MeasureLinearity(state, 10);
+    MeasureLinearity(state, TheFrame().linearity, 10);
+}
+
+void BM_ApplyLinearityBayerFactorsOnly(benchmark::State& state)
+{
+    MeasureLinearity(state, TheFrame().factorsOnly, kBits);
 }
 
 void BM_MemcpyMosaic(benchmark::State& state)
@@ -228,6 +236,7 @@ VYK_BANDS(BM_ApplyColourMatrixRgb);
 VYK_BANDS(BM_OpenCvTransform);
 VYK_BANDS(BM_ApplyLinearityBayer);
 VYK_BANDS(BM_ApplyLinearityBayerTenBits);
+VYK_BANDS(BM_ApplyLinearityBayerFactorsOnly);
 VYK_BANDS(BM_MemcpyMosaic);
 
 }  // namespace

@@ -50,29 +50,42 @@ void FillRunPlain(double gain, bool withTable, const double* values, std::int64_
     }
 }
 
-// Four entries a step: v > 0 ? v : 0 (NaN gives 0) and min(v, m) as masks and minima, then
-// truncation, which the limits keep exact.
+// v limited to 0 … m and truncated (TruncateLimited), four lanes, once the caller's unsigned
+// pack to 16 bits has turned what is below 0 into 0: min(m, v) keeps NaN and the truncation
+// makes it the negative integer indefinite; values at or below 0 truncate to 0 or below.
+[[gnu::target("avx2")]] inline __m128i TruncateLimitedFour(__m256d v, __m256d top)
+{
+    return _mm256_cvttpd_epi32(_mm256_min_pd(top, v));
+}
+
+// trunc(g × (x + k) + 0.5) limited to 0 … m, four lanes: the same operations in the same
+// order as the scalar form (x + k is an exact integer in a double).
+[[gnu::target("avx2")]] inline __m128i CorrectedFour(__m256d x, __m256d gain, __m256d offset, __m256d top)
+{
+    return TruncateLimitedFour(_mm256_add_pd(_mm256_mul_pd(gain, _mm256_add_pd(x, offset)), _mm256_set1_pd(0.5)), top);
+}
+
+// Four entries a step.
 [[gnu::target("avx2")]] void FillRunAvx2(double gain, bool withTable, const double* values, std::int64_t offset,
                                          std::int64_t first, std::int64_t end, std::int32_t m, std::uint16_t* table)
 {
     const __m256d g = _mm256_set1_pd(gain);
     const __m256d top = _mm256_set1_pd(m);
-    const __m256d half = _mm256_set1_pd(0.5);
-    const __m256d zero = _mm256_setzero_pd();
-    __m256d at = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(offset + first)), _mm256_setr_pd(0, 1, 2, 3));
+    const __m256d k = _mm256_set1_pd(static_cast<double>(offset));
+    __m256d at = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first)), _mm256_setr_pd(0, 1, 2, 3));
     std::int64_t i = first;
     for (; i + 4 <= end; i += 4) {
-        __m256d v;
+        __m128i whole;
         if (withTable) {
             const __m256d scaled = _mm256_mul_pd(g, _mm256_loadu_pd(values + offset + i));
-            v = _mm256_min_pd(_mm256_and_pd(scaled, _mm256_cmp_pd(scaled, zero, _CMP_GT_OQ)), top);
+            // v > 0 ? v : 0 (NaN gives 0) and min(v, m) as a mask and a minimum.
+            const __m256d limited = _mm256_min_pd(
+                _mm256_and_pd(scaled, _mm256_cmp_pd(scaled, _mm256_setzero_pd(), _CMP_GT_OQ)), top);
+            whole = TruncateLimitedFour(_mm256_add_pd(limited, _mm256_set1_pd(0.5)), top);
         } else {
-            v = _mm256_mul_pd(g, at);
+            whole = CorrectedFour(at, g, k, top);
             at = _mm256_add_pd(at, _mm256_set1_pd(4.0));
         }
-        v = _mm256_add_pd(v, half);
-        v = _mm256_min_pd(_mm256_and_pd(v, _mm256_cmp_pd(v, zero, _CMP_GT_OQ)), top);
-        const __m128i whole = _mm256_cvttpd_epi32(v);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(table + i), _mm_packus_epi32(whole, whole));
     }
     FillRunPlain(gain, withTable, values, offset, i, end, m, table);
@@ -150,6 +163,36 @@ void MapAlternateRow(const SampleWalk& a, const SampleWalk& b, std::int32_t j, c
     }
 }
 
+// Without tables a channel's entries follow from its gain and offset, so the vector form
+// computes them (the entry of input & m) instead of looking them up: the look-ups bound the
+// table path, the arithmetic runs at a fraction of their cost. Samples alternate between the
+// two channels from the first (both the same channel for a plain row).
+[[gnu::target("avx2")]] void CorrectRowAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t count,
+                                            const LinearityChannel& first, const LinearityChannel& second,
+                                            std::int32_t m)
+{
+    const __m256d gain = _mm256_setr_pd(first.gain, second.gain, first.gain, second.gain);
+    const __m256d offset = _mm256_setr_pd(first.offset, second.offset, first.offset, second.offset);
+    const __m256d top = _mm256_set1_pd(m);
+    const __m128i mask = _mm_set1_epi16(static_cast<std::int16_t>(m));
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), mask);
+        const __m256i wide = _mm256_cvtepu16_epi32(v);
+        const __m128i low = CorrectedFour(_mm256_cvtepi32_pd(_mm256_castsi256_si128(wide)), gain, offset, top);
+        const __m128i high = CorrectedFour(_mm256_cvtepi32_pd(_mm256_extracti128_si256(wide, 1)), gain, offset, top);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi32(low, high));
+    }
+    for (; i < count; ++i) {
+        const LinearityChannel& channel = (i & 1) ? second : first;
+        const double sum = static_cast<double>(static_cast<std::int64_t>(in[i] & m) + channel.offset);
+        out[i] = ValueEntry(channel.gain * sum, m);
+    }
+}
+
+// A row the arithmetic form takes: a plain row, or two alternating channels as one.
+bool Contiguous(const SampleWalk& walk) { return walk.columnStep == 1 && walk.outputStep == 1; }
+
 void RunPasses(std::span<const LinearityPass> passes, bool withTables, const SourcePlane& input, std::int32_t bits,
                const TargetPlane& output, gravimund::simd::Form form)
 {
@@ -164,25 +207,48 @@ void RunPasses(std::span<const LinearityPass> passes, bool withTables, const Sou
         return NeedsCorrection(*pass.channel, withTables, bits);
     });
     if (tablePath && allCorrected && PassesMayInterleave(passes, input, output)) {
+        const bool computable = !withTables && gravimund::simd::Choose(form, false, true);
+        // Each pass either leads a pair with the next one or runs alone; a row the arithmetic
+        // form takes needs no table.
+        bool pairsNext[4] = {};
+        bool computed[4] = {};
         std::vector<std::uint16_t> tables[4];
         std::int32_t rows = 0;
         for (std::size_t p = 0; p < passes.size(); ++p) {
-            tables[p] = BuildLinearityTable(form, *passes[p].channel, withTables, m);
-            rows = std::max(rows, passes[p].walk.rows);
+            pairsNext[p] = p + 1 < passes.size() && Alternate(passes[p].walk, passes[p + 1].walk);
+            computed[p] = computable && (pairsNext[p] || Contiguous(passes[p].walk));
+            const std::size_t led = pairsNext[p] ? p + 1 : p;
+            for (std::size_t q = p; q <= led; ++q) {
+                if (!computed[p]) {
+                    tables[q] = BuildLinearityTable(form, *passes[q].channel, withTables, m);
+                }
+                rows = std::max(rows, passes[q].walk.rows);
+            }
+            p = led;
         }
         for (std::int32_t j = 0; j < rows; ++j) {
-            for (std::size_t p = 0; p < passes.size(); ++p) {
-                if (j >= passes[p].walk.rows) {
+            for (std::size_t p = 0; p < passes.size(); p += pairsNext[p] ? 2 : 1) {
+                const SampleWalk& walk = passes[p].walk;
+                if (j >= walk.rows) {
                     continue;
                 }
-                if (p + 1 < passes.size() && Alternate(passes[p].walk, passes[p + 1].walk)) {
-                    MapAlternateRow(passes[p].walk, passes[p + 1].walk, j, input, output, tables[p].data(),
+                if (computed[p]) {
+                    const std::uint16_t* in =
+                        input.samples + static_cast<std::ptrdiff_t>(walk.StoredRow(j)) * input.width + walk.column;
+                    std::uint16_t* out = output.samples +
+                                         static_cast<std::ptrdiff_t>(walk.outputRow + j * walk.outputStep) *
+                                             output.width +
+                                         walk.outputColumn;
+                    const std::size_t second = pairsNext[p] ? p + 1 : p;
+                    const std::int32_t count = walk.columns + (pairsNext[p] ? passes[second].walk.columns : 0);
+                    CorrectRowAvx2(in, out, count, *passes[p].channel, *passes[second].channel, m);
+                } else if (pairsNext[p]) {
+                    MapAlternateRow(walk, passes[p + 1].walk, j, input, output, tables[p].data(),
                                     tables[p + 1].data(), m);
-                    ++p;
-                    continue;
+                } else {
+                    const std::uint16_t* table = tables[p].data();
+                    MapWalkRow(walk, j, input, output, [table, m](std::uint16_t v) { return table[v & m]; });
                 }
-                const std::uint16_t* table = tables[p].data();
-                MapWalkRow(passes[p].walk, j, input, output, [table, m](std::uint16_t v) { return table[v & m]; });
             }
         }
         return;
