@@ -267,7 +267,8 @@ void BM_FacadeBands(benchmark::State& state)
     state.counters["cpu/frame"] = cpu * 1e3 / static_cast<double>(state.iterations());
     state.counters["reach"] = reach;
 }
-// One band per worker at 1, 2, 4 and 8 workers, and 8 workers over twice as many bands.
+// One band per worker at 1, 2, 4 and 8 workers, 8 workers over twice as many bands, and one
+// worker over eight bands (the bands' own cost without concurrency).
 void FacadeBandArgs(benchmark::internal::Benchmark* b)
 {
     for (const int code : {2015, 2019, 2020, 2021, 2027, 2032, 2034, 2035, 2036, 2037, 2038, 2041, 2202, 2203, 2204,
@@ -275,6 +276,7 @@ void FacadeBandArgs(benchmark::internal::Benchmark* b)
         for (const int workers : {1, 2, 4, 8})
             b->Args({code, workers, workers});
         b->Args({code, 8, 16});
+        b->Args({code, 1, 8});
     }
 }
 BENCHMARK(BM_FacadeBands)

@@ -7,6 +7,11 @@
 //
 // The workers take the bands from a shared counter, so a worker that the machine's load holds
 // back takes fewer of them; each worker's facade serves all the bands it takes.
+//
+// As the stage does, a band computes the edge strips only on the frame's own sides (left and
+// right always, top and bottom on the first and last band) and mirrors the others from its
+// core: the rows there are past the band's own and are dropped. Computing every strip of every
+// band cost one worker over eight bands about twice the whole frame's time.
 #include <time.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/base/RandSpiegelung.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -106,10 +112,26 @@ private:
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
 
+    // Border mode 1 (every strip) for a band with both of the frame's edges, else the mask of
+    // the frame's sides the band has.
+    static void SetBorderSides(ZaleqInterpolationsInterface& facade, bool top, bool bottom)
+    {
+        int intCount = 0, doubleCount = 0;
+        facade.GetParameterLen(2000, &intCount, &doubleCount);
+        std::vector<int> ints(static_cast<size_t>(std::max(intCount, 9)), 0);
+        std::vector<double> doubles(static_cast<size_t>(std::max(doubleCount, 1)), 0.0);
+        facade.GetParameter(2000, ints.data(), doubles.data());
+        ints[8] = top && bottom ? 1
+                                : gravimund::kRandLinks | gravimund::kRandRechts | (top ? gravimund::kRandOben : 0) |
+                                      (bottom ? gravimund::kRandUnten : 0);
+        facade.SetParameter(2000, ints.data(), doubles.data());
+    }
+
     static int RunBandOn(ZaleqInterpolationsInterface& facade, Band& band, int code, const demosaic_test::Plane& mosaic,
                          demosaic_test::RgbPlanes& out)
     {
         auto& input = const_cast<demosaic_test::Plane&>(mosaic);
+        SetBorderSides(facade, band.region.firstRow == 0, band.region.lastRow == mosaic.rows() - 1);
         const int result = facade.Interpolate(code, &band.region, &input.matrix, &band.planes.red.matrix,
                                               &band.planes.green.matrix, &band.planes.blue.matrix);
         if (result != 0)

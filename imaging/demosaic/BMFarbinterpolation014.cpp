@@ -85,8 +85,10 @@ int BMFarbinterpolation014::ParameterInitUndCheck()
 
 int BMFarbinterpolation014::ParameterExit()
 {
-    verticalCurvature.Clear();
-    horizontalCurvature.Clear();
+    // The next run on this thread takes the blocks again (the stage runs the same pieces frame
+    // after frame); the destructor frees them outright.
+    gravimund::demosaic::ReleaseWorkPlane(verticalCurvature);
+    gravimund::demosaic::ReleaseWorkPlane(horizontalCurvature);
     return BMFarbinterpolation000::ParameterExit();
 }
 
