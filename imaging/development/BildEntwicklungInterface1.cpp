@@ -43,6 +43,7 @@ BildEntwicklungInterface1::~BildEntwicklungInterface1()
     m_KopieRGB.Clear();
     m_ReserveRGB8.Clear();
     m_BayerPuffer2.Clear();
+    m_RandRGB.Clear();
 }
 
 int BildEntwicklungInterface1::GetVersion(int& major, int& minor, int& build)

@@ -20,6 +20,7 @@
 #include "imaging/development/EntwicklungsFunktionen.h"
 #include "imaging/development/ISOundEntwStaerkeToFktPrm.h"
 #include "imaging/development/TeilGeometrie.h"
+#include "imaging/development/TeilRand.h"
 
 class BildAlgorithmenInterface;
 class ZaleqFarbtransformationsInterface;
@@ -366,7 +367,15 @@ private:
     // or in order on this thread, each part's result in ergebnis (4 when its operation threw); the
     // timing appends of the parts under m_TeilSperre.
     bool TeileFinden(int (BildEntwicklungInterface1::*test)(int), int border);
-    void TeileAusfuehren(const std::function<int(int)>& teil, std::array<int, kMaxTeile>& ergebnis);
+    // Tasks beside the parts in the same region (the image's edge tiles): their count, the run of
+    // task k and its result (4 when it threw).
+    struct Zusatz {
+        int anzahl = 0;
+        std::function<int(int)> lauf;
+        std::array<int, 2> ergebnis{};
+    };
+    void TeileAusfuehren(const std::function<int(int)>& teil, std::array<int, kMaxTeile>& ergebnis,
+                         Zusatz* zusatz = nullptr);
     void TeilZeit(CTimeTable* table);
     // 4 for every part that failed.
     int Fehlteile(const std::array<int, kMaxTeile>& ergebnis) const;
@@ -401,6 +410,13 @@ private:
     // rows beside the even parts' borders. Set after a cutting whose join is KerneZurueck.
     void VorabBestimmen();
     void VorabKopieren(int teil);
+    // The image's top (task 0) and bottom (task 1) tiles of a parallel demosaicing run as tasks of
+    // their own: after the cutting, the tasks that can run (facade made and given its part's
+    // settings, buffer made); the tile of task k on its facade; and the tiles' rows into m_pRGBZiel
+    // after the join, for the tasks that succeeded.
+    gravimund::entwicklung::Bildraender BildraenderVorbereiten(int algorithm, int rand);
+    int BildrandAusfuehren(int k, int algorithm);
+    void BildraenderZurueck(gravimund::entwicklung::Bildraender aussen, const std::array<int, 2>& ergebnis);
 
     // The access to a function's set in the facade of one part; owner Keiner for no set.
     gravimund::entwicklung::SatzZugang Satz(int function, int teil);
@@ -538,6 +554,21 @@ private:
     std::mutex m_TeilSperre;
     std::vector<TeilAusgabe> m_TeilAusgaben;
     std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> m_TeilVorab{};
+    // The edge tile tasks: facades, the views of their part's first or last rows (mosaic, region
+    // and planes in m_RandRGB) and where their border rows go in the output.
+    struct Bildrand {
+        CI2Matrix bayer;
+        CBereich_Offset bereich;
+        CI2Matrix rot;
+        CI2Matrix gruen;
+        CI2Matrix blau;
+        int von = 0;
+        int nach = 0;
+        int zeilen = 0;
+    };
+    std::array<std::unique_ptr<ZaleqInterpolationsInterface>, 2> m_RandInterpolation;
+    std::array<Bildrand, 2> m_Bildrand{};
+    C3I2Matrizen m_RandRGB;
     int m_TeilFehlerTeil = -1;
     int m_TeilFehlerCode = 0;
 };

@@ -2,8 +2,11 @@
 // part runs on its own facades (in one OpenMP region when the parallel mode is non-zero, else in
 // order on the calling thread) and the parts are joined. An image too small for two parts runs
 // the function's sequential form. The only multi-threaded code of the library.
+#include <omp.h>
+
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -14,6 +17,7 @@
 #include "imaging/colour/ZaleqFarbtransformationsInterface.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
 #include "imaging/development/TeilRand.h"
+#include "imaging/facade/ZaleqBorderTile.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 namespace {
@@ -53,38 +57,48 @@ bool BildEntwicklungInterface1::TeileFinden(int (BildEntwicklungInterface1::*tes
     return false;
 }
 
-// Nothing leaves a part: an exception of its operation counts as that part's failure.
+// Nothing leaves a part or a task: an exception of its operation counts as its failure.
 void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& teil,
-                                               std::array<int, kMaxTeile>& ergebnis)
+                                                std::array<int, kMaxTeile>& ergebnis, Zusatz* zusatz)
 {
     const int n = m_nAktiveTeile;
-    const auto einer = [&](int i) {
-        int& r = ergebnis[static_cast<size_t>(i)];
+    const int alle = n + (zusatz != nullptr ? zusatz->anzahl : 0);
+    const auto gefangen = [](const std::function<int()>& lauf) {
         try {
+            return lauf();
+        } catch (int) {
+            return kTeilFehler;
+        } catch (const std::bad_alloc&) {
+            return kTeilFehler;
+        } catch (...) {
+            return kTeilFehler;
+        }
+    };
+    const auto einer = [&](int i) {
+        if (i >= n) {
+            const int k = i - n;
+            zusatz->ergebnis[static_cast<size_t>(k)] = gefangen([&] { return zusatz->lauf(k); });
+            return;
+        }
+        ergebnis[static_cast<size_t>(i)] = gefangen([&] {
             if (i == m_TeilFehlerTeil)
                 throw m_TeilFehlerCode;
-            r = teil(i);
-        } catch (int) {
-            r = kTeilFehler;
-        } catch (const std::bad_alloc&) {
-            r = kTeilFehler;
-        } catch (...) {
-            r = kTeilFehler;
-        }
+            return teil(i);
+        });
         VorabKopieren(i);
     };
     ergebnis.fill(0);
     if (m_nParallelModus != 0) {
         Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < alle; ++i) {
             Uebernahme(&ergebnis);
             einer(i);
             Uebergabe(&ergebnis);
         }
         Uebernahme(&ergebnis);
     } else {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < alle; ++i)
             einer(i);
     }
 }
@@ -107,7 +121,16 @@ int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
     if (m_pBayerAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, rand) ||
         TeileBayerNachRGB(rand) != 0)
         return BMRGBInterpolationI2(algorithm);
-    const gravimund::entwicklung::TeilRandModi randModi(m_TeilInterpolation, m_nAktiveTeile);
+    // The image's top and bottom tiles made parts 0 and N − 1 the slowest by far; with two threads
+    // to spare in the team they run as tasks of their own.
+    const gravimund::entwicklung::Bildraender aussen =
+        m_nParallelModus != 0 && algorithm >= 0 && omp_get_max_threads() >= m_nAktiveTeile + 2
+            ? BildraenderVorbereiten(algorithm, rand)
+            : gravimund::entwicklung::Bildraender{};
+    const gravimund::entwicklung::TeilRandModi randModi(m_TeilInterpolation, m_nAktiveTeile, aussen);
+    Zusatz raender;
+    raender.anzahl = aussen.oben || aussen.unten ? 2 : 0;
+    raender.lauf = [&](int k) { return (k == 0 ? aussen.oben : aussen.unten) ? BildrandAusfuehren(k, algorithm) : 0; };
     std::array<int, kMaxTeile> ergebnis{};
     TeileAusfuehren(
         [&](int i) {
@@ -119,10 +142,26 @@ int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
             TeilZeit(facade->GetTimeTable3(algorithm));
             return r;
         },
-        ergebnis);
+        ergebnis, &raender);
     CopyParallelisierungsBildRGB();
+    BildraenderZurueck(aussen, raender.ergebnis);
+    // A failed edge tile is its part's failure.
+    for (const auto& [k, teil] : {std::pair{0, 0}, std::pair{1, m_nAktiveTeile - 1}})
+        if (raender.ergebnis[static_cast<size_t>(k)] != 0 && ergebnis[static_cast<size_t>(teil)] == 0)
+            ergebnis[static_cast<size_t>(teil)] = kTeilFehler;
     std::swap(m_pRGBAktuell, m_pRGBZiel);
     return Fehlteile(ergebnis);
+}
+
+int BildEntwicklungInterface1::BildrandAusfuehren(int k, int algorithm)
+{
+    Bildrand& b = m_Bildrand[static_cast<size_t>(k)];
+    ZaleqInterpolationsInterface* facade = m_RandInterpolation[static_cast<size_t>(k)].get();
+    const int r = facade->InterpolateRandBereich(k == 0 ? gravimund::kSideTop : gravimund::kSideBottom, algorithm,
+                                                 &b.bereich, &b.bayer, &b.rot, &b.gruen, &b.blau);
+    const std::lock_guard<std::mutex> sperre(m_TeilSperre);
+    m_pZeitTabelle->AddEintrag(k == 0 ? 4 : 5, k == 0 ? "Oberer Rand" : "Unterer Rand");
+    return r;
 }
 
 int BildEntwicklungInterface1::FastParallel(bool rgb8, int algorithm)

@@ -7,13 +7,16 @@
 
 #include "imaging/base/CTimeTable.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
+#include "imaging/development/FassadenAbgleich.h"
 #include "imaging/development/TeilGeometrie.h"
+#include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 using namespace gravimund::entwicklung;
 
 namespace {
 
 constexpr int kPufferFehlt = 4;
+constexpr int kMaxGrau = 16383;
 
 uint16_t* Zeile(uint16_t* plane, int row, int cols)
 {
@@ -25,15 +28,22 @@ void Ansicht(CI2Matrix& view, uint16_t* plane, int cols, int erste, int ende)
     view.Init(ende - erste, cols, Zeile(plane, erste, cols));
 }
 
-// Rows [erste, ende) of the three planes from one image into another of the same columns.
+// zeilen rows of the three planes from row vonZeile of one image to row nachZeile of another of
+// the same columns.
+void KopiereZeilen(const C3I2Matrizen& von, int vonZeile, C3I2Matrizen& nach, int nachZeile, int zeilen)
+{
+    if (zeilen <= 0)
+        return;
+    const size_t n = static_cast<size_t>(zeilen) * static_cast<size_t>(von.cols) * sizeof(uint16_t);
+    std::memcpy(Zeile(nach.plane1, nachZeile, nach.cols), Zeile(von.plane1, vonZeile, von.cols), n);
+    std::memcpy(Zeile(nach.plane2, nachZeile, nach.cols), Zeile(von.plane2, vonZeile, von.cols), n);
+    std::memcpy(Zeile(nach.plane3, nachZeile, nach.cols), Zeile(von.plane3, vonZeile, von.cols), n);
+}
+
+// Rows [erste, ende) from one image into the same rows of another.
 void KopiereZeilen(const C3I2Matrizen& von, C3I2Matrizen& nach, int erste, int ende)
 {
-    const size_t n = static_cast<size_t>(ende - erste) * static_cast<size_t>(von.cols);
-    if (ende <= erste)
-        return;
-    std::memcpy(Zeile(nach.plane1, erste, nach.cols), Zeile(von.plane1, erste, von.cols), n * sizeof(uint16_t));
-    std::memcpy(Zeile(nach.plane2, erste, nach.cols), Zeile(von.plane2, erste, von.cols), n * sizeof(uint16_t));
-    std::memcpy(Zeile(nach.plane3, erste, nach.cols), Zeile(von.plane3, erste, von.cols), n * sizeof(uint16_t));
+    KopiereZeilen(von, erste, nach, erste, ende - erste);
 }
 
 bool Ungerade(int teil) { return teil % 2 != 0; }
@@ -131,6 +141,59 @@ int BildEntwicklungInterface1::TeileBayerNachRGB(int border)
     }
     VorabBestimmen();
     return 0;
+}
+
+// A tile reaches its border r = max(rand, 2) and a margin of 2r + 2 rows beyond it into the
+// mosaic, so the first or last 3r + 2 rows of its part (even, to keep the Bayer phase) give the
+// same tile as the whole part. The facade answers the part's reach once it has its settings.
+Bildraender BildEntwicklungInterface1::BildraenderVorbereiten(int algorithm, int rand)
+{
+    const int n = m_nAktiveTeile;
+    Bildraender aussen{BildrandAbgebbar(m_TeilInterpolation[0].get(), true),
+                       BildrandAbgebbar(m_TeilInterpolation[static_cast<size_t>(n - 1)].get(), false)};
+    const int r = std::max(rand, 2);
+    const int zeilen = GeradeAufwaerts(3 * r + 2);
+    const int cols = m_pRGBZiel->cols;
+    if ((!aussen.oben && !aussen.unten) || !PufferWie(m_RandRGB, 2 * zeilen, cols))
+        return {};
+    for (int k = 0; k < 2; ++k) {
+        const size_t t = static_cast<size_t>(k == 0 ? 0 : n - 1);
+        const CI2Matrix& bayer = m_TeilBayer[t];
+        const int erste = k == 0 ? 0 : bayer.rows - zeilen;
+        std::unique_ptr<ZaleqInterpolationsInterface>& facade = m_RandInterpolation[static_cast<size_t>(k)];
+        const auto bereit = [&] {
+            if (zeilen > bayer.rows || erste % 2 != 0)
+                return false;
+            if (facade == nullptr)
+                facade.reset(CreateZaleqInterpolationsInterface(kMaxGrau));
+            if (facade == nullptr)
+                return false;
+            EinstellungenUebernehmen(*m_TeilInterpolation[t], *facade);
+            return facade->GetMaxRand(algorithm) == rand;
+        };
+        bool& waehlen = k == 0 ? aussen.oben : aussen.unten;
+        waehlen = waehlen && bereit();
+        if (!waehlen)
+            continue;
+        Bildrand& b = m_Bildrand[static_cast<size_t>(k)];
+        b.bayer.Init(zeilen, bayer.cols, bayer.data + static_cast<size_t>(erste) * static_cast<size_t>(bayer.cols));
+        b.bereich.Init2(0, 0, cols - 1, zeilen - 1, m_Bloecke.m_BildKorrektur[3]);
+        Ebenenzeilen(&m_RandRGB, k * zeilen, (k + 1) * zeilen, b.rot, b.gruen, b.blau);
+        b.zeilen = r;
+        b.von = k == 0 ? 0 : 2 * zeilen - r;
+        b.nach = k == 0 ? 0 : m_TeilAusgaben[t].ende - r;
+        m_TeilAusgaben.push_back({&m_RandRGB, k * zeilen, (k + 1) * zeilen});
+    }
+    return aussen;
+}
+
+void BildEntwicklungInterface1::BildraenderZurueck(Bildraender aussen, const std::array<int, 2>& ergebnis)
+{
+    for (int k = 0; k < 2; ++k) {
+        const Bildrand& b = m_Bildrand[static_cast<size_t>(k)];
+        if ((k == 0 ? aussen.oben : aussen.unten) && ergebnis[static_cast<size_t>(k)] == 0)
+            KopiereZeilen(m_RandRGB, b.von, *m_pRGBZiel, b.nach, b.zeilen);
+    }
 }
 
 int BildEntwicklungInterface1::TeileAbtastungMit(int factor, int border)

@@ -1,6 +1,7 @@
 // The parallel forms: the part geometry and test, the fallbacks to the sequential forms, the
 // joins, and the same output as the sequential run in both parallel modes.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +31,19 @@ void Random(uint16_t* p, size_t n, unsigned seed)
 }
 
 void Parts(BildEntwicklungInterface1& object, int mode, int parts) { Set(object, 7000, {mode, parts, 0}); }
+
+// The OpenMP team size for one scope. The image's edge tiles of the demosaicing run as tasks of
+// their own only when the team has two threads beyond the parts.
+class Team {
+public:
+    explicit Team(int threads) : before_(omp_get_max_threads()) { omp_set_num_threads(threads); }
+    ~Team() { omp_set_num_threads(before_); }
+    Team(const Team&) = delete;
+    Team& operator=(const Team&) = delete;
+
+private:
+    int before_;
+};
 
 // No two parts that write the same buffer write the same rows.
 void ExpectDisjoint(const BildEntwicklungInterface1& object)
@@ -97,11 +111,11 @@ std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::v
 {
     BildEntwicklungInterface1 object;
     Parts(object, mode, parts);
-    if (prepare)
-        prepare(object);
     Set(object, 4000, {64, 0, 16383, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Set(object, 3000, step);
     Set(object, 2000, rgb);
+    if (prepare)
+        prepare(object);
     Bayer mosaic(kRows, kCols);
     Random(mosaic.data, kRows * kCols, 7);
     Rgb out(outRows, outCols);
@@ -171,6 +185,21 @@ TEST(PartBorderModes, InteriorEdgesLoseTheirTilesOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TeilRandModus(c.mode, c.part, c.parts), c.expected) << c.mode << ' ' << c.part << '/' << c.parts;
+
+    // The image's edges that tasks of their own take over leave parts 0 and N − 1 too.
+    struct Outside {
+        int mode, part, parts;
+        bool top, bottom;
+        int expected;
+    };
+    const Outside outside[] = {
+        {1, 0, 3, true, true, 2 | 4},      {1, 2, 3, true, true, 2 | 4},       {1, 1, 3, true, true, 2 | 4},
+        {1, 0, 3, false, true, 2 | 4 | 8}, {1, 2, 3, true, false, 2 | 4 | 16}, {2 | 4 | 8, 0, 2, true, false, 2 | 4},
+        {0, 0, 2, true, true, 0},
+    };
+    for (const Outside& c : outside)
+        EXPECT_EQ(TeilRandModus(c.mode, c.part, c.parts, {c.top, c.bottom}), c.expected)
+            << c.mode << ' ' << c.part << '/' << c.parts << ' ' << c.top << c.bottom;
 }
 
 TEST(ParallelForms, InterpolationKeepsItsOutputUnderEveryBorderMode)
@@ -178,15 +207,36 @@ TEST(ParallelForms, InterpolationKeepsItsOutputUnderEveryBorderMode)
     struct Case {
         int mode, sieve;
     };
-    const Case cases[] = {{0, 0}, {1, 0}, {2 | 8, 0}, {4 | 16, 0}, {8, 0}, {8 | 1, 0}, {1, 1}};
+    // The edge tiles run as tasks of their own under 1 and the masks with both sides (2 | 4).
+    const Case cases[] = {{0, 0},     {1, 0}, {2 | 8, 0},     {4 | 16, 0},     {8, 0},
+                          {8 | 1, 0}, {1, 1}, {2 | 4 | 8, 0}, {2 | 4 | 16, 0}, {2 | 4 | 8 | 16, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sieve " << c.sieve);
         const auto prepare = [&](BildEntwicklungInterface1& o) { BorderMode(o, c.mode, c.sieve); };
         const std::vector<uint16_t> sequential = Develop(0, 1, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare);
         for (int parts : {2, 3, 8}) {
-            SCOPED_TRACE(parts);
-            EXPECT_EQ(Develop(1, parts, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare), sequential);
+            for (int team : {parts, parts + 2}) {
+                SCOPED_TRACE(testing::Message() << parts << " parts, team " << team);
+                const Team size(team);
+                EXPECT_EQ(Develop(1, parts, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare), sequential);
+            }
         }
+    }
+}
+
+// The edge tiles' facades compute as the parts' do: here with the maximum grey value that the
+// development hands every part facade (a lower one clips the interpolated values).
+TEST(ParallelForms, EdgeTileTasksTakeOverThePartsSettings)
+{
+    const auto prepare = [](BildEntwicklungInterface1& o) {
+        Set(o, 4000, {64, 0, 3000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    };
+    const std::vector<uint16_t> sequential = Develop(0, 1, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare);
+    ASSERT_NE(sequential, Develop(0, 1, {1, 0, 0, 2133, 0}, {0}, kRows, kCols));
+    for (int parts : {2, 7}) {
+        SCOPED_TRACE(parts);
+        const Team size(parts + 2);
+        EXPECT_EQ(Develop(1, parts, {1, 0, 0, 2133, 0}, {0}, kRows, kCols, prepare), sequential);
     }
 }
 
@@ -197,6 +247,7 @@ protected:
 
 TEST_F(ParallelForm, CutsIntoDisjointPartsAndJoinsTheOddOnes)
 {
+    const Team size(3);
     Parts(object, 1, 3);
     Set(object, 3000, {1, 0, 0, 2133, 0});
     Bayer mosaic(1000, kCols, 100);
@@ -223,6 +274,25 @@ TEST_F(ParallelForm, CutsIntoDisjointPartsAndJoinsTheOddOnes)
     EXPECT_EQ(out.Plane(1), std::vector<uint16_t>(1000 * kCols, 100));
     EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGB Start", 2));
     EXPECT_TRUE(HasEntry(object, "CopyParallelisierungsBildRGB Ende", 2));
+    EXPECT_FALSE(HasEntry(object, "Oberer Rand", 4));
+
+    // With two threads to spare, the image's top and bottom tiles run as tasks of their own, each
+    // into its own rows of a buffer of their own.
+    {
+        const Team more(5);
+        EXPECT_EQ(object.Entwicklung(&mosaic, &out), 0);
+    }
+    const auto withEdges = object.TeilAusgaben();
+    ASSERT_EQ(withEdges.size(), 6u);
+    EXPECT_EQ(withEdges[4].puffer, withEdges[5].puffer);
+    for (const auto* other : {&withEdges[0], &withEdges[1]})
+        EXPECT_NE(withEdges[4].puffer, other->puffer);
+    EXPECT_EQ(withEdges[4].erste, 0);
+    EXPECT_EQ(withEdges[5].erste, withEdges[4].ende);
+    ExpectDisjoint(object);
+    EXPECT_TRUE(HasEntry(object, "Oberer Rand", 4));
+    EXPECT_TRUE(HasEntry(object, "Unterer Rand", 5));
+    EXPECT_EQ(out.Plane(1), std::vector<uint16_t>(1000 * kCols, 100));
 
     // Every other form keeps its writers apart as well.
     for (std::vector<int> rgb : {std::vector<int>{1, 17, 0, 0, 0}, std::vector<int>{1, 6, 0, 0, 0}}) {
