@@ -14,7 +14,7 @@ void PlainRange(const ExpansionSumsJob& j, long first)
             double sum = 0;
             for (int m = 0; m < j.count; ++m)
                 sum += row[m] * t[m];
-            j.out[3 * p + k] = sum;
+            j.out[k][p] = sum;
         }
     }
 }
@@ -39,13 +39,8 @@ void Plain(const ExpansionSumsJob& j)
                 sums[k] = _mm256_add_pd(sums[k],
                                         _mm256_mul_pd(_mm256_broadcast_sd(j.coefficients + k * j.stride + m), terms));
         }
-        alignas(32) double lanes[3][4];
         for (int k = 0; k < 3; ++k)
-            _mm256_store_pd(lanes[k], sums[k]);
-        double* out = j.out + 3 * p;
-        for (int q = 0; q < 4; ++q)
-            for (int k = 0; k < 3; ++k)
-                out[3 * q + k] = lanes[k][q];
+            _mm256_storeu_pd(j.out[k] + p, sums[k]);
     }
     PlainRange(j, p);
 }

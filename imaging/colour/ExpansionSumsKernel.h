@@ -1,6 +1,6 @@
 #pragma once
 // The coefficient sums of a fitted colour model over a block of pixels whose expansion terms are
-// already made: out[3p + k] = Σ_j C[k][j] · terms[p · count + j], summed in the order of j
+// already made: out[k][p] = Σ_j C[k][j] · terms[p · count + j], summed in the order of j
 // from 0, as one pixel's transform sums them. A plain form and an AVX2 form that sums four
 // pixels in lanes with the same products and additions, chosen at run time; tests pick a form
 // directly.
@@ -15,7 +15,8 @@ struct ExpansionSumsJob {
     const double* coefficients = nullptr;
     int stride = 0;
     const double* terms = nullptr;
-    double* out = nullptr;
+    // One array of pixels values per output component.
+    double* out[3] = {};
 };
 
 using ExpansionSumsKernel = void (*)(const ExpansionSumsJob& job);

@@ -64,12 +64,17 @@ int FarbTransformation000::Transformation(double r, double g, double b, double& 
 }
 
 int FarbTransformation000::TransformationSamples(long n, const std::uint16_t* r, const std::uint16_t* g,
-                                                 const std::uint16_t* b, double* out)
+                                                 const std::uint16_t* b, double* x, double* y, double* z)
 {
     if (rule_ == nullptr || typeid(*this) != typeid(FarbTransformation000)) {
         int result = rule_ != nullptr ? 1 : -1;
-        for (long i = 0; i < n; ++i)
-            result = Transformation(r[i], g[i], b[i], out + 3 * i);
+        for (long i = 0; i < n; ++i) {
+            double out[3];
+            result = Transformation(r[i], g[i], b[i], out);
+            x[i] = out[0];
+            y[i] = out[1];
+            z[i] = out[2];
+        }
         return result;
     }
     blockTerms_.resize(static_cast<std::size_t>(kBlock * terms_));
@@ -86,7 +91,9 @@ int FarbTransformation000::TransformationSamples(long n, const std::uint16_t* r,
         job.coefficients = coefficients_.data;
         job.stride = coefficients_.cols;
         job.terms = blockTerms_.data();
-        job.out = out + 3 * first;
+        job.out[0] = x + first;
+        job.out[1] = y + first;
+        job.out[2] = z + first;
         sums(job);
     }
     return 1;

@@ -26,11 +26,11 @@ public:
     // out[k] = Σ_j C[k][j] · term_j(r, g, b): 1, or −1 (out zeroed) without a rule.
     virtual int Transformation(double r, double g, double b, double out[3]);
     virtual int Transformation(double r, double g, double b, double& x, double& y, double& z);
-    // Transformation of n pixels of three sample planes into out (3 · n values, pixel by pixel),
-    // with the same values. A derived class's Transformation runs per pixel; this class's own
-    // makes the rule's terms per pixel and sums several pixels at once. 1, or −1 without a rule.
+    // Transformation of n pixels of three sample planes into x, y and z (n values each), with
+    // the same values. A derived class's Transformation runs per pixel; this class's own makes
+    // the rule's terms per pixel and sums several pixels at once. 1, or −1 without a rule.
     int TransformationSamples(long n, const std::uint16_t* r, const std::uint16_t* g, const std::uint16_t* b,
-                              double* out);
+                              double* x, double* y, double* z);
 
 private:
     DMatrix coefficients_{3, 3};

@@ -8,20 +8,9 @@
 #include "imaging/colour/FarbTransformation000.h"
 #include "imaging/colour/PlaneTriple.h"
 #include "imaging/colour/RGBrgbErweiterung.h"
+#include "imaging/colour/SampleLimitKernel.h"
 
 namespace {
-
-constexpr double kTop = 16383;
-
-// The truncated value, 0 below 0 (and for NaN), high above 16383.
-uint16_t Limited(double v, int high)
-{
-    if (!(v >= 0))
-        return 0;
-    if (v >= kTop + 1)
-        return static_cast<uint16_t>(high);
-    return static_cast<uint16_t>(v);
-}
 
 using ComputeForm = int (RGBrgbErweiterung000::*)(double, double, double, const DMatrix*, double&, double&,
                                                   double&);
@@ -39,8 +28,10 @@ int ChromaticityModel(ComputeForm compute, DMatrix* C, DMatrix* M, RGBrgbErweite
     for (long i = 0; i < n; ++i) {
         (e->*compute)(P1->data[i], P2->data[i], P3->data[i], C, xyz[0], xyz[1], xyz[2]);
         uint16_t* out[3] = {P1->data + i, P2->data + i, P3->data + i};
-        for (int k = 0; k < 3; ++k)
-            *out[k] = Limited(m[3 * k] * xyz[0] + m[3 * k + 1] * xyz[1] + m[3 * k + 2] * xyz[2], 16383);
+        for (int k = 0; k < 3; ++k) {
+            const double v = m[3 * k] * xyz[0] + m[3 * k + 1] * xyz[1] + m[3 * k + 2] * xyz[2];
+            *out[k] = gravimund::colour::LimitedSample(v, 16383);
+        }
     }
     return 1;
 }
@@ -55,15 +46,15 @@ int Farbe_Trf2(FarbTransformation000* T, CI2Matrix* P1, CI2Matrix* P2, CI2Matrix
         return -1;
     // Blocks of pixels: every pixel is read before the block is written, and only itself.
     constexpr long kBlock = 256;
-    double block[3 * kBlock];
+    double x[kBlock], y[kBlock], z[kBlock];
+    const gravimund::colour::SampleLimitKernel limit =
+        gravimund::colour::ChooseSampleLimit(gravimund::simd::BestForm());
     for (long first = 0; first < n; first += kBlock) {
         const long count = std::min(kBlock, n - first);
-        T->TransformationSamples(count, P1->data + first, P2->data + first, P3->data + first, block);
-        for (long p = 0; p < count; ++p) {
-            P1->data[first + p] = Limited(block[3 * p], max);
-            P2->data[first + p] = Limited(block[3 * p + 1], max);
-            P3->data[first + p] = Limited(block[3 * p + 2], max);
-        }
+        T->TransformationSamples(count, P1->data + first, P2->data + first, P3->data + first, x, y, z);
+        limit(count, x, max, P1->data + first);
+        limit(count, y, max, P2->data + first);
+        limit(count, z, max, P3->data + first);
     }
     return 1;
 }

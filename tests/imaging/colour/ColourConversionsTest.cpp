@@ -15,6 +15,7 @@
 #include "imaging/colour/Farbe_Trf.h"
 #include "imaging/colour/RGBErweiterung.h"
 #include "imaging/colour/RGBVektorAuswahl.h"
+#include "imaging/colour/SampleLimitKernel.h"
 #include "imaging/colour/RGBrgbErweiterung.h"
 #include "imaging/colour/TM_EBU_von_XYZ_nach_RGB.h"
 #include "tests/imaging/base/TestPlane.h"
@@ -87,10 +88,19 @@ public:
     }
 };
 
-// Farbe_Trf2 sums blocks of pixels at once; it must give what the per-pixel transform gives:
-// rules with and without divisions, 3 to 20 terms, coefficients that push outputs past both
-// limits, black pixels, and a plane size that fills no block or lane group evenly. The two
-// forms of the block sums agree on their own as well.
+// Farbe_Trf2's limit, written out: truncated, 0 below 0 and for NaN, max from 16384 on.
+uint16_t Expected(double v, int max)
+{
+    if (std::isnan(v) || v < 0)
+        return 0;
+    return v >= 16384 ? static_cast<uint16_t>(max) : static_cast<uint16_t>(std::trunc(v));
+}
+
+// Farbe_Trf2 sums blocks of pixels at once and limits them in lanes; it must give what one
+// pixel's transform and the limit give: rules with and without divisions, 3 to 20 terms,
+// coefficients that push outputs past both limits, black pixels, and a plane size that fills no
+// block or lane group evenly; a derived transform gives the same through its own calls. The
+// two forms of the block sums agree on their own as well.
 TEST(Farbe_Trf, Trf2BlocksGiveThePerPixelTransform)
 {
     RGBErweiterung002 r002;
@@ -113,14 +123,23 @@ TEST(Farbe_Trf, Trf2BlocksGiveThePerPixelTransform)
             for (uint16_t& v : plane.samples)
                 v = static_cast<uint16_t>(pick(random) == 0 ? 0 : sample(random));
         TestPlane q[3] = {TestPlane(rows, cols), TestPlane(rows, cols), TestPlane(rows, cols)};
+        std::vector<uint16_t> expected[3];
+        PerPixel single(&c, rule);
+        for (std::size_t i = 0; i < p[0].samples.size(); ++i) {
+            double out[3];
+            single.Transformation(p[0].samples[i], p[1].samples[i], p[2].samples[i], out);
+            for (int k = 0; k < 3; ++k)
+                expected[k].push_back(Expected(out[k], 16000));
+        }
         for (int k = 0; k < 3; ++k)
             q[k].samples = p[k].samples;
         FarbTransformation000 blocks(&c, rule);
-        PerPixel single(&c, rule);
         ASSERT_EQ(Farbe_Trf2(&blocks, &p[0].matrix, &p[1].matrix, &p[2].matrix, 16000), 1) << terms;
         ASSERT_EQ(Farbe_Trf2(&single, &q[0].matrix, &q[1].matrix, &q[2].matrix, 16000), 1) << terms;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(p[k].samples, q[k].samples) << terms << " terms, plane " << k;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p[k].samples, expected[k]) << terms << " terms, plane " << k;
+            EXPECT_EQ(q[k].samples, expected[k]) << terms << " terms, derived, plane " << k;
+        }
 
         const long pixels = 23;
         std::vector<double> values(static_cast<std::size_t>(pixels * terms));
@@ -133,12 +152,35 @@ TEST(Farbe_Trf, Trf2BlocksGiveThePerPixelTransform)
         job.coefficients = c.data;
         job.stride = c.cols;
         job.terms = values.data();
-        job.out = plain.data();
         using gravimund::simd::Form;
+        for (int k = 0; k < 3; ++k)
+            job.out[k] = plain.data() + k * pixels;
         gravimund::colour::ChooseExpansionSums(Form::Plain)(job);
-        job.out = wide.data();
+        for (int k = 0; k < 3; ++k)
+            job.out[k] = wide.data() + k * pixels;
         gravimund::colour::ChooseExpansionSums(Form::Avx2)(job);
         EXPECT_EQ(plain, wide) << terms;
+    }
+}
+
+// Both forms of the limit on its edges, for maxima inside and outside 16 bits.
+TEST(Farbe_Trf, SampleLimitFormsAgree)
+{
+    const double nan = std::nan("");
+    const std::vector<double> values = {-1e300, -1,      -0.0,    0,     0.5,   1,        16382.99, 16383,
+                                        16383.9, 16384,  16384.5, 65535, 65536, 1e300,    nan,      -nan,
+                                        7.25,    12000.7, -3.5,   2e9,   -2e9,  16383.999};
+    for (int max : {16383, 16000, 65535, 70000, -1}) {
+        std::vector<uint16_t> plain(values.size()), wide(values.size()), expected;
+        for (double v : values)
+            expected.push_back(Expected(v, max));
+        using gravimund::simd::Form;
+        gravimund::colour::ChooseSampleLimit(Form::Plain)(static_cast<long>(values.size()), values.data(), max,
+                                                          plain.data());
+        gravimund::colour::ChooseSampleLimit(Form::Avx2)(static_cast<long>(values.size()), values.data(), max,
+                                                         wide.data());
+        EXPECT_EQ(plain, expected) << max;
+        EXPECT_EQ(wide, expected) << max;
     }
 }
 
