@@ -2,8 +2,11 @@
 // the RGB pipeline 17, 42, 10, 14, at 1, 2, 4, 8 and 16 parts in parallel mode 1, at 8 parts in
 // mode 0, and at 16 parts with team sizes 1, 2, 4, 8 and all threads (set here only; the library
 // requests no count); the demosaicing step alone at 1 and 8 parts. Beside it, as the peer of the
-// threading itself, the same strips developed by one-part objects under cv::parallel_for_. Every
-// run checks its output against one part. The CPU time is the process's, over all threads, so
+// threading itself, the same strips developed by one-part objects under cv::parallel_for_. The
+// step alone at 8 parts also runs with teams of 8 and 10 threads: the image's top and bottom tiles
+// run as tasks of their own only with two threads beyond the parts. Every run checks its output
+// against one part and reports the joins' time (join_ms, from the object's time table) and their
+// share of the development. The CPU time is the process's, over all threads, so
 // 8 · cpu(1) / cpu(8) bounds the speed-up that 8 free cores would give.
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -19,6 +22,7 @@
 
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/base/CTimeTable.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
 #include "imaging/development/TeilGeometrie.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
@@ -92,6 +96,31 @@ void Check(benchmark::State& state, const std::vector<uint16_t>& data, bool rgbP
         state.SkipWithError("output differs from the one-part development");
 }
 
+struct JoinShare {
+    double milliseconds = 0;
+    double share = 0;
+};
+
+// The joins of the last development from the object's time table: the time between each
+// "… Start" entry of a join and the next entry of the same code, and its share of the span of all
+// entries.
+JoinShare Joins(const CTimeTable& table)
+{
+    JoinShare join;
+    for (int i = 0; i + 1 < table.count; ++i)
+        if (std::strncmp(table.names[i], "CopyParallelisierungsBild", 25) == 0 && std::strstr(table.names[i], "Start"))
+            for (int j = i + 1; j < table.count; ++j)
+                if (table.stepNumbers[j] == table.stepNumbers[i]) {
+                    join.milliseconds += table.times[j] - table.times[i];
+                    break;
+                }
+    // The parts' tables are appended as they end, so the entries are not in time order.
+    const auto [first, last] = std::minmax_element(table.times, table.times + table.count);
+    const double span = table.count > 1 ? *last - *first : 0;
+    join.share = span > 0 ? join.milliseconds / span : 0;
+    return join;
+}
+
 // Arguments: parts, mode, team size (0: the run time's default), 1 with the RGB pipeline.
 void BM_Entwicklung(benchmark::State& state)
 {
@@ -112,6 +141,9 @@ void BM_Entwicklung(benchmark::State& state)
         Develop(object, bayer, out);
     omp_set_num_threads(before);
     Check(state, out.data, rgbPipeline);
+    const JoinShare join = Joins(*object.GetZeitTabelle());
+    state.counters["join_ms"] = join.milliseconds;
+    state.counters["join_share"] = join.share;
 }
 BENCHMARK(BM_Entwicklung)
     ->ArgNames({"parts", "mode", "team", "rgb"})
@@ -127,6 +159,8 @@ BENCHMARK(BM_Entwicklung)
     ->Args({16, 1, 8, 1})
     ->Args({1, 1, 0, 0})
     ->Args({8, 1, 0, 0})
+    ->Args({8, 1, 8, 0})
+    ->Args({8, 1, 10, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
