@@ -83,9 +83,9 @@ bool isCorner(int position)
 // The pixels a stamp can touch: its laid-out box joined with the ink of its glyphs on the box's
 // baseline (which reaches past the box for italics, overhangs and accents), and a margin for
 // the rounding of glyph positions.
-QRect inkBox(const QFontMetrics& metrics, const Corner& corner, const QString& text)
+QRect inkBox(const QFontMetrics& metrics, const QRect& corner, int flags, const QString& text)
 {
-    const QRect laid = metrics.boundingRect(corner.rect, corner.flags, text);
+    const QRect laid = metrics.boundingRect(corner, flags, text);
     QString line = text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QRect ink = metrics.boundingRect(line).translated(laid.left(), laid.top() + metrics.ascent());
@@ -93,7 +93,7 @@ QRect inkBox(const QFontMetrics& metrics, const Corner& corner, const QString& t
 }
 
 // One rectangle of the image that text may touch, the stamps that reach it, the 8-bit view of
-// its pixels and, for two-byte samples, the coverage of the text.
+// its pixels and, for two-byte samples, the pixels under text (Format_Alpha8, non-zero there).
 struct BurnArea {
     QRect rect;
     TextStampSet::Selection stamps;
@@ -133,13 +133,26 @@ void writeBack(VykImg& image, const BurnArea& area, int shift)
     for (int y = 0; y < area.rect.height(); ++y) {
         const auto rows = planeRows<Sample>(image, area.rect, y);
         const std::uint8_t* view = area.view.constScanLine(y);
-        const auto* coverage = masked ? reinterpret_cast<const QRgb*>(area.coverage.constScanLine(y)) : nullptr;
+        const std::uint8_t* coverage = masked ? area.coverage.constScanLine(y) : nullptr;
         for (int x = 0; x < area.rect.width(); ++x) {
-            if (masked && qAlpha(coverage[x]) == 0)
+            if (masked && coverage[x] == 0)
                 continue;
             for (int c = 0; c < 3; ++c)
                 vyk::image::StoreSample(rows[c], x, static_cast<Sample>(static_cast<unsigned>(view[kViewBytes * x + c]) << shift));
         }
+    }
+}
+
+// Marks in the area's coverage the pixels under the text of one stamp.
+void addTouched(BurnArea& area, const TextStampInk& ink)
+{
+    const QRect both = area.rect & ink.box;
+    const int width = both.width();
+    for (int y = both.top(); y <= both.bottom(); ++y) {
+        const std::uint8_t* from = ink.touched.constScanLine(y - ink.box.top()) + (both.left() - ink.box.left());
+        std::uint8_t* to = area.coverage.scanLine(y - area.rect.top()) + (both.left() - area.rect.left());
+        for (int x = 0; x < width; ++x)
+            to[x] |= from[x];
     }
 }
 
@@ -282,6 +295,40 @@ void TextStampSet::DrawIn(QPainter& painter, const StampPlacement& placement, bo
         painter.restore();
 }
 
+bool TextStampSet::PrepareInk(std::size_t index, TextStampInk::Key key, const StampPlacement& placement, bool touched) const
+{
+    TextStampInk& ink = ink_[index];
+    if (!ink.made || !(ink.key == key)) {
+        QImage probe(1, 1, kViewFormat);
+        const QFontMetrics metrics(key.font, &probe);
+        const QRect box = inkBox(metrics, key.corner, key.flags, QString::fromStdString(texts_[index])) & key.bounds;
+        ink = TextStampInk{std::move(key), true, box, {}};
+    }
+    if (!touched || !ink.touched.isNull() || ink.box.isEmpty())
+        return true;
+    // The coverage of the stamp alone: where stamps overlap, a pixel is under text when it is
+    // under the text of any of them.
+    const QSize size = ink.box.size();
+    QImage coverage = imageFactory(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage mask = imageFactory(size.width(), size.height(), QImage::Format_Alpha8);
+    if (coverage.isNull() || mask.isNull())
+        return false;
+    coverage.fill(Qt::transparent);
+    {
+        QPainter painter(&coverage);
+        painter.translate(-ink.box.topLeft());
+        DrawIn(painter, placement, true, Qt::white, Selection().set(index));
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        std::uint8_t* to = mask.scanLine(y);
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = qAlpha(from[x]) != 0 ? 0xFF : 0;
+    }
+    ink.touched = std::move(mask);
+    return true;
+}
+
 int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& placement) const
 {
     if (enabled_ == 0 || !image || !image->PreparePlanes())
@@ -302,23 +349,23 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
         return image->UpdateBitmap() ? 1 : 0;
     }
     // Only the boxes the text can touch are rendered, each with the stamps that reach it; every
-    // other pixel keeps its value.
+    // other pixel keeps its value. Every work image, and the display bitmap, is taken before a
+    // pixel changes, so a failure leaves the image whole.
     const QRect bounds(0, 0, image->GetWidth(), image->GetHeight());
-    QImage probe(1, 1, kViewFormat);
-    const QFontMetrics metrics(DrawingFont(), &probe);
+    const QFont font = DrawingFont();
     const std::array<Corner, kCorners> corners = cornersOf(extentOf(placement, true));
-    std::array<QRect, kCount> boxes;
+    Selection burnt;
     QRegion touched;
     for (std::size_t i = 0; i < kCount; ++i) {
         if (!shown_[i] || !isCorner(positions_[i]))
             continue;
         const Corner& corner = corners[static_cast<std::size_t>(positions_[i])];
-        boxes[i] = inkBox(metrics, corner, QString::fromStdString(texts_[i])) & bounds;
-        touched += boxes[i];
+        if (!PrepareInk(i, {texts_[i], font, corner.rect, corner.flags, bounds}, placement, masked))
+            return 0;
+        burnt.set(i);
+        touched += ink_[i].box;
     }
 
-    // Every work image, and the display bitmap, is taken before a pixel changes, so a failure
-    // leaves the image whole.
     if (!image->DibFitsImage()) {
         image->MarkPlanesChanged();
         if (!image->UpdateBitmap())
@@ -328,11 +375,11 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
     for (const QRect& rect : touched) {
         BurnArea area{rect, {}, imageFactory(rect.width(), rect.height(), kViewFormat), {}};
         if (masked)
-            area.coverage = imageFactory(rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied);
+            area.coverage = imageFactory(rect.width(), rect.height(), QImage::Format_Alpha8);
         if (area.view.isNull() || (masked && area.coverage.isNull()))
             return 0;
         for (std::size_t i = 0; i < kCount; ++i)
-            area.stamps[i] = boxes[i].intersects(rect);
+            area.stamps[i] = burnt[i] && ink_[i].box.intersects(rect);
         areas.push_back(std::move(area));
     }
 
@@ -345,10 +392,10 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
             DrawIn(painter, placement, true, colourOf(color_), area.stamps);
         }
         if (masked) {
-            area.coverage.fill(Qt::transparent);
-            QPainter painter(&area.coverage);
-            painter.translate(-area.rect.topLeft());
-            DrawIn(painter, placement, true, Qt::white, area.stamps);
+            area.coverage.fill(0);
+            for (std::size_t i = 0; i < kCount; ++i)
+                if (area.stamps[i])
+                    addTouched(area, ink_[i]);
         }
         wide ? writeBack<std::uint16_t>(*image, area, shift) : writeBack<std::uint8_t>(*image, area, shift);
     }

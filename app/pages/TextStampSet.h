@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pages/TextStampInk.h"
 #include "app/shell/CmdProcRecords.h"
 
 #include <QFont>
@@ -80,6 +81,9 @@ private:
     // Draws the shown stamps among `stamps`.
     void DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour, Selection stamps) const;
     QFont DrawingFont() const;
+    // Brings the ink of stamp `index` up to date for a burn; with `touched` also the pixels its
+    // text covers. False when a work image could not be made.
+    bool PrepareInk(std::size_t index, TextStampInk::Key key, const StampPlacement& placement, bool touched) const;
 
     std::array<std::string, kCount> texts_;
     std::array<bool, kCount> shown_ = {};
@@ -89,4 +93,6 @@ private:
     std::optional<VykLogFont> record_;
     // Made from the record at the first drawing: fonts need the GUI application.
     mutable std::optional<QFont> font_;
+    // Kept between burns, each entry with the inputs it was made from.
+    mutable std::array<TextStampInk, kCount> ink_;
 };

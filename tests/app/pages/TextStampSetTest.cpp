@@ -363,6 +363,41 @@ TEST(TextStampSetTest, BurningOnlyTheTextBoxesMatchesBurningTheWholeFrame)
     }
 }
 
+// A set burns many images in turn and keeps what it laid out; a change of a text, the font,
+// a corner or the extent between burns must show in the next one.
+TEST(TextStampSetTest, ASetKeptBetweenBurnsFollowsEveryChange)
+{
+    struct Step {
+        const char* name;
+        void (*change)(TextStampSet&, StampPlacement&);
+    };
+    const Step steps[] = {
+        {"first burn", [](TextStampSet&, StampPlacement&) {}},
+        {"the same set again", [](TextStampSet&, StampPlacement&) {}},
+        {"a longer text", [](TextStampSet& s, StampPlacement&) { s.SetText(2, "Stamp 2 now much longer"); }},
+        {"a shorter text", [](TextStampSet& s, StampPlacement&) { s.SetText(2, "S"); }},
+        {"a larger font", [](TextStampSet& s, StampPlacement&) { s.SetFont(boldFont(-24)); }},
+        {"another corner", [](TextStampSet& s, StampPlacement&) { s.SetPosition(0, 3); }},
+        {"a stamp hidden", [](TextStampSet& s, StampPlacement&) { s.SetShown(1, false); }},
+        {"another colour", [](TextStampSet& s, StampPlacement&) { s.SetColor(0x00FF00); }},
+        {"a smaller extent", [](TextStampSet&, StampPlacement& p) { p.captureImage = QSize(180, 90); }},
+    };
+    for (int planeBits : {16, 8}) {
+        TextStampSet stamps = shownStamps(6);
+        StampPlacement placement = captureOf(241, 123);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::to_string(planeBits) + " bits, " + step.name);
+            step.change(stamps, placement);
+            auto kept = patternImage(planeBits, 241, 123);
+            auto plain = patternImage(planeBits, 241, 123);
+            ASSERT_EQ(stamps.BurnIntoImage(kept.get(), planeBits, placement), 1);
+            plainBurn(stamps, *plain, planeBits, placement);
+            EXPECT_EQ(planeBytes(*kept), planeBytes(*plain));
+            EXPECT_EQ(dibBytes(*kept), dibBytes(*plain));
+        }
+    }
+}
+
 QImage failingImage(int, int, QImage::Format)
 {
     return QImage();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include <string>
+
+// What one text stamp touches in a burn, kept from burn to burn: a stamp's text changes rarely,
+// and laying it out and drawing its coverage cost as much as the rest of the burn.
+struct TextStampInk {
+    // The inputs the ink was made from; the ink is made again when one of them differs.
+    struct Key {
+        std::string text;
+        QFont font;
+        QRect corner;
+        int flags = 0;
+        QRect bounds;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    bool made = false;
+    // The pixels of the image the stamp can touch.
+    QRect box;
+    // Format_Alpha8 of the box's size: non-zero where the text has coverage. Null until a burn
+    // that changes only the pixels under text needs it.
+    QImage touched;
+};
