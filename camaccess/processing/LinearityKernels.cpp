@@ -145,22 +145,69 @@ bool Alternate(const SampleWalk& a, const SampleWalk& b)
            (b.columns == a.columns || b.columns == a.columns - 1);
 }
 
-void MapAlternateRow(const SampleWalk& a, const SampleWalk& b, std::int32_t j, const SourcePlane& input,
-                     const TargetPlane& output, const std::uint16_t* tableA, const std::uint16_t* tableB,
-                     std::int32_t m)
+// count samples alternating between table A (first) and table B.
+using LookUpPairsFn = void (*)(const std::uint16_t* in, std::uint16_t* out, std::int32_t count,
+                               const std::uint16_t* tableA, const std::uint16_t* tableB, std::int32_t m);
+
+void LookUpPairsPlain(const std::uint16_t* in, std::uint16_t* out, std::int32_t count, const std::uint16_t* tableA,
+                      const std::uint16_t* tableB, std::int32_t m)
+{
+    std::int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const std::uint16_t first = tableA[in[i] & m];
+        const std::uint16_t second = tableB[in[i + 1] & m];
+        out[i] = first;
+        out[i + 1] = second;
+    }
+    if (i < count) {
+        out[i] = tableA[in[i] & m];
+    }
+}
+
+// Eight look-ups of two masked four-sample words into one vector: a table load and an insert
+// a sample, one load and one store per sixteen.
+[[gnu::target("avx2")]] inline __m128i LookUpEight(std::uint64_t first, std::uint64_t second,
+                                                   const std::uint16_t* tableA, const std::uint16_t* tableB)
+{
+    __m128i v = _mm_cvtsi32_si128(tableA[first & 0xFFFF]);
+    v = _mm_insert_epi16(v, tableB[(first >> 16) & 0xFFFF], 1);
+    v = _mm_insert_epi16(v, tableA[(first >> 32) & 0xFFFF], 2);
+    v = _mm_insert_epi16(v, tableB[first >> 48], 3);
+    v = _mm_insert_epi16(v, tableA[second & 0xFFFF], 4);
+    v = _mm_insert_epi16(v, tableB[(second >> 16) & 0xFFFF], 5);
+    v = _mm_insert_epi16(v, tableA[(second >> 32) & 0xFFFF], 6);
+    v = _mm_insert_epi16(v, tableB[second >> 48], 7);
+    return v;
+}
+
+[[gnu::target("avx2")]] void LookUpPairsAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t count,
+                                             const std::uint16_t* tableA, const std::uint16_t* tableB,
+                                             std::int32_t m)
+{
+    const __m256i mask = _mm256_set1_epi16(static_cast<std::int16_t>(m));
+    std::int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), mask);
+        const __m128i low = _mm256_castsi256_si128(v);
+        const __m128i high = _mm256_extracti128_si256(v, 1);
+        const __m128i first = LookUpEight(static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+                                          static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)), tableA, tableB);
+        const __m128i second = LookUpEight(static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+                                           static_cast<std::uint64_t>(_mm_extract_epi64(high, 1)), tableA, tableB);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_setr_m128i(first, second));
+    }
+    LookUpPairsPlain(in + i, out + i, count - i, tableA, tableB, m);
+}
+
+void MapAlternateRow(gravimund::simd::Form form, const SampleWalk& a, const SampleWalk& b, std::int32_t j,
+                     const SourcePlane& input, const TargetPlane& output, const std::uint16_t* tableA,
+                     const std::uint16_t* tableB, std::int32_t m)
 {
     const std::uint16_t* in = input.samples + static_cast<std::ptrdiff_t>(a.StoredRow(j)) * input.width + a.column;
     std::uint16_t* out =
         output.samples + static_cast<std::ptrdiff_t>(a.outputRow + j * a.outputStep) * output.width + a.outputColumn;
-    for (std::int32_t i = 0; i < b.columns; ++i) {
-        const std::uint16_t first = tableA[in[2 * i] & m];
-        const std::uint16_t second = tableB[in[2 * i + 1] & m];
-        out[2 * i] = first;
-        out[2 * i + 1] = second;
-    }
-    if (a.columns > b.columns) {
-        out[2 * b.columns] = tableA[in[2 * b.columns] & m];
-    }
+    gravimund::simd::Choose<LookUpPairsFn>(form, LookUpPairsPlain, LookUpPairsAvx2)(in, out, a.columns + b.columns,
+                                                                                    tableA, tableB, m);
 }
 
 // Without tables a channel's entries follow from its gain and offset, so the vector form
@@ -243,7 +290,7 @@ void RunPasses(std::span<const LinearityPass> passes, bool withTables, const Sou
                     const std::int32_t count = walk.columns + (pairsNext[p] ? passes[second].walk.columns : 0);
                     CorrectRowAvx2(in, out, count, *passes[p].channel, *passes[second].channel, m);
                 } else if (pairsNext[p]) {
-                    MapAlternateRow(walk, passes[p + 1].walk, j, input, output, tables[p].data(),
+                    MapAlternateRow(form, walk, passes[p + 1].walk, j, input, output, tables[p].data(),
                                     tables[p + 1].data(), m);
                 } else {
                     const std::uint16_t* table = tables[p].data();

@@ -193,14 +193,44 @@ TEST(Linearity, BayerBuildsAgreeApartAndInPlace)
     }
 }
 
+// A 512 × 520 frame whose 2 × 2 cells hold one value in all four channels: 66560 cells hold
+// every 16-bit value, and the frame passes the sample count above which the table path runs
+// even at 16 bits.
+TestPlane EveryValueFrame()
+{
+    TestPlane frame(512, 520);
+    for (std::int32_t y = 0; y < frame.height; ++y) {
+        for (std::int32_t x = 0; x < frame.width; ++x) {
+            frame.At(x, y) = static_cast<std::uint16_t>((y / 2) * (frame.width / 2) + x / 2);
+        }
+    }
+    return frame;
+}
+
+// The vector build against the plain one on the whole frame: Bayer apart and in place, and
+// the one-channel form with the second channel.
+void ExpectFormsAgree(const BayerLinearity& channels, std::int32_t bits, const TestPlane& input)
+{
+    using gravimund::simd::Form;
+    const SampleWindow window{0, 0, input.width, input.height};
+    TestPlane plain(input.width, input.height, kUntouched), wide(input.width, input.height, kUntouched);
+    ApplyLinearityBayer(channels, input.Source(), bits, window, plain.Target(), Form::Plain);
+    ApplyLinearityBayer(channels, input.Source(), bits, window, wide.Target(), Form::Avx2);
+    ASSERT_EQ(plain.samples, wide.samples);
+    TestPlane inPlace = input;
+    ApplyLinearityBayer(channels, inPlace.Source(), bits, window, inPlace.Target(), Form::Avx2);
+    ASSERT_EQ(plain.samples, inPlace.samples);
+    ApplyLinearityMono(channels[1], input.Source(), bits, window, plain.Target(), Form::Plain);
+    ApplyLinearityMono(channels[1], input.Source(), bits, window, wide.Target(), Form::Avx2);
+    ASSERT_EQ(plain.samples, wide.samples);
+}
+
 // Without tables the vector build computes each channel's entries instead of looking them up:
 // on every bit depth, every input value in every Bayer channel (values above the bits too, as
 // the table reads input & m) and gains and offsets at the edges (results below 0 and above m,
-// halves, huge offsets, NaN and infinite gains), it must give what the tables give, apart and
-// in place, in the Bayer and the one-channel form.
+// halves, huge offsets, NaN and infinite gains), it must give what the tables give.
 TEST(Linearity, ComputedEntriesEqualTheTableOnEveryValue)
 {
-    using gravimund::simd::Form;
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
     const LinearityChannel sets[][4] = {
@@ -209,32 +239,24 @@ TEST(Linearity, ComputedEntriesEqualTheTableOnEveryValue)
         {{{}, -1.5, -70000}, {{}, 1e-7, 2147483647}, {{}, kNan, 5}, {{}, kInf, 1}},
         {{{}, -kInf, -1}, {{}, 1.0, -2147483647 - 1}, {{}, 0.999, 1}, {{}, 1.5, 0}},
     };
-    // Each 2 × 2 cell holds one value in all four channels; 66560 cells hold every value and
-    // the frame passes the sample count above which the table path runs even at 16 bits.
-    constexpr std::int32_t kWidth = 512;
-    constexpr std::int32_t kHeight = 520;
-    TestPlane input(kWidth, kHeight);
-    for (std::int32_t y = 0; y < kHeight; ++y) {
-        for (std::int32_t x = 0; x < kWidth; ++x) {
-            input.At(x, y) = static_cast<std::uint16_t>((y / 2) * (kWidth / 2) + x / 2);
-        }
-    }
-    const SampleWindow window{0, 0, kWidth, kHeight};
+    const TestPlane input = EveryValueFrame();
     for (const auto& set : sets) {
-        const BayerLinearity channels{set[0], set[1], set[2], set[3]};
         for (std::int32_t bits = 1; bits <= 16; ++bits) {
             SCOPED_TRACE(testing::Message() << "gain " << set[0].gain << ", " << bits << " bits");
-            TestPlane plain(kWidth, kHeight, kUntouched), wide(kWidth, kHeight, kUntouched);
-            ApplyLinearityBayer(channels, input.Source(), bits, window, plain.Target(), Form::Plain);
-            ApplyLinearityBayer(channels, input.Source(), bits, window, wide.Target(), Form::Avx2);
-            ASSERT_EQ(plain.samples, wide.samples);
-            TestPlane inPlace = input;
-            ApplyLinearityBayer(channels, inPlace.Source(), bits, window, inPlace.Target(), Form::Avx2);
-            ASSERT_EQ(plain.samples, inPlace.samples);
-            ApplyLinearityMono(set[1], input.Source(), bits, window, plain.Target(), Form::Plain);
-            ApplyLinearityMono(set[1], input.Source(), bits, window, wide.Target(), Form::Avx2);
-            ASSERT_EQ(plain.samples, wide.samples);
+            ExpectFormsAgree({set[0], set[1], set[2], set[3]}, bits, input);
         }
+    }
+}
+
+// With tables the vector build looks up sixteen samples a step from masked words: the same on
+// every value in every channel, above the bits included.
+TEST(Linearity, TableFormsAgreeOnEveryValue)
+{
+    const TestPlane input = EveryValueFrame();
+    for (std::int32_t bits = 1; bits <= 16; ++bits) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        const Channels channels(bits, true);
+        ExpectFormsAgree(channels.channels, bits, input);
     }
 }
 
