@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -198,18 +199,22 @@ void BM_PlacementLineTraffic(benchmark::State& state)
     Planes& p = Scan();
     uint16_t delta = 0;
     benchmark::DoNotOptimize(delta);
+    // Sixteen bytes a step (the rows' lengths are multiples of eight samples).
+    const __m128i add = _mm_set1_epi16(static_cast<short>(delta));
     const auto touch = [&](uint16_t* row, size_t n) {
-        for (size_t c = 0; c < n; ++c)
-            row[c] = static_cast<uint16_t>(row[c] + delta);
+        for (size_t c = 0; c < n; c += 8) {
+            __m128i* v = reinterpret_cast<__m128i*>(row + c);
+            _mm_storeu_si128(v, _mm_add_epi16(_mm_loadu_si128(v), add));
+        }
     };
     for (auto _ : state) {
         for (int k = 0; k < 4; ++k)
             for (int r = 2; r < kPlaneRows; r += kPeriod)
                 touch(p.samples[k].data() + static_cast<size_t>(r) * kPlaneCols, kPlaneCols);
         touch(p.samples[4].data(), p.exposure.size());
-        uint32_t sum = 0;
-        for (uint16_t v : p.exposure)
-            sum += v;
+        __m128i sum = _mm_setzero_si128();
+        for (size_t c = 0; c < p.exposure.size(); c += 8)
+            sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.exposure.data() + c)));
         benchmark::DoNotOptimize(sum);
         benchmark::ClobberMemory();
     }
