@@ -2,6 +2,7 @@
 
 #include "camaccess/processing/SampleWalk.h"
 #include "imaging/base/SimdDispatch.h"
+#include "imaging/base/TableLookUp8.h"
 
 #include <immintrin.h>
 
@@ -164,22 +165,7 @@ void LookUpPairsPlain(const std::uint16_t* in, std::uint16_t* out, std::int32_t 
     }
 }
 
-// Eight look-ups of two masked four-sample words into one vector: a table load and an insert
-// a sample, one load and one store per sixteen.
-[[gnu::target("avx2")]] inline __m128i LookUpEight(std::uint64_t first, std::uint64_t second,
-                                                   const std::uint16_t* tableA, const std::uint16_t* tableB)
-{
-    __m128i v = _mm_cvtsi32_si128(tableA[first & 0xFFFF]);
-    v = _mm_insert_epi16(v, tableB[(first >> 16) & 0xFFFF], 1);
-    v = _mm_insert_epi16(v, tableA[(first >> 32) & 0xFFFF], 2);
-    v = _mm_insert_epi16(v, tableB[first >> 48], 3);
-    v = _mm_insert_epi16(v, tableA[second & 0xFFFF], 4);
-    v = _mm_insert_epi16(v, tableB[(second >> 16) & 0xFFFF], 5);
-    v = _mm_insert_epi16(v, tableA[(second >> 32) & 0xFFFF], 6);
-    v = _mm_insert_epi16(v, tableB[second >> 48], 7);
-    return v;
-}
-
+// Sixteen samples a step from masked words.
 [[gnu::target("avx2")]] void LookUpPairsAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t count,
                                              const std::uint16_t* tableA, const std::uint16_t* tableB,
                                              std::int32_t m)
@@ -190,9 +176,9 @@ void LookUpPairsPlain(const std::uint16_t* in, std::uint16_t* out, std::int32_t 
         const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), mask);
         const __m128i low = _mm256_castsi256_si128(v);
         const __m128i high = _mm256_extracti128_si256(v, 1);
-        const __m128i first = LookUpEight(static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+        const __m128i first = gravimund::simd::LookUpEight(static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
                                           static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)), tableA, tableB);
-        const __m128i second = LookUpEight(static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+        const __m128i second = gravimund::simd::LookUpEight(static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
                                            static_cast<std::uint64_t>(_mm_extract_epi64(high, 1)), tableA, tableB);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_setr_m128i(first, second));
     }
