@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vyk::lumbrix {
 namespace {
 
@@ -104,6 +106,37 @@ TEST(PlaneGain, InPlaceWithAnOffsetWindowMovesTheWindow)
     TestPlane same = original;
     ApplyPlaneGain(1.0, same.Source(), 12, {0, 0, 6, 4}, same.Target());
     EXPECT_EQ(same.samples, original.samples);
+}
+
+// The vector form computes the table's entries: both forms give the same samples for gains
+// above and below 1, at the table's end (1.5009), odd ones (NaN, negative, infinite), on
+// 16-bit samples above the maximum (indexed by input & m), row lengths around the sixteen
+// samples a step, steps 1 and 2, and in place.
+TEST(PlaneGain, KernelFormsAgree)
+{
+    using gravimund::simd::Form;
+    const double gains[] = {1.37, 0.6, 2.5, 1.5009, 1.0001, std::numeric_limits<double>::quiet_NaN(), -1.0,
+                            std::numeric_limits<double>::infinity()};
+    std::uint32_t seed = 500;
+    for (const double gain : gains) {
+        for (const std::int32_t bits : {8, 12, 14, 16}) {
+            for (const SampleWindow window : {SampleWindow{0, 0, 301, 230, 1, 1}, SampleWindow{3, 1, 17, 300, 1, 1},
+                                              SampleWindow{2, 0, 150, 300, 2, 2}}) {
+                SCOPED_TRACE(testing::Message() << "gain " << gain << ", " << bits << " bits, width " << window.width
+                                                << ", step " << window.columnStep);
+                const TestPlane input = RandomPlane(301, 300, 16, seed++);
+                TestPlane plain(301, 300, 0x7777), wide(301, 300, 0x7777);
+                ApplyPlaneGain(gain, input.Source(), bits, window, plain.Target(), Form::Plain);
+                ApplyPlaneGain(gain, input.Source(), bits, window, wide.Target(), Form::Avx2);
+                ASSERT_EQ(plain.samples, wide.samples);
+                TestPlane inPlace = input;
+                ApplyPlaneGain(gain, inPlace.Source(), bits, window, inPlace.Target(), Form::Avx2);
+                TestPlane reference = input;
+                ApplyPlaneGain(gain, reference.Source(), bits, window, reference.Target(), Form::Plain);
+                ASSERT_EQ(inPlace.samples, reference.samples);
+            }
+        }
+    }
 }
 
 }  // namespace
