@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -110,16 +111,24 @@ std::array<std::uint8_t*, 3> planeRows(const VykImg& image, const QRect& rect, i
             image.GetColourRow(2, rect.y() + y) + left};
 }
 
+// A view pixel is written and read as one little-endian word: R, G and B in its first three
+// bytes, 0xFF in the unused fourth. Whole words let the compiler fill and read rows in vectors.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
 template <typename Sample>
 void fillView(const VykImg& image, BurnArea& area, int shift)
 {
+    using vyk::image::SampleAt;
+    const int width = area.rect.width();
     for (int y = 0; y < area.rect.height(); ++y) {
         const auto rows = planeRows<Sample>(image, area.rect, y);
         std::uint8_t* view = area.view.scanLine(y);
-        for (int x = 0; x < area.rect.width(); ++x) {
-            for (int c = 0; c < 3; ++c)
-                view[kViewBytes * x + c] = static_cast<std::uint8_t>(vyk::image::SampleAt<Sample>(rows[c], x) >> shift);
-            view[kViewBytes * x + 3] = 0xFF;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = (SampleAt<Sample>(rows[0], x) >> shift & 0xFFu) |
+                                        (SampleAt<Sample>(rows[1], x) >> shift & 0xFFu) << 8 |
+                                        (SampleAt<Sample>(rows[2], x) >> shift & 0xFFu) << 16 | kOpaque;
+            std::memcpy(view + kViewBytes * x, &pixel, sizeof pixel);
         }
     }
 }
@@ -129,16 +138,23 @@ void fillView(const VykImg& image, BurnArea& area, int shift)
 template <typename Sample>
 void writeBack(VykImg& image, const BurnArea& area, int shift)
 {
+    using vyk::image::SampleAt;
+    using vyk::image::StoreSample;
     const bool masked = !area.coverage.isNull();
+    const int width = area.rect.width();
     for (int y = 0; y < area.rect.height(); ++y) {
         const auto rows = planeRows<Sample>(image, area.rect, y);
         const std::uint8_t* view = area.view.constScanLine(y);
         const std::uint8_t* coverage = masked ? area.coverage.constScanLine(y) : nullptr;
-        for (int x = 0; x < area.rect.width(); ++x) {
-            if (masked && coverage[x] == 0)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                vyk::image::StoreSample(rows[c], x, static_cast<Sample>(static_cast<unsigned>(view[kViewBytes * x + c]) << shift));
+        for (int c = 0; c < 3; ++c) {
+            std::uint8_t* row = rows[static_cast<std::size_t>(c)];
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, view + kViewBytes * x, sizeof pixel);
+                const auto burnt = static_cast<Sample>((pixel >> (8 * c) & 0xFFu) << shift);
+                // Unchanged samples are written back as they were, which keeps the loop free of branches.
+                StoreSample(row, x, masked && coverage[x] == 0 ? SampleAt<Sample>(row, x) : burnt);
+            }
         }
     }
 }
