@@ -45,70 +45,39 @@ template <typename Sample>
     }
 }
 
-// Table entries of eight results (32-bit lanes) from a table of at least four bytes: each lane
-// reads the four bytes at min(index, last four) and shifts its entry down, so no read passes
-// the table's end.
-[[gnu::target("avx2")]] inline __m256i EightEntries(const std::uint8_t* table, __m256i lastFour, __m256i index)
-{
-    const __m256i at = _mm256_min_epi32(index, lastFour);
-    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 1);
-    return _mm256_and_si256(_mm256_srlv_epi32(words, _mm256_slli_epi32(_mm256_sub_epi32(index, at), 3)),
-                            _mm256_set1_epi32(0xFF));
-}
-
-// The sixteen entries of sixteen 16-bit results, in order.
-[[gnu::target("avx2")]] inline __m128i SixteenEntries(const std::uint8_t* table, __m256i lastFour, __m256i results)
-{
-    const __m256i low = EightEntries(table, lastFour, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(results)));
-    const __m256i high = EightEntries(table, lastFour, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(results, 1)));
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
-    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-}
-
-[[gnu::target("avx2")]] inline __m128i Mix(__m128i first, __m128i second, __m128i third, __m128i f, __m128i s, __m128i t)
-{
-    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(first, f), _mm_shuffle_epi8(second, s)), _mm_shuffle_epi8(third, t));
-}
-
-// Sixteen (first, second, third) byte triples from three planes of sixteen bytes.
-[[gnu::target("avx2")]] inline void StoreTriples(__m128i first, __m128i second, __m128i third, std::uint8_t* out)
-{
-    constexpr char z = -1;
-    const __m128i f0 = _mm_setr_epi8(0, z, z, 1, z, z, 2, z, z, 3, z, z, 4, z, z, 5);
-    const __m128i s0 = _mm_setr_epi8(z, 0, z, z, 1, z, z, 2, z, z, 3, z, z, 4, z, z);
-    const __m128i t0 = _mm_setr_epi8(z, z, 0, z, z, 1, z, z, 2, z, z, 3, z, z, 4, z);
-    const __m128i f1 = _mm_setr_epi8(z, z, 6, z, z, 7, z, z, 8, z, z, 9, z, z, 10, z);
-    const __m128i s1 = _mm_setr_epi8(5, z, z, 6, z, z, 7, z, z, 8, z, z, 9, z, z, 10);
-    const __m128i t1 = _mm_setr_epi8(z, 5, z, z, 6, z, z, 7, z, z, 8, z, z, 9, z, z);
-    const __m128i f2 = _mm_setr_epi8(z, 11, z, z, 12, z, z, 13, z, z, 14, z, z, 15, z, z);
-    const __m128i s2 = _mm_setr_epi8(z, z, 11, z, z, 12, z, z, 13, z, z, 14, z, z, 15, z);
-    const __m128i t2 = _mm_setr_epi8(10, z, z, 11, z, z, 12, z, z, 13, z, z, 14, z, z, 15);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Mix(first, second, third, f0, s0, t0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), Mix(first, second, third, f1, s1, t1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), Mix(first, second, third, f2, s2, t2));
-}
-
-// Sixteen unit-step pixels a step: the matrix in vector lanes, the table entries gathered and
-// the (blue, green, red) bytes interleaved in registers. Needs tables of at least four bytes.
-// Returns the pixels done.
+// The unit-step pixels of a row in chunks: the matrix of sixteen pixels a step in vector lanes
+// into a chunk of results, then each result's table entry. Look-ups straight after each
+// vector's store waited on the store, and gathers were slower still. Returns the pixels done.
 template <typename Sample, SumLanes kLanes>
 [[gnu::target("avx2")]] std::int32_t SixteenPixelRuns(const MatrixVectors& m, const DibRow<Sample>& row,
                                                       std::int32_t columns, const DibTables& tables)
 {
-    __m256i lastFour[3];
-    for (int c = 0; c < 3; ++c) {
-        lastFour[c] = _mm256_set1_epi32(static_cast<std::int32_t>(tables[c].size() - 4));
+    constexpr std::int32_t kChunk = 256;
+    alignas(32) std::uint16_t results[3][kChunk];
+    const std::uint8_t* const redTable = tables[0].data();
+    const std::uint8_t* const greenTable = tables[1].data();
+    const std::uint8_t* const blueTable = tables[2].data();
+    const std::int32_t whole = columns & ~15;
+    for (std::int32_t first = 0; first < whole; first += kChunk) {
+        const std::int32_t n = std::min(kChunk, whole - first);
+        for (std::int32_t k = 0; k < n; k += 16) {
+            const std::int32_t at = first + k;
+            const __m256i v[3] = {SixteenSamples(row.red + at), SixteenSamples(row.green + at),
+                                  SixteenSamples(row.blue + at)};
+            __m256i out[3];
+            SixteenPixels<kLanes>(m, v, out);
+            for (int o = 0; o < 3; ++o) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(results[o] + k), out[o]);
+            }
+        }
+        std::uint8_t* pixel = row.pixel + 3 * static_cast<std::ptrdiff_t>(first);
+        for (std::int32_t p = 0; p < n; ++p, pixel += 3) {
+            pixel[0] = blueTable[results[2][p]];
+            pixel[1] = greenTable[results[1][p]];
+            pixel[2] = redTable[results[0][p]];
+        }
     }
-    std::int32_t i = 0;
-    for (; i + 16 <= columns; i += 16) {
-        const __m256i v[3] = {SixteenSamples(row.red + i), SixteenSamples(row.green + i), SixteenSamples(row.blue + i)};
-        __m256i out[3];
-        SixteenPixels<kLanes>(m, v, out);
-        StoreTriples(SixteenEntries(tables[2].data(), lastFour[2], out[2]),
-                     SixteenEntries(tables[1].data(), lastFour[1], out[1]),
-                     SixteenEntries(tables[0].data(), lastFour[0], out[0]), row.pixel + 3 * static_cast<std::ptrdiff_t>(i));
-    }
-    return i;
+    return whole;
 }
 
 // Calls rowFn(row) for each output row, bottom-up in the bitmap, and writes the row's padding.
@@ -151,10 +120,9 @@ template <typename Sample>
     const std::int32_t columnStep = std::max(window.columnStep, 1);
     const SumLanes lanes = LanesFor(m.coefficients.data(), m.maximum);
     const MatrixVectors vectors = MakeMatrixVectors(m.coefficients.data(), m.shift, m.maximum, lanes);
-    const bool wideTables = std::all_of(tables.begin(), tables.end(), [](const auto& t) { return t.size() >= 4; });
     ForEachRow<Sample>(input, window, columns, rows, target, [&](const DibRow<Sample>& row) {
         std::int32_t i = 0;
-        if (columnStep == 1 && wideTables) {
+        if (columnStep == 1) {
             i = WithLanes(lanes, [&]<SumLanes kLanes>() {
                 return SixteenPixelRuns<Sample, kLanes>(vectors, row, columns, tables);
             });

@@ -122,19 +122,19 @@ TEST(DibMatrixKernel, TablesShorterThanTheSampleRangeAreNotRead)
 
 // Random matrices, gains, tables and samples (some above the maximum) on sample widths 4 to 16,
 // which take every way of forming the sums, through both kernel forms: the same bytes. Widths
-// around the sixteen-pixel step, column steps 1 and 2, windows off the first column and tables of exactly 2^b
-// entries (the last entries are read without passing the end) or longer. 8-bit samples read
-// their own planes.
+// around the sixteen-pixel step and past one chunk of 256, column steps 1 and 2, windows off
+// the first column and tables of exactly 2^b entries or longer. 8-bit samples read their own
+// planes.
 TEST(DibMatrixKernel, KernelFormsAgree)
 {
     using gravimund::simd::Form;
     std::mt19937 random(77);
     std::uniform_real_distribution<double> coefficient(-6.0, 6.0);
     std::uniform_real_distribution<double> scale(0.25, 2.0);
-    constexpr std::int32_t kWidths[] = {1, 15, 16, 17, 31, 48, 83};
+    constexpr std::int32_t kWidths[] = {1, 15, 16, 17, 31, 48, 83, 291};
     for (std::int32_t trial = 0; trial < 260; ++trial) {
         const std::int32_t bits = 4 + trial % 13;
-        const std::int32_t width = kWidths[trial % 7];
+        const std::int32_t width = kWidths[trial % 8];
         const std::int32_t height = 3;
         const std::int32_t step = trial % 5 == 4 ? 2 : 1;
         const std::int32_t left = width > 2 ? 2 * (trial & 1) : 0;
