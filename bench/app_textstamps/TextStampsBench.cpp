@@ -1,6 +1,8 @@
 // TextStampSet::BurnIntoImage of ten stamps into a 4080 x 3072 capture with 16-bit and with
 // 8-bit planes (the display bitmap brought up to date each time), beside OpenCV's
 // cv::putText of the same ten texts into a matrix of the same size and depth. One thread.
+// A set keeps each stamp's layout and coverage from burn to burn while its text stays; the
+// second benchmark has one text new at every burn.
 // Before the timing each burn is checked: outside the bands the stamps can reach, the planes
 // keep every sample.
 #include "app/image/VykImg.h"
@@ -107,6 +109,23 @@ void BM_BurnIntoImage(benchmark::State& state)
         benchmark::DoNotOptimize(set.BurnIntoImage(&image, bits, where));
 }
 
+// As above, with the time of one stamp new at every burn, as a clock stamp has it: that stamp
+// is laid out and its coverage drawn again, the other nine are kept from the burn before.
+void BM_BurnIntoImageWithANewTime(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    VykImg image;
+    fill(image, bits);
+    TextStampSet set = stamps();
+    const StampPlacement where = placement();
+    int minute = 0;
+    for (auto _ : state) {
+        set.SetText(1, "Stamp 1: sample 2026-12-20 10:" + std::to_string(10 + minute));
+        minute = (minute + 1) % 50;
+        benchmark::DoNotOptimize(set.BurnIntoImage(&image, bits, where));
+    }
+}
+
 // The peer: the same texts, in the same corners, into a matrix of the same depth.
 void BM_PutText(benchmark::State& state)
 {
@@ -131,6 +150,7 @@ void BM_PutText(benchmark::State& state)
 }
 
 BENCHMARK(BM_BurnIntoImage)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BurnIntoImageWithANewTime)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutText)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
