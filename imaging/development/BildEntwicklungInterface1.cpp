@@ -117,6 +117,12 @@ int BildEntwicklungInterface1::SetzeTeilanzahl()
         m_TeilInterpolation[teil].reset();
         m_TeilFarbtransformation[teil].reset();
     }
+    if (teile < 2) {
+        // Without parts the edge tile tasks never run.
+        m_RandInterpolation[0].reset();
+        m_RandInterpolation[1].reset();
+        m_RandRGB.Clear();
+    }
     m_Bloecke.m_Parallel[1] = teile;
     if (teile != m_nTeile) {
         m_ParameterNeuLaden.fill(1);
