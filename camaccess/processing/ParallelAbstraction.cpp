@@ -5,7 +5,9 @@
 #include "camaccess/processing/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace vyk::lumbrix {
 
@@ -32,6 +34,55 @@ std::uint32_t seamRow(const std::vector<std::int32_t>& split, std::uint32_t m)
 }
 
 void* advance(void* plane, std::size_t bytes) { return plane ? static_cast<std::uint8_t*>(plane) + bytes : nullptr; }
+
+// The tiled run in progress, process-wide like the job tables: one run at a time.
+struct RunQueue {
+    // The run's number from bit 16, its job count in bits 8..15 (0 outside a run), the next job
+    // to take in bits 0..7. One word, so that a job is only ever taken from a run that is set up
+    // and never from a later run by a worker that looked at an earlier one.
+    std::atomic<std::uint64_t> word{0};
+    // The stage of the run; written before the word publishes the run, read only by a thread
+    // that holds one of its jobs (so the stage outlives the read).
+    std::atomic<ParallelAbstraction*> stage{nullptr};
+    // The jobs of the run that are done; the calling thread waits on it.
+    alignas(64) std::atomic<std::uint32_t> done{0};
+};
+
+constinit RunQueue g_run;
+
+constexpr std::uint64_t kJobBits = 0xFF;
+
+std::uint32_t nextJob(std::uint64_t word) { return static_cast<std::uint32_t>(word & kJobBits); }
+
+std::uint32_t jobCount(std::uint64_t word) { return static_cast<std::uint32_t>((word >> 8) & kJobBits); }
+
+bool jobsLeft(std::uint64_t word) { return nextJob(word) < jobCount(word); }
+
+// How long a worker that ran out of jobs looks for the next run before it sleeps on its queue:
+// longer than the calling thread's work between two stages of a frame, short beside a frame.
+constexpr auto kLookAhead = std::chrono::microseconds(500);
+
+// Waits up to kLookAhead for a run with jobs left; true when one came. It gives its processor
+// to any other thread that is ready between looks, so that on a busy machine it only takes
+// time nobody else wants.
+bool lookForJobs()
+{
+    const auto until = std::chrono::steady_clock::now() + kLookAhead;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (jobsLeft(g_run.word.load(std::memory_order_relaxed))) {
+                return true;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+}
 
 }  // namespace
 
@@ -163,7 +214,10 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     if (!t.tilesOut) {
         return 2;
     }
-    t.bordersIn = m_pIn->getBorderTiles(true);
+    // A border tile copies its input rows in its own job unless a tile's output could overwrite
+    // them before: when the output shares the input's memory.
+    m_bFillInJobs = !m_pIn->SharesMemoryWith(*m_pOut);
+    t.bordersIn = m_pIn->getBorderTiles(!m_bFillInJobs);
     if (!t.bordersIn && t.splitIn[T] != 0) {
         ParallelMessage("ERROR getBorderTiles Input\n");
         return 2;
@@ -176,18 +230,36 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
 
     PrepareJobRecords();
     const std::uint32_t jobs = m_nBorderLines != 0 ? m_nJobs : T;
+    const std::int32_t B = (t.splitOut[T] + 1) / 3;
+    std::int32_t merged = 0;
+    if (B != 0) {
+        merged = m_pOut->beginMerge(static_cast<std::uint32_t>(B));
+    }
+    // Each seam needs the tiles on both sides and its border tile; without border-tile jobs
+    // the calling thread merges after the run.
+    m_bMergeInJobs = B != 0 && merged == 0 && jobs == m_nJobs;
+    m_nMergeLines = static_cast<std::uint32_t>(B);
+    for (std::uint32_t m = 0; m + 1 < T; ++m) {
+        m_seamsPending[m].store(3, std::memory_order_relaxed);
+        m_seamResults[m] = 0;
+    }
     const std::uint32_t helpers = std::min(T, jobs) - 1;
-    m_nJobsDone.store(0, std::memory_order_relaxed);
-    m_jobQueue.store(std::uint64_t{jobs} << 32, std::memory_order_release);
+    g_run.stage.store(this, std::memory_order_relaxed);
+    g_run.done.store(0, std::memory_order_relaxed);
+    const std::uint64_t number = (g_run.word.load(std::memory_order_relaxed) >> 16) + 1;
+    g_run.word.store(number << 16 | std::uint64_t{jobs} << 8, std::memory_order_seq_cst);
+    // A worker still looking for work takes the jobs without being woken.
     for (std::uint32_t w = 0; w < helpers; ++w) {
-        m_pPool->Post(static_cast<std::int32_t>(w), w);
+        if (!m_pPool->Awake(static_cast<std::int32_t>(w))) {
+            m_pPool->Post(static_cast<std::int32_t>(w), w);
+        }
     }
     DrainJobs();
-    for (std::uint32_t done = m_nJobsDone.load(std::memory_order_acquire); done < jobs;
-         done = m_nJobsDone.load(std::memory_order_acquire)) {
-        m_nJobsDone.wait(done, std::memory_order_acquire);
+    for (std::uint32_t done = g_run.done.load(std::memory_order_acquire); done < jobs;
+         done = g_run.done.load(std::memory_order_acquire)) {
+        g_run.done.wait(done, std::memory_order_acquire);
     }
-    m_jobQueue.store(0, std::memory_order_relaxed);
+    g_run.stage.store(nullptr, std::memory_order_relaxed);
 
     AfterTiles();
     LUMX_IMAGE* output = OutputRecord();
@@ -197,10 +269,13 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
         record->WindowHeight = static_cast<std::int32_t>(output->Height);
         record->Binning = t.jobSteps[0].Binning;
     }
-    std::int32_t merged = 0;
-    const std::int32_t B = (t.splitOut[T] + 1) / 3;
-    if (B != 0) {
-        merged = m_pOut->mergeTilesToImage(static_cast<std::uint32_t>(B));
+    if (B != 0 && merged == 0) {
+        m_pOut->endMerge();
+        for (std::uint32_t m = 0; m + 1 < T; ++m) {
+            const std::int32_t seam = m_bMergeInJobs ? m_seamResults[m]
+                                                     : m_pOut->mergeSeam(m, static_cast<std::uint32_t>(B));
+            merged = merged != 0 ? merged : seam;
+        }
     }
     if (record) {
         if (record->ShadingData && m_pSteps->ShadingData) {
@@ -328,37 +403,41 @@ std::int32_t ParallelAbstraction::GenerateImgSplitLists(std::int32_t step)
     return 0;
 }
 
-void ParallelAbstraction::TakeJobs(std::uint32_t worker)
+void ParallelAbstraction::TakeJobs(std::uint32_t worker, WorkerPool* pool)
 {
     // The queue's control values lie above every worker index.
-    if (worker < ParallelJobTables::kMaxThreads) {
+    if (worker >= ParallelJobTables::kMaxThreads || !pool) {
+        return;
+    }
+    const auto index = static_cast<std::int32_t>(worker);
+    for (;;) {
         DrainJobs();
+        pool->SetAwake(index, true);
+        const bool came = lookForJobs();
+        pool->SetAwake(index, false);
+        // A caller that saw the mark before it went posts nothing: look once more after it.
+        if (!came && !jobsLeft(g_run.word.load(std::memory_order_seq_cst))) {
+            return;
+        }
     }
 }
 
 void ParallelAbstraction::DrainJobs()
 {
-    std::uint32_t job = 0;
-    std::uint32_t jobs = 0;
-    while (TakeJob(job, jobs)) {
-        RunJob(job);
-        if (m_nJobsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) {
-            m_nJobsDone.notify_one();
+    std::uint64_t word = g_run.word.load(std::memory_order_acquire);
+    while (jobsLeft(word)) {
+        if (!g_run.word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            continue;
         }
-    }
-}
-
-bool ParallelAbstraction::TakeJob(std::uint32_t& job, std::uint32_t& jobs)
-{
-    std::uint64_t queue = m_jobQueue.load(std::memory_order_acquire);
-    while (static_cast<std::uint32_t>(queue) < static_cast<std::uint32_t>(queue >> 32)) {
-        if (m_jobQueue.compare_exchange_weak(queue, queue + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            job = static_cast<std::uint32_t>(queue);
-            jobs = static_cast<std::uint32_t>(queue >> 32);
-            return true;
+        // The job is held: the run cannot end, nor its stage go, before it is counted done.
+        ParallelAbstraction* const stage = g_run.stage.load(std::memory_order_relaxed);
+        const std::uint32_t jobs = jobCount(word);
+        stage->RunJob(nextJob(word));
+        if (g_run.done.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) {
+            g_run.done.notify_one();
         }
+        word = g_run.word.load(std::memory_order_acquire);
     }
-    return false;
 }
 
 void ParallelAbstraction::RunJob(std::uint32_t job)
@@ -366,7 +445,30 @@ void ParallelAbstraction::RunJob(std::uint32_t job)
     const std::uint32_t T = m_nTiles;
     const LUMX_IMAGE* output = OutputRecord();
     const bool idle = job >= T && (m_nBorderLines == 0 || !output || output->Height < 3u * m_nBorderLines);
-    tables().results[job] = idle ? 0 : WorkTileVirtual(static_cast<std::int32_t>(job));
+    std::int32_t result = 0;
+    if (job >= T && m_bFillInJobs) {
+        result = m_pIn->fillBorderTile(job - T);
+    }
+    if (result == 0 && !idle) {
+        result = WorkTileVirtual(static_cast<std::int32_t>(job));
+    }
+    tables().results[job] = result;
+    if (m_bMergeInJobs) {
+        FinishSeams(job);
+    }
+}
+
+void ParallelAbstraction::FinishSeams(std::uint32_t job)
+{
+    const std::uint32_t T = m_nTiles;
+    // Tile k borders seams k − 1 and k, border tile T + m seam m.
+    const std::uint32_t first = job < T ? (job == 0 ? 0 : job - 1) : job - T;
+    const std::uint32_t last = job < T ? std::min(job, T - 2) : job - T;
+    for (std::uint32_t m = first; m <= last && m + 1 < T; ++m) {
+        if (m_seamsPending[m].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            m_seamResults[m] = m_pOut->mergeSeam(m, m_nMergeLines);
+        }
+    }
 }
 
 ParallelAbstraction::JobView ParallelAbstraction::JobImages(std::int32_t job) const
@@ -387,16 +489,14 @@ LUMX_IMAGE* ParallelAbstraction::OutputRecord() const { return m_pOut ? m_pOut->
 void ParallelAbstraction::RegisterWithPool()
 {
     if (m_pPool) {
-        m_pPool->StartAll(&ParallelAbstractionWorkerHandler, this);
+        m_pPool->StartAll(&ParallelAbstractionWorkerHandler, m_pPool);
     }
     m_bPrepared = true;
 }
 
-std::int32_t ParallelAbstractionWorkerHandler(std::int32_t message, void* stage)
+std::int32_t ParallelAbstractionWorkerHandler(std::int32_t message, void* pool)
 {
-    if (stage) {
-        static_cast<ParallelAbstraction*>(stage)->TakeJobs(static_cast<std::uint32_t>(message));
-    }
+    ParallelAbstraction::TakeJobs(static_cast<std::uint32_t>(message), static_cast<WorkerPool*>(pool));
     return 0;
 }
 

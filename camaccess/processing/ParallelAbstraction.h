@@ -3,6 +3,7 @@
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/StepRecord.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,11 +18,16 @@ class WorkerPool;
 // stages that need neighbouring rows repairs the seams from jobs over border tiles cut around
 // each seam. Tile and border-tile jobs are independent (border tiles read copies of the input
 // and write memory of their own), so they form one round: the calling thread and T − 1 workers
-// of the processing context's pool take the jobs in order from a shared counter until none is
-// left. The run ends when its jobs are done, not when every worker has answered: a worker woken
-// late (on a loaded machine that can be milliseconds) finds no job and goes back to sleep, or
-// helps whichever run of the stage is in progress then. The job tables behind the runs are shared by every stage of the process; each entry
-// point holds their run lock, so runs of several processing contexts follow one another.
+// of the processing context's pool take the jobs in order from one process-wide queue until
+// none is left. A border tile copies its input rows in its own job when the output does not
+// share the input's memory, and a seam is merged by whichever of its three jobs (the tiles on
+// either side and the border tile) ends last, so neither runs alone on the calling thread.
+// The run ends when its jobs are done, not when every worker has answered: a worker woken late
+// finds no job and goes back to sleep, or helps whichever run is in progress then. A worker
+// that ran out of jobs looks for the next run for a short while before it sleeps, so that
+// stages and frames that follow each other closely need no wake-up. The job tables behind the
+// runs are shared by every stage of the process; each entry point holds their run lock, so runs
+// of several processing contexts follow one another.
 class ParallelAbstraction {
 public:
     explicit ParallelAbstraction(WorkerPool* pool);
@@ -47,9 +53,10 @@ public:
     // Builds the job tables when missing, adopts the shared thread count and, when asked,
     // prepares the stage.
     void SyncThreads(bool prepare);
-    // The entry of a worker: takes jobs of the tiled run in progress until none is left. The
-    // queue's control values and messages outside a run are ignored.
-    void TakeJobs(std::uint32_t worker);
+    // The entry of worker `worker` of pool: takes jobs of the tiled run in progress until none
+    // is left, and of runs that follow within a short while. The queue's control values (any
+    // value from kMaxThreads up) and a null pool are ignored.
+    static void TakeJobs(std::uint32_t worker, WorkerPool* pool);
     // Cuts both images into T tiles and sets the border-tile heights (entry T of each list);
     // step is the record's sampling factor, checked against the height ratio. Returns 0.
     std::int32_t GenerateImgSplitLists(std::int32_t step);
@@ -62,7 +69,7 @@ public:
     std::int32_t StepCode() const { return m_nStepCode; }
 
 protected:
-    // The body that six stages share for Prepare: the stage becomes the handler of every worker.
+    // The body that six stages share for Prepare: every worker of the pool serves the tiled runs.
     void RegisterWithPool();
     // Job k < T: input and output tile k; job T + m: the border tiles of seam m.
     struct JobView {
@@ -95,22 +102,28 @@ private:
     bool EnsureWorkers();
     std::int32_t RunTiled(StepRecord* record);
     void PrepareJobRecords();
-    // Runs jobs from the shared counter until none is left.
-    void DrainJobs();
-    // Takes the next job of the run in progress, if one is left; also gives the run's job count.
-    bool TakeJob(std::uint32_t& job, std::uint32_t& jobs);
-    // Runs one tile or border-tile job into its result.
+    // Runs jobs of the run in progress, whichever stage it belongs to, until none is left.
+    static void DrainJobs();
+    // Runs one tile or border-tile job into its result, with the border tile's input copy
+    // before and the merges of the seams it ends after.
     void RunJob(std::uint32_t job);
+    // Counts job's part of the seams it borders; merges each seam whose three jobs are done.
+    void FinishSeams(std::uint32_t job);
 
-    // The tiled run in progress: its job count in the upper half (0 outside a run), the next job
-    // to take in the lower. One word, so that a job is only ever taken from a run that is set up.
-    std::atomic<std::uint64_t> m_jobQueue{0};
-    // The jobs of the run in progress that are done; the calling thread waits on it.
-    std::atomic<std::uint32_t> m_nJobsDone{0};
+    // A run of at most eight tiles has seven seams.
+    static constexpr std::size_t kMaxSeams = 7;
+
+    // Set up by the calling thread before the run's jobs are published.
+    bool m_bFillInJobs = false;
+    bool m_bMergeInJobs = false;
+    std::uint32_t m_nMergeLines = 0;
+    // Per seam: the jobs still running that it needs, and its merge's result.
+    std::array<std::atomic<std::uint8_t>, kMaxSeams> m_seamsPending{};
+    std::array<std::int32_t, kMaxSeams> m_seamResults{};
 };
 
-// The handler of the pool's workers: runs message as a job of the stage (user data); a null
-// stage does nothing.
+// The handler of the pool's workers: takes jobs of the tiled runs (user data: the worker's
+// pool); a null pool does nothing.
 std::int32_t ParallelAbstractionWorkerHandler(std::int32_t message, void* stage);
 
 }  // namespace vyk::lumbrix

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 
 namespace vyk::lumbrix {
@@ -176,13 +177,21 @@ LUMX_IMAGE* TiledImage::getBorderTiles(bool fill)
     }
     const std::uint32_t seams = m_nTiles - 1;
     const std::size_t bytes = RowBytes() * static_cast<std::size_t>(lines);
-    const std::uint32_t channels = m_pRecord->Channels;
-    if (m_borderTiles.size() != seams || bytes > m_nBorderBytes || channels != m_nBorderChannels) {
+    // The blocks only grow: a view that takes the mosaic of one step and the colour planes of
+    // the next keeps the memory of both instead of allocating (and faulting in) it per frame.
+    const std::size_t blocks = std::size_t{seams} * PlaneCount();
+    if (m_borderTiles.size() != seams) {
         m_borderTiles.assign(seams, LUMX_IMAGE{});
-        m_borderMemory.assign(std::size_t{seams} * PlaneCount(), std::vector<std::uint8_t>(bytes));
-        m_nBorderBytes = bytes;
-        m_nBorderChannels = channels;
     }
+    if (m_borderMemory.size() < blocks) {
+        m_borderMemory.resize(blocks);
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        if (m_borderMemory[b].size() < bytes) {
+            m_borderMemory[b].resize(bytes);
+        }
+    }
+    m_nBorderBytes = bytes;
     for (std::uint32_t m = 0; m < seams; ++m) {
         LUMX_IMAGE& border = m_borderTiles[m];
         border = *m_pRecord;
@@ -199,18 +208,19 @@ LUMX_IMAGE* TiledImage::getBorderTiles(bool fill)
     return m_borderTiles.data();
 }
 
+bool TiledImage::BordersFit(std::uint32_t lines) const
+{
+    if (m_nBorderLines == 0 || m_nTiles < 1 || lines % 2 != 0 || m_split.size() != m_nTiles + 1 ||
+        lines / 2 >= static_cast<std::uint32_t>(m_split[0]) || m_borderTiles.size() != m_nTiles - 1 ||
+        m_borderMemory.size() < m_borderTiles.size() * PlaneCount() || RowBytes() * lines > m_nBorderBytes) {
+        return false;
+    }
+    return m_nTiles == 1 || std::uint64_t{RowsAbove(m_nTiles - 1)} + lines / 2 <= m_pRecord->Height;
+}
+
 std::int32_t TiledImage::fillBordersFromImage(std::uint32_t lines, bool fill)
 {
-    // Every border tile must lie inside the image and inside its own memory.
-    const bool fits = [&] {
-        if (m_nBorderLines == 0 || m_nTiles < 1 || lines % 2 != 0 || m_split.size() != m_nTiles + 1 ||
-            lines / 2 >= static_cast<std::uint32_t>(m_split[0]) || m_borderTiles.size() != m_nTiles - 1 ||
-            RowBytes() * lines > m_nBorderBytes) {
-            return false;
-        }
-        return m_nTiles == 1 || std::uint64_t{RowsAbove(m_nTiles - 1)} + lines / 2 <= m_pRecord->Height;
-    }();
-    if (!fits) {
+    if (!BordersFit(lines)) {
         ParallelMessage("ERROR fillBordersFromImage: Lines=%d, Tiles=%d \n", static_cast<int>(lines),
                         static_cast<int>(m_nTiles));
         return 2;
@@ -220,21 +230,50 @@ std::int32_t TiledImage::fillBordersFromImage(std::uint32_t lines, bool fill)
         border.Width = m_pRecord->Width;
         border.Height = lines;
         border.Channels = m_pRecord->Channels;
-        if (!fill) {
-            continue;
-        }
-        const std::uint32_t first = RowsAbove(m + 1) - lines / 2;
-        for (int p = 0; p < PlaneCount(); ++p) {
-            void* const from = PlaneOf(*m_pRecord, p);
-            if (from) {
-                std::memcpy(PlaneOf(border, p), RowsOf(from, first, lines), RowBytes() * lines);
-            }
+        if (fill) {
+            CopySeamRows(m, lines);
         }
     }
     return 0;
 }
 
+std::int32_t TiledImage::fillBorderTile(std::uint32_t m)
+{
+    const std::int32_t lines = m_split.size() == m_nTiles + 1 ? m_split[m_nTiles] : 0;
+    if (lines <= 0 || m + 1 >= m_nTiles || !BordersFit(static_cast<std::uint32_t>(lines))) {
+        return 2;
+    }
+    CopySeamRows(m, static_cast<std::uint32_t>(lines));
+    return 0;
+}
+
+void TiledImage::CopySeamRows(std::uint32_t m, std::uint32_t lines)
+{
+    const std::uint32_t first = RowsAbove(m + 1) - lines / 2;
+    for (int p = 0; p < PlaneCount(); ++p) {
+        void* const from = PlaneOf(*m_pRecord, p);
+        if (from) {
+            std::memcpy(m_borderMemory[std::size_t{m} * PlaneCount() + p].data(), RowsOf(from, first, lines),
+                        RowBytes() * lines);
+        }
+    }
+}
+
 std::int32_t TiledImage::mergeTilesToImage(std::uint32_t borderLines)
+{
+    if (const std::int32_t result = beginMerge(borderLines); result != 0) {
+        return result;
+    }
+    endMerge();
+    for (std::uint32_t m = 0; m + 1 < m_nTiles; ++m) {
+        if (mergeSeam(m, borderLines) != 0) {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+std::int32_t TiledImage::beginMerge(std::uint32_t borderLines)
 {
     if (getChannels() == LUMX_CHANNELS_DIB) {
         ParallelMessage("ERROR: getChannels() == LUMX_CHAN_DIB\n");
@@ -246,30 +285,64 @@ std::int32_t TiledImage::mergeTilesToImage(std::uint32_t borderLines)
     if (m_split.size() != m_nTiles + 1 || m_nTiles == 0) {
         return 2;
     }
+    ComputeSizes();
+    return 0;
+}
+
+void TiledImage::endMerge()
+{
     const std::uint32_t height = RowsAbove(m_nTiles);
     if (height != m_pRecord->Height) {
         m_pRecord->Height = height;
         Invalidate();
     }
     ComputeSizes();
+}
+
+std::int32_t TiledImage::mergeSeam(std::uint32_t m, std::uint32_t borderLines)
+{
+    if (m_split.size() != m_nTiles + 1 || m + 1 >= m_nTiles) {
+        return 2;
+    }
+    const std::uint32_t height = RowsAbove(m_nTiles);
     const std::uint32_t half = borderLines / 2;
-    for (std::uint32_t m = 0; m + 1 < m_nTiles; ++m) {
-        const std::uint32_t seam = RowsAbove(m + 1);
-        const bool fits = m < m_borderTiles.size() && m_borderTiles[m].Height >= 2 * borderLines &&
-                          seam >= half && std::uint64_t{seam} - half + borderLines <= height;
-        if (!fits) {
-            return 2;
-        }
-        for (int p = 0; p < PlaneCount(); ++p) {
-            void* const to = PlaneOf(*m_pRecord, p);
-            const auto* from = static_cast<const std::uint8_t*>(PlaneOf(m_borderTiles[m], p));
-            if (to && from) {
-                std::memcpy(RowsOf(to, seam - half, borderLines), from + RowBytes() * borderLines,
-                            RowBytes() * borderLines);
-            }
+    const std::uint32_t seam = RowsAbove(m + 1);
+    const bool fits = m < m_borderTiles.size() && m_borderTiles[m].Height >= 2 * borderLines && seam >= half &&
+                      std::uint64_t{seam} - half + borderLines <= height;
+    if (!fits) {
+        return 2;
+    }
+    for (int p = 0; p < PlaneCount(); ++p) {
+        void* const to = PlaneOf(*m_pRecord, p);
+        const auto* from = static_cast<const std::uint8_t*>(PlaneOf(m_borderTiles[m], p));
+        if (to && from) {
+            std::memcpy(RowsOf(to, seam - half, borderLines), from + RowBytes() * borderLines,
+                        RowBytes() * borderLines);
         }
     }
     return 0;
+}
+
+std::size_t TiledImage::PlaneBytes() const
+{
+    return m_pRecord->Channels == LUMX_CHANNELS_DIB ? static_cast<std::size_t>(m_nTotalBytes)
+                                                    : RowBytes() * m_pRecord->Height;
+}
+
+bool TiledImage::SharesMemoryWith(const TiledImage& other) const
+{
+    const std::size_t bytes = PlaneBytes();
+    const std::size_t otherBytes = other.PlaneBytes();
+    for (int p = 0; p < PlaneCount(); ++p) {
+        const auto* mine = static_cast<const std::uint8_t*>(PlaneOf(*m_pRecord, p));
+        for (int q = 0; q < other.PlaneCount(); ++q) {
+            const auto* theirs = static_cast<const std::uint8_t*>(PlaneOf(*other.m_pRecord, q));
+            if (mine && theirs && std::less<>{}(mine, theirs + otherBytes) && std::less<>{}(theirs, mine + bytes)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::uint32_t TiledImage::getChannels() const { return m_pRecord ? m_pRecord->Channels : 0; }

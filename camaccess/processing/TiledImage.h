@@ -36,9 +36,22 @@ public:
     // Gives every border tile the image's width, channel code and L rows and, when filling,
     // copies the L image rows centred on its seam into it: 0, or 2 when it cannot.
     std::int32_t fillBordersFromImage(std::uint32_t lines, bool fill);
+    // Copies the L image rows centred on seam m into its border tile (L and the tiles as the
+    // last getTiles and getBorderTiles made them): 0, or 2 when there is no such border tile.
+    std::int32_t fillBorderTile(std::uint32_t m);
     // Copies the middle B rows of every border tile over the image rows around its seam: 0, or
-    // 2 for a bitmap or border tiles that do not fit.
+    // 2 for a bitmap or border tiles that do not fit. The same as beginMerge, mergeSeam for
+    // every seam and endMerge, which let the seams be merged one by one (each by one thread).
     std::int32_t mergeTilesToImage(std::uint32_t borderLines);
+    // Checks that the tiles can be merged at all: 0, or 2 for a bitmap or a split list that is
+    // not the tiles'.
+    std::int32_t beginMerge(std::uint32_t borderLines);
+    // Merges seam m: 0, or 2 when its border tile does not fit.
+    std::int32_t mergeSeam(std::uint32_t m, std::uint32_t borderLines);
+    // The record's height becomes the rows of the tiles.
+    void endMerge();
+    // Whether a plane of this view and one of other share memory.
+    bool SharesMemoryWith(const TiledImage& other) const;
 
     // The attached record's channel code and width (0 without a record).
     std::uint32_t getChannels() const;
@@ -61,6 +74,12 @@ private:
     // The memory of image rows [first, first + rows) of a plane (a bitmap's rows run bottom-up).
     std::uint8_t* RowsOf(void* plane, std::uint32_t first, std::uint32_t rows) const;
     std::uint32_t RowsAbove(std::uint32_t tile) const;
+    // Whether L-row border tiles lie inside the image and inside their own memory.
+    bool BordersFit(std::uint32_t lines) const;
+    // Copies the L image rows centred on seam m into the memory of its border tile.
+    void CopySeamRows(std::uint32_t m, std::uint32_t lines);
+    // The bytes of one plane as stored.
+    std::size_t PlaneBytes() const;
 
     LUMX_IMAGE* m_pRecord = nullptr;
     std::unique_ptr<LUMX_IMAGE> m_pBlank;
@@ -69,8 +88,7 @@ private:
     std::vector<LUMX_IMAGE> m_tiles;
     std::vector<LUMX_IMAGE> m_borderTiles;
     std::vector<std::vector<std::uint8_t>> m_borderMemory;
-    std::size_t m_nBorderBytes = 0;
-    std::uint32_t m_nBorderChannels = 0;
+    std::size_t m_nBorderBytes = 0;  // of each block in use
     std::uint32_t m_nTiles = 0;
     std::uint32_t m_nBorderLines = 0;
     bool m_bTilesValid = false;

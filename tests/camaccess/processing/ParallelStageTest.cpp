@@ -19,6 +19,7 @@ using testing::EmptyStage;
 using testing::GreyImage;
 using testing::ReferenceStage;
 using testing::StageContext;
+using testing::TestStage;
 using testing::VerticalMeanStage;
 
 GreyImage randomImage(std::uint32_t width, std::uint32_t height, std::uint32_t seed)
@@ -60,6 +61,54 @@ TEST(ParallelStage, TiledRunsGiveTheWholeImageBytes)
         for (std::uint32_t rows : {decimated - 1, decimated, decimated + 1, 501u}) {
             expectTiledEqualsWhole<DecimatingStage>(T, 32, 2 * rows, rows);
         }
+    }
+}
+
+// Adds 1 to every sample; with border lines, so that its seams are repaired from border tiles.
+class AddOneStage final : public TestStage {
+public:
+    using TestStage::TestStage;
+
+private:
+    std::int32_t Apply(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps) override
+    {
+        if (!in || !out || in->Width != out->Width || in->Height != out->Height) {
+            return 2;
+        }
+        for (std::uint32_t y = 0; y < in->Height; ++y) {
+            for (std::uint32_t x = 0; x < in->Width; ++x) {
+                Row(*out, y)[x] = static_cast<std::uint16_t>(Row(*in, y)[x] + 1);
+            }
+        }
+        WriteGeometry(*out, steps);
+        return 0;
+    }
+};
+
+// A step in place: the border tiles must copy the seam rows before any tile overwrites them
+// (else the seams come out incremented twice); with separate planes the copies are made in
+// the border tiles' own jobs. Many runs back to back, so that workers still looking for work
+// take the next run's jobs as well as woken ones.
+TEST(ParallelStage, BorderTilesReadTheInputAsItWasBeforeTheRun)
+{
+    for (std::uint8_t T : {2, 3, 8}) {
+        SCOPED_TRACE("T = " + std::to_string(T));
+        StageContext<AddOneStage> context(T, 16);
+        GreyImage image = randomImage(9, 700, T);
+        GreyImage other(9, 700, 0xFFFF);
+        std::vector<std::uint16_t> expected = image.samples;
+        for (int run = 0; run < 40; ++run) {
+            ASSERT_EQ(context.Run(image.record, image.record), 0);
+            ASSERT_EQ(context.Run(image.record, other.record), 0);
+            for (std::uint16_t& sample : expected) {
+                ++sample;
+            }
+            ASSERT_EQ(image.samples, expected) << "run " << run;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(other.samples[i], static_cast<std::uint16_t>(expected[i] + 1)) << "run " << run << " at " << i;
+            }
+        }
+        EXPECT_GT(context.stage->tileRuns, 0);
     }
 }
 
@@ -210,14 +259,15 @@ TEST(ParallelStage, ContextsRunAtOnceWithoutHarmingEachOther)
     EXPECT_EQ(second.get(), 0);
 }
 
-TEST(ParallelStage, TheHandlerIgnoresControlValuesAndANullStage)
+TEST(ParallelStage, TheHandlerIgnoresControlValuesAndANullPool)
 {
     EXPECT_EQ(ParallelAbstractionWorkerHandler(0, nullptr), 0);
     StageContext<VerticalMeanStage> context(2, 16);
     for (std::uint32_t message : {0x7FFFFFFEu, 0x7FFFFFFFu, 0x80000000u, 3u, 100u}) {
-        ParallelAbstractionWorkerHandler(static_cast<std::int32_t>(message), context.stage.get());
+        ParallelAbstractionWorkerHandler(static_cast<std::int32_t>(message), context.pool.get());
     }
     EXPECT_EQ(context.stage->tileRuns, 0);
+    EXPECT_FALSE(context.pool->Awake(3));
 }
 
 }  // namespace

@@ -87,6 +87,87 @@ TEST_F(TiledImageTest, MergeWritesTheMiddleThirdOfEachBorderTile)
     EXPECT_EQ(capture.text(), "");
 }
 
+// The border tiles' jobs fill and merge their own seams: one at a time gives the bytes of the
+// forms over every seam.
+TEST_F(TiledImageTest, SeamsAreFilledAndMergedOneAtATime)
+{
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        std::fill_n(samples.begin() + y * kWidth, kWidth, static_cast<std::uint8_t>(y * 7));
+    }
+    view.attach(&record);
+    ASSERT_EQ(view.setNumberOfTiles(4, 16), 0);
+    ASSERT_NE(view.getTiles(split, 5), nullptr);
+    LUMX_IMAGE* borders = view.getBorderTiles(false);
+    ASSERT_NE(borders, nullptr);
+    EXPECT_EQ(view.fillBorderTile(3), 2) << "three seams";
+    for (std::uint32_t m : {2u, 0u, 1u}) {
+        ASSERT_EQ(view.fillBorderTile(m), 0);
+    }
+    std::vector<std::vector<std::uint8_t>> filled;
+    for (int m = 0; m < 3; ++m) {
+        const auto* rows = static_cast<const std::uint8_t*>(borders[m].Plane);
+        filled.emplace_back(rows, rows + 48 * kWidth);
+    }
+    ASSERT_EQ(view.getBorderTiles(true), borders);
+    for (int m = 0; m < 3; ++m) {
+        const auto* rows = static_cast<const std::uint8_t*>(borders[m].Plane);
+        EXPECT_EQ(filled[m], std::vector<std::uint8_t>(rows, rows + 48 * kWidth)) << "seam " << m;
+        std::fill_n(static_cast<std::uint8_t*>(borders[m].Plane), 48 * kWidth, static_cast<std::uint8_t>(200 + m));
+    }
+    const std::vector<std::uint8_t> before = samples;
+    ASSERT_EQ(view.mergeTilesToImage(16), 0);
+    const std::vector<std::uint8_t> whole = samples;
+    ASSERT_NE(whole, before);
+    std::copy(before.begin(), before.end(), samples.begin());
+    ASSERT_EQ(view.beginMerge(16), 0);
+    for (std::uint32_t m : {1u, 2u, 0u}) {
+        ASSERT_EQ(view.mergeSeam(m, 16), 0);
+    }
+    EXPECT_EQ(view.mergeSeam(3, 16), 2);
+    view.endMerge();
+    EXPECT_EQ(samples, whole);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(TiledImageTest, ViewsKnowWhenTheirPlanesShareMemory)
+{
+    // Three colour planes side by side in one block, a fourth plane's room behind them.
+    const std::size_t n = std::size_t{kWidth} * kHeight;
+    std::vector<std::uint16_t> memory(4 * n, 0);
+    LUMX_IMAGE colour = record;
+    colour.Plane = nullptr;
+    colour.Channels = 3;
+    colour.BitsPerSample = 16;
+    colour.Red = memory.data();
+    colour.Green = memory.data() + n;
+    colour.Blue = memory.data() + 2 * n;
+    LUMX_IMAGE grey = record;
+    grey.BitsPerSample = 16;
+    struct Case {
+        std::uint16_t* plane;
+        std::uint32_t height;
+        bool shares;
+    };
+    const Case cases[] = {
+        {memory.data() + 3 * n, kHeight, false},            // just behind the blue plane
+        {memory.data() + 2 * n - kWidth, 1, true},          // the green plane's last row
+        {memory.data() + 2 * n - kWidth - 1, 1, true},      // ends on the green plane's last row
+        {memory.data() + 3 * n - 1, 1, true},               // starts on the blue plane's last sample
+        {memory.data(), kHeight, true},
+    };
+    TiledImage other;
+    view.attach(&colour);
+    for (const Case& c : cases) {
+        grey.Plane = c.plane;
+        grey.Height = c.height;
+        other.attach(&grey);
+        EXPECT_EQ(view.SharesMemoryWith(other), c.shares) << c.plane - memory.data();
+        EXPECT_EQ(other.SharesMemoryWith(view), c.shares) << c.plane - memory.data();
+    }
+    other.attach(&colour);
+    EXPECT_TRUE(view.SharesMemoryWith(other));
+}
+
 TEST_F(TiledImageTest, BitmapTilesRunBottomUpAndAreNeverMerged)
 {
     std::vector<std::uint8_t> dib(static_cast<std::size_t>(DibSize(kWidth, kHeight)), 7);
