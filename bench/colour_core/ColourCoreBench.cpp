@@ -140,6 +140,14 @@ void BM_CopyReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
+// The three planes read and rewritten in place on the same threads: the memory traffic of an
+// in-place kernel.
+void BM_InPlaceReference(benchmark::State& state)
+{
+    bench_support::InPlaceBands(state, 3 * sizeof(std::uint16_t) * kPixels);
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
 // Arithmetic alone on the same threads: what the machine's cores allow.
 void BM_SpinReference(benchmark::State& state)
 {
@@ -269,6 +277,7 @@ void Threads(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_CopyReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InPlaceReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyTiles)->Apply(Threads)->Unit(benchmark::kMicrosecond);
 

@@ -263,6 +263,13 @@ void BM_CopyReference(benchmark::State& state)
     bench_support::CopyBands(state, 3 * sizeof(std::uint16_t) * kSamples);
 }
 
+// The three planes read and rewritten in place on the same threads: the memory traffic of an
+// in-place kernel.
+void BM_InPlaceReference(benchmark::State& state)
+{
+    bench_support::InPlaceBands(state, 3 * sizeof(std::uint16_t) * kSamples);
+}
+
 // Arithmetic alone on the same threads: what the machine's cores allow.
 void BM_SpinReference(benchmark::State& state)
 {
@@ -509,6 +516,7 @@ BENCHMARK(BM_FacadeTransformationBild)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_InPlaceReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_SpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BareIntKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacadeOverhead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -54,6 +54,30 @@ inline void CopyBands(benchmark::State& state, std::size_t bytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
+// Reads and rewrites `bytes` in place, one band per tile on `tiles` threads (range 0): the
+// traffic of a kernel that transforms its planes in place. Unlike CopyBands it needs one buffer,
+// not two, so at one thread it stays in the caches as long as such a kernel's planes do.
+inline void InPlaceBands(benchmark::State& state, std::size_t bytes)
+{
+    const int tiles = static_cast<int>(state.range(0));
+    std::vector<std::uint64_t> words(bytes / sizeof(std::uint64_t), 1);
+    TileThreads threads(tiles);
+    const std::function<void(int)> touch = [&](int t) {
+        const std::size_t n = words.size(), first = n * static_cast<std::size_t>(t) / static_cast<std::size_t>(tiles),
+                          end = n * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(tiles);
+        for (std::size_t i = first; i < end; ++i)
+            words[i] += 0x0001000100010001u;
+    };
+    const long faults = MinorFaults();
+    for (auto _ : state) {
+        threads.Run(touch);
+        benchmark::DoNotOptimize(words.data());
+        benchmark::ClobberMemory();
+    }
+    ReportFaults(state, faults);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
 // Hands an empty call to every tile (range 0): the cost of starting and joining the tiles, which
 // a short kernel pays on every call.
 inline void EmptyBands(benchmark::State& state)
