@@ -405,17 +405,27 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
         return 2;
     }
     const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(input, output);
-    const std::uint16_t* window = Samples(input.Plane) + static_cast<std::ptrdiff_t>(y) * inWidth + x;
+    // The kernels and the binning step map mosaic rows to output rows one to one: a border tile
+    // runs them over its kept rows and their margin only.
+    const PieceRows piece = step <= 1 && kept.count >= 0 ? TrimmedRows(kept, std::min<std::int32_t>(height, rows))
+                                                         : PieceRows{0, height};
+    const std::ptrdiff_t outSkip = static_cast<std::ptrdiff_t>(piece.skipped) * stride;
+    std::uint16_t* const pieceRed = red + outSkip;
+    std::uint16_t* const pieceGreen = green + outSkip;
+    std::uint16_t* const pieceBlue = blue + outSkip;
+    const std::uint16_t* window =
+        Samples(input.Plane) + static_cast<std::ptrdiff_t>(y + piece.skipped) * inWidth + x;
     if (step <= 1 && a == 0 && code == 31) {
-        DemosaicColourDifferenceWindow(layout, window, inWidth, width, height, bits, red, green, blue, stride, frame);
+        DemosaicColourDifferenceWindow(layout, window, inWidth, width, piece.rows, bits, pieceRed, pieceGreen,
+                                       pieceBlue, stride, frame);
         return 0;
     }
     if (step <= 1 && a == 0 && code == 30) {
         ImageRows in;
         ImageRows rgb;
-        in.AttachMono(const_cast<std::uint16_t*>(window), inWidth, height, bits);
-        rgb.AttachRgb(red, green, blue, stride, height, bits);
-        DemosaicBilinear(layout, in.First(), width, height, rgb.Third(), rgb.Second(), rgb.First());
+        in.AttachMono(const_cast<std::uint16_t*>(window), inWidth, piece.rows, bits);
+        rgb.AttachRgb(pieceRed, pieceGreen, pieceBlue, stride, piece.rows, bits);
+        DemosaicBilinear(layout, in.First(), width, piece.rows, rgb.Third(), rgb.Second(), rgb.First());
         return 0;
     }
     if (step >= 2) {
@@ -434,8 +444,13 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
         binning.BinningPrm[2] = 1;
         binning.BinningPrm[3] = 1;
         binning.BinningPrm[4] = 2;
-        binning.Interpolate(inWidth, inHeight, BayerRegionOffset(static_cast<std::int32_t>(input.CameraClass)),
-                            Samples(input.Plane), stride, rows, red, green, blue);
+        const bool trimmed = kept.count >= 0;
+        const PieceRows cells = trimmed ? TrimmedRows(kept, std::min(inHeight, rows)) : PieceRows{0, rows};
+        const std::ptrdiff_t cellSkip = static_cast<std::ptrdiff_t>(cells.skipped) * stride;
+        binning.Interpolate(inWidth, trimmed ? cells.rows : inHeight,
+                            BayerRegionOffset(static_cast<std::int32_t>(input.CameraClass)),
+                            Samples(input.Plane) + static_cast<std::ptrdiff_t>(cells.skipped) * inWidth, stride,
+                            cells.rows, red + cellSkip, green + cellSkip, blue + cellSkip);
         return 0;
     }
     FacadePiece(*facade, input, code, x, y, width, height, output, frame, kept);
@@ -484,6 +499,16 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
     facade.Interpolate(algorithm, &region, &images.mosaic, &images.red, &images.green, &images.blue);
 }
 
+Colorinterpolation::PieceRows Colorinterpolation::TrimmedRows(KeptRows kept, std::int32_t height) const
+{
+    if (kept.count < 0 || height <= 0) {
+        return {0, std::max(height, 0)};
+    }
+    const std::int32_t reach = (m_nBorderLines / 2 + 1) & ~1;
+    const std::int32_t skipped = std::clamp(kept.first - reach, 0, height) & ~1;
+    return {skipped, std::min(height - skipped, kept.first + kept.count + reach - skipped)};
+}
+
 std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                                           std::int32_t width, std::int32_t height, std::int32_t outWidth,
                                           std::int32_t outHeight, LUMX_IMAGE& output, std::int32_t job,
@@ -505,16 +530,18 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     if (!facade) {
         return 2;
     }
-    // The rows a merge drops need no work: a border tile of the four-column and two-column modes
-    // (two and one output rows per mosaic row) computes its kept rows with half the border lines
-    // around them, the distance the tiles' own kept rows keep from their edges.
-    const std::int32_t outRowsPerRow = m_nMode == 14 ? 2 : m_nMode == 13 ? 1 : 0;
+    // The rows a merge drops need no work: a border tile of the HighFrame modes of one or two
+    // output rows per mosaic row computes only its kept rows and their margin (the row
+    // resampling modes run as they are).
+    const bool resampling = m_nMode >= 9 && m_nMode <= 12;
+    const std::int32_t outRowsPerRow =
+        resampling ? 0 : size.height == outHeight ? 1 : size.height == 2 * outHeight ? 2 : 0;
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
-    if (outRowsPerRow != 0 && kept.count >= 0) {
-        const std::int32_t reach = (m_nBorderLines / 2 + 1) & ~1;
-        skipped = std::clamp(kept.first - reach, 0, height) & ~1;
-        pieceRows = std::min(height - skipped, kept.first + kept.count + reach - skipped);
+    if (outRowsPerRow != 0) {
+        const PieceRows trimmed = TrimmedRows(kept, height);
+        skipped = trimmed.skipped;
+        pieceRows = trimmed.rows;
         if (std::int64_t{skipped} * outRowsPerRow >= output.Height) {
             skipped = 0;
             pieceRows = height;

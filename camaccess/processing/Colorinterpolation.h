@@ -82,6 +82,14 @@ private:
     void FacadePiece(ZaleqInterpolationsInterface& facade, const LUMX_IMAGE& input, std::int32_t code, std::int32_t x,
                      std::int32_t y, std::int32_t width, std::int32_t height, LUMX_IMAGE& output, FrameRows frame,
                      KeptRows kept);
+    // The rows of a piece that its run computes: a border tile's kept rows with half the
+    // border lines around them (the margin the tiles' own kept rows keep from their edges),
+    // starting on an even row; all rows of any other piece.
+    struct PieceRows {
+        std::int32_t skipped;
+        std::int32_t rows;
+    };
+    PieceRows TrimmedRows(KeptRows kept, std::int32_t height) const;
     std::int32_t ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                           std::int32_t width, std::int32_t height, std::int32_t outWidth, std::int32_t outHeight,
                           LUMX_IMAGE& output, std::int32_t job, FrameRows frame, KeptRows kept);
