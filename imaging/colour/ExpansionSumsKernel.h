@@ -15,7 +15,7 @@ struct ExpansionSumsJob {
     const double* coefficients = nullptr;
     int stride = 0;
     const double* terms = nullptr;
-    // One array of pixels values per output component.
+    // One array of pixel values per output component.
     double* out[3] = {};
 };
 
