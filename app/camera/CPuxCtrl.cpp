@@ -616,6 +616,7 @@ bool CPuxCtrl::MakeImage(int index, const CPuxImageInfo& info)
 
 bool CPuxCtrl::CreateImages(const CPuxImageInfo& info)
 {
+    liveHeaders_.Forget();
     const int runAs = acq_.runas;
     if (runAs != 0 && runAs != 4) {
         vyk::platform::debugOutput("CPuxCtrl::CreateImages -> Memory for Live\n");
@@ -736,7 +737,8 @@ int CPuxCtrl::BufferIndex(const puxImg* image, bool logMissing) const
         if (image == &images_[i])
             return i;
     }
-    const void* plane = image ? (image->channels == 3 ? image->pRed : image->pBw) : nullptr;
+    const puxImg header = image ? liveHeaders_.Read(image) : puxImg{};
+    const void* plane = header.channels == 3 ? header.pRed : header.pBw;
     for (int i = 0; plane && i < count; ++i) {
         if (pixels_[i].get() == plane)
             return i;
@@ -822,6 +824,16 @@ bool CPuxCtrl::IsQueueStopped()
     }
     ++pending_;
     return true;
+}
+
+puxImg* CPuxCtrl::KeepLiveHeader(const puxImg& record)
+{
+    return liveHeaders_.Keep(record);
+}
+
+puxImg CPuxCtrl::LiveHeader(const puxImg* posted) const
+{
+    return liveHeaders_.Read(posted);
 }
 
 bool CPuxCtrl::HandleLiveImageFromQueue(const puxImg* image)

@@ -5,6 +5,7 @@
 // the driver may have written into the buffer being processed, and the live queue's counters.
 
 #include "app/camera/CPuxCtrlIF.h"
+#include "app/camera/LiveHeaderRing.h"
 
 #include <array>
 #include <atomic>
@@ -96,6 +97,8 @@ public:
     bool SetProcessingIndex(const puxImg* image) override;
     bool IsQueueStopped() override;
     bool HandleLiveImageFromQueue(const puxImg* image) override;
+    puxImg* KeepLiveHeader(const puxImg& record) override;
+    puxImg LiveHeader(const puxImg* posted) const override;
 
     void SetOwner(VykCamCtrl* owner) { owner_ = owner; }
     VykCamCtrl* GetOwner() const { return owner_; }
@@ -139,4 +142,5 @@ private:
     int lastPending_ = 0;
     int unchanged_ = 0;
     std::mutex queueLock_;
+    LiveHeaderRing liveHeaders_;
 };

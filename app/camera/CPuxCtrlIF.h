@@ -99,4 +99,8 @@ public:
     virtual bool SetProcessingIndex(const puxImg* image) = 0;
     virtual bool IsQueueStopped() = 0;
     virtual bool HandleLiveImageFromQueue(const puxImg* image) = 0;
+    // The live frames' records: the callback keeps a copy of the driver's record and posts
+    // that; a reader takes the header of a posted record through LiveHeader only.
+    virtual puxImg* KeepLiveHeader(const puxImg& record) = 0;
+    virtual puxImg LiveHeader(const puxImg* posted) const = 0;
 };

@@ -49,11 +49,10 @@ int32_t VykCamCB::callback_pux_image(int32_t status, puxImg* image, intptr_t use
     if (!wrapper)
         return 1;
     VykCamCtrl* owner = wrapper->GetOwner();
-    // The record is one of a ring: while the driver's thread stamps this round, an older round
-    // of the same record may still be read on the GUI thread or the display worker, so the
-    // number is stored atomically and its readers load it so.
+    // The record is the driver's, rewritten next round; live readers get a copy of it taken
+    // after these stamps (UpdateCamImgCC), never the record itself.
     if (owner && owner->IsUsbCam())
-        std::atomic_ref(image->frameNumber).store(++g_frameNumber, std::memory_order_relaxed);
+        image->frameNumber = ++g_frameNumber;
     VykCmdProcIF* cmdProc = wrapper->CmdProc();
     if (runMode == 0) {
         if (cmdProc)

@@ -380,7 +380,17 @@ void VykCmdProc::DoWork()
         return;
     }
 
+    // The header and the pixels it names are read under the converter's lock, which re-creating
+    // the camera images (SetCamParam) takes to free the pixels.
+    const TKCriticalSectionAutoBlock hold(imgProc_ ? &imgProc_->GetLock() : nullptr);
+    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+    // The header of the posted round, taken once: the driver's own record has moved on.
+    puxImg header{};
     puxImg* driverImage = pendingDriverImage_.load();
+    if (driverImage) {
+        header = wrapper ? wrapper->LiveHeader(driverImage) : *driverImage;
+        driverImage = &header;
+    }
     if (currentImage_.load() == &captureBuffer_) {
         if (!driverImage && !pendingLibraryImage_.load()) {
             vyk::platform::debugOutput("E DoWork::kein Image-Pointer\n");
@@ -439,7 +449,6 @@ void VykCmdProc::DoWork()
         PostProcessed();
         return;
     }
-    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
     const auto overwritten = [&] {
         vyk::platform::debugOutput("E BufferOverwritten PuxSDK 2\n");
         Log("VykCmdProc::DoWork\t\t\t\t***E BufferOverwritten PuxSDK 2", LOG_DETAIL, 0x1000);

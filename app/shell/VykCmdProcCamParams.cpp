@@ -511,11 +511,14 @@ bool VykCmdProc::SetCamParam(int mode)
         return false;
     }
     bool created = false;
-    try {
-        created = camCtrl_->CreateImages();
-    } catch (...) {
-        Log("CreateImages():  ## unexpected exception in Pux CreateImages ##", LOG_WARNING);
-    }
+    // The old images' pixels go: not while a frame of them is converted.
+    WhileNoFrameIsConverted([&] {
+        try {
+            created = camCtrl_->CreateImages();
+        } catch (...) {
+            Log("CreateImages():  ## unexpected exception in Pux CreateImages ##", LOG_WARNING);
+        }
+    });
     camCtrl_->Unlock();
     ImgInfo made;
     camCtrl_->GetAcqParams(made);

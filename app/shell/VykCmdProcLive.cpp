@@ -16,6 +16,7 @@
 #include "app/util/UserPrompt.h"
 #include "driver/api/pux.h"
 #include "platform/debug/DebugOutput.h"
+#include "Toolkit/Common/TKCriticalSectionAutoBlock.h"
 
 #include <chrono>
 #include <thread>
@@ -233,7 +234,10 @@ bool VykCmdProc::UpdateCamImgCC(puxImg* image)
     image->postTick = TickCount();
     CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
     if (!camCtrl_ || !wrapper || wrapper->IsQueueStopped()) {
-        PostMsg(0, WM_IMG_FORCED, triggerMode_ == 1 ? 6 : 4, reinterpret_cast<intptr_t>(image));
+        // The driver rewrites its record next round, while the GUI thread may not have read this
+        // one yet: the message carries a copy.
+        const puxImg* posted = wrapper ? wrapper->KeepLiveHeader(*image) : image;
+        PostMsg(0, WM_IMG_FORCED, triggerMode_ == 1 ? 6 : 4, reinterpret_cast<intptr_t>(posted));
         PostStatusInfo(0);
     }
     return true;
@@ -291,19 +295,28 @@ void VykCmdProc::OnImgForced(intptr_t record, intptr_t kind)
     if (kind == 1)
         RunBalancePicks(image);
     if (kind == 1 && threadStarted_.load() && !IsDetailShown()) {
+        // The worker takes its own copy of the header when it converts the frame.
         HandLiveImage(image);
         return;
     }
-    VykImg* target = IsDetailShown() ? currentImage_.load() : &ring_[static_cast<std::size_t>(fillIndex_.load())].image;
-    for (RingBuffer& buffer : ring_)
-        if (&buffer.image == target)
-            buffer.state.store(kFilling);
-    // Without the worker the GUI thread converts the frame the same way.
-    CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
-    bool kept = wrapper && imgProc_ && !wrapper->SetProcessingIndex(image);
-    if (kept) {
-        ProcessImg(image, target);
-        kept = !wrapper->IsBufferOverwritten(image);
+    VykImg* target = nullptr;
+    bool kept = false;
+    {
+        // The header and the pixels it names are read under the converter's lock, which
+        // re-creating the camera images takes to free the pixels.
+        const TKCriticalSectionAutoBlock hold(imgProc_ ? &imgProc_->GetLock() : nullptr);
+        CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+        const puxImg header = wrapper ? wrapper->LiveHeader(image) : *image;
+        target = IsDetailShown() ? currentImage_.load() : &ring_[static_cast<std::size_t>(fillIndex_.load())].image;
+        for (RingBuffer& buffer : ring_)
+            if (&buffer.image == target)
+                buffer.state.store(kFilling);
+        // Without the worker the GUI thread converts the frame the same way.
+        kept = wrapper && imgProc_ && !wrapper->SetProcessingIndex(&header);
+        if (kept) {
+            ProcessImg(&header, target);
+            kept = !wrapper->IsBufferOverwritten(&header);
+        }
     }
     for (RingBuffer& buffer : ring_)
         if (&buffer.image == target)

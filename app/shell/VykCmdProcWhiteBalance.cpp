@@ -4,6 +4,7 @@
 // from the points the user picked in the image window.
 #include "app/shell/VykCmdProc.h"
 
+#include "app/camera/CPuxCtrl.h"
 #include "app/camera/CamLibRecords.h"
 #include "app/camera/LumxBinding.h"
 #include "app/camera/VykCam.h"
@@ -425,7 +426,13 @@ void VykCmdProc::RunBalancePicks(const puxImg* image)
     if (white.state != 1 && black.state != 1)
         return;
     VykImg copy;
-    const bool copied = copy.FromDriverImage(image, 0, 0);
+    bool copied = false;
+    WhileNoFrameIsConverted([&] {
+        // The posted record's header as a copy: the driver's record has moved on.
+        CPuxCtrl* wrapper = CPuxCtrl::GetInstance();
+        const puxImg header = wrapper ? wrapper->LiveHeader(image) : *image;
+        copied = copy.FromDriverImage(&header, 0, 0);
+    });
     if (white.state == 1) {
         if (copied)
             CalcWhiteBalance(copy);

@@ -121,9 +121,8 @@ intptr_t VykFrameCore::OnImgForced(intptr_t wParam, intptr_t lParam)
         if (wParam == 0 || wParam == 2) {
             // Only a driver image record is known to carry the running number.
             const auto* image = driverImage ? reinterpret_cast<const puxImg*>(lParam) : nullptr;
-            // The driver's callback may stamp a newer round of this ring record meanwhile.
-            const uint32_t number =
-                image ? std::atomic_ref(const_cast<uint32_t&>(image->frameNumber)).load(std::memory_order_relaxed) : 0;
+            CPuxCtrlIF* driver = Driver();
+            const uint32_t number = image && driver ? driver->LiveHeader(image).frameNumber : 0;
             vyk::platform::debugOutput(
                 FormatText("# VykFrame::OnImgForced M: skip frame: %d,\n", static_cast<int>(number)));
         } else {

@@ -165,6 +165,29 @@ TEST_F(LiveRoadTest, AFrameConvertedBeforeTheFirstIsShownSupersedesIt)
     EXPECT_EQ(cmdProc->GetFreeBufferCount(), 3);
 }
 
+TEST_F(LiveRoadTest, TheFrameIsReadWithTheHeaderTheCallbackSaw)
+{
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    auto& record = const_cast<puxImg&>(wrapper.Image(0));
+    const int width = record.dimX;
+    const int height = record.dimY;
+    ASSERT_GT(width, 32);
+    record.stdTicks = record.exposuretime = 1234;
+    deliver(0);
+    // The driver's next round of the same record, with another size and exposure, is written
+    // before the GUI thread has looked at the posted frame.
+    record.dimX = 32;
+    record.dimY = 24;
+    record.stdTicks = record.exposuretime = 5678;
+    ASSERT_TRUE(pumpUntil([&] { return live->imageView.shown.load() == 1; }));
+    const VykImg* shown = live->imageView.lastShown;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetWidth(), width);
+    EXPECT_EQ(shown->GetHeight(), height);
+    EXPECT_EQ(shown->exposure.exposureTime, 1234u);
+    EXPECT_EQ(shown->exposure.stdTicks, 1234u);
+}
+
 TEST_F(LiveRoadTest, StartLiveWhileLiveTouchesNothing)
 {
     ASSERT_TRUE(cmdProc->StartLive(false));
