@@ -36,6 +36,21 @@ void EvenEdges(WinRect& r)
         r.Offset(0, -1);
 }
 
+// An extent moved back inside [0, span] where it fits. The readout keeps the focus window's size
+// at the sensor's edges as the focus window does at the image's: cut there, it would read out
+// less than the detail window shows, and a later drag moves the readout without resizing it.
+void KeepInside(int& from, int& to, int span)
+{
+    if (to > span) {
+        from -= to - span;
+        to = span;
+    }
+    if (from < 0) {
+        to -= from;
+        from = 0;
+    }
+}
+
 int DownTo4(int v) { return v >= 0 ? v / 4 * 4 : -((-v + 3) / 4 * 4); }
 int UpTo4(int v) { return -DownTo4(-v); }
 
@@ -102,6 +117,8 @@ DetailRoiResult MapDetailRoi(const DetailRoiInput& in)
             y0 = Start(k * in.centreY, v);
             y1 = y0 + v;
         }
+        KeepInside(x0, x1, unturned ? camW : camH);
+        KeepInside(y0, y1, k);
         out.sensor = Orient(in.orientation, x0, y0, x1, y1, camW, camH);
     }
     if (in.typeC9)

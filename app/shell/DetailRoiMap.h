@@ -38,5 +38,6 @@ struct DetailRoiResult {
 
 // The part of the shown image that the detail window magnifies, as a sensor rectangle. A focus
 // window that would start left of or above the image starts at 0 (the image window cannot copy
-// a block that reaches outside the image).
+// a block that reaches outside the image); the sensor rectangle likewise keeps its size at the
+// sensor's edges.
 DetailRoiResult MapDetailRoi(const DetailRoiInput& in);

@@ -343,6 +343,15 @@ void VykCmdProc::ShowLiveImg(bool ring)
         pauseEnd_ = 0;
     }
     const int processed = processedIndex_.load();
+    if (ring && IsDetailShown()) {
+        // A full-view frame the worker converted before the focus window took over: shown, it
+        // would make its ring buffer the display buffer instead of the detail buffer for good.
+        RingBuffer& stale = ring_[static_cast<std::size_t>(processed)];
+        if (stale.state.load() == kProcessed)
+            stale.state.store(kFree);
+        ReleaseBuffer();
+        return;
+    }
     RingBuffer& before = ring_[static_cast<std::size_t>((processed + 2) % 3)];
     if (before.state.load() == kProcessed) {
         before.state.store(kFree);

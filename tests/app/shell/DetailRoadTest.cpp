@@ -272,6 +272,50 @@ TEST_F(DetailRoadTest, TheReadoutFollowsADraggedFocusWindow)
     EXPECT_LT(3 * MeanDifference(dragged, openedThere), MeanDifference(dragged, openedBefore));
 }
 
+// The block of the image `kind` at (x, y) of the given size, as its bitmap rows hold it.
+std::vector<std::uint8_t> Block(VykImg& image, int x, int y, int width, int height)
+{
+    EXPECT_TRUE(image.UpdateBitmap());
+    std::vector<std::uint8_t> pixels;
+    const size_t row = static_cast<size_t>(width) * image.GetDibBytesPerPixel();
+    for (int i = y; i < y + height; ++i)
+        pixels.insert(pixels.end(), image.GetDibPixel(x, i), image.GetDibPixel(x, i) + row);
+    return pixels;
+}
+
+// A focus window opened before it is placed sits at the image's corner: its readout still has
+// the detail window's size (on the driver's grid) and shows that corner of the full view.
+TEST_F(DetailRoadTest, AFocusWindowAtTheCornerReadsOutTheDetailWindowsSize)
+{
+    const StillScene still(*cmdProc->GetCamCtrl());
+    ASSERT_TRUE(cmdProc->StartLive(false));
+    ImgInfo full;
+    cmdProc->GetCamCtrl()->GetAcqParams(full);
+    fullWidth = full.width;
+    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(WaitFrames(3));
+    cmdProc->StopLive(true);
+    VykImg& shown = *cmdProc->GetImg(2);
+    ASSERT_GE(shown.GetWidth(), 600);
+    ASSERT_GE(shown.GetHeight(), 400);
+    const std::vector<std::uint8_t> corner = Block(shown, 0, 0, 300, 200);
+    const std::vector<std::uint8_t> elsewhere = Block(shown, shown.GetWidth() / 2, shown.GetHeight() / 2, 300, 200);
+    ASSERT_TRUE(cmdProc->StartLive(false));
+
+    PlaceFocus(0, 0);
+    ASSERT_TRUE(cmdProc->EnableDetail(1)) << logText();
+    ImgInfo read;
+    cmdProc->GetCamCtrl()->GetAcqParams(read);
+    EXPECT_EQ(read.width, 300);
+    EXPECT_EQ(read.height, 200);
+    ASSERT_TRUE(WaitForWidth(3, 300));
+    EXPECT_EQ(cmdProc->GetImg(3)->GetHeight(), 200);
+    ASSERT_TRUE(WaitFrames(5));
+    const std::vector<std::uint8_t> readout = LastReadout();
+    ASSERT_EQ(readout.size(), corner.size());
+    EXPECT_LT(3 * MeanDifference(readout, corner), MeanDifference(readout, elsewhere));
+}
+
 // Showing an image ends crop mode; the refresh that follows brings it back once, with the image
 // in the overview and live running again.
 TEST_F(DetailRoadTest, CropModeComesBackOnceAfterAShownImage)

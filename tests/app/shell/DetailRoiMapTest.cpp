@@ -62,15 +62,33 @@ TEST(DetailRoiMap, SensorRectangleFromTheFocusWindow)
         cases.push_back({"quarter turn", in, {190, 412, 490, 612}, {580, 106, 780, 406}});
     }
     {
-        // The window would start 149 pixels before the image: it starts at 0 instead.
+        // The window would start 149 pixels before the image: it starts at 0 instead, and so
+        // does the readout, with the window's size.
         DetailRoiInput in = Plain();
         in.centreX = 0;
-        cases.push_back({"left edge", in, {0, 412, 300, 612}, {0, 412, 152, 612}});
+        cases.push_back({"left edge", in, {0, 412, 300, 612}, {0, 412, 300, 612}});
     }
     {
         DetailRoiInput in = Plain();
         in.centreX = 1.0;
-        cases.push_back({"right edge", in, {1060, 412, 1360, 612}, {1208, 412, 1360, 612}});
+        cases.push_back({"right edge", in, {1060, 412, 1360, 612}, {1060, 412, 1360, 612}});
+    }
+    {
+        // Where a focus window opens before it is placed: the corner of image and sensor.
+        DetailRoiInput in = Plain();
+        in.centreX = 0;
+        in.centreY = 0;
+        cases.push_back({"top left corner", in, {0, 0, 300, 200}, {0, 0, 300, 200}});
+    }
+    {
+        // Turned, the extents are kept along the sensor's own axes.
+        DetailRoiInput in = Plain();
+        in.driverRoute = false;
+        in.colorMode = 0x22;
+        in.orientation = 4;
+        in.centreX = 1.0;
+        in.centreY = 0;
+        cases.push_back({"quarter turn at the edges", in, {1060, 0, 1360, 200}, {0, 724, 200, 1024}});
     }
     {
         // On a 614 x 460 image the step comes from the width 1228 (2), not from the sensor's
