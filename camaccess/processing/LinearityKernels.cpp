@@ -166,7 +166,7 @@ void LookUpPairsPlain(const std::uint16_t* in, std::uint16_t* out, std::int32_t 
 }
 
 // Sixteen samples a step from masked words.
-[[gnu::target("avx2")]] void LookUpPairsAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t count,
+[[gnu::target("avx2,bmi")]] void LookUpPairsAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t count,
                                              const std::uint16_t* tableA, const std::uint16_t* tableB,
                                              std::int32_t m)
 {

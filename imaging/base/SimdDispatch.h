@@ -6,12 +6,14 @@
 
 namespace gravimund::simd {
 
+// Avx2 stands for the instruction sets that came with it (BMI1 too, which some kernels use).
 enum class Form { Plain, Avx2 };
 
 // The widest form this processor runs, found once per library.
 inline Form BestForm() noexcept
 {
-    static const Form form = __builtin_cpu_supports("avx2") ? Form::Avx2 : Form::Plain;
+    static const Form form =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") ? Form::Avx2 : Form::Plain;
     return form;
 }
 

@@ -26,7 +26,7 @@ inline uint64_t Word(const uint16_t* samples)
 // Sixteen samples a step: four 64-bit loads of indexes, one store (the load and store ports
 // bound the plain loop; the gathers of AVX2 and AVX-512 are slower than this on the processors
 // at hand).
-[[gnu::target("avx2")]] void ApplyTableAvx2(const uint16_t* __restrict table, uint16_t* __restrict data, int64_t count)
+[[gnu::target("avx2,bmi")]] void ApplyTableAvx2(const uint16_t* __restrict table, uint16_t* __restrict data, int64_t count)
 {
     constexpr int64_t kBlock = 16;
     int64_t i = 0;
