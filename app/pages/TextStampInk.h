@@ -7,7 +7,7 @@
 #include <string>
 
 // What one text stamp touches in a burn, kept from burn to burn: a stamp's text changes rarely,
-// and laying it out and drawing its coverage cost as much as the rest of the burn.
+// and laying it out and drawing its coverage cost more than blending it into the planes.
 struct TextStampInk {
     // The inputs the ink was made from; the ink is made again when one of them differs.
     struct Key {
@@ -22,7 +22,7 @@ struct TextStampInk {
     bool made = false;
     // The pixels of the image the stamp can touch.
     QRect box;
-    // Format_Alpha8 of the box's size: non-zero where the text has coverage. Null until a burn
-    // that changes only the pixels under text needs it.
-    QImage touched;
+    // Format_Alpha8 of the box's size: the text's coverage of each pixel, 0 where it has none.
+    // Null when the box is empty.
+    QImage coverage;
 };

@@ -12,10 +12,8 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <stdexcept>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -25,10 +23,6 @@ constexpr int kDefaultPoints = 24;
 constexpr int kPointsPerInch = 72;
 constexpr int kStoredHeightWithoutFont = 12;
 constexpr int kInkMargin = 2;
-// The 8-bit view a burn paints on: bytes R, G, B and an unused fourth, which Qt paints text on
-// faster than on three-byte pixels, with the same blend.
-constexpr QImage::Format kViewFormat = QImage::Format_RGBX8888;
-constexpr int kViewBytes = 4;
 
 QImage plainImage(int width, int height, QImage::Format format)
 {
@@ -93,84 +87,62 @@ QRect inkBox(const QFontMetrics& metrics, const QRect& corner, int flags, const 
     return (laid | ink).adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
 }
 
-// One rectangle of the image that text may touch, the stamps that reach it, the 8-bit view of
-// its pixels and, for two-byte samples, the pixels under text (Format_Alpha8, non-zero there).
-struct BurnArea {
-    QRect rect;
-    TextStampSet::Selection stamps;
-    QImage view;
-    QImage coverage;
-};
-
-// Row y of the area in the three planes, from the area's left edge.
-template <typename Sample>
-std::array<std::uint8_t*, 3> planeRows(const VykImg& image, const QRect& rect, int y)
+// The colour blended by coverage a over the 8-bit view v of a sample, rounded to nearest, as a
+// source-over of an opaque colour with that coverage: (colour a + v (255 - a) + 127) / 255. All
+// in 16 bits, which the compiler runs eight samples to a vector; the division by 255 is the
+// shift form, exact for every sum the blend can give.
+constexpr std::uint16_t blendOver(std::uint16_t colour, std::uint16_t a, std::uint16_t v)
 {
-    const std::size_t left = static_cast<std::size_t>(rect.x()) * sizeof(Sample);
-    return {image.GetColourRow(0, rect.y() + y) + left, image.GetColourRow(1, rect.y() + y) + left,
-            image.GetColourRow(2, rect.y() + y) + left};
+    const auto t = static_cast<std::uint16_t>(colour * a + v * (255 - a) + 127);
+    const auto u = static_cast<std::uint16_t>(t + 1 + (t >> 8));
+    return static_cast<std::uint16_t>(u >> 8);
 }
 
-// A view pixel is written and read as one little-endian word: R, G and B in its first three
-// bytes, 0xFF in the unused fourth. Whole words let the compiler fill and read rows in vectors.
-static_assert(std::endian::native == std::endian::little);
-constexpr std::uint32_t kOpaque = 0xFF000000u;
-
-template <typename Sample>
-void fillView(const VykImg& image, BurnArea& area, int shift)
+constexpr bool shiftFormDividesExactly()
 {
-    using vyk::image::SampleAt;
-    const int width = area.rect.width();
-    for (int y = 0; y < area.rect.height(); ++y) {
-        const auto rows = planeRows<Sample>(image, area.rect, y);
-        std::uint8_t* view = area.view.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = (SampleAt<Sample>(rows[0], x) >> shift & 0xFFu) |
-                                        (SampleAt<Sample>(rows[1], x) >> shift & 0xFFu) << 8 |
-                                        (SampleAt<Sample>(rows[2], x) >> shift & 0xFFu) << 16 | kOpaque;
-            std::memcpy(view + kViewBytes * x, &pixel, sizeof pixel);
-        }
-    }
+    for (unsigned t = 0; t <= 255u * 255u + 127u; ++t)
+        if (((t + 1 + (t >> 8)) >> 8) != t / 255)
+            return false;
+    return true;
 }
+static_assert(shiftFormDividesExactly());
 
-// Masked: only pixels the text covered, at the plane's depth. Otherwise every pixel of the
-// area, which gives pixels without text their own values back.
-template <typename Sample>
-void writeBack(VykImg& image, const BurnArea& area, int shift)
+// Blends one stamp's colour into the planes under its ink, the view taken as sample >> Shift.
+// Only pixels with coverage change; the others keep their samples, written back as they were
+// so that the loop has no branch and the compiler runs it in vectors (a shift known at compile
+// time keeps it in 16-bit lanes).
+template <typename Sample, int Shift>
+void blendInk(VykImg& image, const TextStampInk& ink, std::uint32_t colour)
 {
     using vyk::image::SampleAt;
     using vyk::image::StoreSample;
-    const bool masked = !area.coverage.isNull();
-    const int width = area.rect.width();
-    for (int y = 0; y < area.rect.height(); ++y) {
-        const auto rows = planeRows<Sample>(image, area.rect, y);
-        const std::uint8_t* view = area.view.constScanLine(y);
-        const std::uint8_t* coverage = masked ? area.coverage.constScanLine(y) : nullptr;
+    const int width = ink.box.width();
+    const std::size_t left = static_cast<std::size_t>(ink.box.left()) * sizeof(Sample);
+    for (int y = 0; y < ink.box.height(); ++y) {
+        const std::uint8_t* coverage = ink.coverage.constScanLine(y);
         for (int c = 0; c < 3; ++c) {
-            std::uint8_t* row = rows[static_cast<std::size_t>(c)];
+            std::uint8_t* row = image.GetColourRow(c, ink.box.top() + y) + left;
+            const auto channel = static_cast<std::uint16_t>(colour >> (8 * c) & 0xFFu);
             for (int x = 0; x < width; ++x) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, view + kViewBytes * x, sizeof pixel);
-                const auto burnt = static_cast<Sample>((pixel >> (8 * c) & 0xFFu) << shift);
-                // Unchanged samples are written back as they were, which keeps the loop free of branches.
-                StoreSample(row, x, masked && coverage[x] == 0 ? SampleAt<Sample>(row, x) : burnt);
+                const std::uint16_t a = coverage[x];
+                const Sample old = SampleAt<Sample>(row, x);
+                const auto view = static_cast<std::uint16_t>(old >> Shift & 0xFF);
+                const auto burnt = static_cast<Sample>(blendOver(channel, a, view) << Shift);
+                StoreSample(row, x, a != 0 ? burnt : old);
             }
         }
     }
 }
 
-// Marks in the area's coverage the pixels under the text of one stamp.
-void addTouched(BurnArea& area, const TextStampInk& ink)
+using InkBlend = void (*)(VykImg&, const TextStampInk&, std::uint32_t);
+
+// Two-byte samples by shift: bits up to 16 and significant bits up to 16 give 0..8.
+template <std::size_t... Shift>
+constexpr std::array<InkBlend, sizeof...(Shift)> wideBlends(std::index_sequence<Shift...>)
 {
-    const QRect both = area.rect & ink.box;
-    const int width = both.width();
-    for (int y = both.top(); y <= both.bottom(); ++y) {
-        const std::uint8_t* from = ink.touched.constScanLine(y - ink.box.top()) + (both.left() - ink.box.left());
-        std::uint8_t* to = area.coverage.scanLine(y - area.rect.top()) + (both.left() - area.rect.left());
-        for (int x = 0; x < width; ++x)
-            to[x] |= from[x];
-    }
+    return {blendInk<std::uint16_t, static_cast<int>(Shift)>...};
 }
+constexpr auto kWideBlends = wideBlends(std::make_index_sequence<9>());
 
 } // namespace
 
@@ -311,37 +283,35 @@ void TextStampSet::DrawIn(QPainter& painter, const StampPlacement& placement, bo
         painter.restore();
 }
 
-bool TextStampSet::PrepareInk(std::size_t index, TextStampInk::Key key, const StampPlacement& placement, bool touched) const
+bool TextStampSet::PrepareInk(std::size_t index, TextStampInk::Key key, const StampPlacement& placement) const
 {
     TextStampInk& ink = ink_[index];
-    if (!ink.made || !(ink.key == key)) {
-        QImage probe(1, 1, kViewFormat);
-        const QFontMetrics metrics(key.font, &probe);
-        const QRect box = inkBox(metrics, key.corner, key.flags, QString::fromStdString(texts_[index])) & key.bounds;
-        ink = TextStampInk{std::move(key), true, box, {}};
-    }
-    if (!touched || !ink.touched.isNull() || ink.box.isEmpty())
+    if (ink.made && ink.key == key)
         return true;
-    // The coverage of the stamp alone: where stamps overlap, a pixel is under text when it is
-    // under the text of any of them.
-    const QSize size = ink.box.size();
-    QImage coverage = imageFactory(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
-    QImage mask = imageFactory(size.width(), size.height(), QImage::Format_Alpha8);
-    if (coverage.isNull() || mask.isNull())
-        return false;
-    coverage.fill(Qt::transparent);
-    {
-        QPainter painter(&coverage);
-        painter.translate(-ink.box.topLeft());
-        DrawIn(painter, placement, true, Qt::white, Selection().set(index));
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QFontMetrics metrics(key.font, &probe);
+    const QRect box = inkBox(metrics, key.corner, key.flags, QString::fromStdString(texts_[index])) & key.bounds;
+    QImage mask;
+    if (!box.isEmpty()) {
+        // The coverage of the stamp alone, drawn in white on a transparent image: its alpha.
+        QImage drawn = imageFactory(box.width(), box.height(), QImage::Format_ARGB32_Premultiplied);
+        mask = imageFactory(box.width(), box.height(), QImage::Format_Alpha8);
+        if (drawn.isNull() || mask.isNull())
+            return false;
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.translate(-box.topLeft());
+            DrawIn(painter, placement, true, Qt::white, Selection().set(index));
+        }
+        for (int y = 0; y < box.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            std::uint8_t* to = mask.scanLine(y);
+            for (int x = 0; x < box.width(); ++x)
+                to[x] = static_cast<std::uint8_t>(qAlpha(from[x]));
+        }
     }
-    for (int y = 0; y < size.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
-        std::uint8_t* to = mask.scanLine(y);
-        for (int x = 0; x < size.width(); ++x)
-            to[x] = qAlpha(from[x]) != 0 ? 0xFF : 0;
-    }
-    ink.touched = std::move(mask);
+    ink = TextStampInk{std::move(key), true, box, std::move(mask)};
     return true;
 }
 
@@ -354,19 +324,18 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
     if (!placement.hasImageWindow || (bytes != 1 && bytes != 2))
         return 0;
     bits = std::min(bits, 8 * bytes);
-    // Two-byte samples keep their depth: only text pixels change, also for an 8-bit output,
-    // where the view is taken from the image's own significant bits.
-    const bool masked = bytes == 2;
+    // Two-byte samples keep their depth, also for an 8-bit output, where the view is taken from
+    // the image's own significant bits.
+    const bool wide = bytes == 2;
     const int significant = static_cast<int>(image->GetBitsPerSample());
-    const int shift = bits > 8 ? bits - 8 : masked ? std::max(significant - 8, 0) : 0;
+    const int shift = bits > 8 ? bits - 8 : wide ? std::max(significant - 8, 0) : 0;
 
     if (!HasShownStamps()) {
         image->MarkPlanesChanged();
         return image->UpdateBitmap() ? 1 : 0;
     }
-    // Only the boxes the text can touch are rendered, each with the stamps that reach it; every
-    // other pixel keeps its value. Every work image, and the display bitmap, is taken before a
-    // pixel changes, so a failure leaves the image whole.
+    // Every stamp's ink, and the display bitmap, is taken before a pixel changes, so a failure
+    // leaves the image whole.
     const QRect bounds(0, 0, image->GetWidth(), image->GetHeight());
     const QFont font = DrawingFont();
     const std::array<Corner, kCorners> corners = cornersOf(extentOf(placement, true));
@@ -376,48 +345,24 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
         if (!shown_[i] || !isCorner(positions_[i]))
             continue;
         const Corner& corner = corners[static_cast<std::size_t>(positions_[i])];
-        if (!PrepareInk(i, {texts_[i], font, corner.rect, corner.flags, bounds}, placement, masked))
+        if (!PrepareInk(i, {texts_[i], font, corner.rect, corner.flags, bounds}, placement))
             return 0;
         burnt.set(i);
         touched += ink_[i].box;
     }
-
     if (!image->DibFitsImage()) {
         image->MarkPlanesChanged();
         if (!image->UpdateBitmap())
             return 0;
     }
-    std::vector<BurnArea> areas;
-    for (const QRect& rect : touched) {
-        BurnArea area{rect, {}, imageFactory(rect.width(), rect.height(), kViewFormat), {}};
-        if (masked)
-            area.coverage = imageFactory(rect.width(), rect.height(), QImage::Format_Alpha8);
-        if (area.view.isNull() || (masked && area.coverage.isNull()))
-            return 0;
-        for (std::size_t i = 0; i < kCount; ++i)
-            area.stamps[i] = burnt[i] && ink_[i].box.intersects(rect);
-        areas.push_back(std::move(area));
-    }
-
-    const bool wide = bytes == 2;
-    for (BurnArea& area : areas) {
-        wide ? fillView<std::uint16_t>(*image, area, shift) : fillView<std::uint8_t>(*image, area, shift);
-        {
-            QPainter painter(&area.view);
-            painter.translate(-area.rect.topLeft());
-            DrawIn(painter, placement, true, colourOf(color_), area.stamps);
-        }
-        if (masked) {
-            area.coverage.fill(0);
-            for (std::size_t i = 0; i < kCount; ++i)
-                if (area.stamps[i])
-                    addTouched(area, ink_[i]);
-        }
-        wide ? writeBack<std::uint16_t>(*image, area, shift) : writeBack<std::uint8_t>(*image, area, shift);
-    }
-    // Only the areas changed: the display bitmap is rebuilt there.
+    // In the order of drawing: where stamps overlap, a later one blends over an earlier one.
+    const InkBlend blend = wide ? kWideBlends[static_cast<std::size_t>(std::clamp(shift, 0, 8))] : blendInk<std::uint8_t, 0>;
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (burnt[i] && !ink_[i].box.isEmpty())
+            blend(*image, ink_[i], color_);
+    // Only the boxes changed: the display bitmap is rebuilt there.
     bool rebuilt = true;
-    for (const BurnArea& area : areas)
-        rebuilt = image->UpdateBitmapRect({area.rect.left(), area.rect.top(), area.rect.right() + 1, area.rect.bottom() + 1}) && rebuilt;
+    for (const QRect& rect : touched)
+        rebuilt = image->UpdateBitmapRect({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}) && rebuilt;
     return rebuilt ? 1 : 0;
 }

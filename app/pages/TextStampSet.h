@@ -68,9 +68,12 @@ public:
     void Draw(QPainter& painter, const StampPlacement& placement, bool printing = false) const;
 
     // Burns the shown stamps into the colour planes, which are made when missing, and rebuilds
-    // the display bitmap. `bits` is the depth the caller writes (clamped to the sample width):
-    // above 8, or on two-byte samples, only the pixels the text touches change. Returns the
-    // rebuild's result, 0 when nothing was done; on failure planes and bitmap stay as they were.
+    // the display bitmap. Only pixels under text change: the colour is blended by the text's
+    // coverage over the 8-bit view of each sample (sample >> s) and the result written back at
+    // the sample's depth (<< s); later stamps over earlier ones. `bits` is the depth the caller
+    // writes (clamped to the sample width); above 8, s = bits - 8; two-byte samples written with
+    // fewer bits take s from the image's significant bits. Returns the rebuild's result, 0 when
+    // nothing was done; on failure planes and bitmap stay as they were.
     int BurnIntoImage(VykImg* image, int bits, const StampPlacement& placement) const;
 
     // Tests inject failing work images; returns the previous factory (null: the plain one).
@@ -81,9 +84,9 @@ private:
     // Draws the shown stamps among `stamps`.
     void DrawIn(QPainter& painter, const StampPlacement& placement, bool printing, const QColor& colour, Selection stamps) const;
     QFont DrawingFont() const;
-    // Brings the ink of stamp `index` up to date for a burn; with `touched` also the pixels its
-    // text covers. False when a work image could not be made.
-    bool PrepareInk(std::size_t index, TextStampInk::Key key, const StampPlacement& placement, bool touched) const;
+    // Brings the ink of stamp `index` up to date for a burn. False when a work image could not
+    // be made; the ink is then left as it was.
+    bool PrepareInk(std::size_t index, TextStampInk::Key key, const StampPlacement& placement) const;
 
     std::array<std::string, kCount> texts_;
     std::array<bool, kCount> shown_ = {};
