@@ -116,14 +116,13 @@ void blendInk(VykImg& image, const TextStampInk& ink, std::uint32_t colour)
 {
     using vyk::image::SampleAt;
     using vyk::image::StoreSample;
-    const int width = ink.box.width();
-    const std::size_t left = static_cast<std::size_t>(ink.box.left()) * sizeof(Sample);
     for (int y = 0; y < ink.box.height(); ++y) {
+        const auto [first, last] = ink.spans[static_cast<std::size_t>(y)];
         const std::uint8_t* coverage = ink.coverage.constScanLine(y);
-        for (int c = 0; c < 3; ++c) {
-            std::uint8_t* row = image.GetColourRow(c, ink.box.top() + y) + left;
+        for (int c = 0; c < 3 && first < last; ++c) {
+            std::uint8_t* row = image.GetColourRow(c, ink.box.top() + y) + static_cast<std::size_t>(ink.box.left()) * sizeof(Sample);
             const auto channel = static_cast<std::uint16_t>(colour >> (8 * c) & 0xFFu);
-            for (int x = 0; x < width; ++x) {
+            for (int x = first; x < last; ++x) {
                 const std::uint16_t a = coverage[x];
                 const Sample old = SampleAt<Sample>(row, x);
                 const auto view = static_cast<std::uint16_t>(old >> Shift & 0xFF);
@@ -292,6 +291,8 @@ bool TextStampSet::PrepareInk(std::size_t index, TextStampInk::Key key, const St
     const QFontMetrics metrics(key.font, &probe);
     const QRect box = inkBox(metrics, key.corner, key.flags, QString::fromStdString(texts_[index])) & key.bounds;
     QImage mask;
+    std::vector<std::pair<int, int>> spans;
+    QRect inked;
     if (!box.isEmpty()) {
         // The coverage of the stamp alone, drawn in white on a transparent image: its alpha.
         QImage drawn = imageFactory(box.width(), box.height(), QImage::Format_ARGB32_Premultiplied);
@@ -304,14 +305,25 @@ bool TextStampSet::PrepareInk(std::size_t index, TextStampInk::Key key, const St
             painter.translate(-box.topLeft());
             DrawIn(painter, placement, true, Qt::white, Selection().set(index));
         }
+        spans.reserve(static_cast<std::size_t>(box.height()));
         for (int y = 0; y < box.height(); ++y) {
             const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
             std::uint8_t* to = mask.scanLine(y);
-            for (int x = 0; x < box.width(); ++x)
+            int first = box.width();
+            int last = 0;
+            for (int x = 0; x < box.width(); ++x) {
                 to[x] = static_cast<std::uint8_t>(qAlpha(from[x]));
+                if (to[x] != 0) {
+                    first = std::min(first, x);
+                    last = x + 1;
+                }
+            }
+            spans.emplace_back(std::min(first, last), last);
+            if (first < last)
+                inked |= QRect(box.left() + first, box.top() + y, last - first, 1);
         }
     }
-    ink = TextStampInk{std::move(key), true, box, std::move(mask)};
+    ink = TextStampInk{std::move(key), true, box, std::move(mask), std::move(spans), inked};
     return true;
 }
 
@@ -348,7 +360,7 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
         if (!PrepareInk(i, {texts_[i], font, corner.rect, corner.flags, bounds}, placement))
             return 0;
         burnt.set(i);
-        touched += ink_[i].box;
+        touched += ink_[i].inked;
     }
     if (!image->DibFitsImage()) {
         image->MarkPlanesChanged();
@@ -358,9 +370,9 @@ int TextStampSet::BurnIntoImage(VykImg* image, int bits, const StampPlacement& p
     // In the order of drawing: where stamps overlap, a later one blends over an earlier one.
     const InkBlend blend = wide ? kWideBlends[static_cast<std::size_t>(std::clamp(shift, 0, 8))] : blendInk<std::uint8_t, 0>;
     for (std::size_t i = 0; i < kCount; ++i)
-        if (burnt[i] && !ink_[i].box.isEmpty())
+        if (burnt[i] && !ink_[i].inked.isEmpty())
             blend(*image, ink_[i], color_);
-    // Only the boxes changed: the display bitmap is rebuilt there.
+    // Only the pixels under text changed: the display bitmap is rebuilt around them.
     bool rebuilt = true;
     for (const QRect& rect : touched)
         rebuilt = image->UpdateBitmapRect({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}) && rebuilt;
