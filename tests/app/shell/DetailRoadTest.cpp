@@ -117,6 +117,17 @@ public:
     DetailNavi navi;
 };
 
+// The block of an image at (x, y) of the given size, as its bitmap rows hold it.
+std::vector<std::uint8_t> Block(VykImg& image, int x, int y, int width, int height)
+{
+    EXPECT_TRUE(image.UpdateBitmap());
+    std::vector<std::uint8_t> pixels;
+    const size_t row = static_cast<size_t>(width) * image.GetDibBytesPerPixel();
+    for (int i = y; i < y + height; ++i)
+        pixels.insert(pixels.end(), image.GetDibPixel(x, i), image.GetDibPixel(x, i) + row);
+    return pixels;
+}
+
 class DetailRoadTest : public SimulatedLiveFixture {
 protected:
     std::unique_ptr<LiveFrame> MakeFrame() override
@@ -135,6 +146,16 @@ protected:
     bool WaitForWidth(int kind, int width)
     {
         return pumpUntil([&] { return cmdProc->GetImg(kind)->GetWidth() == width; }, std::chrono::seconds(30));
+    }
+
+    // Live from the full view until an image of the full width is shown.
+    bool StartFullLive(ImgInfo& full)
+    {
+        if (!cmdProc->StartLive(false))
+            return false;
+        cmdProc->GetCamCtrl()->GetAcqParams(full);
+        fullWidth = full.width;
+        return WaitForWidth(2, full.width);
     }
 
     // Waits for `count` further readouts shown.
@@ -156,11 +177,7 @@ protected:
         cmdProc->StopLive(true);
         VykImg& image = *cmdProc->GetImg(3);
         // Nothing shows the detail buffer here: its bitmap is made from the readout's planes.
-        EXPECT_TRUE(image.UpdateBitmap());
-        std::vector<std::uint8_t> pixels;
-        const size_t row = static_cast<size_t>(image.GetWidth()) * image.GetDibBytesPerPixel();
-        for (int y = 0; y < image.GetHeight(); ++y)
-            pixels.insert(pixels.end(), image.GetDibPixel(0, y), image.GetDibPixel(0, y) + row);
+        const std::vector<std::uint8_t> pixels = Block(image, 0, 0, image.GetWidth(), image.GetHeight());
         EXPECT_TRUE(cmdProc->EnableDetail(-1));
         EXPECT_TRUE(WaitForWidth(2, fullWidth));
         return pixels;
@@ -181,10 +198,8 @@ protected:
 
 TEST_F(DetailRoadTest, TheCameraReadsOutTheFocusWindowAndReturnsToTheFullView)
 {
-    ASSERT_TRUE(cmdProc->StartLive(false));
     ImgInfo full;
-    cmdProc->GetCamCtrl()->GetAcqParams(full);
-    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(StartFullLive(full));
     ASSERT_TRUE(cmdProc->IsAutoExposureUnblocked());
     detail->view.focus.relCentreX = 0.5;
     detail->view.focus.relCentreY = 0.5;
@@ -241,11 +256,8 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 TEST_F(DetailRoadTest, TheReadoutFollowsADraggedFocusWindow)
 {
     const StillScene still(*cmdProc->GetCamCtrl());
-    ASSERT_TRUE(cmdProc->StartLive(false));
     ImgInfo full;
-    cmdProc->GetCamCtrl()->GetAcqParams(full);
-    fullWidth = full.width;
-    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(StartFullLive(full));
 
     PlaceFocus(0.3, 0.3);
     ASSERT_TRUE(cmdProc->EnableDetail(1)) << logText();
@@ -272,27 +284,13 @@ TEST_F(DetailRoadTest, TheReadoutFollowsADraggedFocusWindow)
     EXPECT_LT(3 * MeanDifference(dragged, openedThere), MeanDifference(dragged, openedBefore));
 }
 
-// The block of the image `kind` at (x, y) of the given size, as its bitmap rows hold it.
-std::vector<std::uint8_t> Block(VykImg& image, int x, int y, int width, int height)
-{
-    EXPECT_TRUE(image.UpdateBitmap());
-    std::vector<std::uint8_t> pixels;
-    const size_t row = static_cast<size_t>(width) * image.GetDibBytesPerPixel();
-    for (int i = y; i < y + height; ++i)
-        pixels.insert(pixels.end(), image.GetDibPixel(x, i), image.GetDibPixel(x, i) + row);
-    return pixels;
-}
-
 // A focus window opened before it is placed sits at the image's corner: its readout still has
 // the detail window's size (on the driver's grid) and shows that corner of the full view.
 TEST_F(DetailRoadTest, AFocusWindowAtTheCornerReadsOutTheDetailWindowsSize)
 {
     const StillScene still(*cmdProc->GetCamCtrl());
-    ASSERT_TRUE(cmdProc->StartLive(false));
     ImgInfo full;
-    cmdProc->GetCamCtrl()->GetAcqParams(full);
-    fullWidth = full.width;
-    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(StartFullLive(full));
     ASSERT_TRUE(WaitFrames(3));
     cmdProc->StopLive(true);
     VykImg& shown = *cmdProc->GetImg(2);
@@ -320,10 +318,8 @@ TEST_F(DetailRoadTest, AFocusWindowAtTheCornerReadsOutTheDetailWindowsSize)
 // in the overview and live running again.
 TEST_F(DetailRoadTest, CropModeComesBackOnceAfterAShownImage)
 {
-    ASSERT_TRUE(cmdProc->StartLive(false));
     ImgInfo full;
-    cmdProc->GetCamCtrl()->GetAcqParams(full);
-    ASSERT_TRUE(WaitForWidth(2, full.width));
+    ASSERT_TRUE(StartFullLive(full));
     ASSERT_TRUE(cmdProc->EnableCrop(2));
     ASSERT_TRUE(cmdProc->IsNaviActive());
     EXPECT_FALSE(cmdProc->IsLive());
