@@ -22,12 +22,13 @@ public:
     // The header an entry holds now; for a record outside the ring (a snapshot record, one
     // nobody rewrites meanwhile) a plain copy of it.
     puxImg Read(const puxImg* posted) const;
-    bool Holds(const puxImg* posted) const;
     // Before the records' pixels are freed: every entry becomes a record without planes, so a
     // frame still queued names no pixels any more.
     void Forget();
 
 private:
+    bool Holds(const puxImg* posted) const;
+
     mutable std::mutex lock_;
     std::array<puxImg, kEntries> entries_{};
     std::size_t next_ = 0;
