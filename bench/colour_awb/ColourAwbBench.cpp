@@ -48,6 +48,13 @@ constexpr Triple kLight = {0.85, 0.8, 0.7};
 // A scene of 32 × 32 patches under kLight: mostly greys of random reflectance, a fifth of them
 // coloured, a few near white; the brightest channel stays below 90 % of the range.
 struct Frame {
+    Frame(const Frame& other) : maxGrey(other.maxGrey)
+    {
+        for (int c = 0; c < 3; ++c) {
+            samples[c] = other.samples[c];
+            planes[c].Init(kRows, kCols, samples[c].data());
+        }
+    }
     explicit Frame(int bits) : maxGrey((1 << bits) - 1)
     {
         std::mt19937 random(5);
@@ -186,6 +193,38 @@ void BM_AWBBerechnung(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPixels * threads);
 }
 
+// As BM_AWBBerechnung, but every estimate reads a frame that is not in the caches, as a camera's
+// frames arrive: eight copies of the frame in turns (151 MB, beyond the last-level cache), on
+// one thread one after the other, on eight each thread its own. One thread on the one frame of
+// BM_AWBBerechnung reads it from the last-level cache, which eight frames at once cannot share.
+void BM_AWBBerechnungColdFrames(benchmark::State& state)
+{
+    constexpr int kCopies = 8;
+    const Frame& frame = FrameOf(static_cast<int>(state.range(0)));
+    const int threads = static_cast<int>(state.range(1));
+    std::vector<std::unique_ptr<Frame>> copies;
+    for (int k = 0; k < kCopies; ++k)
+        copies.push_back(std::make_unique<Frame>(frame));
+    std::vector<std::unique_ptr<ZaleqAWBInterface>> facades;
+    for (int t = 0; t < threads; ++t)
+        facades.push_back(Facade(frame.maxGrey));
+    std::vector<Triple> results(static_cast<std::size_t>(threads));
+    bench_support::TileThreads running(threads);
+    long round = 0;
+    const std::function<void(int)> estimate = [&](int t) {
+        const Frame& copy = *copies[static_cast<std::size_t>((round * threads + t) % kCopies)];
+        results[static_cast<std::size_t>(t)] = Estimate(*facades[static_cast<std::size_t>(t)], copy);
+    };
+    const long faults = bench_support::MinorFaults();
+    for (auto _ : state) {
+        running.Run(estimate);
+        ++round;
+        benchmark::DoNotOptimize(results.data());
+    }
+    bench_support::ReportFaults(state, faults);
+    state.SetItemsProcessed(state.iterations() * kPixels * threads);
+}
+
 void BM_OpenCvGrayworld(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -294,6 +333,14 @@ void BM_SpinReference(benchmark::State& state)
 }
 
 BENCHMARK(BM_AWBBerechnung)->Apply(Estimates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AWBBerechnungColdFrames)
+    ->Args({12, 1})
+    ->Args({12, 8})
+    ->Args({14, 1})
+    ->Args({14, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_SpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_OpenCvGrayworld)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);

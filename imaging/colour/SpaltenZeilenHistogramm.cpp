@@ -67,39 +67,49 @@ int SpaltenZeilenHistogramm::BerechneMomente()
 
 int SpaltenZeilenHistogramm::BerechneWertHistogramm()
 {
-    histogram_.assign(static_cast<std::size_t>(maximum_) + 1, 0.0);
+    const std::size_t size = static_cast<std::size_t>(maximum_) + 1;
+    histogram_.assign(size, 0.0);
+    rowSums_.assign(size, 0);
+    columnSums_.assign(size, 0);
     nonEmpty_ = 0;
     threshold_ = maximum_;
     if (!Holds(matrix_))
         return 0;
-    // Whole counts in four interleaved tables, so that runs of one value (the empty cells above
-    // all) do not wait on each other's increments; exact as doubles afterwards.
-    constexpr int kTables = 4;
-    const std::size_t size = histogram_.size();
-    std::vector<long long> counts(kTables * size, 0);
-    const long n = static_cast<long>(matrix_->rows) * matrix_->cols;
-    const std::uint16_t* data = matrix_->data;
+    // Whole counts, exact as doubles afterwards. Most of a chroma plane is empty: a stretch of
+    // empty cells is counted at once. The row and column sums per value let the centroid of the
+    // brightest cells follow without a second pass over the plane.
+    std::vector<long long> counts(size, 0);
     const std::size_t top = static_cast<std::size_t>(maximum_);
-    long i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        // Most of a chroma plane is empty: a block of empty cells is counted at once.
-        if (EmptyBlock(data + i)) {
-            counts[0] += kBlock;
-            continue;
-        }
-        for (int j = 0; j < kBlock; j += kTables)
-            for (int k = 0; k < kTables; ++k)
-                ++counts[k * size + std::min<std::size_t>(data[i + j + k], top)];
+    long long empty = 0;
+    for (int r = 0; r < matrix_->rows; ++r) {
+        const std::uint16_t* line = matrix_->data + static_cast<long>(r) * matrix_->cols;
+        int c = 0;
+        const auto countTo = [&](int end) {
+            for (; c < end; ++c) {
+                const std::size_t v = std::min<std::size_t>(line[c], top);
+                if (v == 0) {
+                    ++empty;
+                    continue;
+                }
+                ++counts[v];
+                rowSums_[v] += r;
+                columnSums_[v] += c;
+            }
+        };
+        for (; c + kBlock <= matrix_->cols;)
+            if (EmptyBlock(line + c)) {
+                empty += kBlock;
+                c += kBlock;
+            } else {
+                countTo(c + kBlock);
+            }
+        countTo(matrix_->cols);
     }
-    for (; i < n; ++i)
-        ++counts[std::min<std::size_t>(data[i], top)];
+    counts[0] = empty;
     for (std::size_t v = 0; v < size; ++v) {
-        long long count = 0;
-        for (int k = 0; k < kTables; ++k)
-            count += counts[k * size + v];
-        histogram_[v] = static_cast<double>(count);
+        histogram_[v] = static_cast<double>(counts[v]);
         if (v > 0 && v < top)
-            nonEmpty_ += static_cast<double>(count);
+            nonEmpty_ += static_cast<double>(counts[v]);
     }
     return 0;
 }
@@ -154,6 +164,22 @@ int SpaltenZeilenHistogramm::BerechneMaximaSchwerpunkt(double& row, double& colu
         column = static_cast<double>(columns) / static_cast<double>(count);
     }
     return 0;
+}
+
+void SpaltenZeilenHistogramm::CentroidFromSums(double& row, double& column) const
+{
+    row = column = -1;
+    long long rows = 0, columns = 0, count = 0;
+    for (int v = std::max(threshold_, 1); v < maximum_ && v < static_cast<int>(rowSums_.size()); ++v) {
+        const auto at = static_cast<std::size_t>(v);
+        rows += rowSums_[at];
+        columns += columnSums_[at];
+        count += static_cast<long long>(histogram_[at]);
+    }
+    if (count > 0) {
+        row = static_cast<double>(rows) / static_cast<double>(count);
+        column = static_cast<double>(columns) / static_cast<double>(count);
+    }
 }
 
 void SpaltenZeilenHistogramm::Put(int row, int column, int value)
@@ -277,7 +303,7 @@ int SpaltenZeilenHistogramm::BerechneUndZeichneMaximaSchwerpunkt(CI2Matrix* matr
     SetHistogramm(matrix);
     BerechneWertHistogramm();
     BerechneWertHistogrammGrenzeOben(limit, percent);
-    BerechneMaximaSchwerpunkt(row, column);
+    CentroidFromSums(row, column);
     MatrixBelegungQuadrat(static_cast<int>(row + 0.5), static_cast<int>(column + 0.5), kMark);
     ZeichneKoordinatenAchsenInHistogramm();
     return 0;

@@ -60,6 +60,9 @@ public:
 
 private:
     void Put(int row, int column, int value);
+    // BerechneMaximaSchwerpunkt from the sums of the last value histogram, for a plane that has
+    // not changed since.
+    void CentroidFromSums(double& row, double& column) const;
     bool MeanCell(double& row, double& column) const;
 
     CI2Matrix* matrix_ = nullptr;
@@ -71,6 +74,9 @@ private:
     double e1r_ = 0, e1c_ = 0, e2r_ = 0, e2c_ = 0;
     int halfSize_ = 4;
     std::vector<double> histogram_;
+    // Per value below the top: the sums of the row and column indices of its cells.
+    std::vector<long long> rowSums_;
+    std::vector<long long> columnSums_;
     int maximum_ = 1023;
     int threshold_ = 0;
     double nonEmpty_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "imaging/colour/SpaltenZeilenHistogramm.h"
@@ -143,6 +144,49 @@ TEST(SpaltenZeilenHistogramm, CellsAtStretchEdgesAndInTheTailCount)
     h.BerechneMaximaSchwerpunkt(row, column);
     EXPECT_EQ(row, 1);
     EXPECT_EQ(column, (0 + 15 + 16 + 31 + 32 + 36) / 6.0);
+}
+
+// The whole evaluation in one call gives what its steps give one after the other: threshold,
+// centroid and the marked plane.
+TEST(SpaltenZeilenHistogramm, TheWholeEvaluationEqualsItsSteps)
+{
+    struct Case {
+        const char* name;
+        int rows, cols;
+        double filled;
+        int highest;
+    } cases[] = {
+        {"sparse chroma plane, some cells past the top", 1000, 1000, 0.03, 1200},
+        {"dense, odd width", 37, 53, 0.9, 1100},
+        {"few cells: T is the highest value present", 40, 40, 0.05, 1022},
+        {"only saturated cells", 20, 24, 0.2, 1023},
+        {"empty", 16, 16, 0.0, 1},
+    };
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        TestPlane whole(c.rows, c.cols), steps(c.rows, c.cols);
+        std::bernoulli_distribution filled(c.filled);
+        std::uniform_int_distribution<int> value(c.highest == 1023 ? 1023 : 1, c.highest);
+        for (std::size_t i = 0; i < whole.samples.size(); ++i)
+            whole.samples[i] = steps.samples[i] = filled(random) ? static_cast<uint16_t>(value(random)) : 0;
+        SpaltenZeilenHistogramm h;
+        double column = 0, row = 0;
+        h.BerechneUndZeichneMaximaSchwerpunkt(&whole.matrix, column, row, 100, 0.1);
+
+        SpaltenZeilenHistogramm s;
+        s.SetHistogramm(&steps.matrix);
+        s.BerechneWertHistogramm();
+        s.BerechneWertHistogrammGrenzeOben(100, 0.1);
+        double stepRow = 0, stepColumn = 0;
+        s.BerechneMaximaSchwerpunkt(stepRow, stepColumn);
+        s.MatrixBelegungQuadrat(static_cast<int>(stepRow + 0.5), static_cast<int>(stepColumn + 0.5), 16383);
+        s.ZeichneKoordinatenAchsenInHistogramm();
+        EXPECT_EQ(h.GetGrenze(), s.GetGrenze()) << c.name;
+        EXPECT_EQ(h.GetBelegteZellen(), s.GetBelegteZellen()) << c.name;
+        EXPECT_EQ(row, stepRow) << c.name;
+        EXPECT_EQ(column, stepColumn) << c.name;
+        EXPECT_TRUE(whole.samples == steps.samples) << c.name;
+    }
 }
 
 TEST(SpaltenZeilenHistogramm, FrequencyEllipse)
