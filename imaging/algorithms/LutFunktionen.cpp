@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "imaging/algorithms/LogTableKernel.h"
 #include "imaging/base/KurvenLut.h"
 #include "imaging/base/TableKernel.h"
 #include "imaging/base/TableValue.h"
@@ -92,9 +93,8 @@ int LutExponentiell(int n, uint16_t* values)
 
 int LutLogarithmisch(int n, uint16_t* values)
 {
-    const double top = n;
-    const double scale = top / std::log(top);
-    Fill(n, values, [&](int i) { return i == 0 ? 0.0 : scale * std::log(static_cast<double>(i)) + 0.5; });
+    if (n >= 0)
+        gravimund::lut::ChooseLogTable(gravimund::simd::BestForm(), n)(n, values);
     return 0;
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "imaging/algorithms/LogTableKernel.h"
 #include "imaging/algorithms/LutFunktionen.h"
 
 namespace {
@@ -195,5 +198,39 @@ TEST(LutFunktionen, StreckungResamplesTheOldTable)
         Table unchanged = Identity(7);
         EXPECT_EQ(LutStreckung(start, end, 7, unchanged.data()), 1) << start << " " << end;
         EXPECT_EQ(unchanged, Identity(7));
+    }
+}
+
+// The wide form's logarithms stay within the bound its check against the rounding steps relies
+// on, for every whole number it serves.
+TEST(LutFunktionen, WideLogarithmsStayWithinTheirBound)
+{
+    using gravimund::simd::Form;
+    constexpr int kCount = 65535;
+    std::vector<double> wide(kCount), plain(kCount);
+    gravimund::lut::WholeLogarithms(Form::Avx2, kCount, wide.data());
+    gravimund::lut::WholeLogarithms(Form::Plain, kCount, plain.data());
+    double largest = 0;
+    for (int i = 0; i < kCount; ++i)
+        largest = std::max(largest, std::abs(wide[static_cast<std::size_t>(i)] - plain[static_cast<std::size_t>(i)]));
+    EXPECT_LT(largest, 1e-13);
+    EXPECT_EQ(plain[0], 0.0);
+    EXPECT_EQ(plain[kCount - 1], std::log(65535.0));
+}
+
+TEST(LutFunktionen, LogarithmicTableFormsAgree)
+{
+    using gravimund::simd::Form;
+    std::vector<int> sizes = {0, 1, 2, 3, 4, 5, 7, 8, 9, 255, 256, 4095, 4096, 16383, 65534, 65535, 70000};
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> size(2, 65535);
+    for (int k = 0; k < 40; ++k)
+        sizes.push_back(size(random));
+    for (const int n : sizes) {
+        Table wide(static_cast<std::size_t>(n) + 2, 0xABCD), plain = wide;
+        gravimund::lut::ChooseLogTable(Form::Avx2, n)(n, wide.data());
+        gravimund::lut::ChooseLogTable(Form::Plain, n)(n, plain.data());
+        EXPECT_TRUE(wide == plain) << "n " << n;
+        EXPECT_EQ(wide.back(), 0xABCD) << "n " << n;
     }
 }
