@@ -17,8 +17,8 @@ HFFarbinterpolationB001::HFFarbinterpolationB001(int period, Output output, int 
     passCount = 3;
 }
 
-void HFFarbinterpolationB001::Prepare(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut,
-                                      CI2Matrix* greenOut, CI2Matrix* blueOut)
+void HFFarbinterpolationB001::Prepare(CBereich_Offset* r, CI2Matrix* mosaicIn, CI2Matrix* redOut, CI2Matrix* greenOut,
+                                      CI2Matrix* blueOut)
 {
     Store(r, mosaicIn, redOut, greenOut, blueOut);
     cellStep = period / 2;
@@ -52,9 +52,13 @@ int HFFarbinterpolationB001::InterpolateGrau(CBereich_Offset* r, CI2Matrix* mosa
     InitPointerBereich_Grau2();
     for (int row = 1; row < nr; row += 2) {
         UpdatePointerUndWerteZeilenanfang_Grau2();
-        for (int col = 0; col < nc; ++col) {
-            GrauMittenInterpolation();
-            UpdatePointerPixelzelle_Gruen2();
+        if (cellPath != CellPath::Checked) {
+            Steps::MiddleRow(*this, FormOf(cellPath), {green});
+        } else {
+            for (int col = 0; col < nc; ++col) {
+                GrauMittenInterpolation();
+                UpdatePointerPixelzelle_Gruen2();
+            }
         }
         UpdatePointerZeilenende_Gruen2();
     }
@@ -157,28 +161,22 @@ int HFFarbinterpolationB001::BayermaskenFarbuebernahme_Grau1()
     return 1;
 }
 
-int HFFarbinterpolationB001::GreenAtRed(int (*rule)(const Cross&), bool wide)
+int HFFarbinterpolationB001::GreenAt(int row, int col, int outputRow, int outputCol)
 {
+    const CellRule rule = Rule();
     Reads reads(*this);
-    const int v = rule(ReadCross(reads, cellRow, cellCol, wide));
-    return Put(green, outRow, outCol, v, reads);
-}
-
-int HFFarbinterpolationB001::GreenAtBlue(int (*rule)(const Cross&), bool wide)
-{
-    Reads reads(*this);
-    const int v = rule(ReadCross(reads, cellRow + 1, cellCol + g, wide));
-    return Put(green, outRow + 2, outCol + 1, v, reads);
+    const int v = Green(rule.green, ReadCross(reads, row, col, Wide(rule.green)), rule.table);
+    return Put(green, outputRow, outputCol, v, reads);
 }
 
 int HFFarbinterpolationB001::GruenAufBlauInterpolation()
 {
-    return GreenAtBlue(DirectionalGreen, false);
+    return GreenAt(cellRow + 1, cellCol + g, outRow + 2, outCol + 1);
 }
 
 int HFFarbinterpolationB001::GruenAufRotInterpolation()
 {
-    return GreenAtRed(DirectionalGreen, false);
+    return GreenAt(cellRow, cellCol, outRow, outCol);
 }
 
 int HFFarbinterpolationB001::GruenMittenInterpolation()
@@ -195,17 +193,22 @@ int HFFarbinterpolationB001::GrauMittenInterpolation()
 
 int HFFarbinterpolationB001::RotMitGruenInterpolation()
 {
-    Steps::Red(*this, cellStep, g, false);
+    Steps::Red(*this, cellStep, g, Rule().colourDifferences);
     return 1;
 }
 
 int HFFarbinterpolationB001::BlauMitGruenInterpolation()
 {
-    Steps::Blue(*this, cellStep, g, false);
+    Steps::Blue(*this, cellStep, g, Rule().colourDifferences);
     return 1;
 }
 
 int HFFarbinterpolationB001::GetMaxRand()
 {
     return 6;
+}
+
+CellRule HFFarbinterpolationB001::Rule() const
+{
+    return {GreenRule::Directional, false, nullptr};
 }

@@ -3,10 +3,11 @@
 // of mosaic columns, the green site g columns right of the red one (g = P/4, less 1 when that is
 // even), the directional-mean green; twice the processed rows and one output column per quarter
 // period. InterpolateGrau runs the same walk over a grey image. The subclasses change the green
-// rule (and B004 the red and blue between two cells).
+// rule (and B004 the red and blue between two cells) through Rule, which the per-cell steps and
+// the runs of whole cells share.
 #include "gravimund_export.h"
 #include "imaging/demosaic/HFFarbinterpolationA000.h"
-#include "imaging/demosaic/HighFrameGreen.h"
+#include "imaging/demosaic/HighFrameThreePassRows.h"
 
 class GRAVIMUND_API HFFarbinterpolationB001 : public HFFarbinterpolationA000 {
 public:
@@ -41,7 +42,11 @@ public:
     virtual int RotMitGruenInterpolation();
     virtual int BlauMitGruenInterpolation();
     int GetMaxRand() override;
+    // The green rule and the red and blue between two cells.
+    virtual gravimund::hfinterp::CellRule Rule() const;
 
+    // How the cells inside the buffers run; every path gives the same planes.
+    gravimund::hfinterp::CellPath cellPath = gravimund::hfinterp::CellPath::Avx2;
     // Mosaic columns per cell and the green site's column offset, set from the period by a run.
     int cellStep = 6;
     int g = 3;
@@ -52,9 +57,7 @@ protected:
     // Keeps the call's arguments and aligns the working area for the period.
     void Prepare(CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue);
 
-    // Green by a rule at the cell's red site (0,0) or its blue site (2,1); wide rules also read
-    // the samples two away.
-    int GreenAtRed(int (*rule)(const gravimund::hfinterp::Cross&), bool wide);
-    int GreenAtBlue(int (*rule)(const gravimund::hfinterp::Cross&), bool wide);
-
+private:
+    // Green by the class's rule at a site of the current cell, written to an output position.
+    int GreenAt(int row, int col, int outputRow, int outputCol);
 };

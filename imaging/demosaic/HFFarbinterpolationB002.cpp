@@ -4,12 +4,7 @@ using namespace gravimund::hfinterp;
 
 HFFarbinterpolationB002::HFFarbinterpolationB002(int period) : HFFarbinterpolationB001(period) {}
 
-int HFFarbinterpolationB002::GruenAufRotInterpolation()
+CellRule HFFarbinterpolationB002::Rule() const
 {
-    return GreenAtRed(DifferenceWeightedGreen, false);
-}
-
-int HFFarbinterpolationB002::GruenAufBlauInterpolation()
-{
-    return GreenAtBlue(DifferenceWeightedGreen, false);
+    return {GreenRule::DifferenceWeighted, false, nullptr};
 }

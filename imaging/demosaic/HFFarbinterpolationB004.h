@@ -8,8 +8,5 @@ class GRAVIMUND_API HFFarbinterpolationB004 : public HFFarbinterpolationB001 {
 public:
     explicit HFFarbinterpolationB004(int period = 12);
 
-    int GruenAufRotInterpolation() override;
-    int GruenAufBlauInterpolation() override;
-    int RotMitGruenInterpolation() override;
-    int BlauMitGruenInterpolation() override;
+    gravimund::hfinterp::CellRule Rule() const override;
 };

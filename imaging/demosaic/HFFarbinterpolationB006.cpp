@@ -4,12 +4,7 @@ using namespace gravimund::hfinterp;
 
 HFFarbinterpolationB006::HFFarbinterpolationB006(int period) : HFFarbinterpolationB004(period) {}
 
-int HFFarbinterpolationB006::GruenAufRotInterpolation()
+CellRule HFFarbinterpolationB006::Rule() const
 {
-    return GreenAtRed(GradientChoiceGreen, true);
-}
-
-int HFFarbinterpolationB006::GruenAufBlauInterpolation()
-{
-    return GreenAtBlue(GradientChoiceGreen, true);
+    return {GreenRule::GradientChoice, true, nullptr};
 }

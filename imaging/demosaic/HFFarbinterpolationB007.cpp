@@ -4,12 +4,7 @@ using namespace gravimund::hfinterp;
 
 HFFarbinterpolationB007::HFFarbinterpolationB007(int period) : HFFarbinterpolationB004(period) {}
 
-int HFFarbinterpolationB007::GruenAufRotInterpolation()
+CellRule HFFarbinterpolationB007::Rule() const
 {
-    return GreenAtRed(GradientWeightedGreen, true);
-}
-
-int HFFarbinterpolationB007::GruenAufBlauInterpolation()
-{
-    return GreenAtBlue(GradientWeightedGreen, true);
+    return {GreenRule::GradientWeighted, true, nullptr};
 }

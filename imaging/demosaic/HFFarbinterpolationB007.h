@@ -7,6 +7,5 @@ class GRAVIMUND_API HFFarbinterpolationB007 : public HFFarbinterpolationB004 {
 public:
     explicit HFFarbinterpolationB007(int period = 12);
 
-    int GruenAufRotInterpolation() override;
-    int GruenAufBlauInterpolation() override;
+    gravimund::hfinterp::CellRule Rule() const override;
 };

@@ -10,12 +10,8 @@ class GRAVIMUND_API HFFarbinterpolationB008 : public HFFarbinterpolationB004 {
 public:
     explicit HFFarbinterpolationB008(int period = 12);
 
-    int GruenAufRotInterpolation() override;
-    int GruenAufBlauInterpolation() override;
+    gravimund::hfinterp::CellRule Rule() const override;
 
     // 65537 shifts by the sum of the shifted gradients; entries from 24576 on are never read.
     std::vector<int> table;
-
-private:
-    int Blend(int row, int col, int outputRow, int outputCol);
 };

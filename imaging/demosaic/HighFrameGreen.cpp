@@ -1,49 +1,25 @@
 #include "imaging/demosaic/HighFrameGreen.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace gravimund::hfinterp {
 
-namespace {
-
-int ChooseSmaller(int h, int v, const Cross& x)
+int Green(GreenRule rule, const Cross& x, const int* table)
 {
-    if (h < v)
-        return Hm(x);
-    if (v < h)
-        return Vm(x);
-    return Four(x);
-}
-
-}  // namespace
-
-int DifferenceWeightedGreen(const Cross& x)
-{
-    const long vertical = std::abs(x.up - x.down), horizontal = std::abs(x.left - x.right);
-    if (vertical + horizontal == 0)
-        return x.up;
-    return static_cast<int>((vertical * Hm(x) + horizontal * Vm(x)) / (horizontal + vertical));
-}
-
-int CurvatureChoiceGreen(const Cross& x)
-{
-    const int h = std::abs(x.left2 + x.right2 - 2 * x.centre) + std::abs(x.right - x.left);
-    const int v = std::abs(x.up2 + x.down2 - 2 * x.centre) + std::abs(x.up - x.down);
-    return ChooseSmaller(h, v, x);
-}
-
-int GradientChoiceGreen(const Cross& x)
-{
-    return ChooseSmaller(HorizontalGradient(x), VerticalGradient(x), x);
-}
-
-int GradientWeightedGreen(const Cross& x)
-{
-    const long h = HorizontalGradient(x), v = VerticalGradient(x);
-    if (h + v == 0)
-        return Four(x);
-    return static_cast<int>((h * Vm(x) + v * Hm(x)) / (h + v));
+    switch (rule) {
+    case GreenRule::Directional:
+        return GreenOf<GreenRule::Directional>(x, table);
+    case GreenRule::DifferenceWeighted:
+        return GreenOf<GreenRule::DifferenceWeighted>(x, table);
+    case GreenRule::CurvatureChoice:
+        return GreenOf<GreenRule::CurvatureChoice>(x, table);
+    case GreenRule::GradientChoice:
+        return GreenOf<GreenRule::GradientChoice>(x, table);
+    case GreenRule::GradientWeighted:
+        return GreenOf<GreenRule::GradientWeighted>(x, table);
+    default:
+        return GreenOf<GreenRule::TableBlended>(x, table);
+    }
 }
 
 std::vector<int> ShiftTable()
@@ -61,4 +37,4 @@ std::vector<int> ShiftTable()
     return table;
 }
 
-}  // namespace gravimund::hfinterp
+} // namespace gravimund::hfinterp

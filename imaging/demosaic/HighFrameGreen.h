@@ -17,8 +17,7 @@ struct Cross {
 
 // Reads the cross around (row, col) through a reader with In(row, col); the far samples only
 // when wide.
-template <class Reads>
-Cross ReadCross(Reads& reads, int row, int col, bool wide)
+template <class Reads> Cross ReadCross(Reads& reads, int row, int col, bool wide)
 {
     Cross x;
     x.centre = reads.In(row, col);
@@ -91,14 +90,42 @@ inline int DirectionalGreen(const Cross& x)
     return DirectionalMean(x.up, x.down, x.left, x.right);
 }
 
+inline int ChooseSmaller(int h, int v, const Cross& x)
+{
+    return Pick(h < v, Hm(x), Pick(v < h, Vm(x), Four(x)));
+}
+
 // Means weighted by the other direction's difference; the upper neighbour when both are 0.
-int DifferenceWeightedGreen(const Cross& x);
+inline int DifferenceWeightedGreen(const Cross& x)
+{
+    const long vertical = std::abs(x.up - x.down), horizontal = std::abs(x.left - x.right);
+    if (vertical + horizontal == 0)
+        return x.up;
+    return static_cast<int>((vertical * Hm(x) + horizontal * Vm(x)) / (horizontal + vertical));
+}
+
 // The mean along the direction of the smaller curvature-plus-difference; four on a tie.
-int CurvatureChoiceGreen(const Cross& x);
+inline int CurvatureChoiceGreen(const Cross& x)
+{
+    const int h = std::abs(x.left2 + x.right2 - 2 * x.centre) + std::abs(x.right - x.left);
+    const int v = std::abs(x.up2 + x.down2 - 2 * x.centre) + std::abs(x.up - x.down);
+    return ChooseSmaller(h, v, x);
+}
+
 // The mean along the direction of the smaller gradient; four on a tie.
-int GradientChoiceGreen(const Cross& x);
+inline int GradientChoiceGreen(const Cross& x)
+{
+    return ChooseSmaller(HorizontalGradient(x), VerticalGradient(x), x);
+}
+
 // Both means weighted by the other direction's gradient; four when both gradients are 0.
-int GradientWeightedGreen(const Cross& x);
+inline int GradientWeightedGreen(const Cross& x)
+{
+    const long h = HorizontalGradient(x), v = VerticalGradient(x);
+    if (h + v == 0)
+        return Four(x);
+    return static_cast<int>((h * Vm(x) + v * Hm(x)) / (h + v));
+}
 
 // The means blended by the shifted gradients through the shift table; four on a tie.
 inline int TableBlendedGreen(const Cross& x, const int* table)
@@ -112,4 +139,40 @@ inline int TableBlendedGreen(const Cross& x, const int* table)
     return Pick(v < h, alongV, Pick(h < v, alongH, four));
 }
 
-}  // namespace gravimund::hfinterp
+// The green rules of the row-doubling classes by name, so that one choice serves the per-cell
+// steps and the runs of whole cells.
+enum class GreenRule {
+    Directional,
+    DifferenceWeighted,
+    CurvatureChoice,
+    GradientChoice,
+    GradientWeighted,
+    TableBlended
+};
+
+// Whether the rule reads the samples two away.
+constexpr bool Wide(GreenRule rule)
+{
+    return rule != GreenRule::Directional && rule != GreenRule::DifferenceWeighted;
+}
+
+// The rule applied to a cross; table only for the table-blended rule.
+template <GreenRule rule> int GreenOf(const Cross& x, const int* table)
+{
+    if constexpr (rule == GreenRule::Directional)
+        return DirectionalGreen(x);
+    else if constexpr (rule == GreenRule::DifferenceWeighted)
+        return DifferenceWeightedGreen(x);
+    else if constexpr (rule == GreenRule::CurvatureChoice)
+        return CurvatureChoiceGreen(x);
+    else if constexpr (rule == GreenRule::GradientChoice)
+        return GradientChoiceGreen(x);
+    else if constexpr (rule == GreenRule::GradientWeighted)
+        return GradientWeightedGreen(x);
+    else
+        return TableBlendedGreen(x, table);
+}
+
+int Green(GreenRule rule, const Cross& x, const int* table);
+
+} // namespace gravimund::hfinterp

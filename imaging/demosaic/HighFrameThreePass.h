@@ -6,57 +6,17 @@
 // row, left out), pass 3 the odd output rows as the mean of their neighbours.
 //
 // Output (a, b) is relative to the cell's output (0,0); mosaic (a, b) to its red site. The
-// object provides cellStep (half a period) and g (the green site's column offset).
+// object provides cellStep (half a period), g (the green site's column offset), its Rule and the
+// cell path: the cells inside the buffers may run in whole runs (HighFrameThreePassRows.h), the
+// rest one by one, and the odd output rows as whole rows.
+#include <algorithm>
 #include <initializer_list>
 
+#include "imaging/base/MeanKernels.h"
 #include "imaging/demosaic/HighFrameBase.h"
+#include "imaging/demosaic/HighFrameThreePassRows.h"
 
 namespace gravimund::hfinterp {
-
-template <class Object>
-concept UpdatesCellValues = requires(Object& object) { object.UpdateWerteBayerzelle_Gruen1(); };
-
-template <class Object>
-int RunThreePasses(Object& object)
-{
-    object.InitPointerBereich_Gruen1();
-    for (int row = 0; row < object.n; row += 2) {
-        object.UpdatePointerUndWerteZeilenanfang_Gruen1();
-        for (int col = 0; col < object.m; col += object.cellStep) {
-            if constexpr (UpdatesCellValues<Object>)
-                object.UpdateWerteBayerzelle_Gruen1();
-            object.BayermaskenFarbuebernahme_Gruen1();
-            object.GruenAufBlauInterpolation();
-            object.GruenAufRotInterpolation();
-            object.UpdatePointerBayerzelle_Gruen1();
-        }
-        object.UpdatePointerZeilenende_Gruen1();
-    }
-    object.InitPointerBereich_RotBlau();
-    for (int row = 0; row < object.n - 2; row += 2) {
-        object.UpdatePointerUndWerteZeilenanfang_RotBlau();
-        for (int col = 0; col < object.m - 2; col += object.cellStep) {
-            if constexpr (UpdatesCellValues<Object>)
-                object.UpdateWerteBayerzelle_RotBlau();
-            object.RotMitGruenInterpolation();
-            object.BlauMitGruenInterpolation();
-            object.UpdatePointerBayerzelle_RotBlau();
-        }
-        object.UpdatePointerZeilenende_RotBlau();
-    }
-    object.InitPointerBereich_Gruen2();
-    for (int row = 1; row < object.nr; row += 2) {
-        object.UpdatePointerUndWerteZeilenanfang_Gruen2();
-        for (int col = 0; col < object.nc; ++col) {
-            if constexpr (UpdatesCellValues<Object>)
-                object.UpdateWertePixelzelle_Gruen2();
-            object.GruenMittenInterpolation();
-            object.UpdatePointerPixelzelle_Gruen2();
-        }
-        object.UpdatePointerZeilenende_Gruen2();
-    }
-    return 1;
-}
 
 // The step bodies. Each returns 1.
 class ThreePassSteps {
@@ -85,11 +45,40 @@ public:
         o.outCol = o.ox;
         o.MarkCell();
     }
-    static void NextCell(HighFrameBase& o, int cellStep)
+    static void NextCell(HighFrameBase& o, int cellStep) { SkipCells(o, cellStep, 1); }
+    static void SkipCells(HighFrameBase& o, int cellStep, int cells)
     {
-        o.cellCol += cellStep;
-        o.outCol += 2;
+        o.cellCol += cells * cellStep;
+        o.outCol += 2 * cells;
         o.MarkCell();
+    }
+    // How many of the next `cells` cells from the current one lie inside the buffers: none when
+    // the current one does not, else as many as the right-hand edges of the mosaic and the planes
+    // leave room for (the other edges do not move along a row).
+    static int InsideRun(const HighFrameBase& o, int cellStep, int cells)
+    {
+        if (!o.cellInside || cells <= 0)
+            return 0;
+        const HighFrameBase::Reach& reach = o.cellReach;
+        const int byMosaic = (o.mosaicCols - 1 - reach.right - o.cellCol) / cellStep + 1;
+        const int byPlanes = (o.planeCols - 1 - reach.outRight - o.outCol) / 2 + 1;
+        return std::min({cells, byMosaic, byPlanes});
+    }
+    // The current cell and the cells after it, for the whole-run forms.
+    static CellRun Run(const HighFrameBase& o, int cells, int cellStep, int g)
+    {
+        const long at = static_cast<long>(o.outRow) * o.planeCols + o.outCol;
+        return {o.mosaic->data + static_cast<long>(o.cellRow) * o.mosaicCols + o.cellCol,
+                o.mosaicCols,
+                o.red->data + at,
+                o.green->data + at,
+                o.blue->data + at,
+                o.planeCols,
+                cells,
+                cellStep,
+                g,
+                o.lowest,
+                o.highest};
     }
     // How far a cell reads and writes around its red site and its output (0,0).
     static HighFrameBase::Reach CellReach(int cellStep, int g) { return {2, 3, 2, cellStep + g + 1, 0, 6, 0, 3}; }
@@ -110,6 +99,18 @@ public:
     static void Red(HighFrameBase& o, int cellStep, int g, bool colourDifferences);
     // B(2,1), B(2,2), B(4,1), B(4,2), likewise.
     static void Blue(HighFrameBase& o, int cellStep, int g, bool colourDifferences);
+    // Middle over the whole current output row, and past it.
+    static void MiddleRow(HighFrameBase& o, simd::Form form, std::initializer_list<CI2Matrix*> planes)
+    {
+        const int row = o.outRow, first = std::max(o.outCol, 0), end = std::min(o.outCol + o.nc, o.planeCols);
+        if (row >= 1 && row + 1 < o.planeRows && first < end) {
+            const long at = static_cast<long>(row) * o.planeCols + first;
+            for (CI2Matrix* plane : planes)
+                mean::AveragePass(form, plane->data + at - o.planeCols, plane->data + at + o.planeCols,
+                                  plane->data + at, end - first);
+        }
+        o.outCol += std::max(o.nc, 0);
+    }
     // The mean of the rows above and below in each of the planes given (none of them null).
     static void Middle(HighFrameBase& o, std::initializer_list<CI2Matrix*> planes)
     {
@@ -122,4 +123,77 @@ public:
     }
 };
 
-}  // namespace gravimund::hfinterp
+template <class Object>
+concept UpdatesCellValues = requires(Object& object)
+{
+    object.UpdateWerteBayerzelle_Gruen1();
+};
+
+// Cells inside the buffers run in whole runs of them (their value-update steps do nothing where
+// a class has them); the other cells, and every cell on the checked path, one by one.
+template <class Object> int RunThreePasses(Object& object)
+{
+    const CellRule rule = object.Rule();
+    const CellPath path = object.cellPath;
+    const simd::Form form = FormOf(path);
+    const int step = object.cellStep;
+    // The cells of a run from the current one, 0 for the one-by-one steps.
+    const auto runFrom = [&](int col, int end) {
+        return path == CellPath::Checked ? 0 : ThreePassSteps::InsideRun(object, step, (end - col + step - 1) / step);
+    };
+    object.InitPointerBereich_Gruen1();
+    for (int row = 0; row < object.n; row += 2) {
+        object.UpdatePointerUndWerteZeilenanfang_Gruen1();
+        for (int col = 0; col < object.m; col += step) {
+            if (const int cells = runFrom(col, object.m); cells > 0) {
+                GreenCells(form, rule, ThreePassSteps::Run(object, cells, step, object.g));
+                ThreePassSteps::SkipCells(object, step, cells - 1);
+                col += (cells - 1) * step;
+            } else {
+                if constexpr (UpdatesCellValues<Object>)
+                    object.UpdateWerteBayerzelle_Gruen1();
+                object.BayermaskenFarbuebernahme_Gruen1();
+                object.GruenAufBlauInterpolation();
+                object.GruenAufRotInterpolation();
+            }
+            object.UpdatePointerBayerzelle_Gruen1();
+        }
+        object.UpdatePointerZeilenende_Gruen1();
+    }
+    object.InitPointerBereich_RotBlau();
+    for (int row = 0; row < object.n - 2; row += 2) {
+        object.UpdatePointerUndWerteZeilenanfang_RotBlau();
+        for (int col = 0; col < object.m - 2; col += step) {
+            if (const int cells = runFrom(col, object.m - 2); cells > 0) {
+                ColourCells(form, rule, ThreePassSteps::Run(object, cells, step, object.g));
+                ThreePassSteps::SkipCells(object, step, cells - 1);
+                col += (cells - 1) * step;
+            } else {
+                if constexpr (UpdatesCellValues<Object>)
+                    object.UpdateWerteBayerzelle_RotBlau();
+                object.RotMitGruenInterpolation();
+                object.BlauMitGruenInterpolation();
+            }
+            object.UpdatePointerBayerzelle_RotBlau();
+        }
+        object.UpdatePointerZeilenende_RotBlau();
+    }
+    object.InitPointerBereich_Gruen2();
+    for (int row = 1; row < object.nr; row += 2) {
+        object.UpdatePointerUndWerteZeilenanfang_Gruen2();
+        if (path != CellPath::Checked) {
+            ThreePassSteps::MiddleRow(object, form, {object.green, object.red, object.blue});
+        } else {
+            for (int col = 0; col < object.nc; ++col) {
+                if constexpr (UpdatesCellValues<Object>)
+                    object.UpdateWertePixelzelle_Gruen2();
+                object.GruenMittenInterpolation();
+                object.UpdatePointerPixelzelle_Gruen2();
+            }
+        }
+        object.UpdatePointerZeilenende_Gruen2();
+    }
+    return 1;
+}
+
+} // namespace gravimund::hfinterp

@@ -1,0 +1,384 @@
+#include "imaging/demosaic/HighFrameThreePassRows.h"
+
+#include <immintrin.h>
+
+namespace gravimund::hfinterp {
+
+namespace {
+
+// Reads around a site through a row pointer.
+struct SiteReads {
+    const uint16_t* site;
+    long stride;
+    int In(int row, int col) const { return site[row * stride + col]; }
+};
+
+template <GreenRule rule> void GreenCellsOf(const CellRun& run, const int* table)
+{
+    const long ms = run.mosaicStride, ps = run.planeStride;
+    const int cs = run.cellStep, g = run.g;
+    for (int k = 0; k < run.cells; ++k) {
+        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
+        uint16_t* out = run.green + 2L * k;
+        SiteReads red{s, ms}, blue{s + ms + g, ms};
+        out[1] = s[g];
+        out[2 * ps] = s[ms];
+        out[2 * ps + 1] = static_cast<uint16_t>(GreenOf<rule>(ReadCross(blue, 0, 0, Wide(rule)), table));
+        out[0] = static_cast<uint16_t>(GreenOf<rule>(ReadCross(red, 0, 0, Wide(rule)), table));
+    }
+}
+
+void GreenCellsAny(const CellRule& rule, const CellRun& run)
+{
+    switch (rule.green) {
+    case GreenRule::Directional:
+        return GreenCellsOf<GreenRule::Directional>(run, rule.table);
+    case GreenRule::DifferenceWeighted:
+        return GreenCellsOf<GreenRule::DifferenceWeighted>(run, rule.table);
+    case GreenRule::CurvatureChoice:
+        return GreenCellsOf<GreenRule::CurvatureChoice>(run, rule.table);
+    case GreenRule::GradientChoice:
+        return GreenCellsOf<GreenRule::GradientChoice>(run, rule.table);
+    case GreenRule::GradientWeighted:
+        return GreenCellsOf<GreenRule::GradientWeighted>(run, rule.table);
+    default:
+        return GreenCellsOf<GreenRule::TableBlended>(run, rule.table);
+    }
+}
+
+// Red at the cell's (0,0), (0,1), (2,0), (2,1) and blue at (2,1), (2,2), (4,1), (4,2): the samples
+// themselves, the site between two cells by colour differences or the mean of its neighbours,
+// the rows between two row pairs by the colour differences of this cell and the next.
+template <bool differences> void ColourCellsOf(const CellRun& run)
+{
+    const long ms = run.mosaicStride, ps = run.planeStride;
+    const int cs = run.cellStep, g = run.g, lowest = run.lowest, highest = run.highest;
+    const auto limit = [&](int v) { return static_cast<uint16_t>(v < lowest ? lowest : (v > highest ? highest : v)); };
+    for (int k = 0; k < run.cells; ++k) {
+        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
+        const uint16_t* b = s + ms + g;
+        const uint16_t* G = run.green + 2L * k;
+        uint16_t* R = run.red + 2L * k;
+        uint16_t* B = run.blue + 2L * k;
+        R[0] = s[0];
+        R[1] = limit(differences ? G[1] + ((s[cs] + s[0] - G[2] - G[0]) >> 1) : (s[g - 1] + s[g + 1]) >> 1);
+        const int dR = (s[0] + s[2 * ms] - G[0] - G[4 * ps]) >> 1;
+        R[2 * ps] = limit(G[2 * ps] + dR);
+        const int dRNext = (s[cs] + s[2 * ms + cs] - G[2] - G[4 * ps + 2]) >> 1;
+        R[2 * ps + 1] = limit(G[2 * ps + 1] + ((dR + dRNext) >> 1));
+        B[2 * ps + 1] = b[0];
+        B[2 * ps + 2] = limit(differences ? G[2 * ps + 2] + ((b[cs] + b[0] - G[2 * ps + 3] - G[2 * ps + 1]) >> 1)
+                                          : (s[ms + cs - 1] + s[ms + cs + 1]) >> 1);
+        const int dB = (b[0] + b[2 * ms] - G[2 * ps + 1] - G[6 * ps + 1]) >> 1;
+        B[4 * ps + 1] = limit(G[4 * ps + 1] + dB);
+        const int dBNext = (b[cs] + b[2 * ms + cs] - G[2 * ps + 3] - G[6 * ps + 3]) >> 1;
+        B[4 * ps + 2] = limit(G[4 * ps + 2] + ((dB + dBNext) >> 1));
+    }
+}
+
+void ColourCellsAny(const CellRule& rule, const CellRun& run)
+{
+    if (rule.colourDifferences)
+        ColourCellsOf<true>(run);
+    else
+        ColourCellsOf<false>(run);
+}
+
+void GreenCellsPlain(const CellRule& rule, const CellRun& run)
+{
+    GreenCellsAny(rule, run);
+}
+
+void ColourCellsPlain(const CellRule& rule, const CellRun& run)
+{
+    ColourCellsAny(rule, run);
+}
+
+// The AVX2 forms: eight cells at a time, one per 32-bit lane. Mosaic samples are gathered as
+// 32-bit words whose low half is the sample (the high half, the sample to its right, lies inside
+// the cell's reach as well); the planes hold each cell's pair of outputs side by side, so one
+// 16-lane row serves eight cells.
+
+[[gnu::target("avx2")]] inline __m256i Low(__m256i pairs)
+{
+    return _mm256_and_si256(pairs, _mm256_set1_epi32(0xFFFF));
+}
+
+[[gnu::target("avx2")]] inline __m256i Gather(const uint16_t* p, __m256i index)
+{
+    return Low(_mm256_i32gather_epi32(reinterpret_cast<const int*>(p), index, 2));
+}
+
+// The samples of eight cells at one offset from their red sites.
+struct Gathered {
+    const uint16_t* site;
+    __m256i index;
+    [[gnu::target("avx2")]] __m256i operator()(long offset) const { return Gather(site + offset, index); }
+};
+
+struct Pair {
+    __m256i first, second;
+};
+
+[[gnu::target("avx2")]] inline Pair LoadPairs(const uint16_t* p)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return {Low(v), _mm256_srli_epi32(v, 16)};
+}
+
+// The low 16 bits of first and second to p[2k] and p[2k + 1].
+[[gnu::target("avx2")]] inline void StorePairs(uint16_t* p, __m256i first, __m256i second)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(Low(first), _mm256_slli_epi32(second, 16)));
+}
+
+[[gnu::target("avx2")]] inline __m256i Take(__m256i take, __m256i a, __m256i b)
+{
+    return _mm256_blendv_epi8(b, a, take);
+}
+
+[[gnu::target("avx2")]] inline __m256i Less(__m256i a, __m256i b)
+{
+    return _mm256_cmpgt_epi32(b, a);
+}
+
+[[gnu::target("avx2")]] inline __m256i Add(__m256i a, __m256i b)
+{
+    return _mm256_add_epi32(a, b);
+}
+
+[[gnu::target("avx2")]] inline __m256i Sub(__m256i a, __m256i b)
+{
+    return _mm256_sub_epi32(a, b);
+}
+
+[[gnu::target("avx2")]] inline __m256i Half(__m256i a)
+{
+    return _mm256_srai_epi32(a, 1);
+}
+
+[[gnu::target("avx2")]] inline __m256i AbsDiff(__m256i a, __m256i b)
+{
+    return _mm256_abs_epi32(Sub(a, b));
+}
+
+struct VCross {
+    __m256i centre, left, right, up, down, left2, right2, up2, down2;
+};
+
+template <GreenRule rule, class At> [[gnu::target("avx2")]] inline VCross CrossAt(const At& at, long site, long stride)
+{
+    VCross x;
+    x.centre = at(site);
+    x.left = at(site - 1);
+    x.right = at(site + 1);
+    x.up = at(site - stride);
+    x.down = at(site + stride);
+    if constexpr (Wide(rule)) {
+        x.left2 = at(site - 2);
+        x.right2 = at(site + 2);
+        x.up2 = at(site - 2 * stride);
+        x.down2 = at(site + 2 * stride);
+    }
+    return x;
+}
+
+[[gnu::target("avx2")]] inline __m256i FourOf(const VCross& x)
+{
+    return _mm256_srai_epi32(Add(Add(x.left, x.right), Add(x.up, x.down)), 2);
+}
+
+[[gnu::target("avx2")]] inline __m256i GradientOf(__m256i before2, __m256i before, __m256i centre, __m256i after,
+                                                  __m256i after2)
+{
+    const __m256i spread =
+        _mm256_max_epi32(_mm256_max_epi32(AbsDiff(before2, centre), AbsDiff(after2, centre)), AbsDiff(after, before));
+    return Add(spread, _mm256_abs_epi32(Sub(Add(before2, after2), Add(centre, centre))));
+}
+
+[[gnu::target("avx2")]] inline __m256i ChooseSmallerOf(__m256i h, __m256i v, __m256i hm, __m256i vm, __m256i four)
+{
+    return Take(Less(h, v), hm, Take(Less(v, h), vm, four));
+}
+
+// (w1 m1 + w2 m2) / (w1 + w2), truncated, for non-negative weights and means: exact in doubles,
+// and the quotient never lies close enough below an integer for its rounding to cross it.
+[[gnu::target("avx2")]] inline __m128i WeightedHalf(__m128i w1, __m128i m1, __m128i w2, __m128i m2)
+{
+    const __m256d a = _mm256_cvtepi32_pd(w1), b = _mm256_cvtepi32_pd(w2);
+    const __m256d sum =
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_cvtepi32_pd(m1)), _mm256_mul_pd(b, _mm256_cvtepi32_pd(m2)));
+    return _mm256_cvttpd_epi32(_mm256_div_pd(sum, _mm256_add_pd(a, b)));
+}
+
+[[gnu::target("avx2")]] inline __m256i WeightedMean(__m256i w1, __m256i m1, __m256i w2, __m256i m2)
+{
+    const __m128i low = WeightedHalf(_mm256_castsi256_si128(w1), _mm256_castsi256_si128(m1), _mm256_castsi256_si128(w2),
+                                     _mm256_castsi256_si128(m2));
+    const __m128i high = WeightedHalf(_mm256_extracti128_si256(w1, 1), _mm256_extracti128_si256(m1, 1),
+                                      _mm256_extracti128_si256(w2, 1), _mm256_extracti128_si256(m2, 1));
+    return _mm256_set_m128i(high, low);
+}
+
+template <GreenRule rule> [[gnu::target("avx2")]] inline __m256i GreenOfAvx2(const VCross& x, const int* table)
+{
+    const __m256i hm = Half(Add(x.left, x.right)), vm = Half(Add(x.up, x.down)), four = FourOf(x);
+    const __m256i zero = _mm256_setzero_si256();
+    if constexpr (rule == GreenRule::Directional) {
+        const __m256i vertical = AbsDiff(x.up, x.down), horizontal = AbsDiff(x.left, x.right);
+        return Take(Less(vertical, horizontal), vm, Take(Less(horizontal, vertical), hm, four));
+    } else if constexpr (rule == GreenRule::DifferenceWeighted) {
+        const __m256i vertical = AbsDiff(x.up, x.down), horizontal = AbsDiff(x.left, x.right);
+        const __m256i none = _mm256_cmpeq_epi32(Add(vertical, horizontal), zero);
+        return Take(none, x.up, WeightedMean(vertical, hm, horizontal, vm));
+    } else if constexpr (rule == GreenRule::CurvatureChoice) {
+        const __m256i h =
+            Add(_mm256_abs_epi32(Sub(Add(x.left2, x.right2), Add(x.centre, x.centre))), AbsDiff(x.right, x.left));
+        const __m256i v =
+            Add(_mm256_abs_epi32(Sub(Add(x.up2, x.down2), Add(x.centre, x.centre))), AbsDiff(x.up, x.down));
+        return ChooseSmallerOf(h, v, hm, vm, four);
+    } else {
+        const __m256i h = GradientOf(x.left2, x.left, x.centre, x.right, x.right2);
+        const __m256i v = GradientOf(x.up2, x.up, x.centre, x.down, x.down2);
+        if constexpr (rule == GreenRule::GradientChoice) {
+            return ChooseSmallerOf(h, v, hm, vm, four);
+        } else if constexpr (rule == GreenRule::GradientWeighted) {
+            const __m256i none = _mm256_cmpeq_epi32(Add(h, v), zero);
+            return Take(none, four, WeightedMean(h, vm, v, hm));
+        } else {
+            const __m256i hs = _mm256_srai_epi32(h, 4), vs = _mm256_srai_epi32(v, 4);
+            const __m256i index = _mm256_min_epi32(Add(hs, vs), _mm256_set1_epi32(kShiftTableSize - 1));
+            const __m256i k = _mm256_i32gather_epi32(table, index, 4);
+            const __m256i alongV = Add(vm, _mm256_srav_epi32(_mm256_mullo_epi32(vs, Sub(hm, vm)), k));
+            const __m256i alongH = Add(hm, _mm256_srav_epi32(_mm256_mullo_epi32(Sub(vm, hm), hs), k));
+            return Take(Less(vs, hs), alongV, Take(Less(hs, vs), alongH, four));
+        }
+    }
+}
+
+// The cell index k times the cell step, per lane.
+[[gnu::target("avx2")]] inline __m256i CellIndex(int cellStep)
+{
+    return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(cellStep));
+}
+
+// The run from cell k on.
+CellRun From(const CellRun& run, int k)
+{
+    CellRun rest = run;
+    rest.mosaic += static_cast<long>(k) * run.cellStep;
+    rest.red += 2L * k;
+    rest.green += 2L * k;
+    rest.blue += 2L * k;
+    rest.cells -= k;
+    return rest;
+}
+
+template <GreenRule rule> [[gnu::target("avx2")]] void GreenCellsOfAvx2(const CellRun& run, const int* table)
+{
+    const long ms = run.mosaicStride, ps = run.planeStride;
+    const int cs = run.cellStep, g = run.g;
+    const __m256i index = CellIndex(cs);
+    int k = 0;
+    for (; k + 8 <= run.cells; k += 8) {
+        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
+        const Gathered at{s, index};
+        uint16_t* out = run.green + 2L * k;
+        const __m256i atRed = GreenOfAvx2<rule>(CrossAt<rule>(at, 0, ms), table);
+        const __m256i atBlue = GreenOfAvx2<rule>(CrossAt<rule>(at, ms + g, ms), table);
+        StorePairs(out, atRed, at(g));
+        StorePairs(out + 2 * ps, at(ms), atBlue);
+    }
+    GreenCellsOf<rule>(From(run, k), table);
+}
+
+[[gnu::target("avx2")]] void GreenCellsAvx2(const CellRule& rule, const CellRun& run)
+{
+    switch (rule.green) {
+    case GreenRule::Directional:
+        return GreenCellsOfAvx2<GreenRule::Directional>(run, rule.table);
+    case GreenRule::DifferenceWeighted:
+        return GreenCellsOfAvx2<GreenRule::DifferenceWeighted>(run, rule.table);
+    case GreenRule::CurvatureChoice:
+        return GreenCellsOfAvx2<GreenRule::CurvatureChoice>(run, rule.table);
+    case GreenRule::GradientChoice:
+        return GreenCellsOfAvx2<GreenRule::GradientChoice>(run, rule.table);
+    case GreenRule::GradientWeighted:
+        return GreenCellsOfAvx2<GreenRule::GradientWeighted>(run, rule.table);
+    default:
+        return GreenCellsOfAvx2<GreenRule::TableBlended>(run, rule.table);
+    }
+}
+
+// v < lowest ? lowest : min(v, highest), as the per-cell limit.
+struct Limits {
+    __m256i lowest, highest;
+    [[gnu::target("avx2")]] __m256i operator()(__m256i v) const
+    {
+        return Take(Less(v, lowest), lowest, _mm256_min_epi32(v, highest));
+    }
+};
+
+template <bool differences> [[gnu::target("avx2")]] void ColourCellsOfAvx2(const CellRun& run)
+{
+    const long ms = run.mosaicStride, ps = run.planeStride;
+    const int cs = run.cellStep, g = run.g;
+    const __m256i index = CellIndex(cs);
+    const __m256i lowest = _mm256_set1_epi32(run.lowest), highest = _mm256_set1_epi32(run.highest);
+    const Limits limit{lowest, highest};
+    int k = 0;
+    for (; k + 8 <= run.cells; k += 8) {
+        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
+        const Gathered at{s, index};
+        const uint16_t* G = run.green + 2L * k;
+        uint16_t* R = run.red + 2L * k;
+        uint16_t* B = run.blue + 2L * k;
+        const auto [g00, g01] = LoadPairs(G);
+        const auto [g02, g03] = LoadPairs(G + 2);
+        const auto [g20, g21] = LoadPairs(G + 2 * ps);
+        const auto [g22, g23] = LoadPairs(G + 2 * ps + 2);
+        const auto [g40, g41] = LoadPairs(G + 4 * ps);
+        const __m256i g42 = LoadPairs(G + 4 * ps + 2).first;
+        const __m256i g61 = LoadPairs(G + 6 * ps).second, g63 = LoadPairs(G + 6 * ps + 2).second;
+
+        const __m256i s0 = at(0), sNext = at(cs), s2 = at(2 * ms), s2Next = at(2 * ms + cs);
+        const __m256i r01 =
+            differences ? Add(g01, Half(Sub(Add(sNext, s0), Add(g02, g00)))) : Half(Add(at(g - 1), at(g + 1)));
+        const __m256i dR = Half(Sub(Add(s0, s2), Add(g00, g40)));
+        const __m256i dRNext = Half(Sub(Add(sNext, s2Next), Add(g02, g42)));
+        StorePairs(R, s0, limit(r01));
+        StorePairs(R + 2 * ps, limit(Add(g20, dR)), limit(Add(g21, Half(Add(dR, dRNext)))));
+
+        const long b = ms + g;
+        const __m256i b0 = at(b), bNext = at(b + cs), b2 = at(b + 2 * ms), b2Next = at(b + 2 * ms + cs);
+        const __m256i b22 = differences ? Add(g22, Half(Sub(Add(bNext, b0), Add(g23, g21))))
+                                        : Half(Add(at(ms + cs - 1), at(ms + cs + 1)));
+        const __m256i dB = Half(Sub(Add(b0, b2), Add(g21, g61)));
+        const __m256i dBNext = Half(Sub(Add(bNext, b2Next), Add(g23, g63)));
+        StorePairs(B + 2 * ps + 1, b0, limit(b22));
+        StorePairs(B + 4 * ps + 1, limit(Add(g41, dB)), limit(Add(g42, Half(Add(dB, dBNext)))));
+    }
+    ColourCellsOf<differences>(From(run, k));
+}
+
+[[gnu::target("avx2")]] void ColourCellsAvx2(const CellRule& rule, const CellRun& run)
+{
+    if (rule.colourDifferences)
+        ColourCellsOfAvx2<true>(run);
+    else
+        ColourCellsOfAvx2<false>(run);
+}
+
+} // namespace
+
+void GreenCells(simd::Form form, const CellRule& rule, const CellRun& run)
+{
+    simd::Choose(form, GreenCellsPlain, GreenCellsAvx2)(rule, run);
+}
+
+void ColourCells(simd::Form form, const CellRule& rule, const CellRun& run)
+{
+    simd::Choose(form, ColourCellsPlain, ColourCellsAvx2)(rule, run);
+}
+
+} // namespace gravimund::hfinterp

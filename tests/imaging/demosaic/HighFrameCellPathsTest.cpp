@@ -1,0 +1,128 @@
+// The row-doubling classes run the cells inside the buffers as whole runs (plain and AVX2) and
+// the others one by one with their checks; every path must give the same planes to the bit,
+// including where the edges leave values unwritten.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "HighFrameFixture.h"
+
+namespace {
+
+using namespace highframe_test;
+using gravimund::hfinterp::CellPath;
+
+// Samples of `bits` bits: mostly uniform, one in eight at 0 or the top; or, for ties in the
+// rules, all of them within 0 .. 3.
+Plane Samples(int rows, int cols, int bits, bool ties, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const int top = (1 << bits) - 1;
+    std::uniform_int_distribution<int> any(0, ties ? 3 : top), pick(0, 15);
+    Plane mosaic(rows, cols);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const int p = pick(random);
+            mosaic.at(r, c) = static_cast<uint16_t>(ties || p > 1 ? any(random) : (p == 0 ? 0 : top));
+        }
+    }
+    return mosaic;
+}
+
+std::vector<Variant> RowDoubling()
+{
+    std::vector<Variant> variants;
+    for (const Variant& variant : AllVariants())
+        if (variant.doubledRows)
+            variants.push_back(variant);
+    return variants;
+}
+
+struct Run {
+    RgbPlanes planes;
+    Plane grey;
+};
+
+constexpr CellPath kPaths[] = {CellPath::Checked, CellPath::Plain, CellPath::Avx2};
+
+// The planes of each path, from the same start; grey through the grey walk (B001 only).
+std::vector<Run> EachPath(const Variant& variant, int period, const Plane& mosaic, CBereich_Offset region,
+                          int planeRows, int planeCols, int lowest, int highest)
+{
+    std::vector<Run> runs;
+    for (const CellPath path : kPaths) {
+        auto object = variant.make(period);
+        auto& doubling = dynamic_cast<HFFarbinterpolationB001&>(*object);
+        doubling.cellPath = path;
+        doubling.lowest = lowest;
+        doubling.highest = highest;
+        Run run{RgbPlanes(planeRows, planeCols, 7), Plane(planeRows, planeCols, 7)};
+        variant.run(doubling, &region, const_cast<CI2Matrix*>(&mosaic.matrix), run.planes);
+        if (variant.name == "B001")
+            doubling.InterpolateGrau(&region, const_cast<CI2Matrix*>(&mosaic.matrix), &run.grey.matrix);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+void ExpectSame(const std::vector<Run>& runs)
+{
+    for (size_t i = 1; i < runs.size(); ++i) {
+        SCOPED_TRACE(i == 1 ? "plain" : "avx2");
+        EXPECT_EQ(runs[i].planes.red.samples(), runs[0].planes.red.samples());
+        EXPECT_EQ(runs[i].planes.green.samples(), runs[0].planes.green.samples());
+        EXPECT_EQ(runs[i].planes.blue.samples(), runs[0].planes.blue.samples());
+        EXPECT_EQ(runs[i].grey.samples(), runs[0].grey.samples());
+    }
+}
+
+TEST(HighFrameCellPaths, RunsOfCellsMatchTheCheckedSteps)
+{
+    const struct {
+        int bits;
+        bool ties;
+        int lowest, highest;
+    } samples[] = {{12, false, 1, 4095},
+                   {14, false, 1, 16383},
+                   {16, false, 0, 65535},
+                   {12, false, 600, 3000},
+                   {12, true, 1, 4095}};
+    // Odd widths; regions inside the mosaic and reaching all of its edges.
+    const struct {
+        int rows, cols;
+        int top, left, bottom, right;
+    } areas[] = {{22, 151, 0, 0, 21, 150}, {23, 97, 3, 5, 19, 90}, {9, 45, 0, 1, 8, 44}};
+    unsigned seed = 1;
+    for (const Variant& variant : RowDoubling()) {
+        for (const int period : PeriodsOf(variant)) {
+            for (const auto& s : samples) {
+                for (const auto& a : areas) {
+                    for (int offset = 0; offset < 4; ++offset) {
+                        SCOPED_TRACE(variant.name + " period " + std::to_string(period) + " bits " +
+                                     std::to_string(s.bits) + " mosaic " + std::to_string(a.rows) + "x" +
+                                     std::to_string(a.cols) + " offset " + std::to_string(offset));
+                        const Plane mosaic = Samples(a.rows, a.cols, s.bits, s.ties, seed++);
+                        const CBereich_Offset region = Region(a.top, a.left, a.bottom, a.right, offset);
+                        const RgbPlanes sized = PlanesFor(variant, period, a.rows, a.cols);
+                        ExpectSame(EachPath(variant, period, mosaic, region, sized.red.matrix.rows,
+                                            sized.red.matrix.cols, s.lowest, s.highest));
+
+                        // Planes exactly as large as the filled area, which starts at their corner.
+                        auto probe = variant.make(period);
+                        RgbPlanes wide = PlanesFor(variant, period, a.rows, a.cols);
+                        CBereich_Offset probed = region;
+                        variant.run(*probe, &probed, const_cast<CI2Matrix*>(&mosaic.matrix), wide);
+                        if (probe->n <= 0)
+                            continue;
+                        const CBereich_Offset aligned =
+                            Region(probe->ys, probe->xs, probe->ys + probe->n - 1, probe->xs + probe->m - 1, offset);
+                        ExpectSame(
+                            EachPath(variant, period, mosaic, aligned, probe->nr, probe->nc, s.lowest, s.highest));
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
