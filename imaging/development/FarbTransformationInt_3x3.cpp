@@ -210,17 +210,11 @@ bool FitsMultiplyAdd(const Q10Plan& plan) noexcept
     return _mm256_sub_epi16(_mm256_min_epu16(s, clamp), offset);
 }
 
-// The table index of eight 32-bit sums: clamp(S, 0, T · 1024) >> 10.
+// clamp(S, 0, T · 1024) >> 10 of eight 32-bit sums: the table index, and for T ≥ 0 the output
+// rule too (0 below 0, T above T · 1024, else S >> 10), in three steps instead of four.
 [[gnu::target("avx2")]] inline __m256i TableIndex(__m256i sum, __m256i top1024) noexcept
 {
     return _mm256_srli_epi32(_mm256_min_epi32(_mm256_max_epi32(sum, _mm256_setzero_si256()), top1024), 10);
-}
-
-// The output rule on eight 32-bit sums (top ≥ 0).
-[[gnu::target("avx2")]] inline __m256i OutputRule(__m256i sum, __m256i top, __m256i top1024) noexcept
-{
-    const __m256i shifted = _mm256_blendv_epi8(_mm256_srai_epi32(sum, 10), top, _mm256_cmpgt_epi32(sum, top1024));
-    return _mm256_max_epi32(shifted, _mm256_setzero_si256());
 }
 
 // Sixteen pixels at a time: the inputs in 16-bit lanes, (R, G) and (B, 0) pairs into one
@@ -239,7 +233,6 @@ template <bool kLut>
     const __m256i clampG = Samples16(static_cast<std::uint32_t>(plan.limit[1] + plan.offset));
     const __m256i clampB = Samples16(static_cast<std::uint32_t>(plan.limit[2] + plan.offset));
     const __m256i offset = Samples16(static_cast<std::uint32_t>(plan.offset));
-    const __m256i top = _mm256_set1_epi32(static_cast<std::int32_t>(plan.top));
     const __m256i top1024 = _mm256_set1_epi32(static_cast<std::int32_t>(plan.top * 1024));
     const __m256i zero = _mm256_setzero_si256();
     std::size_t i = 0;
@@ -257,11 +250,7 @@ template <bool kLut>
             const __m256i high =
                 _mm256_add_epi32(_mm256_madd_epi16(rgHigh, rg[row]), _mm256_madd_epi16(bHigh, b0[row]));
             // The unpacks split each 128-bit lane in halves; the pack joins them back per lane.
-            if constexpr (kLut) {
-                out[row] = _mm256_packus_epi32(TableIndex(low, top1024), TableIndex(high, top1024));
-            } else {
-                out[row] = _mm256_packus_epi32(OutputRule(low, top, top1024), OutputRule(high, top, top1024));
-            }
+            out[row] = _mm256_packus_epi32(TableIndex(low, top1024), TableIndex(high, top1024));
         }
         unsigned short* planes[3] = {red + i, green + i, blue + i};
         for (int row = 0; row < 3; ++row) {
