@@ -1,6 +1,10 @@
 #include "imaging/demosaic/HFFarbinterpolationD001.h"
 
 #include <algorithm>
+#include <typeinfo>
+
+#include "imaging/demosaic/HFFarbinterpolationD001Cells.h"
+#include "imaging/demosaic/HFFarbinterpolationD002.h"
 
 using namespace gravimund::hfinterp;
 
@@ -52,16 +56,43 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
         outCol = c.outCol;
         cellInside = c.cellInside;
     };
-    const auto cellRowOf = [this](auto&& rowStart, auto&& cell, auto&& nextCell, auto&& nextRow) {
+    // The batch form stands for the steps of this class and of D002 only.
+    const std::type_info& type = typeid(*this);
+    const int* shifts = nullptr;
+    bool batches = gravimund::simd::Choose(form, false, true);
+    if (type == typeid(HFFarbinterpolationD002)) {
+        const std::vector<int>& table = static_cast<const HFFarbinterpolationD002&>(*this).table;
+        shifts = table.data();
+        batches = batches && table.size() == static_cast<size_t>(kShiftTableSize);
+    } else if (type != typeid(HFFarbinterpolationD001)) {
+        batches = false;
+    }
+    using Batches = void (*)(const FourColumnCells&);
+    const auto cellRowOf = [this, batches, shifts](Batches kernel, auto&& rowStart, auto&& cell, auto&& nextCell,
+                                                   auto&& nextRow) {
         rowStart();
-        for (int col = 0; col < m; col += period) {
-            cell();
-            nextCell();
+        const int cells = m > 0 && period > 0 ? (m + period - 1) / period : 0;
+        for (int j = 0; j < cells;) {
+            const int run = batches ? CellsInside(cells - j) : 0;
+            if (run < kCellBatch) {
+                cell();
+                nextCell();
+                ++j;
+                continue;
+            }
+            const long at = static_cast<long>(outRow) * planeCols + outCol;
+            kernel({mosaic->data + static_cast<long>(cellRow) * mosaicCols + cellCol, mosaicCols, red->data + at,
+                    green->data + at, blue->data + at, planeCols, period, {sites[0], sites[1], sites[2], sites[3]},
+                    run, lowest, highest, shifts});
+            cellCol += run * period;
+            outCol += 4 * run;
+            MarkCell();
+            j += run;
         }
         nextRow();
     };
     const auto green = [&] {
-        cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_Gruen1(); },
+        cellRowOf(FourColumnGreen, [&] { UpdatePointerUndWerteZeilenanfang_Gruen1(); },
                   [&] {
                       BayermaskenFarbuebernahme_Gruen1();
                       for (int k = 0; k < 4; ++k) {
@@ -75,9 +106,9 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
     };
     // A row of cells of a colour pass: its two steps per cell (called virtually).
     using Step = int (HFFarbinterpolationD001::*)();
-    const auto colourPass = [&](Step first, Step second) {
-        return [&, first, second] {
-            cellRowOf([&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
+    const auto colourPass = [&](Batches kernel, Step first, Step second) {
+        return [&, kernel, first, second] {
+            cellRowOf(kernel, [&] { UpdatePointerUndWerteZeilenanfang_RotBlau(); },
                       [&] {
                           (this->*first)();
                           (this->*second)();
@@ -85,15 +116,24 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
                       [&] { UpdatePointerBayerzelle_RotBlau(); }, [&] { UpdatePointerZeilenende_RotBlau(); });
         };
     };
-    const auto atGreen =
-        colourPass(&HFFarbinterpolationD001::RotAufGruenInterpolation, &HFFarbinterpolationD001::BlauAufGruenInterpolation);
-    const auto atColour =
-        colourPass(&HFFarbinterpolationD001::RotAufBlauInterpolation, &HFFarbinterpolationD001::BlauAufRotInterpolation);
+    const auto atGreen = colourPass(FourColumnAtGreen, &HFFarbinterpolationD001::RotAufGruenInterpolation,
+                                    &HFFarbinterpolationD001::BlauAufGruenInterpolation);
+    const auto atColour = colourPass(FourColumnAtColour, &HFFarbinterpolationD001::RotAufBlauInterpolation,
+                                     &HFFarbinterpolationD001::BlauAufRotInterpolation);
     const auto oddRow = [&] {
         UpdatePointerUndWerteZeilenanfang_Gruen2();
-        for (int col = 0; col < nc; ++col) {
-            GruenMittenInterpolation();
-            UpdatePointerPixelzelle_Gruen2();
+        if (batches) {
+            // The steps' checks for the whole row at once: rows above and below, columns inside.
+            const int from = std::max(outCol, 0), to = std::min(outCol + nc, planeCols);
+            if (outRow >= 1 && outRow + 1 < planeRows && from < to)
+                for (CI2Matrix* plane : {red, this->green, blue})
+                    OddRowMeans(plane->data + static_cast<long>(outRow) * planeCols + from, planeCols, to - from);
+            outCol += std::max(nc, 0);
+        } else {
+            for (int col = 0; col < nc; ++col) {
+                GruenMittenInterpolation();
+                UpdatePointerPixelzelle_Gruen2();
+            }
         }
         UpdatePointerZeilenende_Gruen2();
     };
@@ -158,6 +198,16 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
     outRow = cursors[3].outRow;
     outCol = cursors[3].outCol;
     return 1;
+}
+
+int HFFarbinterpolationD001::CellsInside(int count) const
+{
+    if (!cellInside || count <= 0 || period <= 0)
+        return 0;
+    // The current cell is inside: only the right edges of the mosaic and the planes bound the run.
+    const long byMosaic = 1 + (static_cast<long>(mosaicCols) - 1 - cellReach.right - cellCol) / period;
+    const long byPlanes = 1 + (static_cast<long>(planeCols) - 1 - cellReach.outRight - outCol) / 4;
+    return static_cast<int>(std::min({static_cast<long>(count), byMosaic, byPlanes}));
 }
 
 int HFFarbinterpolationD001::InitPointerBereich_Gruen1()

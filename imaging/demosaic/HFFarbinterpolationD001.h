@@ -9,6 +9,7 @@
 // The positions GruenAufFarbeInterpolation takes are relative to the cell, packed as
 // row × kRowStep + column (so that each can be checked against the buffers).
 #include "gravimund_export.h"
+#include "imaging/base/SimdDispatch.h"
 #include "imaging/demosaic/HFFarbinterpolationA000.h"
 #include "imaging/demosaic/HighFrameGreen.h"
 
@@ -48,8 +49,13 @@ public:
 
     // The cell's four mosaic columns, set from the period by a run.
     int sites[4] = {};
+    // With AVX2, the cells of a row that lie inside the buffers run eight at a time; the cells
+    // near the edges, the plain form and classes that override a step run cell by cell.
+    gravimund::simd::Form form = gravimund::simd::BestForm();
 
 protected:
+    // How many cells from the current one on (at most count) lie inside the buffers.
+    int CellsInside(int count) const;
     // Green at a site by the class's rule (a callable on the cross), through the reads.
     template <class Rule>
     int GreenAt(Rule rule, bool wide, int mosaicOffset, int outputOffset)

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "HighFrameFixture.h"
+#include "imaging/demosaic/HFFarbinterpolationD001Cells.h"
 #include "imaging/demosaic/HFFarbinterpolationD002.h"
 
 namespace {
@@ -169,6 +170,70 @@ TEST(HighFrameFourColumns, TheRunGivesThePassesInTurn)
             EXPECT_TRUE(run.red.samples() == inTurn.red.samples());
             EXPECT_TRUE(run.green.samples() == inTurn.green.samples());
             EXPECT_TRUE(run.blue.samples() == inTurn.blue.samples());
+        }
+    }
+}
+
+// A mosaic of random samples of the given width in bits.
+Plane RandomSamples(int rows, int cols, int bits, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> sample(0, (1 << bits) - 1);
+    Plane mosaic(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            mosaic.at(r, c) = static_cast<uint16_t>(sample(random));
+    return mosaic;
+}
+
+// The batches of eight cells against the cell-by-cell form: both periods' site patterns, samples
+// of 12, 14 and 16 bits, every Bayer offset, regions that reach every edge of an odd-sized mosaic
+// and planes that end at the filled area's last row and column (so that an access beyond the
+// buffers is seen), a highest value below the lowest, and an inset that splits the passes.
+TEST(HighFrameFourColumns, BatchesGiveTheCellByCellValues)
+{
+    struct Case {
+        int period, bits, highest, inset;
+    };
+    const Case cases[] = {{4, 12, 4095, 0}, {6, 14, 16383, 0},  {10, 12, 4095, 0}, {10, 14, 16383, 0},
+                          {10, 16, 65535, 0}, {12, 16, 16383, 0}, {14, 14, 0, 0},     {10, 14, 16383, 2}};
+    for (const Case& test : cases) {
+        Plane mosaic = RandomSamples(37, 173, test.bits, 60 + test.bits);
+        for (const int offset : {0, 1, 2, 3}) {
+            for (const CBereich_Offset& area : {Region(0, 0, 36, 172, offset), Region(3, 5, 33, 170, offset)}) {
+                HFFarbinterpolationD001 d001(test.period);
+                HFFarbinterpolationD002 d002(test.period);
+                for (HFFarbinterpolationD001* object : std::initializer_list<HFFarbinterpolationD001*>{&d001, &d002}) {
+                    SCOPED_TRACE(std::to_string(test.period) + " bits " + std::to_string(test.bits) + " offset " +
+                                 std::to_string(offset) + " first column " + std::to_string(area.firstCol) +
+                                 (object == &d001 ? " D001" : " D002"));
+                    object->highest = test.highest;
+                    object->insets[1] = test.inset;
+                    const auto run = [&](gravimund::simd::Form form, int rows, int cols) {
+                        RgbPlanes out(rows, cols);
+                        out.red = RandomMosaic(rows, cols, 71);
+                        out.green = RandomMosaic(rows, cols, 72);
+                        out.blue = RandomMosaic(rows, cols, 73);
+                        object->form = form;
+                        RunD(*object, area, mosaic, out);
+                        return out;
+                    };
+                    const auto same = [&](int rows, int cols) {
+                        const RgbPlanes cellByCell = run(gravimund::simd::Form::Plain, rows, cols);
+                        const int cellRow = object->cellRow, outRow = object->outRow, outCol = object->outCol;
+                        const RgbPlanes batches = run(gravimund::simd::Form::Avx2, rows, cols);
+                        EXPECT_TRUE(batches.red.samples() == cellByCell.red.samples());
+                        EXPECT_TRUE(batches.green.samples() == cellByCell.green.samples());
+                        EXPECT_TRUE(batches.blue.samples() == cellByCell.blue.samples());
+                        EXPECT_EQ(object->cellRow, cellRow);
+                        EXPECT_EQ(object->outRow, outRow);
+                        EXPECT_EQ(object->outCol, outCol);
+                    };
+                    same(2 * 37, 4 * 173 / test.period);
+                    ASSERT_GT(object->nc, 2 * gravimund::hfinterp::kCellBatch);
+                    same(object->oy + object->nr + object->insets[1], object->ox + object->nc + object->insets[1]);
+                }
+            }
         }
     }
 }
