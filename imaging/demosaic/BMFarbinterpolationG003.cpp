@@ -23,6 +23,12 @@ void Create(CI2Matrix& plane, const CI2Matrix& like)
 
 } // namespace
 
+BMFarbinterpolationG003::WorkPlanes::~WorkPlanes()
+{
+    gravimund::demosaic::ReleaseWorkPlane(d);
+    gravimund::demosaic::ReleaseWorkPlane(e);
+}
+
 bool BMFarbinterpolationG003::BeginFilterRun(int p, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
                                              CI2Matrix* blue, WorkPlanes& work)
 {

@@ -18,15 +18,12 @@ public:
     virtual int RotBlauRekonstruktion(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, CI2Matrix* error, int m);
 
 protected:
-    // The run's two work planes, freed however the run ends.
+    // The run's two work planes, handed back however the run ends: the thread keeps their blocks
+    // for its next run, so that the pieces of a frame do not fault in fresh pages on every run.
     struct WorkPlanes {
         CI2Matrix d;
         CI2Matrix e;
-        ~WorkPlanes()
-        {
-            d.Clear();
-            e.Clear();
-        }
+        ~WorkPlanes();
     };
     // The common start of the filter forms: the planes checked, "Start", the work planes
     // ("Create"), the green by SchachbrettFilter003 (its monitor step). False when the planes
