@@ -6,6 +6,8 @@
 // the colour PSNR against the scene over the area our algorithms deliver; the argument is the
 // sample depth in bits. The refinements of the curvature line also run through the facade in
 // horizontal bands, one facade per thread, checked against the one-facade whole frame.
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -214,12 +216,21 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolation036>)->Name("V036")->Arg(12)->Arg(14)->
 BENCHMARK(BM_Demosaic<BMFarbinterpolation037>)->Name("V037")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation040>)->Name("V040")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The whole frame through the facade in bands, one facade per worker; arguments: code, workers
 // and bands (the workers take them from a queue). The set-up checks the bands against the
 // one-facade whole frame; a code whose bands differ at the stage's reach reports the reach that
 // makes them equal and is not timed. "cpu/frame" is the processor time of all workers per frame
 // in milliseconds: against the one-worker figure it shows the work the bands add, apart from the
-// time a loaded machine keeps the workers waiting.
+// time a loaded machine keeps the workers waiting. "heaviest" is the heaviest band's processor
+// time over the mean band's (with one band per worker a frame takes at least that share of the
+// mean band's time), "faults/frame" the page faults of the timed frames.
 void BM_FacadeBands(benchmark::State& state)
 {
     const int code = static_cast<int>(state.range(0)), workers = static_cast<int>(state.range(1));
@@ -256,15 +267,20 @@ void BM_FacadeBands(benchmark::State& state)
                              "; equal at " + std::to_string(needed)).c_str());
         return;
     }
-    double cpu = 0.0;
+    double cpu = 0.0, heaviest = 0.0;
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         benchmark::DoNotOptimize(bands.Run(planes));
         benchmark::ClobberMemory();
         cpu += bands.CpuSeconds();
+        heaviest += bands.HeaviestBandShare();
     }
+    const double frames = static_cast<double>(state.iterations());
     state.counters["MP/s"] =
         benchmark::Counter(double(kRows) * kCols * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["cpu/frame"] = cpu * 1e3 / static_cast<double>(state.iterations());
+    state.counters["cpu/frame"] = cpu * 1e3 / frames;
+    state.counters["faults/frame"] = static_cast<double>(MinorFaults() - faultsBefore) / frames;
+    state.counters["heaviest"] = heaviest / frames;
     state.counters["reach"] = reach;
 }
 // One band per worker at 1, 2, 4 and 8 workers, 8 workers over twice as many bands, and one

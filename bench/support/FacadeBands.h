@@ -5,8 +5,11 @@
 // kept. The stage widens its pieces by max(32, 2 × the code's border) rows, but hands the facade
 // only the rows its merge keeps with the border around them, so the reach is the border.
 //
-// The workers take the bands from a shared counter, so a worker that the machine's load holds
-// back takes fewer of them; each worker's facade serves all the bands it takes.
+// As the stage's pool, the workers live as long as the object: the calling thread and the
+// workers take the bands of each run from a shared counter, so a worker that the machine's load
+// holds back takes fewer of them; each worker's facade serves all the bands it takes. Threads
+// started per run would add their start to every frame and drop the work-plane blocks that a
+// thread keeps from one run to the next.
 //
 // As the stage does, a band computes the edge strips only on the frame's own sides (left and
 // right always, top and bottom on the first and last band) and mirrors the others from its
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -47,39 +51,63 @@ public:
             const int top = std::max(0, first - reach), bottom = std::min(rows - 1, last + reach);
             bands_.push_back(std::make_unique<Band>(first, last, demosaic_test::Region(top, 0, bottom, cols - 1, 0)));
         }
+        for (size_t worker = 1; worker < facades_.size(); ++worker)
+            threads_.emplace_back([this, worker] { Serve(worker); });
+    }
+
+    FacadeBands(const FacadeBands&) = delete;
+    FacadeBands& operator=(const FacadeBands&) = delete;
+
+    ~FacadeBands()
+    {
+        stopping_.store(true, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
     }
 
     // Interpolates the frame into out (of the frame's size). The result of the first failing
     // band, or 0.
     int Run(demosaic_test::RgbPlanes& out)
     {
-        std::vector<int> results(bands_.size(), 0);
-        std::vector<double> cpu(facades_.size(), 0.0);
-        std::atomic<size_t> next{0};
-        const auto work = [&](size_t worker) {
-            const double start = ThreadCpuSeconds();
-            for (size_t i = next++; i < bands_.size(); i = next++)
-                results[i] = RunBandOn(*facades_[worker], *bands_[i], code_, mosaic_, out);
-            cpu[worker] = ThreadCpuSeconds() - start;
-        };
-        std::vector<std::thread> threads;
-        for (size_t worker = 1; worker < facades_.size(); ++worker)
-            threads.emplace_back(work, worker);
-        work(0);
-        for (std::thread& thread : threads)
-            thread.join();
-        cpuSeconds_ = 0.0;
-        for (const double seconds : cpu)
-            cpuSeconds_ += seconds;
-        for (const int result : results)
-            if (result != 0)
-                return result;
+        // The counter's release publishes the run to whoever takes a band of it.
+        out_.store(&out, std::memory_order_relaxed);
+        done_.store(0, std::memory_order_relaxed);
+        next_.store(0, std::memory_order_release);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        TakeBands(0);
+        // The run ends with its last band: a worker woken late finds none left.
+        for (size_t done = done_.load(std::memory_order_acquire); done != bands_.size();
+             done = done_.load(std::memory_order_acquire))
+            done_.wait(done, std::memory_order_acquire);
+        for (const auto& band : bands_)
+            if (band->result != 0)
+                return band->result;
         return 0;
     }
 
-    // Processor time all workers spent in the last run: on a loaded machine it tells the work a
-    // run costs from the time its threads wait for a processor.
-    double CpuSeconds() const { return cpuSeconds_; }
+    // Processor time all bands of the last run took: on a loaded machine it tells the work a run
+    // costs from the time its threads wait for a processor.
+    double CpuSeconds() const
+    {
+        double sum = 0.0;
+        for (const auto& band : bands_)
+            sum += band->cpuSeconds;
+        return sum;
+    }
+
+    // The last run's heaviest band's processor time over the mean band's: the wall time of
+    // as many workers as bands cannot beat this share of the bands' mean.
+    double HeaviestBandShare() const
+    {
+        double heaviest = 0.0;
+        for (const auto& band : bands_)
+            heaviest = std::max(heaviest, band->cpuSeconds);
+        const double sum = CpuSeconds();
+        return sum > 0.0 ? heaviest * static_cast<double>(bands_.size()) / sum : 0.0;
+    }
 
     // The one-facade run over the whole frame that the bands must equal.
     static int Whole(int code, int maximum, const demosaic_test::Plane& mosaic, demosaic_test::RgbPlanes& out)
@@ -95,7 +123,36 @@ private:
         int firstRow, lastRow;
         CBereich_Offset region;
         demosaic_test::RgbPlanes planes;
+        // Of the last run, written by the thread that took the band.
+        int result = 0;
+        double cpuSeconds = 0.0;
     };
+
+    // A worker's life: each new generation is a run to help with, or the end.
+    void Serve(size_t worker)
+    {
+        for (uint32_t seen = 0;;) {
+            generation_.wait(seen, std::memory_order_acquire);
+            seen = generation_.load(std::memory_order_acquire);
+            if (stopping_.load(std::memory_order_relaxed))
+                return;
+            TakeBands(worker);
+        }
+    }
+
+    void TakeBands(size_t worker)
+    {
+        const size_t count = bands_.size();
+        for (size_t i = next_.fetch_add(1, std::memory_order_acq_rel); i < count;
+             i = next_.fetch_add(1, std::memory_order_acq_rel)) {
+            Band& band = *bands_[i];
+            const double start = ThreadCpuSeconds();
+            band.result = RunBandOn(*facades_[worker], band, code_, mosaic_, *out_.load(std::memory_order_relaxed));
+            band.cpuSeconds = ThreadCpuSeconds() - start;
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
+                done_.notify_one();
+        }
+    }
 
     static std::unique_ptr<ZaleqInterpolationsInterface> NewFacade(int maximum)
     {
@@ -148,7 +205,14 @@ private:
     const demosaic_test::Plane& mosaic_;
     std::vector<std::unique_ptr<ZaleqInterpolationsInterface>> facades_;
     std::vector<std::unique_ptr<Band>> bands_;
-    double cpuSeconds_ = 0.0;
+    // The current run: its output, the next band to take and the bands done.
+    std::atomic<demosaic_test::RgbPlanes*> out_{nullptr};
+    std::atomic<size_t> next_{0};
+    std::atomic<size_t> done_{0};
+    // Counts the runs and, with stopping_ set, the end; the workers sleep on it.
+    std::atomic<uint32_t> generation_{0};
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace bench_support
