@@ -145,16 +145,19 @@ BENCHMARK(BM_Demosaic<BMFarbinterpolationD019>)->Name("D019")->Arg(14)->Unit(ben
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD030>)->Name("D030")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD031>)->Name("D031")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolationD032>)->Name("D032")->Arg(14)->Unit(benchmark::kMillisecond);
-// The live default's baselines: its row kernels in their plain form, and a member that overrides
-// nothing, which takes the per-cell operations throughout.
+// The live default's baselines: its row kernels in a narrower form (AVX2 without the 512-bit
+// kernels, and plain), and a member that overrides nothing, which takes the per-cell operations
+// throughout.
 class PerCellD032 : public BMFarbinterpolationD032 {};
-void BM_PlainD032(benchmark::State& state)
+void BM_FormD032(benchmark::State& state, gravimund::simd::Form form)
 {
-    gravimund::demosaic::UseKernelForm(gravimund::simd::Form::Plain);
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    gravimund::demosaic::UseKernelForm(form);
     BM_Demosaic<BMFarbinterpolationD032>(state);
-    gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
+    gravimund::demosaic::UseKernelForm(before);
 }
-BENCHMARK(BM_PlainD032)->Name("D032_plain")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormD032, D032_avx2, gravimund::simd::Form::Avx2)->Name("D032_avx2")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormD032, D032_plain, gravimund::simd::Form::Plain)->Name("D032_plain")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<PerCellD032>)->Name("D032_per_cell")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);

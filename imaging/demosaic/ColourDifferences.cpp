@@ -1,6 +1,7 @@
 #include "imaging/demosaic/ColourDifferences.h"
 
 #include "imaging/demosaic/Avx2Lanes.h"
+#include "imaging/demosaic/Avx512Lanes.h"
 #include "imaging/demosaic/KernelForm.h"
 #include "imaging/demosaic/RowClones.h"
 
@@ -156,12 +157,114 @@ template <int Planes>
         Avx2Rows<1>(planes, g, count, o1, o2);
 }
 
+// The same blocks sixteen targets wide.
+VYK_AVX512_CODE_BEGIN
+namespace wide {
+
+using avx512::Divisor;
+using avx512::DivisorOf;
+using avx512::MeanQuotient;
+using avx512::Pick;
+using avx512::Split;
+using avx512::StoreEven;
+
+struct GreenAxis {
+    __m512i stepPlus;
+    __m512i stepMinus;
+    __m512i activity;
+    Divisor steps;
+};
+
+[[VYK_AVX512]] inline GreenAxis GreenSide(const uint16_t* g, __m512i g0, std::ptrdiff_t o)
+{
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i greenPlus = _mm512_max_epi32(Split(g + o).even, one);
+    const __m512i greenMinus = _mm512_max_epi32(Split(g - o).even, one);
+    const __m512i stepPlus = _mm512_abs_epi32(_mm512_sub_epi32(greenPlus, g0));
+    const __m512i stepMinus = _mm512_abs_epi32(_mm512_sub_epi32(greenMinus, g0));
+    const __m512i curvature =
+        _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(greenMinus, greenPlus), _mm512_add_epi32(g0, g0)));
+    const __m512i activity =
+        _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(greenPlus, greenMinus)), _mm512_srai_epi32(curvature, 1));
+    return {stepPlus, stepMinus, activity, DivisorOf(_mm512_add_epi32(stepPlus, stepMinus))};
+}
+
+[[VYK_AVX512]] inline __m512i AxisEstimate(const uint16_t* p, const GreenAxis& axis, std::ptrdiff_t o)
+{
+    const __m512i zero = _mm512_set1_epi32(kStoredZero);
+    const __m512i plus = _mm512_sub_epi32(Split(p + o).even, zero);
+    const __m512i minus = _mm512_sub_epi32(Split(p - o).even, zero);
+    const __m512i mean = MeanQuotient(minus, axis.stepPlus, plus, axis.stepMinus, axis.steps);
+    const __m512i half = _mm512_srai_epi32(_mm512_add_epi32(plus, minus), 1);
+    return Pick(axis.steps.positive, mean, half);
+}
+
+template <int Planes>
+[[VYK_AVX512]] inline void InterpolatedBlock(uint16_t* const* planes, const uint16_t* green, std::ptrdiff_t at,
+                                             std::ptrdiff_t o1, std::ptrdiff_t o2, __m512i* values)
+{
+    const uint16_t* g = green + at;
+    const __m512i g0 = Split(g).even;
+    const GreenAxis axis1 = GreenSide(g, g0, o1);
+    const GreenAxis axis2 = GreenSide(g, g0, o2);
+    const Divisor activities = DivisorOf(_mm512_add_epi32(axis1.activity, axis2.activity));
+    for (int k = 0; k < Planes; ++k) {
+        const uint16_t* p = planes[k] + at;
+        const __m512i h1 = AxisEstimate(p, axis1, o1);
+        const __m512i h2 = AxisEstimate(p, axis2, o2);
+        const __m512i mean = MeanQuotient(h1, axis2.activity, h2, axis1.activity, activities);
+        const __m512i half = _mm512_srai_epi32(_mm512_add_epi32(h1, h2), 1);
+        values[k] = _mm512_add_epi32(Pick(activities.positive, mean, half), _mm512_set1_epi32(kStoredZero));
+    }
+}
+
+// As Avx2Rows, sixteen targets a block; rows too short for one block take the AVX2 form.
+template <int Planes>
+[[VYK_AVX512]] void Rows(uint16_t* const* planes, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
+{
+    const int blocks = count - 1;
+    if (blocks < 16) {
+        Avx2Rows<Planes>(planes, g, count, o1, o2);
+        return;
+    }
+    constexpr int kStretch = 8;
+    std::ptrdiff_t at[kStretch];
+    __m512i values[kStretch][Planes];
+    for (int start = 0; start < blocks; start += 16 * kStretch) {
+        int n = 0;
+        for (int i = start; i < blocks && n < kStretch; i += 16, ++n) {
+            at[n] = 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16);
+            InterpolatedBlock<Planes>(planes, g, at[n], o1, o2, values[n]);
+        }
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < Planes; ++k)
+                StoreEven(planes[k] + at[j], values[j][k]);
+    }
+    const std::ptrdiff_t last = 2 * static_cast<std::ptrdiff_t>(blocks);
+    for (int k = 0; k < Planes; ++k)
+        PlainInterpolatedDifferenceRow(planes[k] + last, g + last, 1, o1, o2);
+}
+
+[[VYK_AVX512]] void InterpolatedDifferenceRows(uint16_t* first, uint16_t* second, const uint16_t* g, int count,
+                                              std::ptrdiff_t o1, std::ptrdiff_t o2)
+{
+    uint16_t* const planes[] = {first, second};
+    if (second != nullptr)
+        Rows<2>(planes, g, count, o1, o2);
+    else
+        Rows<1>(planes, g, count, o1, o2);
+}
+
+} // namespace wide
+VYK_AVX512_CODE_END
+
 } // namespace
 
 void InterpolatedDifferenceRow(uint16_t* first, uint16_t* second, const uint16_t* g, int count, std::ptrdiff_t o1,
                                std::ptrdiff_t o2)
 {
-    ChooseKernel(&PlainInterpolatedDifferenceRows, &Avx2InterpolatedDifferenceRows)(first, second, g, count, o1, o2);
+    ChooseKernel(&PlainInterpolatedDifferenceRows, &Avx2InterpolatedDifferenceRows, &wide::InterpolatedDifferenceRows)(
+        first, second, g, count, o1, o2);
 }
 
 VYK_ROW_CLONES void AddedColourRow(uint16_t* p, const uint16_t* g, int count, int maximum)

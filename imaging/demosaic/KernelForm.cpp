@@ -8,7 +8,7 @@ namespace {
 
 std::atomic<simd::Form>& Chosen() noexcept
 {
-    static std::atomic<simd::Form> form{simd::BestForm()};
+    static std::atomic<simd::Form> form{simd::WidestForm()};
     return form;
 }
 

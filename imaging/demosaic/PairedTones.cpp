@@ -4,6 +4,7 @@
 
 #include "imaging/base/KehrwertTabelle.h"
 #include "imaging/demosaic/Avx2Lanes.h"
+#include "imaging/demosaic/Avx512Lanes.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
 #include "imaging/demosaic/KernelForm.h"
 
@@ -209,6 +210,145 @@ struct PairedLanes {
     PairedCell(row, blocks);
 }
 
+// The same blocks sixteen cells wide, conditions in mask registers.
+VYK_AVX512_CODE_BEGIN
+namespace wide {
+
+using avx512::Divisor;
+using avx512::DivisorOf;
+using avx512::Lanes;
+using avx512::ProductQuotient;
+using avx512::Split;
+
+[[VYK_AVX512]] inline __m512 ReciprocalOf(__m512i x)
+{
+    return _mm512_div_ps(_mm512_set1_ps(1.0f), _mm512_cvtepi32_ps(_mm512_max_epi32(x, _mm512_set1_epi32(1))));
+}
+
+[[VYK_AVX512]] inline __m512d Low(__m512i v)
+{
+    return _mm512_cvtepi32_pd(_mm512_castsi512_si256(v));
+}
+
+[[VYK_AVX512]] inline __m512d High(__m512i v)
+{
+    return _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1));
+}
+
+[[VYK_AVX512]] inline __m512i Half(__m512i x)
+{
+    return _mm512_srai_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 31)), 1);
+}
+
+struct PairedLanes {
+    __m512i result;
+    __m512i reliability;
+};
+
+[[VYK_AVX512]] inline PairedLanes PairedVector(__m512i c, __m512i lo, __m512i hi, __m512i e, __m512i d,
+                                               __m512 minimumF, __m512 maximumF, __m512i minimum, __m512i maximum)
+{
+    const __m512i s = _mm512_add_epi32(d, e);
+    const __mmask16 loAbove = _mm512_cmpgt_epi32_mask(lo, c);
+    const __mmask16 below = loAbove & _mm512_cmpgt_epi32_mask(hi, c);
+    const __mmask16 above = ~loAbove & _mm512_cmpgt_epi32_mask(c, hi);
+    const __mmask16 outside = below | above;
+    const __m512i towardHi = _mm512_abs_epi32(_mm512_sub_epi32(hi, c));
+    const __m512i towardLo = _mm512_abs_epi32(_mm512_sub_epi32(lo, c));
+    const __m512 loRatio = _mm512_mul_ps(_mm512_cvtepi32_ps(e), ReciprocalOf(lo));
+    const __m512 hiRatio = _mm512_mul_ps(_mm512_cvtepi32_ps(d), ReciprocalOf(hi));
+    const __m512 mixed = _mm512_add_ps(_mm512_mul_ps(loRatio, _mm512_cvtepi32_ps(towardHi)),
+                                       _mm512_mul_ps(hiRatio, _mm512_cvtepi32_ps(towardLo)));
+    const __m512 ratio =
+        _mm512_mul_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(c), mixed), ReciprocalOf(_mm512_add_epi32(towardHi, towardLo)));
+    const __m512i ratioResult = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(ratio, minimumF), maximumF));
+    // Between the guides |c − lo| ≤ |hi − lo|, so the quotient is at most |d − e| < 2^16; a
+    // negative span turns both signs.
+    const __mmask16 equal = _mm512_cmpeq_epi32_mask(hi, lo);
+    const __m512i span = _mm512_sub_epi32(hi, lo);
+    const __mmask16 falling = _mm512_cmplt_epi32_mask(span, _mm512_setzero_si512());
+    const __m512i cl = _mm512_mask_sub_epi32(_mm512_sub_epi32(c, lo), falling, lo, c);
+    const __m512i de = _mm512_sub_epi32(d, e);
+    const __m512i between = _mm512_add_epi32(e, ProductQuotient(cl, de, DivisorOf(_mm512_abs_epi32(span))));
+    const __m512i inner = _mm512_mask_blend_epi32(equal, between, _mm512_srli_epi32(s, 1));
+    const __m512i clampedInner = _mm512_min_epi32(_mm512_max_epi32(inner, minimum), maximum);
+    const __m512i result = _mm512_mask_blend_epi32(outside, clampedInner, ratioResult);
+    const __m512i reliability =
+        _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(s, _mm512_add_epi32(result, result))), _mm512_abs_epi32(de));
+    return {result, reliability};
+}
+
+[[VYK_AVX512]] inline __m512i CombinedVector(PairedLanes first, PairedLanes second)
+{
+    const __m512d low = _mm512_add_pd(_mm512_mul_pd(Low(second.result), Low(first.reliability)),
+                                      _mm512_mul_pd(Low(first.result), Low(second.reliability)));
+    const __m512d high = _mm512_add_pd(_mm512_mul_pd(High(second.result), High(first.reliability)),
+                                       _mm512_mul_pd(High(first.result), High(second.reliability)));
+    const __m512 sums = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+    const __m512i weights = _mm512_add_epi32(first.reliability, second.reliability);
+    const __m512i weighed = _mm512_cvttps_epi32(_mm512_mul_ps(sums, ReciprocalOf(weights)));
+    const __mmask16 none = _mm512_cmplt_epi32_mask(weights, _mm512_set1_epi32(1));
+    return _mm512_mask_blend_epi32(none, weighed, Half(_mm512_add_epi32(first.result, second.result)));
+}
+
+// The value is at most the sum (its other parts are not negative), so the quotient is at most
+// the tone scale, below 2^16.
+[[VYK_AVX512]] inline __m512i ToneVector(__m512i value, const Divisor& sum, __m512i scale)
+{
+    return _mm512_maskz_mov_epi32(sum.positive, ProductQuotient(scale, value, sum));
+}
+
+[[VYK_AVX512]] inline void PairedBlock(const PairedToneRow& row, std::ptrdiff_t at)
+{
+    const __m512 minimumF = _mm512_set1_ps(static_cast<float>(row.minimum));
+    const __m512 maximumF = _mm512_set1_ps(static_cast<float>(row.maximum));
+    const __m512i minimum = _mm512_set1_epi32(row.minimum);
+    const __m512i maximum = _mm512_set1_epi32(row.maximum);
+    const __m512i scale = _mm512_set1_epi32(row.toneScale);
+    const uint16_t* site = row.site + at;
+    const uint16_t* a = row.a + at;
+    const __m512i measured = Split(site).even;
+    const Lanes guide = Split(a);
+    const __m512i eMinus = Split(site - row.mosaicMinus).even, dMinus = Split(site + row.mosaicMinus).even;
+    const __m512i ePlus = Split(site - row.mosaicPlus).even, dPlus = Split(site + row.mosaicPlus).even;
+    const Lanes loMinus = Split(a - row.planeMinus), hiMinus = Split(a + row.planeMinus);
+    const Lanes loPlus = Split(a - row.planePlus), hiPlus = Split(a + row.planePlus);
+    __m512i tones[2][2];
+    for (int variant = 0; variant < 2; ++variant) {
+        const bool even = variant == 0;
+        const __m512i c = even ? guide.even : guide.odd;
+        const PairedLanes minus = PairedVector(c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd,
+                                               eMinus, dMinus, minimumF, maximumF, minimum, maximum);
+        const PairedLanes plus = PairedVector(c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd,
+                                              ePlus, dPlus, minimumF, maximumF, minimum, maximum);
+        const __m512i estimate = CombinedVector(minus, plus);
+        const Divisor sum = DivisorOf(_mm512_add_epi32(_mm512_add_epi32(c, measured), estimate));
+        tones[0][variant] = ToneVector(row.redSite ? measured : estimate, sum, scale);
+        tones[1][variant] = ToneVector(row.redSite ? estimate : measured, sum, scale);
+    }
+    for (int plane = 0; plane < 2; ++plane) {
+        const __m512i packed = _mm512_or_si512(_mm512_and_si512(tones[plane][0], _mm512_set1_epi32(0xFFFF)),
+                                               _mm512_slli_epi32(tones[plane][1], 16));
+        _mm512_storeu_si512((plane == 0 ? row.red : row.blue) + at, packed);
+    }
+}
+
+// As Avx2Row, sixteen cells a block; rows too short for one block take the AVX2 form.
+[[VYK_AVX512]] void Row(const PairedToneRow& row)
+{
+    const int blocks = row.count - 1;
+    if (blocks < 16) {
+        Avx2Row(row);
+        return;
+    }
+    for (int i = 0; i < blocks; i += 16)
+        PairedBlock(row, 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16));
+    PairedCell(row, blocks);
+}
+
+} // namespace wide
+VYK_AVX512_CODE_END
+
 } // namespace
 
 void PairedFirstFormRow(const PairedToneRow& row)
@@ -217,7 +357,7 @@ void PairedFirstFormRow(const PairedToneRow& row)
     // reciprocal table holds its entries; anything else runs plain.
     const bool fits = row.minimum >= 0 && row.maximum <= 0xFFFF && row.minimum <= row.maximum && row.toneScale >= 0 &&
                       row.toneScale <= 0xFFFF && row.reciprocal == KehrwertTabelle();
-    (fits ? ChooseKernel(&PlainRow, &Avx2Row) : &PlainRow)(row);
+    (fits ? ChooseKernel(&PlainRow, &Avx2Row, &wide::Row) : &PlainRow)(row);
 }
 
 } // namespace gravimund::demosaic

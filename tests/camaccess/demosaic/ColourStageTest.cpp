@@ -560,10 +560,12 @@ TEST(Colorinterpolation, ColourToneCodesAgreeInEveryKernelFormAndWorkerCount)
             int answer = -1;
             plain.push_back(FacadeInterpolation(facade, input, code, 1, 0, 0, w, h, &answer).planes);
             ASSERT_EQ(answer, 0) << code;
-            gravimund::demosaic::UseKernelForm(Form::Avx2);
-            EXPECT_TRUE(FacadeInterpolation(facade, input, code, 1, 0, 0, w, h).planes == plain.back()) << code;
+            for (const Form form : {Form::Avx2, Form::Avx512}) {
+                gravimund::demosaic::UseKernelForm(form);
+                EXPECT_TRUE(FacadeInterpolation(facade, input, code, 1, 0, 0, w, h).planes == plain.back()) << code;
+            }
         }
-        for (const Form form : {Form::Plain, Form::Avx2}) {
+        for (const Form form : {Form::Plain, Form::Avx2, Form::Avx512}) {
             gravimund::demosaic::UseKernelForm(form);
             for (const std::uint8_t workers : {1, 3, 8}) {
                 SCOPED_TRACE(std::to_string(workers) + " workers, form " + std::to_string(static_cast<int>(form)));
@@ -575,7 +577,7 @@ TEST(Colorinterpolation, ColourToneCodesAgreeInEveryKernelFormAndWorkerCount)
             }
         }
     }
-    gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
+    gravimund::demosaic::UseKernelForm(gravimund::simd::WidestForm());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/demosaic/Avx2Lanes.h"
+#include "imaging/demosaic/Avx512Lanes.h"
 #include "imaging/demosaic/BMFarbinterpolationD030.h"
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
@@ -321,13 +322,25 @@ TEST(ColourDifferenceOperations, IntegerFormIsExactOverTheWholeSampleRange)
                                                                       DivisorOf(_mm256_add_epi32(Load(wa), Load(wb)))));
 }
 
+VYK_AVX512_CODE_BEGIN
+[[VYK_AVX512]] void WideMeanQuotients(const int* a, const int* wa, const int* b, const int* wb, int* out)
+{
+    using namespace gravimund::demosaic::avx512;
+    const __m512i weightA = _mm512_loadu_si512(wa), weightB = _mm512_loadu_si512(wb);
+    _mm512_storeu_si512(out, MeanQuotient(_mm512_loadu_si512(a), weightA, _mm512_loadu_si512(b), weightB,
+                                          DivisorOf(_mm512_add_epi32(weightA, weightB))));
+}
+VYK_AVX512_CODE_END
+
 // The single-precision quotient with its remainder check against integer division, over the
-// whole range of values and weights: small weights make exact and near multiples common (where
-// a quotient rounds across an integer), the extremes of the values and weights of 0 are mixed in.
+// whole range of values and weights, in 8 and in 16 lanes: small weights make exact and near
+// multiples common (where a quotient rounds across an integer), the extremes of the values and
+// weights of 0 are mixed in.
 TEST(ColourDifferenceOperations, LaneMeanQuotientIsTheTruncatedIntegerQuotient)
 {
     if (!__builtin_cpu_supports("avx2"))
         GTEST_SKIP() << "no AVX2";
+    const bool wide = gravimund::simd::WidestForm() == gravimund::simd::Form::Avx512;
     uint32_t state = 11;
     auto next = [&state](uint32_t range) {
         state = state * 1664525u + 1013904223u;
@@ -341,20 +354,26 @@ TEST(ColourDifferenceOperations, LaneMeanQuotientIsTheTruncatedIntegerQuotient)
         const int pick = next(8);
         return pick == 0 ? 0 : pick == 1 ? 1 << 18 : pick < 5 ? next(64) : next(1 << 18);
     };
-    for (int k = 0; k < 100000; ++k) {
-        int a[8], wa[8], b[8], wb[8], got[8];
-        for (int i = 0; i < 8; ++i) {
+    for (int k = 0; k < 50000; ++k) {
+        int a[16], wa[16], b[16], wb[16], got[16], gotWide[16];
+        for (int i = 0; i < 16; ++i) {
             a[i] = value();
             b[i] = value();
             wa[i] = weight();
             wb[i] = weight();
         }
         MeanQuotients(a, wa, b, wb, got);
-        for (int i = 0; i < 8; ++i) {
+        MeanQuotients(a + 8, wa + 8, b + 8, wb + 8, got + 8);
+        if (wide)
+            WideMeanQuotients(a, wa, b, wb, gotWide);
+        for (int i = 0; i < 16; ++i) {
             const int64_t weights = int64_t{wa[i]} + wb[i];
             const int64_t sum = int64_t{a[i]} * wa[i] + int64_t{b[i]} * wb[i];
             const int64_t expected = weights > 0 ? sum / weights : 0;
             ASSERT_EQ(got[i], expected) << a[i] << " " << wa[i] << " " << b[i] << " " << wb[i];
+            if (wide) {
+                ASSERT_EQ(gotWide[i], expected) << a[i] << " " << wa[i] << " " << b[i] << " " << wb[i];
+            }
         }
     }
 }
@@ -396,11 +415,15 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
     const RgbScene zone = ZonePlate(90, 100, 16383);
     // Odd sizes: the working area's cells end a sample short of the frame on two sides.
     const RgbScene odd = ZonePlate(77, 123, 16383);
+    // Rows of more cells than the vector forms compute before they store.
+    const RgbScene wide = ZonePlate(72, 389, 16383);
     struct Case {
         const RgbScene* scene;
         int maximum;
-    } cases[] = {{&zone, 16383}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383}};
-    for (const gravimund::simd::Form form : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+    } cases[] = {{&zone, 16383}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383}, {&wide, 16383}};
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    for (const gravimund::simd::Form form :
+         {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
         gravimund::demosaic::UseKernelForm(form);
         for (const Case& c : cases) {
             for (int offset = 0; offset < 4; ++offset) {
@@ -430,7 +453,7 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
             }
         }
     }
-    gravimund::demosaic::UseKernelForm(gravimund::simd::BestForm());
+    gravimund::demosaic::UseKernelForm(before);
 }
 
 } // namespace
