@@ -41,6 +41,7 @@ public:
         generation_.fetch_add(1, std::memory_order_release);
         generation_.notify_all();
         call(0);
+        LookFor(pending_, [](int left) { return left == 0; });
         for (int left = pending_.load(std::memory_order_acquire); left != 0;
              left = pending_.load(std::memory_order_acquire))
             pending_.wait(left, std::memory_order_acquire);
@@ -52,6 +53,7 @@ private:
     {
         std::uint32_t seen = 0;
         for (;;) {
+            LookFor(generation_, [seen](std::uint32_t g) { return g != seen; });
             generation_.wait(seen, std::memory_order_acquire);
             seen = generation_.load(std::memory_order_acquire);
             if (stop_.load(std::memory_order_relaxed))
@@ -63,6 +65,25 @@ private:
         }
     }
 
+    // Returns when done(counter) holds or after kLookAhead.
+    template <typename T, typename Done>
+    static void LookFor(const std::atomic<T>& counter, Done done)
+    {
+        const auto until = std::chrono::steady_clock::now() + kLookAhead;
+        for (;;) {
+            for (int i = 0; i < 64; ++i) {
+                if (done(counter.load(std::memory_order_acquire)))
+                    return;
+                __builtin_ia32_pause();
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return;
+            std::this_thread::yield();
+        }
+    }
+
+    // The pipeline's workers look ahead as long.
+    static constexpr auto kLookAhead = std::chrono::microseconds(500);
     const int tiles_;
     const std::function<void(int)>* call_ = nullptr;
     std::atomic<std::uint32_t> generation_{0};
