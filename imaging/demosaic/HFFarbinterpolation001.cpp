@@ -53,6 +53,36 @@ int HFFarbinterpolation001::UpdateWerteBayerzelle()
     return 1;
 }
 
+gravimund::hfinterp::CellSpan HFFarbinterpolation001::InteriorCells(int cells) const
+{
+    // The cells read rows r - 1 .. r + 2 and columns x - 3 (the first) to x + 6 (the last) and
+    // write two output rows and columns each.
+    const long lastCol = static_cast<long>(xs) + static_cast<long>(cells - 1) * 12;
+    const bool inside = cellPath != gravimund::hfinterp::CellPath::Checked && cells > 0 &&
+                        InMosaic(cellRow - 1, xs - 3) && cellRow + 2 < mosaicRows && lastCol + 6 < mosaicCols &&
+                        InPlanes(outRow, ox) && outRow + 1 < planeRows && ox + 2L * cells <= planeCols &&
+                        gravimund::hfinterp::SeparateBuffers({mosaic, red, green, blue});
+    return inside ? gravimund::hfinterp::CellSpan{0, cells} : gravimund::hfinterp::CellSpan{cells, 0};
+}
+
+void HFFarbinterpolation001::RunInteriorCells(int count)
+{
+    if (count <= 0)
+        return;
+    gravimund::hfinterp::RowCells row;
+    row.mosaic = mosaic->data + static_cast<long>(cellRow) * mosaicCols + cellCol;
+    row.mosaicStride = mosaicCols;
+    const long out = static_cast<long>(outRow) * planeCols + outCol;
+    row.red = red->data + out;
+    row.green = green->data + out;
+    row.blue = blue->data + out;
+    row.planeStride = planeCols;
+    row.count = count;
+    gravimund::hfinterp::RunCachedCells(cellPath, row);
+    cellCol += count * 12;
+    outCol += 2 * count;
+}
+
 int HFFarbinterpolation001::UpdatePointerBayerzelle()
 {
     cellCol += 12;

@@ -5,6 +5,7 @@
 // the previous cell's right pair (x - 9, x - 6); the right pair is always (x + 3, x + 6).
 #include "gravimund_export.h"
 #include "imaging/demosaic/HFFarbinterpolation000.h"
+#include "imaging/demosaic/HighFrameSinglePassRows.h"
 
 class GRAVIMUND_API HFFarbinterpolation001 : public HFFarbinterpolation000 {
 public:
@@ -31,6 +32,14 @@ public:
     // Rows r - 1 .. r + 2 of the pair, columns a' and a (left) and b and b' (right).
     int left[4][2] = {};
     int right[4][2] = {};
+
+    // How the cells inside the buffers run; Checked takes every cell through the steps.
+    gravimund::hfinterp::CellPath cellPath = gravimund::hfinterp::CellPath::Avx2;
+    // The whole row pair when its cells lie inside the buffers, else none. The whole row leaves
+    // the cached columns as the row start set them.
+    gravimund::hfinterp::CellSpan InteriorCells(int cells) const;
+    // Runs count cells from the current one as a whole row and moves past them.
+    void RunInteriorCells(int count);
 
 private:
     int A(int row) const { return left[row + 1][1]; }

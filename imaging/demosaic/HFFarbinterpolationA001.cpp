@@ -35,6 +35,58 @@ int HFFarbinterpolationA001::UpdatePointerUndWerteZeilenanfang()
     return 1;
 }
 
+gravimund::hfinterp::CellSpan HFFarbinterpolationA001::InteriorCells(int cells)
+{
+    if (cellPath == gravimund::hfinterp::CellPath::Checked ||
+        !gravimund::hfinterp::SeparateBuffers({mosaic, red, green, blue}))
+        return {cells, 0};
+    // The inside cells form one run: their bounds grow with the column.
+    const auto insideAt = [&](int cell) {
+        cellCol = xs + cell * period;
+        outCol = ox + 2 * cell;
+        MarkCell();
+        return cellInside;
+    };
+    int first = 0;
+    while (first < cells && !insideAt(first))
+        ++first;
+    int end = cells;
+    while (end > first && !insideAt(end - 1))
+        --end;
+    cellCol = xs;
+    outCol = ox;
+    MarkCell();
+    return {first, end - first};
+}
+
+void HFFarbinterpolationA001::RunInteriorCells(int count)
+{
+    if (count <= 0)
+        return;
+    gravimund::hfinterp::RowCells row;
+    row.mosaic = mosaic->data + static_cast<long>(cellRow) * mosaicCols + cellCol;
+    row.mosaicStride = mosaicCols;
+    const long out = static_cast<long>(outRow) * planeCols + outCol;
+    row.red = red->data + out;
+    row.green = green->data + out;
+    row.blue = blue->data + out;
+    row.planeStride = planeCols;
+    row.count = count;
+    row.period = period;
+    row.s = s;
+    row.lowest = lowest;
+    row.highest = highest;
+    gravimund::hfinterp::RunPeriodCells(cellPath, InteriorRule(), row);
+    cellCol += count * period;
+    outCol += 2 * count;
+    MarkCell();
+}
+
+gravimund::hfinterp::CellRule HFFarbinterpolationA001::InteriorRule() const
+{
+    return {gravimund::hfinterp::GreenRule::Directional, false};
+}
+
 int HFFarbinterpolationA001::UpdatePointerBayerzelle()
 {
     cellCol += period;

@@ -4,6 +4,7 @@
 // directional mean, red and blue by plain means of their nearest samples.
 #include "gravimund_export.h"
 #include "imaging/demosaic/HFFarbinterpolationA000.h"
+#include "imaging/demosaic/HighFrameSinglePassRows.h"
 
 class GRAVIMUND_API HFFarbinterpolationA001 : public HFFarbinterpolationA000 {
 public:
@@ -29,7 +30,18 @@ public:
     // The green site's column offset, set from the period by InitPointerBereich.
     int s = 0;
 
+    // How the cells inside the buffers run; Checked takes every cell through the steps.
+    gravimund::hfinterp::CellPath cellPath = gravimund::hfinterp::CellPath::Avx2;
+    // The run of cells of the current row pair whose reach lies inside the buffers.
+    gravimund::hfinterp::CellSpan InteriorCells(int cells);
+    // Runs count cells from the current one as a whole row and moves past them.
+    void RunInteriorCells(int count);
+
 protected:
+    // The rule of this class's steps for the whole-row form (directional or gradient-weighted
+    // green; means or colour differences): a class that changes a step changes its rule with it.
+    virtual gravimund::hfinterp::CellRule InteriorRule() const;
+
     // The value at output (row, col) from the cell's (0,0) in a plane, through the reads.
     int G(Reads& reads, int row, int col) const { return reads.Of(green, outRow + row, outCol + col); }
     int In(Reads& reads, int row, int col) const { return reads.In(cellRow + row, cellCol + col); }

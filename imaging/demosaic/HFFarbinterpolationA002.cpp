@@ -76,3 +76,8 @@ int HFFarbinterpolationA002::BlauAufRotInterpolation()
     const int v = G(reads, 0, 0) + term;
     return Put(blue, outRow, outCol, Limit(v), reads);
 }
+
+gravimund::hfinterp::CellRule HFFarbinterpolationA002::InteriorRule() const
+{
+    return {gravimund::hfinterp::GreenRule::Directional, true};
+}

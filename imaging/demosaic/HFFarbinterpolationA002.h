@@ -15,4 +15,7 @@ public:
     int BlauAufHellgruenInterpolation() override;
     int BlauAufDunkelgruenInterpolation() override;
     int BlauAufRotInterpolation() override;
+
+protected:
+    gravimund::hfinterp::CellRule InteriorRule() const override;
 };

@@ -19,3 +19,8 @@ int HFFarbinterpolationA003::GruenAufRotInterpolation()
     const int v = GradientWeightedGreen(ReadCross(reads, cellRow, cellCol, true));
     return Put(green, outRow, outCol, v, reads);
 }
+
+gravimund::hfinterp::CellRule HFFarbinterpolationA003::InteriorRule() const
+{
+    return {gravimund::hfinterp::GreenRule::GradientWeighted, true};
+}

@@ -9,4 +9,7 @@ public:
 
     int GruenAufBlauInterpolation() override;
     int GruenAufRotInterpolation() override;
+
+protected:
+    gravimund::hfinterp::CellRule InteriorRule() const override;
 };

@@ -1,0 +1,310 @@
+#include "imaging/demosaic/HighFrameSinglePassRows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "imaging/demosaic/HighFrameGreen.h"
+
+namespace gravimund::hfinterp {
+
+namespace {
+
+// Cells run in chunks: the samples a rule needs are first gathered from the mosaic into one
+// array per sample site, so that the rules run over contiguous arrays (and vectorise); then the
+// greens go to the plane, and the red and blue steps read the finished green from it, as the
+// per-cell steps do.
+constexpr int kChunk = 64;
+using Samples = int[kChunk];
+
+struct Chunk {
+    // The chunk's first cell: its red site and its output (0,0) in each plane.
+    const uint16_t* mosaic;
+    std::ptrdiff_t mosaicStride;
+    int period;
+    int count;
+    uint16_t* red;
+    uint16_t* green;
+    uint16_t* blue;
+    std::ptrdiff_t planeStride;
+
+    // The sample at (row, col) from each cell's red site.
+    [[gnu::always_inline]] void Gather(int* to, int row, int col) const
+    {
+        const uint16_t* at = mosaic + row * mosaicStride + col;
+        for (int j = 0; j < count; ++j)
+            to[j] = at[static_cast<std::ptrdiff_t>(j) * period];
+    }
+};
+
+[[gnu::always_inline]] inline int Limited(int value, int lowest, int highest)
+{
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
+// GradientWeightedGreen without a branch or a 64-bit division: the gradients are below 2^18 and
+// the means below 2^16, so the weighted sum is exact in double and its quotient truncates to the
+// integer one.
+[[gnu::always_inline]] inline int WeightedGreen(const Cross& x)
+{
+    const int h = HorizontalGradient(x), v = VerticalGradient(x);
+    const int sum = h + v;
+    const double weighted = static_cast<double>(h) * Vm(x) + static_cast<double>(v) * Hm(x);
+    const int quotient = static_cast<int>(weighted / static_cast<double>(sum | (sum == 0)));
+    return Pick(sum == 0, Four(x), quotient);
+}
+
+// The mean of the colour differences along the pair whose samples differ less; all four on a tie.
+[[gnu::always_inline]] inline int DirectionalDifference(int crossA, int crossB, int straightA, int straightB,
+                                                        int greenCrossA, int greenCrossB, int greenStraightA,
+                                                        int greenStraightB)
+{
+    const int cross = std::abs(crossA - crossB), straight = std::abs(straightA - straightB);
+    const int alongCross = (crossA + crossB - greenCrossA - greenCrossB) >> 1;
+    const int alongStraight = (straightA + straightB - greenStraightA - greenStraightB) >> 1;
+    const int four =
+        (crossA + crossB + straightA + straightB - greenCrossA - greenCrossB - greenStraightA - greenStraightB) >> 2;
+    return Pick(cross < straight, alongCross, Pick(straight < cross, alongStraight, four));
+}
+
+template <GreenRule kGreen, bool kDifferences>
+[[gnu::always_inline]] inline void PeriodChunk(const Chunk& c, int s, int lowest, int highest)
+{
+    const int n = c.count, P = c.period;
+    const std::ptrdiff_t ps = c.planeStride;
+    alignas(32) Samples m00, m0s, m10, m1s, g00, g11;
+    c.Gather(m00, 0, 0);
+    c.Gather(m0s, 0, s);
+    c.Gather(m10, 1, 0);
+    c.Gather(m1s, 1, s);
+    {
+        alignas(32) Samples down, left, right, up0, left0, right0;
+        c.Gather(down, 2, s);
+        c.Gather(left, 1, s - 1);
+        c.Gather(right, 1, s + 1);
+        c.Gather(up0, -1, 0);
+        c.Gather(left0, 0, -1);
+        c.Gather(right0, 0, 1);
+        if constexpr (kGreen == GreenRule::Directional) {
+            for (int j = 0; j < n; ++j) {
+                g11[j] = DirectionalMean(m0s[j], down[j], left[j], right[j]);
+                g00[j] = DirectionalMean(up0[j], m10[j], left0[j], right0[j]);
+            }
+        } else {
+            alignas(32) Samples left2, right2, up2, down2, left20, right20, up20, down20;
+            c.Gather(left2, 1, s - 2);
+            c.Gather(right2, 1, s + 2);
+            c.Gather(up2, -1, s);
+            c.Gather(down2, 3, s);
+            c.Gather(left20, 0, -2);
+            c.Gather(right20, 0, 2);
+            c.Gather(up20, -2, 0);
+            c.Gather(down20, 2, 0);
+            for (int j = 0; j < n; ++j) {
+                g11[j] = WeightedGreen(
+                    {m1s[j], left[j], right[j], m0s[j], down[j], left2[j], right2[j], up2[j], down2[j]});
+                g00[j] = WeightedGreen(
+                    {m00[j], left0[j], right0[j], up0[j], m10[j], left20[j], right20[j], up20[j], down20[j]});
+            }
+        }
+    }
+    uint16_t* const R = c.red;
+    uint16_t* const G = c.green;
+    uint16_t* const B = c.blue;
+#pragma GCC ivdep
+    for (int j = 0; j < n; ++j) {
+        R[2 * j] = static_cast<uint16_t>(m00[j]);
+        G[2 * j] = static_cast<uint16_t>(g00[j]);
+        G[2 * j + 1] = static_cast<uint16_t>(m0s[j]);
+        G[ps + 2 * j] = static_cast<uint16_t>(m10[j]);
+        G[ps + 2 * j + 1] = static_cast<uint16_t>(g11[j]);
+        B[ps + 2 * j + 1] = static_cast<uint16_t>(m1s[j]);
+    }
+    if constexpr (!kDifferences) {
+        alignas(32) Samples leftS, rightS, below, aboveS, left1, right1, belowLeftS, belowRightS, aboveRight, aboveLeft;
+        c.Gather(leftS, 0, s - 1);
+        c.Gather(rightS, 0, s + 1);
+        c.Gather(below, 2, 0);
+        c.Gather(aboveS, -1, s);
+        c.Gather(left1, 1, -1);
+        c.Gather(right1, 1, 1);
+        c.Gather(belowLeftS, 2, s - 1);
+        c.Gather(belowRightS, 2, s + 1);
+        c.Gather(aboveRight, -1, 1);
+        c.Gather(aboveLeft, -1, -1);
+#pragma GCC ivdep
+        for (int j = 0; j < n; ++j) {
+            R[2 * j + 1] = static_cast<uint16_t>((leftS[j] + rightS[j]) >> 1);
+            R[ps + 2 * j] = static_cast<uint16_t>((m00[j] + below[j]) >> 1);
+            B[2 * j + 1] = static_cast<uint16_t>((aboveS[j] + m1s[j]) >> 1);
+            B[ps + 2 * j] = static_cast<uint16_t>((left1[j] + right1[j]) >> 1);
+            R[ps + 2 * j + 1] =
+                static_cast<uint16_t>(DirectionalMean(rightS[j], belowLeftS[j], leftS[j], belowRightS[j]));
+            B[2 * j] = static_cast<uint16_t>(DirectionalMean(aboveRight[j], left1[j], aboveLeft[j], right1[j]));
+        }
+    } else {
+        alignas(32) Samples r0m, rm0, rmm, b1m, bm1, bmm;
+        c.Gather(r0m, 0, -P);
+        c.Gather(rm0, -2, 0);
+        c.Gather(rmm, -2, -P);
+        c.Gather(b1m, 1, s - P);
+        c.Gather(bm1, -1, s);
+        c.Gather(bmm, -1, s - P);
+        const auto limit = [&](int value) { return static_cast<uint16_t>(Limited(value, lowest, highest)); };
+#pragma GCC ivdep
+        for (int j = 0; j < n; ++j) {
+            const uint16_t* g = G + 2 * j;
+            const auto at = [&](int row, int col) { return static_cast<int>(g[row * ps + col]); };
+            const int r00 = m00[j], b11 = m1s[j];
+            R[2 * j - 1] = limit(at(0, -1) + ((r0m[j] + r00 - at(0, -2) - at(0, 0)) >> 1));
+            R[2 * j - ps] = limit(at(-1, 0) + ((rm0[j] + r00 - at(-2, 0) - at(0, 0)) >> 1));
+            B[2 * j + 1] = limit(at(0, 1) + ((bm1[j] + b11 - at(-1, 1) - at(1, 1)) >> 1));
+            B[2 * j + ps] = limit(at(1, 0) + ((b11 + b1m[j] - at(1, 1) - at(1, -1)) >> 1));
+            R[2 * j - ps - 1] = limit(at(-1, -1) + DirectionalDifference(rm0[j], r0m[j], r00, rmm[j], at(-2, 0),
+                                                                         at(0, -2), at(0, 0), at(-2, -2)));
+            B[2 * j] = limit(at(0, 0) + DirectionalDifference(b1m[j], bm1[j], b11, bmm[j], at(1, -1), at(-1, 1),
+                                                              at(1, 1), at(-1, -1)));
+        }
+    }
+}
+
+template <GreenRule kGreen, bool kDifferences>
+[[gnu::always_inline]] inline void PeriodCells(const RowCells& row)
+{
+    for (int first = 0; first < row.count; first += kChunk) {
+        const std::ptrdiff_t out = 2 * static_cast<std::ptrdiff_t>(first);
+        const Chunk chunk{row.mosaic + static_cast<std::ptrdiff_t>(first) * row.period,
+                          row.mosaicStride,
+                          row.period,
+                          std::min(kChunk, row.count - first),
+                          row.red + out,
+                          row.green + out,
+                          row.blue + out,
+                          row.planeStride};
+        PeriodChunk<kGreen, kDifferences>(chunk, row.s, row.lowest, row.highest);
+    }
+}
+
+// The cached-column class: the left pair (a2, a) at x + a - 3 and x + a, a = 0 for the first cell
+// of the row and -6 after it; the right pair (b, b2) at x + 3 and x + 6; rows -1 .. 2.
+[[gnu::always_inline]] inline void CachedChunk(const Chunk& c, bool rowStart)
+{
+    alignas(32) Samples a[4], a2[4], b[4], b2[4];
+    for (int k = 0; k < 4; ++k) {
+        c.Gather(a[k], k - 1, -6);
+        c.Gather(a2[k], k - 1, -9);
+        c.Gather(b[k], k - 1, 3);
+        c.Gather(b2[k], k - 1, 6);
+        if (rowStart) {
+            a[k][0] = c.mosaic[(k - 1) * c.mosaicStride];
+            a2[k][0] = c.mosaic[(k - 1) * c.mosaicStride - 3];
+        }
+    }
+    const std::ptrdiff_t ps = c.planeStride;
+    uint16_t* const R = c.red;
+    uint16_t* const G = c.green;
+    uint16_t* const B = c.blue;
+    // Row k of a pair's arrays is index k + 1.
+    const auto A = [&](int k, int j) { return a[k + 1][j]; };
+    const auto A2 = [&](int k, int j) { return a2[k + 1][j]; };
+    const auto Bv = [&](int k, int j) { return b[k + 1][j]; };
+    const auto B2 = [&](int k, int j) { return b2[k + 1][j]; };
+#pragma GCC ivdep
+    for (int j = 0; j < c.count; ++j) {
+        R[2 * j] = static_cast<uint16_t>(A(0, j));
+        G[2 * j + 1] = static_cast<uint16_t>(Bv(0, j));
+        G[ps + 2 * j] = static_cast<uint16_t>(A(1, j));
+        B[ps + 2 * j + 1] = static_cast<uint16_t>(Bv(1, j));
+        G[ps + 2 * j + 1] = static_cast<uint16_t>(DirectionalMean(Bv(0, j), Bv(2, j), A(1, j), B2(1, j)));
+        G[2 * j] = static_cast<uint16_t>(DirectionalMean(A(-1, j), A(1, j), A2(0, j), Bv(0, j)));
+        R[2 * j + 1] = static_cast<uint16_t>((A(0, j) + B2(0, j)) >> 1);
+        R[ps + 2 * j] = static_cast<uint16_t>((A(0, j) + A(2, j)) >> 1);
+        B[2 * j + 1] = static_cast<uint16_t>((Bv(-1, j) + Bv(1, j)) >> 1);
+        B[ps + 2 * j] = static_cast<uint16_t>((A2(1, j) + Bv(1, j)) >> 1);
+        R[ps + 2 * j + 1] = static_cast<uint16_t>(DirectionalMean(A(0, j), B2(2, j), A(2, j), B2(0, j)));
+        B[2 * j] = static_cast<uint16_t>(DirectionalMean(A2(-1, j), Bv(1, j), Bv(-1, j), A2(1, j)));
+    }
+}
+
+[[gnu::always_inline]] inline void CachedCells(const RowCells& row)
+{
+    for (int first = 0; first < row.count; first += kChunk) {
+        const std::ptrdiff_t out = 2 * static_cast<std::ptrdiff_t>(first);
+        const Chunk chunk{row.mosaic + static_cast<std::ptrdiff_t>(first) * 12,
+                          row.mosaicStride,
+                          12,
+                          std::min(kChunk, row.count - first),
+                          row.red + out,
+                          row.green + out,
+                          row.blue + out,
+                          row.planeStride};
+        CachedChunk(chunk, first == 0);
+    }
+}
+
+using Kernel = void (*)(const RowCells&);
+
+template <GreenRule kGreen, bool kDifferences>
+void PeriodPlain(const RowCells& row)
+{
+    PeriodCells<kGreen, kDifferences>(row);
+}
+
+template <GreenRule kGreen, bool kDifferences>
+[[gnu::target("avx2")]] void PeriodAvx2(const RowCells& row)
+{
+    PeriodCells<kGreen, kDifferences>(row);
+}
+
+void CachedPlain(const RowCells& row)
+{
+    CachedCells(row);
+}
+
+[[gnu::target("avx2")]] void CachedAvx2(const RowCells& row)
+{
+    CachedCells(row);
+}
+
+template <GreenRule kGreen, bool kDifferences>
+Kernel PeriodKernel(CellPath path)
+{
+    return simd::Choose(FormOf(path), &PeriodPlain<kGreen, kDifferences>, &PeriodAvx2<kGreen, kDifferences>);
+}
+
+template <GreenRule kGreen>
+Kernel PeriodKernel(CellPath path, bool differences)
+{
+    return differences ? PeriodKernel<kGreen, true>(path) : PeriodKernel<kGreen, false>(path);
+}
+
+}  // namespace
+
+void RunPeriodCells(CellPath path, const CellRule& rule, const RowCells& cells)
+{
+    if (cells.count <= 0)
+        return;
+    const Kernel kernel = rule.green == GreenRule::GradientWeighted
+                              ? PeriodKernel<GreenRule::GradientWeighted>(path, rule.colourDifferences)
+                              : PeriodKernel<GreenRule::Directional>(path, rule.colourDifferences);
+    kernel(cells);
+}
+
+void RunCachedCells(CellPath path, const RowCells& cells)
+{
+    if (cells.count <= 0)
+        return;
+    simd::Choose(FormOf(path), &CachedPlain, &CachedAvx2)(cells);
+}
+
+bool SeparateBuffers(std::initializer_list<const CI2Matrix*> buffers)
+{
+    const auto end = [](const CI2Matrix* m) { return m->data + static_cast<std::ptrdiff_t>(m->rows) * m->cols; };
+    for (auto i = buffers.begin(); i != buffers.end(); ++i)
+        for (auto k = std::next(i); k != buffers.end(); ++k)
+            if (std::less<>{}((*i)->data, end(*k)) && std::less<>{}((*k)->data, end(*i)))
+                return false;
+    return true;
+}
+
+}  // namespace gravimund::hfinterp

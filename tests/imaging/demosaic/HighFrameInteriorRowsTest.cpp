@@ -1,0 +1,131 @@
+// The single-pass classes run the cells inside the buffers as whole rows: those rows must give
+// exactly what the checked steps give cell by cell, on any mosaic, region and plane size, and
+// leave every other position of the planes as it was.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "HighFrameFixture.h"
+
+namespace {
+
+using namespace highframe_test;
+using gravimund::hfinterp::CellPath;
+
+void SetPath(HighFrameBase& object, CellPath path)
+{
+    if (auto* chosen = dynamic_cast<HFFarbinterpolationA001*>(&object))
+        chosen->cellPath = path;
+    else
+        dynamic_cast<HFFarbinterpolation001&>(object).cellPath = path;
+}
+
+// Samples of the given bits; every other mosaic has only three levels (0, half, highest), so
+// that ties of the directional rules and zero gradients occur.
+Plane TestMosaic(int rows, int cols, int bits, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const int highest = (1 << bits) - 1;
+    std::uniform_int_distribution<int> sample(0, highest), level(0, 2);
+    const bool levels = seed % 2 == 1;
+    Plane mosaic(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            mosaic.at(r, c) = static_cast<uint16_t>(levels ? level(random) * highest / 2 : sample(random));
+    return mosaic;
+}
+
+// Planes of stale random contents, the same for every path.
+RgbPlanes StalePlanes(int rows, int cols, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> sample(0, 65535);
+    RgbPlanes out(rows, cols);
+    for (Plane* plane : {&out.red, &out.green, &out.blue})
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                plane->at(r, c) = static_cast<uint16_t>(sample(random));
+    return out;
+}
+
+// Equal planes, or the first position where they differ.
+::testing::AssertionResult SamePlane(const Plane& got, const Plane& expected)
+{
+    for (int r = 0; r < expected.rows(); ++r)
+        for (int c = 0; c < expected.cols(); ++c)
+            if (got.at(r, c) != expected.at(r, c))
+                return ::testing::AssertionFailure()
+                       << "at (" << r << ", " << c << "): " << got.at(r, c) << " against " << expected.at(r, c);
+    return ::testing::AssertionSuccess();
+}
+
+struct Case {
+    const char* name;
+    int rows, cols;
+    // The region's insets from the mosaic's edges (top, left, bottom, right).
+    int top, left, bottom, right;
+    // Planes only as large as the filled area (true) or as the mosaic's output.
+    bool exactPlanes;
+};
+
+// Odd widths; regions touching every edge or none; planes that end where the filled area ends.
+const Case kCases[] = {
+    {"whole mosaic", 23, 3, 0, 0, 0, 0, false},
+    {"inner region", 26, 1, 3, 5, 2, 3, false},
+    {"whole mosaic, exact planes", 23, 3, 0, 0, 0, 0, true},
+    {"inner region, exact planes", 27, 5, 4, 1, 3, 0, true},
+};
+
+TEST(HighFrameInteriorRows, WholeRowsGiveTheCheckedValues)
+{
+    const std::vector<Variant> all = AllVariants();
+    unsigned seed = 1;
+    for (const Variant& variant : {all[0], all[1], all[2], all[3]}) {
+        for (const int period : PeriodsOf(variant)) {
+            for (const Case& c : kCases) {
+                const int cols = (c.rows % 2 == 0 ? 11 : 7) * period + c.cols;
+                for (const int bits : {12, 14, 16}) {
+                    for (int offset = 0; offset < 4; ++offset) {
+                        SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", " + c.name + ", " +
+                                     std::to_string(bits) + " bits, offset " + std::to_string(offset));
+                        ++seed;
+                        Plane mosaic = TestMosaic(c.rows, cols, bits, seed);
+                        CBereich_Offset region =
+                            Region(c.top, c.left, c.rows - 1 - c.bottom, cols - 1 - c.right, offset);
+                        auto object = variant.make(period);
+                        object->highest = (1 << bits) - 1;
+                        RgbPlanes sized = PlanesFor(variant, period, c.rows, cols);
+                        int planeRows = sized.red.rows(), planeCols = sized.red.cols();
+                        if (c.exactPlanes) {
+                            // Learn the filled area, then align the region so that it starts at
+                            // the planes' corner and ends at their last row and column.
+                            variant.run(*object, &region, &mosaic.matrix, sized);
+                            region = Region(object->ys, object->xs, object->ys + object->n - 1,
+                                            object->xs + object->m - 1, offset);
+                            planeRows = object->nr;
+                            planeCols = object->nc;
+                        }
+                        ASSERT_GT(planeRows, 0);
+                        ASSERT_GT(planeCols, 0);
+                        const auto run = [&](CellPath path) {
+                            SetPath(*object, path);
+                            RgbPlanes out = StalePlanes(planeRows, planeCols, seed);
+                            variant.run(*object, &region, &mosaic.matrix, out);
+                            return out;
+                        };
+                        const RgbPlanes checked = run(CellPath::Checked);
+                        ASSERT_GT(object->n, 0);
+                        for (const CellPath path : {CellPath::Plain, CellPath::Avx2}) {
+                            const RgbPlanes rows = run(path);
+                            EXPECT_TRUE(SamePlane(rows.red, checked.red)) << "red";
+                            EXPECT_TRUE(SamePlane(rows.green, checked.green)) << "green";
+                            EXPECT_TRUE(SamePlane(rows.blue, checked.blue)) << "blue";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
