@@ -379,16 +379,22 @@ private:
     void TeilZeit(CTimeTable* table);
     // 4 for every part that failed.
     int Fehlteile(const std::array<int, kMaxTeile>& ergebnis) const;
-    // The in-place RGB forms: sequential form seq when no count passes, else teil per part and then
-    // nachher on this thread.
-    int ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, const std::function<void(int)>& teil,
+    // The in-place RGB forms: sequential form seq when no count passes, else teil per part and
+    // nachher on this thread. While a pipeline walks, the parts of consecutive in-place steps are
+    // collected and run in one region (every region costs the whole team's wake-up and barrier),
+    // each part running the steps in their order; teil therefore holds its values, not references.
+    int ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, std::function<void(int)> teil,
               const std::function<void()>& nachher);
+    // Runs the collected in-place steps, if any.
+    void ImOrtAbschliessen();
+    // The functions whose parallel form is an in-place one.
+    static bool ImOrtFunktion(int function);
     int FastParallel(bool rgb8, int algorithm);
     int AbtastungParallelMit(int factor, int algorithm);
     int FilterParallel(Filter op, int (BildEntwicklungInterface1::*seq)(int), int algorithm);
     // The colour-transform forms: aufruf on each part's facade and input planes.
     using FarbAufruf = std::function<void(ZaleqFarbtransformationsInterface&, CI2Matrix*, CI2Matrix*, CI2Matrix*)>;
-    int FarbeParallel(int (BildEntwicklungInterface1::*seq)(int), int algorithm, const FarbAufruf& aufruf,
+    int FarbeParallel(int (BildEntwicklungInterface1::*seq)(int), int algorithm, FarbAufruf aufruf,
                       const std::function<void()>& nachher);
     int TabelleParallel(const std::vector<uint16_t>& table, int (BildEntwicklungInterface1::*seq)(int),
                         int algorithm);
@@ -554,6 +560,14 @@ private:
     std::mutex m_TeilSperre;
     std::vector<TeilAusgabe> m_TeilAusgaben;
     std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> m_TeilVorab{};
+    // The collected in-place steps: each step's part run, over the parts cut from bild.
+    struct ImOrtLauf {
+        std::vector<std::function<void(int)>> schritte;
+        int teile = 0;
+        const C3I2Matrizen* bild = nullptr;
+    };
+    ImOrtLauf m_ImOrtLauf;
+    bool m_bImOrtSammeln = false;
     // The edge tile tasks: facades, the views of their part's first or last rows (mosaic, region
     // and planes in m_RandRGB) and where their border rows go in the output.
     struct Bildrand {

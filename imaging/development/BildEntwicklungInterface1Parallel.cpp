@@ -5,8 +5,10 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -314,21 +316,61 @@ int BildEntwicklungInterface1::SchaerfeFilterParallel(int algorithm)
                           &BildEntwicklungInterface1::RGBSchaerfeFilter, algorithm);
 }
 
-int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm,
-                                     const std::function<void(int)>& teil, const std::function<void()>& nachher)
+bool BildEntwicklungInterface1::ImOrtFunktion(int function)
 {
-    if (m_pRGBAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, 0))
+    switch (function) {
+    case 10:
+    case 11:
+    case 14:
+    case 17:
+    case 18:
+    case 38:
+    case 40:
+    case 42:
+    case 45: return true;
+    default: return false;
+    }
+}
+
+int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm,
+                                     std::function<void(int)> teil, const std::function<void()>& nachher)
+{
+    const bool geteilt =
+        m_pRGBAktuell != nullptr && TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, 0);
+    if (!geteilt || m_nAktiveTeile != m_ImOrtLauf.teile || m_pRGBAktuell != m_ImOrtLauf.bild)
+        ImOrtAbschliessen();
+    if (!geteilt)
         return (this->*seq)(algorithm);
     TeileRGB(0);
+    m_ImOrtLauf.schritte.push_back(std::move(teil));
+    m_ImOrtLauf.teile = m_nAktiveTeile;
+    m_ImOrtLauf.bild = m_pRGBAktuell;
+    if (!m_bImOrtSammeln)
+        ImOrtAbschliessen();
+    nachher();
+    return 0;
+}
+
+void BildEntwicklungInterface1::ImOrtAbschliessen()
+{
+    if (m_ImOrtLauf.schritte.empty())
+        return;
+    // The part views are still those of the run's cutting: no other cutting came between.
+    const ImOrtLauf lauf = std::exchange(m_ImOrtLauf, {});
+    const int aktiv = std::exchange(m_nAktiveTeile, lauf.teile);
     std::array<int, kMaxTeile> ergebnis{};
     TeileAusfuehren(
         [&](int i) {
-            teil(i);
+            // A step that throws leaves its part to the next step, as in a region of its own.
+            for (const std::function<void(int)>& schritt : lauf.schritte)
+                try {
+                    schritt(i);
+                } catch (...) {
+                }
             return 0;
         },
         ergebnis);
-    nachher();
-    return 0;
+    m_nAktiveTeile = aktiv;
 }
 
 int BildEntwicklungInterface1::RGBOffsetKorrektur2Parallel(int algorithm)
@@ -336,7 +378,7 @@ int BildEntwicklungInterface1::RGBOffsetKorrektur2Parallel(int algorithm)
     const int offset = m_Bloecke.m_BildKorrektur[0];
     return ImOrt(
         &BildEntwicklungInterface1::RGBOffsetKorrektur2, algorithm,
-        [&](int i) {
+        [this, offset, algorithm](int i) {
             BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
             facade->GrauwertAdditionRGB(-offset, &m_TeilRGB[static_cast<size_t>(i)], algorithm);
             TeilZeit(facade->GetZeitTabelle());
@@ -350,7 +392,7 @@ int BildEntwicklungInterface1::RGBOffsetKorrektur3Parallel(int algorithm)
     const int max = m_Bloecke.m_BildKorrektur[2];
     return ImOrt(
         &BildEntwicklungInterface1::RGBOffsetKorrektur3, algorithm,
-        [&](int i) {
+        [this, offset, max, algorithm](int i) {
             BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
             facade->KontrastStreckungRGB(offset, max, &m_TeilRGB[static_cast<size_t>(i)], algorithm);
             TeilZeit(facade->GetZeitTabelle());
@@ -359,11 +401,11 @@ int BildEntwicklungInterface1::RGBOffsetKorrektur3Parallel(int algorithm)
 }
 
 int BildEntwicklungInterface1::FarbeParallel(int (BildEntwicklungInterface1::*seq)(int), int algorithm,
-                                             const FarbAufruf& aufruf, const std::function<void()>& nachher)
+                                             FarbAufruf aufruf, const std::function<void()>& nachher)
 {
     return ImOrt(
         seq, algorithm,
-        [&](int i) {
+        [this, aufruf = std::move(aufruf)](int i) {
             const size_t t = static_cast<size_t>(i);
             ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
             aufruf(*facade, &m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t]);
@@ -378,7 +420,7 @@ int BildEntwicklungInterface1::MatrixParallel(Transformation op, int (BildEntwic
     const int max = m_Bloecke.m_BildKorrektur[2];
     return FarbeParallel(
         seq, algorithm,
-        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+        [op, max, algorithm](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
             (f.*op)(r, g, b, max, algorithm);
         },
         [] {});
@@ -399,11 +441,11 @@ int BildEntwicklungInterface1::FarbtransformationRGParallel(int algorithm)
 int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
 {
     const auto& k = m_Bloecke.m_BildKorrektur;
-    const double* weiss = m_Bloecke.m_BildKorrekturD.data();
     return FarbeParallel(
         &BildEntwicklungInterface1::FarbtransformationMitWeiss, algorithm,
-        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
-            f.TransformationMitWeiss(r, g, b, k[2] - k[0], weiss, algorithm);
+        [max = k[2] - k[0], weiss = m_Bloecke.m_BildKorrekturD, algorithm](
+            ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationMitWeiss(r, g, b, max, weiss.data(), algorithm);
         },
         [] {});
 }
@@ -411,11 +453,11 @@ int BildEntwicklungInterface1::FarbtransformationMitWeissParallel(int algorithm)
 int BildEntwicklungInterface1::FTMitWeissUndOffsetParallel(int algorithm)
 {
     const auto& k = m_Bloecke.m_BildKorrektur;
-    const double* weiss = m_Bloecke.m_BildKorrekturD.data();
     return FarbeParallel(
         &BildEntwicklungInterface1::FTMitWeissUndOffset, algorithm,
-        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
-            f.TransformationMitWeissOffset(r, g, b, k[2], weiss, k[0], algorithm);
+        [max = k[2], offset = k[0], weiss = m_Bloecke.m_BildKorrekturD, algorithm](
+            ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationMitWeissOffset(r, g, b, max, weiss.data(), offset, algorithm);
         },
         [] {});
 }
@@ -424,12 +466,14 @@ int BildEntwicklungInterface1::FTMitWeissOffsetLUTParallel(int algorithm)
 {
     BereiteRGBLUTVor();
     const auto& k = m_Bloecke.m_BildKorrektur;
-    const double* weiss = m_Bloecke.m_BildKorrekturD.data();
-    const short* tabelle = reinterpret_cast<const short*>(m_RGBLUT.data());
+    // The table as it is now: a later step of the run may compose it anew before the parts run.
+    const auto tabelle = std::make_shared<const std::vector<uint16_t>>(m_RGBLUT);
     return FarbeParallel(
         &BildEntwicklungInterface1::FTMitWeissOffsetLUT, algorithm,
-        [&](ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
-            f.TransformationMitWeissOffsetLut(r, g, b, k[2], weiss, k[0], tabelle, algorithm);
+        [max = k[2], offset = k[0], weiss = m_Bloecke.m_BildKorrekturD, tabelle, algorithm](
+            ZaleqFarbtransformationsInterface& f, CI2Matrix* r, CI2Matrix* g, CI2Matrix* b) {
+            f.TransformationMitWeissOffsetLut(r, g, b, max, weiss.data(), offset,
+                                              reinterpret_cast<const short*>(tabelle->data()), algorithm);
         },
         [&] { TabellenStand(m_RGBLUT); });
 }
@@ -438,11 +482,12 @@ int BildEntwicklungInterface1::TabelleParallel(const std::vector<uint16_t>& tabl
                                                int (BildEntwicklungInterface1::*seq)(int), int algorithm)
 {
     BereiteRGBLUTVor();
+    const auto tabelle = std::make_shared<const std::vector<uint16_t>>(table);
     return ImOrt(
         seq, algorithm,
-        [&](int i) {
+        [this, tabelle, lutMax = m_nLUTMax, algorithm](int i) {
             BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
-            facade->LookUpTransformationRGB(m_nLUTMax, table.data(), &m_TeilRGB[static_cast<size_t>(i)], algorithm);
+            facade->LookUpTransformationRGB(lutMax, tabelle->data(), &m_TeilRGB[static_cast<size_t>(i)], algorithm);
             TeilZeit(facade->GetZeitTabelle());
         },
         [&] { TabellenStand(table); });

@@ -2,7 +2,9 @@
 // block helpers.
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <limits>
+#include <utility>
 
 #include "imaging/base/CTimeTable.h"
 #include "imaging/development/BildEntwicklungInterface1.h"
@@ -37,10 +39,15 @@ int BildEntwicklungInterface1::FunktionAusfuehren(int function, int nr, int algo
     eintrag = {function, nr, algorithm, 1, 0, 0};
     int result = -1;
     if (!HatPlatz(function)) {
+        ImOrtAbschliessen();
         eintrag[3] = 0;
     } else {
         const size_t f = static_cast<size_t>(function);
-        if (nr != m_LetzteParameterNr[f] || m_ParameterNeuLaden[f] != 0)
+        const bool laden = nr != m_LetzteParameterNr[f] || m_ParameterNeuLaden[f] != 0;
+        // Collected in-place steps run before anything that could change what they read.
+        if (laden || m_nTeile < 2 || !ImOrtFunktion(function))
+            ImOrtAbschliessen();
+        if (laden)
             LadeFunktionsParameter(function, nr);
         else
             eintrag[3] = 0;
@@ -128,6 +135,19 @@ int BildEntwicklungInterface1::Schritte(const int* block, bool mitKarte, bool au
     int skip[kLaufSchritte];
     int n = 0;
     ZerlegePipeline(block, n, fkt, nr, alg, skip);
+    // A run collects its consecutive in-place steps (ImOrt) and runs them at its end at the
+    // latest; a step that throws drops what was collected, whose views may not outlive it.
+    struct Sammeln {
+        BildEntwicklungInterface1& object;
+        bool vorher;
+        int ausnahmen = std::uncaught_exceptions();
+        ~Sammeln()
+        {
+            object.m_bImOrtSammeln = vorher;
+            if (std::uncaught_exceptions() > ausnahmen)
+                object.m_ImOrtLauf = {};
+        }
+    } const sammeln{*this, std::exchange(m_bImOrtSammeln, ausfuehren)};
     int summe = 0;
     for (int i = 0; i < n; ++i) {
         if (skip[i] != 0)
@@ -140,6 +160,7 @@ int BildEntwicklungInterface1::Schritte(const int* block, bool mitKarte, bool au
         else
             LadeFunktionsParameterWennNoetig(fkt[i], nummer);
     }
+    ImOrtAbschliessen();
     if (ausfuehren)
         for (int i = kLaufSchritte; i < block[0]; ++i)
             if (Schritt(block, i)[3] == 0) {

@@ -104,10 +104,11 @@ TEST(PartGeometry, PartsCoresAndTest)
 constexpr int kRows = 512;
 constexpr int kCols = 96;
 
-// The output of one development of a random mosaic through block 3000 step and RGB pipeline;
-// prepare sees the object once its part facades exist.
+// The output of the last of some developments of a random mosaic through block 3000 step and RGB
+// pipeline on one object; prepare sees the object once its part facades exist.
 std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::vector<int> rgb, int outRows,
-                              int outCols, const std::function<void(BildEntwicklungInterface1&)>& prepare = {})
+                              int outCols, const std::function<void(BildEntwicklungInterface1&)>& prepare = {},
+                              int runs = 1)
 {
     BildEntwicklungInterface1 object;
     Parts(object, mode, parts);
@@ -119,8 +120,8 @@ std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::v
     Bayer mosaic(kRows, kCols);
     Random(mosaic.data, kRows * kCols, 7);
     Rgb out(outRows, outCols);
-    const int result = object.Entwicklung(&mosaic, &out);
-    EXPECT_EQ(result, 0);
+    for (int run = 0; run < runs; ++run)
+        EXPECT_EQ(object.Entwicklung(&mosaic, &out), 0);
     std::vector<uint16_t> all;
     for (int p = 0; p < 3; ++p) {
         const std::vector<uint16_t> plane = out.Plane(p);
@@ -154,6 +155,26 @@ TEST(ParallelForms, SameOutputAsTheSequentialRunInBothModes)
             EXPECT_EQ(Develop(1, parts, c.step, c.rgb, c.outRows, c.outCols), sequential);
             EXPECT_EQ(Develop(0, parts, c.step, c.rgb, c.outRows, c.outCols), sequential);
         }
+    }
+}
+
+// Consecutive in-place steps run together part by part: in their order, with the values each had
+// when it was reached, and only up to a step that reads or moves the planes otherwise.
+TEST(ParallelForms, InPlaceStepsRunTogetherInTheirOrder)
+{
+    const std::vector<int> step = {1, 0, 0, 2133, 0};
+    const std::vector<std::vector<int>> pipelines = {
+        {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0},
+        {5, 14, 0, 0, 0, 17, 0, 0, 0, 6, 0, 0, 0, 45, 0, 0, 0, 40, 0, 0, 0},
+    };
+    for (const std::vector<int>& rgb : pipelines) {
+        SCOPED_TRACE(rgb[1]);
+        const std::vector<uint16_t> sequential = Develop(0, 1, step, rgb, kRows, kCols, {}, 2);
+        for (int parts : {3, 8})
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(parts * 10 + mode);
+                EXPECT_EQ(Develop(mode, parts, step, rgb, kRows, kCols, {}, 2), sequential);
+            }
     }
 }
 
