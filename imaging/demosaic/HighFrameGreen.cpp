@@ -37,4 +37,4 @@ std::vector<int> ShiftTable()
     return table;
 }
 
-} // namespace gravimund::hfinterp
+}  // namespace gravimund::hfinterp

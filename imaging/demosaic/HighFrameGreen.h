@@ -175,4 +175,4 @@ template <GreenRule rule> int GreenOf(const Cross& x, const int* table)
 
 int Green(GreenRule rule, const Cross& x, const int* table);
 
-} // namespace gravimund::hfinterp
+}  // namespace gravimund::hfinterp

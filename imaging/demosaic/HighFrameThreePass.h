@@ -196,4 +196,4 @@ template <class Object> int RunThreePasses(Object& object)
     return 1;
 }
 
-} // namespace gravimund::hfinterp
+}  // namespace gravimund::hfinterp

@@ -2,6 +2,10 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
 namespace gravimund::hfinterp {
 
 namespace {
@@ -94,9 +98,9 @@ void ColourCellsPlain(const CellRule& rule, const CellRun& run)
     ColourCellsAny(rule, run);
 }
 
-// The AVX2 forms: eight cells at a time, one per 32-bit lane. Mosaic samples are gathered as
-// 32-bit words whose low half is the sample (the high half, the sample to its right, lies inside
-// the cell's reach as well); the planes hold each cell's pair of outputs side by side, so one
+// The AVX2 forms: eight cells at a time, one per 32-bit lane. Mosaic samples come as 32-bit
+// words whose low half is the sample (the high half, the sample to its right, lies inside the
+// cell's reach as well); the planes hold each cell's pair of outputs side by side, so one
 // 16-lane row serves eight cells.
 
 [[gnu::target("avx2")]] inline __m256i Low(__m256i pairs)
@@ -109,12 +113,76 @@ void ColourCellsPlain(const CellRule& rule, const CellRun& run)
     return Low(_mm256_i32gather_epi32(reinterpret_cast<const int*>(p), index, 2));
 }
 
-// The samples of eight cells at one offset from their red sites.
+// The samples of eight cells at one offset from their red sites, gathered; the gather is far
+// slower than loads on some processors, so the short cell steps take Loaded.
 struct Gathered {
     const uint16_t* site;
     __m256i index;
     [[gnu::target("avx2")]] __m256i operator()(long offset) const { return Gather(site + offset, index); }
 };
+
+// Which of a few loads of sixteen samples serves each cell, and from which 32-bit word of it:
+// each load holds some of the cells at even distances from its start, begins at or after the
+// first cell's sample and ends at the last cell's pair, so it stays inside the cells' reach.
+struct LoadPlan {
+    int loads = 0;
+    int start[4] = {};
+    int word[4][8] = {};
+    int lanes[4][8] = {};
+};
+
+LoadPlan PlanLoads(int cellStep)
+{
+    LoadPlan plan;
+    const int last = 7 * cellStep;
+    for (int k = 0, start = 0; k < 8; start = std::min(k * cellStep, last - 14)) {
+        const int i = plan.loads++;
+        plan.start[i] = start;
+        for (; k < 8 && k * cellStep <= start + 14; ++k) {
+            plan.word[i][k] = (k * cellStep - start) / 2;
+            plan.lanes[i][k] = -1;
+        }
+    }
+    return plan;
+}
+
+// The samples of eight cells 2 Loads columns apart, from Loads loads permuted into the cells'
+// lanes and blended.
+template <int Loads> struct Loaded {
+    const uint16_t* site;
+    int start[Loads];
+    __m256i word[Loads];
+    __m256i lanes[Loads];
+    [[gnu::target("avx2")]] __m256i operator()(long offset) const
+    {
+        const uint16_t* p = site + offset;
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + start[0]));
+        if constexpr (Loads > 1)
+            v = _mm256_permutevar8x32_epi32(v, word[0]);
+        for (int i = 1; i < Loads; ++i) {
+            const __m256i more = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + start[i]));
+            v = _mm256_blendv_epi8(v, _mm256_permutevar8x32_epi32(more, word[i]), lanes[i]);
+        }
+        return Low(v);
+    }
+};
+
+// The source of a cell step, its site set for each eight cells.
+template <class Source> [[gnu::target("avx2")]] Source SourceFor(int cellStep)
+{
+    if constexpr (std::is_same_v<Source, Gathered>) {
+        return {nullptr, _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(cellStep))};
+    } else {
+        const LoadPlan plan = PlanLoads(cellStep);
+        Source source{};
+        for (int i = 0; i < static_cast<int>(std::size(source.start)); ++i) {
+            source.start[i] = plan.start[i];
+            source.word[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.word[i]));
+            source.lanes[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.lanes[i]));
+        }
+        return source;
+    }
+}
 
 struct Pair {
     __m256i first, second;
@@ -256,12 +324,6 @@ template <GreenRule rule> [[gnu::target("avx2")]] inline __m256i GreenOfAvx2(con
     }
 }
 
-// The cell index k times the cell step, per lane.
-[[gnu::target("avx2")]] inline __m256i CellIndex(int cellStep)
-{
-    return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(cellStep));
-}
-
 // The run from cell k on.
 CellRun From(const CellRun& run, int k)
 {
@@ -274,15 +336,15 @@ CellRun From(const CellRun& run, int k)
     return rest;
 }
 
-template <GreenRule rule> [[gnu::target("avx2")]] void GreenCellsOfAvx2(const CellRun& run, const int* table)
+template <GreenRule rule, class Source>
+[[gnu::target("avx2")]] void GreenCellsOfAvx2(const CellRun& run, const int* table)
 {
     const long ms = run.mosaicStride, ps = run.planeStride;
     const int cs = run.cellStep, g = run.g;
-    const __m256i index = CellIndex(cs);
+    Source at = SourceFor<Source>(cs);
     int k = 0;
     for (; k + 8 <= run.cells; k += 8) {
-        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
-        const Gathered at{s, index};
+        at.site = run.mosaic + static_cast<long>(k) * cs;
         uint16_t* out = run.green + 2L * k;
         const __m256i atRed = GreenOfAvx2<rule>(CrossAt<rule>(at, 0, ms), table);
         const __m256i atBlue = GreenOfAvx2<rule>(CrossAt<rule>(at, ms + g, ms), table);
@@ -292,21 +354,38 @@ template <GreenRule rule> [[gnu::target("avx2")]] void GreenCellsOfAvx2(const Ce
     GreenCellsOf<rule>(From(run, k), table);
 }
 
+// Cells 2, 4, 6 or 8 columns apart take one to four loads for eight of them; others gather.
+template <GreenRule rule> [[gnu::target("avx2")]] void GreenCellsBySource(const CellRun& run, const int* table)
+{
+    switch (run.cellStep) {
+    case 2:
+        return GreenCellsOfAvx2<rule, Loaded<1>>(run, table);
+    case 4:
+        return GreenCellsOfAvx2<rule, Loaded<2>>(run, table);
+    case 6:
+        return GreenCellsOfAvx2<rule, Loaded<3>>(run, table);
+    case 8:
+        return GreenCellsOfAvx2<rule, Loaded<4>>(run, table);
+    default:
+        return GreenCellsOfAvx2<rule, Gathered>(run, table);
+    }
+}
+
 [[gnu::target("avx2")]] void GreenCellsAvx2(const CellRule& rule, const CellRun& run)
 {
     switch (rule.green) {
     case GreenRule::Directional:
-        return GreenCellsOfAvx2<GreenRule::Directional>(run, rule.table);
+        return GreenCellsBySource<GreenRule::Directional>(run, rule.table);
     case GreenRule::DifferenceWeighted:
-        return GreenCellsOfAvx2<GreenRule::DifferenceWeighted>(run, rule.table);
+        return GreenCellsBySource<GreenRule::DifferenceWeighted>(run, rule.table);
     case GreenRule::CurvatureChoice:
-        return GreenCellsOfAvx2<GreenRule::CurvatureChoice>(run, rule.table);
+        return GreenCellsBySource<GreenRule::CurvatureChoice>(run, rule.table);
     case GreenRule::GradientChoice:
-        return GreenCellsOfAvx2<GreenRule::GradientChoice>(run, rule.table);
+        return GreenCellsBySource<GreenRule::GradientChoice>(run, rule.table);
     case GreenRule::GradientWeighted:
-        return GreenCellsOfAvx2<GreenRule::GradientWeighted>(run, rule.table);
+        return GreenCellsBySource<GreenRule::GradientWeighted>(run, rule.table);
     default:
-        return GreenCellsOfAvx2<GreenRule::TableBlended>(run, rule.table);
+        return GreenCellsBySource<GreenRule::TableBlended>(run, rule.table);
     }
 }
 
@@ -319,17 +398,16 @@ struct Limits {
     }
 };
 
-template <bool differences> [[gnu::target("avx2")]] void ColourCellsOfAvx2(const CellRun& run)
+template <bool differences, class Source> [[gnu::target("avx2")]] void ColourCellsOfAvx2(const CellRun& run)
 {
     const long ms = run.mosaicStride, ps = run.planeStride;
     const int cs = run.cellStep, g = run.g;
-    const __m256i index = CellIndex(cs);
+    Source at = SourceFor<Source>(cs);
     const __m256i lowest = _mm256_set1_epi32(run.lowest), highest = _mm256_set1_epi32(run.highest);
     const Limits limit{lowest, highest};
     int k = 0;
     for (; k + 8 <= run.cells; k += 8) {
-        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
-        const Gathered at{s, index};
+        at.site = run.mosaic + static_cast<long>(k) * cs;
         const uint16_t* G = run.green + 2L * k;
         uint16_t* R = run.red + 2L * k;
         uint16_t* B = run.blue + 2L * k;
@@ -361,15 +439,31 @@ template <bool differences> [[gnu::target("avx2")]] void ColourCellsOfAvx2(const
     ColourCellsOf<differences>(From(run, k));
 }
 
+template <bool differences> [[gnu::target("avx2")]] void ColourCellsBySource(const CellRun& run)
+{
+    switch (run.cellStep) {
+    case 2:
+        return ColourCellsOfAvx2<differences, Loaded<1>>(run);
+    case 4:
+        return ColourCellsOfAvx2<differences, Loaded<2>>(run);
+    case 6:
+        return ColourCellsOfAvx2<differences, Loaded<3>>(run);
+    case 8:
+        return ColourCellsOfAvx2<differences, Loaded<4>>(run);
+    default:
+        return ColourCellsOfAvx2<differences, Gathered>(run);
+    }
+}
+
 [[gnu::target("avx2")]] void ColourCellsAvx2(const CellRule& rule, const CellRun& run)
 {
     if (rule.colourDifferences)
-        ColourCellsOfAvx2<true>(run);
+        ColourCellsBySource<true>(run);
     else
-        ColourCellsOfAvx2<false>(run);
+        ColourCellsBySource<false>(run);
 }
 
-} // namespace
+}  // namespace
 
 void GreenCells(simd::Form form, const CellRule& rule, const CellRun& run)
 {
@@ -381,4 +475,4 @@ void ColourCells(simd::Form form, const CellRule& rule, const CellRun& run)
     simd::Choose(form, ColourCellsPlain, ColourCellsAvx2)(rule, run);
 }
 
-} // namespace gravimund::hfinterp
+}  // namespace gravimund::hfinterp

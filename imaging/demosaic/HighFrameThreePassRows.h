@@ -50,4 +50,4 @@ void GreenCells(simd::Form form, const CellRule& rule, const CellRun& run);
 // The second pass: red and blue of each cell against the finished green.
 void ColourCells(simd::Form form, const CellRule& rule, const CellRun& run);
 
-} // namespace gravimund::hfinterp
+}  // namespace gravimund::hfinterp

@@ -94,7 +94,11 @@ TEST(HighFrameCellPaths, RunsOfCellsMatchTheCheckedSteps)
     } areas[] = {{22, 151, 0, 0, 21, 150}, {23, 97, 3, 5, 19, 90}, {9, 45, 0, 1, 8, 44}};
     unsigned seed = 1;
     for (const Variant& variant : RowDoubling()) {
-        for (const int period : PeriodsOf(variant)) {
+        // The facade's periods, and two whose cells are gathered (10: an odd cell step).
+        std::vector<int> periods = PeriodsOf(variant);
+        if (!variant.fixedPeriod)
+            periods.insert(periods.end(), {10, 20});
+        for (const int period : periods) {
             for (const auto& s : samples) {
                 for (const auto& a : areas) {
                     for (int offset = 0; offset < 4; ++offset) {
@@ -125,4 +129,4 @@ TEST(HighFrameCellPaths, RunsOfCellsMatchTheCheckedSteps)
     }
 }
 
-} // namespace
+}  // namespace
