@@ -1,6 +1,8 @@
 #include "imaging/demosaic/DirectionalGreen.h"
 
+#include "imaging/demosaic/Avx512Lanes.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/KernelForm.h"
 #include "imaging/demosaic/RowClones.h"
 
 namespace gravimund::demosaic {
@@ -17,14 +19,11 @@ inline int Distance(int a, int b)
     return a > b ? a - b : b - a;
 }
 
-} // namespace
-
 // The estimates are computed into a buffer first, so the compiler forms several at a time (with
 // wider vectors where the processor has them; IEEE arithmetic without contraction gives the same
 // results in every clone).
-VYK_ROW_CLONES void DirectionalGreenRow(const uint16_t* site, int count,
-                                                                           std::ptrdiff_t stride, uint16_t* slots,
-                                                                           int minimum, int maximum)
+VYK_ROW_CLONES void ClonedDirectionalGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride,
+                                              uint16_t* slots, int minimum, int maximum)
 {
     constexpr int kChunk = 128;
     int values[2 * kChunk];
@@ -43,45 +42,11 @@ VYK_ROW_CLONES void DirectionalGreenRow(const uint16_t* site, int count,
     }
 }
 
-
-// The curvature sum stays below 2^24, so 1/sum in single precision is the reciprocal table's
-// entry; the weighted sum is exact in double precision and rounded once, as through 64 bits.
-VYK_ROW_CLONES void WeighedGreenRow(const uint16_t* a, const uint16_t* b,
-                                                                       const uint16_t* c, int count,
-                                                                       std::ptrdiff_t stride, uint16_t* target,
-                                                                       const uint16_t* copyFrom, std::ptrdiff_t copyAt)
-{
-    constexpr int kChunk = 128;
-    int values[kChunk];
-    auto curvature = [](const uint16_t* p, std::ptrdiff_t d) {
-        return Distance(p[d], p[-d]) + Distance(p[d] + p[-d], 2 * p[0]);
-    };
-    for (int start = 0; start < count; start += kChunk) {
-        const int n = count - start < kChunk ? count - start : kChunk;
-        const std::ptrdiff_t first = 2 * static_cast<std::ptrdiff_t>(start);
-        for (int i = 0; i < n; ++i) {
-            const std::ptrdiff_t h = first + 2 * i, v = h + 1;
-            const int alongRow = curvature(b + h, 2) + curvature(c + h, 2);
-            const int alongColumn = curvature(b + v, 2 * stride) + curvature(c + v, 2 * stride);
-            const int sum = alongRow + alongColumn;
-            const float weighted = static_cast<float>(double(a[h]) * alongColumn + double(a[v]) * alongRow);
-            const int mixed = static_cast<int>(weighted * (1.0f / static_cast<float>(sum > 0 ? sum : 1)));
-            values[i] = Select(sum >= 1, mixed, (a[h] + a[v]) / 2);
-        }
-        if (copyFrom != nullptr)
-            for (int i = 0; i < n; ++i)
-                target[first + 2 * i + copyAt] = copyFrom[first + 2 * i];
-        for (int i = 0; i < n; ++i)
-            target[first + 2 * i] = static_cast<uint16_t>(values[i]);
-    }
-}
-
 // The weighted sum is exact in double precision and rounded to single precision once, as the
 // per-cell form does through 64-bit integers; the reliability sum stays below 2^24, so
 // 1/sum in single precision is the reciprocal table's entry.
-VYK_ROW_CLONES void RefinedGreenRow(const uint16_t* site, int count,
-                                                                       std::ptrdiff_t stride, uint16_t* target,
-                                                                       std::ptrdiff_t copy, int minimum, int maximum)
+VYK_ROW_CLONES void ClonedRefinedGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target,
+                                          std::ptrdiff_t copy, int minimum, int maximum)
 {
     constexpr int kChunk = 128;
     int values[kChunk];
@@ -105,6 +70,220 @@ VYK_ROW_CLONES void RefinedGreenRow(const uint16_t* site, int count,
             to[2 * i] = static_cast<uint16_t>(values[i]);
             to[2 * i + copy] = from[2 * i + copy];
         }
+    }
+}
+
+// Sixteen sites a block in 512-bit lanes: the same operations (sums and products exact in double
+// precision, rounded to single precision where the estimate says so, the quotient in double),
+// selections by masks instead of factors of 1 and 0. The products and sums of the estimate are
+// integers below 2^53, so their order does not matter.
+VYK_AVX512_CODE_BEGIN
+namespace wide {
+
+using avx512::Split;
+
+[[VYK_AVX512]] inline __m512d Low(__m512i v)
+{
+    return _mm512_cvtepi32_pd(_mm512_castsi512_si256(v));
+}
+
+[[VYK_AVX512]] inline __m512d High(__m512i v)
+{
+    return _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1));
+}
+
+// c · float(numerator) / float(denominator) of eight lanes, truncated.
+[[VYK_AVX512]] inline __m256i EstimateHalf(__m512d c, __m512d l1, __m512d r1, __m512d L, __m512d R, __m512d G,
+                                          __mmask8 first)
+{
+    const __m512d fit = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(L, l1), _mm512_mul_pd(R, r1)),
+                                      _mm512_mul_pd(_mm512_add_pd(c, c), G));
+    const __m512d twoFit = _mm512_add_pd(fit, fit);
+    const __m512d squares = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(c, c), _mm512_set1_pd(8.0)),
+                                          _mm512_add_pd(_mm512_mul_pd(L, L), _mm512_mul_pd(R, R)));
+    const __m512d outer = _mm512_add_pd(_mm512_mul_pd(l1, l1), _mm512_mul_pd(r1, r1));
+    const __m512d inner = _mm512_add_pd(_mm512_mul_pd(G, G), _mm512_add_pd(outer, outer));
+    const __m512d numerator = _mm512_mask_blend_pd(first, _mm512_add_pd(inner, inner), twoFit);
+    const __m512d denominator = _mm512_mask_blend_pd(first, twoFit, squares);
+    const __m512d n = _mm512_cvtps_pd(_mm512_cvtpd_ps(numerator));
+    const __m512d d = _mm512_cvtps_pd(_mm512_cvtpd_ps(denominator));
+    return _mm512_cvttpd_epi32(_mm512_div_pd(_mm512_mul_pd(c, n), d));
+}
+
+// DirectionalGreenEstimate of sixteen sites from their samples and those d and 2d away.
+[[VYK_AVX512]] inline __m512i Estimate(__m512i c0, __m512i l10, __m512i r10, __m512i l20, __m512i r20)
+{
+    const __m512i raise = _mm512_set1_epi32(128);
+    const __m512i c = _mm512_add_epi32(c0, raise), l1 = _mm512_add_epi32(l10, raise);
+    const __m512i r1 = _mm512_add_epi32(r10, raise), l2 = _mm512_add_epi32(l20, raise);
+    const __m512i r2 = _mm512_add_epi32(r20, raise);
+    const __m512i distL = _mm512_abs_epi32(_mm512_sub_epi32(c, l2));
+    const __m512i distR = _mm512_abs_epi32(_mm512_sub_epi32(c, r2));
+    const __m512i spread = _mm512_abs_epi32(_mm512_sub_epi32(r1, l1));
+    const __mmask16 first = _mm512_cmplt_epi32_mask(_mm512_max_epi32(distL, distR), spread);
+    const __m512i L = _mm512_add_epi32(c, l2), R = _mm512_add_epi32(c, r2), G = _mm512_add_epi32(l1, r1);
+    const __m256i low = EstimateHalf(Low(c), Low(l1), Low(r1), Low(L), Low(R), Low(G), static_cast<__mmask8>(first));
+    const __m256i high = EstimateHalf(High(c), High(l1), High(r1), High(L), High(R), High(G),
+                                      static_cast<__mmask8>(first >> 8));
+    return _mm512_sub_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1), raise);
+}
+
+struct Estimates {
+    __m512i horizontal;
+    __m512i vertical;
+};
+
+// Both estimates of the sixteen sites p, p + 2, … (a row of the given stride).
+[[VYK_AVX512]] inline Estimates EstimatesAt(const uint16_t* p, std::ptrdiff_t stride)
+{
+    const avx512::Lanes at = Split(p), before = Split(p - 2);
+    const __m512i horizontal = Estimate(at.even, before.odd, at.odd, before.even, Split(p + 2).even);
+    const __m512i vertical = Estimate(at.even, Split(p - stride).even, Split(p + stride).even,
+                                      Split(p - 2 * stride).even, Split(p + 2 * stride).even);
+    return {horizontal, vertical};
+}
+
+[[VYK_AVX512]] inline __m512i Clamped(__m512i v, __m512i minimum, __m512i maximum)
+{
+    return _mm512_mask_blend_epi32(_mm512_cmplt_epi32_mask(v, minimum), _mm512_min_epi32(v, maximum), minimum);
+}
+
+// Sixteen values in the low half of each lane and sixteen in the high half, stored as 32 samples.
+[[VYK_AVX512]] inline void StorePairs(uint16_t* p, __m512i low, __m512i high)
+{
+    _mm512_storeu_si512(p, _mm512_or_si512(_mm512_and_si512(low, _mm512_set1_epi32(0xFFFF)),
+                                           _mm512_slli_epi32(high, 16)));
+}
+
+[[VYK_AVX512]] inline void DirectionalBlock(const uint16_t* site, std::ptrdiff_t stride, uint16_t* slots, __m512i low,
+                                            __m512i high)
+{
+    const Estimates e = EstimatesAt(site, stride);
+    StorePairs(slots, Clamped(e.horizontal, low, high), Clamped(e.vertical, low, high));
+}
+
+[[VYK_AVX512]] inline void RefinedBlock(const uint16_t* p, std::ptrdiff_t stride, uint16_t* target,
+                                        std::ptrdiff_t copy, __m512i low, __m512i high)
+{
+    const Estimates e = EstimatesAt(p, stride);
+    const avx512::Lanes here = Split(p), before = Split(p - 2);
+    const __m512i x0 = here.even;
+    const __m512i reliabilityH = _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(x0, e.horizontal)),
+                                                  _mm512_abs_epi32(_mm512_sub_epi32(before.odd, here.odd)));
+    const __m512i reliabilityV =
+        _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(x0, e.vertical)),
+                         _mm512_abs_epi32(_mm512_sub_epi32(Split(p - stride).even, Split(p + stride).even)));
+    const __m512i h = Clamped(e.horizontal, low, high), v = Clamped(e.vertical, low, high);
+    const __m512i sum = _mm512_add_epi32(reliabilityH, reliabilityV);
+    const __m512d weightedLow =
+        _mm512_add_pd(_mm512_mul_pd(Low(v), Low(reliabilityH)), _mm512_mul_pd(Low(h), Low(reliabilityV)));
+    const __m512d weightedHigh =
+        _mm512_add_pd(_mm512_mul_pd(High(v), High(reliabilityH)), _mm512_mul_pd(High(h), High(reliabilityV)));
+    const __m512 weighted =
+        _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(weightedLow)), _mm512_cvtpd_ps(weightedHigh), 1);
+    const __m512 reciprocal =
+        _mm512_div_ps(_mm512_set1_ps(1.0f), _mm512_cvtepi32_ps(_mm512_max_epi32(sum, _mm512_set1_epi32(1))));
+    const __m512i mixed = _mm512_cvttps_epi32(_mm512_mul_ps(weighted, reciprocal));
+    const __m512i both = _mm512_add_epi32(h, v);
+    const __m512i mean = _mm512_srai_epi32(_mm512_add_epi32(both, _mm512_srli_epi32(both, 31)), 1);
+    const __m512i value = _mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(sum, _mm512_setzero_si512()), mean, mixed);
+    // The copied samples beside the sites: after each (copy 1) or before each (copy −1).
+    if (copy > 0)
+        StorePairs(target, value, here.odd);
+    else
+        StorePairs(target - 1, before.odd, value);
+}
+
+// Blocks of sixteen sites; a block reads one sample past its last site's right neighbour, so
+// blocks end before the last site, which the cloned form takes with any row too short for a
+// block; a short rest is covered by a block moved back over sites already done (no site reads
+// what another writes).
+[[VYK_AVX512]] inline int BlockStart(int i, int blocks)
+{
+    return 2 * (i + 16 <= blocks ? i : blocks - 16);
+}
+
+[[VYK_AVX512]] void DirectionalRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots,
+                                   int minimum, int maximum)
+{
+    const int blocks = count - 1;
+    int done = 0;
+    if (blocks >= 16) {
+        const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
+        for (int i = 0; i < blocks; i += 16) {
+            const std::ptrdiff_t at = BlockStart(i, blocks);
+            DirectionalBlock(site + at, stride, slots + at, low, high);
+        }
+        done = blocks;
+    }
+    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
+    ClonedDirectionalGreenRow(site + from, count - done, stride, slots + from, minimum, maximum);
+}
+
+[[VYK_AVX512]] void RefinedRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target,
+                               std::ptrdiff_t copy, int minimum, int maximum)
+{
+    const int blocks = count - 1;
+    int done = 0;
+    if (blocks >= 16) {
+        const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
+        for (int i = 0; i < blocks; i += 16) {
+            const std::ptrdiff_t at = BlockStart(i, blocks);
+            RefinedBlock(site + at, stride, target + at, copy, low, high);
+        }
+        done = blocks;
+    }
+    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
+    ClonedRefinedGreenRow(site + from, count - done, stride, target + from, copy, minimum, maximum);
+}
+
+} // namespace wide
+VYK_AVX512_CODE_END
+
+} // namespace
+
+void DirectionalGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots, int minimum,
+                         int maximum)
+{
+    ChooseKernel(&ClonedDirectionalGreenRow, &ClonedDirectionalGreenRow, &wide::DirectionalRow)(site, count, stride,
+                                                                                                 slots, minimum, maximum);
+}
+
+void RefinedGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target, std::ptrdiff_t copy,
+                     int minimum, int maximum)
+{
+    ChooseKernel(&ClonedRefinedGreenRow, &ClonedRefinedGreenRow, &wide::RefinedRow)(site, count, stride, target, copy,
+                                                                                     minimum, maximum);
+}
+
+// The curvature sum stays below 2^24, so 1/sum in single precision is the reciprocal table's
+// entry; the weighted sum is exact in double precision and rounded once, as through 64 bits.
+VYK_ROW_CLONES void WeighedGreenRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count,
+                                    std::ptrdiff_t stride, uint16_t* target, const uint16_t* copyFrom,
+                                    std::ptrdiff_t copyAt)
+{
+    constexpr int kChunk = 128;
+    int values[kChunk];
+    auto curvature = [](const uint16_t* p, std::ptrdiff_t d) {
+        return Distance(p[d], p[-d]) + Distance(p[d] + p[-d], 2 * p[0]);
+    };
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = count - start < kChunk ? count - start : kChunk;
+        const std::ptrdiff_t first = 2 * static_cast<std::ptrdiff_t>(start);
+        for (int i = 0; i < n; ++i) {
+            const std::ptrdiff_t h = first + 2 * i, v = h + 1;
+            const int alongRow = curvature(b + h, 2) + curvature(c + h, 2);
+            const int alongColumn = curvature(b + v, 2 * stride) + curvature(c + v, 2 * stride);
+            const int sum = alongRow + alongColumn;
+            const float weighted = static_cast<float>(double(a[h]) * alongColumn + double(a[v]) * alongRow);
+            const int mixed = static_cast<int>(weighted * (1.0f / static_cast<float>(sum > 0 ? sum : 1)));
+            values[i] = Select(sum >= 1, mixed, (a[h] + a[v]) / 2);
+        }
+        if (copyFrom != nullptr)
+            for (int i = 0; i < n; ++i)
+                target[first + 2 * i + copyAt] = copyFrom[first + 2 * i];
+        for (int i = 0; i < n; ++i)
+            target[first + 2 * i] = static_cast<uint16_t>(values[i]);
     }
 }
 
