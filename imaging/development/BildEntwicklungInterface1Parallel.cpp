@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <utility>
@@ -91,12 +92,25 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
     };
     ergebnis.fill(0);
     if (m_nParallelModus != 0) {
+        // The team's threads without a part or task would spin at the region's closing barrier,
+        // on cores the parts need; they get an iteration each that sleeps until the parts are
+        // done. The static schedule gives those last iterations to threads whose own parts, if
+        // any, came first, so nothing waits on its own thread.
+        const int iterationen = std::max(alle, omp_get_max_threads());
+        std::atomic<int> fertig{0};
         Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
-        for (int i = 0; i < alle; ++i) {
+        for (int i = 0; i < iterationen; ++i) {
+            if (i >= alle) {
+                for (int f = fertig.load(); f < alle; f = fertig.load())
+                    fertig.wait(f);
+                continue;
+            }
             Uebernahme(&ergebnis);
             einer(i);
             Uebergabe(&ergebnis);
+            if (fertig.fetch_add(1) + 1 == alle)
+                fertig.notify_all();
         }
         Uebernahme(&ergebnis);
     } else {

@@ -178,6 +178,23 @@ TEST(ParallelForms, InPlaceStepsRunTogetherInTheirOrder)
     }
 }
 
+// Threads of the team without a part wait for the parts; a team smaller than the run time's
+// default (a development inside another region gets a team of one) must not wait on itself.
+TEST(ParallelForms, RunInsideAnotherRegion)
+{
+    const std::vector<int> step = {1, 0, 0, 2133, 0};
+    const std::vector<int> rgb = {2, 17, 0, 0, 0, 14, 0, 0, 0};
+    const std::vector<uint16_t> sequential = Develop(0, 1, step, rgb, kRows, kCols);
+    // More threads than parts and edge tiles: some iterations are waiters.
+    const Team size(12);
+    std::vector<std::vector<uint16_t>> outputs(2);
+#pragma omp parallel for num_threads(2)
+    for (int i = 0; i < 2; ++i)
+        outputs[static_cast<size_t>(i)] = Develop(1, 8, step, rgb, kRows, kCols);
+    for (const std::vector<uint16_t>& output : outputs)
+        EXPECT_EQ(output, sequential);
+}
+
 // The border mode and the sieve-moire switch of the colour interpolation on every part facade.
 void BorderMode(BildEntwicklungInterface1& object, int mode, int sieve)
 {
