@@ -7,7 +7,10 @@
 // run as tasks of their own only with two threads beyond the parts. Every run checks its output
 // against one part and reports the joins' time (join_ms, from the object's time table) and their
 // share of the development. The CPU time is the process's, over all threads, so
-// 8 · cpu(1) / cpu(8) bounds the speed-up that 8 free cores would give.
+// 8 · cpu(1) / cpu(8) bounds the speed-up that 8 free cores would give. busiest_ms and
+// threads_ms are the CPU time per development of the team's busiest thread and of all its
+// threads; with OMP_WAIT_POLICY=passive the run time's waiting threads sleep instead of spinning,
+// and then these are the threads' busy times: cpu(1) / busiest_ms bounds the speed-up.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -96,6 +100,21 @@ void Check(benchmark::State& state, const std::vector<uint16_t>& data, bool rgbP
         state.SkipWithError("output differs from the one-part development");
 }
 
+// The CPU time so far of every thread of the team a parallel region gets now.
+std::vector<double> TeamCpuMilliseconds()
+{
+    std::vector<double> times(static_cast<size_t>(omp_get_max_threads()), 0.0);
+#pragma omp parallel
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        const size_t i = static_cast<size_t>(omp_get_thread_num());
+        if (i < times.size())
+            times[i] = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+    }
+    return times;
+}
+
 struct JoinShare {
     double milliseconds = 0;
     double share = 0;
@@ -137,9 +156,20 @@ void BM_Entwicklung(benchmark::State& state)
     Planes out(kRows, kCols);
     // The first development makes the odd parts' buffers and the facades' work planes.
     Develop(object, bayer, out);
+    const std::vector<double> start = TeamCpuMilliseconds();
     for (auto _ : state)
         Develop(object, bayer, out);
+    const std::vector<double> end = TeamCpuMilliseconds();
     omp_set_num_threads(before);
+    double busiest = 0;
+    double threads = 0;
+    for (size_t i = 0; i < start.size(); ++i) {
+        busiest = std::max(busiest, end[i] - start[i]);
+        threads += end[i] - start[i];
+    }
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["busiest_ms"] = busiest / runs;
+    state.counters["threads_ms"] = threads / runs;
     Check(state, out.data, rgbPipeline);
     const JoinShare join = Joins(*object.GetZeitTabelle());
     state.counters["join_ms"] = join.milliseconds;
