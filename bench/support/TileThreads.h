@@ -4,8 +4,18 @@
 // calling thread. The hand-over is two atomic counters (a call's generation and the tiles still
 // running) whose waits spin briefly before they sleep: a mutex that every woken thread takes in
 // turn cost a short kernel more than its tiles saved.
+//
+// A sleeping worker of this virtual machine starts 45-100 us after a call is handed out, as long
+// as a quarter of a short kernel's tile. With VYK_TILE_LOOK_AHEAD_US=N in the environment a
+// waiting thread looks at its counter for N microseconds before it sleeps, giving its processor
+// to any ready thread between looks, as the pipeline's workers do (they look 500 us ahead). On a
+// busy machine that costs more than it saves (the scheduler puts threads that keep looking
+// behind the others), so it is off unless asked for.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -65,11 +75,22 @@ private:
         }
     }
 
-    // Returns when done(counter) holds or after kLookAhead.
+    static std::chrono::microseconds LookAhead()
+    {
+        static const std::chrono::microseconds ahead = [] {
+            const char* value = std::getenv("VYK_TILE_LOOK_AHEAD_US");
+            return std::chrono::microseconds(value != nullptr ? std::clamp(std::atoi(value), 0, 100000) : 0);
+        }();
+        return ahead;
+    }
+
+    // Returns when done(counter) holds or after the look-ahead.
     template <typename T, typename Done>
     static void LookFor(const std::atomic<T>& counter, Done done)
     {
-        const auto until = std::chrono::steady_clock::now() + kLookAhead;
+        if (LookAhead().count() == 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + LookAhead();
         for (;;) {
             for (int i = 0; i < 64; ++i) {
                 if (done(counter.load(std::memory_order_acquire)))
@@ -82,8 +103,6 @@ private:
         }
     }
 
-    // The pipeline's workers look ahead as long.
-    static constexpr auto kLookAhead = std::chrono::microseconds(500);
     const int tiles_;
     const std::function<void(int)>* call_ = nullptr;
     std::atomic<std::uint32_t> generation_{0};
