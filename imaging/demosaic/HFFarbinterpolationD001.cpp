@@ -59,7 +59,7 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
     // The batch form stands for the steps of this class and of D002 only.
     const std::type_info& type = typeid(*this);
     const int* shifts = nullptr;
-    bool batches = gravimund::simd::Choose(form, false, true);
+    bool batches = gravimund::simd::Choose(form, false, true) && period <= kMaxBatchPeriod;
     if (type == typeid(HFFarbinterpolationD002)) {
         const std::vector<int>& table = static_cast<const HFFarbinterpolationD002&>(*this).table;
         shifts = table.data();

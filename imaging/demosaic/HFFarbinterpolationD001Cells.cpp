@@ -16,6 +16,7 @@ using V = __m256i;
 struct Batch {
     const std::uint16_t* site;
     long stride;
+    int period;
     V lanes;
 };
 
@@ -140,25 +141,85 @@ unsigned EvenColumns(const int* sites)
     return Add(spread, _mm256_abs_epi32(Sub(Add(before2, after2), Add(centre, centre))));
 }
 
-// Green at (row, col) of each cell by the rule of the run: DirectionalGreen or TableBlendedGreen.
-[[gnu::target("avx2")]] inline V GreenAt(const Batch& b, int row, int col, const int* shifts)
+// The samples around a site, one cell per lane (the far ones only for the table-blended rule).
+struct CrossV {
+    V centre, left, right, up, down, left2, right2, up2, down2;
+};
+
+// Green by the rule of the run: DirectionalGreen or TableBlendedGreen.
+[[gnu::target("avx2")]] inline V GreenOf(const CrossV& x, const int* shifts)
 {
-    const V left = In(b, row, col - 1), right = In(b, row, col + 1);
-    const V up = In(b, row - 1, col), down = In(b, row + 1, col);
-    const V hm = Half(Add(left, right)), vm = Half(Add(up, down));
-    const V four = _mm256_srai_epi32(Add(Add(left, right), Add(up, down)), 2);
+    const V hm = Half(Add(x.left, x.right)), vm = Half(Add(x.up, x.down));
+    const V four = _mm256_srai_epi32(Add(Add(x.left, x.right), Add(x.up, x.down)), 2);
     if (shifts == nullptr) {
-        const V vertical = _mm256_abs_epi32(Sub(up, down)), horizontal = _mm256_abs_epi32(Sub(left, right));
+        const V vertical = _mm256_abs_epi32(Sub(x.up, x.down)), horizontal = _mm256_abs_epi32(Sub(x.left, x.right));
         return Pick(Less(vertical, horizontal), vm, Pick(Less(horizontal, vertical), hm, four));
     }
-    const V centre = In(b, row, col);
-    const V h = _mm256_srai_epi32(Gradient(In(b, row, col - 2), left, centre, right, In(b, row, col + 2)), 4);
-    const V v = _mm256_srai_epi32(Gradient(In(b, row - 2, col), up, centre, down, In(b, row + 2, col)), 4);
+    const V h = _mm256_srai_epi32(Gradient(x.left2, x.left, x.centre, x.right, x.right2), 4);
+    const V v = _mm256_srai_epi32(Gradient(x.up2, x.up, x.centre, x.down, x.down2), 4);
     const V index = _mm256_min_epi32(Add(h, v), _mm256_set1_epi32(kShiftTableSize - 1));
     const V k = Gather(shifts, index, 4);
     const V alongV = Add(vm, _mm256_srav_epi32(_mm256_mullo_epi32(v, Sub(hm, vm)), k));
     const V alongH = Add(hm, _mm256_srav_epi32(_mm256_mullo_epi32(Sub(vm, hm), h), k));
     return Pick(Less(v, h), alongV, Pick(Less(h, v), alongH, four));
+}
+
+// Sixteen neighbouring samples of one mosaic row from column first on, one vector per column:
+// a load of each cell's sixteen samples and a transpose. The loads may pass the cells' reach
+// to the right by up to 12 - period samples, which lie in the row below (rows 0 and 1 keep two
+// rows of the mosaic below them).
+struct SpanRow {
+    static constexpr int kSpan = 16;
+
+    [[gnu::target("avx2")]] SpanRow(const Batch& b, int row, int firstCol) : first(firstCol)
+    {
+        const std::uint16_t* at = b.site + row * b.stride + firstCol;
+        V r[8];
+        for (int j = 0; j < 8; ++j)
+            r[j] = _mm256_loadu_si256(reinterpret_cast<const V*>(at + j * b.period));
+        // Three rounds of unpacking transpose each 128-bit half as an 8 × 8 block of samples.
+        V t[8], u[8];
+        for (int j = 0; j < 4; ++j) {
+            t[2 * j] = _mm256_unpacklo_epi16(r[2 * j], r[2 * j + 1]);
+            t[2 * j + 1] = _mm256_unpackhi_epi16(r[2 * j], r[2 * j + 1]);
+        }
+        for (int j = 0; j < 2; ++j) {
+            u[4 * j] = _mm256_unpacklo_epi32(t[4 * j], t[4 * j + 2]);
+            u[4 * j + 1] = _mm256_unpackhi_epi32(t[4 * j], t[4 * j + 2]);
+            u[4 * j + 2] = _mm256_unpacklo_epi32(t[4 * j + 1], t[4 * j + 3]);
+            u[4 * j + 3] = _mm256_unpackhi_epi32(t[4 * j + 1], t[4 * j + 3]);
+        }
+        // Column 2d and 2d + 1 of the cells in the low halves, 2d + 8 and 2d + 9 in the high ones.
+        for (int d = 0; d < 4; ++d) {
+            _mm256_storeu_si256(reinterpret_cast<V*>(columns + 32 * d), _mm256_unpacklo_epi64(u[d], u[d + 4]));
+            _mm256_storeu_si256(reinterpret_cast<V*>(columns + 32 * d + 16), _mm256_unpackhi_epi64(u[d], u[d + 4]));
+        }
+    }
+    [[gnu::target("avx2")]] V At(int col) const
+    {
+        const int i = col - first;
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 16 * (i & 7) + 8 * (i >> 3))));
+    }
+
+    // Column i's eight samples from sample 16 (i mod 8) + 8 (i / 8) on.
+    alignas(32) std::uint16_t columns[8 * kSpan];
+    int first;
+};
+
+// The columns of mosaic rows 0 and 1 that the green pass reads: the crosses of the sites in
+// their own row (reach columns either side), the sites of the other row as copies or the
+// crosses' vertical neighbours.
+void GreenSpans(const int* sites, int reach, int first[2], int last[2])
+{
+    first[0] = first[1] = sites[0];
+    last[0] = last[1] = sites[0];
+    for (int k = 0; k < 4; ++k) {
+        const int c = sites[k], own = c % 2;
+        first[own] = std::min(first[own], c - reach);
+        last[own] = std::max(last[own], c + reach);
+        first[1 - own] = std::min(first[1 - own], c);
+        last[1 - own] = std::max(last[1 - own], c);
+    }
 }
 
 // Everything a pass needs of a run: the cells' lanes, the limits and the masks of the columns
@@ -173,11 +234,12 @@ struct Run {
         const unsigned even = EvenColumns(c.sites);
         evenColumns = _mm256_set1_epi64x(static_cast<long long>(ColumnMask(even)));
         oddColumns = _mm256_set1_epi64x(static_cast<long long>(ColumnMask(~even & 15u)));
+        GreenSpans(c.sites, c.shifts != nullptr ? 2 : 1, spanFirst, spanLast);
     }
     // The batch of eight cells from cell first.
     [[gnu::target("avx2")]] Batch At(int first) const
     {
-        return {cells.mosaic + static_cast<long>(first) * cells.period, cells.mosaicStride, lanes};
+        return {cells.mosaic + static_cast<long>(first) * cells.period, cells.mosaicStride, cells.period, lanes};
     }
     // Output row row of plane from the batch's first cell.
     [[gnu::target("avx2")]] std::uint16_t* Row(std::uint16_t* plane, int first, int row) const
@@ -188,6 +250,7 @@ struct Run {
 
     const FourColumnCells& cells;
     V lanes, lowest, highest, evenColumns, oddColumns;
+    int spanFirst[2], spanLast[2];
 };
 
 // Runs batch over the run eight cells at a time; the last eight end at the run's end and may
@@ -203,24 +266,52 @@ template <class Step>
 [[gnu::target("avx2")]] void GreenBatch(const Run& run, int first)
 {
     const Batch b = run.At(first);
-    Quad row0, row2;
+    const SpanRow row0(b, 0, run.spanFirst[0]), row1(b, 1, run.spanFirst[1]);
+    const int* shifts = run.cells.shifts;
+    const bool wide = shifts != nullptr;
+    Quad green0, green2;
     for (int k = 0; k < 4; ++k) {
         const int c = run.cells.sites[k];
+        CrossV x{};
         if (run.Even(k)) {
-            row0.k[k] = GreenAt(b, 0, c, run.cells.shifts);
-            row2.k[k] = In(b, 1, c);
+            x.centre = row0.At(c);
+            x.left = row0.At(c - 1);
+            x.right = row0.At(c + 1);
+            x.up = In(b, -1, c);
+            x.down = row1.At(c);
+            if (wide) {
+                x.left2 = row0.At(c - 2);
+                x.right2 = row0.At(c + 2);
+                x.up2 = In(b, -2, c);
+                x.down2 = In(b, 2, c);
+            }
+            green0.k[k] = GreenOf(x, shifts);
+            green2.k[k] = x.down;
         } else {
-            row0.k[k] = In(b, 0, c);
-            row2.k[k] = GreenAt(b, 1, c, run.cells.shifts);
+            x.centre = row1.At(c);
+            x.left = row1.At(c - 1);
+            x.right = row1.At(c + 1);
+            x.up = row0.At(c);
+            x.down = In(b, 2, c);
+            if (wide) {
+                x.left2 = row1.At(c - 2);
+                x.right2 = row1.At(c + 2);
+                x.up2 = In(b, -1, c);
+                x.down2 = In(b, 3, c);
+            }
+            green0.k[k] = x.up;
+            green2.k[k] = GreenOf(x, shifts);
         }
     }
-    Store(run.Row(run.cells.green, first, 0), row0, nullptr);
-    Store(run.Row(run.cells.green, first, 2), row2, nullptr);
+    Store(run.Row(run.cells.green, first, 0), green0, nullptr);
+    Store(run.Row(run.cells.green, first, 2), green2, nullptr);
 }
 
 [[gnu::target("avx2")]] void AtGreenBatch(const Run& run, int first)
 {
     const Batch b = run.At(first);
+    // Row 0 is read from column 0 (a red site, or next to a green one) on, row 1 from column -1.
+    const SpanRow row0(b, 0, 0), row1(b, 1, -1);
     const Quad g0 = Load(run.Row(run.cells.green, first, 0)), g2 = Load(run.Row(run.cells.green, first, 2));
     const Quad g4 = Load(run.Row(run.cells.green, first, 4)), gm2 = Load(run.Row(run.cells.green, first, -2));
     // Each plane row gets the columns its pass writes; the other columns stay unstored.
@@ -228,13 +319,13 @@ template <class Step>
     for (int k = 0; k < 4; ++k) {
         const int c = run.cells.sites[k];
         if (run.Even(k)) {
-            const V here = In(b, 0, c);
+            const V here = row0.At(c);
             r0.k[k] = here;
             r2.k[k] = Difference(g2.k[k], here, In(b, 2, c), g0.k[k], g4.k[k], run.lowest, run.highest);
-            b2.k[k] = Half(Add(In(b, 1, c - 1), In(b, 1, c + 1)));
+            b2.k[k] = Half(Add(row1.At(c - 1), row1.At(c + 1)));
         } else {
-            const V here = In(b, 1, c);
-            r0.k[k] = Half(Add(In(b, 0, c - 1), In(b, 0, c + 1)));
+            const V here = row1.At(c);
+            r0.k[k] = Half(Add(row0.At(c - 1), row0.At(c + 1)));
             b2.k[k] = here;
             b0.k[k] = Difference(g0.k[k], In(b, -1, c), here, gm2.k[k], g2.k[k], run.lowest, run.highest);
         }

@@ -8,8 +8,11 @@
 namespace gravimund::hfinterp {
 
 inline constexpr int kCellBatch = 8;
+// The widest period the batches serve.
+inline constexpr int kMaxBatchPeriod = 16;
 
-// A run of at least kCellBatch neighbouring cells of one row of cells.
+// A run of at least kCellBatch neighbouring cells of one row of cells, period at most
+// kMaxBatchPeriod.
 struct FourColumnCells {
     // The first cell's red site; the mosaic's row stride.
     const std::uint16_t* mosaic;

@@ -195,8 +195,9 @@ TEST(HighFrameFourColumns, BatchesGiveTheCellByCellValues)
     struct Case {
         int period, bits, highest, inset;
     };
-    const Case cases[] = {{4, 12, 4095, 0}, {6, 14, 16383, 0},  {10, 12, 4095, 0}, {10, 14, 16383, 0},
-                          {10, 16, 65535, 0}, {12, 16, 16383, 0}, {14, 14, 0, 0},     {10, 14, 16383, 2}};
+    const Case cases[] = {{4, 12, 4095, 0}, {6, 14, 16383, 0}, {8, 16, 65535, 0},  {10, 12, 4095, 0}, {10, 14, 16383, 0},
+                          {10, 16, 65535, 0}, {12, 16, 16383, 0}, {14, 14, 0, 0},     {16, 12, 4095, 0},
+                          {10, 14, 16383, 2}};
     for (const Case& test : cases) {
         Plane mosaic = RandomSamples(37, 173, test.bits, 60 + test.bits);
         for (const int offset : {0, 1, 2, 3}) {
