@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <immintrin.h>
+
 #include "imaging/demosaic/HighFrameGreen.h"
 
 namespace gravimund::hfinterp {
@@ -27,15 +29,35 @@ struct Chunk {
     uint16_t* green;
     uint16_t* blue;
     std::ptrdiff_t planeStride;
-
-    // The sample at (row, col) from each cell's red site.
-    [[gnu::always_inline]] void Gather(int* to, int row, int col) const
-    {
-        const uint16_t* at = mosaic + row * mosaicStride + col;
-        for (int j = 0; j < count; ++j)
-            to[j] = at[static_cast<std::ptrdiff_t>(j) * period];
-    }
 };
+
+// Eight cells' samples at a time by 32-bit gathers whose upper halves (the next sample, inside
+// the buffer for every cell but the row's last) are masked off. Returns the cells gathered.
+[[gnu::target("avx2")]] int GatherEights(int* to, const uint16_t* at, int period, int cells)
+{
+    const __m256i offsets =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(2 * period));
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    int j = 0;
+    for (; j + 8 <= cells; j += 8) {
+        const __m256i v =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(at + static_cast<std::ptrdiff_t>(j) * period), offsets, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + j), _mm256_and_si256(v, low));
+    }
+    return j;
+}
+
+// The sample at (row, col) from each cell's red site.
+template <bool kAvx2>
+[[gnu::always_inline]] inline void Gather(const Chunk& c, int* to, int row, int col)
+{
+    const uint16_t* at = c.mosaic + row * c.mosaicStride + col;
+    int j = 0;
+    if constexpr (kAvx2)
+        j = GatherEights(to, at, c.period, c.count - 1);
+    for (; j < c.count; ++j)
+        to[j] = at[static_cast<std::ptrdiff_t>(j) * c.period];
+}
 
 [[gnu::always_inline]] inline int Limited(int value, int lowest, int highest)
 {
@@ -67,24 +89,24 @@ struct Chunk {
     return Pick(cross < straight, alongCross, Pick(straight < cross, alongStraight, four));
 }
 
-template <GreenRule kGreen, bool kDifferences>
+template <GreenRule kGreen, bool kDifferences, bool kAvx2>
 [[gnu::always_inline]] inline void PeriodChunk(const Chunk& c, int s, int lowest, int highest)
 {
     const int n = c.count, P = c.period;
     const std::ptrdiff_t ps = c.planeStride;
     alignas(32) Samples m00, m0s, m10, m1s, g00, g11;
-    c.Gather(m00, 0, 0);
-    c.Gather(m0s, 0, s);
-    c.Gather(m10, 1, 0);
-    c.Gather(m1s, 1, s);
+    Gather<kAvx2>(c, m00, 0, 0);
+    Gather<kAvx2>(c, m0s, 0, s);
+    Gather<kAvx2>(c, m10, 1, 0);
+    Gather<kAvx2>(c, m1s, 1, s);
     {
         alignas(32) Samples down, left, right, up0, left0, right0;
-        c.Gather(down, 2, s);
-        c.Gather(left, 1, s - 1);
-        c.Gather(right, 1, s + 1);
-        c.Gather(up0, -1, 0);
-        c.Gather(left0, 0, -1);
-        c.Gather(right0, 0, 1);
+        Gather<kAvx2>(c, down, 2, s);
+        Gather<kAvx2>(c, left, 1, s - 1);
+        Gather<kAvx2>(c, right, 1, s + 1);
+        Gather<kAvx2>(c, up0, -1, 0);
+        Gather<kAvx2>(c, left0, 0, -1);
+        Gather<kAvx2>(c, right0, 0, 1);
         if constexpr (kGreen == GreenRule::Directional) {
             for (int j = 0; j < n; ++j) {
                 g11[j] = DirectionalMean(m0s[j], down[j], left[j], right[j]);
@@ -92,14 +114,14 @@ template <GreenRule kGreen, bool kDifferences>
             }
         } else {
             alignas(32) Samples left2, right2, up2, down2, left20, right20, up20, down20;
-            c.Gather(left2, 1, s - 2);
-            c.Gather(right2, 1, s + 2);
-            c.Gather(up2, -1, s);
-            c.Gather(down2, 3, s);
-            c.Gather(left20, 0, -2);
-            c.Gather(right20, 0, 2);
-            c.Gather(up20, -2, 0);
-            c.Gather(down20, 2, 0);
+            Gather<kAvx2>(c, left2, 1, s - 2);
+            Gather<kAvx2>(c, right2, 1, s + 2);
+            Gather<kAvx2>(c, up2, -1, s);
+            Gather<kAvx2>(c, down2, 3, s);
+            Gather<kAvx2>(c, left20, 0, -2);
+            Gather<kAvx2>(c, right20, 0, 2);
+            Gather<kAvx2>(c, up20, -2, 0);
+            Gather<kAvx2>(c, down20, 2, 0);
             for (int j = 0; j < n; ++j) {
                 g11[j] = WeightedGreen(
                     {m1s[j], left[j], right[j], m0s[j], down[j], left2[j], right2[j], up2[j], down2[j]});
@@ -122,16 +144,16 @@ template <GreenRule kGreen, bool kDifferences>
     }
     if constexpr (!kDifferences) {
         alignas(32) Samples leftS, rightS, below, aboveS, left1, right1, belowLeftS, belowRightS, aboveRight, aboveLeft;
-        c.Gather(leftS, 0, s - 1);
-        c.Gather(rightS, 0, s + 1);
-        c.Gather(below, 2, 0);
-        c.Gather(aboveS, -1, s);
-        c.Gather(left1, 1, -1);
-        c.Gather(right1, 1, 1);
-        c.Gather(belowLeftS, 2, s - 1);
-        c.Gather(belowRightS, 2, s + 1);
-        c.Gather(aboveRight, -1, 1);
-        c.Gather(aboveLeft, -1, -1);
+        Gather<kAvx2>(c, leftS, 0, s - 1);
+        Gather<kAvx2>(c, rightS, 0, s + 1);
+        Gather<kAvx2>(c, below, 2, 0);
+        Gather<kAvx2>(c, aboveS, -1, s);
+        Gather<kAvx2>(c, left1, 1, -1);
+        Gather<kAvx2>(c, right1, 1, 1);
+        Gather<kAvx2>(c, belowLeftS, 2, s - 1);
+        Gather<kAvx2>(c, belowRightS, 2, s + 1);
+        Gather<kAvx2>(c, aboveRight, -1, 1);
+        Gather<kAvx2>(c, aboveLeft, -1, -1);
 #pragma GCC ivdep
         for (int j = 0; j < n; ++j) {
             R[2 * j + 1] = static_cast<uint16_t>((leftS[j] + rightS[j]) >> 1);
@@ -144,12 +166,12 @@ template <GreenRule kGreen, bool kDifferences>
         }
     } else {
         alignas(32) Samples r0m, rm0, rmm, b1m, bm1, bmm;
-        c.Gather(r0m, 0, -P);
-        c.Gather(rm0, -2, 0);
-        c.Gather(rmm, -2, -P);
-        c.Gather(b1m, 1, s - P);
-        c.Gather(bm1, -1, s);
-        c.Gather(bmm, -1, s - P);
+        Gather<kAvx2>(c, r0m, 0, -P);
+        Gather<kAvx2>(c, rm0, -2, 0);
+        Gather<kAvx2>(c, rmm, -2, -P);
+        Gather<kAvx2>(c, b1m, 1, s - P);
+        Gather<kAvx2>(c, bm1, -1, s);
+        Gather<kAvx2>(c, bmm, -1, s - P);
         const auto limit = [&](int value) { return static_cast<uint16_t>(Limited(value, lowest, highest)); };
 #pragma GCC ivdep
         for (int j = 0; j < n; ++j) {
@@ -168,7 +190,7 @@ template <GreenRule kGreen, bool kDifferences>
     }
 }
 
-template <GreenRule kGreen, bool kDifferences>
+template <GreenRule kGreen, bool kDifferences, bool kAvx2>
 [[gnu::always_inline]] inline void PeriodCells(const RowCells& row)
 {
     for (int first = 0; first < row.count; first += kChunk) {
@@ -181,20 +203,21 @@ template <GreenRule kGreen, bool kDifferences>
                           row.green + out,
                           row.blue + out,
                           row.planeStride};
-        PeriodChunk<kGreen, kDifferences>(chunk, row.s, row.lowest, row.highest);
+        PeriodChunk<kGreen, kDifferences, kAvx2>(chunk, row.s, row.lowest, row.highest);
     }
 }
 
 // The cached-column class: the left pair (a2, a) at x + a - 3 and x + a, a = 0 for the first cell
 // of the row and -6 after it; the right pair (b, b2) at x + 3 and x + 6; rows -1 .. 2.
+template <bool kAvx2>
 [[gnu::always_inline]] inline void CachedChunk(const Chunk& c, bool rowStart)
 {
     alignas(32) Samples a[4], a2[4], b[4], b2[4];
     for (int k = 0; k < 4; ++k) {
-        c.Gather(a[k], k - 1, -6);
-        c.Gather(a2[k], k - 1, -9);
-        c.Gather(b[k], k - 1, 3);
-        c.Gather(b2[k], k - 1, 6);
+        Gather<kAvx2>(c, a[k], k - 1, -6);
+        Gather<kAvx2>(c, a2[k], k - 1, -9);
+        Gather<kAvx2>(c, b[k], k - 1, 3);
+        Gather<kAvx2>(c, b2[k], k - 1, 6);
         if (rowStart) {
             a[k][0] = c.mosaic[(k - 1) * c.mosaicStride];
             a2[k][0] = c.mosaic[(k - 1) * c.mosaicStride - 3];
@@ -226,6 +249,7 @@ template <GreenRule kGreen, bool kDifferences>
     }
 }
 
+template <bool kAvx2>
 [[gnu::always_inline]] inline void CachedCells(const RowCells& row)
 {
     for (int first = 0; first < row.count; first += kChunk) {
@@ -238,7 +262,7 @@ template <GreenRule kGreen, bool kDifferences>
                           row.green + out,
                           row.blue + out,
                           row.planeStride};
-        CachedChunk(chunk, first == 0);
+        CachedChunk<kAvx2>(chunk, first == 0);
     }
 }
 
@@ -247,23 +271,23 @@ using Kernel = void (*)(const RowCells&);
 template <GreenRule kGreen, bool kDifferences>
 void PeriodPlain(const RowCells& row)
 {
-    PeriodCells<kGreen, kDifferences>(row);
+    PeriodCells<kGreen, kDifferences, false>(row);
 }
 
 template <GreenRule kGreen, bool kDifferences>
 [[gnu::target("avx2")]] void PeriodAvx2(const RowCells& row)
 {
-    PeriodCells<kGreen, kDifferences>(row);
+    PeriodCells<kGreen, kDifferences, true>(row);
 }
 
 void CachedPlain(const RowCells& row)
 {
-    CachedCells(row);
+    CachedCells<false>(row);
 }
 
 [[gnu::target("avx2")]] void CachedAvx2(const RowCells& row)
 {
-    CachedCells(row);
+    CachedCells<true>(row);
 }
 
 template <GreenRule kGreen, bool kDifferences>
