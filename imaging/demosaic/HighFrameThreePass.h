@@ -23,6 +23,21 @@ class ThreePassSteps {
 public:
     using Reads = HighFrameBase::Reads;
 
+    // Where a pass stands, so that passes may take turns.
+    struct Cursor {
+        int cellRow, cellCol, outRow, outCol;
+        bool cellInside;
+        static Cursor Of(const HighFrameBase& o) { return {o.cellRow, o.cellCol, o.outRow, o.outCol, o.cellInside}; }
+        void To(HighFrameBase& o) const
+        {
+            o.cellRow = cellRow;
+            o.cellCol = cellCol;
+            o.outRow = outRow;
+            o.outCol = outCol;
+            o.cellInside = cellInside;
+        }
+    };
+
     // Pass starts: the pass's inset, then the first cell (passes 1, 2) or the first odd output
     // row (pass 3).
     static void StartCells(HighFrameBase& o)
@@ -129,8 +144,20 @@ concept UpdatesCellValues = requires(Object& object)
     object.UpdateWerteBayerzelle_Gruen1();
 };
 
+// Rows of a pass from first while below end, two apart.
+inline int RowsOf(int first, int end)
+{
+    return end > first ? (end - first + 1) / 2 : 0;
+}
+
 // Cells inside the buffers run in whole runs of them (their value-update steps do nothing where
 // a class has them); the other cells, and every cell on the checked path, one by one.
+//
+// Off the checked path, and when no pass moves the area, the passes follow each other a row
+// pair apart while the rows they share are still in the cache: red and blue of row pair j need
+// the green of row pairs j and j + 1, and an odd output row its even neighbours, which are final
+// once the first two passes have done the row pair of each. The checked path keeps the plain
+// order of whole passes, so comparing the two also checks this order.
 template <class Object> int RunThreePasses(Object& object)
 {
     const CellRule rule = object.Rule();
@@ -141,8 +168,7 @@ template <class Object> int RunThreePasses(Object& object)
     const auto runFrom = [&](int col, int end) {
         return path == CellPath::Checked ? 0 : ThreePassSteps::InsideRun(object, step, (end - col + step - 1) / step);
     };
-    object.InitPointerBereich_Gruen1();
-    for (int row = 0; row < object.n; row += 2) {
+    const auto greenRow = [&] {
         object.UpdatePointerUndWerteZeilenanfang_Gruen1();
         for (int col = 0; col < object.m; col += step) {
             if (const int cells = runFrom(col, object.m); cells > 0) {
@@ -159,9 +185,8 @@ template <class Object> int RunThreePasses(Object& object)
             object.UpdatePointerBayerzelle_Gruen1();
         }
         object.UpdatePointerZeilenende_Gruen1();
-    }
-    object.InitPointerBereich_RotBlau();
-    for (int row = 0; row < object.n - 2; row += 2) {
+    };
+    const auto colourRow = [&] {
         object.UpdatePointerUndWerteZeilenanfang_RotBlau();
         for (int col = 0; col < object.m - 2; col += step) {
             if (const int cells = runFrom(col, object.m - 2); cells > 0) {
@@ -177,9 +202,8 @@ template <class Object> int RunThreePasses(Object& object)
             object.UpdatePointerBayerzelle_RotBlau();
         }
         object.UpdatePointerZeilenende_RotBlau();
-    }
-    object.InitPointerBereich_Gruen2();
-    for (int row = 1; row < object.nr; row += 2) {
+    };
+    const auto middleRow = [&] {
         object.UpdatePointerUndWerteZeilenanfang_Gruen2();
         if (path != CellPath::Checked) {
             ThreePassSteps::MiddleRow(object, form, {object.green, object.red, object.blue});
@@ -192,7 +216,51 @@ template <class Object> int RunThreePasses(Object& object)
             }
         }
         object.UpdatePointerZeilenende_Gruen2();
+    };
+    const auto repeat = [](int count, const auto& row) {
+        for (int i = 0; i < count; ++i)
+            row();
+    };
+    const int first = object.pass;
+    const bool fixedArea = first >= 0 && first + 3 <= HighFrameBase::kMaxPasses &&
+                           std::all_of(object.insets + first, object.insets + first + 3, [](int k) { return k == 0; });
+    if (path == CellPath::Checked || !fixedArea) {
+        object.InitPointerBereich_Gruen1();
+        repeat(RowsOf(0, object.n), greenRow);
+        object.InitPointerBereich_RotBlau();
+        repeat(RowsOf(0, object.n - 2), colourRow);
+        object.InitPointerBereich_Gruen2();
+        repeat(RowsOf(1, object.nr), middleRow);
+        return 1;
     }
+    using Cursor = ThreePassSteps::Cursor;
+    object.InitPointerBereich_Gruen1();
+    Cursor green = Cursor::Of(object);
+    object.InitPointerBereich_RotBlau();
+    Cursor colour = Cursor::Of(object);
+    object.InitPointerBereich_Gruen2();
+    Cursor middle = Cursor::Of(object);
+    const int greenRows = RowsOf(0, object.n), colourRows = RowsOf(0, object.n - 2);
+    const int middleRows = RowsOf(1, object.nr);
+    // Runs row on the pass's own cursor.
+    const auto on = [&](Cursor& cursor, int count, const auto& row) {
+        if (count <= 0)
+            return;
+        cursor.To(object);
+        repeat(count, row);
+        cursor = Cursor::Of(object);
+    };
+    int middleDone = 0;
+    for (int i = 0; i < greenRows || i <= colourRows; ++i) {
+        on(green, i < greenRows ? 1 : 0, greenRow);
+        const int j = i - 1;
+        on(colour, j >= 0 && j < colourRows ? 1 : 0, colourRow);
+        // Even rows up to 4j + 2 of the area are final: the odd rows up to 4j + 1.
+        const int ready = std::min(middleRows, 2 * j + 1);
+        on(middle, ready - middleDone, middleRow);
+        middleDone = std::max(middleDone, ready);
+    }
+    on(middle, middleRows - middleDone, middleRow);
     return 1;
 }
 

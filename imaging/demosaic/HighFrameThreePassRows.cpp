@@ -337,7 +337,7 @@ CellRun From(const CellRun& run, int k)
 }
 
 template <GreenRule rule, class Source>
-[[gnu::target("avx2")]] void GreenCellsOfAvx2(const CellRun& run, const int* table)
+[[gnu::target("avx2"), gnu::flatten]] void GreenCellsOfAvx2(const CellRun& run, const int* table)
 {
     const long ms = run.mosaicStride, ps = run.planeStride;
     const int cs = run.cellStep, g = run.g;
@@ -398,7 +398,8 @@ struct Limits {
     }
 };
 
-template <bool differences, class Source> [[gnu::target("avx2")]] void ColourCellsOfAvx2(const CellRun& run)
+template <bool differences, class Source>
+[[gnu::target("avx2"), gnu::flatten]] void ColourCellsOfAvx2(const CellRun& run)
 {
     const long ms = run.mosaicStride, ps = run.planeStride;
     const int cs = run.cellStep, g = run.g;
