@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "imaging/algorithms/BildAlgorithmenInterface1.h"
@@ -51,21 +52,24 @@ void EachSample(CI2Matrix* img, F f)
         img->data[i] = f(int64_t{img->data[i]});
 }
 
-// The same over a large image: f is first tabulated for every 16-bit value and the table applied
-// by the library's table kernel, which gives the same samples faster.
+// The same over planes of count samples each; over large planes f is first tabulated for every
+// 16-bit value, once for all of them, and the table applied by the library's table kernel, which
+// gives the same samples faster.
 template <typename F>
-void EachSampleTabulated(CI2Matrix* img, F f)
+void EachSampleTabulated(std::initializer_list<uint16_t*> planes, std::size_t count, F f)
 {
     constexpr std::size_t kValues = 65536;
-    const std::size_t count = Count(*img);
     if (count < 4 * kValues) {
-        EachSample(img, f);
+        for (uint16_t* plane : planes)
+            for (std::size_t i = 0; i < count; ++i)
+                plane[i] = f(int64_t{plane[i]});
         return;
     }
     std::vector<uint16_t> table(kValues);
     for (std::size_t p = 0; p < kValues; ++p)
         table[p] = f(static_cast<int64_t>(p));
-    gravimund::ApplyTable16(gravimund::simd::BestForm(), table.data(), img->data, static_cast<int64_t>(count));
+    for (uint16_t* plane : planes)
+        gravimund::ApplyTable16(gravimund::simd::BestForm(), table.data(), plane, static_cast<int64_t>(count));
 }
 
 template <typename F>
@@ -102,7 +106,8 @@ uint16_t AddOrZero(int64_t p, int a)
     return sum > 0 ? Wrap(sum) : 0;
 }
 
-void Stretch(int low, int high, CI2Matrix* img)
+// [low, high] stretched onto [0, high] over planes of count samples; nothing for low >= high.
+void Stretch(int low, int high, std::initializer_list<uint16_t*> planes, std::size_t count)
 {
     if (low >= high)
         return;
@@ -111,7 +116,7 @@ void Stretch(int low, int high, CI2Matrix* img)
         ++k;
     const int64_t f = gravimund::TruncToInt64(static_cast<double>(high) / (static_cast<double>(high) - low) *
                                               static_cast<double>(int64_t{1} << k));
-    EachSampleTabulated(img, [&](int64_t p) {
+    EachSampleTabulated(planes, count, [&](int64_t p) {
         return Wrap(std::min<int64_t>(high, (f * std::max<int64_t>(0, p - low)) >> k));
     });
 }
@@ -236,17 +241,13 @@ int BildAlgorithmenInterface1::BildFuellen(int a, CI2Matrix* img, int)
 
 int BildAlgorithmenInterface1::KontrastStreckungRGB(int low, int high, C3I2Matrizen* rgb, int)
 {
-    for (uint16_t* plane : {rgb->plane1, rgb->plane2, rgb->plane3}) {
-        CI2Matrix view;
-        view.Init(rgb->rows, rgb->cols, plane);
-        Stretch(low, high, &view);
-    }
+    Stretch(low, high, {rgb->plane1, rgb->plane2, rgb->plane3}, Count(rgb->rows, rgb->cols));
     return 0;
 }
 
 int BildAlgorithmenInterface1::KontrastStreckung(int low, int high, CI2Matrix* img, int)
 {
-    Stretch(low, high, img);
+    Stretch(low, high, {img->data}, Count(*img));
     return 0;
 }
 

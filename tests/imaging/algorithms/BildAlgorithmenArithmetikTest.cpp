@@ -67,13 +67,28 @@ TEST(BildAlgorithmenArithmetik, OneImage)
 TEST(BildAlgorithmenArithmetik, StretchOfALargeImageFollowsTheFormula)
 {
     // Large enough for the tabulated path; k = 14 for high 16000, f = trunc(16000 / 15750 × 2^14).
-    FilterImage img = FilterImage::Random(600, 500, 9, 65535);
-    Samples expected = img.samples;
     const int64_t f = static_cast<int64_t>(16000.0 / 15750.0 * 16384.0);
-    for (auto& p : expected)
-        p = static_cast<uint16_t>(std::min<int64_t>(16000, (f * std::max<int64_t>(0, p - 250)) >> 14));
+    const auto stretched = [&](Samples samples) {
+        for (auto& p : samples)
+            p = static_cast<uint16_t>(std::min<int64_t>(16000, (f * std::max<int64_t>(0, p - 250)) >> 14));
+        return samples;
+    };
+    FilterImage img = FilterImage::Random(600, 500, 9, 65535);
+    const Samples expected = stretched(img.samples);
     NewObject()->KontrastStreckung(250, 16000, img.get(), 0);
     EXPECT_EQ(img.samples, expected);
+
+    // The three planes share one table: each plane still gets its own samples stretched.
+    FilterImage r = FilterImage::Random(600, 500, 1, 65535);
+    FilterImage g = FilterImage::Random(600, 500, 2, 65535);
+    FilterImage b = FilterImage::Random(600, 500, 3, 65535);
+    const Samples expected3[3] = {stretched(r.samples), stretched(g.samples), stretched(b.samples)};
+    C3I2Matrizen rgb;
+    rgb.Init(600, 500, r.samples.data(), g.samples.data(), b.samples.data());
+    NewObject()->KontrastStreckungRGB(250, 16000, &rgb, 0);
+    EXPECT_EQ(r.samples, expected3[0]);
+    EXPECT_EQ(g.samples, expected3[1]);
+    EXPECT_EQ(b.samples, expected3[2]);
 }
 
 struct TwoImages {
