@@ -165,9 +165,10 @@ struct CrossV {
 }
 
 // Sixteen neighbouring samples of one mosaic row from column first on, one vector per column:
-// a load of each cell's sixteen samples and a transpose. The loads may pass the cells' reach
-// to the right by up to 12 - period samples, which lie in the row below (rows 0 and 1 keep two
-// rows of the mosaic below them).
+// a load of each cell's sixteen samples and a transpose. A window starts at column -2 or later,
+// so the loads pass the cells' reach to the right by at most 14 - period samples: the row below
+// holds them (a run of eight cells spans more columns), and so only rows with a mosaic row below
+// them come this way.
 struct SpanRow {
     static constexpr int kSpan = 16;
 
@@ -267,6 +268,8 @@ template <class Step>
 {
     const Batch b = run.At(first);
     const SpanRow row0(b, 0, run.spanFirst[0]), row1(b, 1, run.spanFirst[1]);
+    // The sites of the other rows lie in columns 0 .. 15.
+    const SpanRow above(b, -1, 0), below(b, 2, 0);
     const int* shifts = run.cells.shifts;
     const bool wide = shifts != nullptr;
     Quad green0, green2;
@@ -277,13 +280,13 @@ template <class Step>
             x.centre = row0.At(c);
             x.left = row0.At(c - 1);
             x.right = row0.At(c + 1);
-            x.up = In(b, -1, c);
+            x.up = above.At(c);
             x.down = row1.At(c);
             if (wide) {
                 x.left2 = row0.At(c - 2);
                 x.right2 = row0.At(c + 2);
                 x.up2 = In(b, -2, c);
-                x.down2 = In(b, 2, c);
+                x.down2 = below.At(c);
             }
             green0.k[k] = GreenOf(x, shifts);
             green2.k[k] = x.down;
@@ -292,11 +295,11 @@ template <class Step>
             x.left = row1.At(c - 1);
             x.right = row1.At(c + 1);
             x.up = row0.At(c);
-            x.down = In(b, 2, c);
+            x.down = below.At(c);
             if (wide) {
                 x.left2 = row1.At(c - 2);
                 x.right2 = row1.At(c + 2);
-                x.up2 = In(b, -1, c);
+                x.up2 = above.At(c);
                 x.down2 = In(b, 3, c);
             }
             green0.k[k] = x.up;
