@@ -28,20 +28,16 @@ template <class Value> [[gnu::always_inline]] inline void StoreRow(int count, ui
     }
 }
 
-} // namespace
-
-VYK_ROW_CLONES void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs,
-                                         int count, uint16_t* out)
+VYK_ROW_CLONES void ClonedAdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g,
+                                               std::ptrdiff_t gs, int count, uint16_t* out)
 {
     StoreRow(count, out, [=](int i) { return AdaptedDifference(m + 2 * i, ms, g + 2 * i, gs); });
 }
 
-VYK_ROW_CLONES void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
+VYK_ROW_CLONES void ClonedReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
 {
     StoreRow(count, out, [=](int i) { return ReducedDifference(p + 2 * i, 2, d2); });
 }
-
-namespace {
 
 void PlainInterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
@@ -245,6 +241,115 @@ template <int Planes>
         PlainInterpolatedDifferenceRow(planes[k] + last, g + last, 1, o1, o2);
 }
 
+// AdaptedDifference of sixteen sites m, m + 2, … in stored form. Its shrink is a weighed mean of
+// halves below 2^16 with weights below 2^17, inside MeanQuotient's range.
+[[VYK_AVX512]] inline __m512i AdaptedBlock(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g,
+                                          std::ptrdiff_t gs)
+{
+    const avx512::Lanes mHere = Split(m), gHere = Split(g);
+    const __m512i mLeft = Split(m - 2).odd, gLeft = Split(g - 2).odd;
+    const __m512i mUp = Split(m - ms).even, mDown = Split(m + ms).even;
+    const __m512i gUp = Split(g - gs).even, gDown = Split(g + gs).even;
+    const __m512i g0 = gHere.even, twice = _mm512_add_epi32(g0, g0);
+    const __m512i halfH = _mm512_srai_epi32(
+        _mm512_abs_epi32(_mm512_add_epi32(_mm512_sub_epi32(gLeft, mLeft), _mm512_sub_epi32(gHere.odd, mHere.odd))), 1);
+    const __m512i halfV = _mm512_srai_epi32(
+        _mm512_abs_epi32(_mm512_add_epi32(_mm512_sub_epi32(gUp, mUp), _mm512_sub_epi32(gDown, mDown))), 1);
+    const __m512i curvatureH =
+        _mm512_srai_epi32(_mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(gLeft, gHere.odd), twice)), 1);
+    const __m512i curvatureV =
+        _mm512_srai_epi32(_mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(gUp, gDown), twice)), 1);
+    const Divisor curvatures = DivisorOf(_mm512_add_epi32(curvatureH, curvatureV));
+    const __m512i shrink = Pick(curvatures.positive, MeanQuotient(halfH, curvatureV, halfV, curvatureH, curvatures),
+                                _mm512_srai_epi32(_mm512_add_epi32(halfH, halfV), 1));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i d = _mm512_sub_epi32(mHere.even, g0);
+    const __m512i lowered = _mm512_max_epi32(_mm512_sub_epi32(d, shrink), zero);
+    const __m512i raised = _mm512_min_epi32(_mm512_add_epi32(d, shrink), zero);
+    return _mm512_add_epi32(Pick(_mm512_cmpge_epi32_mask(d, zero), lowered, raised), _mm512_set1_epi32(kStoredZero));
+}
+
+// One axis of ReducedDifference for sixteen slots: the estimate and the curvature.
+struct ReducedAxis {
+    __m512i estimate;
+    __m512i curvature;
+};
+
+[[VYK_AVX512]] inline ReducedAxis ReducedAlong(const uint16_t* p, __m512i c, std::ptrdiff_t d)
+{
+    const __m512i zero = _mm512_set1_epi32(kStoredZero);
+    const __m512i minus = _mm512_sub_epi32(Split(p - d).even, zero), plus = _mm512_sub_epi32(Split(p + d).even, zero);
+    const __m512i weightMinus = _mm512_abs_epi32(_mm512_sub_epi32(plus, c));
+    const __m512i weightPlus = _mm512_abs_epi32(_mm512_sub_epi32(minus, c));
+    const Divisor weights = DivisorOf(_mm512_add_epi32(weightMinus, weightPlus));
+    const __m512i both = _mm512_add_epi32(minus, plus);
+    const __m512i curvature = _mm512_srai_epi32(_mm512_abs_epi32(_mm512_sub_epi32(both, _mm512_add_epi32(c, c))), 1);
+    return {Pick(weights.positive, MeanQuotient(minus, weightMinus, plus, weightPlus, weights),
+                 _mm512_srai_epi32(both, 1)),
+            curvature};
+}
+
+// ReducedDifference of sixteen slots p, p + 2, … along 2 and d2 in stored form: differences
+// and estimates below 2^16 in magnitude, weights and curvatures below 2^17.
+[[VYK_AVX512]] inline __m512i ReducedBlock(const uint16_t* p, std::ptrdiff_t d2)
+{
+    const __m512i zero = _mm512_set1_epi32(kStoredZero);
+    const __m512i c = _mm512_sub_epi32(Split(p).even, zero);
+    const ReducedAxis h = ReducedAlong(p, c, 2), v = ReducedAlong(p, c, d2);
+    const Divisor curvatures = DivisorOf(_mm512_add_epi32(h.curvature, v.curvature));
+    const __m512i value = Pick(curvatures.positive, MeanQuotient(h.estimate, v.curvature, v.estimate, h.curvature, curvatures),
+                               _mm512_srai_epi32(_mm512_add_epi32(h.estimate, v.estimate), 1));
+    return _mm512_add_epi32(value, zero);
+}
+
+// Blocks of sixteen sites that end before the last site (their loads read one sample past the
+// sixteenth site's neighbours); a short rest is covered by a block moved back over sites done.
+[[VYK_AVX512]] inline std::ptrdiff_t BlockStart(int i, int blocks)
+{
+    return 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16);
+}
+
+[[VYK_AVX512]] void AdaptedRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs, int count,
+                               uint16_t* out)
+{
+    const int blocks = count - 1;
+    int done = 0;
+    if (blocks >= 16) {
+        for (int i = 0; i < blocks; i += 16) {
+            const std::ptrdiff_t at = BlockStart(i, blocks);
+            StoreEven(out + at, AdaptedBlock(m + at, ms, g + at, gs));
+        }
+        done = blocks;
+    }
+    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
+    ClonedAdaptedDifferenceRow(m + from, ms, g + from, gs, count - done, out + from);
+}
+
+// The slots read lie between the ones written (out is one sample before p), so a stretch of
+// blocks is formed before any is stored: a load straddling a recent store would wait for it.
+[[VYK_AVX512]] void ReducedRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
+{
+    const int blocks = count - 1;
+    int done = 0;
+    if (blocks >= 16) {
+        constexpr int kStretch = 8;
+        std::ptrdiff_t at[kStretch];
+        __m512i values[kStretch];
+        for (int start = 0; start < blocks; start += 16 * kStretch) {
+            int n = 0;
+            for (int i = start; i < blocks && n < kStretch; i += 16, ++n) {
+                at[n] = BlockStart(i, blocks);
+                values[n] = ReducedBlock(p + at[n], d2);
+            }
+            for (int j = 0; j < n; ++j)
+                StoreEven(out + at[j], values[j]);
+        }
+        done = blocks;
+    }
+    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
+    ClonedReducedDifferenceRow(p + from, d2, count - done, out + from);
+}
+
 [[VYK_AVX512]] void InterpolatedDifferenceRows(uint16_t* first, uint16_t* second, const uint16_t* g, int count,
                                               std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
@@ -259,6 +364,18 @@ template <int Planes>
 VYK_AVX512_CODE_END
 
 } // namespace
+
+void AdaptedDifferenceRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs, int count,
+                          uint16_t* out)
+{
+    ChooseKernel(&ClonedAdaptedDifferenceRow, &ClonedAdaptedDifferenceRow, &wide::AdaptedRow)(m, ms, g, gs, count,
+                                                                                              out);
+}
+
+void ReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
+{
+    ChooseKernel(&ClonedReducedDifferenceRow, &ClonedReducedDifferenceRow, &wide::ReducedRow)(p, d2, count, out);
+}
 
 void InterpolatedDifferenceRow(uint16_t* first, uint16_t* second, const uint16_t* g, int count, std::ptrdiff_t o1,
                                std::ptrdiff_t o2)
