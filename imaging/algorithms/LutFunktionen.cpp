@@ -151,13 +151,24 @@ int LutInvers(int n, const uint16_t* lut, const uint16_t* target, uint16_t* out)
     if (n < 0)
         return 0;
     // The smallest j with lut[j] ≥ t is the smallest j whose running maximum reaches t; the
-    // running maxima rise, so a binary search finds it.
+    // running maxima rise, so a binary search finds it. While the targets rise (the identity of
+    // the tone functions does) the answer can only move on, so it is walked to from the last one.
     std::vector<uint16_t> rising(static_cast<std::size_t>(n));
     uint16_t highest = 0;
     for (int j = 0; j < n; ++j)
         rising[j] = highest = std::max(highest, lut[j]);
+    auto found = rising.begin();
+    uint16_t previous = 0;
     for (int i = 0; i <= n; ++i) {
-        const auto found = std::lower_bound(rising.begin(), rising.end(), target[i]);
+        // Read before out[i] is written: out may be the target.
+        const uint16_t t = target[i];
+        if (i > 0 && t >= previous) {
+            while (found != rising.end() && *found < t)
+                ++found;
+        } else {
+            found = std::lower_bound(rising.begin(), rising.end(), t);
+        }
+        previous = t;
         out[i] = static_cast<uint16_t>(found - rising.begin());
     }
     return 0;

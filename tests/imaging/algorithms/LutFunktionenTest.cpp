@@ -175,6 +175,47 @@ TEST(LutFunktionen, InversFindsTheFirstEntryReachingTheTarget)
     EXPECT_EQ(flat, (Table{0, 1, 4, 4, 4}));
 }
 
+// Rising, falling, flat and random targets (the walk from the last answer and the search),
+// also with the output written over the target, against the first entry that reaches each one.
+TEST(LutFunktionen, InversOfEveryKindOfTarget)
+{
+    constexpr int kN = 300;
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> value(0, 1200);
+    Table lut(kN + 1);
+    for (uint16_t& v : lut)
+        v = static_cast<uint16_t>(value(random));
+    std::sort(lut.begin(), lut.begin() + kN / 2);
+    const auto first = [&](uint16_t t) {
+        int j = 0;
+        while (j < kN && lut[static_cast<std::size_t>(j)] < t)
+            ++j;
+        return static_cast<uint16_t>(j);
+    };
+    std::vector<std::pair<const char*, Table>> targets;
+    targets.emplace_back("rising", Identity(kN));
+    Table falling = Identity(kN);
+    std::reverse(falling.begin(), falling.end());
+    targets.emplace_back("falling", falling);
+    targets.emplace_back("flat", Table(kN + 1, 700));
+    Table mixed(kN + 1);
+    for (uint16_t& v : mixed)
+        v = static_cast<uint16_t>(value(random) + 40);
+    std::sort(mixed.begin() + 100, mixed.begin() + 200);
+    targets.emplace_back("random with a rising stretch", mixed);
+    for (const auto& [name, target] : targets) {
+        Table expected(kN + 1);
+        for (int i = 0; i <= kN; ++i)
+            expected[static_cast<std::size_t>(i)] = first(target[static_cast<std::size_t>(i)]);
+        Table out(kN + 1);
+        LutInvers(kN, lut.data(), target.data(), out.data());
+        EXPECT_EQ(out, expected) << name;
+        Table inPlace = target;
+        LutInvers(kN, lut.data(), inPlace.data(), inPlace.data());
+        EXPECT_EQ(inPlace, expected) << name << ", written over the target";
+    }
+}
+
 TEST(LutFunktionen, StreckungResamplesTheOldTable)
 {
     Table table(1001);
