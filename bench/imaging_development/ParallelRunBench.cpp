@@ -100,17 +100,26 @@ void Check(benchmark::State& state, const std::vector<uint16_t>& data, bool rgbP
         state.SkipWithError("output differs from the one-part development");
 }
 
-// The CPU time so far of every thread of the team a parallel region gets now.
-std::vector<double> TeamCpuMilliseconds()
+double ThreadCpuMilliseconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The CPU time so far of every thread of the team a parallel region gets now, or of this thread
+// alone when the development runs no region: a region of its own would leave the team spinning
+// in the measured runs.
+std::vector<double> TeamCpuMilliseconds(bool team)
+{
+    if (!team)
+        return {ThreadCpuMilliseconds()};
     std::vector<double> times(static_cast<size_t>(omp_get_max_threads()), 0.0);
 #pragma omp parallel
     {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         const size_t i = static_cast<size_t>(omp_get_thread_num());
         if (i < times.size())
-            times[i] = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+            times[i] = ThreadCpuMilliseconds();
     }
     return times;
 }
@@ -156,10 +165,10 @@ void BM_Entwicklung(benchmark::State& state)
     Planes out(kRows, kCols);
     // The first development makes the odd parts' buffers and the facades' work planes.
     Develop(object, bayer, out);
-    const std::vector<double> start = TeamCpuMilliseconds();
+    const std::vector<double> start = TeamCpuMilliseconds(parts >= 2);
     for (auto _ : state)
         Develop(object, bayer, out);
-    const std::vector<double> end = TeamCpuMilliseconds();
+    const std::vector<double> end = TeamCpuMilliseconds(parts >= 2);
     omp_set_num_threads(before);
     double busiest = 0;
     double threads = 0;
