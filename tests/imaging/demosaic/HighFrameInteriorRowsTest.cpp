@@ -61,19 +61,22 @@ RgbPlanes StalePlanes(int rows, int cols, unsigned seed)
 
 struct Case {
     const char* name;
-    int rows, cols;
+    // Mosaic rows, and columns as whole periods plus a few.
+    int rows, periods, cols;
     // The region's insets from the mosaic's edges (top, left, bottom, right).
     int top, left, bottom, right;
     // Planes only as large as the filled area (true) or as the mosaic's output.
     bool exactPlanes;
 };
 
-// Odd widths; regions touching every edge or none; planes that end where the filled area ends.
+// Odd widths; regions touching every edge or none; planes that end where the filled area ends;
+// rows longer than the runs' chunks of cells.
 const Case kCases[] = {
-    {"whole mosaic", 23, 3, 0, 0, 0, 0, false},
-    {"inner region", 26, 1, 3, 5, 2, 3, false},
-    {"whole mosaic, exact planes", 23, 3, 0, 0, 0, 0, true},
-    {"inner region, exact planes", 27, 5, 4, 1, 3, 0, true},
+    {"whole mosaic", 23, 7, 3, 0, 0, 0, 0, false},
+    {"inner region", 26, 11, 1, 3, 5, 2, 3, false},
+    {"whole mosaic, exact planes", 23, 7, 3, 0, 0, 0, 0, true},
+    {"inner region, exact planes", 27, 11, 5, 4, 1, 3, 0, true},
+    {"rows of several chunks", 13, 150, 7, 0, 0, 0, 0, false},
 };
 
 TEST(HighFrameInteriorRows, WholeRowsGiveTheCheckedValues)
@@ -83,7 +86,7 @@ TEST(HighFrameInteriorRows, WholeRowsGiveTheCheckedValues)
     for (const Variant& variant : {all[0], all[1], all[2], all[3]}) {
         for (const int period : PeriodsOf(variant)) {
             for (const Case& c : kCases) {
-                const int cols = (c.rows % 2 == 0 ? 11 : 7) * period + c.cols;
+                const int cols = c.periods * period + c.cols;
                 for (const int bits : {12, 14, 16}) {
                     for (int offset = 0; offset < 4; ++offset) {
                         SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", " + c.name + ", " +
