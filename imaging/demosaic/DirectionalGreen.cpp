@@ -73,6 +73,37 @@ VYK_ROW_CLONES void ClonedRefinedGreenRow(const uint16_t* site, int count, std::
     }
 }
 
+// The curvature sum stays below 2^24, so 1/sum in single precision is the reciprocal table's
+// entry; the weighted sum is exact in double precision and rounded once, as through 64 bits.
+VYK_ROW_CLONES void ClonedWeighedGreenRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count,
+                                          std::ptrdiff_t stride, uint16_t* target, const uint16_t* copyFrom,
+                                          std::ptrdiff_t copyAt)
+{
+    constexpr int kChunk = 128;
+    int values[kChunk];
+    auto curvature = [](const uint16_t* p, std::ptrdiff_t d) {
+        return Distance(p[d], p[-d]) + Distance(p[d] + p[-d], 2 * p[0]);
+    };
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = count - start < kChunk ? count - start : kChunk;
+        const std::ptrdiff_t first = 2 * static_cast<std::ptrdiff_t>(start);
+        for (int i = 0; i < n; ++i) {
+            const std::ptrdiff_t h = first + 2 * i, v = h + 1;
+            const int alongRow = curvature(b + h, 2) + curvature(c + h, 2);
+            const int alongColumn = curvature(b + v, 2 * stride) + curvature(c + v, 2 * stride);
+            const int sum = alongRow + alongColumn;
+            const float weighted = static_cast<float>(double(a[h]) * alongColumn + double(a[v]) * alongRow);
+            const int mixed = static_cast<int>(weighted * (1.0f / static_cast<float>(sum > 0 ? sum : 1)));
+            values[i] = Select(sum >= 1, mixed, (a[h] + a[v]) / 2);
+        }
+        if (copyFrom != nullptr)
+            for (int i = 0; i < n; ++i)
+                target[first + 2 * i + copyAt] = copyFrom[first + 2 * i];
+        for (int i = 0; i < n; ++i)
+            target[first + 2 * i] = static_cast<uint16_t>(values[i]);
+    }
+}
+
 // Sixteen sites a block in 512-bit lanes: the same operations (sums and products exact in double
 // precision, rounded to single precision where the estimate says so, the quotient in double),
 // selections by masks instead of factors of 1 and 0. The products and sums of the estimate are
@@ -225,7 +256,8 @@ struct Estimates {
 {
     const int blocks = count - 1;
     int done = 0;
-    if (blocks >= 16) {
+    // Copies beside the sites only; any other offset takes the cloned form.
+    if (blocks >= 16 && (copy == 1 || copy == -1)) {
         const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
         for (int i = 0; i < blocks; i += 16) {
             const std::ptrdiff_t at = BlockStart(i, blocks);
@@ -235,6 +267,73 @@ struct Estimates {
     }
     const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
     ClonedRefinedGreenRow(site + from, count - done, stride, target + from, copy, minimum, maximum);
+}
+
+// The curvatures of sixteen sites' tones along the row and along the column: horizontal slots
+// at the even samples, vertical ones at the odd samples.
+struct ToneCurvatures {
+    __m512i alongRow;
+    __m512i alongColumn;
+};
+
+[[VYK_AVX512]] inline __m512i Curvature(__m512i minus, __m512i centre, __m512i plus)
+{
+    return _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(plus, minus)),
+                            _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(plus, minus), _mm512_add_epi32(centre, centre))));
+}
+
+[[VYK_AVX512]] inline ToneCurvatures CurvaturesOf(const uint16_t* p, std::ptrdiff_t stride)
+{
+    const avx512::Lanes here = Split(p);
+    return {Curvature(Split(p - 2).even, here.even, Split(p + 2).even),
+            Curvature(Split(p - 2 * stride).odd, here.odd, Split(p + 2 * stride).odd)};
+}
+
+// The curvature sums stay below 2^24 and the products below 2^53, as in the cloned form.
+[[VYK_AVX512]] inline __m512i WeighedBlock(const uint16_t* a, const uint16_t* b, const uint16_t* c,
+                                          std::ptrdiff_t stride)
+{
+    const avx512::Lanes green = Split(a);
+    const ToneCurvatures red = CurvaturesOf(b, stride), blue = CurvaturesOf(c, stride);
+    const __m512i alongRow = _mm512_add_epi32(red.alongRow, blue.alongRow);
+    const __m512i alongColumn = _mm512_add_epi32(red.alongColumn, blue.alongColumn);
+    const __m512i sum = _mm512_add_epi32(alongRow, alongColumn);
+    const __m512d low = _mm512_add_pd(_mm512_mul_pd(Low(green.even), Low(alongColumn)),
+                                      _mm512_mul_pd(Low(green.odd), Low(alongRow)));
+    const __m512d high = _mm512_add_pd(_mm512_mul_pd(High(green.even), High(alongColumn)),
+                                       _mm512_mul_pd(High(green.odd), High(alongRow)));
+    const __m512 weighted =
+        _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+    const __m512 reciprocal =
+        _mm512_div_ps(_mm512_set1_ps(1.0f), _mm512_cvtepi32_ps(_mm512_max_epi32(sum, _mm512_set1_epi32(1))));
+    const __m512i mixed = _mm512_cvttps_epi32(_mm512_mul_ps(weighted, reciprocal));
+    const __m512i mean = _mm512_srli_epi32(_mm512_add_epi32(green.even, green.odd), 1);
+    return _mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(sum, _mm512_setzero_si512()), mean, mixed);
+}
+
+[[VYK_AVX512]] void WeighedRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count,
+                               std::ptrdiff_t stride, uint16_t* target, const uint16_t* copyFrom, std::ptrdiff_t copyAt)
+{
+    const int blocks = count - 1;
+    int done = 0;
+    // Copies beside the sites only; any other offset takes the cloned form.
+    if (blocks >= 16 && (copyFrom == nullptr || copyAt == 1 || copyAt == -1)) {
+        for (int i = 0; i < blocks; i += 16) {
+            const std::ptrdiff_t at = BlockStart(i, blocks);
+            const __m512i value = WeighedBlock(a + at, b + at, c + at, stride);
+            // The copied samples go beside the sites: after each (copyAt 1) or before each (−1).
+            if (copyFrom == nullptr)
+                avx512::StoreEven(target + at, value);
+            else if (copyAt > 0)
+                StorePairs(target + at, value, Split(copyFrom + at).even);
+            else
+                StorePairs(target + at - 1, Split(copyFrom + at).even, value);
+        }
+        done = blocks;
+    }
+    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
+    ClonedWeighedGreenRow(a + from, b + from, c + from, count - done, stride, target + from,
+                          copyFrom != nullptr ? copyFrom + from : nullptr, copyAt);
 }
 
 } // namespace wide
@@ -249,42 +348,18 @@ void DirectionalGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride,
                                                                                                  slots, minimum, maximum);
 }
 
+void WeighedGreenRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count, std::ptrdiff_t stride,
+                     uint16_t* target, const uint16_t* copyFrom, std::ptrdiff_t copyAt)
+{
+    ChooseKernel(&ClonedWeighedGreenRow, &ClonedWeighedGreenRow, &wide::WeighedRow)(a, b, c, count, stride, target,
+                                                                                     copyFrom, copyAt);
+}
+
 void RefinedGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target, std::ptrdiff_t copy,
                      int minimum, int maximum)
 {
     ChooseKernel(&ClonedRefinedGreenRow, &ClonedRefinedGreenRow, &wide::RefinedRow)(site, count, stride, target, copy,
                                                                                      minimum, maximum);
-}
-
-// The curvature sum stays below 2^24, so 1/sum in single precision is the reciprocal table's
-// entry; the weighted sum is exact in double precision and rounded once, as through 64 bits.
-VYK_ROW_CLONES void WeighedGreenRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count,
-                                    std::ptrdiff_t stride, uint16_t* target, const uint16_t* copyFrom,
-                                    std::ptrdiff_t copyAt)
-{
-    constexpr int kChunk = 128;
-    int values[kChunk];
-    auto curvature = [](const uint16_t* p, std::ptrdiff_t d) {
-        return Distance(p[d], p[-d]) + Distance(p[d] + p[-d], 2 * p[0]);
-    };
-    for (int start = 0; start < count; start += kChunk) {
-        const int n = count - start < kChunk ? count - start : kChunk;
-        const std::ptrdiff_t first = 2 * static_cast<std::ptrdiff_t>(start);
-        for (int i = 0; i < n; ++i) {
-            const std::ptrdiff_t h = first + 2 * i, v = h + 1;
-            const int alongRow = curvature(b + h, 2) + curvature(c + h, 2);
-            const int alongColumn = curvature(b + v, 2 * stride) + curvature(c + v, 2 * stride);
-            const int sum = alongRow + alongColumn;
-            const float weighted = static_cast<float>(double(a[h]) * alongColumn + double(a[v]) * alongRow);
-            const int mixed = static_cast<int>(weighted * (1.0f / static_cast<float>(sum > 0 ? sum : 1)));
-            values[i] = Select(sum >= 1, mixed, (a[h] + a[v]) / 2);
-        }
-        if (copyFrom != nullptr)
-            for (int i = 0; i < n; ++i)
-                target[first + 2 * i + copyAt] = copyFrom[first + 2 * i];
-        for (int i = 0; i < n; ++i)
-            target[first + 2 * i] = static_cast<uint16_t>(values[i]);
-    }
 }
 
 } // namespace gravimund::demosaic
