@@ -183,22 +183,28 @@ void HFFarbinterpolationC000::SmoothRows(bool twoRows)
         uint16_t* copy = store(k);
         std::copy(row, row + width, copy);
         const uint16_t* above = k - step == 0 ? Row(green, 0) : store(k - step);
+        const uint16_t* below = Row(green, k + step);
         for (int c = 0; c < width; ++c)
-            row[c] = static_cast<uint16_t>((above[c] + 2 * copy[c] + Row(green, k + step)[c]) >> 2);
+            row[c] = static_cast<uint16_t>((above[c] + 2 * copy[c] + below[c]) >> 2);
     }
 }
 
 void HFFarbinterpolationC000::Difference(CI2Matrix* plane, int row, int a, int b)
 {
+    // Rows of int arithmetic with the limits at hand, one loop per form, so that they vectorise.
     uint16_t* out = Row(plane, row);
     const uint16_t* g = Row(green, row);
     const uint16_t *pa = Row(plane, a), *ga = Row(green, a);
-    const uint16_t* pb = b >= 0 ? Row(plane, b) : nullptr;
-    const uint16_t* gb = b >= 0 ? Row(green, b) : nullptr;
-    for (int c = 0; c < Width(); ++c) {
-        const long d = pb != nullptr ? (long{pa[c]} + pb[c] - ga[c] - gb[c]) >> 1 : long{pa[c]} - ga[c];
-        out[c] = static_cast<uint16_t>(Limit(g[c] + d));
+    const int width = Width(), low = lowest, high = highest;
+    const auto limited = [low, high](int v) { return static_cast<uint16_t>(v < low ? low : (v > high ? high : v)); };
+    if (b < 0) {
+        for (int c = 0; c < width; ++c)
+            out[c] = limited(g[c] + (pa[c] - ga[c]));
+        return;
     }
+    const uint16_t *pb = Row(plane, b), *gb = Row(green, b);
+    for (int c = 0; c < width; ++c)
+        out[c] = limited(g[c] + ((pa[c] + pb[c] - ga[c] - gb[c]) >> 1));
 }
 
 int HFFarbinterpolationC000::RandObenInterpolation()
@@ -235,11 +241,12 @@ int HFFarbinterpolationC000::RandUntenInterpolation2()
 // The odd rows of all three planes as the mean of their neighbours, not limited.
 int HFFarbinterpolationC000::MittenInterpolation2()
 {
+    const int width = Width();
     for (CI2Matrix* plane : {red, green, blue}) {
         for (int k = 1; k + 1 < V; k += 2) {
             uint16_t* row = Row(plane, k);
             const uint16_t *above = Row(plane, k - 1), *below = Row(plane, k + 1);
-            for (int c = 0; c < Width(); ++c)
+            for (int c = 0; c < width; ++c)
                 row[c] = static_cast<uint16_t>(Mean(above[c], below[c]));
         }
     }

@@ -94,7 +94,6 @@ private:
     // The variant's filled size, and whether the planes hold it.
     int CheckPlanes(int columnsPerGroup, bool twoRows);
     uint16_t* Row(CI2Matrix* plane, int row) const { return plane->data + static_cast<long>(row) * planeCols; }
-    int Limit(long value) const { return value < lowest ? lowest : (value > highest ? highest : static_cast<int>(value)); }
     int Width() const { return borderFill ? planeCols : U; }
     void FillColumns(uint16_t* row) const;
     void SmoothRows(bool twoRows);
