@@ -12,16 +12,22 @@
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/RandSpiegelung.h"
 #include "imaging/facade/CCAP_Binning.h"
+#include "imaging/facade/ZaleqBorderTile.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 
 namespace vyk::lumbrix {
 namespace {
 
 constexpr std::uint16_t kBorderLines = 32;
+// The bilinear kernel and the binning step read one row on either side of an output row (the
+// binning step's last row copies the one above): two rows around a border tile's kept rows
+// give them their whole-image values.
+constexpr std::int32_t kNeighbourRowMargin = 2;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they run in one piece.
 constexpr std::uint16_t kWholeImageLines = 10000;
 
@@ -40,6 +46,18 @@ void UpdateParameterSet(ZaleqInterpolationsInterface& facade, int id, int minimu
     }
     change(ints, doubles);
     facade.SetParameter(id, ints.data(), doubles.data());
+}
+
+// Int `index` of a facade parameter set (0 when the set is shorter).
+int IntParameter(ZaleqInterpolationsInterface& facade, int id, int index)
+{
+    int intCount = 0;
+    int doubleCount = 0;
+    facade.GetParameterLen(id, &intCount, &doubleCount);
+    std::vector<int> ints(static_cast<std::size_t>(std::max(intCount, index + 1)), 0);
+    std::vector<double> doubles(static_cast<std::size_t>(std::max(doubleCount, 1)), 0.0);
+    facade.GetParameter(id, ints.data(), doubles.data());
+    return ints[static_cast<std::size_t>(index)];
 }
 
 void SetMaximum(ZaleqInterpolationsInterface& facade, std::int32_t value)
@@ -361,7 +379,8 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
     // Tiles own the image's top and bottom rows only at the image's edges; border tiles never,
     // and the merge keeps only their middle third.
     const bool tile = job < m_nTiles;
-    const FrameRows frame{tile && job == 0, tile && job == m_nTiles - 1};
+    const EdgeJobs edges = RunEdgeJobs();
+    const FrameRows frame{tile && job == 0 && edges.top == 0, tile && job == m_nTiles - 1 && edges.bottom == 0};
     const KeptRows kept = tile ? KeptRows{} : KeptRows{m_nBorderLines, m_nBorderLines};
     return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame, kept);
 }
@@ -407,8 +426,10 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
     const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(input, output);
     // The kernels and the binning step map mosaic rows to output rows one to one: a border tile
     // runs them over its kept rows and their margin only.
-    const PieceRows piece = step <= 1 && kept.count >= 0 ? TrimmedRows(kept, std::min<std::int32_t>(height, rows))
-                                                         : PieceRows{0, height};
+    const std::int32_t margin = code == 30 ? kNeighbourRowMargin : BorderMargin();
+    const PieceRows piece = step <= 1 && kept.count >= 0
+                                ? TrimmedRows(kept, std::min<std::int32_t>(height, rows), margin)
+                                : PieceRows{0, height};
     const std::ptrdiff_t outSkip = static_cast<std::ptrdiff_t>(piece.skipped) * stride;
     std::uint16_t* const pieceRed = red + outSkip;
     std::uint16_t* const pieceGreen = green + outSkip;
@@ -445,7 +466,8 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
         binning.BinningPrm[3] = 1;
         binning.BinningPrm[4] = 2;
         const bool trimmed = kept.count >= 0;
-        const PieceRows cells = trimmed ? TrimmedRows(kept, std::min(inHeight, rows)) : PieceRows{0, rows};
+        const PieceRows cells =
+            trimmed ? TrimmedRows(kept, std::min(inHeight, rows), kNeighbourRowMargin) : PieceRows{0, rows};
         const std::ptrdiff_t cellSkip = static_cast<std::ptrdiff_t>(cells.skipped) * stride;
         binning.Interpolate(inWidth, trimmed ? cells.rows : inHeight,
                             BayerRegionOffset(static_cast<std::int32_t>(input.CameraClass)),
@@ -499,15 +521,121 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
     facade.Interpolate(algorithm, &region, &images.mosaic, &images.red, &images.green, &images.blue);
 }
 
-Colorinterpolation::PieceRows Colorinterpolation::TrimmedRows(KeptRows kept, std::int32_t height) const
+Colorinterpolation::EdgeJobs Colorinterpolation::EdgeJobCounts()
+{
+    ZaleqInterpolationsInterface* const facade = Facade(0);
+    const std::int32_t code = m_nStepCode;
+    // The facade computes its strips only at the frame's edges when colour smoothing's bit is set
+    // and the sieve-moire stage is off; the border repair (option 2) clears that bit.
+    if (!facade || m_nMode > 0 || code == 30 || code == 31 || BinningFactor() != 0 || m_pSteps->Binning > 1 ||
+        (m_nOptions & 1) == 0 || IntParameter(*facade, 2000, 0) != 0) {
+        return {};
+    }
+    const std::int32_t reach = facade->GetMaxRand(FacadeAlgorithm(code));
+    if (reach < 1 || reach > kWholeImageLines) {
+        return {};
+    }
+    const std::int32_t rows = std::max(reach, 2);
+    // A strip's copy reaches twice its rows and two more past them into the edge tile.
+    const std::int64_t needed = 3 * std::int64_t{rows} + 4;
+    const JobView top = JobImages(0);
+    const JobView bottom = JobImages(m_nTiles - 1);
+    for (const JobView& view : {top, bottom}) {
+        if (!view.in || !view.out || view.in->Height < needed || view.out->Height != view.in->Height ||
+            view.out->Width < view.in->Width || view.in->Width != top.in->Width || view.in->Width < 2) {
+            return {};
+        }
+    }
+    const std::size_t wanted = std::size_t{m_nJobs} + 2 * kEdgePieces;
+    while (m_facades.size() < wanted) {
+        m_facades.emplace_back(CreateZaleqInterpolationsInterface(m_nMaxValue));
+        ApplyOptions(static_cast<std::int32_t>(m_facades.size() - 1));
+    }
+    const auto width = static_cast<std::int32_t>(top.in->Width);
+    const std::int32_t pieces = std::clamp<std::int32_t>(width / 256, 1, kEdgePieces);
+    m_nEdgeRows = rows;
+    m_nBottomStart = static_cast<std::int32_t>((bottom.in->Height - static_cast<std::uint32_t>(rows)) & ~1U);
+    for (std::int32_t k = 0; k < pieces; ++k) {
+        const std::int32_t first = (k * width / pieces) & ~1;
+        const std::int32_t next = k + 1 == pieces ? width : ((k + 1) * width / pieces) & ~1;
+        for (const bool lower : {false, true}) {
+            EdgePiece& piece = m_edgePieces[static_cast<std::size_t>((lower ? kEdgePieces : 0) + k)];
+            piece.first = first;
+            piece.cols = next - first;
+            piece.rows = lower ? static_cast<std::int32_t>(bottom.in->Height) - m_nBottomStart : rows;
+        }
+    }
+    return {static_cast<std::uint8_t>(pieces), static_cast<std::uint8_t>(pieces)};
+}
+
+ZaleqInterpolationsInterface* Colorinterpolation::EdgeFacade(bool bottom, std::uint32_t piece) const
+{
+    return Facade(static_cast<std::int32_t>(m_nJobs + (bottom ? kEdgePieces : 0) + piece));
+}
+
+std::int32_t Colorinterpolation::WorkEdgeJob(bool bottom, std::uint32_t piece)
+{
+    const JobView tile = JobImages(bottom ? m_nTiles - 1 : 0);
+    ZaleqInterpolationsInterface* const facade = EdgeFacade(bottom, piece);
+    if (!facade || !tile.in || !tile.out || CheckStageImages(*tile.in, m_nStepCode, *tile.out) != 0) {
+        return 2;
+    }
+    EdgePiece& p = m_edgePieces[(bottom ? kEdgePieces : 0) + piece];
+    const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
+    if (p.samples.size() < 3 * plane) {
+        p.samples.resize(3 * plane);
+    }
+    // The strip's tile reads the edge tile's rows (the frame's edge rows are its edge rows) and
+    // writes its target rows into the piece's planes, which hold the piece's region.
+    CI2Matrix mosaic;
+    CI2Matrix red;
+    CI2Matrix green;
+    CI2Matrix blue;
+    mosaic.Init(static_cast<int>(tile.in->Height), static_cast<int>(tile.in->Width), Samples(tile.in->Plane));
+    red.Init(p.rows, p.cols, p.samples.data());
+    green.Init(p.rows, p.cols, p.samples.data() + plane);
+    blue.Init(p.rows, p.cols, p.samples.data() + 2 * plane);
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(tile.in->CameraClass), p.first,
+                                          bottom ? m_nBottomStart : 0, p.cols, p.rows);
+    const int side = bottom ? gravimund::kSideBottom : gravimund::kSideTop;
+    return facade->InterpolateRandBereich(side, FacadeAlgorithm(m_nStepCode), &region, &mosaic, &red, &green,
+                                          &blue) == 0
+               ? 0
+               : 2;
+}
+
+std::int32_t Colorinterpolation::MergeEdge(bool bottom)
+{
+    LUMX_IMAGE& out = *JobImages(bottom ? m_nTiles - 1 : 0).out;
+    const EdgeJobs edges = RunEdgeJobs();
+    const std::uint32_t pieces = bottom ? edges.bottom : edges.top;
+    const std::size_t firstRow = bottom ? out.Height - static_cast<std::uint32_t>(m_nEdgeRows) : 0;
+    std::uint16_t* const planes[3] = {Samples(out.Red), Samples(out.Green), Samples(out.Blue)};
+    for (std::uint32_t k = 0; k < pieces; ++k) {
+        const EdgePiece& p = m_edgePieces[(bottom ? kEdgePieces : 0) + k];
+        const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
+        const std::size_t fromRow = bottom ? static_cast<std::size_t>(p.rows - m_nEdgeRows) : 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::size_t r = 0; r < static_cast<std::size_t>(m_nEdgeRows); ++r) {
+                std::memcpy(planes[c] + (firstRow + r) * out.Width + static_cast<std::size_t>(p.first),
+                            p.samples.data() + c * plane + (fromRow + r) * static_cast<std::size_t>(p.cols),
+                            static_cast<std::size_t>(p.cols) * sizeof(std::uint16_t));
+            }
+        }
+    }
+    return 0;
+}
+
+Colorinterpolation::PieceRows Colorinterpolation::TrimmedRows(KeptRows kept, std::int32_t height, std::int32_t margin)
 {
     if (kept.count < 0 || height <= 0) {
         return {0, std::max(height, 0)};
     }
-    const std::int32_t reach = (m_nBorderLines / 2 + 1) & ~1;
-    const std::int32_t skipped = std::clamp(kept.first - reach, 0, height) & ~1;
-    return {skipped, std::min(height - skipped, kept.first + kept.count + reach - skipped)};
+    const std::int32_t skipped = std::clamp(kept.first - margin, 0, height) & ~1;
+    return {skipped, std::min(height - skipped, kept.first + kept.count + margin - skipped)};
 }
+
+std::int32_t Colorinterpolation::BorderMargin() const { return (m_nBorderLines / 2 + 1) & ~1; }
 
 std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                                           std::int32_t width, std::int32_t height, std::int32_t outWidth,
@@ -539,7 +667,7 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
     if (outRowsPerRow != 0) {
-        const PieceRows trimmed = TrimmedRows(kept, height);
+        const PieceRows trimmed = TrimmedRows(kept, height, BorderMargin());
         skipped = trimmed.skipped;
         pieceRows = trimmed.rows;
         if (std::int64_t{skipped} * outRowsPerRow >= output.Height) {

@@ -4,6 +4,7 @@
 #include "camaccess/processing/DemosaicColourDifference.h"
 #include "camaccess/processing/ParallelAbstraction.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,6 +67,23 @@ public:
                              std::int32_t job, FrameRows frame = {}, KeptRows kept = {});
 
 private:
+    // The facade's strips along the frame's top and bottom edges run as edge jobs of their own,
+    // each over a piece of the columns into memory of its own, when the plain facade path runs
+    // with its strips computed only at the frame's edges (and no border repair after it).
+    EdgeJobs EdgeJobCounts() override;
+    std::int32_t WorkEdgeJob(bool bottom, std::uint32_t piece) override;
+    std::int32_t MergeEdge(bool bottom) override;
+    // Pieces per edge, and so the facade objects beyond the jobs'.
+    static constexpr std::uint8_t kEdgePieces = 4;
+    // One piece of an edge strip: its first column and width, the rows of its region and its three planes.
+    struct EdgePiece {
+        std::int32_t first = 0;
+        std::int32_t cols = 0;
+        std::int32_t rows = 0;
+        std::vector<std::uint16_t> samples;
+    };
+    // The facade object of edge job `piece` of the top or bottom edge.
+    ZaleqInterpolationsInterface* EdgeFacade(bool bottom, std::uint32_t piece) const;
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read
@@ -82,14 +100,16 @@ private:
     void FacadePiece(ZaleqInterpolationsInterface& facade, const LUMX_IMAGE& input, std::int32_t code, std::int32_t x,
                      std::int32_t y, std::int32_t width, std::int32_t height, LUMX_IMAGE& output, FrameRows frame,
                      KeptRows kept);
-    // The rows of a piece that its run computes: a border tile's kept rows with half the
-    // border lines around them (the margin the tiles' own kept rows keep from their edges),
-    // starting on an even row; all rows of any other piece.
+    // The rows of a piece that its run computes: a border tile's kept rows with `margin` rows
+    // around them, starting on an even row; all rows of any other piece.
     struct PieceRows {
         std::int32_t skipped;
         std::int32_t rows;
     };
-    PieceRows TrimmedRows(KeptRows kept, std::int32_t height) const;
+    static PieceRows TrimmedRows(KeptRows kept, std::int32_t height, std::int32_t margin);
+    // The margin of a kernel whose reach is not known here: half the border lines, which the
+    // tiles' own kept rows keep from their edges.
+    std::int32_t BorderMargin() const;
     std::int32_t ModePath(const LUMX_IMAGE& input, std::int32_t code, std::int32_t x, std::int32_t y,
                           std::int32_t width, std::int32_t height, std::int32_t outWidth, std::int32_t outHeight,
                           LUMX_IMAGE& output, std::int32_t job, FrameRows frame, KeptRows kept);
@@ -100,6 +120,11 @@ private:
     std::int32_t m_nBinning = 1;
     std::int32_t m_nMaxValue = 0x3FFF;
     std::uint16_t m_nBaseBorderLines = 0;
+    // The edge strips of the run in progress: the facade's border rows, the first region row of
+    // the bottom strip in the last tile, and the pieces (the top edge's first).
+    std::int32_t m_nEdgeRows = 0;
+    std::int32_t m_nBottomStart = 0;
+    std::array<EdgePiece, 2 * kEdgePieces> m_edgePieces;
 };
 
 }  // namespace vyk::lumbrix

@@ -62,15 +62,16 @@ bool jobsLeft(std::uint64_t word) { return nextJob(word) < jobCount(word); }
 // longer than the calling thread's work between two stages of a frame, short beside a frame.
 constexpr auto kLookAhead = std::chrono::microseconds(500);
 
-// Waits up to kLookAhead for a run with jobs left; true when one came. It gives its processor
+// Watches for up to kLookAhead until ready() holds; true when it did. It gives its processor
 // to any other thread that is ready between looks, so that on a busy machine it only takes
 // time nobody else wants.
-bool lookForJobs()
+template <typename Ready>
+bool watch(Ready ready)
 {
     const auto until = std::chrono::steady_clock::now() + kLookAhead;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
-            if (jobsLeft(g_run.word.load(std::memory_order_relaxed))) {
+            if (ready()) {
                 return true;
             }
 #if defined(__x86_64__) || defined(__i386__)
@@ -82,6 +83,12 @@ bool lookForJobs()
         }
         std::this_thread::yield();
     }
+}
+
+// Waits up to kLookAhead for a run with jobs left; true when one came.
+bool lookForJobs()
+{
+    return watch([] { return jobsLeft(g_run.word.load(std::memory_order_relaxed)); });
 }
 
 }  // namespace
@@ -243,11 +250,21 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
         m_seamsPending[m].store(3, std::memory_order_relaxed);
         m_seamResults[m] = 0;
     }
-    const std::uint32_t helpers = std::min(T, jobs) - 1;
+    // Edge jobs read the input rows at the frame's edges while the tiles write: only into
+    // separate memory.
+    m_nRunJobs = jobs;
+    m_edges = m_bFillInJobs ? EdgeJobCounts() : EdgeJobs{};
+    m_edges.top = std::min(m_edges.top, kMaxEdgeJobs);
+    m_edges.bottom = std::min(m_edges.bottom, kMaxEdgeJobs);
+    m_edgesPending[0].store(static_cast<std::uint8_t>(m_edges.top + 1), std::memory_order_relaxed);
+    m_edgesPending[1].store(static_cast<std::uint8_t>(m_edges.bottom + 1), std::memory_order_relaxed);
+    m_edgeResults = {};
+    const std::uint32_t allJobs = jobs + m_edges.top + m_edges.bottom;
+    const std::uint32_t helpers = std::min(T, allJobs) - 1;
     g_run.stage.store(this, std::memory_order_relaxed);
     g_run.done.store(0, std::memory_order_relaxed);
     const std::uint64_t number = (g_run.word.load(std::memory_order_relaxed) >> 16) + 1;
-    g_run.word.store(number << 16 | std::uint64_t{jobs} << 8, std::memory_order_seq_cst);
+    g_run.word.store(number << 16 | std::uint64_t{allJobs} << 8, std::memory_order_seq_cst);
     // A worker still looking for work takes the jobs without being woken.
     for (std::uint32_t w = 0; w < helpers; ++w) {
         if (!m_pPool->Awake(static_cast<std::int32_t>(w))) {
@@ -255,9 +272,14 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
         }
     }
     DrainJobs();
-    for (std::uint32_t done = g_run.done.load(std::memory_order_acquire); done < jobs;
-         done = g_run.done.load(std::memory_order_acquire)) {
-        g_run.done.wait(done, std::memory_order_acquire);
+    // The last jobs usually end within a short while: watching for them spares the calling
+    // thread a wake-up at the end of every run.
+    const auto finished = [allJobs] { return g_run.done.load(std::memory_order_acquire) >= allJobs; };
+    if (!watch(finished)) {
+        for (std::uint32_t done = g_run.done.load(std::memory_order_acquire); done < allJobs;
+             done = g_run.done.load(std::memory_order_acquire)) {
+            g_run.done.wait(done, std::memory_order_acquire);
+        }
     }
     g_run.stage.store(nullptr, std::memory_order_relaxed);
 
@@ -296,7 +318,18 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
             return t.results[k];
         }
     }
-    return merged;
+    const std::int32_t edges = EdgeResult();
+    return edges != 0 ? edges : merged;
+}
+
+std::int32_t ParallelAbstraction::EdgeResult() const
+{
+    for (std::uint32_t k = 0; k < std::uint32_t{m_edges.top} + m_edges.bottom; ++k) {
+        if (m_edgeJobResults[k] != 0) {
+            return m_edgeJobResults[k];
+        }
+    }
+    return m_edgeResults[0] != 0 ? m_edgeResults[0] : m_edgeResults[1];
 }
 
 // Every job gets the working record and its own copy of the shading record; the other blocks
@@ -443,6 +476,13 @@ void ParallelAbstraction::DrainJobs()
 void ParallelAbstraction::RunJob(std::uint32_t job)
 {
     const std::uint32_t T = m_nTiles;
+    if (job >= m_nRunJobs) {
+        const std::uint32_t piece = job - m_nRunJobs;
+        const bool bottom = piece >= m_edges.top;
+        m_edgeJobResults[piece] = WorkEdgeJob(bottom, bottom ? piece - m_edges.top : piece);
+        FinishEdge(bottom);
+        return;
+    }
     const LUMX_IMAGE* output = OutputRecord();
     const bool idle = job >= T && (m_nBorderLines == 0 || !output || output->Height < 3u * m_nBorderLines);
     std::int32_t result = 0;
@@ -456,7 +496,32 @@ void ParallelAbstraction::RunJob(std::uint32_t job)
     if (m_bMergeInJobs) {
         FinishSeams(job);
     }
+    if (job == 0 && m_edges.top != 0) {
+        FinishEdge(false);
+    }
+    if (job == T - 1 && m_edges.bottom != 0) {
+        FinishEdge(true);
+    }
 }
+
+void ParallelAbstraction::FinishEdge(bool bottom)
+{
+    if (m_edgesPending[bottom].fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
+    const std::uint32_t first = bottom ? m_edges.top : 0;
+    const std::uint32_t count = bottom ? m_edges.bottom : m_edges.top;
+    for (std::uint32_t k = first; k < first + count; ++k) {
+        if (m_edgeJobResults[k] != 0) {
+            return;
+        }
+    }
+    m_edgeResults[bottom] = MergeEdge(bottom);
+}
+
+std::int32_t ParallelAbstraction::WorkEdgeJob(bool, std::uint32_t) { return 2; }
+
+std::int32_t ParallelAbstraction::MergeEdge(bool) { return 0; }
 
 void ParallelAbstraction::FinishSeams(std::uint32_t job)
 {

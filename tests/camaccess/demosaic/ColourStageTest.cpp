@@ -522,7 +522,9 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
 }
 
 // The facade reads up to its border width past a tile's edge: the stage's border lines cover
-// it, so that tall enough images still tile.
+// it, so that tall enough images still tile. The strips along the frame's top and bottom run
+// as jobs of their own over pieces of the columns (one piece of a narrow frame, four of an odd
+// width whose pieces meet at even columns).
 TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
 {
     for (const std::int32_t code : {7, 8, 44, 45}) {
@@ -530,8 +532,10 @@ TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
         const std::int32_t algorithm = code == 7 ? 2018 : (code == 8 ? 2133 : (code == 44 ? 2019 : 2020));
         ZaleqInterpolationsInterface& facade = *context.stage->Facade(0);
         const std::int32_t lines = std::max(32, 2 * facade.GetMaxRand(algorithm));
-        for (const std::uint8_t threads : {2, 3}) {
-            EXPECT_EQ(ExpectTiledEqualsWhole(code, 0x101, 128, lines * 3 * threads + 7, threads), lines);
+        for (const std::int32_t w : {128, 1031}) {
+            for (const std::uint8_t threads : {2, 3}) {
+                EXPECT_EQ(ExpectTiledEqualsWhole(code, 0x101, w, lines * 3 * threads + 7, threads), lines);
+            }
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -109,6 +111,95 @@ TEST(ParallelStage, BorderTilesReadTheInputAsItWasBeforeTheRun)
             }
         }
         EXPECT_GT(context.stage->tileRuns, 0);
+    }
+}
+
+// The 5-row vertical mean whose first and last rows come from edge jobs: each writes its piece
+// of the frame's edge row (the input's plus 100) into memory of its own, and the merge puts the
+// pieces over the edge tile's row. Edge job `failing` (top pieces first) returns 9.
+class EdgeStage final : public TestStage {
+public:
+    EdgeStage(WorkerPool* pool, std::uint16_t borderLines) : TestStage(pool, borderLines) {}
+
+    std::uint8_t pieces = 3;
+    int failing = -1;
+    std::atomic<int> edgeRuns{0};
+
+private:
+    std::int32_t Apply(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps) override
+    {
+        if (!in || !out || in->Width != out->Width || in->Height != out->Height) {
+            return 2;
+        }
+        VerticalMeanStage::ApplyRows(*in, *out, 0, out->Height);
+        WriteGeometry(*out, steps);
+        return 0;
+    }
+    EdgeJobs EdgeJobCounts() override
+    {
+        for (auto& edge : rows) {
+            edge.assign(InputRecord()->Width, 0);
+        }
+        return {pieces, pieces};
+    }
+    std::int32_t WorkEdgeJob(bool bottom, std::uint32_t piece) override
+    {
+        ++edgeRuns;
+        if (static_cast<int>(piece + (bottom ? pieces : 0)) == failing) {
+            return 9;
+        }
+        const LUMX_IMAGE& in = *JobImages(bottom ? TileCount() - 1 : 0).in;
+        const std::uint16_t* from = Row(in, bottom ? in.Height - 1 : 0);
+        for (std::size_t x = Columns(piece); x < Columns(piece + 1); ++x) {
+            rows[bottom][x] = static_cast<std::uint16_t>(from[x] + 100);
+        }
+        return 0;
+    }
+    std::int32_t MergeEdge(bool bottom) override
+    {
+        LUMX_IMAGE& out = *JobImages(bottom ? TileCount() - 1 : 0).out;
+        std::copy(rows[bottom].begin(), rows[bottom].end(), Row(out, bottom ? out.Height - 1 : 0));
+        return 0;
+    }
+    std::size_t Columns(std::uint32_t piece) const { return rows[0].size() * piece / pieces; }
+
+    std::array<std::vector<std::uint16_t>, 2> rows;
+};
+
+// The edge rows are the edge jobs', merged after the edge tiles wrote theirs, in runs back to
+// back; a failing edge job's code is the run's and its edge keeps the tile's row. In place the
+// edge jobs would read rows the tiles overwrite: none run.
+TEST(ParallelStage, EdgeJobsAreMergedAfterTheirEdgeTiles)
+{
+    for (std::uint8_t T : {2, 3, 8}) {
+        SCOPED_TRACE("T = " + std::to_string(T));
+        StageContext<EdgeStage> context(T, 16);
+        GreyImage input = randomImage(11, 16 * 3 * T + 5, T), output(11, input.record.Height);
+        GreyImage expected(11, input.record.Height);
+        LUMX_IMAGE& frame = expected.record;
+        VerticalMeanStage::ApplyRows(input.record, frame, 0, frame.Height);
+        const std::vector<std::uint16_t> mean = expected.samples;
+        for (std::uint32_t x = 0; x < frame.Width; ++x) {
+            expected.samples[x] = static_cast<std::uint16_t>(input.at(x, 0) + 100);
+            expected.samples[std::size_t{frame.Height - 1} * frame.Width + x] =
+                static_cast<std::uint16_t>(input.at(x, frame.Height - 1) + 100);
+        }
+        for (int run = 0; run < 40; ++run) {
+            std::fill(output.samples.begin(), output.samples.end(), 0);
+            ASSERT_EQ(context.Run(input.record, output.record), 0);
+            ASSERT_EQ(output.samples, expected.samples) << "run " << run;
+        }
+        EXPECT_EQ(context.stage->edgeRuns, 40 * 2 * context.stage->pieces);
+
+        context.stage->failing = 1;
+        EXPECT_EQ(context.Run(input.record, output.record), 9);
+        EXPECT_TRUE(std::equal(output.samples.begin(), output.samples.begin() + frame.Width, mean.begin()));
+        EXPECT_TRUE(
+            std::equal(output.samples.end() - frame.Width, output.samples.end(), expected.samples.end() - frame.Width));
+
+        const int edgeRuns = context.stage->edgeRuns;
+        ASSERT_EQ(context.Run(input.record, input.record), 0);
+        EXPECT_EQ(context.stage->edgeRuns, edgeRuns);
     }
 }
 
