@@ -84,6 +84,9 @@ std::int32_t FacadeAlgorithm(std::int32_t code)
     }
 }
 
+// The facade code a readout mode's interpolation runs with.
+std::int32_t ModeAlgorithm(std::int32_t mode) { return (mode & 1) != 0 ? 3014 : 3015; }
+
 using ModeInterpolation = int (ZaleqInterpolationsInterface::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*,
                                                                 CI2Matrix*, CI2Matrix*);
 
@@ -350,7 +353,7 @@ std::uint16_t Colorinterpolation::RunBorderLines(std::int32_t code) const
     }
     // The facade treats a tile's edges as image edges: the rows it computes from there differ
     // from the whole image's up to its border width, which the seam repair's half must cover.
-    const std::int32_t algorithm = m_nMode > 0 ? ((m_nMode & 1) != 0 ? 3014 : 3015) : FacadeAlgorithm(code);
+    const std::int32_t algorithm = m_nMode > 0 ? ModeAlgorithm(m_nMode) : FacadeAlgorithm(code);
     const std::int32_t reach = std::clamp(facade->GetMaxRand(algorithm), 0, kWholeImageLines / 2);
     return static_cast<std::uint16_t>(std::max<std::int32_t>(m_nBaseBorderLines, (2 * reach + 1) & ~1));
 }
@@ -659,15 +662,19 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
         return 2;
     }
     // The rows a merge drops need no work: a border tile of the HighFrame modes of one or two
-    // output rows per mosaic row computes only its kept rows and their margin (the row
-    // resampling modes run as they are).
+    // output rows per mosaic row computes only its kept rows and their margin: on the A and B
+    // lines the facade's reach (the rows it clears or mirrors at a piece's edge), on the D line
+    // half the border lines. The row resampling modes run as they are.
     const bool resampling = m_nMode >= 9 && m_nMode <= 12;
     const std::int32_t outRowsPerRow =
         resampling ? 0 : size.height == outHeight ? 1 : size.height == 2 * outHeight ? 2 : 0;
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
     if (outRowsPerRow != 0) {
-        const PieceRows trimmed = TrimmedRows(kept, height, BorderMargin());
+        const std::int32_t reach = std::clamp(facade->GetMaxRand(ModeAlgorithm(m_nMode)), 0, BorderMargin());
+        const std::int32_t margin =
+            m_nMode == 14 ? BorderMargin() : std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
+        const PieceRows trimmed = TrimmedRows(kept, height, margin);
         skipped = trimmed.skipped;
         pieceRows = trimmed.rows;
         if (std::int64_t{skipped} * outRowsPerRow >= output.Height) {
@@ -688,7 +695,7 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
         piece.Blue = Samples(output.Blue) + offset;
     }
     FacadeImages images(input, piece);
-    (facade->*mode.interpolation)((m_nMode & 1) != 0 ? 3014 : 3015, &region, &images.mosaic, &images.red,
+    (facade->*mode.interpolation)(ModeAlgorithm(m_nMode), &region, &images.mosaic, &images.red,
                                   &images.green, &images.blue);
     if (((m_nOptions >> 8) & 0xFF) == 2 && mode.repairs) {
         RedoDemosaicBorders(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, mode.xFactor, mode.yFactor, red,
