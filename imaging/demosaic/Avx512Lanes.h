@@ -36,26 +36,34 @@ struct Lanes {
     _mm512_mask_storeu_epi16(p, 0x55555555u, values);
 }
 
-// The truncating quotient of n by divisor ≥ 1 from an approximation less than 1/2 away from
-// n / divisor (wrapped is n modulo 2^32). The approximation rounded down is at most one away
-// from f = floor(n / divisor), and its remainder r0 lies in [−divisor, 2·divisor), well inside
-// 32 bits, so the wrapped products give it exactly: r0 < 0 means one less, r0 ≥ divisor one
-// more, leaving 0 ≤ r < divisor. The truncation is f, or f + 1 where f is negative and the
-// division leaves a remainder. Only compares into masks and masked adds, no mask logic.
-[[VYK_AVX512]] inline __m512i CorrectedQuotient(__m512 approximation, __m512i wrapped, __m512i divisor)
+// floor(n / divisor) for divisor ≥ 1 from an approximation less than 1/2 away from n / divisor
+// (wrapped is n modulo 2^32), with the remainder 0 ≤ r < divisor. The approximation rounded down
+// is at most one away, and its remainder r0 lies in [−divisor, 2·divisor), well inside 32 bits,
+// so the wrapped products give it exactly: r0 < 0 means one less, r0 ≥ divisor one more.
+struct Floor {
+    __m512i quotient;
+    __m512i remainder;
+};
+
+[[VYK_AVX512]] inline Floor FloorQuotient(__m512 approximation, __m512i wrapped, __m512i divisor)
 {
-    const __m512i zero = _mm512_setzero_si512();
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i rounded = _mm512_cvt_roundps_epi32(approximation, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m512i r0 = _mm512_sub_epi32(wrapped, _mm512_mullo_epi32(rounded, divisor));
-    const __mmask16 less = _mm512_cmplt_epi32_mask(r0, zero);
+    const __mmask16 less = _mm512_cmplt_epi32_mask(r0, _mm512_setzero_si512());
     const __mmask16 more = _mm512_cmpge_epi32_mask(r0, divisor);
     const __m512i lowered = _mm512_mask_sub_epi32(rounded, less, rounded, one);
-    const __m512i floor = _mm512_mask_add_epi32(lowered, more, lowered, one);
     const __m512i raised = _mm512_mask_add_epi32(r0, less, r0, divisor);
-    const __m512i r = _mm512_mask_sub_epi32(raised, more, raised, divisor);
-    const __mmask16 inexactNegative = _mm512_mask_test_epi32_mask(_mm512_cmplt_epi32_mask(floor, zero), r, r);
-    return _mm512_mask_add_epi32(floor, inexactNegative, floor, one);
+    return {_mm512_mask_add_epi32(lowered, more, lowered, one), _mm512_mask_sub_epi32(raised, more, raised, divisor)};
+}
+
+// The truncation of a quotient from its floor and remainder: one more where the floor is
+// negative and the division leaves a remainder. Only compares into masks and masked adds.
+[[VYK_AVX512]] inline __m512i Truncation(__m512i floor, __m512i remainder)
+{
+    const __mmask16 inexactNegative = _mm512_mask_test_epi32_mask(
+        _mm512_cmplt_epi32_mask(floor, _mm512_setzero_si512()), remainder, remainder);
+    return _mm512_mask_add_epi32(floor, inexactNegative, floor, _mm512_set1_epi32(1));
 }
 
 // A divisor of sixteen lanes, counted as 1 where it is below 1, its single-precision
@@ -73,13 +81,18 @@ struct Divisor {
             _mm512_cmpgt_epi32_mask(d, _mm512_setzero_si512())};
 }
 
-// avx2::MeanQuotient in sixteen lanes: the same operations, so the same estimates and quotients.
-[[VYK_AVX512]] inline __m512i MeanQuotient(__m512i a, __m512i wa, __m512i b, __m512i wb, const Divisor& weights)
+// avx2::MeanQuotient in sixteen lanes (values a, b below 2^16 in magnitude, weights below 2^23,
+// weights of 0 give 0). The mean is b + (a − b) · wa / (wa + wb), and b + floor((a − b) · wa /
+// (wa + wb)) is its floor, so one product serves: |a − b| < 2^17 and wa are exact in single
+// precision, and their rounded product times the rounded reciprocal is within 3 · 2^−24 · 2^17
+// < 1/32 of the quotient, which lies below 2^17 in magnitude.
+[[VYK_AVX512]] inline __m512i MeanQuotient(__m512i a, __m512i wa, __m512i b, __m512i, const Divisor& weights)
 {
-    const __m512 sum = _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(a), _mm512_cvtepi32_ps(wa)),
-                                     _mm512_mul_ps(_mm512_cvtepi32_ps(b), _mm512_cvtepi32_ps(wb)));
-    return CorrectedQuotient(_mm512_mul_ps(sum, weights.reciprocal),
-                             _mm512_add_epi32(_mm512_mullo_epi32(a, wa), _mm512_mullo_epi32(b, wb)), weights.value);
+    const __m512i difference = _mm512_sub_epi32(a, b);
+    const __m512 estimate =
+        _mm512_mul_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(difference), _mm512_cvtepi32_ps(wa)), weights.reciprocal);
+    const Floor f = FloorQuotient(estimate, _mm512_mullo_epi32(difference, wa), weights.value);
+    return Truncation(_mm512_maskz_add_epi32(weights.positive, b, f.quotient), f.remainder);
 }
 
 // Truncating quotients of products x · y by the divisor for |x|, |y| < 2^24 where the quotient
@@ -91,7 +104,8 @@ struct Divisor {
 {
     const __m512 estimate =
         _mm512_mul_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(x), _mm512_cvtepi32_ps(y)), divisor.reciprocal);
-    return CorrectedQuotient(estimate, _mm512_mullo_epi32(x, y), divisor.value);
+    const Floor f = FloorQuotient(estimate, _mm512_mullo_epi32(x, y), divisor.value);
+    return Truncation(f.quotient, f.remainder);
 }
 
 // a where the mask is set, else b.
