@@ -3,8 +3,8 @@
 // and each bare class (the resampling object with the maximum of the samples), beside OpenCV's
 // bilinear, edge-aware and VNG demosaicing (VNG of the mosaic shifted to 8 bits) followed by an
 // area resize to the entry's output size, the whole-process peer. Rates are megapixels of input
-// per second. The row-doubling classes also run on their cell-by-cell reference path
-// (ClassChecked), beside their default one.
+// per second. The classes also run on their cell-by-cell reference path (ClassChecked), beside
+// their default one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -101,13 +101,25 @@ void FacadeEntry(benchmark::State& state, const EntryRow& row, int bits)
     Report(state);
 }
 
-// checked: a row-doubling class on its cell-by-cell reference path, beside its default one.
+// The cell-by-cell reference path of a class.
+void UseCheckedPath(HighFrameBase& object)
+{
+    using gravimund::hfinterp::CellPath;
+    if (auto* doubling = dynamic_cast<HFFarbinterpolationB001*>(&object))
+        doubling->cellPath = CellPath::Checked;
+    else if (auto* single = dynamic_cast<HFFarbinterpolationA001*>(&object))
+        single->cellPath = CellPath::Checked;
+    else
+        dynamic_cast<HFFarbinterpolation001&>(object).cellPath = CellPath::Checked;
+}
+
+// checked: the class on its cell-by-cell reference path, beside its default one.
 void BareClass(benchmark::State& state, const Variant& variant, int period, int bits, bool checked)
 {
     auto object = variant.make(period);
     object->highest = (1 << bits) - 1;
     if (checked)
-        dynamic_cast<HFFarbinterpolationB001&>(*object).cellPath = gravimund::hfinterp::CellPath::Checked;
+        UseCheckedPath(*object);
     Plane mosaic(kRows, kCols);
     std::copy(BayerMosaic(bits).samples().begin(), BayerMosaic(bits).samples().end(), &mosaic.at(0, 0));
     RgbPlanes out = PlanesFor(variant, period, kRows, kCols);
@@ -191,9 +203,8 @@ const bool kRegistered = [] {
             benchmark::RegisterBenchmark(("Class/" + variant.name + "/P12/" + b).c_str(), BareClass, variant, 12,
                                          bits, false);
         for (const Variant& variant : AllVariants())
-            if (variant.doubledRows)
-                benchmark::RegisterBenchmark(("ClassChecked/" + variant.name + "/P12/" + b).c_str(), BareClass,
-                                             variant, 12, bits, true);
+            benchmark::RegisterBenchmark(("ClassChecked/" + variant.name + "/P12/" + b).c_str(), BareClass, variant,
+                                         12, bits, true);
         benchmark::RegisterBenchmark(("Class/D002/P10/" + b).c_str(), FourColumnClass, bits);
         for (const ResamplingRow& row : kResampling)
             benchmark::RegisterBenchmark(("Class/" + std::string(row.name) + "/" + b).c_str(), ResamplingClass, row,

@@ -18,6 +18,8 @@ namespace {
 // per-cell steps do.
 constexpr int kChunk = 64;
 using Samples = int[kChunk];
+// With one slot in front, for the cell before the chunk.
+using SamplesAndBefore = int[kChunk + 1];
 
 struct Chunk {
     // The chunk's first cell: its red site and its output (0,0) in each plane.
@@ -94,7 +96,13 @@ template <GreenRule kGreen, bool kDifferences, bool kAvx2>
 {
     const int n = c.count, P = c.period;
     const std::ptrdiff_t ps = c.planeStride;
-    alignas(32) Samples m00, m0s, m10, m1s, g00, g11;
+    alignas(32) Samples m10;
+    alignas(32) SamplesAndBefore m00Before, m0sBefore, m1sBefore, g00Before, g11Before;
+    int* const m00 = m00Before + 1;
+    int* const m0s = m0sBefore + 1;
+    int* const m1s = m1sBefore + 1;
+    int* const g00 = g00Before + 1;
+    int* const g11 = g11Before + 1;
     Gather<kAvx2>(c, m00, 0, 0);
     Gather<kAvx2>(c, m0s, 0, s);
     Gather<kAvx2>(c, m10, 1, 0);
@@ -165,27 +173,39 @@ template <GreenRule kGreen, bool kDifferences, bool kAvx2>
             B[2 * j] = static_cast<uint16_t>(DirectionalMean(aboveRight[j], left1[j], aboveLeft[j], right1[j]));
         }
     } else {
-        alignas(32) Samples r0m, rm0, rmm, b1m, bm1, bmm;
-        Gather<kAvx2>(c, r0m, 0, -P);
+        // A cell's samples one period left are the cell before's; the greens of this row pair
+        // too, but before the chunk's first cell they come from the mosaic and the plane.
+        alignas(32) SamplesAndBefore rm0Before, bm1Before;
+        int* const rm0 = rm0Before + 1;
+        int* const bm1 = bm1Before + 1;
         Gather<kAvx2>(c, rm0, -2, 0);
-        Gather<kAvx2>(c, rmm, -2, -P);
-        Gather<kAvx2>(c, b1m, 1, s - P);
         Gather<kAvx2>(c, bm1, -1, s);
-        Gather<kAvx2>(c, bmm, -1, s - P);
+        const auto before = [&](int row, int col) { return static_cast<int>(c.mosaic[row * c.mosaicStride + col]); };
+        m00[-1] = before(0, -P);
+        m1s[-1] = before(1, s - P);
+        rm0[-1] = before(-2, -P);
+        bm1[-1] = before(-1, s - P);
+        g00[-1] = G[-2];
+        m0s[-1] = G[-1];
+        g11[-1] = G[ps - 1];
         const auto limit = [&](int value) { return static_cast<uint16_t>(Limited(value, lowest, highest)); };
 #pragma GCC ivdep
         for (int j = 0; j < n; ++j) {
             const uint16_t* g = G + 2 * j;
-            const auto at = [&](int row, int col) { return static_cast<int>(g[row * ps + col]); };
-            const int r00 = m00[j], b11 = m1s[j];
-            R[2 * j - 1] = limit(at(0, -1) + ((r0m[j] + r00 - at(0, -2) - at(0, 0)) >> 1));
-            R[2 * j - ps] = limit(at(-1, 0) + ((rm0[j] + r00 - at(-2, 0) - at(0, 0)) >> 1));
-            B[2 * j + 1] = limit(at(0, 1) + ((bm1[j] + b11 - at(-1, 1) - at(1, 1)) >> 1));
-            B[2 * j + ps] = limit(at(1, 0) + ((b11 + b1m[j] - at(1, 1) - at(1, -1)) >> 1));
-            R[2 * j - ps - 1] = limit(at(-1, -1) + DirectionalDifference(rm0[j], r0m[j], r00, rmm[j], at(-2, 0),
-                                                                         at(0, -2), at(0, 0), at(-2, -2)));
-            B[2 * j] = limit(at(0, 0) + DirectionalDifference(b1m[j], bm1[j], b11, bmm[j], at(1, -1), at(-1, 1),
-                                                              at(1, 1), at(-1, -1)));
+            // The greens of the two rows above, from the plane.
+            const auto above = [&](int row, int col) { return static_cast<int>(g[row * ps + col]); };
+            const int r00 = m00[j], r0m = m00[j - 1], rmm = rm0[j - 1];
+            const int b11 = m1s[j], b1m = m1s[j - 1], bmm = bm1[j - 1];
+            // G(0,0), G(0,1), G(1,0), G(1,1) of this cell and G(0,-2), G(0,-1), G(1,-1).
+            const int g0 = g00[j], g1 = m0s[j], g2 = m10[j], g3 = g11[j];
+            const int gm2 = g00[j - 1], gm1 = m0s[j - 1], g1m1 = g11[j - 1];
+            R[2 * j - 1] = limit(gm1 + ((r0m + r00 - gm2 - g0) >> 1));
+            R[2 * j - ps] = limit(above(-1, 0) + ((rm0[j] + r00 - above(-2, 0) - g0) >> 1));
+            B[2 * j + 1] = limit(g1 + ((bm1[j] + b11 - above(-1, 1) - g3) >> 1));
+            B[2 * j + ps] = limit(g2 + ((b11 + b1m - g3 - g1m1) >> 1));
+            R[2 * j - ps - 1] = limit(above(-1, -1) + DirectionalDifference(rm0[j], r0m, r00, rmm, above(-2, 0), gm2,
+                                                                            g0, above(-2, -2)));
+            B[2 * j] = limit(g0 + DirectionalDifference(b1m, bm1[j], b11, bmm, g1m1, above(-1, 1), g3, above(-1, -1)));
         }
     }
 }
