@@ -1,6 +1,7 @@
 #include "imaging/demosaic/HFFarbinterpolationD001.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 #include "imaging/demosaic/HFFarbinterpolationD001Cells.h"
@@ -67,6 +68,16 @@ int HFFarbinterpolationD001::Interpolate(CBereich_Offset* r, CI2Matrix* mosaicIn
     } else if (type != typeid(HFFarbinterpolationD001)) {
         batches = false;
     }
+    // Buffers that share samples would see the writes in another order.
+    const auto apart = [](const CI2Matrix* a, const CI2Matrix* b) {
+        const auto from = [](const CI2Matrix* p) { return reinterpret_cast<std::uintptr_t>(p->data); };
+        const auto to = [&](const CI2Matrix* p) {
+            return from(p) + static_cast<std::uintptr_t>(std::max(p->rows, 0)) * std::max(p->cols, 0) * 2;
+        };
+        return to(a) <= from(b) || to(b) <= from(a);
+    };
+    batches = batches && mosaic != nullptr && mosaic->data != nullptr && apart(red, this->green) && apart(red, blue) &&
+              apart(this->green, blue) && apart(mosaic, red) && apart(mosaic, this->green) && apart(mosaic, blue);
     using Batches = void (*)(const FourColumnCells&);
     const auto cellRowOf = [this, batches, shifts](Batches kernel, auto&& rowStart, auto&& cell, auto&& nextCell,
                                                    auto&& nextRow) {

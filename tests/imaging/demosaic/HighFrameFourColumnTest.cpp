@@ -239,6 +239,32 @@ TEST(HighFrameFourColumns, BatchesGiveTheCellByCellValues)
     }
 }
 
+// Planes that share their samples (or the mosaic's) see each write as the cell-by-cell form
+// makes it.
+TEST(HighFrameFourColumns, SharedBuffersGiveTheCellByCellValues)
+{
+    const Plane mosaic = RandomSamples(29, 173, 14, 81);
+    for (const bool inPlace : {false, true}) {
+        HFFarbinterpolationD002 object(10);
+        const auto run = [&](gravimund::simd::Form form) {
+            // Planes larger than the mosaic, so that it fits into one of them.
+            Plane shared = RandomMosaic(74, 69, 82);
+            Plane other = RandomMosaic(74, 69, 83);
+            std::copy(mosaic.samples().begin(), mosaic.samples().end(), &shared.at(0, 0));
+            Plane input(29, 173);
+            std::copy(mosaic.samples().begin(), mosaic.samples().end(), &input.at(0, 0));
+            CI2Matrix inShared;
+            inShared.Init(29, 173, &shared.at(0, 0));
+            CI2Matrix* in = inPlace ? &inShared : &input.matrix;
+            object.form = form;
+            CBereich_Offset region = Region(0, 0, 28, 172, 0);
+            object.Interpolate(&region, in, &shared.matrix, &other.matrix, &shared.matrix);
+            return std::pair{shared.samples(), other.samples()};
+        };
+        EXPECT_TRUE(run(gravimund::simd::Form::Avx2) == run(gravimund::simd::Form::Plain)) << inPlace;
+    }
+}
+
 TEST(HighFrameFourColumns, StaysInsideBuffersOnlyAsLargeAsTheArea)
 {
     for (const int period : {4, 8, 10, 12, 16}) {
