@@ -297,8 +297,9 @@ struct ReducedAxis {
     const __m512i c = _mm512_sub_epi32(Split(p).even, zero);
     const ReducedAxis h = ReducedAlong(p, c, 2), v = ReducedAlong(p, c, d2);
     const Divisor curvatures = DivisorOf(_mm512_add_epi32(h.curvature, v.curvature));
-    const __m512i value = Pick(curvatures.positive, MeanQuotient(h.estimate, v.curvature, v.estimate, h.curvature, curvatures),
-                               _mm512_srai_epi32(_mm512_add_epi32(h.estimate, v.estimate), 1));
+    const __m512i value =
+        Pick(curvatures.positive, MeanQuotient(h.estimate, v.curvature, v.estimate, h.curvature, curvatures),
+             _mm512_srai_epi32(_mm512_add_epi32(h.estimate, v.estimate), 1));
     return _mm512_add_epi32(value, zero);
 }
 

@@ -278,8 +278,9 @@ struct ToneCurvatures {
 
 [[VYK_AVX512]] inline __m512i Curvature(__m512i minus, __m512i centre, __m512i plus)
 {
-    return _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(plus, minus)),
-                            _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(plus, minus), _mm512_add_epi32(centre, centre))));
+    return _mm512_add_epi32(
+        _mm512_abs_epi32(_mm512_sub_epi32(plus, minus)),
+        _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(plus, minus), _mm512_add_epi32(centre, centre))));
 }
 
 [[VYK_AVX512]] inline ToneCurvatures CurvaturesOf(const uint16_t* p, std::ptrdiff_t stride)
@@ -344,8 +345,8 @@ VYK_AVX512_CODE_END
 void DirectionalGreenRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots, int minimum,
                          int maximum)
 {
-    ChooseKernel(&ClonedDirectionalGreenRow, &ClonedDirectionalGreenRow, &wide::DirectionalRow)(site, count, stride,
-                                                                                                 slots, minimum, maximum);
+    ChooseKernel(&ClonedDirectionalGreenRow, &ClonedDirectionalGreenRow,
+                 &wide::DirectionalRow)(site, count, stride, slots, minimum, maximum);
 }
 
 void WeighedGreenRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count, std::ptrdiff_t stride,

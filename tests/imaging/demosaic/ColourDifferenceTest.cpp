@@ -413,6 +413,7 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
         b = static_cast<uint16_t>(pick % 7 == 0 ? 0 : 65535 - (state >> 22));
     });
     const RgbScene zone = ZonePlate(90, 100, 16383);
+    const RgbScene zone12 = ZonePlate(90, 100, 4095);
     // Odd sizes: the working area's cells end a sample short of the frame on two sides.
     const RgbScene odd = ZonePlate(77, 123, 16383);
     // Rows of more cells than the vector forms compute before they store.
@@ -420,7 +421,7 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
     struct Case {
         const RgbScene* scene;
         int maximum;
-    } cases[] = {{&zone, 16383}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383}, {&wide, 16383}};
+    } cases[] = {{&zone, 16383}, {&zone12, 4095}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383}, {&wide, 16383}};
     const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
     for (const gravimund::simd::Form form :
          {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
