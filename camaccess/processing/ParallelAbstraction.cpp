@@ -5,6 +5,7 @@
 #include "camaccess/processing/WorkerPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -37,9 +38,10 @@ void* advance(void* plane, std::size_t bytes) { return plane ? static_cast<std::
 
 // The tiled run in progress, process-wide like the job tables: one run at a time.
 struct RunQueue {
-    // The run's number from bit 16, its job count in bits 8..15 (0 outside a run), the next job
-    // to take in bits 0..7. One word, so that a job is only ever taken from a run that is set up
-    // and never from a later run by a worker that looked at an earlier one.
+    // The run's number from bit 48, its tile count in bits 40..47, its job count in bits 32..39
+    // (0 outside a run), one bit per job taken in bits 0..31. One word, so that a job is only
+    // ever taken from a run that is set up and never from a later run by a worker that looked at
+    // an earlier one.
     std::atomic<std::uint64_t> word{0};
     // The stage of the run; written before the word publishes the run, read only by a thread
     // that holds one of its jobs (so the stage outlives the read).
@@ -50,13 +52,37 @@ struct RunQueue {
 
 constinit RunQueue g_run;
 
-constexpr std::uint64_t kJobBits = 0xFF;
+constexpr int kCountShift = 32;
+constexpr int kTilesShift = 40;
+constexpr int kRunShift = 48;
 
-std::uint32_t nextJob(std::uint64_t word) { return static_cast<std::uint32_t>(word & kJobBits); }
+std::uint32_t jobCount(std::uint64_t word) { return static_cast<std::uint32_t>((word >> kCountShift) & 0xFF); }
 
-std::uint32_t jobCount(std::uint64_t word) { return static_cast<std::uint32_t>((word >> 8) & kJobBits); }
+// The bits of the run's jobs that no thread has taken yet.
+std::uint32_t jobsFree(std::uint64_t word)
+{
+    const std::uint32_t count = jobCount(word);
+    const std::uint32_t all = count >= 32 ? ~0U : (1U << count) - 1;
+    return all & ~static_cast<std::uint32_t>(word);
+}
 
-bool jobsLeft(std::uint64_t word) { return nextJob(word) < jobCount(word); }
+bool jobsLeft(std::uint64_t word) { return jobsFree(word) != 0; }
+
+// The job that thread `slot` (0 the calling thread, w + 1 worker w) takes next: the tile of its
+// own index, so that the rows it worked on in the stage or frame before are still in its caches;
+// then the border tile below that tile; then the first job left.
+std::uint32_t pickJob(std::uint64_t word, std::uint32_t slot)
+{
+    const std::uint32_t free = jobsFree(word);
+    const auto tiles = static_cast<std::uint32_t>((word >> kTilesShift) & 0xFF);
+    if (slot < tiles && (free >> slot & 1U) != 0) {
+        return slot;
+    }
+    if (slot + 1 < tiles && tiles + slot < 32 && (free >> (tiles + slot) & 1U) != 0) {
+        return tiles + slot;
+    }
+    return static_cast<std::uint32_t>(std::countr_zero(free));
+}
 
 // How long a worker that ran out of jobs looks for the next run before it sleeps on its queue:
 // longer than the calling thread's work between two stages of a frame, short beside a frame.
@@ -263,15 +289,16 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     const std::uint32_t helpers = std::min(T, allJobs) - 1;
     g_run.stage.store(this, std::memory_order_relaxed);
     g_run.done.store(0, std::memory_order_relaxed);
-    const std::uint64_t number = (g_run.word.load(std::memory_order_relaxed) >> 16) + 1;
-    g_run.word.store(number << 16 | std::uint64_t{allJobs} << 8, std::memory_order_seq_cst);
+    const std::uint64_t number = (g_run.word.load(std::memory_order_relaxed) >> kRunShift) + 1;
+    g_run.word.store(number << kRunShift | std::uint64_t{T} << kTilesShift | std::uint64_t{allJobs} << kCountShift,
+                     std::memory_order_seq_cst);
     // A worker still looking for work takes the jobs without being woken.
     for (std::uint32_t w = 0; w < helpers; ++w) {
         if (!m_pPool->Awake(static_cast<std::int32_t>(w))) {
             m_pPool->Post(static_cast<std::int32_t>(w), w);
         }
     }
-    DrainJobs();
+    DrainJobs(0);
     // The last jobs usually end within a short while: watching for them spares the calling
     // thread a wake-up at the end of every run.
     const auto finished = [allJobs] { return g_run.done.load(std::memory_order_acquire) >= allJobs; };
@@ -444,7 +471,7 @@ void ParallelAbstraction::TakeJobs(std::uint32_t worker, WorkerPool* pool)
     }
     const auto index = static_cast<std::int32_t>(worker);
     for (;;) {
-        DrainJobs();
+        DrainJobs(worker + 1);
         pool->SetAwake(index, true);
         const bool came = lookForJobs();
         pool->SetAwake(index, false);
@@ -455,17 +482,19 @@ void ParallelAbstraction::TakeJobs(std::uint32_t worker, WorkerPool* pool)
     }
 }
 
-void ParallelAbstraction::DrainJobs()
+void ParallelAbstraction::DrainJobs(std::uint32_t slot)
 {
     std::uint64_t word = g_run.word.load(std::memory_order_acquire);
     while (jobsLeft(word)) {
-        if (!g_run.word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        const std::uint32_t job = pickJob(word, slot);
+        if (!g_run.word.compare_exchange_weak(word, word | std::uint64_t{1} << job, std::memory_order_acq_rel,
+                                              std::memory_order_acquire)) {
             continue;
         }
         // The job is held: the run cannot end, nor its stage go, before it is counted done.
         ParallelAbstraction* const stage = g_run.stage.load(std::memory_order_relaxed);
         const std::uint32_t jobs = jobCount(word);
-        stage->RunJob(nextJob(word));
+        stage->RunJob(job);
         if (g_run.done.fetch_add(1, std::memory_order_acq_rel) + 1 == jobs) {
             g_run.done.notify_one();
         }

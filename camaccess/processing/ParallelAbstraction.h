@@ -18,8 +18,9 @@ class WorkerPool;
 // stages that need neighbouring rows repairs the seams from jobs over border tiles cut around
 // each seam. Tile and border-tile jobs are independent (border tiles read copies of the input
 // and write memory of their own), so they form one round: the calling thread and T − 1 workers
-// of the processing context's pool take the jobs in order from one process-wide queue until
-// none is left. A border tile copies its input rows in its own job when the output does not
+// of the processing context's pool take the jobs from one process-wide queue until none is
+// left, each first the tile of its own index (the rows it worked on in the stage or frame
+// before are still in its caches), then the border tile below it, then the first job left. A border tile copies its input rows in its own job when the output does not
 // share the input's memory, and a seam is merged by whichever of its three jobs (the tiles on
 // either side and the border tile) ends last, so neither runs alone on the calling thread.
 // The run ends when its jobs are done, not when every worker has answered: a worker woken late
@@ -120,8 +121,9 @@ private:
     bool EnsureWorkers();
     std::int32_t RunTiled(StepRecord* record);
     void PrepareJobRecords();
-    // Runs jobs of the run in progress, whichever stage it belongs to, until none is left.
-    static void DrainJobs();
+    // Runs jobs of the run in progress, whichever stage it belongs to, until none is left; slot
+    // is the thread's index (0 the calling thread, w + 1 worker w), whose own tile it takes first.
+    static void DrainJobs(std::uint32_t slot);
     // Runs one tile or border-tile job into its result, with the border tile's input copy
     // before and the merges of the seams it ends after.
     void RunJob(std::uint32_t job);
