@@ -298,13 +298,48 @@ struct PairedLanes {
     return _mm512_maskz_mov_epi32(sum.positive, ProductQuotient(scale, value, sum));
 }
 
-[[VYK_AVX512]] inline void PairedBlock(const PairedToneRow& row, std::ptrdiff_t at)
+// The row's limits and scale in lanes.
+struct RowLanes {
+    __m512 minimumF;
+    __m512 maximumF;
+    __m512i minimum;
+    __m512i maximum;
+    __m512i scale;
+};
+
+struct Tones {
+    __m512i red;
+    __m512i blue;
+};
+
+// One variant's tones of sixteen cells: its guides c, lo and hi along both diagonals.
+template <bool RedSite>
+[[VYK_AVX512]] inline Tones VariantTones(const RowLanes& k, __m512i c, __m512i loMinus, __m512i hiMinus, __m512i loPlus,
+                                         __m512i hiPlus, __m512i eMinus, __m512i dMinus, __m512i ePlus, __m512i dPlus,
+                                         __m512i measured)
 {
-    const __m512 minimumF = _mm512_set1_ps(static_cast<float>(row.minimum));
-    const __m512 maximumF = _mm512_set1_ps(static_cast<float>(row.maximum));
-    const __m512i minimum = _mm512_set1_epi32(row.minimum);
-    const __m512i maximum = _mm512_set1_epi32(row.maximum);
-    const __m512i scale = _mm512_set1_epi32(row.toneScale);
+    const PairedLanes minus =
+        PairedVector(c, loMinus, hiMinus, eMinus, dMinus, k.minimumF, k.maximumF, k.minimum, k.maximum);
+    const PairedLanes plus =
+        PairedVector(c, loPlus, hiPlus, ePlus, dPlus, k.minimumF, k.maximumF, k.minimum, k.maximum);
+    const __m512i estimate = CombinedVector(minus, plus);
+    const Divisor sum = DivisorOf(_mm512_add_epi32(_mm512_add_epi32(c, measured), estimate));
+    return {ToneVector(RedSite ? measured : estimate, sum, k.scale),
+            ToneVector(RedSite ? estimate : measured, sum, k.scale)};
+}
+
+// Horizontal tone in the low half of each 32-bit lane, vertical in the high half.
+[[VYK_AVX512]] inline void StoreTones(uint16_t* p, __m512i horizontal, __m512i vertical)
+{
+    _mm512_storeu_si512(p, _mm512_or_si512(_mm512_and_si512(horizontal, _mm512_set1_epi32(0xFFFF)),
+                                           _mm512_slli_epi32(vertical, 16)));
+}
+
+// The sixteen cells from sample offset at on; the horizontal variant sits at even slots of A,
+// the vertical one at odd slots.
+template <bool RedSite>
+[[VYK_AVX512]] inline void PairedBlock(const PairedToneRow& row, const RowLanes& k, std::ptrdiff_t at)
+{
     const uint16_t* site = row.site + at;
     const uint16_t* a = row.a + at;
     const __m512i measured = Split(site).even;
@@ -313,24 +348,20 @@ struct PairedLanes {
     const __m512i ePlus = Split(site - row.mosaicPlus).even, dPlus = Split(site + row.mosaicPlus).even;
     const Lanes loMinus = Split(a - row.planeMinus), hiMinus = Split(a + row.planeMinus);
     const Lanes loPlus = Split(a - row.planePlus), hiPlus = Split(a + row.planePlus);
-    __m512i tones[2][2];
-    for (int variant = 0; variant < 2; ++variant) {
-        const bool even = variant == 0;
-        const __m512i c = even ? guide.even : guide.odd;
-        const PairedLanes minus = PairedVector(c, even ? loMinus.even : loMinus.odd, even ? hiMinus.even : hiMinus.odd,
-                                               eMinus, dMinus, minimumF, maximumF, minimum, maximum);
-        const PairedLanes plus = PairedVector(c, even ? loPlus.even : loPlus.odd, even ? hiPlus.even : hiPlus.odd,
-                                              ePlus, dPlus, minimumF, maximumF, minimum, maximum);
-        const __m512i estimate = CombinedVector(minus, plus);
-        const Divisor sum = DivisorOf(_mm512_add_epi32(_mm512_add_epi32(c, measured), estimate));
-        tones[0][variant] = ToneVector(row.redSite ? measured : estimate, sum, scale);
-        tones[1][variant] = ToneVector(row.redSite ? estimate : measured, sum, scale);
-    }
-    for (int plane = 0; plane < 2; ++plane) {
-        const __m512i packed = _mm512_or_si512(_mm512_and_si512(tones[plane][0], _mm512_set1_epi32(0xFFFF)),
-                                               _mm512_slli_epi32(tones[plane][1], 16));
-        _mm512_storeu_si512((plane == 0 ? row.red : row.blue) + at, packed);
-    }
+    const Tones h = VariantTones<RedSite>(k, guide.even, loMinus.even, hiMinus.even, loPlus.even, hiPlus.even, eMinus,
+                                          dMinus, ePlus, dPlus, measured);
+    const Tones v = VariantTones<RedSite>(k, guide.odd, loMinus.odd, hiMinus.odd, loPlus.odd, hiPlus.odd, eMinus,
+                                          dMinus, ePlus, dPlus, measured);
+    StoreTones(row.red + at, h.red, v.red);
+    StoreTones(row.blue + at, h.blue, v.blue);
+}
+
+template <bool RedSite> [[VYK_AVX512]] void Blocks(const PairedToneRow& row, int blocks)
+{
+    const RowLanes k{_mm512_set1_ps(static_cast<float>(row.minimum)), _mm512_set1_ps(static_cast<float>(row.maximum)),
+                     _mm512_set1_epi32(row.minimum), _mm512_set1_epi32(row.maximum), _mm512_set1_epi32(row.toneScale)};
+    for (int i = 0; i < blocks; i += 16)
+        PairedBlock<RedSite>(row, k, 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16));
 }
 
 // As Avx2Row, sixteen cells a block; rows too short for one block take the AVX2 form.
@@ -341,8 +372,10 @@ struct PairedLanes {
         Avx2Row(row);
         return;
     }
-    for (int i = 0; i < blocks; i += 16)
-        PairedBlock(row, 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16));
+    if (row.redSite)
+        Blocks<true>(row, blocks);
+    else
+        Blocks<false>(row, blocks);
     PairedCell(row, blocks);
 }
 
