@@ -164,9 +164,12 @@ int HFFarbinterpolationB001::BayermaskenFarbuebernahme_Grau1()
 int HFFarbinterpolationB001::GreenAt(int row, int col, int outputRow, int outputCol)
 {
     const CellRule rule = Rule();
-    Reads reads(*this);
-    const int v = Green(rule.green, ReadCross(reads, row, col, Wide(rule.green)), rule.table);
-    return Put(green, outputRow, outputCol, v, reads);
+    return WithRule(rule.green, [&](auto kind) {
+        constexpr GreenRule chosen = decltype(kind)::value;
+        Reads reads(*this);
+        const int v = GreenOf<chosen>(ReadCross(reads, row, col, Wide(chosen)), rule.table);
+        return Put(green, outputRow, outputCol, v, reads);
+    });
 }
 
 int HFFarbinterpolationB001::GruenAufBlauInterpolation()

@@ -4,24 +4,6 @@
 
 namespace gravimund::hfinterp {
 
-int Green(GreenRule rule, const Cross& x, const int* table)
-{
-    switch (rule) {
-    case GreenRule::Directional:
-        return GreenOf<GreenRule::Directional>(x, table);
-    case GreenRule::DifferenceWeighted:
-        return GreenOf<GreenRule::DifferenceWeighted>(x, table);
-    case GreenRule::CurvatureChoice:
-        return GreenOf<GreenRule::CurvatureChoice>(x, table);
-    case GreenRule::GradientChoice:
-        return GreenOf<GreenRule::GradientChoice>(x, table);
-    case GreenRule::GradientWeighted:
-        return GreenOf<GreenRule::GradientWeighted>(x, table);
-    default:
-        return GreenOf<GreenRule::TableBlended>(x, table);
-    }
-}
-
 std::vector<int> ShiftTable()
 {
     std::vector<int> table(kShiftTableSize, 0);

@@ -3,6 +3,7 @@
 // table-blended rule. All arithmetic is integer: means truncate, shifts are arithmetic.
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace gravimund::hfinterp {
@@ -173,6 +174,25 @@ template <GreenRule rule> int GreenOf(const Cross& x, const int* table)
         return TableBlendedGreen(x, table);
 }
 
-int Green(GreenRule rule, const Cross& x, const int* table);
+// Calls f with the rule as a std::integral_constant, so that one switch serves every place that
+// runs a rule's own code.
+template <class F> decltype(auto) WithRule(GreenRule rule, F&& f)
+{
+    using R = GreenRule;
+    switch (rule) {
+    case R::Directional:
+        return f(std::integral_constant<R, R::Directional>{});
+    case R::DifferenceWeighted:
+        return f(std::integral_constant<R, R::DifferenceWeighted>{});
+    case R::CurvatureChoice:
+        return f(std::integral_constant<R, R::CurvatureChoice>{});
+    case R::GradientChoice:
+        return f(std::integral_constant<R, R::GradientChoice>{});
+    case R::GradientWeighted:
+        return f(std::integral_constant<R, R::GradientWeighted>{});
+    default:
+        return f(std::integral_constant<R, R::TableBlended>{});
+    }
+}
 
 }  // namespace gravimund::hfinterp

@@ -34,20 +34,7 @@ template <GreenRule rule> void GreenCellsOf(const CellRun& run, const int* table
 
 void GreenCellsAny(const CellRule& rule, const CellRun& run)
 {
-    switch (rule.green) {
-    case GreenRule::Directional:
-        return GreenCellsOf<GreenRule::Directional>(run, rule.table);
-    case GreenRule::DifferenceWeighted:
-        return GreenCellsOf<GreenRule::DifferenceWeighted>(run, rule.table);
-    case GreenRule::CurvatureChoice:
-        return GreenCellsOf<GreenRule::CurvatureChoice>(run, rule.table);
-    case GreenRule::GradientChoice:
-        return GreenCellsOf<GreenRule::GradientChoice>(run, rule.table);
-    case GreenRule::GradientWeighted:
-        return GreenCellsOf<GreenRule::GradientWeighted>(run, rule.table);
-    default:
-        return GreenCellsOf<GreenRule::TableBlended>(run, rule.table);
-    }
+    WithRule(rule.green, [&](auto kind) { GreenCellsOf<decltype(kind)::value>(run, rule.table); });
 }
 
 // Red at the cell's (0,0), (0,1), (2,0), (2,1) and blue at (2,1), (2,2), (4,1), (4,2): the samples
