@@ -1,5 +1,12 @@
 #include "imaging/demosaic/HFFarbinterpolationB001.h"
 
+#include <typeinfo>
+
+#include "imaging/demosaic/HFFarbinterpolation007.h"
+#include "imaging/demosaic/HFFarbinterpolationB002.h"
+#include "imaging/demosaic/HFFarbinterpolationB006.h"
+#include "imaging/demosaic/HFFarbinterpolationB007.h"
+#include "imaging/demosaic/HFFarbinterpolationB008.h"
 #include "imaging/demosaic/HighFrameThreePass.h"
 
 using namespace gravimund::hfinterp;
@@ -49,10 +56,11 @@ int HFFarbinterpolationB001::InterpolateGrau(CBereich_Offset* r, CI2Matrix* mosa
         }
         UpdatePointerZeilenende_Gruen1();
     }
+    const bool wholeRows = cellPath != CellPath::Checked && RunsWholeCells();
     InitPointerBereich_Grau2();
     for (int row = 1; row < nr; row += 2) {
         UpdatePointerUndWerteZeilenanfang_Grau2();
-        if (cellPath != CellPath::Checked) {
+        if (wholeRows) {
             Steps::MiddleRow(*this, FormOf(cellPath), {green});
         } else {
             for (int col = 0; col < nc; ++col) {
@@ -209,6 +217,16 @@ int HFFarbinterpolationB001::BlauMitGruenInterpolation()
 int HFFarbinterpolationB001::GetMaxRand()
 {
     return 6;
+}
+
+bool HFFarbinterpolationB001::RunsWholeCells() const
+{
+    const std::type_info& type = typeid(*this);
+    const bool known = type == typeid(HFFarbinterpolationB001) || type == typeid(HFFarbinterpolation007) ||
+                       type == typeid(HFFarbinterpolationB002) || type == typeid(HFFarbinterpolationB004) ||
+                       type == typeid(HFFarbinterpolationB006) || type == typeid(HFFarbinterpolationB007) ||
+                       type == typeid(HFFarbinterpolationB008);
+    return known && BuffersApart();
 }
 
 CellRule HFFarbinterpolationB001::Rule() const

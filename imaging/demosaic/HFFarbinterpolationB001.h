@@ -44,6 +44,9 @@ public:
     int GetMaxRand() override;
     // The green rule and the red and blue between two cells.
     virtual gravimund::hfinterp::CellRule Rule() const;
+    // Whether the cells inside the buffers may run in whole runs: not for classes derived from
+    // the row-doubling ones, which may change a step, nor for buffers that share samples.
+    bool RunsWholeCells() const;
 
     // How the cells inside the buffers run; every path gives the same planes.
     gravimund::hfinterp::CellPath cellPath = gravimund::hfinterp::CellPath::Avx2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "imaging/algorithms/BeschreibungsZeilenKopieren.h"
 
@@ -116,6 +117,21 @@ int HighFrameBase::ParameterInitUndCheck()
     nr = Narrow(outRows);
     nc = Narrow(outCols);
     return 1;
+}
+
+bool HighFrameBase::BuffersApart() const
+{
+    const auto from = [](const CI2Matrix* p) { return reinterpret_cast<std::uintptr_t>(p->data); };
+    const auto to = [&](const CI2Matrix* p) {
+        return from(p) + static_cast<std::uintptr_t>(std::max(p->rows, 0)) * std::max(p->cols, 0) * sizeof(uint16_t);
+    };
+    const CI2Matrix* const buffers[] = {mosaic, red, green, blue};
+    for (size_t i = 0; i < std::size(buffers); ++i)
+        for (size_t j = i + 1; j < std::size(buffers); ++j)
+            if (buffers[i] != nullptr && buffers[j] != nullptr && buffers[i]->data != nullptr &&
+                buffers[j]->data != nullptr && to(buffers[i]) > from(buffers[j]) && to(buffers[j]) > from(buffers[i]))
+                return false;
+    return true;
 }
 
 int HighFrameBase::UpdateArbeitsbereich()

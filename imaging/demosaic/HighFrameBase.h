@@ -146,6 +146,10 @@ public:
     }
     bool cellInside = false;
 
+    // Whether the mosaic and the planes present share no sample. The runs of whole cells write in
+    // another order than the per-cell steps, which gives the same planes only for buffers apart.
+    bool BuffersApart() const;
+
     bool InMosaic(int row, int col) const
     {
         return static_cast<unsigned>(row) < static_cast<unsigned>(mosaicRows) &&

@@ -161,7 +161,7 @@ inline int RowsOf(int first, int end)
 template <class Object> int RunThreePasses(Object& object)
 {
     const CellRule rule = object.Rule();
-    const CellPath path = object.cellPath;
+    const CellPath path = object.RunsWholeCells() ? object.cellPath : CellPath::Checked;
     const simd::Form form = FormOf(path);
     const int step = object.cellStep;
     // The cells of a run from the current one, 0 for the one-by-one steps.

@@ -129,4 +129,38 @@ TEST(HighFrameCellPaths, RunsOfCellsMatchTheCheckedSteps)
     }
 }
 
+// A class derived from a row-doubling one may change a step: its cells run through the steps.
+class MarkedGreen : public HFFarbinterpolationB008 {
+public:
+    using HFFarbinterpolationB008::HFFarbinterpolationB008;
+    int GruenAufRotInterpolation() override { return Put(green, outRow, outCol, 4321); }
+};
+
+TEST(HighFrameCellPaths, DerivedClassesAndSharedPlanesRunCellByCell)
+{
+    const Plane mosaic = Samples(22, 151, 12, false, 99);
+    const CBereich_Offset region = Region(0, 0, 21, 150, 0);
+    for (const CellPath path : kPaths) {
+        MarkedGreen marked(8);
+        marked.cellPath = path;
+        RgbPlanes out(44, 75);
+        CBereich_Offset r = region;
+        marked.Interpolate(&r, const_cast<CI2Matrix*>(&mosaic.matrix), &out.red.matrix, &out.green.matrix,
+                           &out.blue.matrix);
+        EXPECT_EQ(out.green.at(marked.oy + 8, marked.ox + 20), 4321);
+    }
+    // Red and blue in one plane: each write lands in the order the steps make it.
+    std::vector<std::vector<uint16_t>> shared;
+    for (const CellPath path : kPaths) {
+        HFFarbinterpolationB004 object(8);
+        object.cellPath = path;
+        Plane both(44, 75, 7), green(44, 75, 7);
+        CBereich_Offset r = region;
+        object.Interpolate(&r, const_cast<CI2Matrix*>(&mosaic.matrix), &both.matrix, &green.matrix, &both.matrix);
+        shared.push_back(both.samples());
+    }
+    EXPECT_EQ(shared[1], shared[0]);
+    EXPECT_EQ(shared[2], shared[0]);
+}
+
 }  // namespace
