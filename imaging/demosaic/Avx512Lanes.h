@@ -30,6 +30,13 @@ struct Lanes {
     return {_mm512_and_si512(v, _mm512_set1_epi32(0xFFFF)), _mm512_srli_epi32(v, 16)};
 }
 
+// The sixteen even samples from p widened to 32 bits; the odd ones are not read, so the load
+// ends at p[30].
+[[VYK_AVX512]] inline __m512i Even(const uint16_t* p)
+{
+    return _mm512_maskz_loadu_epi16(0x55555555u, p);
+}
+
 // Writes the low 16 bits of each lane to the even samples from p; the odd ones are not touched.
 [[VYK_AVX512]] inline void StoreEven(uint16_t* p, __m512i values)
 {

@@ -159,6 +159,7 @@ namespace wide {
 
 using avx512::Divisor;
 using avx512::DivisorOf;
+using avx512::Even;
 using avx512::MeanQuotient;
 using avx512::Pick;
 using avx512::Split;
@@ -174,8 +175,8 @@ struct GreenAxis {
 [[VYK_AVX512]] inline GreenAxis GreenSide(const uint16_t* g, __m512i g0, std::ptrdiff_t o)
 {
     const __m512i one = _mm512_set1_epi32(1);
-    const __m512i greenPlus = _mm512_max_epi32(Split(g + o).even, one);
-    const __m512i greenMinus = _mm512_max_epi32(Split(g - o).even, one);
+    const __m512i greenPlus = _mm512_max_epi32(Even(g + o), one);
+    const __m512i greenMinus = _mm512_max_epi32(Even(g - o), one);
     const __m512i stepPlus = _mm512_abs_epi32(_mm512_sub_epi32(greenPlus, g0));
     const __m512i stepMinus = _mm512_abs_epi32(_mm512_sub_epi32(greenMinus, g0));
     const __m512i curvature =
@@ -188,8 +189,8 @@ struct GreenAxis {
 [[VYK_AVX512]] inline __m512i AxisEstimate(const uint16_t* p, const GreenAxis& axis, std::ptrdiff_t o)
 {
     const __m512i zero = _mm512_set1_epi32(kStoredZero);
-    const __m512i plus = _mm512_sub_epi32(Split(p + o).even, zero);
-    const __m512i minus = _mm512_sub_epi32(Split(p - o).even, zero);
+    const __m512i plus = _mm512_sub_epi32(Even(p + o), zero);
+    const __m512i minus = _mm512_sub_epi32(Even(p - o), zero);
     const __m512i mean = MeanQuotient(minus, axis.stepPlus, plus, axis.stepMinus, axis.steps);
     const __m512i half = _mm512_srai_epi32(_mm512_add_epi32(plus, minus), 1);
     return Pick(axis.steps.positive, mean, half);
@@ -200,7 +201,7 @@ template <int Planes>
                                              std::ptrdiff_t o1, std::ptrdiff_t o2, __m512i* values)
 {
     const uint16_t* g = green + at;
-    const __m512i g0 = Split(g).even;
+    const __m512i g0 = Even(g);
     const GreenAxis axis1 = GreenSide(g, g0, o1);
     const GreenAxis axis2 = GreenSide(g, g0, o2);
     const Divisor activities = DivisorOf(_mm512_add_epi32(axis1.activity, axis2.activity));
@@ -214,31 +215,29 @@ template <int Planes>
     }
 }
 
-// As Avx2Rows, sixteen targets a block; rows too short for one block take the AVX2 form.
+// As Avx2Rows, sixteen targets a block; the loads read the even samples only, so a block reads
+// nothing past its last target's neighbours and the blocks cover the whole row (a short rest
+// by a block moved back). Rows too short for one block take the AVX2 form.
 template <int Planes>
 [[VYK_AVX512]] void Rows(uint16_t* const* planes, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
-    const int blocks = count - 1;
-    if (blocks < 16) {
+    if (count < 16) {
         Avx2Rows<Planes>(planes, g, count, o1, o2);
         return;
     }
     constexpr int kStretch = 8;
     std::ptrdiff_t at[kStretch];
     __m512i values[kStretch][Planes];
-    for (int start = 0; start < blocks; start += 16 * kStretch) {
+    for (int start = 0; start < count; start += 16 * kStretch) {
         int n = 0;
-        for (int i = start; i < blocks && n < kStretch; i += 16, ++n) {
-            at[n] = 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16);
+        for (int i = start; i < count && n < kStretch; i += 16, ++n) {
+            at[n] = 2 * static_cast<std::ptrdiff_t>(i + 16 <= count ? i : count - 16);
             InterpolatedBlock<Planes>(planes, g, at[n], o1, o2, values[n]);
         }
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < Planes; ++k)
                 StoreEven(planes[k] + at[j], values[j][k]);
     }
-    const std::ptrdiff_t last = 2 * static_cast<std::ptrdiff_t>(blocks);
-    for (int k = 0; k < Planes; ++k)
-        PlainInterpolatedDifferenceRow(planes[k] + last, g + last, 1, o1, o2);
 }
 
 // AdaptedDifference of sixteen sites m, m + 2, … in stored form. Its shrink is a weighed mean of
@@ -278,7 +277,7 @@ struct ReducedAxis {
 [[VYK_AVX512]] inline ReducedAxis ReducedAlong(const uint16_t* p, __m512i c, std::ptrdiff_t d)
 {
     const __m512i zero = _mm512_set1_epi32(kStoredZero);
-    const __m512i minus = _mm512_sub_epi32(Split(p - d).even, zero), plus = _mm512_sub_epi32(Split(p + d).even, zero);
+    const __m512i minus = _mm512_sub_epi32(Even(p - d), zero), plus = _mm512_sub_epi32(Even(p + d), zero);
     const __m512i weightMinus = _mm512_abs_epi32(_mm512_sub_epi32(plus, c));
     const __m512i weightPlus = _mm512_abs_epi32(_mm512_sub_epi32(minus, c));
     const Divisor weights = DivisorOf(_mm512_add_epi32(weightMinus, weightPlus));
@@ -294,7 +293,7 @@ struct ReducedAxis {
 [[VYK_AVX512]] inline __m512i ReducedBlock(const uint16_t* p, std::ptrdiff_t d2)
 {
     const __m512i zero = _mm512_set1_epi32(kStoredZero);
-    const __m512i c = _mm512_sub_epi32(Split(p).even, zero);
+    const __m512i c = _mm512_sub_epi32(Even(p), zero);
     const ReducedAxis h = ReducedAlong(p, c, 2), v = ReducedAlong(p, c, d2);
     const Divisor curvatures = DivisorOf(_mm512_add_epi32(h.curvature, v.curvature));
     const __m512i value =
@@ -303,8 +302,8 @@ struct ReducedAxis {
     return _mm512_add_epi32(value, zero);
 }
 
-// Blocks of sixteen sites that end before the last site (their loads read one sample past the
-// sixteenth site's neighbours); a short rest is covered by a block moved back over sites done.
+// The start of block i of sixteen sites among blocks: a short rest is covered by a block moved
+// back over sites done.
 [[VYK_AVX512]] inline std::ptrdiff_t BlockStart(int i, int blocks)
 {
     return 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16);
@@ -328,27 +327,25 @@ struct ReducedAxis {
 
 // The slots read lie between the ones written (out is one sample before p), so a stretch of
 // blocks is formed before any is stored: a load straddling a recent store would wait for it.
+// The loads read the even samples only, so the blocks cover the whole row.
 [[VYK_AVX512]] void ReducedRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
 {
-    const int blocks = count - 1;
-    int done = 0;
-    if (blocks >= 16) {
-        constexpr int kStretch = 8;
-        std::ptrdiff_t at[kStretch];
-        __m512i values[kStretch];
-        for (int start = 0; start < blocks; start += 16 * kStretch) {
-            int n = 0;
-            for (int i = start; i < blocks && n < kStretch; i += 16, ++n) {
-                at[n] = BlockStart(i, blocks);
-                values[n] = ReducedBlock(p + at[n], d2);
-            }
-            for (int j = 0; j < n; ++j)
-                StoreEven(out + at[j], values[j]);
-        }
-        done = blocks;
+    if (count < 16) {
+        ClonedReducedDifferenceRow(p, d2, count, out);
+        return;
     }
-    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
-    ClonedReducedDifferenceRow(p + from, d2, count - done, out + from);
+    constexpr int kStretch = 8;
+    std::ptrdiff_t at[kStretch];
+    __m512i values[kStretch];
+    for (int start = 0; start < count; start += 16 * kStretch) {
+        int n = 0;
+        for (int i = start; i < count && n < kStretch; i += 16, ++n) {
+            at[n] = BlockStart(i, count);
+            values[n] = ReducedBlock(p + at[n], d2);
+        }
+        for (int j = 0; j < n; ++j)
+            StoreEven(out + at[j], values[j]);
+    }
 }
 
 [[VYK_AVX512]] void InterpolatedDifferenceRows(uint16_t* first, uint16_t* second, const uint16_t* g, int count,
