@@ -247,8 +247,8 @@ template <int Planes>
 {
     const avx512::Lanes mHere = Split(m), gHere = Split(g);
     const __m512i mLeft = Split(m - 2).odd, gLeft = Split(g - 2).odd;
-    const __m512i mUp = Split(m - ms).even, mDown = Split(m + ms).even;
-    const __m512i gUp = Split(g - gs).even, gDown = Split(g + gs).even;
+    const __m512i mUp = Even(m - ms), mDown = Even(m + ms);
+    const __m512i gUp = Even(g - gs), gDown = Even(g + gs);
     const __m512i g0 = gHere.even, twice = _mm512_add_epi32(g0, g0);
     const __m512i halfH = _mm512_srai_epi32(
         _mm512_abs_epi32(_mm512_add_epi32(_mm512_sub_epi32(gLeft, mLeft), _mm512_sub_epi32(gHere.odd, mHere.odd))), 1);
@@ -302,32 +302,29 @@ struct ReducedAxis {
     return _mm512_add_epi32(value, zero);
 }
 
-// The start of block i of sixteen sites among blocks: a short rest is covered by a block moved
-// back over sites done.
-[[VYK_AVX512]] inline std::ptrdiff_t BlockStart(int i, int blocks)
+// The start of block i of sixteen sites in a row of count: a short rest is covered by a block
+// moved back over sites done. The loads read nothing past a block's last site's neighbours (the
+// even samples only where the odd ones are not needed), so the blocks cover the whole row.
+[[VYK_AVX512]] inline std::ptrdiff_t BlockStart(int i, int count)
 {
-    return 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16);
+    return 2 * static_cast<std::ptrdiff_t>(i + 16 <= count ? i : count - 16);
 }
 
 [[VYK_AVX512]] void AdaptedRow(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g, std::ptrdiff_t gs, int count,
                                uint16_t* out)
 {
-    const int blocks = count - 1;
-    int done = 0;
-    if (blocks >= 16) {
-        for (int i = 0; i < blocks; i += 16) {
-            const std::ptrdiff_t at = BlockStart(i, blocks);
-            StoreEven(out + at, AdaptedBlock(m + at, ms, g + at, gs));
-        }
-        done = blocks;
+    if (count < 16) {
+        ClonedAdaptedDifferenceRow(m, ms, g, gs, count, out);
+        return;
     }
-    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
-    ClonedAdaptedDifferenceRow(m + from, ms, g + from, gs, count - done, out + from);
+    for (int i = 0; i < count; i += 16) {
+        const std::ptrdiff_t at = BlockStart(i, count);
+        StoreEven(out + at, AdaptedBlock(m + at, ms, g + at, gs));
+    }
 }
 
 // The slots read lie between the ones written (out is one sample before p), so a stretch of
 // blocks is formed before any is stored: a load straddling a recent store would wait for it.
-// The loads read the even samples only, so the blocks cover the whole row.
 [[VYK_AVX512]] void ReducedRow(const uint16_t* p, std::ptrdiff_t d2, int count, uint16_t* out)
 {
     if (count < 16) {

@@ -111,6 +111,7 @@ VYK_ROW_CLONES void ClonedWeighedGreenRow(const uint16_t* a, const uint16_t* b, 
 VYK_AVX512_CODE_BEGIN
 namespace wide {
 
+using avx512::Even;
 using avx512::Split;
 
 [[VYK_AVX512]] inline __m512d Low(__m512i v)
@@ -168,9 +169,9 @@ struct Estimates {
 [[VYK_AVX512]] inline Estimates EstimatesAt(const uint16_t* p, std::ptrdiff_t stride)
 {
     const avx512::Lanes at = Split(p), before = Split(p - 2);
-    const __m512i horizontal = Estimate(at.even, before.odd, at.odd, before.even, Split(p + 2).even);
-    const __m512i vertical = Estimate(at.even, Split(p - stride).even, Split(p + stride).even,
-                                      Split(p - 2 * stride).even, Split(p + 2 * stride).even);
+    const __m512i horizontal = Estimate(at.even, before.odd, at.odd, before.even, Even(p + 2));
+    const __m512i vertical =
+        Estimate(at.even, Even(p - stride), Even(p + stride), Even(p - 2 * stride), Even(p + 2 * stride));
     return {horizontal, vertical};
 }
 
@@ -203,7 +204,7 @@ struct Estimates {
                                                   _mm512_abs_epi32(_mm512_sub_epi32(before.odd, here.odd)));
     const __m512i reliabilityV =
         _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(x0, e.vertical)),
-                         _mm512_abs_epi32(_mm512_sub_epi32(Split(p - stride).even, Split(p + stride).even)));
+                         _mm512_abs_epi32(_mm512_sub_epi32(Even(p - stride), Even(p + stride))));
     const __m512i h = Clamped(e.horizontal, low, high), v = Clamped(e.vertical, low, high);
     const __m512i sum = _mm512_add_epi32(reliabilityH, reliabilityV);
     const __m512d weightedLow =
@@ -225,48 +226,42 @@ struct Estimates {
         StorePairs(target - 1, before.odd, value);
 }
 
-// Blocks of sixteen sites; a block reads one sample past its last site's right neighbour, so
-// blocks end before the last site, which the cloned form takes with any row too short for a
-// block; a short rest is covered by a block moved back over sites already done (no site reads
-// what another writes).
-[[VYK_AVX512]] inline int BlockStart(int i, int blocks)
+// Blocks of sixteen sites; the loads read nothing past a block's last site's neighbours (the
+// even samples only where the odd ones are not needed), so the blocks cover the whole row, a
+// short rest by a block moved back over sites already done (no site reads what another
+// writes). Rows too short for a block take the cloned form.
+[[VYK_AVX512]] inline int BlockStart(int i, int count)
 {
-    return 2 * (i + 16 <= blocks ? i : blocks - 16);
+    return 2 * (i + 16 <= count ? i : count - 16);
 }
 
 [[VYK_AVX512]] void DirectionalRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* slots,
                                    int minimum, int maximum)
 {
-    const int blocks = count - 1;
-    int done = 0;
-    if (blocks >= 16) {
-        const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
-        for (int i = 0; i < blocks; i += 16) {
-            const std::ptrdiff_t at = BlockStart(i, blocks);
-            DirectionalBlock(site + at, stride, slots + at, low, high);
-        }
-        done = blocks;
+    if (count < 16) {
+        ClonedDirectionalGreenRow(site, count, stride, slots, minimum, maximum);
+        return;
     }
-    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
-    ClonedDirectionalGreenRow(site + from, count - done, stride, slots + from, minimum, maximum);
+    const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
+    for (int i = 0; i < count; i += 16) {
+        const std::ptrdiff_t at = BlockStart(i, count);
+        DirectionalBlock(site + at, stride, slots + at, low, high);
+    }
 }
 
 [[VYK_AVX512]] void RefinedRow(const uint16_t* site, int count, std::ptrdiff_t stride, uint16_t* target,
                                std::ptrdiff_t copy, int minimum, int maximum)
 {
-    const int blocks = count - 1;
-    int done = 0;
     // Copies beside the sites only; any other offset takes the cloned form.
-    if (blocks >= 16 && (copy == 1 || copy == -1)) {
-        const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
-        for (int i = 0; i < blocks; i += 16) {
-            const std::ptrdiff_t at = BlockStart(i, blocks);
-            RefinedBlock(site + at, stride, target + at, copy, low, high);
-        }
-        done = blocks;
+    if (count < 16 || (copy != 1 && copy != -1)) {
+        ClonedRefinedGreenRow(site, count, stride, target, copy, minimum, maximum);
+        return;
     }
-    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
-    ClonedRefinedGreenRow(site + from, count - done, stride, target + from, copy, minimum, maximum);
+    const __m512i low = _mm512_set1_epi32(minimum), high = _mm512_set1_epi32(maximum);
+    for (int i = 0; i < count; i += 16) {
+        const std::ptrdiff_t at = BlockStart(i, count);
+        RefinedBlock(site + at, stride, target + at, copy, low, high);
+    }
 }
 
 // The curvatures of sixteen sites' tones along the row and along the column: horizontal slots
@@ -286,7 +281,7 @@ struct ToneCurvatures {
 [[VYK_AVX512]] inline ToneCurvatures CurvaturesOf(const uint16_t* p, std::ptrdiff_t stride)
 {
     const avx512::Lanes here = Split(p);
-    return {Curvature(Split(p - 2).even, here.even, Split(p + 2).even),
+    return {Curvature(Even(p - 2), here.even, Even(p + 2)),
             Curvature(Split(p - 2 * stride).odd, here.odd, Split(p + 2 * stride).odd)};
 }
 
@@ -315,26 +310,22 @@ struct ToneCurvatures {
 [[VYK_AVX512]] void WeighedRow(const uint16_t* a, const uint16_t* b, const uint16_t* c, int count,
                                std::ptrdiff_t stride, uint16_t* target, const uint16_t* copyFrom, std::ptrdiff_t copyAt)
 {
-    const int blocks = count - 1;
-    int done = 0;
     // Copies beside the sites only; any other offset takes the cloned form.
-    if (blocks >= 16 && (copyFrom == nullptr || copyAt == 1 || copyAt == -1)) {
-        for (int i = 0; i < blocks; i += 16) {
-            const std::ptrdiff_t at = BlockStart(i, blocks);
-            const __m512i value = WeighedBlock(a + at, b + at, c + at, stride);
-            // The copied samples go beside the sites: after each (copyAt 1) or before each (−1).
-            if (copyFrom == nullptr)
-                avx512::StoreEven(target + at, value);
-            else if (copyAt > 0)
-                StorePairs(target + at, value, Split(copyFrom + at).even);
-            else
-                StorePairs(target + at - 1, Split(copyFrom + at).even, value);
-        }
-        done = blocks;
+    if (count < 16 || (copyFrom != nullptr && copyAt != 1 && copyAt != -1)) {
+        ClonedWeighedGreenRow(a, b, c, count, stride, target, copyFrom, copyAt);
+        return;
     }
-    const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(done);
-    ClonedWeighedGreenRow(a + from, b + from, c + from, count - done, stride, target + from,
-                          copyFrom != nullptr ? copyFrom + from : nullptr, copyAt);
+    for (int i = 0; i < count; i += 16) {
+        const std::ptrdiff_t at = BlockStart(i, count);
+        const __m512i value = WeighedBlock(a + at, b + at, c + at, stride);
+        // The copied samples go beside the sites: after each (copyAt 1) or before each (−1).
+        if (copyFrom == nullptr)
+            avx512::StoreEven(target + at, value);
+        else if (copyAt > 0)
+            StorePairs(target + at, value, Even(copyFrom + at));
+        else
+            StorePairs(target + at - 1, Even(copyFrom + at), value);
+    }
 }
 
 } // namespace wide

@@ -216,6 +216,7 @@ namespace wide {
 
 using avx512::Divisor;
 using avx512::DivisorOf;
+using avx512::Even;
 using avx512::Lanes;
 using avx512::ProductQuotient;
 using avx512::Split;
@@ -342,10 +343,10 @@ template <bool RedSite>
 {
     const uint16_t* site = row.site + at;
     const uint16_t* a = row.a + at;
-    const __m512i measured = Split(site).even;
+    const __m512i measured = Even(site);
     const Lanes guide = Split(a);
-    const __m512i eMinus = Split(site - row.mosaicMinus).even, dMinus = Split(site + row.mosaicMinus).even;
-    const __m512i ePlus = Split(site - row.mosaicPlus).even, dPlus = Split(site + row.mosaicPlus).even;
+    const __m512i eMinus = Even(site - row.mosaicMinus), dMinus = Even(site + row.mosaicMinus);
+    const __m512i ePlus = Even(site - row.mosaicPlus), dPlus = Even(site + row.mosaicPlus);
     const Lanes loMinus = Split(a - row.planeMinus), hiMinus = Split(a + row.planeMinus);
     const Lanes loPlus = Split(a - row.planePlus), hiPlus = Split(a + row.planePlus);
     const Tones h = VariantTones<RedSite>(k, guide.even, loMinus.even, hiMinus.even, loPlus.even, hiPlus.even, eMinus,
@@ -356,27 +357,26 @@ template <bool RedSite>
     StoreTones(row.blue + at, h.blue, v.blue);
 }
 
-template <bool RedSite> [[VYK_AVX512]] void Blocks(const PairedToneRow& row, int blocks)
+template <bool RedSite> [[VYK_AVX512]] void Blocks(const PairedToneRow& row)
 {
     const RowLanes k{_mm512_set1_ps(static_cast<float>(row.minimum)), _mm512_set1_ps(static_cast<float>(row.maximum)),
                      _mm512_set1_epi32(row.minimum), _mm512_set1_epi32(row.maximum), _mm512_set1_epi32(row.toneScale)};
-    for (int i = 0; i < blocks; i += 16)
-        PairedBlock<RedSite>(row, k, 2 * static_cast<std::ptrdiff_t>(i + 16 <= blocks ? i : blocks - 16));
+    const int count = row.count;
+    for (int i = 0; i < count; i += 16)
+        PairedBlock<RedSite>(row, k, 2 * static_cast<std::ptrdiff_t>(i + 16 <= count ? i : count - 16));
 }
 
-// As Avx2Row, sixteen cells a block; rows too short for one block take the AVX2 form.
+// As Avx2Row, sixteen cells a block; the site loads read the even samples only, so a block
+// reads nothing past its last cell's neighbours and the blocks cover the whole row (a short rest
+// by a block moved back). Rows too short for one block take the AVX2 form.
 [[VYK_AVX512]] void Row(const PairedToneRow& row)
 {
-    const int blocks = row.count - 1;
-    if (blocks < 16) {
+    if (row.count < 16)
         Avx2Row(row);
-        return;
-    }
-    if (row.redSite)
-        Blocks<true>(row, blocks);
+    else if (row.redSite)
+        Blocks<true>(row);
     else
-        Blocks<false>(row, blocks);
-    PairedCell(row, blocks);
+        Blocks<false>(row);
 }
 
 } // namespace wide

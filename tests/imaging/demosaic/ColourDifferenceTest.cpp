@@ -416,12 +416,15 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
     const RgbScene zone12 = ZonePlate(90, 100, 4095);
     // Odd sizes: the working area's cells end a sample short of the frame on two sides.
     const RgbScene odd = ZonePlate(77, 123, 16383);
-    // Rows of more cells than the vector forms compute before they store.
+    // Rows of more cells than the vector forms compute before they store, and rows whose later
+    // steps have fewer cells than a 512-bit block.
     const RgbScene wide = ZonePlate(72, 389, 16383);
+    const RgbScene narrow = ZonePlate(72, 81, 16383);
     struct Case {
         const RgbScene* scene;
         int maximum;
-    } cases[] = {{&zone, 16383}, {&zone12, 4095}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383}, {&wide, 16383}};
+    } cases[] = {{&zone, 16383}, {&zone12, 4095}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383},
+                 {&wide, 16383}, {&narrow, 16383}};
     const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
     for (const gravimund::simd::Form form :
          {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
