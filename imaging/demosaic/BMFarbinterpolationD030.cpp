@@ -95,8 +95,13 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
     EndStep("FarbDifferenzKruemmungsreduktion...");
 
     const std::vector<InterpolationStep> steps = InterpolationSteps();
+    if (rows.differenceInterpolation != nullptr && rows.colourAddition != nullptr) {
+        // The colour addition follows the interpolation steps in the same wavefront.
+        RunInterpolationRows(steps, true);
+        return;
+    }
     if (rows.differenceInterpolation != nullptr) {
-        RunInterpolationRows(steps);
+        RunInterpolationRows(steps, false);
     } else {
         for (const InterpolationStep& interpolation : steps)
             RunInterpolationCells(interpolation);
@@ -165,7 +170,7 @@ void BMFarbinterpolationD030::RunInterpolationCells(const InterpolationStep& int
     EndStep(interpolation.name);
 }
 
-void BMFarbinterpolationD030::RunInterpolationRows(std::span<const InterpolationStep> steps)
+void BMFarbinterpolationD030::RunInterpolationRows(std::span<const InterpolationStep> steps, bool addColour)
 {
     // Each step's area as the step would place it: its first cell, its top plane row, its rows
     // and cells, and how far it has got.
@@ -179,22 +184,36 @@ void BMFarbinterpolationD030::RunInterpolationRows(std::span<const Interpolation
         int done;
     };
     std::vector<Placed> placed;
-    placed.reserve(steps.size());
-    for (const InterpolationStep& interpolation : steps) {
+    placed.reserve(steps.size() + 1);
+    auto place = [&](const char* name) {
         InitPointerBereich5();
         placed.push_back({static_cast<std::ptrdiff_t>(planeAreaRow) * planeCols + planeAreaCol, planeAreaRow, cellRows,
                           cellCols, sendInterval[step], planeAreaCols, 0});
-        EndStep(interpolation.name);
-    }
+        EndStep(name);
+    };
+    for (const InterpolationStep& interpolation : steps)
+        place(interpolation.name);
+    // The addition writes every sample of its rows and reads only those, so it is one more step
+    // of the same kind.
+    if (addColour)
+        place("FarbAddition...");
 
-    const auto row = ApplyingRowForms().differenceInterpolation;
+    const RowForms& forms = ApplyingRowForms();
     auto runRow = [&](std::size_t s) {
         Placed& p = placed[s];
         const std::ptrdiff_t at = p.first + std::ptrdiff_t{2} * planeCols * p.done;
-        for (const Target& target : steps[s].targets) {
-            const std::ptrdiff_t to = at + target.at;
-            row((target.red ? red->data : blue->data) + to, target.red && target.blue ? blue->data + to : nullptr,
-                green->data + to, p.cols, steps[s].o1, steps[s].o2);
+        if (s == steps.size()) {
+            for (const std::ptrdiff_t row : {at, at + planeCols}) {
+                forms.colourAddition(red->data + row, green->data + row, 2 * p.cols, maximum);
+                forms.colourAddition(blue->data + row, green->data + row, 2 * p.cols, maximum);
+            }
+        } else {
+            for (const Target& target : steps[s].targets) {
+                const std::ptrdiff_t to = at + target.at;
+                forms.differenceInterpolation((target.red ? red->data : blue->data) + to,
+                                              target.red && target.blue ? blue->data + to : nullptr, green->data + to,
+                                              p.cols, steps[s].o1, steps[s].o2);
+            }
         }
         ++p.done;
     };

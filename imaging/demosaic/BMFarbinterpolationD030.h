@@ -92,6 +92,7 @@ private:
     // One step cell by cell.
     void RunInterpolationCells(const InterpolationStep& interpolation);
     // The steps with a row form, each a row of cells behind the one before, so the rows they
-    // share are still cached; the progress messages follow as the steps in turn send them.
-    void RunInterpolationRows(std::span<const InterpolationStep> steps);
+    // share are still cached, and then the colour addition too where addColour is set; the
+    // progress messages follow as the steps in turn send them.
+    void RunInterpolationRows(std::span<const InterpolationStep> steps, bool addColour);
 };
