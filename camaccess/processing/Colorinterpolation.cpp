@@ -28,6 +28,9 @@ constexpr std::uint16_t kBorderLines = 32;
 // binning step's last row copies the one above): two rows around a border tile's kept rows
 // give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
+// A bit of the facade's border mode that names no side: with it a mask of no sides is still a
+// mask (the facade mirrors every side left out), not border mode 0 (cleared).
+constexpr int kNoSideMode = 32;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they run in one piece.
 constexpr std::uint16_t kWholeImageLines = 10000;
 
@@ -382,8 +385,8 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
     // Tiles own the image's top and bottom rows only at the image's edges; border tiles never,
     // and the merge keeps only their middle third.
     const bool tile = job < m_nTiles;
-    const EdgeJobs edges = RunEdgeJobs();
-    const FrameRows frame{tile && job == 0 && edges.top == 0, tile && job == m_nTiles - 1 && edges.bottom == 0};
+    const bool strips = RunExtraJobs() != 0;
+    const FrameRows frame{tile && job == 0 && !strips, tile && job == m_nTiles - 1 && !strips};
     const KeptRows kept = tile ? KeptRows{} : KeptRows{m_nBorderLines, m_nBorderLines};
     return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame, kept);
 }
@@ -502,10 +505,10 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
         if ((m_nOptions & 1) == 0 || ints[0] != 0) {
             return;
         }
-        ints[8] = frame.top && frame.bottom ? 1
-                                            : gravimund::kRandLinks | gravimund::kRandRechts |
-                                                  (frame.top ? gravimund::kRandOben : 0) |
-                                                  (frame.bottom ? gravimund::kRandUnten : 0);
+        // With the frame's strips as jobs of their own a piece computes no strip.
+        const int sides = (RunExtraJobs() != 0 ? 0 : gravimund::kRandLinks | gravimund::kRandRechts) |
+                          (frame.top ? gravimund::kRandOben : 0) | (frame.bottom ? gravimund::kRandUnten : 0);
+        ints[8] = frame.top && frame.bottom ? 1 : sides != 0 ? sides : kNoSideMode;
         // Rows a merge drops need no core either: the kept rows with the facade's reach around.
         if (kept.count >= 0 && !frame.top && !frame.bottom) {
             const std::int32_t reach = std::max(facade.GetMaxRand(algorithm), 0);
@@ -524,7 +527,7 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
     facade.Interpolate(algorithm, &region, &images.mosaic, &images.red, &images.green, &images.blue);
 }
 
-Colorinterpolation::EdgeJobs Colorinterpolation::EdgeJobCounts()
+std::uint8_t Colorinterpolation::ExtraJobCount()
 {
     ZaleqInterpolationsInterface* const facade = Facade(0);
     const std::int32_t code = m_nStepCode;
@@ -532,97 +535,103 @@ Colorinterpolation::EdgeJobs Colorinterpolation::EdgeJobCounts()
     // and the sieve-moire stage is off; the border repair (option 2) clears that bit.
     if (!facade || m_nMode > 0 || code == 30 || code == 31 || BinningFactor() != 0 || m_pSteps->Binning > 1 ||
         (m_nOptions & 1) == 0 || IntParameter(*facade, 2000, 0) != 0) {
-        return {};
+        return 0;
     }
     const std::int32_t reach = facade->GetMaxRand(FacadeAlgorithm(code));
-    if (reach < 1 || reach > kWholeImageLines) {
-        return {};
+    const LUMX_IMAGE* const in = InputRecord();
+    const LUMX_IMAGE* const out = OutputRecord();
+    if (reach < 1 || reach > kWholeImageLines || !in || !out || in->Height != out->Height || out->Width < in->Width) {
+        return 0;
     }
-    const std::int32_t rows = std::max(reach, 2);
-    // A strip's copy reaches twice its rows and two more past them into the edge tile.
-    const std::int64_t needed = 3 * std::int64_t{rows} + 4;
-    const JobView top = JobImages(0);
-    const JobView bottom = JobImages(m_nTiles - 1);
-    for (const JobView& view : {top, bottom}) {
-        if (!view.in || !view.out || view.in->Height < needed || view.out->Height != view.in->Height ||
-            view.out->Width < view.in->Width || view.in->Width != top.in->Width || view.in->Width < 2) {
-            return {};
-        }
+    // A strip's copy reaches twice its width and two more past it: every piece holds that much.
+    const std::int32_t border = std::max(reach, 2);
+    const std::int64_t needed = kStripPieces * (3 * std::int64_t{border} + 4);
+    if (in->Width < needed || in->Height < needed) {
+        return 0;
     }
-    const std::size_t wanted = std::size_t{m_nJobs} + 2 * kEdgePieces;
+    const std::size_t wanted = std::size_t{m_nJobs} + m_strips.size();
     while (m_facades.size() < wanted) {
         m_facades.emplace_back(CreateZaleqInterpolationsInterface(m_nMaxValue));
         ApplyOptions(static_cast<std::int32_t>(m_facades.size() - 1));
     }
-    const auto width = static_cast<std::int32_t>(top.in->Width);
-    const std::int32_t pieces = std::clamp<std::int32_t>(width / 256, 1, kEdgePieces);
-    m_nEdgeRows = rows;
-    m_nBottomStart = static_cast<std::int32_t>((bottom.in->Height - static_cast<std::uint32_t>(rows)) & ~1U);
-    for (std::int32_t k = 0; k < pieces; ++k) {
-        const std::int32_t first = (k * width / pieces) & ~1;
-        const std::int32_t next = k + 1 == pieces ? width : ((k + 1) * width / pieces) & ~1;
-        for (const bool lower : {false, true}) {
-            EdgePiece& piece = m_edgePieces[static_cast<std::size_t>((lower ? kEdgePieces : 0) + k)];
-            piece.first = first;
-            piece.cols = next - first;
-            piece.rows = lower ? static_cast<std::int32_t>(bottom.in->Height) - m_nBottomStart : rows;
-        }
+    const auto width = static_cast<std::int32_t>(in->Width);
+    const auto height = static_cast<std::int32_t>(in->Height);
+    const std::int32_t right = (width - border) & ~1;
+    const std::int32_t bottom = (height - border) & ~1;
+    const auto cut = [](std::int32_t length, std::int32_t k) {
+        return k == kStripPieces ? length : (k * length / kStripPieces) & ~1;
+    };
+    for (std::int32_t k = 0; k < kStripPieces; ++k) {
+        const std::int32_t row = cut(height, k);
+        const std::int32_t rows = cut(height, k + 1) - row;
+        const std::int32_t col = cut(width, k);
+        const std::int32_t cols = cut(width, k + 1) - col;
+        const auto set = [&](std::int32_t side, int facadeSide, std::int32_t x, std::int32_t y, std::int32_t w,
+                             std::int32_t h, std::int32_t tx, std::int32_t ty, std::int32_t tw, std::int32_t th) {
+            StripPiece& piece = m_strips[static_cast<std::size_t>(side * kStripPieces + k)];
+            piece.side = facadeSide;
+            piece.x = x;
+            piece.y = y;
+            piece.cols = w;
+            piece.rows = h;
+            piece.targetX = tx;
+            piece.targetY = ty;
+            piece.targetCols = tw;
+            piece.targetRows = th;
+        };
+        set(0, gravimund::kSideLeft, 0, row, border, rows, 0, 0, border, rows);
+        set(1, gravimund::kSideRight, right, row, width - right, rows, width - right - border, 0, border, rows);
+        set(2, gravimund::kSideTop, col, 0, cols, border, 0, 0, cols, border);
+        set(3, gravimund::kSideBottom, col, bottom, cols, height - bottom, 0, height - bottom - border, cols, border);
     }
-    return {static_cast<std::uint8_t>(pieces), static_cast<std::uint8_t>(pieces)};
+    return static_cast<std::uint8_t>(m_strips.size());
 }
 
-ZaleqInterpolationsInterface* Colorinterpolation::EdgeFacade(bool bottom, std::uint32_t piece) const
+std::int32_t Colorinterpolation::WorkExtraJob(std::uint32_t index)
 {
-    return Facade(static_cast<std::int32_t>(m_nJobs + (bottom ? kEdgePieces : 0) + piece));
-}
-
-std::int32_t Colorinterpolation::WorkEdgeJob(bool bottom, std::uint32_t piece)
-{
-    const JobView tile = JobImages(bottom ? m_nTiles - 1 : 0);
-    ZaleqInterpolationsInterface* const facade = EdgeFacade(bottom, piece);
-    if (!facade || !tile.in || !tile.out || CheckStageImages(*tile.in, m_nStepCode, *tile.out) != 0) {
+    const LUMX_IMAGE* const in = InputRecord();
+    const LUMX_IMAGE* const out = OutputRecord();
+    ZaleqInterpolationsInterface* const facade = Facade(static_cast<std::int32_t>(m_nJobs + index));
+    if (!facade || !in || !out || index >= m_strips.size() || CheckStageImages(*in, m_nStepCode, *out) != 0) {
         return 2;
     }
-    EdgePiece& p = m_edgePieces[(bottom ? kEdgePieces : 0) + piece];
+    StripPiece& p = m_strips[index];
     const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
     if (p.samples.size() < 3 * plane) {
         p.samples.resize(3 * plane);
     }
-    // The strip's tile reads the edge tile's rows (the frame's edge rows are its edge rows) and
-    // writes its target rows into the piece's planes, which hold the piece's region.
+    // The strip's tile copy reads the frame's real rows and columns around the piece (the facade
+    // mirrors only outside the mosaic), so the piece equals its part of the whole strip; its
+    // target part goes into the piece's planes, which hold the piece's region.
     CI2Matrix mosaic;
     CI2Matrix red;
     CI2Matrix green;
     CI2Matrix blue;
-    mosaic.Init(static_cast<int>(tile.in->Height), static_cast<int>(tile.in->Width), Samples(tile.in->Plane));
+    mosaic.Init(static_cast<int>(in->Height), static_cast<int>(in->Width), Samples(in->Plane));
     red.Init(p.rows, p.cols, p.samples.data());
     green.Init(p.rows, p.cols, p.samples.data() + plane);
     blue.Init(p.rows, p.cols, p.samples.data() + 2 * plane);
-    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(tile.in->CameraClass), p.first,
-                                          bottom ? m_nBottomStart : 0, p.cols, p.rows);
-    const int side = bottom ? gravimund::kSideBottom : gravimund::kSideTop;
-    return facade->InterpolateRandBereich(side, FacadeAlgorithm(m_nStepCode), &region, &mosaic, &red, &green,
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in->CameraClass), p.x, p.y, p.cols, p.rows);
+    return facade->InterpolateRandBereich(p.side, FacadeAlgorithm(m_nStepCode), &region, &mosaic, &red, &green,
                                           &blue) == 0
                ? 0
                : 2;
 }
 
-std::int32_t Colorinterpolation::MergeEdge(bool bottom)
+std::int32_t Colorinterpolation::MergeExtraJobs()
 {
-    LUMX_IMAGE& out = *JobImages(bottom ? m_nTiles - 1 : 0).out;
-    const EdgeJobs edges = RunEdgeJobs();
-    const std::uint32_t pieces = bottom ? edges.bottom : edges.top;
-    const std::size_t firstRow = bottom ? out.Height - static_cast<std::uint32_t>(m_nEdgeRows) : 0;
+    LUMX_IMAGE& out = *OutputRecord();
     std::uint16_t* const planes[3] = {Samples(out.Red), Samples(out.Green), Samples(out.Blue)};
-    for (std::uint32_t k = 0; k < pieces; ++k) {
-        const EdgePiece& p = m_edgePieces[(bottom ? kEdgePieces : 0) + k];
+    for (const StripPiece& p : m_strips) {
         const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
-        const std::size_t fromRow = bottom ? static_cast<std::size_t>(p.rows - m_nEdgeRows) : 0;
         for (std::size_t c = 0; c < 3; ++c) {
-            for (std::size_t r = 0; r < static_cast<std::size_t>(m_nEdgeRows); ++r) {
-                std::memcpy(planes[c] + (firstRow + r) * out.Width + static_cast<std::size_t>(p.first),
-                            p.samples.data() + c * plane + (fromRow + r) * static_cast<std::size_t>(p.cols),
-                            static_cast<std::size_t>(p.cols) * sizeof(std::uint16_t));
+            for (std::int32_t r = p.targetY; r < p.targetY + p.targetRows; ++r) {
+                const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(p.cols) +
+                                         static_cast<std::size_t>(p.targetX);
+                const std::size_t to = static_cast<std::size_t>(p.y + r) * out.Width + static_cast<std::size_t>(p.x) +
+                                       static_cast<std::size_t>(p.targetX);
+                std::memcpy(planes[c] + to, p.samples.data() + c * plane + from,
+                            static_cast<std::size_t>(p.targetCols) * sizeof(std::uint16_t));
             }
         }
     }

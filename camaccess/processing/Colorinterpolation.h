@@ -67,23 +67,27 @@ public:
                              std::int32_t job, FrameRows frame = {}, KeptRows kept = {});
 
 private:
-    // The facade's strips along the frame's top and bottom edges run as edge jobs of their own,
-    // each over a piece of the columns into memory of its own, when the plain facade path runs
-    // with its strips computed only at the frame's edges (and no border repair after it).
-    EdgeJobs EdgeJobCounts() override;
-    std::int32_t WorkEdgeJob(bool bottom, std::uint32_t piece) override;
-    std::int32_t MergeEdge(bool bottom) override;
-    // Pieces per edge, and so the facade objects beyond the jobs'.
-    static constexpr std::uint8_t kEdgePieces = 4;
-    // One piece of an edge strip: its first column and width, the rows of its region and its three planes.
-    struct EdgePiece {
-        std::int32_t first = 0;
+    // The facade's strips along the frame's four edges run as extra jobs, four pieces per edge,
+    // each into memory of its own, when the plain facade path runs with its strips computed only
+    // at the frame's edges: the pieces then compute none.
+    std::uint8_t ExtraJobCount() override;
+    std::int32_t WorkExtraJob(std::uint32_t index) override;
+    std::int32_t MergeExtraJobs() override;
+    static constexpr std::uint8_t kStripPieces = 4;
+    // One piece of an edge strip: the facade's side, its region in the frame, the part of the
+    // region the strip writes, and its three planes (the region's size).
+    struct StripPiece {
+        int side = 0;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
         std::int32_t cols = 0;
         std::int32_t rows = 0;
+        std::int32_t targetX = 0;
+        std::int32_t targetY = 0;
+        std::int32_t targetCols = 0;
+        std::int32_t targetRows = 0;
         std::vector<std::uint16_t> samples;
     };
-    // The facade object of edge job `piece` of the top or bottom edge.
-    ZaleqInterpolationsInterface* EdgeFacade(bool bottom, std::uint32_t piece) const;
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read
@@ -120,11 +124,9 @@ private:
     std::int32_t m_nBinning = 1;
     std::int32_t m_nMaxValue = 0x3FFF;
     std::uint16_t m_nBaseBorderLines = 0;
-    // The edge strips of the run in progress: the facade's border rows, the first region row of
-    // the bottom strip in the last tile, and the pieces (the top edge's first).
-    std::int32_t m_nEdgeRows = 0;
-    std::int32_t m_nBottomStart = 0;
-    std::array<EdgePiece, 2 * kEdgePieces> m_edgePieces;
+    // The strip pieces of the run in progress: left, right, top and bottom, in the order the whole
+    // run writes the strips.
+    std::array<StripPiece, 4 * kStripPieces> m_strips;
 };
 
 }  // namespace vyk::lumbrix

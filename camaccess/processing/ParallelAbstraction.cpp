@@ -276,16 +276,14 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
         m_seamsPending[m].store(3, std::memory_order_relaxed);
         m_seamResults[m] = 0;
     }
-    // Edge jobs read the input rows at the frame's edges while the tiles write: only into
-    // separate memory.
+    // Extra jobs read input rows while the tiles write, and their merge follows the seams': only
+    // into separate memory and with the seams merged in the jobs.
     m_nRunJobs = jobs;
-    m_edges = m_bFillInJobs ? EdgeJobCounts() : EdgeJobs{};
-    m_edges.top = std::min(m_edges.top, kMaxEdgeJobs);
-    m_edges.bottom = std::min(m_edges.bottom, kMaxEdgeJobs);
-    m_edgesPending[0].store(static_cast<std::uint8_t>(m_edges.top + 1), std::memory_order_relaxed);
-    m_edgesPending[1].store(static_cast<std::uint8_t>(m_edges.bottom + 1), std::memory_order_relaxed);
-    m_edgeResults = {};
-    const std::uint32_t allJobs = jobs + m_edges.top + m_edges.bottom;
+    m_nExtraJobs = m_bFillInJobs && (m_bMergeInJobs || B == 0) ? std::min(ExtraJobCount(), kMaxExtraJobs) : 0;
+    m_extraResults = {};
+    m_extraMergeResult = 0;
+    const std::uint32_t allJobs = jobs + m_nExtraJobs;
+    m_jobsPending.store(allJobs, std::memory_order_relaxed);
     const std::uint32_t helpers = std::min(T, allJobs) - 1;
     g_run.stage.store(this, std::memory_order_relaxed);
     g_run.done.store(0, std::memory_order_relaxed);
@@ -345,18 +343,18 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
             return t.results[k];
         }
     }
-    const std::int32_t edges = EdgeResult();
-    return edges != 0 ? edges : merged;
+    const std::int32_t extra = ExtraResult();
+    return extra != 0 ? extra : merged;
 }
 
-std::int32_t ParallelAbstraction::EdgeResult() const
+std::int32_t ParallelAbstraction::ExtraResult() const
 {
-    for (std::uint32_t k = 0; k < std::uint32_t{m_edges.top} + m_edges.bottom; ++k) {
-        if (m_edgeJobResults[k] != 0) {
-            return m_edgeJobResults[k];
+    for (std::uint32_t k = 0; k < m_nExtraJobs; ++k) {
+        if (m_extraResults[k] != 0) {
+            return m_extraResults[k];
         }
     }
-    return m_edgeResults[0] != 0 ? m_edgeResults[0] : m_edgeResults[1];
+    return m_extraMergeResult;
 }
 
 // Every job gets the working record and its own copy of the shading record; the other blocks
@@ -506,10 +504,8 @@ void ParallelAbstraction::RunJob(std::uint32_t job)
 {
     const std::uint32_t T = m_nTiles;
     if (job >= m_nRunJobs) {
-        const std::uint32_t piece = job - m_nRunJobs;
-        const bool bottom = piece >= m_edges.top;
-        m_edgeJobResults[piece] = WorkEdgeJob(bottom, bottom ? piece - m_edges.top : piece);
-        FinishEdge(bottom);
+        m_extraResults[job - m_nRunJobs] = WorkExtraJob(job - m_nRunJobs);
+        FinishJob();
         return;
     }
     const LUMX_IMAGE* output = OutputRecord();
@@ -525,32 +521,25 @@ void ParallelAbstraction::RunJob(std::uint32_t job)
     if (m_bMergeInJobs) {
         FinishSeams(job);
     }
-    if (job == 0 && m_edges.top != 0) {
-        FinishEdge(false);
-    }
-    if (job == T - 1 && m_edges.bottom != 0) {
-        FinishEdge(true);
-    }
+    FinishJob();
 }
 
-void ParallelAbstraction::FinishEdge(bool bottom)
+void ParallelAbstraction::FinishJob()
 {
-    if (m_edgesPending[bottom].fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    if (m_nExtraJobs == 0 || m_jobsPending.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
-    const std::uint32_t first = bottom ? m_edges.top : 0;
-    const std::uint32_t count = bottom ? m_edges.bottom : m_edges.top;
-    for (std::uint32_t k = first; k < first + count; ++k) {
-        if (m_edgeJobResults[k] != 0) {
+    for (std::uint32_t k = 0; k < m_nExtraJobs; ++k) {
+        if (m_extraResults[k] != 0) {
             return;
         }
     }
-    m_edgeResults[bottom] = MergeEdge(bottom);
+    m_extraMergeResult = MergeExtraJobs();
 }
 
-std::int32_t ParallelAbstraction::WorkEdgeJob(bool, std::uint32_t) { return 2; }
+std::int32_t ParallelAbstraction::WorkExtraJob(std::uint32_t) { return 2; }
 
-std::int32_t ParallelAbstraction::MergeEdge(bool) { return 0; }
+std::int32_t ParallelAbstraction::MergeExtraJobs() { return 0; }
 
 void ParallelAbstraction::FinishSeams(std::uint32_t job)
 {

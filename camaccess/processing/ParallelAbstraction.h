@@ -26,10 +26,10 @@ class WorkerPool;
 // The run ends when its jobs are done, not when every worker has answered: a worker woken late
 // finds no job and goes back to sleep, or helps whichever run is in progress then. A worker
 // that ran out of jobs looks for the next run for a short while before it sleeps, so that
-// stages and frames that follow each other closely need no wake-up. A stage may add jobs for the
-// frame's top and bottom edges (work the edge tiles would otherwise do alone, which made them
-// the longest jobs of the run); an edge's results are written by whichever of its jobs and its
-// edge tile ends last. The job tables behind the
+// stages and frames that follow each other closely need no wake-up. A stage may add jobs of its
+// own (work over the whole frame's edges, which the edge tiles would otherwise do alone and each
+// piece again over its own rows); their results are written by the run's last job. The job
+// tables behind the
 // runs are shared by every stage of the process; each entry point holds their run lock, so runs
 // of several processing contexts follow one another.
 class ParallelAbstraction {
@@ -75,21 +75,18 @@ public:
 protected:
     // The body that six stages share for Prepare: every worker of the pool serves the tiled runs.
     void RegisterWithPool();
-    // The jobs a stage adds to a tiled run for the frame's top and bottom edges (at most
-    // kMaxEdgeJobs each); asked once per run, after the tiles are cut, and only when the output
-    // does not share the input's memory. The edge tiles then leave that work to them.
-    struct EdgeJobs {
-        std::uint8_t top = 0;
-        std::uint8_t bottom = 0;
-    };
-    static constexpr std::uint8_t kMaxEdgeJobs = 8;
-    virtual EdgeJobs EdgeJobCounts() { return {}; }
-    // Edge job `piece` of the top or the bottom edge: its result code.
-    virtual std::int32_t WorkEdgeJob(bool bottom, std::uint32_t piece);
-    // Writes an edge's results into the output once its jobs (all 0) and its edge tile are done.
-    virtual std::int32_t MergeEdge(bool bottom);
-    // The edge jobs of the run in progress.
-    EdgeJobs RunEdgeJobs() const { return m_edges; }
+    // Jobs a stage adds to a tiled run (at most kMaxExtraJobs), taken after the tiles and border
+    // tiles; asked once per run, after the tiles are cut, and only when the output does not share
+    // the input's memory and the seams are merged inside the jobs.
+    static constexpr std::uint8_t kMaxExtraJobs = 16;
+    virtual std::uint8_t ExtraJobCount() { return 0; }
+    // Extra job `index`: its result code.
+    virtual std::int32_t WorkExtraJob(std::uint32_t index);
+    // Writes the extra jobs' results into the output, once every job of the run is done and its
+    // seams are merged, and only when every extra job returned 0.
+    virtual std::int32_t MergeExtraJobs();
+    // The extra jobs of the run in progress.
+    std::uint8_t RunExtraJobs() const { return m_nExtraJobs; }
     // Job k < T: input and output tile k; job T + m: the border tiles of seam m.
     struct JobView {
         LUMX_IMAGE* in;
@@ -129,10 +126,10 @@ private:
     void RunJob(std::uint32_t job);
     // Counts job's part of the seams it borders; merges each seam whose three jobs are done.
     void FinishSeams(std::uint32_t job);
-    // Counts one job of an edge done; the last one merges the edge.
-    void FinishEdge(bool bottom);
-    // The first failing code of the edge jobs and merges, else 0.
-    std::int32_t EdgeResult() const;
+    // Counts one job of the run done; the last one merges the extra jobs' results.
+    void FinishJob();
+    // The first failing code of the extra jobs and their merge, else 0.
+    std::int32_t ExtraResult() const;
 
     // A run of at most eight tiles has seven seams.
     static constexpr std::size_t kMaxSeams = 7;
@@ -144,13 +141,13 @@ private:
     // Per seam: the jobs still running that it needs, and its merge's result.
     std::array<std::atomic<std::uint8_t>, kMaxSeams> m_seamsPending{};
     std::array<std::int32_t, kMaxSeams> m_seamResults{};
-    // The run's tile and border-tile jobs; the edge jobs follow them, the top edge's first.
+    // The run's tile and border-tile jobs; the extra jobs follow them.
     std::uint32_t m_nRunJobs = 0;
-    EdgeJobs m_edges;
-    // Per edge (top, bottom): its jobs still running with its edge tile, and its merge's result.
-    std::array<std::atomic<std::uint8_t>, 2> m_edgesPending{};
-    std::array<std::int32_t, 2> m_edgeResults{};
-    std::array<std::int32_t, 2 * kMaxEdgeJobs> m_edgeJobResults{};
+    std::uint8_t m_nExtraJobs = 0;
+    // The run's jobs still running, the extra jobs' results and their merge's.
+    std::atomic<std::uint32_t> m_jobsPending{0};
+    std::array<std::int32_t, kMaxExtraJobs> m_extraResults{};
+    std::int32_t m_extraMergeResult = 0;
 };
 
 // The handler of the pool's workers: takes jobs of the tiled runs (user data: the worker's

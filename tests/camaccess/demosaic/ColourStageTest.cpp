@@ -522,9 +522,9 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
 }
 
 // The facade reads up to its border width past a tile's edge: the stage's border lines cover
-// it, so that tall enough images still tile. The strips along the frame's top and bottom run
-// as jobs of their own over pieces of the columns (one piece of a narrow frame, four of an odd
-// width whose pieces meet at even columns).
+// it, so that tall enough images still tile. The strips along the frame's four edges run as
+// jobs of their own, four pieces each meeting at even rows and columns, when every piece holds
+// a strip's reach (the odd width 1031 at three workers); smaller frames keep them in the tiles.
 TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
 {
     for (const std::int32_t code : {7, 8, 44, 45}) {

@@ -114,16 +114,16 @@ TEST(ParallelStage, BorderTilesReadTheInputAsItWasBeforeTheRun)
     }
 }
 
-// The 5-row vertical mean whose first and last rows come from edge jobs: each writes its piece
-// of the frame's edge row (the input's plus 100) into memory of its own, and the merge puts the
-// pieces over the edge tile's row. Edge job `failing` (top pieces first) returns 9.
-class EdgeStage final : public TestStage {
+// The 5-row vertical mean whose first and last rows come from extra jobs: each writes its piece
+// of the frame's first or last row (the input's plus 100) into memory of its own, and the merge
+// puts the rows over the edge tiles' rows. Extra job `failing` (first-row pieces first) returns 9.
+class EdgeRowStage final : public TestStage {
 public:
-    EdgeStage(WorkerPool* pool, std::uint16_t borderLines) : TestStage(pool, borderLines) {}
+    EdgeRowStage(WorkerPool* pool, std::uint16_t borderLines) : TestStage(pool, borderLines) {}
 
     std::uint8_t pieces = 3;
     int failing = -1;
-    std::atomic<int> edgeRuns{0};
+    std::atomic<int> extraRuns{0};
 
 private:
     std::int32_t Apply(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps) override
@@ -135,30 +135,33 @@ private:
         WriteGeometry(*out, steps);
         return 0;
     }
-    EdgeJobs EdgeJobCounts() override
+    std::uint8_t ExtraJobCount() override
     {
         for (auto& edge : rows) {
             edge.assign(InputRecord()->Width, 0);
         }
-        return {pieces, pieces};
+        return static_cast<std::uint8_t>(2 * pieces);
     }
-    std::int32_t WorkEdgeJob(bool bottom, std::uint32_t piece) override
+    std::int32_t WorkExtraJob(std::uint32_t index) override
     {
-        ++edgeRuns;
-        if (static_cast<int>(piece + (bottom ? pieces : 0)) == failing) {
+        ++extraRuns;
+        if (static_cast<int>(index) == failing) {
             return 9;
         }
-        const LUMX_IMAGE& in = *JobImages(bottom ? TileCount() - 1 : 0).in;
-        const std::uint16_t* from = Row(in, bottom ? in.Height - 1 : 0);
+        const bool last = index >= pieces;
+        const std::uint32_t piece = last ? index - pieces : index;
+        const LUMX_IMAGE& in = *InputRecord();
+        const std::uint16_t* from = Row(in, last ? in.Height - 1 : 0);
         for (std::size_t x = Columns(piece); x < Columns(piece + 1); ++x) {
-            rows[bottom][x] = static_cast<std::uint16_t>(from[x] + 100);
+            rows[last][x] = static_cast<std::uint16_t>(from[x] + 100);
         }
         return 0;
     }
-    std::int32_t MergeEdge(bool bottom) override
+    std::int32_t MergeExtraJobs() override
     {
-        LUMX_IMAGE& out = *JobImages(bottom ? TileCount() - 1 : 0).out;
-        std::copy(rows[bottom].begin(), rows[bottom].end(), Row(out, bottom ? out.Height - 1 : 0));
+        LUMX_IMAGE& out = *OutputRecord();
+        std::copy(rows[0].begin(), rows[0].end(), Row(out, 0));
+        std::copy(rows[1].begin(), rows[1].end(), Row(out, out.Height - 1));
         return 0;
     }
     std::size_t Columns(std::uint32_t piece) const { return rows[0].size() * piece / pieces; }
@@ -166,14 +169,14 @@ private:
     std::array<std::vector<std::uint16_t>, 2> rows;
 };
 
-// The edge rows are the edge jobs', merged after the edge tiles wrote theirs, in runs back to
-// back; a failing edge job's code is the run's and its edge keeps the tile's row. In place the
-// edge jobs would read rows the tiles overwrite: none run.
-TEST(ParallelStage, EdgeJobsAreMergedAfterTheirEdgeTiles)
+// The edge rows are the extra jobs', merged after the tiles wrote theirs, in runs back to back;
+// a failing extra job's code is the run's and nothing is merged. In place the extra jobs would
+// read rows the tiles overwrite: none run.
+TEST(ParallelStage, ExtraJobsAreMergedAfterEveryJob)
 {
     for (std::uint8_t T : {2, 3, 8}) {
         SCOPED_TRACE("T = " + std::to_string(T));
-        StageContext<EdgeStage> context(T, 16);
+        StageContext<EdgeRowStage> context(T, 16);
         GreyImage input = randomImage(11, 16 * 3 * T + 5, T), output(11, input.record.Height);
         GreyImage expected(11, input.record.Height);
         LUMX_IMAGE& frame = expected.record;
@@ -189,17 +192,15 @@ TEST(ParallelStage, EdgeJobsAreMergedAfterTheirEdgeTiles)
             ASSERT_EQ(context.Run(input.record, output.record), 0);
             ASSERT_EQ(output.samples, expected.samples) << "run " << run;
         }
-        EXPECT_EQ(context.stage->edgeRuns, 40 * 2 * context.stage->pieces);
+        EXPECT_EQ(context.stage->extraRuns, 40 * 2 * context.stage->pieces);
 
-        context.stage->failing = 1;
+        context.stage->failing = 4;
         EXPECT_EQ(context.Run(input.record, output.record), 9);
-        EXPECT_TRUE(std::equal(output.samples.begin(), output.samples.begin() + frame.Width, mean.begin()));
-        EXPECT_TRUE(
-            std::equal(output.samples.end() - frame.Width, output.samples.end(), expected.samples.end() - frame.Width));
+        EXPECT_EQ(output.samples, mean);
 
-        const int edgeRuns = context.stage->edgeRuns;
+        const int extraRuns = context.stage->extraRuns;
         ASSERT_EQ(context.Run(input.record, input.record), 0);
-        EXPECT_EQ(context.stage->edgeRuns, edgeRuns);
+        EXPECT_EQ(context.stage->extraRuns, extraRuns);
     }
 }
 
