@@ -57,6 +57,12 @@ int BMFarbinterpolationD030::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
 void BMFarbinterpolationD030::RunDifferenceSteps()
 {
     const RowForms& rows = ApplyingRowForms();
+    if (rows.differenceAdaptation != nullptr && rows.curvatureReduction != nullptr &&
+        rows.differenceInterpolation != nullptr && rows.colourAddition != nullptr) {
+        // Every step after the green part in one wavefront.
+        RunInterpolationRows(InterpolationSteps(), true, true);
+        return;
+    }
     if (rows.differenceAdaptation != nullptr) {
         VisitRows([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); },
                   [this, &rows] {
@@ -97,11 +103,11 @@ void BMFarbinterpolationD030::RunDifferenceSteps()
     const std::vector<InterpolationStep> steps = InterpolationSteps();
     if (rows.differenceInterpolation != nullptr && rows.colourAddition != nullptr) {
         // The colour addition follows the interpolation steps in the same wavefront.
-        RunInterpolationRows(steps, true);
+        RunInterpolationRows(steps, false, true);
         return;
     }
     if (rows.differenceInterpolation != nullptr) {
-        RunInterpolationRows(steps, false);
+        RunInterpolationRows(steps, false, false);
     } else {
         for (const InterpolationStep& interpolation : steps)
             RunInterpolationCells(interpolation);
@@ -170,12 +176,14 @@ void BMFarbinterpolationD030::RunInterpolationCells(const InterpolationStep& int
     EndStep(interpolation.name);
 }
 
-void BMFarbinterpolationD030::RunInterpolationRows(std::span<const InterpolationStep> steps, bool addColour)
+void BMFarbinterpolationD030::RunInterpolationRows(std::span<const InterpolationStep> steps, bool formDifferences,
+                                                  bool addColour)
 {
     // Each step's area as the step would place it: its first cell, its top plane row, its rows
     // and cells, and how far it has got.
     struct Placed {
         std::ptrdiff_t first;
+        std::ptrdiff_t mosaicFirst;
         int top;
         int rows;
         int cols;
@@ -184,17 +192,24 @@ void BMFarbinterpolationD030::RunInterpolationRows(std::span<const Interpolation
         int done;
     };
     std::vector<Placed> placed;
-    placed.reserve(steps.size() + 1);
+    placed.reserve(steps.size() + 3);
     auto place = [&](const char* name) {
         InitPointerBereich5();
-        placed.push_back({static_cast<std::ptrdiff_t>(planeAreaRow) * planeCols + planeAreaCol, planeAreaRow, cellRows,
-                          cellCols, sendInterval[step], planeAreaCols, 0});
+        placed.push_back({static_cast<std::ptrdiff_t>(planeAreaRow) * planeCols + planeAreaCol,
+                          static_cast<std::ptrdiff_t>(areaRow) * mosaicCols + areaCol, planeAreaRow, cellRows, cellCols,
+                          sendInterval[step], planeAreaCols, 0});
         EndStep(name);
     };
+    // The adaptation reads the mosaic and green only and the reduction one cell row around its
+    // own, so they lead the wavefront as steps of the same kind; so does the addition at its
+    // end, which writes every sample of its rows and reads only those.
+    const std::size_t lead = formDifferences ? 2 : 0;
+    if (formDifferences) {
+        place("FarbDifferenzAnpassung...");
+        place("FarbDifferenzKruemmungsreduktion...");
+    }
     for (const InterpolationStep& interpolation : steps)
         place(interpolation.name);
-    // The addition writes every sample of its rows and reads only those, so it is one more step
-    // of the same kind.
     if (addColour)
         place("FarbAddition...");
 
@@ -202,26 +217,39 @@ void BMFarbinterpolationD030::RunInterpolationRows(std::span<const Interpolation
     auto runRow = [&](std::size_t s) {
         Placed& p = placed[s];
         const std::ptrdiff_t at = p.first + std::ptrdiff_t{2} * planeCols * p.done;
-        if (s == steps.size()) {
+        const std::ptrdiff_t cellRight = std::ptrdiff_t{planeCols} + 1;
+        if (s < lead) {
+            if (s == 0) {
+                const uint16_t* m = mosaic->data + p.mosaicFirst + std::ptrdiff_t{2} * mosaicCols * p.done;
+                forms.differenceAdaptation(m, mosaicCols, green->data + at, planeCols, p.cols, red->data + at + 1);
+                forms.differenceAdaptation(m + mosaicCols + 1, mosaicCols, green->data + at + cellRight, planeCols,
+                                           p.cols, blue->data + at + cellRight + 1);
+            } else {
+                forms.curvatureReduction(red->data + at + 1, planeCols2, p.cols, red->data + at);
+                forms.curvatureReduction(blue->data + at + cellRight + 1, planeCols2, p.cols,
+                                         blue->data + at + cellRight);
+            }
+        } else if (s == lead + steps.size()) {
             for (const std::ptrdiff_t row : {at, at + planeCols}) {
                 forms.colourAddition(red->data + row, green->data + row, 2 * p.cols, maximum);
                 forms.colourAddition(blue->data + row, green->data + row, 2 * p.cols, maximum);
             }
         } else {
-            for (const Target& target : steps[s].targets) {
+            const InterpolationStep& interpolation = steps[s - lead];
+            for (const Target& target : interpolation.targets) {
                 const std::ptrdiff_t to = at + target.at;
                 forms.differenceInterpolation((target.red ? red->data : blue->data) + to,
                                               target.red && target.blue ? blue->data + to : nullptr, green->data + to,
-                                              p.cols, steps[s].o1, steps[s].o2);
+                                              p.cols, interpolation.o1, interpolation.o2);
             }
         }
         ++p.done;
     };
-    // A row of a step reads one plane row above and one below its own two, and no step reads
-    // what it writes itself. So a row may run once the step before has run every row that
-    // starts at most four plane rows below this one's top: the rows this one reads are then
-    // final, and the rows the earlier step still has to run read nothing this one writes. The
-    // steps further back are further ahead.
+    // A row of a step reads at most two plane rows above and below its own two, and no step
+    // reads what another sample of its own writes. So a row may run once the step before has
+    // run every row that starts at most four plane rows below this one's top: the rows this one
+    // reads are then final, and the rows the earlier step still has to run read nothing this
+    // one writes. The steps further back are further ahead.
     auto ready = [&](std::size_t s) {
         const Placed& p = placed[s];
         if (p.done >= p.rows)

@@ -92,7 +92,8 @@ private:
     // One step cell by cell.
     void RunInterpolationCells(const InterpolationStep& interpolation);
     // The steps with a row form, each a row of cells behind the one before, so the rows they
-    // share are still cached, and then the colour addition too where addColour is set; the
+    // share are still cached, led by the difference adaptation and curvature reduction where
+    // formDifferences is set and followed by the colour addition where addColour is; the
     // progress messages follow as the steps in turn send them.
-    void RunInterpolationRows(std::span<const InterpolationStep> steps, bool addColour);
+    void RunInterpolationRows(std::span<const InterpolationStep> steps, bool formDifferences, bool addColour);
 };
