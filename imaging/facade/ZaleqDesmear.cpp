@@ -114,14 +114,94 @@ template <bool Scaled, int Rows>
         RecursiveDoubleColumns<Scaled>(first + r * cols, sum, x, cols, q);
 }
 
+#define DESMEAR_AVX512 gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")
+// From here to the end of the file: GCC 12 takes the start values the 512-bit intrinsics leave
+// undefined for uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The lanes of the sixteen columns from x that lie inside the row (all of them but in the last
+// step), so the 512-bit forms need no scalar tail: masked lanes are neither read nor written.
+[[DESMEAR_AVX512]] inline __mmask16 Columns16(std::size_t x, std::size_t cols)
+{
+    return cols - x >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (cols - x)) - 1u);
+}
+
+// Sixteen samples of the mask's lanes as two vectors of eight doubles.
+struct Doubles16 {
+    __m512d low;
+    __m512d high;
+};
+
+[[DESMEAR_AVX512]] inline Doubles16 Samples16(const uint16_t* samples, __mmask16 lanes)
+{
+    const __m128i low = _mm_maskz_loadu_epi16(static_cast<__mmask8>(lanes), samples);
+    const __m128i high = _mm_maskz_loadu_epi16(static_cast<__mmask8>(lanes >> 8), samples + 8);
+    return {_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(low)), _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(high))};
+}
+
+// Limited8's steps for sixteen values: the upper limit in double (a NaN passes), the cut to
+// int32 (a NaN or a value out of range becomes INT32_MIN), then the lower limit in int32, which
+// the narrowing needs because it does not saturate.
+[[DESMEAR_AVX512]] inline __m256i Limited16(__m512d low, __m512d high, __m512d maximum)
+{
+    const __m512i cut = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_min_pd(maximum, low))),
+                                           _mm512_cvttpd_epi32(_mm512_min_pd(maximum, high)), 1);
+    return _mm512_cvtepi32_epi16(_mm512_max_epi32(cut, _mm512_setzero_si512()));
+}
+
+[[DESMEAR_AVX512]] inline void Store16(uint16_t* samples, __mmask16 lanes, __m256i values)
+{
+    _mm256_mask_storeu_epi16(samples, lanes, values);
+}
+
+// RecursiveDoubleRowsAvx2 sixteen columns at a time, the last step masked.
+template <bool Scaled, int Rows>
+[[DESMEAR_AVX512]] void RecursiveDoubleRowsAvx512(uint16_t* first, std::size_t cols, double* sum,
+                                                  const DoubleRecursion& q)
+{
+    const __m512d w = _mm512_set1_pd(q.w);
+    const __m512d u = _mm512_set1_pd(q.u);
+    const __m512d maximum = _mm512_set1_pd(q.maximum);
+    const __m512d half = _mm512_set1_pd(0.5);
+    for (std::size_t x = 0; x < cols; x += 16) {
+        const __mmask16 lanes = Columns16(x, cols);
+        const auto lowLanes = static_cast<__mmask8>(lanes);
+        const auto highLanes = static_cast<__mmask8>(lanes >> 8);
+        __m512d low = _mm512_maskz_loadu_pd(lowLanes, sum + x);
+        __m512d high = _mm512_maskz_loadu_pd(highLanes, sum + x + 8);
+        for (int r = 0; r < Rows; ++r) {
+            uint16_t* samples = first + r * cols + x;
+            Doubles16 o = Samples16(samples, lanes);
+            if constexpr (Scaled) {
+                o.low = _mm512_mul_pd(w, o.low);
+                o.high = _mm512_mul_pd(w, o.high);
+            }
+            const __m512d v0 = _mm512_sub_pd(o.low, _mm512_mul_pd(u, low));
+            const __m512d v1 = _mm512_sub_pd(o.high, _mm512_mul_pd(u, high));
+            low = _mm512_add_pd(low, v0);
+            high = _mm512_add_pd(high, v1);
+            Store16(samples, lanes, Limited16(_mm512_add_pd(v0, half), _mm512_add_pd(v1, half), maximum));
+        }
+        _mm512_mask_storeu_pd(sum + x, lowLanes, low);
+        _mm512_mask_storeu_pd(sum + x + 8, highLanes, high);
+    }
+}
+
 // Rows from first on.
-template <bool Avx2, bool Scaled>
+template <simd::Form F, bool Scaled>
 [[gnu::always_inline]] inline void RecursiveDoubleRows(const Plane& p, std::size_t first, double* sum,
                                                        const DoubleRecursion& q)
 {
     std::size_t r = first;
-    if constexpr (Avx2) {
-        constexpr int kRowsAtOnce = 4;
+    constexpr int kRowsAtOnce = 4;
+    if constexpr (F == simd::Form::Avx512) {
+        for (; r + kRowsAtOnce <= p.rows; r += kRowsAtOnce)
+            RecursiveDoubleRowsAvx512<Scaled, kRowsAtOnce>(p.Row(r), p.cols, sum, q);
+        for (; r < p.rows; ++r)
+            RecursiveDoubleRowsAvx512<Scaled, 1>(p.Row(r), p.cols, sum, q);
+    } else if constexpr (F == simd::Form::Avx2) {
         for (; r + kRowsAtOnce <= p.rows; r += kRowsAtOnce)
             RecursiveDoubleRowsAvx2<Scaled, kRowsAtOnce>(p.Row(r), p.cols, sum, q);
         for (; r < p.rows; ++r)
@@ -132,11 +212,11 @@ template <bool Avx2, bool Scaled>
     }
 }
 
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void RecursiveDouble(const Plane& p, double k, double maximum)
 {
     std::vector<double> sum(p.Row(0), p.Row(0) + p.cols);
-    RecursiveDoubleRows<Avx2, false>(p, 1, sum.data(), {1.0, k, maximum});
+    RecursiveDoubleRows<F, false>(p, 1, sum.data(), {1.0, k, maximum});
 }
 
 // One row of the float recursion from column first on: u = p - P + (1 - k) U, P the
@@ -195,12 +275,12 @@ template <int Rows>
 }
 
 // Rows first to last - 1.
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void RecursiveFloatRows(const Plane& p, std::size_t first, std::size_t last,
                                                       float* previous, float* corrected, float keep, float maximum)
 {
     std::size_t r = first;
-    if constexpr (Avx2) {
+    if constexpr (F != simd::Form::Plain) {
         constexpr int kRowsAtOnce = 4;
         for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
             RecursiveFloatRowsAvx2<kRowsAtOnce>(p.Row(r), p.cols, previous, corrected, keep, maximum);
@@ -212,12 +292,12 @@ template <bool Avx2>
     }
 }
 
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void RecursiveFloat(const Plane& p, float k, float maximum)
 {
     std::vector<float> corrected(p.Row(0), p.Row(0) + p.cols);
     std::vector<float> previous(corrected);
-    RecursiveFloatRows<Avx2>(p, 1, p.rows, previous.data(), corrected.data(), 1.0f - k, maximum);
+    RecursiveFloatRows<F>(p, 1, p.rows, previous.data(), corrected.data(), 1.0f - k, maximum);
 }
 
 // One row of the float recursion with repair of saturated pixels (rows from 4 on): a saturated
@@ -287,18 +367,18 @@ struct RepairRow {
 }
 
 // Rows 1-3 have no corrected pixels two and four rows above and run without repair.
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void RecursiveFloatSaturation(const Plane& p, float k, float maximum)
 {
     std::vector<float> corrected(p.Row(0), p.Row(0) + p.cols);
     std::vector<float> previous(corrected);
     const float keep = 1.0f - k;
-    RecursiveFloatRows<Avx2>(p, 1, std::min<std::size_t>(p.rows, 4), previous.data(), corrected.data(), keep,
+    RecursiveFloatRows<F>(p, 1, std::min<std::size_t>(p.rows, 4), previous.data(), corrected.data(), keep,
                              maximum);
     for (std::size_t r = 4; r < p.rows; ++r) {
         const RepairRow q{p.Row(r), p.Row(r - 2), p.Row(r - 4), previous.data(), corrected.data(), keep, k - 1.0f,
                           maximum};
-        if constexpr (Avx2)
+        if constexpr (F != simd::Form::Plain)
             RepairColumnsAvx2(q, p.cols);
         else
             RepairColumns(q, 0, p.cols);
@@ -306,7 +386,7 @@ template <bool Avx2>
 }
 
 // Row 0 is scaled by w and rounded without the limit (only held to the sample range).
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void RecursiveCounts(const Plane& p, double u, double w, double maximum)
 {
     std::vector<double> sum(p.cols);
@@ -315,7 +395,7 @@ template <bool Avx2>
         sum[x] = w * static_cast<double>(first[x]);
         first[x] = Rounded(sum[x], 65535.0);
     }
-    RecursiveDoubleRows<Avx2, true>(p, 1, sum.data(), {w, u, maximum});
+    RecursiveDoubleRows<F, true>(p, 1, sum.data(), {w, u, maximum});
 }
 
 // Rows rows added to the 32-bit column sums, eight columns at a time with the sums in registers,
@@ -336,12 +416,28 @@ template <int Rows>
             block[x] += first[r * cols + x];
 }
 
-template <bool Avx2>
+// AddRowsAvx2 sixteen columns at a time, the last step masked.
+template <int Rows>
+[[DESMEAR_AVX512]] void AddRowsAvx512(const uint16_t* first, std::size_t cols, uint32_t* block)
+{
+    for (std::size_t x = 0; x < cols; x += 16) {
+        const __mmask16 lanes = Columns16(x, cols);
+        __m512i sum = _mm512_maskz_loadu_epi32(lanes, block + x);
+        for (int r = 0; r < Rows; ++r)
+            sum = _mm512_add_epi32(sum, _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, first + r * cols + x)));
+        _mm512_mask_storeu_epi32(block + x, lanes, sum);
+    }
+}
+
+template <simd::Form F>
 [[gnu::always_inline]] inline void AddRows(const Plane& p, std::size_t first, std::size_t last, uint32_t* block)
 {
     std::size_t r = first;
-    if constexpr (Avx2) {
-        constexpr int kRowsAtOnce = 4;
+    constexpr int kRowsAtOnce = 4;
+    if constexpr (F == simd::Form::Avx512) {
+        for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
+            AddRowsAvx512<kRowsAtOnce>(p.Row(r), p.cols, block);
+    } else if constexpr (F == simd::Form::Avx2) {
         for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
             AddRowsAvx2<kRowsAtOnce>(p.Row(r), p.cols, block);
     }
@@ -355,7 +451,7 @@ template <bool Avx2>
 // The 64-bit column sums (16-bit samples over more than 65537 rows exceed 32 bits), each scaled
 // by factor and cut to an integer. Rows are added in 32 bits in blocks of 65536, which cannot
 // overflow, and the blocks in 64 bits.
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline std::vector<int64_t> ScaledColumnSums(const Plane& p, double factor)
 {
     constexpr std::size_t kBlockRows = 65536;
@@ -363,7 +459,7 @@ template <bool Avx2>
     std::vector<uint32_t> block(p.cols);
     for (std::size_t first = 0; first < p.rows; first += kBlockRows) {
         std::fill(block.begin(), block.end(), 0u);
-        AddRows<Avx2>(p, first, std::min(p.rows, first + kBlockRows), block.data());
+        AddRows<F>(p, first, std::min(p.rows, first + kBlockRows), block.data());
         for (std::size_t x = 0; x < p.cols; ++x)
             sums[x] += block[x];
     }
@@ -401,13 +497,32 @@ template <bool Avx2>
     ColumnSumExposureColumns(row, subtracted, x, cols, m, maximum);
 }
 
-template <bool Avx2>
+// The same, sixteen columns at a time, the last step masked.
+[[DESMEAR_AVX512]] void ColumnSumExposureColumnsAvx512(uint16_t* row, const double* subtracted, std::size_t cols,
+                                                       double m, double maximum)
+{
+    const __m512d factor = _mm512_set1_pd(m);
+    const __m512d limit = _mm512_set1_pd(maximum);
+    for (std::size_t x = 0; x < cols; x += 16) {
+        const __mmask16 lanes = Columns16(x, cols);
+        const Doubles16 o = Samples16(row + x, lanes);
+        const __m512d low = _mm512_sub_pd(_mm512_mul_pd(factor, o.low),
+                                          _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes), subtracted + x));
+        const __m512d high = _mm512_sub_pd(_mm512_mul_pd(factor, o.high),
+                                           _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes >> 8), subtracted + x + 8));
+        Store16(row + x, lanes, Limited16(low, high, limit));
+    }
+}
+
+template <simd::Form F>
 [[gnu::always_inline]] inline void ColumnSumExposure(const Plane& p, double m, double f, double maximum)
 {
-    const std::vector<int64_t> sums = ScaledColumnSums<Avx2>(p, f);
+    const std::vector<int64_t> sums = ScaledColumnSums<F>(p, f);
     const std::vector<double> subtracted(sums.begin(), sums.end());
     for (std::size_t r = 0; r < p.rows; ++r) {
-        if constexpr (Avx2)
+        if constexpr (F == simd::Form::Avx512)
+            ColumnSumExposureColumnsAvx512(p.Row(r), subtracted.data(), p.cols, m, maximum);
+        else if constexpr (F == simd::Form::Avx2)
             ColumnSumExposureColumnsAvx2(p.Row(r), subtracted.data(), p.cols, m, maximum);
         else
             ColumnSumExposureColumns(p.Row(r), subtracted.data(), 0, p.cols, m, maximum);
@@ -416,10 +531,10 @@ template <bool Avx2>
 
 // p - C limited to 0 … M: a C outside ±65536 gives the same results as ±65536, so the row loop
 // runs in 32 bits.
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void ColumnSumCounts(const Plane& p, double g, int maximum)
 {
-    const std::vector<int64_t> sums = ScaledColumnSums<Avx2>(p, g);
+    const std::vector<int64_t> sums = ScaledColumnSums<F>(p, g);
     std::vector<int32_t> subtracted(sums.size());
     for (std::size_t x = 0; x < sums.size(); ++x)
         subtracted[x] = static_cast<int32_t>(std::clamp<int64_t>(sums[x], -65536, 65536));
@@ -434,7 +549,7 @@ template <bool Avx2>
     }
 }
 
-template <bool Avx2>
+template <simd::Form F>
 [[gnu::always_inline]] inline void Run(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
     if (plane.data == nullptr || plane.rows <= 0 || plane.cols <= 0 || k.a == 0.0)
@@ -445,18 +560,18 @@ template <bool Avx2>
     const double counts = (k.n - 1) * k.c + k.b;
     switch (form) {
     case DesmearForm::RecursiveDouble:
-        RecursiveDouble<Avx2>(p, k.b / k.a, maximum);
+        RecursiveDouble<F>(p, k.b / k.a, maximum);
         return;
     case DesmearForm::RecursiveFloat:
-        RecursiveFloat<Avx2>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
+        RecursiveFloat<F>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
         return;
     case DesmearForm::RecursiveFloatSaturation:
-        RecursiveFloatSaturation<Avx2>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
+        RecursiveFloatSaturation<F>(p, static_cast<float>(k.b / k.a), static_cast<float>(maximum));
         return;
     case DesmearForm::RecursiveCounts: {
         const double t = (k.n - 1) * 0.5 * k.c + k.a;
         if (t != 0.0)
-            RecursiveCounts<Avx2>(p, counts / t, k.a / t, maximum);
+            RecursiveCounts<F>(p, counts / t, k.a / t, maximum);
         return;
     }
     case DesmearForm::ColumnSumExposure: {
@@ -465,7 +580,7 @@ template <bool Avx2>
         if (step == 0.0 || denominator == 0.0)
             return;
         const double m = k.a / step;
-        ColumnSumExposure<Avx2>(p, m, (k.b * m) / denominator, maximum);
+        ColumnSumExposure<F>(p, m, (k.b * m) / denominator, maximum);
         return;
     }
     case DesmearForm::ColumnSumCounts: {
@@ -473,7 +588,7 @@ template <bool Avx2>
             return;
         const double denominator = k.a / counts + rows;
         if (denominator != 0.0)
-            ColumnSumCounts<Avx2>(p, 1.0 / denominator, maximum);
+            ColumnSumCounts<F>(p, 1.0 / denominator, maximum);
         return;
     }
     }
@@ -481,24 +596,31 @@ template <bool Avx2>
 
 void RunPlain(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
-    Run<false>(form, k, plane);
+    Run<simd::Form::Plain>(form, k, plane);
 }
 
 [[gnu::target("avx2")]] void RunAvx2(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
-    Run<true>(form, k, plane);
+    Run<simd::Form::Avx2>(form, k, plane);
+}
+
+[[DESMEAR_AVX512]] void RunAvx512(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
+{
+    Run<simd::Form::Avx512>(form, k, plane);
 }
 
 }  // namespace
 
 void Desmear(simd::Form simdForm, DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
-    simd::Choose(simdForm, RunPlain, RunAvx2)(form, k, plane);
+    simd::Choose(simdForm, RunPlain, RunAvx2, RunAvx512)(form, k, plane);
 }
 
 void Desmear(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane)
 {
-    Desmear(simd::BestForm(), form, k, plane);
+    Desmear(simd::WidestForm(), form, k, plane);
 }
 
 }  // namespace gravimund
+
+#pragma GCC diagnostic pop

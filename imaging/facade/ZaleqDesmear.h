@@ -34,7 +34,8 @@ enum class DesmearForm {
 
 // The form this processor runs best.
 void Desmear(DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane);
-// The plain or the AVX2 build of the same loops: identical results.
+// The plain, AVX2 or AVX-512 build of the same loops (a form this processor cannot run falls back
+// to a narrower one): identical results.
 void Desmear(simd::Form simdForm, DesmearForm form, const DesmearCoefficients& k, CI2Matrix& plane);
 
 }  // namespace gravimund

@@ -174,6 +174,9 @@ std::vector<uint16_t> RandomPlane(std::mt19937& random, int rows, int cols, int 
     return plane;
 }
 
+constexpr gravimund::simd::Form kSimdForms[] = {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2,
+                                                gravimund::simd::Form::Avx512};
+
 std::vector<uint16_t> DesmearedBy(gravimund::simd::Form simdForm, DesmearForm form, const DesmearCoefficients& k,
                                   std::vector<uint16_t> samples, int rows)
 {
@@ -206,7 +209,7 @@ TEST(DesmearAlgorithms, RandomPlanesEqualThePlainColumnLoop)
             k.b = setting.b;
             for (const DesmearForm form : kForms) {
                 const std::vector<uint16_t> expected = Reference(form, k, plane, shape.rows);
-                for (const auto simdForm : {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2})
+                for (const auto simdForm : kSimdForms)
                     EXPECT_EQ(DesmearedBy(simdForm, form, k, plane, shape.rows), expected)
                         << shape.rows << "x" << shape.cols << " " << setting.bits << " " << setting.b << " "
                         << static_cast<int>(form) << " " << static_cast<int>(simdForm);
@@ -225,9 +228,42 @@ TEST(DesmearAlgorithms, DivergingRecursionsGiveThePlainResults)
     DesmearCoefficients k;
     k.b = 500.0;
     for (const DesmearForm form : kForms)
-        EXPECT_EQ(DesmearedBy(gravimund::simd::Form::Avx2, form, k, plane, rows),
-                  DesmearedBy(gravimund::simd::Form::Plain, form, k, plane, rows))
-            << static_cast<int>(form);
+        for (const auto simdForm : {gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512})
+            EXPECT_EQ(DesmearedBy(simdForm, form, k, plane, rows),
+                      DesmearedBy(gravimund::simd::Form::Plain, form, k, plane, rows))
+                << static_cast<int>(form) << " " << static_cast<int>(simdForm);
+}
+
+// Every width up to four 16-column steps and a partial one, so each masked or scalar column tail
+// of the vector forms runs, on planes of only 0 and the maximum, random ones, and settings whose
+// values leave 0 … maximum on both sides or diverge to infinities and NaNs.
+TEST(DesmearAlgorithms, EveryWidthGivesThePlainResults)
+{
+    std::mt19937 random(13);
+    const struct {
+        double b;
+        int bits;
+    } settings[] = {{3.5, 12}, {197.5, 14}, {-300.0, 14}, {500.0, 16}};
+    for (int cols = 1; cols <= 67; ++cols)
+        for (const int rows : {1, 6, 9, 600})
+            for (const auto& setting : settings) {
+                const int maximum = (1 << setting.bits) - 1;
+                std::vector<uint16_t> extremes = RandomPlane(random, rows, cols, maximum);
+                for (uint16_t& s : extremes)
+                    s = s % 2 == 0 ? 0 : static_cast<uint16_t>(maximum);
+                DesmearCoefficients k;
+                k.maximum = maximum;
+                k.b = setting.b;
+                for (const std::vector<uint16_t>& plane : {extremes, RandomPlane(random, rows, cols, maximum)})
+                    for (const DesmearForm form : kForms) {
+                        const std::vector<uint16_t> plain =
+                            DesmearedBy(gravimund::simd::Form::Plain, form, k, plane, rows);
+                        for (const auto simdForm : {gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512})
+                            ASSERT_EQ(DesmearedBy(simdForm, form, k, plane, rows), plain)
+                                << rows << "x" << cols << " b " << setting.b << " form " << static_cast<int>(form)
+                                << " simd " << static_cast<int>(simdForm);
+                    }
+            }
 }
 
 TEST(DesmearAlgorithms, ASaturatedPixelFromRowFourOnTakesTheStepOfItsColourAbove)
