@@ -64,6 +64,22 @@ int ColsOf(const CBereich& region)
     return region.lastCol - region.firstCol + 1;
 }
 
+// The kernel and the four tiles write only the line's output extent, and planes may be larger
+// (the period-8 entries fill half the width their callers pass). The rest is cleared, as the
+// cleared border mode clears it (the mirrored one fills it), so that the planes never keep what
+// they held before and pieces of a frame run separately give the frame's planes.
+void ClearPastOutput(RandBereiche000& borders, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
+{
+    CBereich_Offset source;
+    CBereich right;
+    CBereich bottom;
+    borders.GetRechtenRandBereich(source, right);
+    borders.GetUnterenRandBereich(source, bottom);
+    CBereich output;
+    output.Init(0, 0, right.lastCol, bottom.lastRow);
+    SetMatrixRand(&output, 0, red, green, blue);
+}
+
 }  // namespace
 
 int ZaleqInterpolationsInterface1::HighFrameWithBorders(Line line, int code, CBereich_Offset* region,
@@ -128,8 +144,10 @@ int ZaleqInterpolationsInterface1::HighFrameWithBorders(Line line, int code, CBe
         tile(kTileOrder[i], lastStep);
         ++ran;
     }
-    if (ran == static_cast<int>(kTileOrder.size()))
+    if (ran == static_cast<int>(kTileOrder.size())) {
+        ClearPastOutput(*geometry.borders, red, green, blue);
         return result;
+    }
     for (CI2Matrix* plane : {red, green, blue})
         BVA_RandSpiegelung(&core, plane, ~hfBorderMode);
     AddStep(lastStep + 1, "Randspiegelung", lastTileRows, lastTileCols, a, c);

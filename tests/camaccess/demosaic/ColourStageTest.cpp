@@ -473,21 +473,26 @@ TEST(Colorinterpolation, SubsampledModesTileLikeTheWholeImage)
     }
 }
 
-// The HighFrame entries in tiles of rows equal the whole image at 2 and 3 workers.
+// The HighFrame entries in tiles of rows equal the whole image at 2, 3 and 8 workers, with the
+// facade's strips cleared (0x001), computed on every side (0x101) or repaired (0x201).
 TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
 {
     for (const ReadoutCase& c : kFacadeModes) {
-        for (const std::uint8_t threads : {2, 3}) {
-            SCOPED_TRACE("mode " + std::to_string(c.mode) + ", T = " + std::to_string(threads));
-            const std::int32_t w = 240;
-            const std::int32_t h = 32 * 3 * threads + 11;
-            StageContext context(threads);
-            MosaicImage input(w, h, 2, 12);
-            ColourImage whole(c.outWidth(w), h * c.rowFactor);
-            ColourImage tiled(c.outWidth(w), h * c.rowFactor);
-            EXPECT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x201, 0, c.mode, true), 0);
-            EXPECT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x201, 0, c.mode, false), 0);
-            EXPECT_TRUE(tiled.planes == whole.planes);
+        for (const std::int32_t options : {0x001, 0x101, 0x201}) {
+            for (const std::int32_t w : {240, 251}) {
+                for (const std::uint8_t threads : {2, 3, 8}) {
+                    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", options " + std::to_string(options) +
+                                 ", width " + std::to_string(w) + ", T = " + std::to_string(threads));
+                    const std::int32_t h = 32 * 3 * threads + 11;
+                    StageContext context(threads);
+                    MosaicImage input(w, h, 2, 12);
+                    ColourImage whole(c.outWidth(w), h * c.rowFactor);
+                    ColourImage tiled(c.outWidth(w), h * c.rowFactor);
+                    EXPECT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), options, 0, c.mode, true), 0);
+                    EXPECT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), options, 0, c.mode, false), 0);
+                    EXPECT_TRUE(tiled.planes == whole.planes);
+                }
+            }
         }
     }
     for (const ResamplingCase& c : kResamplingModes) {

@@ -104,6 +104,25 @@ TEST_F(HighFrameTilesTest, TheALineRunsItsKernelOnTheAlignedRegionAndItsTilesOnT
                                                                       "Oberer Rand", "Unterer Rand"}));
 }
 
+// Planes wider and taller than the line's output (20 columns, 60 rows) are cleared past it,
+// whatever they held, when the tiles compute every side as when no tile runs: the kernel's
+// samples there (here the whole plane) and stale ones alike.
+TEST_F(HighFrameTilesTest, PlanesPastTheOutputAreClearedWithAllTilesAsWithNone)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        RgbPlanes wide(64, 30, 0xABCD);
+        facade.hfBorderMode = mode;
+        ASSERT_EQ(facade.HFInterpolateAMitRand(3014, &region, &mosaic.matrix, &wide.red.matrix, &wide.green.matrix,
+                                               &wide.blue.matrix),
+                  0);
+        EXPECT_NE(wide.green.at(30, 10), 0) << "the kernel";
+        for (int row = 0; row < 64; ++row)
+            for (int col = row < 60 ? 20 : 0; col < 30; ++col)
+                ASSERT_EQ(wide.red.at(row, col), 0) << row << ", " << col;
+    }
+}
+
 TEST_F(HighFrameTilesTest, SidesKeepTheirFixedStepsAndTheOthersAreMirrored)
 {
     ASSERT_EQ(RunA(2 + 8), 0);
