@@ -69,16 +69,7 @@ void HFFarbinterpolation001::RunInteriorCells(int count)
 {
     if (count <= 0)
         return;
-    gravimund::hfinterp::RowCells row;
-    row.mosaic = mosaic->data + static_cast<long>(cellRow) * mosaicCols + cellCol;
-    row.mosaicStride = mosaicCols;
-    const long out = static_cast<long>(outRow) * planeCols + outCol;
-    row.red = red->data + out;
-    row.green = green->data + out;
-    row.blue = blue->data + out;
-    row.planeStride = planeCols;
-    row.count = count;
-    gravimund::hfinterp::RunCachedCells(cellPath, row);
+    gravimund::hfinterp::RunCachedCells(cellPath, gravimund::hfinterp::CellsFromCurrent(*this, count));
     cellCol += count * 12;
     outCol += 2 * count;
 }

@@ -63,19 +63,8 @@ void HFFarbinterpolationA001::RunInteriorCells(int count)
 {
     if (count <= 0)
         return;
-    gravimund::hfinterp::RowCells row;
-    row.mosaic = mosaic->data + static_cast<long>(cellRow) * mosaicCols + cellCol;
-    row.mosaicStride = mosaicCols;
-    const long out = static_cast<long>(outRow) * planeCols + outCol;
-    row.red = red->data + out;
-    row.green = green->data + out;
-    row.blue = blue->data + out;
-    row.planeStride = planeCols;
-    row.count = count;
-    row.period = period;
+    gravimund::hfinterp::RowCells row = gravimund::hfinterp::CellsFromCurrent(*this, count);
     row.s = s;
-    row.lowest = lowest;
-    row.highest = highest;
     gravimund::hfinterp::RunPeriodCells(cellPath, InteriorRule(), row);
     cellCol += count * period;
     outCol += 2 * count;

@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "imaging/demosaic/HighFrameGreen.h"
+#include "imaging/demosaic/HighFrameLanes.h"
 
 namespace gravimund::hfinterp {
 
 namespace {
+
+using namespace lanes;
 
 using V = __m256i;
 
@@ -93,32 +96,6 @@ unsigned EvenColumns(const int* sites)
     }
     _mm256_storeu_si256(out, first);
     _mm256_storeu_si256(out + 1, second);
-}
-
-[[gnu::target("avx2")]] inline V Add(V a, V b)
-{
-    return _mm256_add_epi32(a, b);
-}
-
-[[gnu::target("avx2")]] inline V Sub(V a, V b)
-{
-    return _mm256_sub_epi32(a, b);
-}
-
-[[gnu::target("avx2")]] inline V Half(V a)
-{
-    return _mm256_srai_epi32(a, 1);
-}
-
-// take ? a : b, lane by lane.
-[[gnu::target("avx2")]] inline V Pick(V take, V a, V b)
-{
-    return _mm256_blendv_epi8(b, a, take);
-}
-
-[[gnu::target("avx2")]] inline V Less(V a, V b)
-{
-    return _mm256_cmpgt_epi32(b, a);
 }
 
 // As HighFrameBase::Limit, also when lowest lies above highest.

@@ -341,6 +341,23 @@ void RunCachedCells(CellPath path, const RowCells& cells)
     simd::Choose(FormOf(path), &CachedPlain, &CachedAvx2)(cells);
 }
 
+RowCells CellsFromCurrent(const HighFrameBase& object, int count)
+{
+    RowCells row;
+    row.mosaic = object.mosaic->data + static_cast<std::ptrdiff_t>(object.cellRow) * object.mosaicCols + object.cellCol;
+    row.mosaicStride = object.mosaicCols;
+    const std::ptrdiff_t out = static_cast<std::ptrdiff_t>(object.outRow) * object.planeCols + object.outCol;
+    row.red = object.red->data + out;
+    row.green = object.green->data + out;
+    row.blue = object.blue->data + out;
+    row.planeStride = object.planeCols;
+    row.count = count;
+    row.period = object.period;
+    row.lowest = object.lowest;
+    row.highest = object.highest;
+    return row;
+}
+
 bool SeparateBuffers(std::initializer_list<const CI2Matrix*> buffers)
 {
     const auto end = [](const CI2Matrix* m) { return m->data + static_cast<std::ptrdiff_t>(m->rows) * m->cols; };

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "imaging/base/CI2Matrix.h"
+#include "imaging/demosaic/HighFrameBase.h"
 #include "imaging/demosaic/HighFrameGreen.h"
 #include "imaging/demosaic/HighFrameThreePassRows.h"
 
@@ -43,6 +44,10 @@ void RunPeriodCells(CellPath path, const CellRule& rule, const RowCells& cells);
 // The cells of the period-12 class with cached columns, from the first cell of a row: it takes
 // its left pair at (x - 3, x), every later cell at (x - 9, x - 6).
 void RunCachedCells(CellPath path, const RowCells& cells);
+
+// The row of count cells from the object's current cell on: pointers and strides, its period
+// and limits (the green site's offset s is the caller's).
+RowCells CellsFromCurrent(const HighFrameBase& object, int count);
 
 // Whether the buffers occupy separate memory: whole rows read and write in another order than
 // the cells do, which gives the same values only then.

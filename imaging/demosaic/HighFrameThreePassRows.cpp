@@ -6,9 +6,13 @@
 #include <iterator>
 #include <type_traits>
 
+#include "imaging/demosaic/HighFrameLanes.h"
+
 namespace gravimund::hfinterp {
 
 namespace {
+
+using namespace lanes;
 
 // Reads around a site through a row pointer.
 struct SiteReads {
@@ -187,31 +191,6 @@ struct Pair {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(Low(first), _mm256_slli_epi32(second, 16)));
 }
 
-[[gnu::target("avx2")]] inline __m256i Take(__m256i take, __m256i a, __m256i b)
-{
-    return _mm256_blendv_epi8(b, a, take);
-}
-
-[[gnu::target("avx2")]] inline __m256i Less(__m256i a, __m256i b)
-{
-    return _mm256_cmpgt_epi32(b, a);
-}
-
-[[gnu::target("avx2")]] inline __m256i Add(__m256i a, __m256i b)
-{
-    return _mm256_add_epi32(a, b);
-}
-
-[[gnu::target("avx2")]] inline __m256i Sub(__m256i a, __m256i b)
-{
-    return _mm256_sub_epi32(a, b);
-}
-
-[[gnu::target("avx2")]] inline __m256i Half(__m256i a)
-{
-    return _mm256_srai_epi32(a, 1);
-}
-
 [[gnu::target("avx2")]] inline __m256i AbsDiff(__m256i a, __m256i b)
 {
     return _mm256_abs_epi32(Sub(a, b));
@@ -253,7 +232,7 @@ template <GreenRule rule, class At> [[gnu::target("avx2")]] inline VCross CrossA
 
 [[gnu::target("avx2")]] inline __m256i ChooseSmallerOf(__m256i h, __m256i v, __m256i hm, __m256i vm, __m256i four)
 {
-    return Take(Less(h, v), hm, Take(Less(v, h), vm, four));
+    return Pick(Less(h, v), hm, Pick(Less(v, h), vm, four));
 }
 
 // (w1 m1 + w2 m2) / (w1 + w2), truncated, for non-negative weights and means: exact in doubles,
@@ -281,11 +260,11 @@ template <GreenRule rule> [[gnu::target("avx2")]] inline __m256i GreenOfAvx2(con
     const __m256i zero = _mm256_setzero_si256();
     if constexpr (rule == GreenRule::Directional) {
         const __m256i vertical = AbsDiff(x.up, x.down), horizontal = AbsDiff(x.left, x.right);
-        return Take(Less(vertical, horizontal), vm, Take(Less(horizontal, vertical), hm, four));
+        return Pick(Less(vertical, horizontal), vm, Pick(Less(horizontal, vertical), hm, four));
     } else if constexpr (rule == GreenRule::DifferenceWeighted) {
         const __m256i vertical = AbsDiff(x.up, x.down), horizontal = AbsDiff(x.left, x.right);
         const __m256i none = _mm256_cmpeq_epi32(Add(vertical, horizontal), zero);
-        return Take(none, x.up, WeightedMean(vertical, hm, horizontal, vm));
+        return Pick(none, x.up, WeightedMean(vertical, hm, horizontal, vm));
     } else if constexpr (rule == GreenRule::CurvatureChoice) {
         const __m256i h =
             Add(_mm256_abs_epi32(Sub(Add(x.left2, x.right2), Add(x.centre, x.centre))), AbsDiff(x.right, x.left));
@@ -299,14 +278,14 @@ template <GreenRule rule> [[gnu::target("avx2")]] inline __m256i GreenOfAvx2(con
             return ChooseSmallerOf(h, v, hm, vm, four);
         } else if constexpr (rule == GreenRule::GradientWeighted) {
             const __m256i none = _mm256_cmpeq_epi32(Add(h, v), zero);
-            return Take(none, four, WeightedMean(h, vm, v, hm));
+            return Pick(none, four, WeightedMean(h, vm, v, hm));
         } else {
             const __m256i hs = _mm256_srai_epi32(h, 4), vs = _mm256_srai_epi32(v, 4);
             const __m256i index = _mm256_min_epi32(Add(hs, vs), _mm256_set1_epi32(kShiftTableSize - 1));
             const __m256i k = _mm256_i32gather_epi32(table, index, 4);
             const __m256i alongV = Add(vm, _mm256_srav_epi32(_mm256_mullo_epi32(vs, Sub(hm, vm)), k));
             const __m256i alongH = Add(hm, _mm256_srav_epi32(_mm256_mullo_epi32(Sub(vm, hm), hs), k));
-            return Take(Less(vs, hs), alongV, Take(Less(hs, vs), alongH, four));
+            return Pick(Less(vs, hs), alongV, Pick(Less(hs, vs), alongH, four));
         }
     }
 }
@@ -381,7 +360,7 @@ struct Limits {
     __m256i lowest, highest;
     [[gnu::target("avx2")]] __m256i operator()(__m256i v) const
     {
-        return Take(Less(v, lowest), lowest, _mm256_min_epi32(v, highest));
+        return Pick(Less(v, lowest), lowest, _mm256_min_epi32(v, highest));
     }
 };
 
