@@ -33,6 +33,21 @@ inline void ReportFaults(benchmark::State& state, long before)
     state.counters["faults"] = benchmark::Counter(static_cast<double>(faults) / static_cast<double>(state.iterations()));
 }
 
+// Times `work` over every tile of `threads` per iteration, with the page faults and the bytes
+// moved per iteration; `result` is what the work writes, kept from the optimiser.
+inline void TimeBands(benchmark::State& state, TileThreads& threads, const std::function<void(int)>& work,
+                      const void* result, std::size_t bytes)
+{
+    const long faults = MinorFaults();
+    for (auto _ : state) {
+        threads.Run(work);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    ReportFaults(state, faults);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
 // Copies `bytes` from one buffer to another, one band per tile on `tiles` threads (range 0).
 inline void CopyBands(benchmark::State& state, std::size_t bytes)
 {
@@ -44,14 +59,7 @@ inline void CopyBands(benchmark::State& state, std::size_t bytes)
                           end = bytes * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(tiles);
         std::memcpy(to.data() + first, from.data() + first, end - first);
     };
-    const long faults = MinorFaults();
-    for (auto _ : state) {
-        threads.Run(copy);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    ReportFaults(state, faults);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    TimeBands(state, threads, copy, to.data(), bytes);
 }
 
 // Reads and rewrites `bytes` in place, one band per tile on `tiles` threads (range 0): the
@@ -68,14 +76,7 @@ inline void InPlaceBands(benchmark::State& state, std::size_t bytes)
         for (std::size_t i = first; i < end; ++i)
             words[i] += 0x0001000100010001u;
     };
-    const long faults = MinorFaults();
-    for (auto _ : state) {
-        threads.Run(touch);
-        benchmark::DoNotOptimize(words.data());
-        benchmark::ClobberMemory();
-    }
-    ReportFaults(state, faults);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    TimeBands(state, threads, touch, words.data(), bytes);
 }
 
 // Hands an empty call to every tile (range 0): the cost of starting and joining the tiles, which

@@ -168,39 +168,45 @@ template <class Object> int RunThreePasses(Object& object)
     const auto runFrom = [&](int col, int end) {
         return path == CellPath::Checked ? 0 : ThreePassSteps::InsideRun(object, step, (end - col + step - 1) / step);
     };
-    const auto greenRow = [&] {
-        object.UpdatePointerUndWerteZeilenanfang_Gruen1();
-        for (int col = 0; col < object.m; col += step) {
-            if (const int cells = runFrom(col, object.m); cells > 0) {
-                GreenCells(form, rule, ThreePassSteps::Run(object, cells, step, object.g));
+    // One row of a pass: the inside runs through run, every other cell through cell, each followed
+    // by the pass's move to the next cell.
+    const auto passRow = [&](int end, auto run, auto cell, auto next) {
+        for (int col = 0; col < end; col += step) {
+            if (const int cells = runFrom(col, end); cells > 0) {
+                run(ThreePassSteps::Run(object, cells, step, object.g));
                 ThreePassSteps::SkipCells(object, step, cells - 1);
                 col += (cells - 1) * step;
             } else {
+                cell();
+            }
+            next();
+        }
+    };
+    const auto greenRow = [&] {
+        object.UpdatePointerUndWerteZeilenanfang_Gruen1();
+        passRow(
+            object.m, [&](const auto& cells) { GreenCells(form, rule, cells); },
+            [&] {
                 if constexpr (UpdatesCellValues<Object>)
                     object.UpdateWerteBayerzelle_Gruen1();
                 object.BayermaskenFarbuebernahme_Gruen1();
                 object.GruenAufBlauInterpolation();
                 object.GruenAufRotInterpolation();
-            }
-            object.UpdatePointerBayerzelle_Gruen1();
-        }
+            },
+            [&] { object.UpdatePointerBayerzelle_Gruen1(); });
         object.UpdatePointerZeilenende_Gruen1();
     };
     const auto colourRow = [&] {
         object.UpdatePointerUndWerteZeilenanfang_RotBlau();
-        for (int col = 0; col < object.m - 2; col += step) {
-            if (const int cells = runFrom(col, object.m - 2); cells > 0) {
-                ColourCells(form, rule, ThreePassSteps::Run(object, cells, step, object.g));
-                ThreePassSteps::SkipCells(object, step, cells - 1);
-                col += (cells - 1) * step;
-            } else {
+        passRow(
+            object.m - 2, [&](const auto& cells) { ColourCells(form, rule, cells); },
+            [&] {
                 if constexpr (UpdatesCellValues<Object>)
                     object.UpdateWerteBayerzelle_RotBlau();
                 object.RotMitGruenInterpolation();
                 object.BlauMitGruenInterpolation();
-            }
-            object.UpdatePointerBayerzelle_RotBlau();
-        }
+            },
+            [&] { object.UpdatePointerBayerzelle_RotBlau(); });
         object.UpdatePointerZeilenende_RotBlau();
     };
     const auto middleRow = [&] {
