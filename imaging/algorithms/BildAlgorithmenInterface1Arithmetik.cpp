@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/algorithms/BildAlgorithmenInterface1.h"
+#include "imaging/algorithms/GrauwertAddition.h"
 #include "imaging/base/BayerFarbhilfen.h"
 #include "imaging/base/BildArithmetik.h"
 #include "imaging/base/C3I2Matrizen.h"
@@ -98,12 +99,6 @@ void EachPair(const CI2Matrix* src, CI2Matrix* dst, F f)
 int64_t Quotient(int64_t num, int64_t den)
 {
     return static_cast<int64_t>(static_cast<double>(num) / static_cast<double>(den));
-}
-
-uint16_t AddOrZero(int64_t p, int a)
-{
-    const int64_t sum = p + a;
-    return sum > 0 ? Wrap(sum) : 0;
 }
 
 // [low, high] stretched onto [0, high] over planes of count samples; nothing for low >= high.
@@ -207,7 +202,9 @@ int BildAlgorithmenInterface1::GrauwertAdditionRGBMitGrenze(int a, int max, C3I2
 int BildAlgorithmenInterface1::GrauwertAdditionRGB(int a, C3I2Matrizen* rgb, int)
 {
     ZeitStart();
-    EachPlane(rgb, [&](int64_t p) { return AddOrZero(p, a); });
+    const auto count = static_cast<int64_t>(Count(rgb->rows, rgb->cols));
+    for (uint16_t* plane : {rgb->plane1, rgb->plane2, rgb->plane3})
+        gravimund::GrauwertAdditionOderNull(gravimund::simd::BestForm(), a, plane, count);
     ZeitEnde("GrauwertAddition");
     return 0;
 }
@@ -220,7 +217,8 @@ int BildAlgorithmenInterface1::GrauwertAdditionMitGrenze(int a, int max, CI2Matr
 
 int BildAlgorithmenInterface1::GrauwertAddition(int a, CI2Matrix* img, int)
 {
-    EachSample(img, [&](int64_t p) { return AddOrZero(p, a); });
+    gravimund::GrauwertAdditionOderNull(gravimund::simd::BestForm(), a, img->data,
+                                        static_cast<int64_t>(Count(*img)));
     return 0;
 }
 

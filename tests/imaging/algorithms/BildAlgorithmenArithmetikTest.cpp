@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AlgorithmImage.h"
+#include "imaging/algorithms/GrauwertAddition.h"
 #include "imaging/base/BayerFarbhilfen.h"
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CTimeTable.h"
@@ -89,6 +90,33 @@ TEST(BildAlgorithmenArithmetik, StretchOfALargeImageFollowsTheFormula)
     EXPECT_EQ(r.samples, expected3[0]);
     EXPECT_EQ(g.samples, expected3[1]);
     EXPECT_EQ(b.samples, expected3[2]);
+}
+
+TEST(BildAlgorithmenArithmetik, AdditionFollowsTheFormulaInEveryForm)
+{
+    // Every sample value near each constant's turning points, then random ones; odd counts leave
+    // the vector loops a tail.
+    const auto formula = [](Samples samples, int a) {
+        for (auto& p : samples) {
+            const int64_t sum = int64_t{p} + a;
+            p = sum > 0 ? static_cast<uint16_t>(sum) : uint16_t{0};
+        }
+        return samples;
+    };
+    Samples every(65536 + 37);
+    for (size_t i = 0; i < every.size(); ++i)
+        every[i] = static_cast<uint16_t>(i);
+    const Samples random = FilterImage::Random(61, 67, 4, 65535).samples;
+    for (const int a : {INT32_MIN, -70000, -65536, -65535, -65534, -16383, -1, 0, 1, 64, 65535, 65536, 70001, INT32_MAX})
+        for (const Samples& input : {every, random})
+            for (const simd::Form form : {simd::Form::Plain, simd::Form::Avx2})
+                for (const size_t count : {input.size(), input.size() - 1, size_t{15}, size_t{0}}) {
+                    Samples samples = input;
+                    GrauwertAdditionOderNull(form, a, samples.data(), static_cast<int64_t>(count));
+                    Samples expected = formula(Samples(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count)), a);
+                    expected.insert(expected.end(), input.begin() + static_cast<std::ptrdiff_t>(count), input.end());
+                    ASSERT_EQ(samples, expected) << "a " << a << " form " << static_cast<int>(form) << " count " << count;
+                }
 }
 
 struct TwoImages {
