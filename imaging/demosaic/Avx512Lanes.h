@@ -43,34 +43,22 @@ struct Lanes {
     _mm512_mask_storeu_epi16(p, 0x55555555u, values);
 }
 
-// floor(n / divisor) for divisor ≥ 1 from an approximation less than 1/2 away from n / divisor
-// (wrapped is n modulo 2^32), with the remainder 0 ≤ r < divisor. The approximation rounded down
-// is at most one away, and its remainder r0 lies in [−divisor, 2·divisor), well inside 32 bits,
-// so the wrapped products give it exactly: r0 < 0 means one less, r0 ≥ divisor one more.
-struct Floor {
-    __m512i quotient;
-    __m512i remainder;
-};
-
-[[VYK_AVX512]] inline Floor FloorQuotient(__m512 approximation, __m512i wrapped, __m512i divisor)
+// trunc(base + x − level) + level for the quotient x = n / divisor (divisor ≥ 1, wrapped is n
+// modulo 2^32), from an estimate less than 1/2 away from x; level is the value that counts as 0
+// (0, or the zero of a stored form). The nearest integer q to the estimate is less than 1 away
+// from x, so the remainder r = n − q · divisor is below the divisor in magnitude, and the wrapped
+// products give it exactly; base + q − (r < 0) is the floor of base + x, and the truncation is one
+// more where that floor lies below the level and the division leaves a remainder.
+[[VYK_AVX512]] inline __m512i TruncatedSum(__m512i base, __m512 estimate, __m512i wrapped, __m512i divisor,
+                                          __m512i level)
 {
     const __m512i one = _mm512_set1_epi32(1);
-    const __m512i rounded = _mm512_cvt_roundps_epi32(approximation, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    const __m512i r0 = _mm512_sub_epi32(wrapped, _mm512_mullo_epi32(rounded, divisor));
-    const __mmask16 less = _mm512_cmplt_epi32_mask(r0, _mm512_setzero_si512());
-    const __mmask16 more = _mm512_cmpge_epi32_mask(r0, divisor);
-    const __m512i lowered = _mm512_mask_sub_epi32(rounded, less, rounded, one);
-    const __m512i raised = _mm512_mask_add_epi32(r0, less, r0, divisor);
-    return {_mm512_mask_add_epi32(lowered, more, lowered, one), _mm512_mask_sub_epi32(raised, more, raised, divisor)};
-}
-
-// The truncation of a quotient from its floor and remainder: one more where the floor is
-// negative and the division leaves a remainder. Only compares into masks and masked adds.
-[[VYK_AVX512]] inline __m512i Truncation(__m512i floor, __m512i remainder)
-{
-    const __mmask16 inexactNegative = _mm512_mask_test_epi32_mask(
-        _mm512_cmplt_epi32_mask(floor, _mm512_setzero_si512()), remainder, remainder);
-    return _mm512_mask_add_epi32(floor, inexactNegative, floor, _mm512_set1_epi32(1));
+    const __m512i nearest = _mm512_cvt_roundps_epi32(estimate, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512i r = _mm512_sub_epi32(wrapped, _mm512_mullo_epi32(nearest, divisor));
+    const __m512i sum = _mm512_add_epi32(base, nearest);
+    const __m512i floor = _mm512_mask_sub_epi32(sum, _mm512_movepi32_mask(r), sum, one);
+    const __mmask16 raise = _mm512_mask_cmplt_epi32_mask(_mm512_test_epi32_mask(r, r), floor, level);
+    return _mm512_mask_add_epi32(floor, raise, floor, one);
 }
 
 // A divisor of sixteen lanes, counted as 1 where it is below 1, its single-precision
@@ -88,31 +76,49 @@ struct Divisor {
             _mm512_cmpgt_epi32_mask(d, _mm512_setzero_si512())};
 }
 
-// avx2::MeanQuotient in sixteen lanes (values a, b below 2^16 in magnitude, weights below 2^23,
-// weights of 0 give 0). The mean is b + (a − b) · wa / (wa + wb), and b + floor((a − b) · wa /
-// (wa + wb)) is its floor, so one product serves: |a − b| < 2^17 and wa are exact in single
-// precision, and their rounded product times the rounded reciprocal is within 3 · 2^−24 · 2^17
-// < 1/32 of the quotient, which lies below 2^17 in magnitude.
-[[VYK_AVX512]] inline __m512i MeanQuotient(__m512i a, __m512i wa, __m512i b, __m512i, const Divisor& weights)
+// The weight of the first of two values in a weighed mean, its share of the weights in single
+// precision, the weights' sum and the level toward which the mean truncates. Where both weights
+// are 0 each counts as 1 and the mean is the floor of the halved sum (the level lies below every
+// value). Formed once where several means share the weights.
+struct Weight {
+    __m512i value;
+    __m512 share;
+    __m512i total;
+    __m512i level;
+};
+
+[[VYK_AVX512]] inline Weight MeanWeight(__m512i wa, __m512i wb, __m512i level)
+{
+    const __m512i sum = _mm512_add_epi32(wa, wb);
+    const __mmask16 none = _mm512_cmpeq_epi32_mask(sum, _mm512_setzero_si512());
+    const __m512i value = _mm512_mask_mov_epi32(wa, none, _mm512_set1_epi32(1));
+    const __m512i total = _mm512_mask_mov_epi32(sum, none, _mm512_set1_epi32(2));
+    return {value, _mm512_div_ps(_mm512_cvtepi32_ps(value), _mm512_cvtepi32_ps(total)), total,
+            _mm512_mask_mov_epi32(level, none, _mm512_set1_epi32(-(1 << 30)))};
+}
+
+// trunc((a · wa + b · wb − level · (wa + wb)) / (wa + wb)) + level for values a, b with
+// |a − b| < 2^17 and weights wa, wb ≥ 0 below 2^23 (wa is the first one's; both
+// of 0 give floor((a + b) / 2)). The mean is b + (a − b) · wa / (wa + wb), so one product serves:
+// a − b is exact in single precision, and its product with the rounded share is within
+// 2 · 2^−24 · 2^17 < 1/32 of the quotient.
+[[VYK_AVX512]] inline __m512i WeighedMean(__m512i a, __m512i b, const Weight& wa)
 {
     const __m512i difference = _mm512_sub_epi32(a, b);
-    const __m512 estimate =
-        _mm512_mul_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(difference), _mm512_cvtepi32_ps(wa)), weights.reciprocal);
-    const Floor f = FloorQuotient(estimate, _mm512_mullo_epi32(difference, wa), weights.value);
-    return Truncation(_mm512_maskz_add_epi32(weights.positive, b, f.quotient), f.remainder);
+    const __m512 estimate = _mm512_mul_ps(_mm512_cvtepi32_ps(difference), wa.share);
+    return TruncatedSum(b, estimate, _mm512_mullo_epi32(difference, wa.value), wa.total, wa.level);
 }
 
 // Truncating quotients of products x · y by the divisor for |x|, |y| < 2^24 where the quotient
 // is below 2^16 in magnitude: x and y are exact in single precision, and the rounded product
 // times the rounded reciprocal is within 3 · 2^−24 of the quotient relatively, less than 1/64
-// away; the remainder of the wrapped product then sets it right. Lanes whose quotient is larger
-// give some value and nothing else.
+// away. Lanes whose quotient is larger give some value and nothing else.
 [[VYK_AVX512]] inline __m512i ProductQuotient(__m512i x, __m512i y, const Divisor& divisor)
 {
+    const __m512i zero = _mm512_setzero_si512();
     const __m512 estimate =
         _mm512_mul_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(x), _mm512_cvtepi32_ps(y)), divisor.reciprocal);
-    const Floor f = FloorQuotient(estimate, _mm512_mullo_epi32(x, y), divisor.value);
-    return Truncation(f.quotient, f.remainder);
+    return TruncatedSum(zero, estimate, _mm512_mullo_epi32(x, y), divisor.value, zero);
 }
 
 // a where the mask is set, else b.

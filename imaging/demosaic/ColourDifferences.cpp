@@ -157,61 +157,53 @@ template <int Planes>
 VYK_AVX512_CODE_BEGIN
 namespace wide {
 
-using avx512::Divisor;
-using avx512::DivisorOf;
 using avx512::Even;
-using avx512::MeanQuotient;
-using avx512::Pick;
+using avx512::MeanWeight;
 using avx512::Split;
 using avx512::StoreEven;
+using avx512::WeighedMean;
+using avx512::Weight;
 
+// The green side of one axis for sixteen targets: the weight of the minus neighbour (the step to
+// the plus one; neighbour greens of 0 count as 1) and the axis' activity; the same for every
+// plane guided by this green.
 struct GreenAxis {
-    __m512i stepPlus;
-    __m512i stepMinus;
+    Weight towardMinus;
     __m512i activity;
-    Divisor steps;
 };
 
-[[VYK_AVX512]] inline GreenAxis GreenSide(const uint16_t* g, __m512i g0, std::ptrdiff_t o)
+[[VYK_AVX512]] inline GreenAxis GreenSide(const uint16_t* g, __m512i g0, __m512i twice, std::ptrdiff_t o,
+                                          __m512i level)
 {
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i greenPlus = _mm512_max_epi32(Even(g + o), one);
     const __m512i greenMinus = _mm512_max_epi32(Even(g - o), one);
     const __m512i stepPlus = _mm512_abs_epi32(_mm512_sub_epi32(greenPlus, g0));
     const __m512i stepMinus = _mm512_abs_epi32(_mm512_sub_epi32(greenMinus, g0));
-    const __m512i curvature =
-        _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(greenMinus, greenPlus), _mm512_add_epi32(g0, g0)));
+    const __m512i curvature = _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(greenMinus, greenPlus), twice));
     const __m512i activity =
         _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(greenPlus, greenMinus)), _mm512_srai_epi32(curvature, 1));
-    return {stepPlus, stepMinus, activity, DivisorOf(_mm512_add_epi32(stepPlus, stepMinus))};
+    return {MeanWeight(stepPlus, stepMinus, level), activity};
 }
 
-[[VYK_AVX512]] inline __m512i AxisEstimate(const uint16_t* p, const GreenAxis& axis, std::ptrdiff_t o)
-{
-    const __m512i zero = _mm512_set1_epi32(kStoredZero);
-    const __m512i plus = _mm512_sub_epi32(Even(p + o), zero);
-    const __m512i minus = _mm512_sub_epi32(Even(p - o), zero);
-    const __m512i mean = MeanQuotient(minus, axis.stepPlus, plus, axis.stepMinus, axis.steps);
-    const __m512i half = _mm512_srai_epi32(_mm512_add_epi32(plus, minus), 1);
-    return Pick(axis.steps.positive, mean, half);
-}
-
+// Sixteen targets from offset at on in each of the planes. The differences stay in their stored
+// form, the level being the stored zero: a weighed mean and the floor of a halved sum shift
+// alike with the zero, so the stored results come out as they are.
 template <int Planes>
 [[VYK_AVX512]] inline void InterpolatedBlock(uint16_t* const* planes, const uint16_t* green, std::ptrdiff_t at,
                                              std::ptrdiff_t o1, std::ptrdiff_t o2, __m512i* values)
 {
+    const __m512i level = _mm512_set1_epi32(kStoredZero);
     const uint16_t* g = green + at;
-    const __m512i g0 = Even(g);
-    const GreenAxis axis1 = GreenSide(g, g0, o1);
-    const GreenAxis axis2 = GreenSide(g, g0, o2);
-    const Divisor activities = DivisorOf(_mm512_add_epi32(axis1.activity, axis2.activity));
+    const __m512i g0 = Even(g), twice = _mm512_add_epi32(g0, g0);
+    const GreenAxis axis1 = GreenSide(g, g0, twice, o1, level);
+    const GreenAxis axis2 = GreenSide(g, g0, twice, o2, level);
+    const Weight first = MeanWeight(axis2.activity, axis1.activity, level);
     for (int k = 0; k < Planes; ++k) {
         const uint16_t* p = planes[k] + at;
-        const __m512i h1 = AxisEstimate(p, axis1, o1);
-        const __m512i h2 = AxisEstimate(p, axis2, o2);
-        const __m512i mean = MeanQuotient(h1, axis2.activity, h2, axis1.activity, activities);
-        const __m512i half = _mm512_srai_epi32(_mm512_add_epi32(h1, h2), 1);
-        values[k] = _mm512_add_epi32(Pick(activities.positive, mean, half), _mm512_set1_epi32(kStoredZero));
+        const __m512i h1 = WeighedMean(Even(p - o1), Even(p + o1), axis1.towardMinus);
+        const __m512i h2 = WeighedMean(Even(p - o2), Even(p + o2), axis2.towardMinus);
+        values[k] = WeighedMean(h1, h2, first);
     }
 }
 
@@ -241,7 +233,7 @@ template <int Planes>
 }
 
 // AdaptedDifference of sixteen sites m, m + 2, … in stored form. Its shrink is a weighed mean of
-// halves below 2^16 with weights below 2^17, inside MeanQuotient's range.
+// halves below 2^16 with weights below 2^17, inside WeighedMean's range.
 [[VYK_AVX512]] inline __m512i AdaptedBlock(const uint16_t* m, std::ptrdiff_t ms, const uint16_t* g,
                                           std::ptrdiff_t gs)
 {
@@ -258,14 +250,13 @@ template <int Planes>
         _mm512_srai_epi32(_mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(gLeft, gHere.odd), twice)), 1);
     const __m512i curvatureV =
         _mm512_srai_epi32(_mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(gUp, gDown), twice)), 1);
-    const Divisor curvatures = DivisorOf(_mm512_add_epi32(curvatureH, curvatureV));
-    const __m512i shrink = Pick(curvatures.positive, MeanQuotient(halfH, curvatureV, halfV, curvatureH, curvatures),
-                                _mm512_srai_epi32(_mm512_add_epi32(halfH, halfV), 1));
     const __m512i zero = _mm512_setzero_si512();
+    const __m512i shrink = WeighedMean(halfH, halfV, MeanWeight(curvatureV, curvatureH, zero));
     const __m512i d = _mm512_sub_epi32(mHere.even, g0);
     const __m512i lowered = _mm512_max_epi32(_mm512_sub_epi32(d, shrink), zero);
     const __m512i raised = _mm512_min_epi32(_mm512_add_epi32(d, shrink), zero);
-    return _mm512_add_epi32(Pick(_mm512_cmpge_epi32_mask(d, zero), lowered, raised), _mm512_set1_epi32(kStoredZero));
+    return _mm512_add_epi32(_mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(d, zero), raised, lowered),
+                            _mm512_set1_epi32(kStoredZero));
 }
 
 // One axis of ReducedDifference for sixteen slots: the estimate and the curvature.
@@ -274,32 +265,26 @@ struct ReducedAxis {
     __m512i curvature;
 };
 
-[[VYK_AVX512]] inline ReducedAxis ReducedAlong(const uint16_t* p, __m512i c, std::ptrdiff_t d)
+// The differences stay in their stored form (level is the stored zero): the weights and the
+// curvature are differences of them, the means shift alike with the zero.
+[[VYK_AVX512]] inline ReducedAxis ReducedAlong(const uint16_t* p, __m512i c, std::ptrdiff_t d, __m512i level)
 {
-    const __m512i zero = _mm512_set1_epi32(kStoredZero);
-    const __m512i minus = _mm512_sub_epi32(Even(p - d), zero), plus = _mm512_sub_epi32(Even(p + d), zero);
+    const __m512i minus = Even(p - d), plus = Even(p + d);
     const __m512i weightMinus = _mm512_abs_epi32(_mm512_sub_epi32(plus, c));
     const __m512i weightPlus = _mm512_abs_epi32(_mm512_sub_epi32(minus, c));
-    const Divisor weights = DivisorOf(_mm512_add_epi32(weightMinus, weightPlus));
-    const __m512i both = _mm512_add_epi32(minus, plus);
-    const __m512i curvature = _mm512_srai_epi32(_mm512_abs_epi32(_mm512_sub_epi32(both, _mm512_add_epi32(c, c))), 1);
-    return {Pick(weights.positive, MeanQuotient(minus, weightMinus, plus, weightPlus, weights),
-                 _mm512_srai_epi32(both, 1)),
-            curvature};
+    const __m512i curvature = _mm512_srai_epi32(
+        _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(minus, plus), _mm512_add_epi32(c, c))), 1);
+    return {WeighedMean(minus, plus, MeanWeight(weightMinus, weightPlus, level)), curvature};
 }
 
 // ReducedDifference of sixteen slots p, p + 2, … along 2 and d2 in stored form: differences
-// and estimates below 2^16 in magnitude, weights and curvatures below 2^17.
+// and estimates below 2^16, weights and curvatures below 2^17.
 [[VYK_AVX512]] inline __m512i ReducedBlock(const uint16_t* p, std::ptrdiff_t d2)
 {
-    const __m512i zero = _mm512_set1_epi32(kStoredZero);
-    const __m512i c = _mm512_sub_epi32(Even(p), zero);
-    const ReducedAxis h = ReducedAlong(p, c, 2), v = ReducedAlong(p, c, d2);
-    const Divisor curvatures = DivisorOf(_mm512_add_epi32(h.curvature, v.curvature));
-    const __m512i value =
-        Pick(curvatures.positive, MeanQuotient(h.estimate, v.curvature, v.estimate, h.curvature, curvatures),
-             _mm512_srai_epi32(_mm512_add_epi32(h.estimate, v.estimate), 1));
-    return _mm512_add_epi32(value, zero);
+    const __m512i level = _mm512_set1_epi32(kStoredZero);
+    const __m512i c = Even(p);
+    const ReducedAxis h = ReducedAlong(p, c, 2, level), v = ReducedAlong(p, c, d2, level);
+    return WeighedMean(h.estimate, v.estimate, MeanWeight(v.curvature, h.curvature, level));
 }
 
 // The start of block i of sixteen sites in a row of count: a short rest is covered by a block

@@ -13,6 +13,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD030.h"
 #include "imaging/demosaic/BMFarbinterpolationD031.h"
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
+#include "imaging/demosaic/ColourDifferences.h"
 #include "imaging/demosaic/KernelForm.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
@@ -323,19 +324,23 @@ TEST(ColourDifferenceOperations, IntegerFormIsExactOverTheWholeSampleRange)
 }
 
 VYK_AVX512_CODE_BEGIN
-[[VYK_AVX512]] void WideMeanQuotients(const int* a, const int* wa, const int* b, const int* wb, int* out)
+// The 16-lane means of a + level and b + level, less the level.
+[[VYK_AVX512]] void WideMeans(const int* a, const int* wa, const int* b, const int* wb, int level, int* out)
 {
     using namespace gravimund::demosaic::avx512;
-    const __m512i weightA = _mm512_loadu_si512(wa), weightB = _mm512_loadu_si512(wb);
-    _mm512_storeu_si512(out, MeanQuotient(_mm512_loadu_si512(a), weightA, _mm512_loadu_si512(b), weightB,
-                                          DivisorOf(_mm512_add_epi32(weightA, weightB))));
+    const __m512i levels = _mm512_set1_epi32(level);
+    const __m512i mean =
+        WeighedMean(_mm512_add_epi32(_mm512_loadu_si512(a), levels), _mm512_add_epi32(_mm512_loadu_si512(b), levels),
+                    MeanWeight(_mm512_loadu_si512(wa), _mm512_loadu_si512(wb), levels));
+    _mm512_storeu_si512(out, _mm512_sub_epi32(mean, levels));
 }
 VYK_AVX512_CODE_END
 
 // The single-precision quotient with its remainder check against integer division, over the
 // whole range of values and weights, in 8 and in 16 lanes: small weights make exact and near
 // multiples common (where a quotient rounds across an integer), the extremes of the values and
-// weights of 0 are mixed in.
+// weights of 0 are mixed in (the 16-lane mean then halves the sum, rounding down). The 16-lane
+// mean also runs on values raised by the stored zero, where it truncates toward that level.
 TEST(ColourDifferenceOperations, LaneMeanQuotientIsTheTruncatedIntegerQuotient)
 {
     if (!__builtin_cpu_supports("avx2"))
@@ -355,7 +360,7 @@ TEST(ColourDifferenceOperations, LaneMeanQuotientIsTheTruncatedIntegerQuotient)
         return pick == 0 ? 0 : pick == 1 ? 1 << 18 : pick < 5 ? next(64) : next(1 << 18);
     };
     for (int k = 0; k < 50000; ++k) {
-        int a[16], wa[16], b[16], wb[16], got[16], gotWide[16];
+        int a[16], wa[16], b[16], wb[16], got[16], gotWide[16], gotLevelled[16];
         for (int i = 0; i < 16; ++i) {
             a[i] = value();
             b[i] = value();
@@ -364,15 +369,21 @@ TEST(ColourDifferenceOperations, LaneMeanQuotientIsTheTruncatedIntegerQuotient)
         }
         MeanQuotients(a, wa, b, wb, got);
         MeanQuotients(a + 8, wa + 8, b + 8, wb + 8, got + 8);
-        if (wide)
-            WideMeanQuotients(a, wa, b, wb, gotWide);
+        if (wide) {
+            WideMeans(a, wa, b, wb, 0, gotWide);
+            WideMeans(a, wa, b, wb, gravimund::demosaic::kStoredZero, gotLevelled);
+        }
         for (int i = 0; i < 16; ++i) {
             const int64_t weights = int64_t{wa[i]} + wb[i];
             const int64_t sum = int64_t{a[i]} * wa[i] + int64_t{b[i]} * wb[i];
             const int64_t expected = weights > 0 ? sum / weights : 0;
-            ASSERT_EQ(got[i], expected) << a[i] << " " << wa[i] << " " << b[i] << " " << wb[i];
+            const std::string what = std::to_string(a[i]) + " " + std::to_string(wa[i]) + " " + std::to_string(b[i]) +
+                                     " " + std::to_string(wb[i]);
+            ASSERT_EQ(got[i], expected) << what;
             if (wide) {
-                ASSERT_EQ(gotWide[i], expected) << a[i] << " " << wa[i] << " " << b[i] << " " << wb[i];
+                const int64_t wideExpected = weights > 0 ? expected : (int64_t{a[i]} + b[i]) >> 1;
+                ASSERT_EQ(gotWide[i], wideExpected) << what;
+                ASSERT_EQ(gotLevelled[i], wideExpected) << what;
             }
         }
     }
