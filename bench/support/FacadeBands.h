@@ -11,10 +11,13 @@
 // started per run would add their start to every frame and drop the work-plane blocks that a
 // thread keeps from one run to the next.
 //
-// As the stage does, a band computes the edge strips only on the frame's own sides (left and
-// right always, top and bottom on the first and last band) and mirrors the others from its
-// core: the rows there are past the band's own and are dropped. Computing every strip of every
-// band cost one worker over eight bands about twice the whole frame's time.
+// As the stage does, the frame's four edge strips run as jobs of their own, four pieces per
+// edge, taken after the bands; a band computes no strip and only mirrors its sides from its
+// core, and the job that ends the run writes the strips over the bands' rows (left, right, top,
+// bottom, as the whole frame's run does). The strips inside the bands made each band compute
+// its left and right strip and the first and last band the top and bottom one as well: those
+// two were the run's longest jobs (up to 1.47 times a middle band for a border of 40). A
+// single band is the whole frame's run.
 #include <time.h>
 
 #include <algorithm>
@@ -26,12 +29,16 @@
 #include <vector>
 
 #include "imaging/base/RandSpiegelung.h"
+#include "imaging/facade/ZaleqBorderTile.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace bench_support {
 
 class FacadeBands {
+    // A bit of the facade's border mode that names no side: a mask of no sides, not mode 0.
+    static constexpr int kNoSideMode = 32;
+
 public:
     // The stage's reach: the code's border, in whole cell rows.
     static int StandardReach(ZaleqInterpolationsInterface& facade, int code)
@@ -51,6 +58,8 @@ public:
             const int top = std::max(0, first - reach), bottom = std::min(rows - 1, last + reach);
             bands_.push_back(std::make_unique<Band>(first, last, demosaic_test::Region(top, 0, bottom, cols - 1, 0)));
         }
+        if (bands_.size() > 1)
+            CutStrips(*facades_[0], rows, cols);
         for (size_t worker = 1; worker < facades_.size(); ++worker)
             threads_.emplace_back([this, worker] { Serve(worker); });
     }
@@ -77,24 +86,31 @@ public:
         next_.store(0, std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_release);
         generation_.notify_all();
-        TakeBands(0);
-        // The run ends with its last band: a worker woken late finds none left.
-        for (size_t done = done_.load(std::memory_order_acquire); done != bands_.size();
+        TakeJobs(0);
+        // The run ends with its last job and the strips' merge: a worker woken late finds none
+        // left.
+        const size_t finished = JobCount() + 1;
+        for (size_t done = done_.load(std::memory_order_acquire); done != finished;
              done = done_.load(std::memory_order_acquire))
             done_.wait(done, std::memory_order_acquire);
         for (const auto& band : bands_)
             if (band->result != 0)
                 return band->result;
+        for (const Strip& strip : strips_)
+            if (strip.result != 0)
+                return strip.result;
         return 0;
     }
 
-    // Processor time all bands of the last run took: on a loaded machine it tells the work a run
+    // Processor time all jobs of the last run took: on a loaded machine it tells the work a run
     // costs from the time its threads wait for a processor.
     double CpuSeconds() const
     {
         double sum = 0.0;
         for (const auto& band : bands_)
             sum += band->cpuSeconds;
+        for (const Strip& strip : strips_)
+            sum += strip.cpuSeconds;
         return sum;
     }
 
@@ -102,10 +118,11 @@ public:
     // as many workers as bands cannot beat this share of the bands' mean.
     double HeaviestBandShare() const
     {
-        double heaviest = 0.0;
-        for (const auto& band : bands_)
+        double heaviest = 0.0, sum = 0.0;
+        for (const auto& band : bands_) {
             heaviest = std::max(heaviest, band->cpuSeconds);
-        const double sum = CpuSeconds();
+            sum += band->cpuSeconds;
+        }
         return sum > 0.0 ? heaviest * static_cast<double>(bands_.size()) / sum : 0.0;
     }
 
@@ -114,7 +131,7 @@ public:
     {
         const auto facade = NewFacade(maximum);
         Band whole(0, mosaic.rows() - 1, demosaic_test::Region(0, 0, mosaic.rows() - 1, mosaic.cols() - 1, 0));
-        return RunBandOn(*facade, whole, code, mosaic, out);
+        return RunBandOn(*facade, whole, code, mosaic, out, false);
     }
 
 private:
@@ -128,6 +145,21 @@ private:
         double cpuSeconds = 0.0;
     };
 
+    // A piece of an edge strip: the facade's side, its region of the frame, the part of the
+    // region the strip writes (relative to the region) and the region's planes.
+    struct Strip {
+        Strip(int tileSide, CBereich_Offset area, CBereich target)
+            : side(tileSide), region(area), written(target), planes(area)
+        {}
+        int side;
+        CBereich_Offset region;
+        CBereich written;
+        demosaic_test::RgbPlanes planes;
+        int result = 0;
+        double cpuSeconds = 0.0;
+    };
+    static constexpr int kStripPieces = 4;
+
     // A worker's life: each new generation is a run to help with, or the end.
     void Serve(size_t worker)
     {
@@ -136,21 +168,84 @@ private:
             seen = generation_.load(std::memory_order_acquire);
             if (stopping_.load(std::memory_order_relaxed))
                 return;
-            TakeBands(worker);
+            TakeJobs(worker);
         }
     }
 
-    void TakeBands(size_t worker)
+    size_t JobCount() const { return bands_.size() + strips_.size(); }
+
+    // The bands first, then the strips; the job that ends the run merges the strips.
+    void TakeJobs(size_t worker)
     {
-        const size_t count = bands_.size();
+        const size_t count = JobCount();
+        ZaleqInterpolationsInterface& facade = *facades_[worker];
         for (size_t i = next_.fetch_add(1, std::memory_order_acq_rel); i < count;
              i = next_.fetch_add(1, std::memory_order_acq_rel)) {
-            Band& band = *bands_[i];
+            // Read after taking the job: the counter's acquire makes it this run's output.
+            demosaic_test::RgbPlanes& out = *out_.load(std::memory_order_relaxed);
             const double start = ThreadCpuSeconds();
-            band.result = RunBandOn(*facades_[worker], band, code_, mosaic_, *out_.load(std::memory_order_relaxed));
-            band.cpuSeconds = ThreadCpuSeconds() - start;
-            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
-                done_.notify_one();
+            double& cpuSeconds = i < bands_.size() ? bands_[i]->cpuSeconds : strips_[i - bands_.size()].cpuSeconds;
+            if (i < bands_.size())
+                bands_[i]->result = RunBandOn(facade, *bands_[i], code_, mosaic_, out, !strips_.empty());
+            else
+                RunStripOn(facade, strips_[i - bands_.size()]);
+            cpuSeconds = ThreadCpuSeconds() - start;
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 != count)
+                continue;
+            MergeStrips(out);
+            done_.fetch_add(1, std::memory_order_release);
+            done_.notify_one();
+        }
+    }
+
+    // The stage's pieces: each edge cut in four (even cuts), a left or top piece as wide as the
+    // border, a right or bottom one from the last even line a border's width inside, whose last
+    // border lines it writes. A frame too small for a piece's copy keeps the strips in the bands.
+    void CutStrips(ZaleqInterpolationsInterface& facade, int rows, int cols)
+    {
+        const int border = std::max(facade.GetMaxRand(code_), 2);
+        if (facade.GetMaxRand(code_) < 1 || std::min(rows, cols) < kStripPieces * (3 * border + 4))
+            return;
+        const auto cut = [](int length, int k) { return k == kStripPieces ? length : (k * length / kStripPieces) & ~1; };
+        for (const int side : {gravimund::kSideLeft, gravimund::kSideRight, gravimund::kSideTop, gravimund::kSideBottom}) {
+            const bool upright = side == gravimund::kSideLeft || side == gravimund::kSideRight;
+            const bool far = side == gravimund::kSideRight || side == gravimund::kSideBottom;
+            const int along = upright ? rows : cols, across = upright ? cols : rows;
+            const int first = far ? (across - border) & ~1 : 0, width = far ? across - first : border;
+            const int written = width - border;
+            for (int k = 0; k < kStripPieces; ++k) {
+                const int start = cut(along, k), length = cut(along, k + 1) - start;
+                CBereich target;
+                if (upright)
+                    target.Init(written, 0, written + border - 1, length - 1);
+                else
+                    target.Init(0, written, length - 1, written + border - 1);
+                const CBereich_Offset region =
+                    upright ? demosaic_test::Region(start, first, start + length - 1, first + width - 1, 0)
+                            : demosaic_test::Region(first, start, first + width - 1, start + length - 1, 0);
+                strips_.emplace_back(side, region, target);
+            }
+        }
+    }
+
+    void RunStripOn(ZaleqInterpolationsInterface& facade, Strip& strip)
+    {
+        auto& input = const_cast<demosaic_test::Plane&>(mosaic_);
+        strip.result = facade.InterpolateRandBereich(strip.side, code_, &strip.region, &input.matrix,
+                                                     &strip.planes.red.matrix, &strip.planes.green.matrix,
+                                                     &strip.planes.blue.matrix);
+    }
+
+    // In the order the strips were cut: left, right, top, bottom.
+    void MergeStrips(demosaic_test::RgbPlanes& out)
+    {
+        for (Strip& strip : strips_) {
+            const int cols = strip.written.lastCol - strip.written.firstCol + 1;
+            for (const auto& [from, to] : {std::pair{&strip.planes.red, &out.red}, {&strip.planes.green, &out.green},
+                                           {&strip.planes.blue, &out.blue}})
+                for (int r = strip.written.firstRow; r <= strip.written.lastRow; ++r)
+                    std::memcpy(&to->at(strip.region.firstRow + r, strip.region.firstCol + strip.written.firstCol),
+                                &from->at(r, strip.written.firstCol), sizeof(uint16_t) * cols);
         }
     }
 
@@ -169,9 +264,9 @@ private:
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
 
-    // Border mode 1 (every strip) for a band with both of the frame's edges, else the mask of
-    // the frame's sides the band has.
-    static void SetBorderSides(ZaleqInterpolationsInterface& facade, bool top, bool bottom)
+    // Border mode 1 (every strip) for the whole frame; with the strips as jobs a mask of no side
+    // (the band mirrors its sides), else the mask of the frame's sides the band has.
+    static void SetBorderSides(ZaleqInterpolationsInterface& facade, bool top, bool bottom, bool strips)
     {
         int intCount = 0, doubleCount = 0;
         facade.GetParameterLen(2000, &intCount, &doubleCount);
@@ -179,16 +274,17 @@ private:
         std::vector<double> doubles(static_cast<size_t>(std::max(doubleCount, 1)), 0.0);
         facade.GetParameter(2000, ints.data(), doubles.data());
         ints[8] = top && bottom ? 1
-                                : gravimund::kRandLinks | gravimund::kRandRechts | (top ? gravimund::kRandOben : 0) |
-                                      (bottom ? gravimund::kRandUnten : 0);
+                  : strips    ? kNoSideMode
+                              : gravimund::kRandLinks | gravimund::kRandRechts | (top ? gravimund::kRandOben : 0) |
+                                 (bottom ? gravimund::kRandUnten : 0);
         facade.SetParameter(2000, ints.data(), doubles.data());
     }
 
     static int RunBandOn(ZaleqInterpolationsInterface& facade, Band& band, int code, const demosaic_test::Plane& mosaic,
-                         demosaic_test::RgbPlanes& out)
+                         demosaic_test::RgbPlanes& out, bool strips)
     {
         auto& input = const_cast<demosaic_test::Plane&>(mosaic);
-        SetBorderSides(facade, band.region.firstRow == 0, band.region.lastRow == mosaic.rows() - 1);
+        SetBorderSides(facade, band.region.firstRow == 0, band.region.lastRow == mosaic.rows() - 1, strips);
         const int result = facade.Interpolate(code, &band.region, &input.matrix, &band.planes.red.matrix,
                                               &band.planes.green.matrix, &band.planes.blue.matrix);
         if (result != 0)
@@ -205,6 +301,7 @@ private:
     const demosaic_test::Plane& mosaic_;
     std::vector<std::unique_ptr<ZaleqInterpolationsInterface>> facades_;
     std::vector<std::unique_ptr<Band>> bands_;
+    std::vector<Strip> strips_;
     // The current run: its output, the next band to take and the bands done.
     std::atomic<demosaic_test::RgbPlanes*> out_{nullptr};
     std::atomic<size_t> next_{0};

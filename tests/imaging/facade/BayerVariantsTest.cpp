@@ -1,9 +1,10 @@
 // The facade's rows for the Bayer-mask variants built per call (2019-2021) and the checkerboard
-// green line (2202-2205): the same planes as the objects run directly, the region of a G run
-// copied into work plane 3 first, the line's current object, and a failing work plane.
+// green line (2202-2205): the same planes as the objects run directly, a G run on the region's
+// samples alone, the line's current object, and a failing work plane.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "InterpolationFixture.h"
 #include "imaging/demosaic/BMFarbinterpolationG001.h"
@@ -74,32 +75,40 @@ TEST_F(BayerVariantsTest, TheGLineRunsItsCurrentObjectOnTheWholeMosaic)
     EXPECT_EQ(facade.objectG->entryNumber, 18) << "the entry number keeps counting";
 }
 
-// Output planes of the region's size: the region's samples are copied into work plane 3 and the
-// offset made relative to the copy, so two regions one after the other each get their own
-// samples (the second never sees the first's).
-TEST_F(BayerVariantsTest, TheGLineRunsOnACopyOfTheRegionForRegionSizedPlanes)
+// Output planes of the region's size: the object runs on the region's samples alone (a copy, or
+// the mosaic's own rows for a region of whole rows) with the offset made relative to them, so
+// two regions one after the other each get their own samples (the second never sees the
+// first's); whole rows from an odd row, down to the last row, and a region one column short of
+// whole rows; the mosaic is left as it was.
+TEST_F(BayerVariantsTest, TheGLineRunsOnTheRegionAloneForRegionSizedPlanes)
 {
     const Plane mosaic = demosaic_test::Mosaic(demosaic_test::ZonePlate(48, 52, 16383), 1);
+    const std::vector<uint16_t> before = mosaic.samples();
     struct Case {
-        int firstRow, firstCol;
+        int firstRow, firstCol, rows, cols;
     };
-    for (const Case& c : {Case{5, 7}, Case{12, 20}}) {
-        CBereich_Offset region = Region(c.firstRow, c.firstCol, c.firstRow + 25, c.firstCol + 29, 1);
-        demosaic_test::RgbPlanes planes(region), direct(region);
-        ASSERT_EQ(facade.InterpolateEinfach(2204, &region, const_cast<CI2Matrix*>(&mosaic.matrix), &planes.red.matrix,
-                                            &planes.green.matrix, &planes.blue.matrix),
-                  0);
-        Plane copy(26, 30);
-        for (int r = 0; r < 26; ++r)
-            for (int col = 0; col < 30; ++col)
-                copy.at(r, col) = mosaic.at(c.firstRow + r, c.firstCol + col);
-        const int relative = 1 ^ (((c.firstRow & 1) << 1) | (c.firstCol & 1));
-        BMFarbinterpolationG003 object;
-        ASSERT_EQ(object.Interpolate(relative, &copy.matrix, &direct.red.matrix, &direct.green.matrix,
-                                     &direct.blue.matrix),
-                  0);
-        EXPECT_EQ(Samples(planes), Samples(direct)) << c.firstRow << "," << c.firstCol;
+    for (const int code : {2202, 2203, 2204, 2205}) {
+        for (const Case& c : {Case{5, 7, 26, 30}, Case{12, 20, 26, 30}, Case{9, 0, 26, 52}, Case{22, 0, 26, 52},
+                              Case{0, 0, 48, 51}}) {
+            CBereich_Offset region =
+                Region(c.firstRow, c.firstCol, c.firstRow + c.rows - 1, c.firstCol + c.cols - 1, 1);
+            demosaic_test::RgbPlanes planes(region), direct(region);
+            ASSERT_EQ(facade.InterpolateEinfach(code, &region, const_cast<CI2Matrix*>(&mosaic.matrix),
+                                                &planes.red.matrix, &planes.green.matrix, &planes.blue.matrix),
+                      0);
+            Plane copy(c.rows, c.cols);
+            for (int r = 0; r < c.rows; ++r)
+                for (int col = 0; col < c.cols; ++col)
+                    copy.at(r, col) = mosaic.at(c.firstRow + r, c.firstCol + col);
+            const int relative = 1 ^ (((c.firstRow & 1) << 1) | (c.firstCol & 1));
+            auto object = MakeG(code);
+            ASSERT_EQ(object->Interpolate(relative, &copy.matrix, &direct.red.matrix, &direct.green.matrix,
+                                          &direct.blue.matrix),
+                      0);
+            EXPECT_EQ(Samples(planes), Samples(direct)) << code << ": " << c.firstRow << "," << c.firstCol;
+        }
     }
+    EXPECT_EQ(mosaic.samples(), before);
 }
 
 TEST_F(BayerVariantsTest, AFailingWorkPlaneOfTheGLineIsTheOutOfMemoryResult)
