@@ -423,6 +423,23 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
         g = static_cast<uint16_t>(pick % 5 == 0 ? 1 : pick % 5 == 1 ? 65535 : state >> 18);
         b = static_cast<uint16_t>(pick % 7 == 0 ? 0 : 65535 - (state >> 22));
     });
+    // Uniform noise of 12 bits in a frame of odd sides.
+    RgbScene noise12(71, 97);
+    noise12.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+        state = state * 1103515245u + 12345u;
+        r = static_cast<uint16_t>(state >> 20);
+        g = static_cast<uint16_t>((state >> 8) & 4095);
+        b = static_cast<uint16_t>((state >> 2) & 4095);
+    });
+    // Flat green over noisy red and blue below it: equal greens give the means of zero weights,
+    // negative differences with odd sums halve differently by floor and by truncation.
+    RgbScene flatGreen(72, 83);
+    flatGreen.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+        state = state * 1103515245u + 12345u;
+        g = 3000;
+        r = static_cast<uint16_t>(1000 + ((state >> 16) & 1023));
+        b = static_cast<uint16_t>(2000 + ((state >> 4) & 511));
+    });
     const RgbScene zone = ZonePlate(90, 100, 16383);
     const RgbScene zone12 = ZonePlate(90, 100, 4095);
     // Odd sizes: the working area's cells end a sample short of the frame on two sides.
@@ -435,7 +452,7 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
         const RgbScene* scene;
         int maximum;
     } cases[] = {{&zone, 16383}, {&zone12, 4095}, {&extreme, 65535}, {&extreme, 16383}, {&odd, 16383},
-                 {&wide, 16383}, {&narrow, 16383}};
+                 {&wide, 16383}, {&narrow, 16383}, {&noise12, 4095}, {&flatGreen, 16383}};
     const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
     for (const gravimund::simd::Form form :
          {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
