@@ -93,24 +93,25 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
     ergebnis.fill(0);
     if (m_nParallelModus != 0) {
         // The team's threads without a part or task would spin at the region's closing barrier,
-        // on cores the parts need; they get an iteration each that sleeps until the parts are
-        // done. The static schedule gives those last iterations to threads whose own parts, if
-        // any, came first, so nothing waits on its own thread.
+        // on cores the parts need, from the region's start; they get an iteration each that
+        // sleeps until the first part ends. From there they reach the barrier while the other
+        // parts finish, so the region's end never waits for a sleeper to be woken. The static
+        // schedule gives those last iterations to threads whose own parts, if any, came first,
+        // so nothing waits on its own thread.
         const int iterationen = std::max(alle, omp_get_max_threads());
-        std::atomic<int> fertig{0};
+        std::atomic<int> teilEnde{0};
         Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
         for (int i = 0; i < iterationen; ++i) {
             if (i >= alle) {
-                for (int f = fertig.load(); f < alle; f = fertig.load())
-                    fertig.wait(f);
+                teilEnde.wait(0);
                 continue;
             }
             Uebernahme(&ergebnis);
             einer(i);
             Uebergabe(&ergebnis);
-            if (fertig.fetch_add(1) + 1 == alle)
-                fertig.notify_all();
+            if (i < n && teilEnde.exchange(1) == 0)
+                teilEnde.notify_all();
         }
         Uebernahme(&ergebnis);
     } else {
