@@ -92,25 +92,25 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
     };
     ergebnis.fill(0);
     if (m_nParallelModus != 0) {
-        // The team's threads without a part or task would spin at the region's closing barrier,
-        // on cores the parts need, from the region's start; they get an iteration each that
-        // sleeps until the first part ends. From there they reach the barrier while the other
-        // parts finish, so the region's end never waits for a sleeper to be woken. The static
-        // schedule gives those last iterations to threads whose own parts, if any, came first,
-        // so nothing waits on its own thread.
+        // A thread without a part, or done with its shorter task, would spin at the region's
+        // closing barrier on cores the parts need; it sleeps instead until the first part ends
+        // (the threads without a part get an iteration each for that). From there it reaches
+        // the barrier while the other parts finish, so the region's end never waits for a
+        // sleeper to be woken. The static schedule puts parts before tasks before the extra
+        // iterations, so nothing waits on its own thread, in a smaller team too.
         const int iterationen = std::max(alle, omp_get_max_threads());
         std::atomic<int> teilEnde{0};
         Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
         for (int i = 0; i < iterationen; ++i) {
-            if (i >= alle) {
-                teilEnde.wait(0);
-                continue;
+            if (i < alle) {
+                Uebernahme(&ergebnis);
+                einer(i);
+                Uebergabe(&ergebnis);
             }
-            Uebernahme(&ergebnis);
-            einer(i);
-            Uebergabe(&ergebnis);
-            if (i < n && teilEnde.exchange(1) == 0)
+            if (i >= n)
+                teilEnde.wait(0);
+            else if (teilEnde.exchange(1) == 0)
                 teilEnde.notify_all();
         }
         Uebernahme(&ergebnis);
