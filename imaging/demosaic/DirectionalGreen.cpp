@@ -160,19 +160,68 @@ using avx512::Split;
     return _mm512_sub_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1), raise);
 }
 
+// Estimate for samples of at most kNarrowSample: raised by 128 they stay below 2^14, so the
+// sums and products of the estimate, with twice the fit, twice the inner sum and the squares
+// (each at most 4 · 16383 · 32766 < 2^32), are exact in unsigned 32-bit lanes and round to single
+// precision from there as from double; only the final quotient is formed in double.
+constexpr int kNarrowSample = 16383 - 128;
+
+[[VYK_AVX512]] inline __m512d LowOf(__m512 v)
+{
+    return _mm512_cvtps_pd(_mm512_castps512_ps256(v));
+}
+
+[[VYK_AVX512]] inline __m512d HighOf(__m512 v)
+{
+    return _mm512_cvtps_pd(_mm512_extractf32x8_ps(v, 1));
+}
+
+[[VYK_AVX512]] inline __m512i NarrowEstimate(__m512i c0, __m512i l10, __m512i r10, __m512i l20, __m512i r20)
+{
+    const __m512i raise = _mm512_set1_epi32(128);
+    const __m512i c = _mm512_add_epi32(c0, raise), l1 = _mm512_add_epi32(l10, raise);
+    const __m512i r1 = _mm512_add_epi32(r10, raise), l2 = _mm512_add_epi32(l20, raise);
+    const __m512i r2 = _mm512_add_epi32(r20, raise);
+    const __m512i distL = _mm512_abs_epi32(_mm512_sub_epi32(c, l2));
+    const __m512i distR = _mm512_abs_epi32(_mm512_sub_epi32(c, r2));
+    const __m512i spread = _mm512_abs_epi32(_mm512_sub_epi32(r1, l1));
+    const __mmask16 first = _mm512_cmplt_epi32_mask(_mm512_max_epi32(distL, distR), spread);
+    const __m512i L = _mm512_add_epi32(c, l2), R = _mm512_add_epi32(c, r2), G = _mm512_add_epi32(l1, r1);
+    const __m512i fit = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(L, l1), _mm512_mullo_epi32(R, r1)),
+                                         _mm512_mullo_epi32(_mm512_add_epi32(c, c), G));
+    const __m512i twoFit = _mm512_add_epi32(fit, fit);
+    const __m512i squares =
+        _mm512_add_epi32(_mm512_slli_epi32(_mm512_mullo_epi32(c, c), 3),
+                         _mm512_add_epi32(_mm512_mullo_epi32(L, L), _mm512_mullo_epi32(R, R)));
+    const __m512i outer = _mm512_add_epi32(_mm512_mullo_epi32(l1, l1), _mm512_mullo_epi32(r1, r1));
+    const __m512i inner = _mm512_add_epi32(_mm512_mullo_epi32(G, G), _mm512_add_epi32(outer, outer));
+    const __m512 n = _mm512_cvtepu32_ps(_mm512_mask_blend_epi32(first, _mm512_add_epi32(inner, inner), twoFit));
+    const __m512 d = _mm512_cvtepu32_ps(_mm512_mask_blend_epi32(first, twoFit, squares));
+    const __m256i low = _mm512_cvttpd_epi32(_mm512_div_pd(_mm512_mul_pd(Low(c), LowOf(n)), LowOf(d)));
+    const __m256i high = _mm512_cvttpd_epi32(_mm512_div_pd(_mm512_mul_pd(High(c), HighOf(n)), HighOf(d)));
+    return _mm512_sub_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1), raise);
+}
+
 struct Estimates {
     __m512i horizontal;
     __m512i vertical;
 };
 
-// Both estimates of the sixteen sites p, p + 2, … (a row of the given stride).
+// Both estimates of the sixteen sites p, p + 2, … (a row of the given stride); the narrow form
+// where every sample they read allows it.
 [[VYK_AVX512]] inline Estimates EstimatesAt(const uint16_t* p, std::ptrdiff_t stride)
 {
     const avx512::Lanes at = Split(p), before = Split(p - 2);
-    const __m512i horizontal = Estimate(at.even, before.odd, at.odd, before.even, Even(p + 2));
-    const __m512i vertical =
-        Estimate(at.even, Even(p - stride), Even(p + stride), Even(p - 2 * stride), Even(p + 2 * stride));
-    return {horizontal, vertical};
+    const __m512i right = Even(p + 2);
+    const __m512i up = Even(p - stride), down = Even(p + stride);
+    const __m512i up2 = Even(p - 2 * stride), down2 = Even(p + 2 * stride);
+    const __m512i largest =
+        _mm512_max_epi32(_mm512_max_epi32(_mm512_max_epi32(at.even, at.odd), _mm512_max_epi32(before.odd, before.even)),
+                         _mm512_max_epi32(_mm512_max_epi32(right, up), _mm512_max_epi32(_mm512_max_epi32(down, up2), down2)));
+    if (_mm512_cmpgt_epi32_mask(largest, _mm512_set1_epi32(kNarrowSample)) == 0)
+        return {NarrowEstimate(at.even, before.odd, at.odd, before.even, right),
+                NarrowEstimate(at.even, up, down, up2, down2)};
+    return {Estimate(at.even, before.odd, at.odd, before.even, right), Estimate(at.even, up, down, up2, down2)};
 }
 
 [[VYK_AVX512]] inline __m512i Clamped(__m512i v, __m512i minimum, __m512i maximum)

@@ -10,6 +10,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD004.h"
 #include "imaging/demosaic/BMFarbinterpolationD008.h"
 #include "imaging/demosaic/DirectionalGreen.h"
+#include "imaging/demosaic/KernelForm.h"
 
 namespace {
 
@@ -305,6 +306,58 @@ TEST(ColourToneEstimators, DirectionalGreenIsExactOverTheWholeSampleRange)
         for (int d : {1, 5})
             ASSERT_EQ(gravimund::demosaic::DirectionalGreenEstimate(p + 12, d), ReferenceCurvature(p + 12, d)) << k;
     }
+}
+
+// The row forms of the directional and the refined green in every kernel form against the
+// plain one, on rows of 40 sites (two 512-bit blocks and a rest): samples that all stay at the
+// bound of the narrow 32-bit estimate or below, the same with one sample just above it, flat rows
+// at the bound and one above it (where 32-bit sums would wrap), and full 16-bit extremes; each
+// refined copy direction.
+TEST(ColourToneEstimators, DirectionalAndRefinedRowsAgreeInEveryForm)
+{
+    constexpr int kCount = 40, kRows = 9;
+    constexpr std::ptrdiff_t kStride = 2 * kCount + 12;
+    uint32_t state = 17;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    struct Kind {
+        const char* name;
+        uint16_t largest;
+        bool oneAbove;
+        bool flat;
+    } kinds[] = {{"narrow", 16255, false, false}, {"one above", 16255, true, false}, {"flat", 16255, false, true},
+                 {"flat above", 16256, false, true}, {"16 bits", 65535, false, false}};
+    auto run = [&](gravimund::simd::Form form, const std::vector<uint16_t>& mosaic, int maximum) {
+        gravimund::demosaic::UseKernelForm(form);
+        std::vector<uint16_t> out(3 * 2 * kStride, 7);
+        const uint16_t* site = mosaic.data() + 4 * kStride + 6;
+        gravimund::demosaic::DirectionalGreenRow(site, kCount, kStride, out.data(), 0, maximum);
+        gravimund::demosaic::RefinedGreenRow(site, kCount, kStride, out.data() + 2 * kStride + 1, 1, 0, maximum);
+        gravimund::demosaic::RefinedGreenRow(site, kCount, kStride, out.data() + 4 * kStride + 1, -1, 0, maximum);
+        return out;
+    };
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    for (const Kind& kind : kinds) {
+        for (int k = 0; k < 300; ++k) {
+            std::vector<uint16_t> mosaic(kRows * kStride);
+            for (uint16_t& v : mosaic) {
+                const uint32_t pick = kind.flat ? 0 : next() % 16;
+                v = static_cast<uint16_t>(pick == 0   ? kind.largest
+                                          : pick == 1 ? 0
+                                          : pick < 4  ? kind.largest - next() % 8
+                                                      : next() % (kind.largest + 1u));
+            }
+            if (kind.oneAbove)
+                mosaic[4 * kStride + 6 + next() % (2 * kCount)] = kind.largest + 1;
+            const int maximum = kind.largest > 16383 ? 65535 : 16383;
+            const std::vector<uint16_t> plain = run(gravimund::simd::Form::Plain, mosaic, maximum);
+            for (const gravimund::simd::Form form : {gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512})
+                ASSERT_EQ(run(form, mosaic, maximum), plain) << kind.name << " " << k << " form " << int(form);
+        }
+    }
+    gravimund::demosaic::UseKernelForm(before);
 }
 
 } // namespace
