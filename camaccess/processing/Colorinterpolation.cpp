@@ -31,8 +31,16 @@ constexpr std::int32_t kNeighbourRowMargin = 2;
 // A bit of the facade's border mode that names no side: with it a mask of no sides is still a
 // mask (the facade mirrors every side left out), not border mode 0 (cleared).
 constexpr int kNoSideMode = 32;
-// Readout modes 10 and 12 have fixed output sizes that no tile could hold: they run in one piece.
+// Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
+// (their runs split into bands of rows instead).
 constexpr std::uint16_t kWholeImageLines = 10000;
+// The D line's entry (mode 14) clears or mirrors four groups of two mosaic rows at a piece's top
+// and bottom as its own border (a row border that its code's GetMaxRand does not answer); its
+// cells read within them. Eight mosaic rows around the rows a border tile keeps give them their
+// whole-image values (six do not).
+constexpr std::int32_t kDLineRowReach = 8;
+// The fewest window rows a band of the resampling modes keeps.
+constexpr std::int32_t kMinBandRows = 16;
 
 // Reads a facade parameter set into arrays sized from the lengths the facade reports (at
 // least `minimum` values each), lets `change` edit them and writes the set back.
@@ -119,6 +127,29 @@ const std::array<ReadoutMode, 14> kModes = {{
     {6, 1, &ZaleqInterpolationsInterface::HFInterpolateD10, false, {}},
 }};
 
+// The mosaic rows around the rows a piece keeps that give them their whole-image values in a row
+// resampling mode of k output rows per mosaic row. An output row reads one row on either side
+// twice over (the vertical smoothing of green, then the colour differences against it), and a
+// run's first and last rows are edges: two rows. With two output rows per mosaic row the odd
+// output row below the last kept one is the mean of its neighbours and reaches one row further:
+// four, as pieces start on even rows.
+std::int32_t ResamplingRowReach(std::int32_t k) { return k == 2 ? 4 : 2; }
+
+// The output rows of a row resampling mode per mosaic row (0 for the other modes).
+std::int32_t ResamplingRowsPerRow(std::int32_t mode)
+{
+    switch (mode) {
+    case 9:
+    case 11:
+        return 1;
+    case 10:
+    case 12:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 // The output size of mode m for a window output of w × h.
 OutputSize ModeOutputSize(std::int32_t mode, std::int32_t w, std::int32_t h)
 {
@@ -174,6 +205,17 @@ CBereich_Offset WindowRegion(std::int32_t code, std::int32_t x, std::int32_t y, 
     CBereich_Offset region;
     region.Init2(x, y, x + width - 1, y + height - 1, BayerRegionOffset(code));
     return region;
+}
+
+// The step record's window over the input (origin rounded down to even) and its output size;
+// false when the window does not fit.
+bool WindowOf(const LUMX_IMAGE& input, const StepRecord& steps, std::int32_t& x, std::int32_t& y, OutputSize& size)
+{
+    x = steps.WindowX & ~1;
+    y = steps.WindowY & ~1;
+    return steps.WindowX >= 0 && steps.WindowY >= 0 &&
+           WindowOutputSize(static_cast<std::int32_t>(input.Width), static_cast<std::int32_t>(input.Height), x, y,
+                            steps.WindowWidth, steps.WindowHeight, steps.Binning, steps.Binning, size) == 0;
 }
 
 // The border counts of a piece of the image: the top and bottom rows only where they are the image's.
@@ -400,12 +442,10 @@ std::int32_t Colorinterpolation::Interpolate(const LUMX_IMAGE& input, std::int32
     if (CheckStageImages(input, code, output) != 0) {
         return 2;
     }
-    const std::int32_t x = steps.WindowX & ~1;
-    const std::int32_t y = steps.WindowY & ~1;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
     OutputSize size;
-    if (steps.WindowX < 0 || steps.WindowY < 0 ||
-        WindowOutputSize(static_cast<std::int32_t>(input.Width), static_cast<std::int32_t>(input.Height), x, y,
-                         steps.WindowWidth, steps.WindowHeight, steps.Binning, steps.Binning, size) != 0) {
+    if (!WindowOf(input, steps, x, y, size)) {
         return 2;
     }
     const std::int32_t result =
@@ -589,6 +629,9 @@ std::uint8_t Colorinterpolation::ExtraJobCount()
 
 std::int32_t Colorinterpolation::WorkExtraJob(std::uint32_t index)
 {
+    if (SplitRun()) {
+        return WorkBand(index);
+    }
     const LUMX_IMAGE* const in = InputRecord();
     const LUMX_IMAGE* const out = OutputRecord();
     ZaleqInterpolationsInterface* const facade = Facade(static_cast<std::int32_t>(m_nJobs + index));
@@ -621,6 +664,10 @@ std::int32_t Colorinterpolation::WorkExtraJob(std::uint32_t index)
 std::int32_t Colorinterpolation::MergeExtraJobs()
 {
     LUMX_IMAGE& out = *OutputRecord();
+    if (SplitRun()) {
+        Finish(*InputRecord(), *m_pSteps, out);
+        return 0;
+    }
     std::uint16_t* const planes[3] = {Samples(out.Red), Samples(out.Green), Samples(out.Blue)};
     for (const StripPiece& p : m_strips) {
         const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
@@ -635,6 +682,97 @@ std::int32_t Colorinterpolation::MergeExtraJobs()
             }
         }
     }
+    return 0;
+}
+
+std::uint8_t Colorinterpolation::SplitJobCount()
+{
+    const LUMX_IMAGE* const in = InputRecord();
+    const LUMX_IMAGE* const out = OutputRecord();
+    const std::int32_t code = m_nStepCode;
+    const std::int64_t k = ResamplingRowsPerRow(m_nMode);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    OutputSize size;
+    if (m_nBaseBorderLines < kWholeImageLines || k == 0 || code == 30 || code == 31 || !in || !out ||
+        CheckStageImages(*in, code, *out) != 0 || !WindowOf(*in, *m_pSteps, x, y, size)) {
+        return 0;
+    }
+    const OutputSize modeSize = ModeOutputSize(m_nMode, size.width, size.height);
+    const std::int32_t h = m_pSteps->WindowHeight;
+    const std::int32_t bands = std::min<std::int32_t>({m_nTiles, kMaxBands, h / kMinBandRows});
+    if (out->Width < static_cast<std::uint32_t>(modeSize.width) ||
+        out->Height < static_cast<std::uint32_t>(modeSize.height) || bands < 2) {
+        return 0;
+    }
+    // The entry refuses a run whose filled rows its planes cannot hold, where a band could hold its
+    // part; with the border fill on (the options' set-3001 flag) it mirrors the rows past the
+    // filled ones, which must come from the last band's kept rows: other runs go whole. The
+    // filled rows: k per mosaic row less k - 1, one row pair fewer when the Bayer offset's row
+    // parity shifts the first row.
+    const std::int64_t filledMost = k * (h & ~1) - (k - 1);
+    const std::int64_t filledLeast = k * ((h & ~1) - 2) - (k - 1);
+    const std::int64_t lastKept = k * (((bands - 1) * h / bands) & ~1);
+    const bool mirrors = ((m_nOptions >> 8) & 0xFF) == 1;
+    if (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastKept)) {
+        return 0;
+    }
+    const std::int32_t reach = ResamplingRowReach(static_cast<std::int32_t>(k));
+    for (std::int32_t b = 0; b < bands; ++b) {
+        Band& band = m_bands[static_cast<std::size_t>(b)];
+        band.last = b == bands - 1;
+        band.keptFirst = (b * h / bands) & ~1;
+        const std::int32_t keptEnd = band.last ? h : ((b + 1) * h / bands) & ~1;
+        band.keptRows = keptEnd - band.keptFirst;
+        band.first = std::max(band.keptFirst - reach, 0);
+        band.rows = std::min(keptEnd + reach, h) - band.first;
+    }
+    return static_cast<std::uint8_t>(bands);
+}
+
+std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
+{
+    const LUMX_IMAGE* const in = InputRecord();
+    LUMX_IMAGE* const out = OutputRecord();
+    ZaleqInterpolationsInterface* const facade = Facade(static_cast<std::int32_t>(index));
+    if (!facade || !in || !out || index >= m_bands.size()) {
+        return 2;
+    }
+    Band& band = m_bands[index];
+    const auto k = static_cast<std::size_t>(ResamplingRowsPerRow(m_nMode));
+    const std::size_t width = out->Width;
+    const std::size_t first = k * static_cast<std::size_t>(band.first);
+    const std::size_t kept = k * static_cast<std::size_t>(band.keptFirst);
+    const std::size_t rows = band.last ? out->Height - first : k * static_cast<std::size_t>(band.rows);
+    const std::size_t keptRows = band.last ? out->Height - kept : k * static_cast<std::size_t>(band.keptRows);
+    const std::size_t plane = rows * width;
+    if (band.samples.size() < 3 * plane) {
+        band.samples.resize(3 * plane);
+    }
+    std::uint16_t* const planes[3] = {Samples(out->Red), Samples(out->Green), Samples(out->Blue)};
+    const auto copy = [&](bool intoBand) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::uint16_t* const own = band.samples.data() + c * plane + (kept - first) * width;
+            std::uint16_t* const target = planes[c] + kept * width;
+            std::memcpy(intoBand ? own : target, intoBand ? target : own, keptRows * width * sizeof(std::uint16_t));
+        }
+    };
+    // The kept rows start as the output's: what the entry leaves alone (the columns and rows past
+    // those it fills) stays as the whole run leaves it.
+    copy(true);
+    CI2Matrix mosaic;
+    CI2Matrix red;
+    CI2Matrix green;
+    CI2Matrix blue;
+    mosaic.Init(static_cast<int>(in->Height), static_cast<int>(in->Width), Samples(in->Plane));
+    red.Init(static_cast<int>(rows), static_cast<int>(width), band.samples.data());
+    green.Init(static_cast<int>(rows), static_cast<int>(width), band.samples.data() + plane);
+    blue.Init(static_cast<int>(rows), static_cast<int>(width), band.samples.data() + 2 * plane);
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in->CameraClass), m_pSteps->WindowX & ~1,
+                                          (m_pSteps->WindowY & ~1) + band.first, m_pSteps->WindowWidth, band.rows);
+    (facade->*kModes[static_cast<std::size_t>(m_nMode - 1)].interpolation)(ModeAlgorithm(m_nMode), &region, &mosaic,
+                                                                          &red, &green, &blue);
+    copy(false);
     return 0;
 }
 
@@ -673,16 +811,20 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     // The rows a merge drops need no work: a border tile of the HighFrame modes of one or two
     // output rows per mosaic row computes only its kept rows and their margin: on the A and B
     // lines the facade's reach (the rows it clears or mirrors at a piece's edge), on the D line
-    // half the border lines. The row resampling modes run as they are.
-    const bool resampling = m_nMode >= 9 && m_nMode <= 12;
-    const std::int32_t outRowsPerRow =
-        resampling ? 0 : size.height == outHeight ? 1 : size.height == 2 * outHeight ? 2 : 0;
+    // its row border, in the row resampling modes the resampling's reach.
+    const std::int32_t resampled = ResamplingRowsPerRow(m_nMode);
+    const std::int32_t outRowsPerRow = resampled != 0                ? resampled
+                                       : size.height == outHeight     ? 1
+                                       : size.height == 2 * outHeight ? 2
+                                                                      : 0;
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
     if (outRowsPerRow != 0) {
         const std::int32_t reach = std::clamp(facade->GetMaxRand(ModeAlgorithm(m_nMode)), 0, BorderMargin());
         const std::int32_t margin =
-            m_nMode == 14 ? BorderMargin() : std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
+            resampled != 0   ? ResamplingRowReach(resampled)
+            : m_nMode == 14 ? kDLineRowReach
+                            : std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
         const PieceRows trimmed = TrimmedRows(kept, height, margin);
         skipped = trimmed.skipped;
         pieceRows = trimmed.rows;

@@ -73,6 +73,23 @@ private:
     std::uint8_t ExtraJobCount() override;
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
+    // Readout modes 10 and 12 write fixed output sizes that no tile could hold: their runs split
+    // into bands of rows instead, one job each, every band computed from its rows and their
+    // reach into planes of its own and its kept rows copied into the output.
+    std::uint8_t SplitJobCount() override;
+    std::int32_t WorkBand(std::uint32_t index);
+    // Rows of the window (from its top) that a band computes and keeps, and its planes: the
+    // output's width, from the band's first output row on.
+    struct Band {
+        std::int32_t first = 0;
+        std::int32_t rows = 0;
+        std::int32_t keptFirst = 0;
+        std::int32_t keptRows = 0;
+        bool last = false;
+        std::vector<std::uint16_t> samples;
+    };
+    static constexpr std::uint8_t kMaxBands = 8;
+    std::array<Band, kMaxBands> m_bands;
     static constexpr std::uint8_t kStripPieces = 4;
     // One piece of an edge strip: the facade's side, its region in the frame, the part of the
     // region the strip writes, and its three planes (the region's size).

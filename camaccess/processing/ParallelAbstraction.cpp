@@ -215,6 +215,12 @@ std::int32_t ParallelAbstraction::Run(TiledImage* in, TiledImage* out, std::int3
     if (workers && input && OutputRecord() && input->Height >= needed) {
         return RunTiled(record);
     }
+    if (workers && input && OutputRecord()) {
+        const std::uint8_t jobs = std::min(SplitJobCount(), kMaxExtraJobs);
+        if (jobs > 1) {
+            return RunSplit(jobs, record);
+        }
+    }
     const std::int32_t result = ProcessWhole();
     if (record) {
         *record = *m_pSteps;
@@ -283,30 +289,7 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     m_extraResults = {};
     m_extraMergeResult = 0;
     const std::uint32_t allJobs = jobs + m_nExtraJobs;
-    m_jobsPending.store(allJobs, std::memory_order_relaxed);
-    const std::uint32_t helpers = std::min(T, allJobs) - 1;
-    g_run.stage.store(this, std::memory_order_relaxed);
-    g_run.done.store(0, std::memory_order_relaxed);
-    const std::uint64_t number = (g_run.word.load(std::memory_order_relaxed) >> kRunShift) + 1;
-    g_run.word.store(number << kRunShift | std::uint64_t{T} << kTilesShift | std::uint64_t{allJobs} << kCountShift,
-                     std::memory_order_seq_cst);
-    // A worker still looking for work takes the jobs without being woken.
-    for (std::uint32_t w = 0; w < helpers; ++w) {
-        if (!m_pPool->Awake(static_cast<std::int32_t>(w))) {
-            m_pPool->Post(static_cast<std::int32_t>(w), w);
-        }
-    }
-    DrainJobs(0);
-    // The last jobs usually end within a short while: watching for them spares the calling
-    // thread a wake-up at the end of every run.
-    const auto finished = [allJobs] { return g_run.done.load(std::memory_order_acquire) >= allJobs; };
-    if (!watch(finished)) {
-        for (std::uint32_t done = g_run.done.load(std::memory_order_acquire); done < allJobs;
-             done = g_run.done.load(std::memory_order_acquire)) {
-            g_run.done.wait(done, std::memory_order_acquire);
-        }
-    }
-    g_run.stage.store(nullptr, std::memory_order_relaxed);
+    RunJobs(T, allJobs, std::min(T, allJobs) - 1);
 
     AfterTiles();
     LUMX_IMAGE* output = OutputRecord();
@@ -345,6 +328,48 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     }
     const std::int32_t extra = ExtraResult();
     return extra != 0 ? extra : merged;
+}
+
+std::int32_t ParallelAbstraction::RunSplit(std::uint8_t jobs, StepRecord* record)
+{
+    m_bMergeInJobs = false;
+    m_nRunJobs = 0;
+    m_nExtraJobs = jobs;
+    m_extraResults = {};
+    m_extraMergeResult = 0;
+    RunJobs(jobs, jobs, std::min<std::uint32_t>(m_nTiles, jobs) - 1);
+    const std::int32_t result = ExtraResult();
+    if (record) {
+        *record = *m_pSteps;
+    }
+    return result;
+}
+
+void ParallelAbstraction::RunJobs(std::uint32_t own, std::uint32_t jobs, std::uint32_t helpers)
+{
+    m_jobsPending.store(jobs, std::memory_order_relaxed);
+    g_run.stage.store(this, std::memory_order_relaxed);
+    g_run.done.store(0, std::memory_order_relaxed);
+    const std::uint64_t number = (g_run.word.load(std::memory_order_relaxed) >> kRunShift) + 1;
+    g_run.word.store(number << kRunShift | std::uint64_t{own} << kTilesShift | std::uint64_t{jobs} << kCountShift,
+                     std::memory_order_seq_cst);
+    // A worker still looking for work takes the jobs without being woken.
+    for (std::uint32_t w = 0; w < helpers; ++w) {
+        if (!m_pPool->Awake(static_cast<std::int32_t>(w))) {
+            m_pPool->Post(static_cast<std::int32_t>(w), w);
+        }
+    }
+    DrainJobs(0);
+    // The last jobs usually end within a short while: watching for them spares the calling
+    // thread a wake-up at the end of every run.
+    const auto finished = [jobs] { return g_run.done.load(std::memory_order_acquire) >= jobs; };
+    if (!watch(finished)) {
+        for (std::uint32_t done = g_run.done.load(std::memory_order_acquire); done < jobs;
+             done = g_run.done.load(std::memory_order_acquire)) {
+            g_run.done.wait(done, std::memory_order_acquire);
+        }
+    }
+    g_run.stage.store(nullptr, std::memory_order_relaxed);
 }
 
 std::int32_t ParallelAbstraction::ExtraResult() const

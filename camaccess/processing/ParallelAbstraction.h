@@ -28,10 +28,10 @@ class WorkerPool;
 // that ran out of jobs looks for the next run for a short while before it sleeps, so that
 // stages and frames that follow each other closely need no wake-up. A stage may add jobs of its
 // own (work over the whole frame's edges, which the edge tiles would otherwise do alone and each
-// piece again over its own rows); their results are written by the run's last job. The job
-// tables behind the
-// runs are shared by every stage of the process; each entry point holds their run lock, so runs
-// of several processing contexts follow one another.
+// piece again over its own rows); their results are written by the run's last job. A run the
+// tiles cannot take may instead be split into jobs of the stage's own alone. The job tables
+// behind the runs are shared by every stage of the process; each entry point holds their run
+// lock, so runs of several processing contexts follow one another.
 class ParallelAbstraction {
 public:
     explicit ParallelAbstraction(WorkerPool* pool);
@@ -85,8 +85,16 @@ protected:
     // Writes the extra jobs' results into the output, once every job of the run is done and its
     // seams are merged, and only when every extra job returned 0.
     virtual std::int32_t MergeExtraJobs();
+    // Jobs that split a run the tiles cannot take (its output rows do not follow the tiles' rows):
+    // asked when a run would go in one piece on the calling thread although workers serve it. With
+    // two or more (at most kMaxExtraJobs) the run is only these jobs, as extra jobs without tiles:
+    // each writes its own part of the output, and MergeExtraJobs finishes the run; the stage's
+    // record goes back to the caller as after a whole run.
+    virtual std::uint8_t SplitJobCount() { return 0; }
     // The extra jobs of the run in progress.
     std::uint8_t RunExtraJobs() const { return m_nExtraJobs; }
+    // Whether the run in progress is a split run (its extra jobs are all its jobs).
+    bool SplitRun() const { return m_nRunJobs == 0; }
     // Job k < T: input and output tile k; job T + m: the border tiles of seam m.
     struct JobView {
         LUMX_IMAGE* in;
@@ -117,6 +125,10 @@ private:
     // Gives the pool at least the shared thread count of workers; false when it cannot.
     bool EnsureWorkers();
     std::int32_t RunTiled(StepRecord* record);
+    std::int32_t RunSplit(std::uint8_t jobs, StepRecord* record);
+    // Publishes the run's jobs (the first `own` taken first by the thread of their index), wakes
+    // `helpers` workers, takes jobs on the calling thread and waits until every job is done.
+    void RunJobs(std::uint32_t own, std::uint32_t jobs, std::uint32_t helpers);
     void PrepareJobRecords();
     // Runs jobs of the run in progress, whichever stage it belongs to, until none is left; slot
     // is the thread's index (0 the calling thread, w + 1 worker w), whose own tile it takes first.

@@ -495,31 +495,52 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
             }
         }
     }
+}
+
+// The row resampling modes in pieces equal the whole run at 2, 3 and 8 workers: modes 9 and 11
+// in tiles of rows, modes 10 and 12 (fixed output sizes) in bands of rows, with the border fill
+// on (0x101) or off, at an odd width, with the Bayer offset's row parity shifting the first row,
+// and 12-, 14- and 16-bit samples. With the border fill off, modes 10 and 12 keep the caller's
+// samples past the filled part as the whole run does; the tiles of modes 9 and 11 do not (their
+// border tiles' planes are merged whole), so only the filled part is compared there.
+TEST(Colorinterpolation, ResamplingModesRunInPiecesLikeTheWholeImage)
+{
+    struct Frame {
+        std::int32_t width;
+        std::uint32_t bits, pattern;
+    };
+    const Frame frames[] = {{1536, 14, 1}, {1531, 12, 3}, {1536, 16, 2}};
     for (const ResamplingCase& c : kResamplingModes) {
-        for (const std::uint8_t threads : {2, 3}) {
-            SCOPED_TRACE("mode " + std::to_string(c.mode) + ", T = " + std::to_string(threads));
-            const std::int32_t w = 1536;
-            const std::int32_t h = c.outHeight != 0 ? 200 : 32 * 3 * threads + 11;
-            StageContext context(threads);
-            MosaicImage input(w, h, 2, 12);
-            const std::int32_t outHeight = c.outHeight != 0 ? c.outHeight : h;
-            ColourImage whole(c.outWidth, outHeight);
-            ColourImage tiled(c.outWidth, outHeight);
-            EXPECT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x201, 0, c.mode, true), 0);
-            EXPECT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x201, 0, c.mode, false), 0);
-            // Columns and rows past the filled ones (612 of 614 columns in mode 9) are the caller's
-            // when the stage turns the border fill off: only the filled part is compared.
-            const std::size_t filled = static_cast<std::size_t>(c.filledWidth);
-            const std::int32_t filledRows = c.outHeight != 0 ? 2 * (h & ~1) - 1 : (h & ~1);
-            for (std::int32_t row = 0; row < filledRows; ++row) {
-                const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(c.outWidth);
-                for (const auto& [a, b] : {std::pair{&whole.planes.red, &tiled.planes.red},
-                                           {&whole.planes.green, &tiled.planes.green},
-                                           {&whole.planes.blue, &tiled.planes.blue}}) {
-                    ASSERT_TRUE(std::equal(a->begin() + static_cast<std::ptrdiff_t>(at),
-                                           a->begin() + static_cast<std::ptrdiff_t>(at + filled),
-                                           b->begin() + static_cast<std::ptrdiff_t>(at)))
-                        << "row " << row;
+        for (const std::int32_t options : {0x001, 0x101, 0x201}) {
+            for (const Frame& f : frames) {
+                for (const std::uint8_t threads : {2, 3, 8}) {
+                    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", options " + std::to_string(options) +
+                                 ", width " + std::to_string(f.width) + ", bits " + std::to_string(f.bits) +
+                                 ", T = " + std::to_string(threads));
+                    const bool bands = c.outHeight != 0;
+                    const std::int32_t h = bands ? c.outHeight / 2 : 32 * 3 * threads + 11;
+                    const std::int32_t outHeight = bands ? c.outHeight : h;
+                    StageContext context(threads);
+                    MosaicImage input(f.width, h, f.pattern, 12 + f.bits, f.bits);
+                    ColourImage whole(c.outWidth, outHeight);
+                    ColourImage pieces(c.outWidth, outHeight);
+                    ASSERT_EQ(context.Run(input, whole, 7, Window(0, 0, f.width, h), options, 0, c.mode, true), 0);
+                    ASSERT_EQ(context.Run(input, pieces, 7, Window(0, 0, f.width, h), options, 0, c.mode, false), 0);
+                    EXPECT_EQ(context.lastSteps.WindowHeight, outHeight);
+                    if (bands || options == 0x101) {
+                        EXPECT_TRUE(pieces.planes == whole.planes);
+                        continue;
+                    }
+                    const auto filled = static_cast<std::ptrdiff_t>(c.filledWidth);
+                    for (std::int32_t row = 0; row < (h & ~1); ++row) {
+                        const auto at = static_cast<std::ptrdiff_t>(row) * c.outWidth;
+                        for (const auto& [a, b] : {std::pair{&whole.planes.red, &pieces.planes.red},
+                                                   {&whole.planes.green, &pieces.planes.green},
+                                                   {&whole.planes.blue, &pieces.planes.blue}}) {
+                            ASSERT_TRUE(std::equal(a->begin() + at, a->begin() + at + filled, b->begin() + at))
+                                << "row " << row;
+                        }
+                    }
                 }
             }
         }

@@ -204,6 +204,83 @@ TEST(ParallelStage, ExtraJobsAreMergedAfterEveryJob)
     }
 }
 
+// The 5-row vertical mean on a frame too short for its tiles, split into bands of rows instead:
+// each band's job writes its own rows of the output, the merge writes the record. Band `failing`
+// returns 9.
+class BandStage final : public TestStage {
+public:
+    BandStage(WorkerPool* pool, std::uint16_t borderLines) : TestStage(pool, borderLines) {}
+
+    std::uint8_t bands = 5;
+    int failing = -1;
+    std::atomic<int> bandRuns{0};
+    std::atomic<int> merges{0};
+
+private:
+    std::int32_t Apply(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps) override
+    {
+        if (!in || !out || in->Width != out->Width || in->Height != out->Height) {
+            return 2;
+        }
+        VerticalMeanStage::ApplyRows(*in, *out, 0, out->Height);
+        WriteGeometry(*out, steps);
+        return 0;
+    }
+    std::uint8_t SplitJobCount() override { return bands; }
+    std::int32_t WorkExtraJob(std::uint32_t index) override
+    {
+        ++bandRuns;
+        if (!SplitRun() || static_cast<int>(index) == failing) {
+            return 9;
+        }
+        LUMX_IMAGE& out = *OutputRecord();
+        const std::uint32_t first = out.Height * index / bands;
+        VerticalMeanStage::ApplyRows(*InputRecord(), out, first, out.Height * (index + 1) / bands - first);
+        return 0;
+    }
+    std::int32_t MergeExtraJobs() override
+    {
+        ++merges;
+        WriteGeometry(*OutputRecord(), *m_pSteps);
+        return 0;
+    }
+};
+
+// A run the tiles cannot take runs as the stage's bands when workers serve it, in runs back to
+// back, and gives the caller the record; a failing band's code is the run's and nothing is
+// merged; one band, or a run asked to go whole, runs whole.
+TEST(ParallelStage, SplitRunsGiveTheWholeImageBytes)
+{
+    for (std::uint8_t T : {2, 3, 8}) {
+        SCOPED_TRACE("T = " + std::to_string(T));
+        StageContext<BandStage> context(T, 10000);
+        GreyImage input = randomImage(13, 97, T), whole(13, 97), split(13, 97);
+        StepRecord record{};
+        ASSERT_EQ(context.Run(input.record, whole.record, &record, true), 0);
+        for (int run = 0; run < 40; ++run) {
+            std::fill(split.samples.begin(), split.samples.end(), 0);
+            record = StepRecord{};
+            ASSERT_EQ(context.Run(input.record, split.record, &record), 0);
+            ASSERT_EQ(split.samples, whole.samples) << "run " << run;
+            EXPECT_EQ(record.WindowHeight, 97);
+        }
+        EXPECT_EQ(context.stage->bandRuns, 40 * context.stage->bands);
+        EXPECT_EQ(context.stage->merges, 40);
+        EXPECT_EQ(context.stage->wholeRuns, 1);
+        EXPECT_EQ(context.stage->tileRuns, 0);
+
+        context.stage->failing = 3;
+        record = StepRecord{};
+        EXPECT_EQ(context.Run(input.record, split.record, &record), 9);
+        EXPECT_EQ(context.stage->merges, 40);
+        EXPECT_EQ(record.WindowHeight, 0);
+
+        context.stage->bands = 1;
+        ASSERT_EQ(context.Run(input.record, split.record), 0);
+        EXPECT_EQ(context.stage->wholeRuns, 2);
+    }
+}
+
 class ParallelMessages : public ::testing::Test {
 protected:
     ParallelMessages() { setenv("VYK_DEBUG_OUTPUT", "1", 1); }
