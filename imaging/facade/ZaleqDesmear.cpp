@@ -134,21 +134,33 @@ struct Doubles16 {
     __m512d high;
 };
 
+// Through 64-bit lanes: that conversion costs the adders, on which the recursions wait, less
+// than the widening one from 32 bits.
 [[DESMEAR_AVX512]] inline Doubles16 Samples16(const uint16_t* samples, __mmask16 lanes)
 {
     const __m128i low = _mm_maskz_loadu_epi16(static_cast<__mmask8>(lanes), samples);
     const __m128i high = _mm_maskz_loadu_epi16(static_cast<__mmask8>(lanes >> 8), samples + 8);
-    return {_mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(low)), _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(high))};
+    return {_mm512_cvtepi64_pd(_mm512_cvtepu16_epi64(low)), _mm512_cvtepi64_pd(_mm512_cvtepu16_epi64(high))};
 }
 
-// Limited8's steps for sixteen values: the upper limit in double (a NaN passes), the cut to
-// int32 (a NaN or a value out of range becomes INT32_MIN), then the lower limit in int32, which
-// the narrowing needs because it does not saturate.
-[[DESMEAR_AVX512]] inline __m256i Limited16(__m512d low, __m512d high, __m512d maximum)
+// The limit M as sixteen words.
+[[DESMEAR_AVX512]] inline __m256i Maximum16(double maximum)
 {
-    const __m512i cut = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_min_pd(maximum, low))),
-                                           _mm512_cvttpd_epi32(_mm512_min_pd(maximum, high)), 1);
-    return _mm512_cvtepi32_epi16(_mm512_max_epi32(cut, _mm512_setzero_si512()));
+    return _mm256_set1_epi16(static_cast<short>(static_cast<uint16_t>(maximum)));
+}
+
+// The scalar limits and cut for sixteen values with little work on the adders: the cut to int64
+// keeps only the lanes above 0 (a NaN or a value up to 0 becomes 0), the unsigned narrowing
+// saturates what lies above 65535 (+inf and other values past the int64 range too, which the cut
+// turns into INT64_MIN), then the upper limit in 16 bits.
+[[DESMEAR_AVX512]] inline __m256i Limited16(__m512d low, __m512d high, __m256i maximum)
+{
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512i lowCut = _mm512_maskz_cvttpd_epi64(_mm512_cmp_pd_mask(low, zero, _CMP_GT_OQ), low);
+    const __m512i highCut = _mm512_maskz_cvttpd_epi64(_mm512_cmp_pd_mask(high, zero, _CMP_GT_OQ), high);
+    const __m256i words =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm512_cvtusepi64_epi16(lowCut)), _mm512_cvtusepi64_epi16(highCut), 1);
+    return _mm256_min_epu16(words, maximum);
 }
 
 [[DESMEAR_AVX512]] inline void Store16(uint16_t* samples, __mmask16 lanes, __m256i values)
@@ -156,36 +168,59 @@ struct Doubles16 {
     _mm256_mask_storeu_epi16(samples, lanes, values);
 }
 
-// RecursiveDoubleRowsAvx2 sixteen columns at a time, the last step masked.
-template <bool Scaled, int Rows>
-[[DESMEAR_AVX512]] void RecursiveDoubleRowsAvx512(uint16_t* first, std::size_t cols, double* sum,
-                                                  const DoubleRecursion& q)
+// Rows rows of Groups groups of sixteen columns from x, the lanes of each group in lanes[]: the
+// sums of all groups are in flight at once, so that the latency of one group's recursion hides
+// behind the work of the others.
+template <bool Scaled, int Rows, int Groups>
+[[DESMEAR_AVX512]] inline void RecursiveDoubleStepAvx512(uint16_t* first, std::size_t cols, double* sum,
+                                                         std::size_t x, const __mmask16 (&lanes)[Groups],
+                                                         const DoubleRecursion& q)
 {
     const __m512d w = _mm512_set1_pd(q.w);
     const __m512d u = _mm512_set1_pd(q.u);
-    const __m512d maximum = _mm512_set1_pd(q.maximum);
+    const __m256i maximum = Maximum16(q.maximum);
     const __m512d half = _mm512_set1_pd(0.5);
-    for (std::size_t x = 0; x < cols; x += 16) {
-        const __mmask16 lanes = Columns16(x, cols);
-        const auto lowLanes = static_cast<__mmask8>(lanes);
-        const auto highLanes = static_cast<__mmask8>(lanes >> 8);
-        __m512d low = _mm512_maskz_loadu_pd(lowLanes, sum + x);
-        __m512d high = _mm512_maskz_loadu_pd(highLanes, sum + x + 8);
-        for (int r = 0; r < Rows; ++r) {
-            uint16_t* samples = first + r * cols + x;
-            Doubles16 o = Samples16(samples, lanes);
+    __m512d s[2 * Groups];
+    for (int g = 0; g < Groups; ++g) {
+        s[2 * g] = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes[g]), sum + x + 16 * g);
+        s[2 * g + 1] = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes[g] >> 8), sum + x + 16 * g + 8);
+    }
+    for (int r = 0; r < Rows; ++r) {
+        for (int g = 0; g < Groups; ++g) {
+            uint16_t* samples = first + r * cols + x + 16 * g;
+            Doubles16 o = Samples16(samples, lanes[g]);
             if constexpr (Scaled) {
                 o.low = _mm512_mul_pd(w, o.low);
                 o.high = _mm512_mul_pd(w, o.high);
             }
-            const __m512d v0 = _mm512_sub_pd(o.low, _mm512_mul_pd(u, low));
-            const __m512d v1 = _mm512_sub_pd(o.high, _mm512_mul_pd(u, high));
-            low = _mm512_add_pd(low, v0);
-            high = _mm512_add_pd(high, v1);
-            Store16(samples, lanes, Limited16(_mm512_add_pd(v0, half), _mm512_add_pd(v1, half), maximum));
+            const __m512d v0 = _mm512_sub_pd(o.low, _mm512_mul_pd(u, s[2 * g]));
+            const __m512d v1 = _mm512_sub_pd(o.high, _mm512_mul_pd(u, s[2 * g + 1]));
+            s[2 * g] = _mm512_add_pd(s[2 * g], v0);
+            s[2 * g + 1] = _mm512_add_pd(s[2 * g + 1], v1);
+            Store16(samples, lanes[g], Limited16(_mm512_add_pd(v0, half), _mm512_add_pd(v1, half), maximum));
         }
-        _mm512_mask_storeu_pd(sum + x, lowLanes, low);
-        _mm512_mask_storeu_pd(sum + x + 8, highLanes, high);
+    }
+    for (int g = 0; g < Groups; ++g) {
+        _mm512_mask_storeu_pd(sum + x + 16 * g, static_cast<__mmask8>(lanes[g]), s[2 * g]);
+        _mm512_mask_storeu_pd(sum + x + 16 * g + 8, static_cast<__mmask8>(lanes[g] >> 8), s[2 * g + 1]);
+    }
+}
+
+// RecursiveDoubleRowsAvx2 with four groups of sixteen columns a step, then the rest sixteen at a
+// time, the last step masked.
+template <bool Scaled, int Rows>
+[[DESMEAR_AVX512]] void RecursiveDoubleRowsAvx512(uint16_t* first, std::size_t cols, double* sum,
+                                                  const DoubleRecursion& q)
+{
+    constexpr int kGroups = 4;
+    __mmask16 all[kGroups];
+    std::fill(std::begin(all), std::end(all), __mmask16(0xFFFF));
+    std::size_t x = 0;
+    for (; x + 16 * kGroups <= cols; x += 16 * kGroups)
+        RecursiveDoubleStepAvx512<Scaled, Rows, kGroups>(first, cols, sum, x, all, q);
+    for (; x < cols; x += 16) {
+        const __mmask16 lanes[1] = {Columns16(x, cols)};
+        RecursiveDoubleStepAvx512<Scaled, Rows, 1>(first, cols, sum, x, lanes, q);
     }
 }
 
@@ -497,20 +532,25 @@ template <simd::Form F>
     ColumnSumExposureColumns(row, subtracted, x, cols, m, maximum);
 }
 
-// The same, sixteen columns at a time, the last step masked.
-[[DESMEAR_AVX512]] void ColumnSumExposureColumnsAvx512(uint16_t* row, const double* subtracted, std::size_t cols,
-                                                       double m, double maximum)
+// The same for Rows rows from first, sixteen columns at a time with the subtracted values held
+// in registers over the rows, the last step masked.
+template <int Rows>
+[[DESMEAR_AVX512]] void ColumnSumExposureRowsAvx512(uint16_t* first, std::size_t cols, const double* subtracted,
+                                                    double m, double maximum)
 {
     const __m512d factor = _mm512_set1_pd(m);
-    const __m512d limit = _mm512_set1_pd(maximum);
+    const __m256i limit = Maximum16(maximum);
     for (std::size_t x = 0; x < cols; x += 16) {
         const __mmask16 lanes = Columns16(x, cols);
-        const Doubles16 o = Samples16(row + x, lanes);
-        const __m512d low = _mm512_sub_pd(_mm512_mul_pd(factor, o.low),
-                                          _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes), subtracted + x));
-        const __m512d high = _mm512_sub_pd(_mm512_mul_pd(factor, o.high),
-                                           _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes >> 8), subtracted + x + 8));
-        Store16(row + x, lanes, Limited16(low, high, limit));
+        const __m512d low = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes), subtracted + x);
+        const __m512d high = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes >> 8), subtracted + x + 8);
+        for (int r = 0; r < Rows; ++r) {
+            uint16_t* samples = first + r * cols + x;
+            const Doubles16 o = Samples16(samples, lanes);
+            Store16(samples, lanes,
+                    Limited16(_mm512_sub_pd(_mm512_mul_pd(factor, o.low), low),
+                              _mm512_sub_pd(_mm512_mul_pd(factor, o.high), high), limit));
+        }
     }
 }
 
@@ -519,10 +559,18 @@ template <simd::Form F>
 {
     const std::vector<int64_t> sums = ScaledColumnSums<F>(p, f);
     const std::vector<double> subtracted(sums.begin(), sums.end());
+    if constexpr (F == simd::Form::Avx512) {
+        // Bottom up: the last rows the sums read are still in the cache.
+        constexpr std::size_t kRowsAtOnce = 4;
+        std::size_t r = p.rows;
+        for (; r >= kRowsAtOnce; r -= kRowsAtOnce)
+            ColumnSumExposureRowsAvx512<kRowsAtOnce>(p.Row(r - kRowsAtOnce), p.cols, subtracted.data(), m, maximum);
+        for (; r > 0; --r)
+            ColumnSumExposureRowsAvx512<1>(p.Row(r - 1), p.cols, subtracted.data(), m, maximum);
+        return;
+    }
     for (std::size_t r = 0; r < p.rows; ++r) {
-        if constexpr (F == simd::Form::Avx512)
-            ColumnSumExposureColumnsAvx512(p.Row(r), subtracted.data(), p.cols, m, maximum);
-        else if constexpr (F == simd::Form::Avx2)
+        if constexpr (F == simd::Form::Avx2)
             ColumnSumExposureColumnsAvx2(p.Row(r), subtracted.data(), p.cols, m, maximum);
         else
             ColumnSumExposureColumns(p.Row(r), subtracted.data(), 0, p.cols, m, maximum);
