@@ -154,7 +154,15 @@ void BM_SpinReference(benchmark::State& state)
     bench_support::SpinBands(state, 16L << 20);
 }
 
-// Tiles that do nothing: the cost of handing a call to each thread.
+// The same arithmetic for about as long as one call of the short kernels (2 ms on one thread):
+// what handing out a call and the slowest thread leave of their speed-up.
+void BM_ShortSpinReference(benchmark::State& state)
+{
+    bench_support::SpinBands(state, 1L << 19);
+}
+
+// Tiles that do nothing: what handing out a call costs. The calling thread runs every tile that
+// no worker has taken by then, so this is the hand-out of the first tiles, not a worker's wake-up.
 void BM_EmptyTiles(benchmark::State& state)
 {
     bench_support::EmptyBands(state);
@@ -279,6 +287,7 @@ void Threads(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_CopyReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InPlaceReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortSpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyTiles)->Apply(Threads)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Farb_Ton1)->Apply(Threads)->Unit(benchmark::kMillisecond);

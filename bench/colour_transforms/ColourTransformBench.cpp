@@ -276,6 +276,13 @@ void BM_SpinReference(benchmark::State& state)
     bench_support::SpinBands(state, 16L << 20);
 }
 
+// The same arithmetic for about as long as one call of type 0 (2 ms on one thread): what handing
+// out a call and the slowest thread leave of its speed-up.
+void BM_ShortSpinReference(benchmark::State& state)
+{
+    bench_support::SpinBands(state, 1L << 19);
+}
+
 // The facade's type 0 and its bare kernel timed in turns on the same input (restored before
 // each run, untimed), so that a loaded machine slows both alike; the counters are the medians
 // and the facade's overhead over the kernel in per cent.
@@ -518,6 +525,7 @@ BENCHMARK(BM_FacadeTransformationBild)
 BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_InPlaceReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_SpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ShortSpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BareIntKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacadeOverhead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_CvTransform)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
