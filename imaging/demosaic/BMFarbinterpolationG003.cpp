@@ -13,12 +13,14 @@ namespace {
 // The facade's out-of-memory result.
 constexpr int kAllocationFailed = 2;
 
-// A plane of the mosaic's size, cleared so that samples no step writes read as 0.
-void Create(CI2Matrix& plane, const CI2Matrix& like)
+// A plane of the mosaic's size; cleared when a step leaves samples unwritten that a later one
+// reads as 0 (a kept block holds an earlier run's samples).
+void Create(CI2Matrix& plane, const CI2Matrix& like, bool cleared)
 {
     if (gravimund::demosaic::CreateWorkPlane(plane, like.rows, like.cols) != 0)
         throw kAllocationFailed;
-    std::memset(plane.data, 0, static_cast<size_t>(like.rows) * static_cast<size_t>(like.cols) * sizeof(uint16_t));
+    if (cleared)
+        std::memset(plane.data, 0, static_cast<size_t>(like.rows) * static_cast<size_t>(like.cols) * sizeof(uint16_t));
 }
 
 } // namespace
@@ -30,12 +32,12 @@ BMFarbinterpolationG003::WorkPlanes::~WorkPlanes()
 }
 
 bool BMFarbinterpolationG003::BeginFilterRun(int p, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
-                                             CI2Matrix* blue, WorkPlanes& work)
+                                             CI2Matrix* blue, WorkPlanes& work, bool clearedDifferences)
 {
     if (!BeginRun(mosaic, {red, green, blue}))
         return false;
-    Create(work.d, *mosaic);
-    Create(work.e, *mosaic);
+    Create(work.d, *mosaic, clearedDifferences);
+    Create(work.e, *mosaic, false);
     UpdateZeitTabelle("Create");
     MonitorPerStep();
     SchachbrettFilter003 filter;
@@ -58,7 +60,8 @@ int BMFarbinterpolationG003::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
 {
     const int p = GreenPhase(a);
     WorkPlanes work;
-    if (!BeginFilterRun(p, mosaic, red, green, blue, work))
+    // The differences and their green error are written at every sample before they are read.
+    if (!BeginFilterRun(p, mosaic, red, green, blue, work, false))
         return 1;
     BayerFarbDifferenz(mosaic, green, &work.d, p, maximum);
     UpdateZeitTabelle("BM-Gruen-Differenzen");

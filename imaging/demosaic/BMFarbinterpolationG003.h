@@ -26,10 +26,11 @@ protected:
         ~WorkPlanes();
     };
     // The common start of the filter forms: the planes checked, "Start", the work planes
-    // ("Create"), the green by SchachbrettFilter003 (its monitor step). False when the planes
-    // cannot serve a run.
+    // ("Create"; the differences d cleared to 0 when the form reads samples it leaves unwritten,
+    // the error e never, which every form writes whole first), the green by
+    // SchachbrettFilter003 (its monitor step). False when the planes cannot serve a run.
     bool BeginFilterRun(int p, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue,
-                        WorkPlanes& work);
+                        WorkPlanes& work, bool clearedDifferences);
     // SchachbrettFilter004 of the differences into red (offset a) and blue (3 − a).
     void SpreadDifferences(int a, CI2Matrix* differences, CI2Matrix* red, CI2Matrix* blue);
 };

@@ -8,7 +8,8 @@ int BMFarbinterpolationG004::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
 {
     const int p = GreenPhase(a);
     WorkPlanes work;
-    if (!BeginFilterRun(p, mosaic, red, green, blue, work))
+    // The differences are written at the colour sites only; the green error at every sample.
+    if (!BeginFilterRun(p, mosaic, red, green, blue, work, true))
         return 1;
     BayerFarbDifferenz(mosaic, green, red, p, maximum);
     UpdateZeitTabelle("BM-Gruen-Differenzen");

@@ -101,13 +101,17 @@ TEST(CheckerboardLine, ColourDifferencesSpreadAlongAndAcrossTheRows)
 }
 
 // The filter forms composed from their helpers: green from SchachbrettFilter003, the
-// differences, their spreading and the green error, then the reconstruction.
+// differences, their spreading and the green error, then the reconstruction. Each run follows
+// one on another scene, whose work-plane blocks the thread hands to it with their samples.
 TEST(CheckerboardLine, FilterFormsAreTheirHelpersInTurn)
 {
     const int m = 16383, rows = 28, cols = 30;
     for (const int number : {3, 4}) {
         for (int a = 0; a < 4; ++a) {
             const int p = BMFarbinterpolationG000::GreenPhase(a);
+            Plane earlierMosaic = Mosaic(ZonePlate(rows, cols, 16383), 3 - a);
+            RgbPlanes earlier(rows, cols);
+            ASSERT_EQ(RunOn(*MakeG(3), 3 - a, earlierMosaic, earlier), 0);
             Plane mosaic = Mosaic(ColourBars(rows, cols, 12000), a);
             RgbPlanes planes(rows, cols);
             auto g = MakeG(number);
