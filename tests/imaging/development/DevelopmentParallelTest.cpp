@@ -195,6 +195,20 @@ TEST(ParallelForms, RunInsideAnotherRegion)
         EXPECT_EQ(output, sequential);
 }
 
+// In a team smaller than the parts a thread runs several parts; one done with its first must
+// not wait for the others to end, its own next part among them.
+TEST(ParallelForms, TeamsSmallerThanTheParts)
+{
+    const std::vector<int> step = {1, 0, 0, 2133, 0};
+    const std::vector<int> rgb = {2, 17, 0, 0, 0, 14, 0, 0, 0};
+    const std::vector<uint16_t> sequential = Develop(0, 1, step, rgb, kRows, kCols);
+    for (int team : {2, 3, 5}) {
+        SCOPED_TRACE(team);
+        const Team size(team);
+        EXPECT_EQ(Develop(1, 8, step, rgb, kRows, kCols), sequential);
+    }
+}
+
 // The border mode and the sieve-moire switch of the colour interpolation on every part facade.
 void BorderMode(BildEntwicklungInterface1& object, int mode, int sieve)
 {
