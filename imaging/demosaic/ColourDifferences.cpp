@@ -39,6 +39,12 @@ VYK_ROW_CLONES void ClonedReducedDifferenceRow(const uint16_t* p, std::ptrdiff_t
     StoreRow(count, out, [=](int i) { return ReducedDifference(p + 2 * i, 2, d2); });
 }
 
+VYK_ROW_CLONES void ClonedAddedColourRow(uint16_t* p, const uint16_t* g, int count, int maximum)
+{
+    for (int i = 0; i < count; ++i)
+        p[i] = static_cast<uint16_t>(AddedColour(p[i], g[i], maximum));
+}
+
 void PlainInterpolatedDifferenceRow(uint16_t* p, const uint16_t* g, int count, std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
     StoreRow(count, p, [=](int i) { return InterpolatedDifference(p + 2 * i, g + 2 * i, o1, o2); });
@@ -172,17 +178,19 @@ struct GreenAxis {
     __m512i activity;
 };
 
-[[VYK_AVX512]] inline GreenAxis GreenSide(const uint16_t* g, __m512i g0, __m512i twice, std::ptrdiff_t o,
-                                          __m512i level)
+// With u and v the steps to either neighbour, |u − v| + |u + v| = 2 · max(|u|, |v|), so the
+// halved curvature |u + v| / 2 rounded down is max(|u|, |v|) less |u − v| / 2 rounded up, and
+// the activity is the larger step plus half the neighbours' difference rounded down.
+[[VYK_AVX512]] inline GreenAxis GreenSide(const uint16_t* g, __m512i g0, std::ptrdiff_t o, __m512i level)
 {
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i greenPlus = _mm512_max_epi32(Even(g + o), one);
     const __m512i greenMinus = _mm512_max_epi32(Even(g - o), one);
     const __m512i stepPlus = _mm512_abs_epi32(_mm512_sub_epi32(greenPlus, g0));
     const __m512i stepMinus = _mm512_abs_epi32(_mm512_sub_epi32(greenMinus, g0));
-    const __m512i curvature = _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(greenMinus, greenPlus), twice));
     const __m512i activity =
-        _mm512_add_epi32(_mm512_abs_epi32(_mm512_sub_epi32(greenPlus, greenMinus)), _mm512_srai_epi32(curvature, 1));
+        _mm512_add_epi32(_mm512_max_epi32(stepPlus, stepMinus),
+                         _mm512_srli_epi32(_mm512_abs_epi32(_mm512_sub_epi32(greenPlus, greenMinus)), 1));
     return {MeanWeight(stepPlus, stepMinus, level), activity};
 }
 
@@ -195,9 +203,9 @@ template <int Planes>
 {
     const __m512i level = _mm512_set1_epi32(kStoredZero);
     const uint16_t* g = green + at;
-    const __m512i g0 = Even(g), twice = _mm512_add_epi32(g0, g0);
-    const GreenAxis axis1 = GreenSide(g, g0, twice, o1, level);
-    const GreenAxis axis2 = GreenSide(g, g0, twice, o2, level);
+    const __m512i g0 = Even(g);
+    const GreenAxis axis1 = GreenSide(g, g0, o1, level);
+    const GreenAxis axis2 = GreenSide(g, g0, o2, level);
     const Weight first = MeanWeight(axis2.activity, axis1.activity, level);
     for (int k = 0; k < Planes; ++k) {
         const uint16_t* p = planes[k] + at;
@@ -330,6 +338,22 @@ struct ReducedAxis {
     }
 }
 
+// AddedColour of thirty-two samples a register in 16-bit lanes: with s the stored difference and
+// g the green, g + (s − 16383) saturated above and then less (16383 − s) saturated at 0 is the
+// sum clamped to [0, 65535] (one of the two parts is 0), and the maximum clamps it from above.
+// The last samples of a row are a masked block.
+[[VYK_AVX512]] void AddedRow(uint16_t* p, const uint16_t* g, int count, int maximum)
+{
+    const __m512i zero = _mm512_set1_epi16(kStoredZero), top = _mm512_set1_epi16(static_cast<int16_t>(maximum));
+    for (int i = 0; i < count; i += 32) {
+        const __mmask32 lanes = count - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (count - i)) - 1;
+        const __m512i stored = _mm512_maskz_loadu_epi16(lanes, p + i), green = _mm512_maskz_loadu_epi16(lanes, g + i);
+        const __m512i raised = _mm512_adds_epu16(green, _mm512_subs_epu16(stored, zero));
+        const __m512i sum = _mm512_subs_epu16(raised, _mm512_subs_epu16(zero, stored));
+        _mm512_mask_storeu_epi16(p + i, lanes, _mm512_min_epu16(sum, top));
+    }
+}
+
 [[VYK_AVX512]] void InterpolatedDifferenceRows(uint16_t* first, uint16_t* second, const uint16_t* g, int count,
                                               std::ptrdiff_t o1, std::ptrdiff_t o2)
 {
@@ -364,10 +388,12 @@ void InterpolatedDifferenceRow(uint16_t* first, uint16_t* second, const uint16_t
         first, second, g, count, o1, o2);
 }
 
-VYK_ROW_CLONES void AddedColourRow(uint16_t* p, const uint16_t* g, int count, int maximum)
+void AddedColourRow(uint16_t* p, const uint16_t* g, int count, int maximum)
 {
-    for (int i = 0; i < count; ++i)
-        p[i] = static_cast<uint16_t>(AddedColour(p[i], g[i], maximum));
+    // The 16-bit lanes hold maxima of 16 bits only.
+    const bool fits = maximum >= 0 && maximum <= 0xFFFF;
+    (fits ? ChooseKernel(&ClonedAddedColourRow, &ClonedAddedColourRow, &wide::AddedRow) : &ClonedAddedColourRow)(
+        p, g, count, maximum);
 }
 
 } // namespace gravimund::demosaic

@@ -199,6 +199,41 @@ TEST(ColourDifferenceOperations, AdditionClipsAtZeroAndTheMaximum)
     }
 }
 
+// The row form of the addition in every kernel form against the single samples: rows of 1 to 70
+// samples (shorter than a register, and with partial last registers), stored differences and
+// greens at the extremes and around the stored zero, maxima up to and beyond 16 bits; the
+// samples after the row stay untouched.
+TEST(ColourDifferenceOperations, AdditionRowsEqualTheSingleSamples)
+{
+    uint32_t state = 3;
+    auto sample = [&state] {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t pick = (state >> 24) % 8;
+        const uint16_t edges[] = {0, 1, kZero - 1, kZero, kZero + 1, 65535};
+        return pick < 6 ? edges[(state >> 8) % 6] : static_cast<uint16_t>(state >> 12);
+    };
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    for (const gravimund::simd::Form form :
+         {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
+        gravimund::demosaic::UseKernelForm(form);
+        for (const int maximum : {0, 4095, 16383, 65535, 70000}) {
+            for (int count = 1; count <= 70; ++count) {
+                std::vector<uint16_t> p(count + 8, 0xABCD), g(count + 8);
+                for (int i = 0; i < count; ++i) {
+                    p[i] = sample();
+                    g[i] = sample();
+                }
+                std::vector<uint16_t> expected = p;
+                for (int i = 0; i < count; ++i)
+                    expected[i] = static_cast<uint16_t>(gravimund::demosaic::AddedColour(p[i], g[i], maximum));
+                gravimund::demosaic::AddedColourRow(p.data(), g.data(), count, maximum);
+                ASSERT_EQ(p, expected) << "form " << int(form) << " maximum " << maximum << " count " << count;
+            }
+        }
+    }
+    gravimund::demosaic::UseKernelForm(before);
+}
+
 TEST(ColourDifferenceOperations, CurvatureReductionTakesTheSiteOnlyAsWeight)
 {
     BMFarbinterpolationD032 algorithm;
