@@ -143,24 +143,26 @@ struct Doubles16 {
     return {_mm512_cvtepi64_pd(_mm512_cvtepu16_epi64(low)), _mm512_cvtepi64_pd(_mm512_cvtepu16_epi64(high))};
 }
 
-// The limit M as sixteen words.
-[[DESMEAR_AVX512]] inline __m256i Maximum16(double maximum)
+// The limit M in each 64-bit lane.
+[[DESMEAR_AVX512]] inline __m512i Maximum64(double maximum)
 {
-    return _mm256_set1_epi16(static_cast<short>(static_cast<uint16_t>(maximum)));
+    return _mm512_set1_epi64(static_cast<long long>(maximum));
 }
 
 // The scalar limits and cut for sixteen values with little work on the adders: the cut to int64
-// keeps only the lanes above 0 (a NaN or a value up to 0 becomes 0), the unsigned narrowing
-// saturates what lies above 65535 (+inf and other values past the int64 range too, which the cut
-// turns into INT64_MIN), then the upper limit in 16 bits.
-[[DESMEAR_AVX512]] inline __m256i Limited16(__m512d low, __m512d high, __m256i maximum)
+// keeps only the lanes above 0 (a NaN or a value up to 0 becomes 0), the unsigned minimum with M
+// is the upper limit (+inf and other values past the int64 range too, which the cut turns into
+// INT64_MIN), then one permutation takes the low word of each lane.
+[[DESMEAR_AVX512]] inline __m256i Limited16(__m512d low, __m512d high, __m512i maximum)
 {
     const __m512d zero = _mm512_setzero_pd();
-    const __m512i lowCut = _mm512_maskz_cvttpd_epi64(_mm512_cmp_pd_mask(low, zero, _CMP_GT_OQ), low);
-    const __m512i highCut = _mm512_maskz_cvttpd_epi64(_mm512_cmp_pd_mask(high, zero, _CMP_GT_OQ), high);
-    const __m256i words =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm512_cvtusepi64_epi16(lowCut)), _mm512_cvtusepi64_epi16(highCut), 1);
-    return _mm256_min_epu16(words, maximum);
+    const __m512i lowCut =
+        _mm512_min_epu64(_mm512_maskz_cvttpd_epi64(_mm512_cmp_pd_mask(low, zero, _CMP_GT_OQ), low), maximum);
+    const __m512i highCut =
+        _mm512_min_epu64(_mm512_maskz_cvttpd_epi64(_mm512_cmp_pd_mask(high, zero, _CMP_GT_OQ), high), maximum);
+    const __m512i lowWords = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 56, 52, 48, 44, 40,
+                                              36, 32, 28, 24, 20, 16, 12, 8, 4, 0);
+    return _mm512_castsi512_si256(_mm512_permutex2var_epi16(lowCut, lowWords, highCut));
 }
 
 [[DESMEAR_AVX512]] inline void Store16(uint16_t* samples, __mmask16 lanes, __m256i values)
@@ -178,7 +180,7 @@ template <bool Scaled, int Rows, int Groups>
 {
     const __m512d w = _mm512_set1_pd(q.w);
     const __m512d u = _mm512_set1_pd(q.u);
-    const __m256i maximum = Maximum16(q.maximum);
+    const __m512i maximum = Maximum64(q.maximum);
     const __m512d half = _mm512_set1_pd(0.5);
     __m512d s[2 * Groups];
     for (int g = 0; g < Groups; ++g) {
@@ -451,17 +453,27 @@ template <int Rows>
             block[x] += first[r * cols + x];
 }
 
-// AddRowsAvx2 sixteen columns at a time, the last step masked.
+// Rows rows of the sixteen columns from x added to their sums.
+template <int Rows>
+[[DESMEAR_AVX512]] inline void AddRowsStepAvx512(const uint16_t* first, std::size_t cols, uint32_t* block,
+                                                 std::size_t x, __mmask16 lanes)
+{
+    __m512i sum = _mm512_maskz_loadu_epi32(lanes, block + x);
+    for (int r = 0; r < Rows; ++r)
+        sum = _mm512_add_epi32(sum, _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, first + r * cols + x)));
+    _mm512_mask_storeu_epi32(block + x, lanes, sum);
+}
+
+// AddRowsAvx2 sixteen columns at a time, the last step masked (the full steps take a constant
+// mask, so that their loads and stores need none).
 template <int Rows>
 [[DESMEAR_AVX512]] void AddRowsAvx512(const uint16_t* first, std::size_t cols, uint32_t* block)
 {
-    for (std::size_t x = 0; x < cols; x += 16) {
-        const __mmask16 lanes = Columns16(x, cols);
-        __m512i sum = _mm512_maskz_loadu_epi32(lanes, block + x);
-        for (int r = 0; r < Rows; ++r)
-            sum = _mm512_add_epi32(sum, _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, first + r * cols + x)));
-        _mm512_mask_storeu_epi32(block + x, lanes, sum);
-    }
+    std::size_t x = 0;
+    for (; x + 16 <= cols; x += 16)
+        AddRowsStepAvx512<Rows>(first, cols, block, x, 0xFFFF);
+    if (x < cols)
+        AddRowsStepAvx512<Rows>(first, cols, block, x, Columns16(x, cols));
 }
 
 template <simd::Form F>
@@ -532,26 +544,36 @@ template <simd::Form F>
     ColumnSumExposureColumns(row, subtracted, x, cols, m, maximum);
 }
 
-// The same for Rows rows from first, sixteen columns at a time with the subtracted values held
-// in registers over the rows, the last step masked.
+// ColumnSumExposureColumns for Rows rows of the sixteen columns from x, the subtracted values
+// held in registers over the rows.
+template <int Rows>
+[[DESMEAR_AVX512]] inline void ColumnSumExposureStepAvx512(uint16_t* first, std::size_t cols, const double* subtracted,
+                                                           std::size_t x, __mmask16 lanes, __m512d factor,
+                                                           __m512i maximum)
+{
+    const __m512d low = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes), subtracted + x);
+    const __m512d high = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes >> 8), subtracted + x + 8);
+    for (int r = 0; r < Rows; ++r) {
+        uint16_t* samples = first + r * cols + x;
+        const Doubles16 o = Samples16(samples, lanes);
+        Store16(samples, lanes,
+                Limited16(_mm512_sub_pd(_mm512_mul_pd(factor, o.low), low),
+                          _mm512_sub_pd(_mm512_mul_pd(factor, o.high), high), maximum));
+    }
+}
+
+// Rows rows from first, sixteen columns at a time, the last step masked.
 template <int Rows>
 [[DESMEAR_AVX512]] void ColumnSumExposureRowsAvx512(uint16_t* first, std::size_t cols, const double* subtracted,
                                                     double m, double maximum)
 {
     const __m512d factor = _mm512_set1_pd(m);
-    const __m256i limit = Maximum16(maximum);
-    for (std::size_t x = 0; x < cols; x += 16) {
-        const __mmask16 lanes = Columns16(x, cols);
-        const __m512d low = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes), subtracted + x);
-        const __m512d high = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes >> 8), subtracted + x + 8);
-        for (int r = 0; r < Rows; ++r) {
-            uint16_t* samples = first + r * cols + x;
-            const Doubles16 o = Samples16(samples, lanes);
-            Store16(samples, lanes,
-                    Limited16(_mm512_sub_pd(_mm512_mul_pd(factor, o.low), low),
-                              _mm512_sub_pd(_mm512_mul_pd(factor, o.high), high), limit));
-        }
-    }
+    const __m512i limit = Maximum64(maximum);
+    std::size_t x = 0;
+    for (; x + 16 <= cols; x += 16)
+        ColumnSumExposureStepAvx512<Rows>(first, cols, subtracted, x, 0xFFFF, factor, limit);
+    if (x < cols)
+        ColumnSumExposureStepAvx512<Rows>(first, cols, subtracted, x, Columns16(x, cols), factor, limit);
 }
 
 template <simd::Form F>
