@@ -184,12 +184,13 @@ void BM_AWBBerechnung(benchmark::State& state)
     const std::function<void(int)> estimate = [&](int t) {
         results[static_cast<std::size_t>(t)] = Estimate(*facades[static_cast<std::size_t>(t)], frame);
     };
-    const long faults = bench_support::MinorFaults();
+    const long faults = bench_support::MinorFaults(), sleeps = bench_support::Sleeps();
     for (auto _ : state) {
         running.Run(estimate);
         benchmark::DoNotOptimize(results.data());
     }
     bench_support::ReportFaults(state, faults);
+    bench_support::ReportSleeps(state, sleeps);
     state.SetItemsProcessed(state.iterations() * kPixels * threads);
 }
 
@@ -215,13 +216,14 @@ void BM_AWBBerechnungColdFrames(benchmark::State& state)
         const Frame& copy = *copies[static_cast<std::size_t>((round * threads + t) % kCopies)];
         results[static_cast<std::size_t>(t)] = Estimate(*facades[static_cast<std::size_t>(t)], copy);
     };
-    const long faults = bench_support::MinorFaults();
+    const long faults = bench_support::MinorFaults(), sleeps = bench_support::Sleeps();
     for (auto _ : state) {
         running.Run(estimate);
         ++round;
         benchmark::DoNotOptimize(results.data());
     }
     bench_support::ReportFaults(state, faults);
+    bench_support::ReportSleeps(state, sleeps);
     state.SetItemsProcessed(state.iterations() * kPixels * threads);
 }
 

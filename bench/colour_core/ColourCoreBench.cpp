@@ -118,7 +118,7 @@ void Run(benchmark::State& state, const PlaneCall& call)
     Frame frame;
     const int tiles = static_cast<int>(state.range(0));
     bench_support::TileThreads threads(tiles);
-    const long faults = bench_support::MinorFaults();
+    const long faults = bench_support::MinorFaults(), sleeps = bench_support::Sleeps();
     for (auto _ : state) {
         state.PauseTiming();
         frame.Restore(threads);
@@ -130,6 +130,7 @@ void Run(benchmark::State& state, const PlaneCall& call)
         benchmark::DoNotOptimize(frame.work[0].data());
     }
     bench_support::ReportFaults(state, faults);
+    bench_support::ReportSleeps(state, sleeps);
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 

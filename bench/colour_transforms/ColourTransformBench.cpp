@@ -248,12 +248,13 @@ void BM_FacadeTransformationBild(benchmark::State& state)
         auto rows = planes.Band(t * band, t + 1 == tiles ? kRows - t * band : band);
         facades[static_cast<std::size_t>(t)]->TransformationBild(&rows[0], &rows[1], &rows[2], kMax, type);
     };
-    const long faults = bench_support::MinorFaults();
+    const long faults = bench_support::MinorFaults(), sleeps = bench_support::Sleeps();
     for (auto _ : state) {
         threads.Run(tile);
         benchmark::ClobberMemory();
     }
     bench_support::ReportFaults(state, faults);
+    bench_support::ReportSleeps(state, sleeps);
     SetBytes(state);
 }
 

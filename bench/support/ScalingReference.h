@@ -33,18 +33,36 @@ inline void ReportFaults(benchmark::State& state, long before)
     state.counters["faults"] = benchmark::Counter(static_cast<double>(faults) / static_cast<double>(state.iterations()));
 }
 
+// The times threads of the process have gone to sleep so far (voluntary context switches; a
+// thread that yields its processor and runs on does not count).
+inline long Sleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Sets the counter "sleeps" to the sleeps per iteration since `before`: how often per call a thread
+// waited to be woken.
+inline void ReportSleeps(benchmark::State& state, long before)
+{
+    const long sleeps = Sleeps() - before;
+    state.counters["sleeps"] = benchmark::Counter(static_cast<double>(sleeps) / static_cast<double>(state.iterations()));
+}
+
 // Times `work` over every tile of `threads` per iteration, with the page faults and the bytes
 // moved per iteration; `result` is what the work writes, kept from the optimiser.
 inline void TimeBands(benchmark::State& state, TileThreads& threads, const std::function<void(int)>& work,
                       const void* result, std::size_t bytes)
 {
-    const long faults = MinorFaults();
+    const long faults = MinorFaults(), sleeps = Sleeps();
     for (auto _ : state) {
         threads.Run(work);
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
     ReportFaults(state, faults);
+    ReportSleeps(state, sleeps);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
@@ -85,8 +103,10 @@ inline void EmptyBands(benchmark::State& state)
 {
     TileThreads threads(static_cast<int>(state.range(0)));
     const std::function<void(int)> nothing = [](int) {};
+    const long sleeps = Sleeps();
     for (auto _ : state)
         threads.Run(nothing);
+    ReportSleeps(state, sleeps);
 }
 
 // Runs `steps` steps of independent integer and floating-point chains, split into one band per
@@ -121,10 +141,12 @@ inline void SpinBands(benchmark::State& state, long steps)
             value ^= n[c] + static_cast<std::uint64_t>(x[c] * 1e6);
         results[static_cast<std::size_t>(t)].value = value;
     };
+    const long sleeps = Sleeps();
     for (auto _ : state) {
         threads.Run(spin);
         benchmark::DoNotOptimize(results.data());
     }
+    ReportSleeps(state, sleeps);
     state.SetItemsProcessed(state.iterations() * steps);
 }
 
