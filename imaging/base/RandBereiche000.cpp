@@ -84,10 +84,25 @@ int64_t RandBereiche000::Margin(int borderWidth) const
     return int64_t{marginFactor} * borderWidth + marginAddend;
 }
 
+void RandBereiche000::SetReach(const Reach& reach)
+{
+    reach_ = reach;
+}
+
+RandBereiche000::MarginGroups RandBereiche000::Margins(int64_t rowGroups, int64_t colGroups) const
+{
+    if (!reach_)
+        return {rowGroups, rowGroups, colGroups, colGroups};
+    const auto cut = [](int64_t margin, int reach) { return std::clamp<int64_t>(reach, 0, margin); };
+    return {cut(rowGroups, reach_->rowsBefore), cut(rowGroups, reach_->rowsAfter), cut(colGroups, reach_->colsBefore),
+            cut(colGroups, reach_->colsAfter)};
+}
+
 RandBereiche000::TileGeometry RandBereiche000::Geometry() const
 {
     const int64_t e = Margin(border);
-    return {e, e, border, border, border, border, height, width};
+    const MarginGroups k = Margins(e, e);
+    return {k.rowsBefore, k.rowsAfter, k.colsBefore, k.colsAfter, border, border, border, border, height, width};
 }
 
 int RandBereiche000::GetLinkenRandBereich(CBereich_Offset& source, CBereich& target)
@@ -117,29 +132,29 @@ int RandBereiche000::SideTile(Side side, const TileGeometry& g, CBereich_Offset&
     const int64_t r1 = region.lastRow;
     const int64_t c1 = region.lastCol;
     // Every tile spans the region with its margins; its own side is cut to the border.
-    int64_t sourceRow0 = r0 - g.rowMargin;
-    int64_t sourceRow1 = r1 + g.rowMargin;
-    int64_t sourceCol0 = c0 - g.colMargin;
-    int64_t sourceCol1 = c1 + g.colMargin;
+    int64_t sourceRow0 = r0 - g.rowsBefore;
+    int64_t sourceRow1 = r1 + g.rowsAfter;
+    int64_t sourceCol0 = c0 - g.colsBefore;
+    int64_t sourceCol1 = c1 + g.colsAfter;
     int64_t targetRow0 = 0;
     int64_t targetRow1 = g.outputRows - 1;
     int64_t targetCol0 = 0;
     int64_t targetCol1 = g.outputCols - 1;
     switch (side) {
     case Side::Left:
-        sourceCol1 = c0 + g.colBorder + g.colMargin - 1;
+        sourceCol1 = c0 + g.colBorder + g.colsAfter - 1;
         targetCol1 = g.targetColBorder - 1;
         break;
     case Side::Right:
-        sourceCol0 = c1 - g.colBorder - g.colMargin + 1;
+        sourceCol0 = c1 - g.colBorder - g.colsBefore + 1;
         targetCol0 = g.outputCols - g.targetColBorder;
         break;
     case Side::Top:
-        sourceRow1 = r0 + g.rowBorder + g.rowMargin - 1;
+        sourceRow1 = r0 + g.rowBorder + g.rowsAfter - 1;
         targetRow1 = g.targetRowBorder - 1;
         break;
     case Side::Bottom:
-        sourceRow0 = r1 - g.rowBorder - g.rowMargin + 1;
+        sourceRow0 = r1 - g.rowBorder - g.rowsBefore + 1;
         targetRow0 = g.outputRows - g.targetRowBorder;
         break;
     }
@@ -252,7 +267,8 @@ int RandBereiche000::CreateBrcAlgRandCopy(const CBereich_Offset& source, const C
 int RandBereiche000::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
 {
     const int64_t e = Margin(border);
-    return CopyTarget(target, tileResult, output, e, e);
+    const MarginGroups k = Margins(e, e);
+    return CopyTarget(target, tileResult, output, k.rowsBefore, k.colsBefore);
 }
 
 int RandBereiche000::CopyTarget(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output,

@@ -7,6 +7,7 @@
 // and the core region in output coordinates. The stored region is brought into the mosaic on
 // construction (clamped); its height and width are those of the region as given.
 #include <cstdint>
+#include <optional>
 
 #include "imaging/base/CBereich.h"
 
@@ -41,14 +42,30 @@ public:
     // Writes the core region, the part the whole-region run produces correctly. Returns 0.
     virtual int SetKernBrc(CBereich& core);
 
+    // What a run reads and writes around each output sample it keeps, in the geometry's groups
+    // (g1 mosaic rows and g2 mosaic columns in the HighFrame geometries, one sample in the plain
+    // one): before is above and left, after below and right.
+    struct Reach {
+        int rowsBefore;
+        int rowsAfter;
+        int colsBefore;
+        int colsAfter;
+    };
+    // Cuts every tile's margins to reach (each at most e), so that a tile holds its target part
+    // and what the run needs to compute it. Groups before move a tile's start: a run whose cells
+    // span several groups needs whole cells there to keep its cell grid.
+    void SetReach(const Reach& reach);
+
 protected:
     // Stores the mosaic's size and the region as given; the derived geometries finish the setup.
     RandBereiche000(int mosaicRows, int mosaicCols, const CBereich_Offset& region);
 
     // What the tile operations of one geometry need, in 64 bits so that no sum overflows.
     struct TileGeometry {
-        int64_t rowMargin;        // mosaic rows a tile reaches beyond its side
-        int64_t colMargin;        // mosaic columns a tile reaches beyond its side
+        int64_t rowsBefore;       // mosaic rows a tile reaches above the rows it keeps
+        int64_t rowsAfter;        // and below them
+        int64_t colsBefore;       // mosaic columns a tile reaches left of the columns it keeps
+        int64_t colsAfter;        // and right of them
         int64_t rowBorder;        // mosaic rows of the top and bottom border
         int64_t colBorder;        // mosaic columns of the left and right border
         int64_t targetRowBorder;  // output rows of the top and bottom border
@@ -60,6 +77,12 @@ protected:
 
     // e = 2r + 2.
     int64_t Margin(int width) const;
+    // Groups of margin before and after a tile's target part: e (rowGroups, colGroups), or the
+    // reach where that is smaller.
+    struct MarginGroups {
+        int64_t rowsBefore, rowsAfter, colsBefore, colsAfter;
+    };
+    MarginGroups Margins(int64_t rowGroups, int64_t colGroups) const;
     int SideTile(Side side, const TileGeometry& geometry, CBereich_Offset& source, CBereich& target);
     int WriteCore(const TileGeometry& geometry, CBereich& core) const;
     // CopyBrc with the target part's first sample at (startRow, startCol) of the tile result.
@@ -79,4 +102,6 @@ protected:
 
 private:
     TileGeometry Geometry() const;
+
+    std::optional<Reach> reach_;
 };

@@ -15,8 +15,11 @@ RandBereiche002::~RandBereiche002() = default;
 RandBereiche000::TileGeometry RandBereiche002::Geometry() const
 {
     const int64_t e = Margin(border);
-    return {e * rowFactor,
-            e * colStep,
+    const MarginGroups k = Margins(e, e);
+    return {k.rowsBefore * rowFactor,
+            k.rowsAfter * rowFactor,
+            k.colsBefore * colStep,
+            k.colsAfter * colStep,
             int64_t{border} * rowFactor,
             int64_t{border} * colStep,
             int64_t{border} * outRowFactor,
@@ -48,7 +51,8 @@ int RandBereiche002::GetUnterenRandBereich(CBereich_Offset& source, CBereich& ta
 int RandBereiche002::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
 {
     const int64_t e = Margin(border);
-    return CopyTarget(target, tileResult, output, e * outRowFactor, e);
+    const MarginGroups k = Margins(e, e);
+    return CopyTarget(target, tileResult, output, k.rowsBefore * outRowFactor, k.colsBefore);
 }
 
 int RandBereiche002::SetKernBrc(CBereich& core)

@@ -26,8 +26,11 @@ int RandBereiche003::SetRand(int newWidth, int rowWidth)
 
 RandBereiche000::TileGeometry RandBereiche003::Geometry() const
 {
-    return {Margin(rowBorderWidth) * rowFactor,
-            Margin(border) * colStep,
+    const MarginGroups k = Margins(Margin(rowBorderWidth), Margin(border));
+    return {k.rowsBefore * rowFactor,
+            k.rowsAfter * rowFactor,
+            k.colsBefore * colStep,
+            k.colsAfter * colStep,
             int64_t{rowBorderWidth} * rowFactor,
             int64_t{border} * colStep,
             int64_t{rowBorderWidth} * outRowFactor,
@@ -58,8 +61,8 @@ int RandBereiche003::GetUnterenRandBereich(CBereich_Offset& source, CBereich& ta
 
 int RandBereiche003::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
 {
-    return CopyTarget(target, tileResult, output, Margin(rowBorderWidth) * outRowFactor,
-                      Margin(border) * outColFactor);
+    const MarginGroups k = Margins(Margin(rowBorderWidth), Margin(border));
+    return CopyTarget(target, tileResult, output, k.rowsBefore * outRowFactor, k.colsBefore * outColFactor);
 }
 
 int RandBereiche003::SetKernBrc(CBereich& core)

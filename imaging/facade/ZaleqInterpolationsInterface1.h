@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/CTimeTable.h"
 #include "imaging/base/DaempfungsLut000.h"
+#include "imaging/base/RandBereiche000.h"
 #include "imaging/base/WurzelLuts000.h"
 #include "imaging/defects/BlemishBlinkerSuche.h"
 #include "imaging/defects/BlemishClusterKorrektur.h"
@@ -301,6 +303,13 @@ public:
     // HighFrame geometry (the factor and two number pairs of the border regions) and border mode.
     int hfGeometry[5] = {0, 0, 0, 0, 0};
     int hfBorderMode = 1;
+    // The reach of the objects behind the running entry, to which the tiles of its tiled form are
+    // cut. Empty (the full margins) when a tiled form is called on its own: a derived facade may
+    // replace its region runs.
+    std::optional<RandBereiche000::Reach> hfTileReach;
+    // What the object a code runs with the current geometry reads and writes around an output
+    // sample, in the tiles' groups; empty where it is not known (the tiles keep their margins).
+    std::optional<RandBereiche000::Reach> HighFrameReach(HighFrameLine line, int code) const;
 
     // The binning object and whether a column-defect list was handed to it.
     BMBinning binning;

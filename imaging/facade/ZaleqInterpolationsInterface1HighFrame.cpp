@@ -58,7 +58,9 @@ int ZaleqInterpolationsInterface1::HighFrameEntry(Line line, HighFrameEntryGeome
     }
     stepTable->Reset();
     stepTable->AddEintrag(0, "Start");
-    return Guarded([&] {
+    const std::optional<RandBereiche000::Reach> outer = hfTileReach;
+    hfTileReach = HighFrameReach(line, code);
+    const int result = Guarded([&] {
         switch (line) {
         case Line::A: return HFInterpolateAMitRand(code, region, mosaic, red, green, blue);
         case Line::Grey: return HFInterpolateGrauMitRand(code, region, mosaic, red);
@@ -66,6 +68,8 @@ int ZaleqInterpolationsInterface1::HighFrameEntry(Line line, HighFrameEntryGeome
         default: return HFInterpolateBMitRand(code, region, mosaic, red, green, blue);
         }
     });
+    hfTileReach = outer;
+    return result;
 }
 
 int ZaleqInterpolationsInterface1::HFInterpolateA12(int code, CBereich_Offset* region, CI2Matrix* mosaic,

@@ -2,6 +2,7 @@
 // aligns to the HighFrame grid, border tiles whose outputs have the geometry's rows and columns,
 // and the sides left out mirrored from the kernel or cleared. Unlike the colour forms, a failed
 // tile does not stop the others: the last result is reported.
+#include <algorithm>
 #include <memory>
 
 #include "imaging/base/RandBereiche001.h"
@@ -167,6 +168,8 @@ int ZaleqInterpolationsInterface1::HighFrameTile(Line line, int side, int code, 
             static_cast<RandBereiche003&>(*geometry.borders).SetRand(2, 4);
         else
             geometry.borders->SetRand(GetMaxRand(code));
+        if (hfTileReach)
+            geometry.borders->SetReach(*hfTileReach);
         ZaleqBorderTile tile(*geometry.borders, side);
         const int g1 = Positive(hfGeometry[1]), g2 = Positive(hfGeometry[2]);
         const int g3 = Positive(hfGeometry[3]), g4 = Positive(hfGeometry[4]);
@@ -179,6 +182,10 @@ int ZaleqInterpolationsInterface1::HighFrameTile(Line line, int side, int code, 
             outCols = tile.Cols() * g4 / g2;
         }
         tile.Allocate(grey ? 1 : 3, outRows, outCols);
+        // The objects leave what they cannot compute unwritten: the tile's planes start cleared,
+        // so that no sample of a tile depends on what its memory held before.
+        for (int i = 0; i < (grey ? 1 : 3); ++i)
+            std::fill_n(tile.Output(i)->data, static_cast<size_t>(outRows) * static_cast<size_t>(outCols), uint16_t{0});
         if (grey) {
             // The grey output reaches the plane's last column and row from the tiles beside them.
             if (side != kSideLeft)

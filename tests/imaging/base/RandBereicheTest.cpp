@@ -377,6 +377,35 @@ TEST(RandBereiche003, RowsRoundedAndTwoBorderWidths)
     EXPECT_EQ(Core(tiles), Corners(8, 8, 63, 15));
 }
 
+// A reach (in groups of 2 rows and 10 columns) cuts every tile's margins on each side to it, and
+// the copy back starts after the groups before; a reach beyond a margin keeps the margin.
+TEST(RandBereiche003, AReachCutsTheMarginsOnEachSideAndMovesTheCopy)
+{
+    TestPlane mosaic(200, 200);
+    RandBereiche003 tiles(mosaic.matrix, Region(10, 20, 44, 79, 0), 2, 10, 4, 4);
+    tiles.SetRand(2, 4);
+    tiles.SetReach({100, 100, 100, 100});
+    EXPECT_EQ(CornersOf(TileOf(tiles, Left).source), Corners(-10, -40, 65, 99));
+    // Rows 4 before and 8 after, columns 10 before and 10 after the borders of 8 rows and 20 columns.
+    tiles.SetReach({2, 4, 1, 1});
+    ExpectTiles(tiles, {
+                           {Left, {6, 10, 53, 49}, 0, {0, 0, 71, 7}},
+                           {Right, {6, 50, 53, 89}, 0, {0, 16, 71, 23}},
+                           {Top, {6, 10, 25, 89}, 0, {0, 0, 15, 23}},
+                           {Bottom, {34, 10, 53, 89}, 0, {56, 0, 71, 23}},
+                       });
+    EXPECT_EQ(Core(tiles), Corners(16, 8, 55, 15));
+
+    TestPlane result(96, 16);  // the left tile's 48 × 40 mosaic samples as output
+    result.Numbered();
+    TestPlane output(72, 24);
+    CBereich target;
+    target.Init(0, 0, 7, 71);
+    EXPECT_EQ(tiles.CopyBrc(target, result.matrix, output.matrix), 0);
+    EXPECT_EQ(output.at(0, 0), result.at(8, 4));
+    EXPECT_EQ(output.at(71, 7), result.at(79, 11));
+}
+
 TEST(RandBereiche003, CopiesItsTilesWithTheSharedFill)
 {
     TestPlane mosaic(30, 40);
