@@ -12,7 +12,6 @@
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/RandSpiegelung.h"
 #include "imaging/facade/CCAP_Binning.h"
-#include "imaging/facade/ZaleqBorderTile.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
 #include <algorithm>
@@ -28,9 +27,6 @@ constexpr std::uint16_t kBorderLines = 32;
 // binning step's last row copies the one above): two rows around a border tile's kept rows
 // give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
-// A bit of the facade's border mode that names no side: with it a mask of no sides is still a
-// mask (the facade mirrors every side left out), not border mode 0 (cleared).
-constexpr int kNoSideMode = 32;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
 // (their runs split into bands of rows instead).
 constexpr std::uint16_t kWholeImageLines = 10000;
@@ -230,6 +226,30 @@ BorderCounts PieceBorders(BorderCounts counts, FrameRows frame)
     return counts;
 }
 
+// Rows [firstRow, firstRow + rows) and columns [-pad, cols - pad) of a width × height mosaic into
+// `to` (rows × cols samples), mirrored past the mosaic's edges about the edge samples, as the
+// facade mirrors the copies it computes its edge strips on; pad and the rows and columns past the
+// mosaic stay below its width and height.
+void CopyMirrored(const std::uint16_t* mosaic, std::int32_t width, std::int32_t height, std::int32_t firstRow,
+                  std::int32_t pad, std::int32_t rows, std::int32_t cols, std::uint16_t* to)
+{
+    const auto reflect = [](std::int32_t at, std::int32_t extent) {
+        return at < 0 ? -at : at >= extent ? 2 * (extent - 1) - at : at;
+    };
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const std::uint16_t* const from =
+            mosaic + static_cast<std::ptrdiff_t>(reflect(firstRow + i, height)) * width;
+        std::uint16_t* const row = to + static_cast<std::ptrdiff_t>(i) * cols;
+        std::memcpy(row + pad, from, static_cast<std::size_t>(width) * sizeof(std::uint16_t));
+        for (std::int32_t k = 1; k <= pad; ++k) {
+            row[pad - k] = from[k];
+        }
+        for (std::int32_t c = pad + width; c < cols; ++c) {
+            row[c] = from[reflect(c - pad, width)];
+        }
+    }
+}
+
 // What the kernels take of the images: layout, depth and size of the input, the output's
 // row stride, row count and planes.
 struct KernelImages {
@@ -313,6 +333,10 @@ void Colorinterpolation::Prepare()
     RegisterWithPool();
     m_bPrepared = true;
     m_nBorderLines = RunBorderLines(m_nStepCode);
+    m_nFrameReach = FrameReach();
+    if (m_frameTiles.size() < m_nTiles) {
+        m_frameTiles.resize(m_nTiles);
+    }
 }
 
 void Colorinterpolation::ThreadsChanged()
@@ -424,11 +448,14 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
     if (!view.in || !view.out || !view.steps) {
         return 2;
     }
+    const bool tile = job < m_nTiles;
+    if (FrameTileFits()) {
+        // A border tile's merged rows come from the tiles on either side.
+        return tile ? FrameTile(job) : 0;
+    }
     // Tiles own the image's top and bottom rows only at the image's edges; border tiles never,
     // and the merge keeps only their middle third.
-    const bool tile = job < m_nTiles;
-    const bool strips = RunExtraJobs() != 0;
-    const FrameRows frame{tile && job == 0 && !strips, tile && job == m_nTiles - 1 && !strips};
+    const FrameRows frame{tile && job == 0, tile && job == m_nTiles - 1};
     const KeptRows kept = tile ? KeptRows{} : KeptRows{m_nBorderLines, m_nBorderLines};
     return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame, kept);
 }
@@ -545,10 +572,10 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
         if ((m_nOptions & 1) == 0 || ints[0] != 0) {
             return;
         }
-        // With the frame's strips as jobs of their own a piece computes no strip.
-        const int sides = (RunExtraJobs() != 0 ? 0 : gravimund::kRandLinks | gravimund::kRandRechts) |
-                          (frame.top ? gravimund::kRandOben : 0) | (frame.bottom ? gravimund::kRandUnten : 0);
-        ints[8] = frame.top && frame.bottom ? 1 : sides != 0 ? sides : kNoSideMode;
+        ints[8] = frame.top && frame.bottom ? 1
+                                            : gravimund::kRandLinks | gravimund::kRandRechts |
+                                                  (frame.top ? gravimund::kRandOben : 0) |
+                                                  (frame.bottom ? gravimund::kRandUnten : 0);
         // Rows a merge drops need no core either: the kept rows with the facade's reach around.
         if (kept.count >= 0 && !frame.top && !frame.bottom) {
             const std::int32_t reach = std::max(facade.GetMaxRand(algorithm), 0);
@@ -567,7 +594,7 @@ void Colorinterpolation::FacadePiece(ZaleqInterpolationsInterface& facade, const
     facade.Interpolate(algorithm, &region, &images.mosaic, &images.red, &images.green, &images.blue);
 }
 
-std::uint8_t Colorinterpolation::ExtraJobCount()
+std::int32_t Colorinterpolation::FrameReach() const
 {
     ZaleqInterpolationsInterface* const facade = Facade(0);
     const std::int32_t code = m_nStepCode;
@@ -578,109 +605,111 @@ std::uint8_t Colorinterpolation::ExtraJobCount()
         return 0;
     }
     const std::int32_t reach = facade->GetMaxRand(FacadeAlgorithm(code));
+    return reach >= 1 && reach <= kWholeImageLines ? (reach + 1) & ~1 : 0;
+}
+
+bool Colorinterpolation::FrameTileFits() const
+{
     const LUMX_IMAGE* const in = InputRecord();
     const LUMX_IMAGE* const out = OutputRecord();
-    if (reach < 1 || reach > kWholeImageLines || !in || !out || in->Height != out->Height || out->Width < in->Width) {
-        return 0;
+    // The facade's strips mirror twice their reach and two more past the frame's edges: only a
+    // frame wider and taller than that gets them from single mirrored copies, as the tiles do.
+    const auto mirrored = static_cast<std::uint32_t>(2 * m_nFrameReach + 2);
+    return m_nFrameReach > 0 && SeamsMergedAfterTiles() && in && out && in->Height == out->Height &&
+           out->Width >= in->Width && std::min(in->Width, in->Height) > mirrored;
+}
+
+std::int32_t Colorinterpolation::FrameTile(std::int32_t job)
+{
+    const LUMX_IMAGE& in = *InputRecord();
+    const LUMX_IMAGE& out = *OutputRecord();
+    const JobView view = JobImages(job);
+    ZaleqInterpolationsInterface* const facade = Facade(job);
+    if (!facade || CheckStageImages(in, m_nStepCode, out) != 0) {
+        return 2;
     }
-    // A strip's copy reaches twice its width and two more past it: every piece holds that much.
-    const std::int32_t border = std::max(reach, 2);
-    const std::int64_t needed = kStripPieces * (3 * std::int64_t{border} + 4);
-    if (in->Width < needed || in->Height < needed) {
-        return 0;
+    const auto width = static_cast<std::int32_t>(in.Width);
+    const auto rows = static_cast<std::int32_t>(view.out->Height);
+    const auto first = static_cast<std::int32_t>(TileFirstRow(static_cast<std::uint32_t>(job)));
+    const std::int32_t reach = m_nFrameReach;
+    // The kernel gets a value right from its reach around it on; it runs whole Bayer cells, so an
+    // odd count of rows or columns takes one more.
+    const std::int32_t copyRows = rows + 2 * reach + (rows & 1);
+    const std::int32_t copyCols = width + 2 * reach + (width & 1);
+    const std::size_t plane = static_cast<std::size_t>(copyRows) * static_cast<std::size_t>(copyCols);
+    std::vector<std::uint16_t>& store = m_frameTiles[static_cast<std::size_t>(job)];
+    if (store.size() < 4 * plane) {
+        store.resize(4 * plane);
     }
-    const std::size_t wanted = std::size_t{m_nJobs} + m_strips.size();
-    while (m_facades.size() < wanted) {
-        m_facades.emplace_back(CreateZaleqInterpolationsInterface(m_nMaxValue));
-        ApplyOptions(static_cast<std::int32_t>(m_facades.size() - 1));
+    CI2Matrix copy;
+    CI2Matrix red;
+    CI2Matrix green;
+    CI2Matrix blue;
+    copy.Init(copyRows, copyCols, store.data());
+    red.Init(copyRows, copyCols, store.data() + plane);
+    green.Init(copyRows, copyCols, store.data() + 2 * plane);
+    blue.Init(copyRows, copyCols, store.data() + 3 * plane);
+    CopyMirrored(Samples(in.Plane), width, static_cast<std::int32_t>(in.Height), first - reach, reach, copyRows,
+                 copyCols, store.data());
+    // The copy's Bayer phase is the frame's shifted by its first row and column.
+    const std::int32_t offset = BayerRegionOffset(static_cast<std::int32_t>(in.CameraClass)) ^
+                                (((first - reach) & 1) << 1 | (reach & 1));
+    CBereich_Offset local;
+    local.Init2(0, 0, copyCols - 1, copyRows - 1, offset);
+    if (facade->InterpolateEinfach(FacadeAlgorithm(m_nStepCode), &local, &copy, &red, &green, &blue) != 0) {
+        return 2;
     }
-    const auto width = static_cast<std::int32_t>(in->Width);
-    const auto height = static_cast<std::int32_t>(in->Height);
-    const std::int32_t right = (width - border) & ~1;
-    const std::int32_t bottom = (height - border) & ~1;
-    const auto cut = [](std::int32_t length, std::int32_t k) {
-        return k == kStripPieces ? length : (k * length / kStripPieces) & ~1;
+    // Rows [from, from + count) of the tile into rows of a record of the output's width.
+    const CI2Matrix* const planes[3] = {&red, &green, &blue};
+    const auto put = [&](const LUMX_IMAGE& target, std::int32_t to, std::int32_t from, std::int32_t count) {
+        std::uint16_t* const targets[3] = {Samples(target.Red), Samples(target.Green), Samples(target.Blue)};
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::int32_t r = 0; r < count; ++r) {
+                std::memcpy(targets[c] + static_cast<std::size_t>(to + r) * out.Width,
+                            planes[c]->data + static_cast<std::size_t>(reach + from + r) * copyCols + reach,
+                            static_cast<std::size_t>(width) * sizeof(std::uint16_t));
+            }
+        }
     };
-    for (std::int32_t k = 0; k < kStripPieces; ++k) {
-        const std::int32_t row = cut(height, k);
-        const std::int32_t rows = cut(height, k + 1) - row;
-        const std::int32_t col = cut(width, k);
-        const std::int32_t cols = cut(width, k + 1) - col;
-        const auto set = [&](std::int32_t side, int facadeSide, std::int32_t x, std::int32_t y, std::int32_t w,
-                             std::int32_t h, std::int32_t tx, std::int32_t ty, std::int32_t tw, std::int32_t th) {
-            StripPiece& piece = m_strips[static_cast<std::size_t>(side * kStripPieces + k)];
-            piece.side = facadeSide;
-            piece.x = x;
-            piece.y = y;
-            piece.cols = w;
-            piece.rows = h;
-            piece.targetX = tx;
-            piece.targetY = ty;
-            piece.targetCols = tw;
-            piece.targetRows = th;
-        };
-        set(0, gravimund::kSideLeft, 0, row, border, rows, 0, 0, border, rows);
-        set(1, gravimund::kSideRight, right, row, width - right, rows, width - right - border, 0, border, rows);
-        set(2, gravimund::kSideTop, col, 0, cols, border, 0, 0, cols, border);
-        set(3, gravimund::kSideBottom, col, bottom, cols, height - bottom, 0, height - bottom - border, cols, border);
+    put(*view.out, 0, 0, rows);
+    // A border tile starts half its height above its seam; its merge copies rows [B, 2B), which
+    // start half of B above the seam.
+    const auto lines = static_cast<std::int32_t>(MergeLines());
+    const std::int32_t half = lines / 2;
+    const auto borderOf = [&](std::int32_t seam) -> const LUMX_IMAGE* {
+        const LUMX_IMAGE* const border = JobImages(m_nTiles + seam).out;
+        return border && border->Height >= 2u * static_cast<std::uint32_t>(lines) && border->Width == out.Width &&
+                       border->Red && border->Green && border->Blue
+                   ? border
+                   : nullptr;
+    };
+    if (job > 0) {
+        const LUMX_IMAGE* const above = borderOf(job - 1);
+        if (!above || lines - half > rows) {
+            return 2;
+        }
+        put(*above, lines + half, 0, lines - half);
     }
-    return static_cast<std::uint8_t>(m_strips.size());
+    if (job + 1 < m_nTiles) {
+        const LUMX_IMAGE* const below = borderOf(job);
+        if (!below || half > rows) {
+            return 2;
+        }
+        put(*below, lines, rows - half, half);
+    }
+    Finish(*view.in, *view.steps, *view.out);
+    return 0;
 }
 
 std::int32_t Colorinterpolation::WorkExtraJob(std::uint32_t index)
 {
-    if (SplitRun()) {
-        return WorkBand(index);
-    }
-    const LUMX_IMAGE* const in = InputRecord();
-    const LUMX_IMAGE* const out = OutputRecord();
-    ZaleqInterpolationsInterface* const facade = Facade(static_cast<std::int32_t>(m_nJobs + index));
-    if (!facade || !in || !out || index >= m_strips.size() || CheckStageImages(*in, m_nStepCode, *out) != 0) {
-        return 2;
-    }
-    StripPiece& p = m_strips[index];
-    const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
-    if (p.samples.size() < 3 * plane) {
-        p.samples.resize(3 * plane);
-    }
-    // The strip's tile copy reads the frame's real rows and columns around the piece (the facade
-    // mirrors only outside the mosaic), so the piece equals its part of the whole strip; its
-    // target part goes into the piece's planes, which hold the piece's region.
-    CI2Matrix mosaic;
-    CI2Matrix red;
-    CI2Matrix green;
-    CI2Matrix blue;
-    mosaic.Init(static_cast<int>(in->Height), static_cast<int>(in->Width), Samples(in->Plane));
-    red.Init(p.rows, p.cols, p.samples.data());
-    green.Init(p.rows, p.cols, p.samples.data() + plane);
-    blue.Init(p.rows, p.cols, p.samples.data() + 2 * plane);
-    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in->CameraClass), p.x, p.y, p.cols, p.rows);
-    return facade->InterpolateRandBereich(p.side, FacadeAlgorithm(m_nStepCode), &region, &mosaic, &red, &green,
-                                          &blue) == 0
-               ? 0
-               : 2;
+    return SplitRun() ? WorkBand(index) : 2;
 }
 
 std::int32_t Colorinterpolation::MergeExtraJobs()
 {
-    LUMX_IMAGE& out = *OutputRecord();
     if (SplitRun()) {
-        Finish(*InputRecord(), *m_pSteps, out);
-        return 0;
-    }
-    std::uint16_t* const planes[3] = {Samples(out.Red), Samples(out.Green), Samples(out.Blue)};
-    for (const StripPiece& p : m_strips) {
-        const std::size_t plane = static_cast<std::size_t>(p.rows) * static_cast<std::size_t>(p.cols);
-        for (std::size_t c = 0; c < 3; ++c) {
-            for (std::int32_t r = p.targetY; r < p.targetY + p.targetRows; ++r) {
-                const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(p.cols) +
-                                         static_cast<std::size_t>(p.targetX);
-                const std::size_t to = static_cast<std::size_t>(p.y + r) * out.Width + static_cast<std::size_t>(p.x) +
-                                       static_cast<std::size_t>(p.targetX);
-                std::memcpy(planes[c] + to, p.samples.data() + c * plane + from,
-                            static_cast<std::size_t>(p.targetCols) * sizeof(std::uint16_t));
-            }
-        }
+        Finish(*InputRecord(), *m_pSteps, *OutputRecord());
     }
     return 0;
 }

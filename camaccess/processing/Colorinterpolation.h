@@ -67,10 +67,15 @@ public:
                              std::int32_t job, FrameRows frame = {}, KeptRows kept = {});
 
 private:
-    // The facade's strips along the frame's four edges run as extra jobs, four pieces per edge,
-    // each into memory of its own, when the plain facade path runs with its strips computed only
-    // at the frame's edges: the pieces then compute none.
-    std::uint8_t ExtraJobCount() override;
+    // A tile of a run whose seams are merged after its tiles computes every row it holds, the
+    // frame's edge strips included, from a copy of the frame's rows and columns around it,
+    // mirrored past the frame's edges as the facade's strips copy them, and writes the rows its
+    // seams' merges copy into the border tiles beside it: the border tiles compute nothing.
+    // Decided per run for the plain facade path with the strips computed at the frame's edges.
+    std::int32_t FrameReach() const;
+    bool FrameTileFits() const;
+    std::int32_t FrameTile(std::int32_t job);
+    // The jobs of the split runs: the bands, and the run's records once they are done.
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
     // Readout modes 10 and 12 write fixed output sizes that no tile could hold: their runs split
@@ -90,21 +95,6 @@ private:
     };
     static constexpr std::uint8_t kMaxBands = 8;
     std::array<Band, kMaxBands> m_bands;
-    static constexpr std::uint8_t kStripPieces = 4;
-    // One piece of an edge strip: the facade's side, its region in the frame, the part of the
-    // region the strip writes, and its three planes (the region's size).
-    struct StripPiece {
-        int side = 0;
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        std::int32_t cols = 0;
-        std::int32_t rows = 0;
-        std::int32_t targetX = 0;
-        std::int32_t targetY = 0;
-        std::int32_t targetCols = 0;
-        std::int32_t targetRows = 0;
-        std::vector<std::uint16_t> samples;
-    };
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read
@@ -141,9 +131,10 @@ private:
     std::int32_t m_nBinning = 1;
     std::int32_t m_nMaxValue = 0x3FFF;
     std::uint16_t m_nBaseBorderLines = 0;
-    // The strip pieces of the run in progress: left, right, top and bottom, in the order the whole
-    // run writes the strips.
-    std::array<StripPiece, 4 * kStripPieces> m_strips;
+    // The facade's reach when the run's tiles work from the frame (FrameReach), else 0.
+    std::int32_t m_nFrameReach = 0;
+    // Per tile job: the copy of its rows with their reach and the three planes computed over it.
+    std::vector<std::vector<std::uint16_t>> m_frameTiles;
 };
 
 }  // namespace vyk::lumbrix

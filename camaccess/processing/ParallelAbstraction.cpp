@@ -590,6 +590,12 @@ ParallelAbstraction::JobView ParallelAbstraction::JobImages(std::int32_t job) co
     return {&t.bordersIn[k - m_nTiles], &t.bordersOut[k - m_nTiles], steps};
 }
 
+std::uint32_t ParallelAbstraction::TileFirstRow(std::uint32_t k) const
+{
+    const std::vector<std::int32_t>& split = tables().splitOut;
+    return k == 0 || k > m_nTiles || split.size() < k ? 0 : seamRow(split, k - 1);
+}
+
 LUMX_IMAGE* ParallelAbstraction::InputRecord() const { return m_pIn ? m_pIn->Record() : nullptr; }
 
 LUMX_IMAGE* ParallelAbstraction::OutputRecord() const { return m_pOut ? m_pOut->Record() : nullptr; }

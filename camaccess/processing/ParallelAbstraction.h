@@ -105,6 +105,14 @@ protected:
     // The images of a whole-image run (null without a view).
     LUMX_IMAGE* InputRecord() const;
     LUMX_IMAGE* OutputRecord() const;
+    // Whether the tiled run in progress copies its border tiles' input in their jobs (the output
+    // has memory of its own) and merges each seam once both tiles and the border tile are done:
+    // then a tile job may read the input's rows beyond its tile and write the merged rows of the
+    // border tiles beside it.
+    bool SeamsMergedAfterTiles() const { return m_bFillInJobs && m_bMergeInJobs; }
+    // The first output row of tile k of the run in progress, and the rows its seams' merges copy.
+    std::uint32_t TileFirstRow(std::uint32_t k) const;
+    std::uint32_t MergeLines() const { return m_nMergeLines; }
 
     std::unique_ptr<StepRecord> m_pSteps;
     void* m_pStageData = nullptr;

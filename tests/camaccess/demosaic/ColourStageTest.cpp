@@ -566,6 +566,46 @@ TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
     }
 }
 
+// With the strips computed at the frame's edges a tile works from a copy of the frame around it
+// (mirrored past the frame's edges) and writes its seams' merged rows itself: every Bayer phase,
+// 12 and 14 bits, odd widths and heights, frames at, just below and just above the tiling
+// threshold of three times the border lines per tile, and the narrowest frames that take this way
+// (63 columns for 2133: the facade's strips mirror 62).
+TEST(Colorinterpolation, TilesFromTheFrameGiveTheWholeImage)
+{
+    struct Case {
+        std::int32_t code;
+        std::uint32_t pattern;
+        std::uint32_t bits;
+        std::int32_t width;
+        std::uint8_t threads;
+        std::int32_t extraRows;
+    };
+    const Case cases[] = {
+        {8, 2, 12, 131, 2, 0},  {8, 3, 14, 97, 3, 1},   {8, 4, 14, 64, 8, -1}, {8, 1, 12, 90, 8, 1},
+        {7, 4, 12, 75, 2, 3},   {44, 3, 14, 131, 3, 0}, {45, 2, 12, 101, 2, 1}, {8, 1, 14, 63, 2, 1},
+        {8, 2, 14, 64, 3, 0},
+    };
+    StageContext probe;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code) + ", pattern " + std::to_string(c.pattern) + ", " +
+                     std::to_string(c.bits) + " bits, width " + std::to_string(c.width) + ", T = " +
+                     std::to_string(c.threads) + ", rows past the threshold " + std::to_string(c.extraRows));
+        const std::int32_t algorithm = c.code == 7 ? 2018 : (c.code == 8 ? 2133 : (c.code == 44 ? 2019 : 2020));
+        const std::int32_t lines = std::max(32, 2 * probe.stage->Facade(0)->GetMaxRand(algorithm));
+        StageContext context(c.threads);
+        context.stage->SetMaxValue((1 << c.bits) - 1);
+        const std::int32_t h = lines * 3 * c.threads + c.extraRows;
+        MosaicImage input(c.width, h, c.pattern, static_cast<std::uint32_t>(h + c.width), c.bits);
+        ColourImage whole(c.width, h);
+        ColourImage tiled(c.width, h);
+        ASSERT_EQ(context.Run(input, whole, c.code, Window(0, 0, c.width, h), 0x101, 0, 0, true), 0);
+        ASSERT_EQ(context.Run(input, tiled, c.code, Window(0, 0, c.width, h), 0x101, 0, 0, false), 0);
+        EXPECT_EQ(context.stage->BorderLines(), lines);
+        EXPECT_TRUE(tiled.planes == whole.planes);
+    }
+}
+
 // Every colour-tone code in both kernel forms, and the live default through the stage at 1, 3
 // and 8 workers in both forms: byte for byte the planes of the plain form on the whole frame.
 TEST(Colorinterpolation, ColourToneCodesAgreeInEveryKernelFormAndWorkerCount)
