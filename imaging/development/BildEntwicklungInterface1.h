@@ -374,8 +374,15 @@ private:
         std::function<int(int)> lauf;
         std::array<int, 2> ergebnis{};
     };
+    // What runs after the parts and tasks: the join, once, then each part's further work (the
+    // in-place steps that followed a demosaicing), in the same region when every thread of the
+    // team holds one iteration, else after it.
+    struct Anschluss {
+        std::function<void()> fuge;
+        std::function<void(int)> nachlauf;
+    };
     void TeileAusfuehren(const std::function<int(int)>& teil, std::array<int, kMaxTeile>& ergebnis,
-                         Zusatz* zusatz = nullptr);
+                         Zusatz* zusatz = nullptr, const Anschluss* anschluss = nullptr);
     void TeilZeit(CTimeTable* table);
     // 4 for every part that failed.
     int Fehlteile(const std::array<int, kMaxTeile>& ergebnis) const;
@@ -385,8 +392,23 @@ private:
     // each part running the steps in their order; teil therefore holds its values, not references.
     int ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, std::function<void(int)> teil,
               const std::function<void()>& nachher);
-    // Runs the collected in-place steps, if any.
+    // Runs the collected in-place steps, if any, with the demosaicing run they follow.
     void ImOrtAbschliessen();
+    // A parallel demosaicing run, cut and ready: the parts' and the edge tasks' runs, the tasks'
+    // border modes (kept until the run ends), its output and, while it waits for the in-place
+    // steps that follow it, the cutting's records and its step's place in the log.
+    struct Vorlauf {
+        std::function<int(int)> teil;
+        Zusatz raender;
+        gravimund::entwicklung::Bildraender aussen;
+        std::unique_ptr<gravimund::entwicklung::TeilRandModi> randModi;
+        C3I2Matrizen* ziel = nullptr;
+        std::vector<TeilAusgabe> ausgaben;
+        std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> vorab{};
+        int protokoll = -1;
+    };
+    // Runs it (nachlauf: each part's work after the join); 4 for every part that failed.
+    int VorlaufAusfuehren(Vorlauf& lauf, const std::function<void(int)>* nachlauf);
     // The functions whose parallel form is an in-place one.
     static bool ImOrtFunktion(int function);
     int FastParallel(bool rgb8, int algorithm);
@@ -560,14 +582,21 @@ private:
     std::mutex m_TeilSperre;
     std::vector<TeilAusgabe> m_TeilAusgaben;
     std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> m_TeilVorab{};
-    // The collected in-place steps: each step's part run, over the parts cut from bild.
+    // The collected in-place steps: each step's part run, over the parts cut from bild, and the
+    // demosaicing run into bild that they follow, if it waits for them.
     struct ImOrtLauf {
         std::vector<std::function<void(int)>> schritte;
         int teile = 0;
         const C3I2Matrizen* bild = nullptr;
+        std::unique_ptr<Vorlauf> vorlauf;
     };
     ImOrtLauf m_ImOrtLauf;
     bool m_bImOrtSammeln = false;
+    // Set while a development's demosaicing step walks with an RGB pipeline to follow: its walk
+    // leaves what it collected to the pipeline's walk.
+    bool m_bLaufOffen = false;
+    // The part failures of demosaicing runs that waited, for the walk that ran them.
+    int m_nVorlaufFehler = 0;
     // The edge tile tasks: facades, the views of their part's first or last rows (mosaic, region
     // and planes in m_RandRGB) and where their border rows go in the output.
     struct Bildrand {

@@ -62,7 +62,8 @@ bool BildEntwicklungInterface1::TeileFinden(int (BildEntwicklungInterface1::*tes
 
 // Nothing leaves a part or a task: an exception of its operation counts as its failure.
 void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& teil,
-                                                std::array<int, kMaxTeile>& ergebnis, Zusatz* zusatz)
+                                                std::array<int, kMaxTeile>& ergebnis, Zusatz* zusatz,
+                                                const Anschluss* anschluss)
 {
     const int n = m_nAktiveTeile;
     const int alle = n + (zusatz != nullptr ? zusatz->anzahl : 0);
@@ -91,32 +92,67 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
         VorabKopieren(i);
     };
     ergebnis.fill(0);
-    if (m_nParallelModus != 0) {
-        // A thread without a part, or done with its shorter task, would spin at the region's
-        // closing barrier on cores the parts need; it sleeps instead until the first part ends
-        // (the threads without a part get an iteration each for that). From there it reaches
-        // the barrier while the other parts finish, so the region's end never waits for a
-        // sleeper to be woken. The static schedule puts parts before tasks before the extra
-        // iterations, so nothing waits on its own thread, in a smaller team too.
-        const int iterationen = std::max(alle, omp_get_max_threads());
-        std::atomic<int> teilEnde{0};
-        Uebergabe(&ergebnis);
-#pragma omp parallel for schedule(static)
-        for (int i = 0; i < iterationen; ++i) {
-            if (i < alle) {
-                Uebernahme(&ergebnis);
-                einer(i);
-                Uebergabe(&ergebnis);
-            }
-            if (i >= n)
-                teilEnde.wait(0);
-            else if (teilEnde.exchange(1) == 0)
-                teilEnde.notify_all();
-        }
-        Uebernahme(&ergebnis);
-    } else {
+    if (m_nParallelModus == 0) {
         for (int i = 0; i < alle; ++i)
             einer(i);
+        if (anschluss != nullptr) {
+            anschluss->fuge();
+            for (int i = 0; i < n; ++i)
+                anschluss->nachlauf(i);
+        }
+        return;
+    }
+    // A thread without a part, or done with its shorter task, would spin at the region's closing
+    // barrier on cores the parts need; it sleeps instead until the first part ends (the threads
+    // without a part get an iteration each for that). From there it reaches the barrier while
+    // the other parts finish, so the region's end never waits for a sleeper to be woken. The
+    // static schedule puts parts before tasks before the extra iterations, so nothing waits on
+    // its own thread, in a smaller team too.
+    const int iterationen = std::max(alle, omp_get_max_threads());
+    std::atomic<int> teilEnde{0};
+    // With a join and further work, the last to end of the parts and tasks joins, and the parts
+    // wait for it; only where no thread holds a second iteration that the join waits for.
+    std::atomic<int> fertig{0};
+    std::atomic<int> gefugt{0};
+    Uebergabe(&ergebnis);
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < iterationen; ++i) {
+        const bool imBereich = anschluss != nullptr && omp_get_num_threads() >= iterationen;
+        if (i < alle) {
+            Uebernahme(&ergebnis);
+            einer(i);
+            if (imBereich && fertig.fetch_add(1) + 1 == alle) {
+                anschluss->fuge();
+                gefugt.store(1);
+                gefugt.notify_all();
+            }
+            if (imBereich && i < n) {
+                gefugt.wait(0);
+                anschluss->nachlauf(i);
+            }
+            Uebergabe(&ergebnis);
+        }
+        if (i >= n)
+            teilEnde.wait(0);
+        else if (teilEnde.exchange(1) == 0)
+            teilEnde.notify_all();
+    }
+    Uebernahme(&ergebnis);
+    if (anschluss != nullptr && gefugt.load() == 0) {
+        anschluss->fuge();
+        // A second region for the further work only: the odd parts copied their rows, and a
+        // part's failure was its first run's.
+        const auto vorab = std::exchange(m_TeilVorab, {});
+        const int fehlerTeil = std::exchange(m_TeilFehlerTeil, -1);
+        std::array<int, kMaxTeile> danach{};
+        TeileAusfuehren(
+            [&](int i) {
+                anschluss->nachlauf(i);
+                return 0;
+            },
+            danach);
+        m_TeilFehlerTeil = fehlerTeil;
+        m_TeilVorab = vorab;
     }
 }
 
@@ -138,35 +174,62 @@ int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
     if (m_pBayerAktuell == nullptr || !TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, rand) ||
         TeileBayerNachRGB(rand) != 0)
         return BMRGBInterpolationI2(algorithm);
+    auto lauf = std::make_unique<Vorlauf>();
     // The image's top and bottom tiles made parts 0 and N − 1 the slowest by far; with two threads
     // to spare in the team they run as tasks of their own.
-    const gravimund::entwicklung::Bildraender aussen =
-        m_nParallelModus != 0 && algorithm >= 0 && omp_get_max_threads() >= m_nAktiveTeile + 2
-            ? BildraenderVorbereiten(algorithm, rand)
-            : gravimund::entwicklung::Bildraender{};
-    const gravimund::entwicklung::TeilRandModi randModi(m_TeilInterpolation, m_nAktiveTeile, aussen);
-    Zusatz raender;
-    raender.anzahl = aussen.oben || aussen.unten ? 2 : 0;
-    raender.lauf = [&](int k) { return (k == 0 ? aussen.oben : aussen.unten) ? BildrandAusfuehren(k, algorithm) : 0; };
+    if (m_nParallelModus != 0 && algorithm >= 0 && omp_get_max_threads() >= m_nAktiveTeile + 2)
+        lauf->aussen = BildraenderVorbereiten(algorithm, rand);
+    const gravimund::entwicklung::Bildraender aussen = lauf->aussen;
+    lauf->randModi =
+        std::make_unique<gravimund::entwicklung::TeilRandModi>(m_TeilInterpolation, m_nAktiveTeile, aussen);
+    lauf->raender.anzahl = aussen.oben || aussen.unten ? 2 : 0;
+    lauf->raender.lauf = [this, aussen, algorithm](int k) {
+        return (k == 0 ? aussen.oben : aussen.unten) ? BildrandAusfuehren(k, algorithm) : 0;
+    };
+    lauf->teil = [this, algorithm](int i) {
+        const size_t t = static_cast<size_t>(i);
+        ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
+        const int r = facade->Interpolate(algorithm, &m_TeilBereich[t], &m_TeilBayer[t], &m_TeilRot[t],
+                                          &m_TeilGruen[t], &m_TeilBlau[t]);
+        TeilZeit(facade->GetTimeTable2(algorithm));
+        TeilZeit(facade->GetTimeTable3(algorithm));
+        return r;
+    };
+    lauf->ziel = m_pRGBZiel;
+    std::swap(m_pRGBAktuell, m_pRGBZiel);
+    // While a walk collects, the parts wait for the in-place steps that follow, to run them in the
+    // same region after the join; the cutting's records are kept for that run.
+    if (m_bImOrtSammeln && m_nParallelModus != 0) {
+        lauf->ausgaben = m_TeilAusgaben;
+        lauf->vorab = m_TeilVorab;
+        lauf->protokoll = m_nProtokoll;
+        m_ImOrtLauf.teile = m_nAktiveTeile;
+        m_ImOrtLauf.bild = m_pRGBAktuell;
+        m_ImOrtLauf.vorlauf = std::move(lauf);
+        return 0;
+    }
+    return VorlaufAusfuehren(*lauf, nullptr);
+}
+
+int BildEntwicklungInterface1::VorlaufAusfuehren(Vorlauf& lauf, const std::function<void(int)>* nachlauf)
+{
+    // The join writes into the run's output, which later steps see as their current image.
+    C3I2Matrizen* const danach = std::exchange(m_pRGBZiel, lauf.ziel);
+    const Anschluss anschluss{[&] {
+                                  CopyParallelisierungsBildRGB();
+                                  BildraenderZurueck(lauf.aussen, lauf.raender.ergebnis);
+                              },
+                              nachlauf != nullptr ? *nachlauf : std::function<void(int)>{}};
     std::array<int, kMaxTeile> ergebnis{};
-    TeileAusfuehren(
-        [&](int i) {
-            const size_t t = static_cast<size_t>(i);
-            ZaleqInterpolationsInterface* facade = m_TeilInterpolation[t].get();
-            const int r = facade->Interpolate(algorithm, &m_TeilBereich[t], &m_TeilBayer[t], &m_TeilRot[t],
-                                              &m_TeilGruen[t], &m_TeilBlau[t]);
-            TeilZeit(facade->GetTimeTable2(algorithm));
-            TeilZeit(facade->GetTimeTable3(algorithm));
-            return r;
-        },
-        ergebnis, &raender);
-    CopyParallelisierungsBildRGB();
-    BildraenderZurueck(aussen, raender.ergebnis);
+    TeileAusfuehren(lauf.teil, ergebnis, &lauf.raender, nachlauf != nullptr ? &anschluss : nullptr);
+    if (nachlauf == nullptr)
+        anschluss.fuge();
+    m_pRGBZiel = danach;
+    lauf.randModi.reset();
     // A failed edge tile is its part's failure.
     for (const auto& [k, teil] : {std::pair{0, 0}, std::pair{1, m_nAktiveTeile - 1}})
-        if (raender.ergebnis[static_cast<size_t>(k)] != 0 && ergebnis[static_cast<size_t>(teil)] == 0)
+        if (lauf.raender.ergebnis[static_cast<size_t>(k)] != 0 && ergebnis[static_cast<size_t>(teil)] == 0)
             ergebnis[static_cast<size_t>(teil)] = kTeilFehler;
-    std::swap(m_pRGBAktuell, m_pRGBZiel);
     return Fehlteile(ergebnis);
 }
 
@@ -368,23 +431,39 @@ int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int),
 
 void BildEntwicklungInterface1::ImOrtAbschliessen()
 {
-    if (m_ImOrtLauf.schritte.empty())
+    if (m_ImOrtLauf.schritte.empty() && m_ImOrtLauf.vorlauf == nullptr)
         return;
     // The part views are still those of the run's cutting: no other cutting came between.
-    const ImOrtLauf lauf = std::exchange(m_ImOrtLauf, {});
+    ImOrtLauf lauf = std::exchange(m_ImOrtLauf, {});
     const int aktiv = std::exchange(m_nAktiveTeile, lauf.teile);
-    std::array<int, kMaxTeile> ergebnis{};
-    TeileAusfuehren(
-        [&](int i) {
-            // A step that throws leaves its part to the next step, as in a region of its own.
-            for (const std::function<void(int)>& schritt : lauf.schritte)
-                try {
-                    schritt(i);
-                } catch (...) {
-                }
-            return 0;
-        },
-        ergebnis);
+    const std::function<void(int)> schritte = [&lauf](int i) {
+        // A step that throws leaves its part to the next step, as in a region of its own.
+        for (const std::function<void(int)>& schritt : lauf.schritte)
+            try {
+                schritt(i);
+            } catch (...) {
+            }
+    };
+    if (lauf.vorlauf != nullptr) {
+        Vorlauf& v = *lauf.vorlauf;
+        // The demosaicing's records for its run; the in-place cutting's ones after it.
+        std::swap(m_TeilAusgaben, v.ausgaben);
+        std::swap(m_TeilVorab, v.vorab);
+        const int fehler = VorlaufAusfuehren(v, lauf.schritte.empty() ? nullptr : &schritte);
+        std::swap(m_TeilAusgaben, v.ausgaben);
+        std::swap(m_TeilVorab, v.vorab);
+        if (v.protokoll >= 0 && v.protokoll < kProtokollPlaetze)
+            m_Protokoll[static_cast<size_t>(v.protokoll)][4] = fehler;
+        m_nVorlaufFehler += fehler;
+    } else {
+        std::array<int, kMaxTeile> ergebnis{};
+        TeileAusfuehren(
+            [&](int i) {
+                schritte(i);
+                return 0;
+            },
+            ergebnis);
+    }
     m_nAktiveTeile = aktiv;
 }
 

@@ -160,7 +160,9 @@ int BildEntwicklungInterface1::Schritte(const int* block, bool mitKarte, bool au
         else
             LadeFunktionsParameterWennNoetig(fkt[i], nummer);
     }
-    ImOrtAbschliessen();
+    if (!m_bLaufOffen)
+        ImOrtAbschliessen();
+    summe += std::exchange(m_nVorlaufFehler, 0);
     if (ausfuehren)
         for (int i = kLaufSchritte; i < block[0]; ++i)
             if (Schritt(block, i)[3] == 0) {

@@ -195,6 +195,28 @@ TEST(ParallelForms, RunInsideAnotherRegion)
         EXPECT_EQ(output, sequential);
 }
 
+// The demosaicing's parts run the in-place steps that follow it after the join, in the same
+// region when each thread holds one iteration (a team of the parts, or with the edge tasks),
+// else in a region after it (a smaller team).
+TEST(ParallelForms, DemosaicingAndInPlaceStepsShareARegion)
+{
+    const std::vector<int> step = {1, 0, 0, 2133, 0};
+    const std::vector<std::vector<int>> pipelines = {
+        {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0},
+        {5, 14, 0, 0, 0, 17, 0, 0, 0, 6, 0, 0, 0, 45, 0, 0, 0, 40, 0, 0, 0},
+    };
+    for (const std::vector<int>& rgb : pipelines) {
+        SCOPED_TRACE(rgb[1]);
+        const std::vector<uint16_t> sequential = Develop(0, 1, step, rgb, kRows, kCols, {}, 2);
+        for (int parts : {3, 8})
+            for (int team : {parts, parts + 2, 2}) {
+                SCOPED_TRACE(testing::Message() << parts << " parts, team " << team);
+                const Team size(team);
+                EXPECT_EQ(Develop(1, parts, step, rgb, kRows, kCols, {}, 2), sequential);
+            }
+    }
+}
+
 // In a team smaller than the parts a thread runs several parts; one done with its first must
 // not wait for the others to end, its own next part among them.
 TEST(ParallelForms, TeamsSmallerThanTheParts)
@@ -465,6 +487,21 @@ TEST_F(ParallelForm, FailingBuffersAndThrowingPartsAreContained)
     object.SetzeTeilFehler(1, 8);
     EXPECT_EQ(object.Entwicklung(&mosaic, &out), 4);
     EXPECT_EQ(out.Plane(0)[0], sequential[0]);
+
+    // Also when the parts go on to in-place steps: the failure is the demosaicing step's, in the
+    // result and in its log entry.
+    Set(object, 2000, {1, 17, 0, 0, 0});
+    for (int team : {6, 2}) {
+        const Team size(team);
+        EXPECT_EQ(object.Entwicklung(&mosaic, &out), 4);
+        std::vector<int> log(1 + 6 * 40);
+        object.GetParameter(9000, log.data(), nullptr);
+        std::vector<std::pair<int, int>> results;
+        for (int i = 0; i < log[0]; ++i)
+            results.emplace_back(log[static_cast<size_t>(1 + 6 * i)], log[static_cast<size_t>(1 + 6 * i + 4)]);
+        EXPECT_EQ(std::count(results.begin(), results.end(), std::pair{0, 4}), 1);
+        EXPECT_EQ(std::count(results.begin(), results.end(), std::pair{17, 0}), 1);
+    }
 }
 
 }  // namespace
