@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -235,7 +236,8 @@ TEST(DesmearAlgorithms, DivergingRecursionsGiveThePlainResults)
 }
 
 // Every width up to four 16-column steps and a partial one, so each masked or scalar column tail
-// of the vector forms runs, on planes of only 0 and the maximum, random ones, and settings whose
+// of the vector forms runs, and widths where one or two 64-column steps come before a full and a
+// partial 16-column step, on planes of only 0 and the maximum, random ones, and settings whose
 // values leave 0 … maximum on both sides or diverge to infinities and NaNs.
 TEST(DesmearAlgorithms, EveryWidthGivesThePlainResults)
 {
@@ -244,7 +246,10 @@ TEST(DesmearAlgorithms, EveryWidthGivesThePlainResults)
         double b;
         int bits;
     } settings[] = {{3.5, 12}, {197.5, 14}, {-300.0, 14}, {500.0, 16}};
-    for (int cols = 1; cols <= 67; ++cols)
+    std::vector<int> widths(67);
+    std::iota(widths.begin(), widths.end(), 1);
+    widths.insert(widths.end(), {83, 147});
+    for (const int cols : widths)
         for (const int rows : {1, 6, 9, 600})
             for (const auto& setting : settings) {
                 const int maximum = (1 << setting.bits) - 1;
