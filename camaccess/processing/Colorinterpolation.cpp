@@ -131,18 +131,28 @@ const std::array<ReadoutMode, 14> kModes = {{
 // four, as pieces start on even rows.
 std::int32_t ResamplingRowReach(std::int32_t k) { return k == 2 ? 4 : 2; }
 
-// The output rows of a row resampling mode per mosaic row (0 for the other modes).
-std::int32_t ResamplingRowsPerRow(std::int32_t mode)
+// A row resampling mode's operation: output rows per mosaic row, output columns per group of
+// ten mosaic columns, and the groups past the filled ones that its kernel reads (all 0 for the
+// other modes).
+struct Resampling {
+    std::int32_t rows = 0;
+    std::int32_t columns = 0;
+    std::int32_t groupsAhead = 0;
+};
+
+Resampling ResamplingOf(std::int32_t mode)
 {
     switch (mode) {
     case 9:
-    case 11:
-        return 1;
+        return {1, 4, 0};
     case 10:
+        return {2, 8, 1};
+    case 11:
+        return {1, 2, 0};
     case 12:
-        return 2;
+        return {2, 4, 0};
     default:
-        return 0;
+        return {};
     }
 }
 
@@ -719,7 +729,8 @@ std::uint8_t Colorinterpolation::SplitJobCount()
     const LUMX_IMAGE* const in = InputRecord();
     const LUMX_IMAGE* const out = OutputRecord();
     const std::int32_t code = m_nStepCode;
-    const std::int64_t k = ResamplingRowsPerRow(m_nMode);
+    const Resampling resampling = ResamplingOf(m_nMode);
+    const std::int64_t k = resampling.rows;
     std::int32_t x = 0;
     std::int32_t y = 0;
     OutputSize size;
@@ -734,75 +745,111 @@ std::uint8_t Colorinterpolation::SplitJobCount()
         out->Height < static_cast<std::uint32_t>(modeSize.height) || bands < 2) {
         return 0;
     }
-    // The entry refuses a run whose filled rows its planes cannot hold, where a band could hold its
-    // part; with the border fill on (the options' set-3001 flag) it mirrors the rows past the
-    // filled ones, which must come from the last band's kept rows: other runs go whole. The
-    // filled rows: k per mosaic row less k - 1, one row pair fewer when the Bayer offset's row
-    // parity shifts the first row.
+    // The entry refuses a run whose filled part its planes cannot hold, where a band could hold its
+    // own part; with the border fill on (the options' set-3001 flag) it mirrors the rows past the
+    // filled ones, which must come from the last band's rows that no seam repairs: other runs go
+    // whole. The filled rows: k per mosaic row less k - 1, one row pair fewer when the Bayer
+    // offset's row parity shifts the first row; the columns: one group fewer when the column
+    // parity shifts the first column.
+    const std::int32_t reach = ResamplingRowReach(static_cast<std::int32_t>(k));
     const std::int64_t filledMost = k * (h & ~1) - (k - 1);
     const std::int64_t filledLeast = k * ((h & ~1) - 2) - (k - 1);
-    const std::int64_t lastKept = k * (((bands - 1) * h / bands) & ~1);
+    const std::int64_t lastSure = k * ((((bands - 1) * h / bands) & ~1) + reach);
     const bool mirrors = ((m_nOptions >> 8) & 0xFF) == 1;
-    if (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastKept)) {
+    const std::int64_t groups = m_pSteps->WindowWidth / 10 - resampling.groupsAhead;
+    if (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastSure) ||
+        resampling.columns * groups > out->Width) {
         return 0;
     }
-    const std::int32_t reach = ResamplingRowReach(static_cast<std::int32_t>(k));
     for (std::int32_t b = 0; b < bands; ++b) {
         Band& band = m_bands[static_cast<std::size_t>(b)];
-        band.last = b == bands - 1;
-        band.keptFirst = (b * h / bands) & ~1;
-        const std::int32_t keptEnd = band.last ? h : ((b + 1) * h / bands) & ~1;
-        band.keptRows = keptEnd - band.keptFirst;
-        band.first = std::max(band.keptFirst - reach, 0);
-        band.rows = std::min(keptEnd + reach, h) - band.first;
+        band.first = (b * h / bands) & ~1;
+        band.rows = (b == bands - 1 ? h : ((b + 1) * h / bands) & ~1) - band.first;
+        if (b + 1 < bands) {
+            m_seamsLeft[static_cast<std::size_t>(b)].store(2, std::memory_order_relaxed);
+        }
     }
-    return static_cast<std::uint8_t>(bands);
+    m_nBands = static_cast<std::uint8_t>(bands);
+    return m_nBands;
 }
 
-std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
+std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first,
+                                               std::int32_t rows, std::uint16_t* const planes[3],
+                                               std::size_t planeRows)
 {
-    const LUMX_IMAGE* const in = InputRecord();
-    LUMX_IMAGE* const out = OutputRecord();
-    ZaleqInterpolationsInterface* const facade = Facade(static_cast<std::int32_t>(index));
-    if (!facade || !in || !out || index >= m_bands.size()) {
-        return 2;
-    }
-    Band& band = m_bands[index];
-    const auto k = static_cast<std::size_t>(ResamplingRowsPerRow(m_nMode));
-    const std::size_t width = out->Width;
-    const std::size_t first = k * static_cast<std::size_t>(band.first);
-    const std::size_t kept = k * static_cast<std::size_t>(band.keptFirst);
-    const std::size_t rows = band.last ? out->Height - first : k * static_cast<std::size_t>(band.rows);
-    const std::size_t keptRows = band.last ? out->Height - kept : k * static_cast<std::size_t>(band.keptRows);
-    const std::size_t plane = rows * width;
-    if (band.samples.size() < 3 * plane) {
-        band.samples.resize(3 * plane);
-    }
-    std::uint16_t* const planes[3] = {Samples(out->Red), Samples(out->Green), Samples(out->Blue)};
-    const auto copy = [&](bool intoBand) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            std::uint16_t* const own = band.samples.data() + c * plane + (kept - first) * width;
-            std::uint16_t* const target = planes[c] + kept * width;
-            std::memcpy(intoBand ? own : target, intoBand ? target : own, keptRows * width * sizeof(std::uint16_t));
-        }
-    };
-    // The kept rows start as the output's: what the entry leaves alone (the columns and rows past
-    // those it fills) stays as the whole run leaves it.
-    copy(true);
+    const LUMX_IMAGE& in = *InputRecord();
+    const LUMX_IMAGE& out = *OutputRecord();
     CI2Matrix mosaic;
     CI2Matrix red;
     CI2Matrix green;
     CI2Matrix blue;
-    mosaic.Init(static_cast<int>(in->Height), static_cast<int>(in->Width), Samples(in->Plane));
-    red.Init(static_cast<int>(rows), static_cast<int>(width), band.samples.data());
-    green.Init(static_cast<int>(rows), static_cast<int>(width), band.samples.data() + plane);
-    blue.Init(static_cast<int>(rows), static_cast<int>(width), band.samples.data() + 2 * plane);
-    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in->CameraClass), m_pSteps->WindowX & ~1,
-                                          (m_pSteps->WindowY & ~1) + band.first, m_pSteps->WindowWidth, band.rows);
-    (facade->*kModes[static_cast<std::size_t>(m_nMode - 1)].interpolation)(ModeAlgorithm(m_nMode), &region, &mosaic,
-                                                                          &red, &green, &blue);
-    copy(false);
+    mosaic.Init(static_cast<int>(in.Height), static_cast<int>(in.Width), Samples(in.Plane));
+    red.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[0]);
+    green.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[1]);
+    blue.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[2]);
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in.CameraClass), m_pSteps->WindowX & ~1,
+                                          (m_pSteps->WindowY & ~1) + first, m_pSteps->WindowWidth, rows);
+    return (facade.*kModes[static_cast<std::size_t>(m_nMode - 1)].interpolation)(ModeAlgorithm(m_nMode), &region,
+                                                                                &mosaic, &red, &green, &blue);
+}
+
+std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
+{
+    LUMX_IMAGE* const out = OutputRecord();
+    ZaleqInterpolationsInterface* const facade = Facade(static_cast<std::int32_t>(index));
+    if (!facade || !InputRecord() || !out || index >= m_nBands) {
+        return 2;
+    }
+    // A band's rows go straight into the output; the rows next to a seam, which see the band's
+    // edge, are repaired once both bands beside it are done.
+    const Band& band = m_bands[index];
+    const auto k = static_cast<std::size_t>(ResamplingOf(m_nMode).rows);
+    const std::size_t width = out->Width;
+    const std::size_t first = k * static_cast<std::size_t>(band.first);
+    const bool last = index + 1 == m_nBands;
+    std::uint16_t* const planes[3] = {Samples(out->Red) + first * width, Samples(out->Green) + first * width,
+                                      Samples(out->Blue) + first * width};
+    RunResampling(*facade, band.first, band.rows, planes,
+                  last ? out->Height - first : k * static_cast<std::size_t>(band.rows));
+    // Band b borders seams b - 1 and b.
+    for (const std::uint32_t seam : {index - 1, index}) {
+        if (seam + 1u < m_nBands && seam < m_seamsLeft.size() &&
+            m_seamsLeft[seam].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            RepairSeam(*facade, seam);
+        }
+    }
     return 0;
+}
+
+void Colorinterpolation::RepairSeam(ZaleqInterpolationsInterface& facade, std::uint32_t seam)
+{
+    // The rows within the reach of the seam, from a run over twice the reach on either side into
+    // planes of the seam's own; they start as the output's, so that what the entry leaves alone
+    // stays as it is.
+    LUMX_IMAGE& out = *OutputRecord();
+    const std::int32_t reach = ResamplingRowReach(ResamplingOf(m_nMode).rows);
+    const auto k = static_cast<std::size_t>(ResamplingOf(m_nMode).rows);
+    const std::int32_t row = m_bands[seam + 1].first;
+    const std::int32_t first = std::max(row - 2 * reach, 0);
+    const std::int32_t rows = std::min(row + 2 * reach, m_pSteps->WindowHeight) - first;
+    const std::size_t width = out.Width;
+    const std::size_t plane = k * static_cast<std::size_t>(rows) * width;
+    const std::size_t kept = k * static_cast<std::size_t>(row - reach);
+    const std::size_t keptSamples = k * 2 * static_cast<std::size_t>(reach) * width;
+    const std::size_t offset = (kept - k * static_cast<std::size_t>(first)) * width;
+    std::vector<std::uint16_t>& samples = m_seamSamples[seam];
+    if (samples.size() < 3 * plane) {
+        samples.resize(3 * plane);
+    }
+    std::uint16_t* const own[3] = {samples.data(), samples.data() + plane, samples.data() + 2 * plane};
+    std::uint16_t* const planes[3] = {Samples(out.Red), Samples(out.Green), Samples(out.Blue)};
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::memcpy(own[c] + offset, planes[c] + kept * width, keptSamples * sizeof(std::uint16_t));
+    }
+    RunResampling(facade, first, rows, own, k * static_cast<std::size_t>(rows));
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::memcpy(planes[c] + kept * width, own[c] + offset, keptSamples * sizeof(std::uint16_t));
+    }
 }
 
 Colorinterpolation::PieceRows Colorinterpolation::TrimmedRows(KeptRows kept, std::int32_t height, std::int32_t margin)
@@ -841,7 +888,7 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     // output rows per mosaic row computes only its kept rows and their margin: on the A and B
     // lines the facade's reach (the rows it clears or mirrors at a piece's edge), on the D line
     // its row border, in the row resampling modes the resampling's reach.
-    const std::int32_t resampled = ResamplingRowsPerRow(m_nMode);
+    const std::int32_t resampled = ResamplingOf(m_nMode).rows;
     const std::int32_t outRowsPerRow = resampled != 0                ? resampled
                                        : size.height == outHeight     ? 1
                                        : size.height == 2 * outHeight ? 2

@@ -5,6 +5,7 @@
 #include "camaccess/processing/ParallelAbstraction.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -79,22 +80,26 @@ private:
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
     // Readout modes 10 and 12 write fixed output sizes that no tile could hold: their runs split
-    // into bands of rows instead, one job each, every band computed from its rows and their
-    // reach into planes of its own and its kept rows copied into the output.
+    // into bands of rows instead, one job each, every band written straight into the output; the
+    // rows beside each seam are then computed again from the rows around it by whichever of the
+    // two bands ends last.
     std::uint8_t SplitJobCount() override;
     std::int32_t WorkBand(std::uint32_t index);
-    // Rows of the window (from its top) that a band computes and keeps, and its planes: the
-    // output's width, from the band's first output row on.
+    void RepairSeam(ZaleqInterpolationsInterface& facade, std::uint32_t seam);
+    // The mode's entry over `rows` window rows from `first` into planes of the output's width.
+    std::int32_t RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first, std::int32_t rows,
+                               std::uint16_t* const planes[3], std::size_t planeRows);
+    // A band's window rows (from the window's top).
     struct Band {
         std::int32_t first = 0;
         std::int32_t rows = 0;
-        std::int32_t keptFirst = 0;
-        std::int32_t keptRows = 0;
-        bool last = false;
-        std::vector<std::uint16_t> samples;
     };
     static constexpr std::uint8_t kMaxBands = 8;
     std::array<Band, kMaxBands> m_bands;
+    std::uint8_t m_nBands = 0;
+    // Per seam: the bands beside it still running, and the planes of its repair.
+    std::array<std::atomic<std::uint8_t>, kMaxBands - 1> m_seamsLeft{};
+    std::array<std::vector<std::uint16_t>, kMaxBands - 1> m_seamSamples;
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read

@@ -309,13 +309,15 @@ struct ReadoutCase {
 struct ResamplingCase {
     std::int32_t mode, algorithm;
     Interpolation interpolation;
-    std::int32_t outWidth, outHeight, filledWidth;
+    // The output columns of each group of ten mosaic columns, and the groups the kernel reads past
+    // the ones it fills.
+    std::int32_t outWidth, outHeight, columnsPerGroup, groupsAhead;
 };
 const ResamplingCase kResamplingModes[] = {
-    {9, 3014, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_1, 614, 0, 612},
-    {10, 3015, &ZaleqInterpolationsInterface::HFInterpolate_10_8__1_2, 1228, 932, 1216},
-    {11, 3014, &ZaleqInterpolationsInterface::HFInterpolate_10_2__1_1, 306, 0, 306},
-    {12, 3015, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_2, 614, 466, 612},
+    {9, 3014, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_1, 614, 0, 4, 0},
+    {10, 3015, &ZaleqInterpolationsInterface::HFInterpolate_10_8__1_2, 1228, 932, 8, 1},
+    {11, 3014, &ZaleqInterpolationsInterface::HFInterpolate_10_2__1_1, 306, 0, 2, 0},
+    {12, 3015, &ZaleqInterpolationsInterface::HFInterpolate_10_4__1_2, 614, 466, 4, 0},
 };
 constexpr BorderCounts kSingle = {8, 8, 8, 8};
 const ReadoutCase kFacadeModes[] = {
@@ -499,17 +501,19 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
 
 // The row resampling modes in pieces equal the whole run at 2, 3 and 8 workers: modes 9 and 11
 // in tiles of rows, modes 10 and 12 (fixed output sizes) in bands of rows, with the border fill
-// on (0x101) or off, at an odd width, with the Bayer offset's row parity shifting the first row,
+// on (0x101) or off, at an odd width, with the Bayer offset's parities shifting the first row and column,
 // and 12-, 14- and 16-bit samples. With the border fill off, modes 10 and 12 keep the caller's
 // samples past the filled part as the whole run does; the tiles of modes 9 and 11 do not (their
 // border tiles' planes are merged whole), so only the filled part is compared there.
 TEST(Colorinterpolation, ResamplingModesRunInPiecesLikeTheWholeImage)
 {
+    // The groups of ten filled: the column parity of pattern 4 leaves one out of 1530 columns.
     struct Frame {
         std::int32_t width;
         std::uint32_t bits, pattern;
+        std::int32_t groups;
     };
-    const Frame frames[] = {{1536, 14, 1}, {1531, 12, 3}, {1536, 16, 2}};
+    const Frame frames[] = {{1536, 14, 1, 153}, {1531, 12, 3, 153}, {1530, 16, 4, 152}};
     for (const ResamplingCase& c : kResamplingModes) {
         for (const std::int32_t options : {0x001, 0x101, 0x201}) {
             for (const Frame& f : frames) {
@@ -531,7 +535,7 @@ TEST(Colorinterpolation, ResamplingModesRunInPiecesLikeTheWholeImage)
                         EXPECT_TRUE(pieces.planes == whole.planes);
                         continue;
                     }
-                    const auto filled = static_cast<std::ptrdiff_t>(c.filledWidth);
+                    const std::ptrdiff_t filled = c.columnsPerGroup * (f.groups - c.groupsAhead);
                     for (std::int32_t row = 0; row < (h & ~1); ++row) {
                         const auto at = static_cast<std::ptrdiff_t>(row) * c.outWidth;
                         for (const auto& [a, b] : {std::pair{&whole.planes.red, &pieces.planes.red},
