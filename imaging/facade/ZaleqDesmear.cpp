@@ -476,20 +476,21 @@ template <int Rows>
         AddRowsStepAvx512<Rows>(first, cols, block, x, Columns16(x, cols));
 }
 
+// Rows first to last - 1 added to the sums, bottom up.
 template <simd::Form F>
 [[gnu::always_inline]] inline void AddRows(const Plane& p, std::size_t first, std::size_t last, uint32_t* block)
 {
-    std::size_t r = first;
+    std::size_t r = last;
     constexpr int kRowsAtOnce = 4;
     if constexpr (F == simd::Form::Avx512) {
-        for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
-            AddRowsAvx512<kRowsAtOnce>(p.Row(r), p.cols, block);
+        for (; r >= first + kRowsAtOnce; r -= kRowsAtOnce)
+            AddRowsAvx512<kRowsAtOnce>(p.Row(r - kRowsAtOnce), p.cols, block);
     } else if constexpr (F == simd::Form::Avx2) {
-        for (; r + kRowsAtOnce <= last; r += kRowsAtOnce)
-            AddRowsAvx2<kRowsAtOnce>(p.Row(r), p.cols, block);
+        for (; r >= first + kRowsAtOnce; r -= kRowsAtOnce)
+            AddRowsAvx2<kRowsAtOnce>(p.Row(r - kRowsAtOnce), p.cols, block);
     }
-    for (; r < last; ++r) {
-        const uint16_t* row = p.Row(r);
+    for (; r > first; --r) {
+        const uint16_t* row = p.Row(r - 1);
         for (std::size_t x = 0; x < p.cols; ++x)
             block[x] += row[x];
     }
@@ -497,18 +498,22 @@ template <simd::Form F>
 
 // The 64-bit column sums (16-bit samples over more than 65537 rows exceed 32 bits), each scaled
 // by factor and cut to an integer. Rows are added in 32 bits in blocks of 65536, which cannot
-// overflow, and the blocks in 64 bits.
+// overflow, and the blocks in 64 bits. The sums walk the plane bottom up and the corrections top
+// down, so that each pass starts on the rows the step before it left in the cache (the integer
+// sums are the same in any order).
 template <simd::Form F>
 [[gnu::always_inline]] inline std::vector<int64_t> ScaledColumnSums(const Plane& p, double factor)
 {
     constexpr std::size_t kBlockRows = 65536;
     std::vector<int64_t> sums(p.cols, 0);
     std::vector<uint32_t> block(p.cols);
-    for (std::size_t first = 0; first < p.rows; first += kBlockRows) {
+    for (std::size_t last = p.rows; last > 0;) {
+        const std::size_t first = last > kBlockRows ? last - kBlockRows : 0;
         std::fill(block.begin(), block.end(), 0u);
-        AddRows<F>(p, first, std::min(p.rows, first + kBlockRows), block.data());
+        AddRows<F>(p, first, last, block.data());
         for (std::size_t x = 0; x < p.cols; ++x)
             sums[x] += block[x];
+        last = first;
     }
     // Held inside the 64-bit range, which no column of 16-bit samples leaves with a sane factor.
     constexpr double kLimit = 4.0e18;
@@ -582,13 +587,12 @@ template <simd::Form F>
     const std::vector<int64_t> sums = ScaledColumnSums<F>(p, f);
     const std::vector<double> subtracted(sums.begin(), sums.end());
     if constexpr (F == simd::Form::Avx512) {
-        // Bottom up: the last rows the sums read are still in the cache.
         constexpr std::size_t kRowsAtOnce = 4;
-        std::size_t r = p.rows;
-        for (; r >= kRowsAtOnce; r -= kRowsAtOnce)
-            ColumnSumExposureRowsAvx512<kRowsAtOnce>(p.Row(r - kRowsAtOnce), p.cols, subtracted.data(), m, maximum);
-        for (; r > 0; --r)
-            ColumnSumExposureRowsAvx512<1>(p.Row(r - 1), p.cols, subtracted.data(), m, maximum);
+        std::size_t r = 0;
+        for (; r + kRowsAtOnce <= p.rows; r += kRowsAtOnce)
+            ColumnSumExposureRowsAvx512<kRowsAtOnce>(p.Row(r), p.cols, subtracted.data(), m, maximum);
+        for (; r < p.rows; ++r)
+            ColumnSumExposureRowsAvx512<1>(p.Row(r), p.cols, subtracted.data(), m, maximum);
         return;
     }
     for (std::size_t r = 0; r < p.rows; ++r) {
