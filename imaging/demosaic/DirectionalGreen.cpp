@@ -320,11 +320,12 @@ struct ToneCurvatures {
     __m512i alongColumn;
 };
 
+// |plus − minus| + |plus + minus − 2 · centre| is twice the larger distance from the centre.
 [[VYK_AVX512]] inline __m512i Curvature(__m512i minus, __m512i centre, __m512i plus)
 {
-    return _mm512_add_epi32(
-        _mm512_abs_epi32(_mm512_sub_epi32(plus, minus)),
-        _mm512_abs_epi32(_mm512_sub_epi32(_mm512_add_epi32(plus, minus), _mm512_add_epi32(centre, centre))));
+    const __m512i larger = _mm512_max_epi32(_mm512_abs_epi32(_mm512_sub_epi32(plus, centre)),
+                                            _mm512_abs_epi32(_mm512_sub_epi32(minus, centre)));
+    return _mm512_add_epi32(larger, larger);
 }
 
 [[VYK_AVX512]] inline ToneCurvatures CurvaturesOf(const uint16_t* p, std::ptrdiff_t stride)
@@ -334,7 +335,10 @@ struct ToneCurvatures {
             Curvature(Split(p - 2 * stride).odd, here.odd, Split(p + 2 * stride).odd)};
 }
 
-// The curvature sums stay below 2^24 and the products below 2^53, as in the cloned form.
+// The curvature sums stay below 2^24 and the products below 2^53, as in the cloned form. Where
+// the greens are at most 16383 and each curvature sum at most 2 · 2 · 32767 (tones of 15 bits),
+// the weighted sum stays below 2^32 and is exact in unsigned 32-bit lanes, rounding to single
+// precision from there as from double.
 [[VYK_AVX512]] inline __m512i WeighedBlock(const uint16_t* a, const uint16_t* b, const uint16_t* c,
                                           std::ptrdiff_t stride)
 {
@@ -343,12 +347,20 @@ struct ToneCurvatures {
     const __m512i alongRow = _mm512_add_epi32(red.alongRow, blue.alongRow);
     const __m512i alongColumn = _mm512_add_epi32(red.alongColumn, blue.alongColumn);
     const __m512i sum = _mm512_add_epi32(alongRow, alongColumn);
-    const __m512d low = _mm512_add_pd(_mm512_mul_pd(Low(green.even), Low(alongColumn)),
-                                      _mm512_mul_pd(Low(green.odd), Low(alongRow)));
-    const __m512d high = _mm512_add_pd(_mm512_mul_pd(High(green.even), High(alongColumn)),
-                                       _mm512_mul_pd(High(green.odd), High(alongRow)));
-    const __m512 weighted =
-        _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+    const __mmask16 wide =
+        _mm512_cmpgt_epi32_mask(_mm512_max_epi32(green.even, green.odd), _mm512_set1_epi32(16383)) |
+        _mm512_cmpgt_epi32_mask(_mm512_max_epi32(alongRow, alongColumn), _mm512_set1_epi32(4 * 32767));
+    __m512 weighted;
+    if (wide == 0) {
+        weighted = _mm512_cvtepu32_ps(_mm512_add_epi32(_mm512_mullo_epi32(green.even, alongColumn),
+                                                       _mm512_mullo_epi32(green.odd, alongRow)));
+    } else {
+        const __m512d low = _mm512_add_pd(_mm512_mul_pd(Low(green.even), Low(alongColumn)),
+                                          _mm512_mul_pd(Low(green.odd), Low(alongRow)));
+        const __m512d high = _mm512_add_pd(_mm512_mul_pd(High(green.even), High(alongColumn)),
+                                           _mm512_mul_pd(High(green.odd), High(alongRow)));
+        weighted = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+    }
     const __m512 reciprocal =
         _mm512_div_ps(_mm512_set1_ps(1.0f), _mm512_cvtepi32_ps(_mm512_max_epi32(sum, _mm512_set1_epi32(1))));
     const __m512i mixed = _mm512_cvttps_epi32(_mm512_mul_ps(weighted, reciprocal));

@@ -360,4 +360,57 @@ TEST(ColourToneEstimators, DirectionalAndRefinedRowsAgreeInEveryForm)
     gravimund::demosaic::UseKernelForm(before);
 }
 
+// The tone-weighted green's row form in every kernel form against the plain one, on rows of 40
+// sites: greens at 16383 under tones alternating between 0 and 32767 along rows and columns (the
+// largest weighted sum that 32-bit lanes hold), the same with greens, tones or both one higher
+// (both: the sum reaches 2^32), and random 16-bit planes; without a copy and with copies on
+// either side.
+TEST(ColourToneEstimators, WeighedRowsAgreeInEveryForm)
+{
+    constexpr int kCount = 40, kRows = 9;
+    constexpr std::ptrdiff_t kStride = 2 * kCount + 12;
+    uint32_t state = 23;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    struct Kind {
+        const char* name;
+        int green;
+        int tone;
+    } kinds[] = {{"bound", 16383, 32767},
+                 {"green above", 16384, 32767},
+                 {"tone above", 16383, 32768},
+                 {"both above", 16384, 32768},
+                 {"random", -1, -1}};
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    for (const Kind& kind : kinds) {
+        std::vector<uint16_t> a(kRows * kStride), b(a.size()), c(a.size()), copy(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) / kStride, col = static_cast<std::ptrdiff_t>(i) % kStride;
+            // Even slots alternate along the row, odd slots along the column.
+            const bool high = col % 2 == 0 ? (col / 2) % 2 != 0 : (row / 2) % 2 != 0;
+            a[i] = static_cast<uint16_t>(kind.green < 0 ? next() : kind.green);
+            b[i] = static_cast<uint16_t>(kind.tone < 0 ? next() : high ? kind.tone : 0);
+            c[i] = static_cast<uint16_t>(kind.tone < 0 ? next() : high ? 0 : kind.tone);
+            copy[i] = static_cast<uint16_t>(next());
+        }
+        const std::ptrdiff_t at = 4 * kStride + 6;
+        for (const std::ptrdiff_t copyAt : {0, 1, -1}) {
+            auto run = [&](gravimund::simd::Form form) {
+                gravimund::demosaic::UseKernelForm(form);
+                std::vector<uint16_t> target(kStride + 2, 7);
+                gravimund::demosaic::WeighedGreenRow(a.data() + at, b.data() + at, c.data() + at, kCount, kStride,
+                                                     target.data() + 1, copyAt == 0 ? nullptr : copy.data() + at,
+                                                     copyAt);
+                return target;
+            };
+            const std::vector<uint16_t> plain = run(gravimund::simd::Form::Plain);
+            for (const gravimund::simd::Form form : {gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512})
+                ASSERT_EQ(run(form), plain) << kind.name << " copy " << copyAt << " form " << int(form);
+        }
+    }
+    gravimund::demosaic::UseKernelForm(before);
+}
+
 } // namespace
