@@ -592,8 +592,8 @@ private:
     };
     ImOrtLauf m_ImOrtLauf;
     bool m_bImOrtSammeln = false;
-    // Set while a development's demosaicing step walks with an RGB pipeline to follow: its walk
-    // leaves what it collected to the pipeline's walk.
+    // Set by a development before its demosaicing step's walk when an RGB pipeline follows: that
+    // walk (it clears the flag when it starts) leaves what it collected to the pipeline's walk.
     bool m_bLaufOffen = false;
     // The part failures of demosaicing runs that waited, for the walk that ran them.
     int m_nVorlaufFehler = 0;

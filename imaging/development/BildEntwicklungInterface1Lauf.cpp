@@ -154,16 +154,10 @@ int BildEntwicklungInterface1::Entwicklung(CI2Matrix* bayer, C3I2Matrizen* rgb)
     if (!RGBStartPuffer(rgb))
         return kPufferFehlt;
     int result = bm > 0 ? FuehreBMPipelineAus() : 0;
-    {
-        // A parallel demosaicing waits for the pipeline's first in-place steps: its parts run
-        // them in the same region.
-        m_bLaufOffen = rgbSchritte > 0;
-        struct Offen {
-            bool& offen;
-            ~Offen() { offen = false; }
-        } const offen{m_bLaufOffen};
-        result += FuehreEinzelschrittAus(0);
-    }
+    // A parallel demosaicing waits for the pipeline's first in-place steps: its parts run them in
+    // the same region.
+    m_bLaufOffen = rgbSchritte > 0;
+    result += FuehreEinzelschrittAus(0);
     if (rgbSchritte > 0)
         result += FuehreRGBPipelineAus();
     return result;

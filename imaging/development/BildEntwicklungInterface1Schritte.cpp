@@ -148,6 +148,8 @@ int BildEntwicklungInterface1::Schritte(const int* block, bool mitKarte, bool au
                 object.m_ImOrtLauf = {};
         }
     } const sammeln{*this, std::exchange(m_bImOrtSammeln, ausfuehren)};
+    // Only this walk leaves its collection to the next one, not a walk that a step may start.
+    const bool offen = std::exchange(m_bLaufOffen, false);
     int summe = 0;
     for (int i = 0; i < n; ++i) {
         if (skip[i] != 0)
@@ -160,7 +162,7 @@ int BildEntwicklungInterface1::Schritte(const int* block, bool mitKarte, bool au
         else
             LadeFunktionsParameterWennNoetig(fkt[i], nummer);
     }
-    if (!m_bLaufOffen)
+    if (!offen)
         ImOrtAbschliessen();
     summe += std::exchange(m_nVorlaufFehler, 0);
     if (ausfuehren)
