@@ -4,12 +4,14 @@
 // bilinear, edge-aware and VNG demosaicing (VNG of the mosaic shifted to 8 bits) followed by an
 // area resize to the entry's output size, the whole-process peer. Rates are megapixels of input
 // per second. The classes also run on their cell-by-cell reference path (ClassChecked), beside
-// their default one.
+// their default one. FacadeBands runs an entry over 1 and 8 bands of rows with their border tiles
+// (the work a tiled run adds per band; compare the two, e.g. by callgrind instruction counts).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -162,6 +164,33 @@ void ResamplingClass(benchmark::State& state, const ResamplingRow& row, int bits
     Report(state);
 }
 
+// The entry over bands of the mosaic's rows, one call each, as a worker of a tiled run calls it
+// with its border tiles (border mode 1): the work of eight bands against one shows what the
+// tiles add per band.
+void FacadeBands(benchmark::State& state, const EntryRow& row, int bands)
+{
+    std::unique_ptr<ZaleqInterpolationsInterface> made(CreateZaleqInterpolationsInterface(4095));
+    auto& facade = dynamic_cast<ZaleqInterpolationsInterface1&>(*made);
+    Plane mosaic(kRows, kCols);
+    std::copy(BayerMosaic(12).samples().begin(), BayerMosaic(12).samples().end(), &mosaic.at(0, 0));
+    const int bandRows = kRows / bands;
+    std::vector<RgbPlanes> out;
+    out.reserve(static_cast<size_t>(bands));
+    for (int i = 0; i < bands; ++i)
+        out.emplace_back(row.doubled ? 2 * bandRows : bandRows, row.outCols);
+    for (auto _ : state) {
+        for (int i = 0; i < bands; ++i) {
+            CBereich_Offset region = Region(i * bandRows, 0, (i + 1) * bandRows - 1, kCols - 1, 0);
+            RgbPlanes& band = out[static_cast<size_t>(i)];
+            if ((facade.*row.entry)(row.code, &region, &mosaic.matrix, &band.red.matrix, &band.green.matrix,
+                                    &band.blue.matrix) != 0)
+                state.SkipWithError("the entry failed");
+        }
+        benchmark::ClobberMemory();
+    }
+    Report(state);
+}
+
 // The peer: demosaicing to BGR, then an area resize to the entry's output size.
 void OpenCvChain(benchmark::State& state, int bgrCode, int eightBitShift, int outRows, int outCols, int bits)
 {
@@ -188,6 +217,11 @@ const bool kRegistered = [] {
             const int outRows = row.doubled ? 2 * kRows : kRows, outCols = row.outCols;
             benchmark::RegisterBenchmark(("Facade/" + std::string(row.name) + "/" + b).c_str(), FacadeEntry, row,
                                          bits);
+            if (bits == 12 && row.code != 0)
+                for (const int bands : {1, 8})
+                    benchmark::RegisterBenchmark(
+                        ("FacadeBands/" + std::string(row.name) + "/" + std::to_string(bands)).c_str(), FacadeBands,
+                        row, bands);
             const struct {
                 const char* name;
                 int code, shift;
