@@ -6,10 +6,13 @@
 // only the rows its merge keeps with the border around them, so the reach is the border.
 //
 // As the stage's pool, the workers live as long as the object: the calling thread and the
-// workers take the bands of each run from a shared counter, so a worker that the machine's load
-// holds back takes fewer of them; each worker's facade serves all the bands it takes. Threads
-// started per run would add their start to every frame and drop the work-plane blocks that a
-// thread keeps from one run to the next.
+// workers take the jobs of each run from a shared word, each its own band first, then the first
+// one left, so that a worker that the machine's load holds back takes fewer of them and that
+// the next frame finds the rows a worker ran last in its caches and its kept work planes of
+// the band's size; each worker's facade serves all the jobs it takes. A worker out of jobs, and
+// the calling thread waiting for the last ones, watch for a short while before they sleep, so
+// frames that follow closely need no wake-up, unless the machine is busy. Threads started per run would add their start to
+// every frame and drop the work-plane blocks that a thread keeps from one run to the next.
 //
 // As the stage does, the frame's four edge strips run as jobs of their own, four pieces per
 // edge, taken after the bands; a band computes no strip and only mirrors its sides from its
@@ -22,9 +25,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -60,6 +66,8 @@ public:
         }
         if (bands_.size() > 1)
             CutStrips(*facades_[0], rows, cols);
+        if (JobCount() > 64)
+            throw std::length_error("more jobs than the run's word holds");
         for (size_t worker = 1; worker < facades_.size(); ++worker)
             threads_.emplace_back([this, worker] { Serve(worker); });
     }
@@ -83,16 +91,17 @@ public:
         // The counter's release publishes the run to whoever takes a band of it.
         out_.store(&out, std::memory_order_relaxed);
         done_.store(0, std::memory_order_relaxed);
-        next_.store(0, std::memory_order_release);
+        taken_.store(0, std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_release);
         generation_.notify_all();
         TakeJobs(0);
         // The run ends with its last job and the strips' merge: a worker woken late finds none
         // left.
         const size_t finished = JobCount() + 1;
-        for (size_t done = done_.load(std::memory_order_acquire); done != finished;
-             done = done_.load(std::memory_order_acquire))
-            done_.wait(done, std::memory_order_acquire);
+        if (!Watch([&] { return done_.load(std::memory_order_acquire) == finished; }))
+            for (size_t done = done_.load(std::memory_order_acquire); done != finished;
+                 done = done_.load(std::memory_order_acquire))
+                done_.wait(done, std::memory_order_acquire);
         for (const auto& band : bands_)
             if (band->result != 0)
                 return band->result;
@@ -164,7 +173,8 @@ private:
     void Serve(size_t worker)
     {
         for (uint32_t seen = 0;;) {
-            generation_.wait(seen, std::memory_order_acquire);
+            if (!Watch([&] { return generation_.load(std::memory_order_acquire) != seen; }))
+                generation_.wait(seen, std::memory_order_acquire);
             seen = generation_.load(std::memory_order_acquire);
             if (stopping_.load(std::memory_order_relaxed))
                 return;
@@ -174,14 +184,58 @@ private:
 
     size_t JobCount() const { return bands_.size() + strips_.size(); }
 
-    // The bands first, then the strips; the job that ends the run merges the strips.
+    // Watches for up to the look-ahead until ready() holds; true when it did. Between looks it
+    // gives its processor to any other thread that is ready, as the stage's pool does, and it
+    // stops as soon as two looks lie further apart than a look and a yield take on a free
+    // processor: then another thread had its processor, the machine is busy, and looking longer
+    // would take time from work (as the benchmarks' tile threads do).
+    template <class Ready>
+    static bool Watch(Ready ready)
+    {
+        constexpr auto kLate = std::chrono::microseconds(30);
+        auto last = std::chrono::steady_clock::now();
+        const auto until = last + std::chrono::microseconds(500);
+        for (;;) {
+            for (int i = 0; i < 64; ++i) {
+                if (ready())
+                    return true;
+                __builtin_ia32_pause();
+            }
+            std::this_thread::yield();
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until || now - last > kLate)
+                return false;
+            last = now;
+        }
+    }
+
+    // Takes the worker's own band if it is left, else the first job left; false when none is.
+    bool Take(size_t worker, size_t& job)
+    {
+        const size_t count = JobCount();
+        const uint64_t all = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+        for (uint64_t word = taken_.load(std::memory_order_acquire);;) {
+            const uint64_t left = all & ~word;
+            if (left == 0)
+                return false;
+            const size_t pick = worker < bands_.size() && (left >> worker & 1) != 0
+                                    ? worker
+                                    : static_cast<size_t>(std::countr_zero(left));
+            if (taken_.compare_exchange_weak(word, word | uint64_t{1} << pick, std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
+                job = pick;
+                return true;
+            }
+        }
+    }
+
+    // The bands before the strips; the job that ends the run merges the strips.
     void TakeJobs(size_t worker)
     {
         const size_t count = JobCount();
         ZaleqInterpolationsInterface& facade = *facades_[worker];
-        for (size_t i = next_.fetch_add(1, std::memory_order_acq_rel); i < count;
-             i = next_.fetch_add(1, std::memory_order_acq_rel)) {
-            // Read after taking the job: the counter's acquire makes it this run's output.
+        for (size_t i = 0; Take(worker, i);) {
+            // Read after taking the job: the word's acquire makes it this run's output.
             demosaic_test::RgbPlanes& out = *out_.load(std::memory_order_relaxed);
             const double start = ThreadCpuSeconds();
             double& cpuSeconds = i < bands_.size() ? bands_[i]->cpuSeconds : strips_[i - bands_.size()].cpuSeconds;
@@ -302,9 +356,9 @@ private:
     std::vector<std::unique_ptr<ZaleqInterpolationsInterface>> facades_;
     std::vector<std::unique_ptr<Band>> bands_;
     std::vector<Strip> strips_;
-    // The current run: its output, the next band to take and the bands done.
+    // The current run: its output, one bit per job taken and the jobs done.
     std::atomic<demosaic_test::RgbPlanes*> out_{nullptr};
-    std::atomic<size_t> next_{0};
+    std::atomic<uint64_t> taken_{0};
     std::atomic<size_t> done_{0};
     // Counts the runs and, with stopping_ set, the end; the workers sleep on it.
     std::atomic<uint32_t> generation_{0};
