@@ -72,7 +72,6 @@ std::vector<Input> Inputs()
     return inputs;
 }
 
-constexpr int kRows = 48;
 
 class HighFrameReachTest : public FacadeTest {
 protected:
@@ -85,12 +84,14 @@ protected:
     // the tiled form on its own with the given reach (none: the full margins).
     Result Run(const EntryRow& row, int code, const Input& in, bool viaEntry, std::optional<Reach> reach = {})
     {
-        Plane mosaic(kRows, in.cols);
+        // Odd heights end the bottom tile's target mid row pair, as odd widths end a target mid cell.
+        const int rows = in.seed % 4 < 2 ? 48 : 47;
+        Plane mosaic(rows, in.cols);
         std::mt19937 random(in.seed);
         const int top = (1 << in.bits) - 1;
         std::uniform_int_distribution<int> value(0, top);
         std::uniform_int_distribution<int> level(0, 2);
-        for (int r = 0; r < kRows; ++r)
+        for (int r = 0; r < rows; ++r)
             for (int c = 0; c < in.cols; ++c)
                 mosaic.at(r, c) = static_cast<uint16_t>(in.seed % 2 == 1 ? level(random) * (top / 2) : value(random));
         int ints[20] = {};
@@ -99,10 +100,10 @@ protected:
         ints[0] = top;
         facade.SetParameter(1999, ints, doubles);
 
-        const CBereich_Offset region = in.inner ? Region(3, 5, kRows - 4, in.cols - 9, in.offset)
-                                                : Region(0, 0, kRows - 1, in.cols - 1, in.offset);
+        const CBereich_Offset region = in.inner ? Region(3, 5, rows - 4, in.cols - 9, in.offset)
+                                                : Region(0, 0, rows - 1, in.cols - 1, in.offset);
         const auto planes = [&] {
-            return RgbPlanes(kRows * row.outRowsPerRow, in.cols * row.outCols / row.perMosaicCols, 0x5A5A);
+            return RgbPlanes(rows * row.outRowsPerRow, in.cols * row.outCols / row.perMosaicCols, 0x5A5A);
         };
         RgbPlanes out = planes();
         CBereich_Offset area = region;
