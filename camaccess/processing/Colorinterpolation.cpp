@@ -130,6 +130,9 @@ const std::array<ReadoutMode, 14> kModes = {{
 // output row below the last kept one is the mean of its neighbours and reaches one row further:
 // four, as pieces start on even rows.
 std::int32_t ResamplingRowReach(std::int32_t k) { return k == 2 ? 4 : 2; }
+// The same above a piece's first kept row alone: its first row is an edge, whose reach (the
+// smoothing and the colour differences) is two rows in both forms.
+constexpr std::int32_t kResamplingTopReach = 2;
 
 // A row resampling mode's operation: output rows per mosaic row, output columns per group of
 // ten mosaic columns, and the groups past the filled ones that its kernel reads (all 0 for the
@@ -823,19 +826,20 @@ std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
 
 void Colorinterpolation::RepairSeam(ZaleqInterpolationsInterface& facade, std::uint32_t seam)
 {
-    // The rows within the reach of the seam, from a run over twice the reach on either side into
-    // planes of the seam's own; they start as the output's, so that what the entry leaves alone
-    // stays as it is.
+    // The rows that see a band's edge (the band above ends at the seam, the one below starts
+    // there), from a run with the reach around them into planes of the seam's own; they start as
+    // the output's, so that what the entry leaves alone stays as it is.
     LUMX_IMAGE& out = *OutputRecord();
-    const std::int32_t reach = ResamplingRowReach(ResamplingOf(m_nMode).rows);
+    const std::int32_t above = ResamplingRowReach(ResamplingOf(m_nMode).rows);
+    const std::int32_t below = kResamplingTopReach;
     const auto k = static_cast<std::size_t>(ResamplingOf(m_nMode).rows);
     const std::int32_t row = m_bands[seam + 1].first;
-    const std::int32_t first = std::max(row - 2 * reach, 0);
-    const std::int32_t rows = std::min(row + 2 * reach, m_pSteps->WindowHeight) - first;
+    const std::int32_t first = std::max(row - above - kResamplingTopReach, 0);
+    const std::int32_t rows = std::min(row + below + above, m_pSteps->WindowHeight) - first;
     const std::size_t width = out.Width;
     const std::size_t plane = k * static_cast<std::size_t>(rows) * width;
-    const std::size_t kept = k * static_cast<std::size_t>(row - reach);
-    const std::size_t keptSamples = k * 2 * static_cast<std::size_t>(reach) * width;
+    const std::size_t kept = k * static_cast<std::size_t>(row - above);
+    const std::size_t keptSamples = k * static_cast<std::size_t>(above + below) * width;
     const std::size_t offset = (kept - k * static_cast<std::size_t>(first)) * width;
     std::vector<std::uint16_t>& samples = m_seamSamples[seam];
     if (samples.size() < 3 * plane) {
