@@ -142,18 +142,35 @@ using avx512::Split;
     return _mm512_cvttpd_epi32(_mm512_div_pd(_mm512_mul_pd(c, n), d));
 }
 
+// The samples of sixteen sites and those d and 2d away raised by 128, their sums, and which
+// sites take the estimate's first form.
+struct Sites {
+    __m512i raise, c, l1, r1, L, R, G;
+    __mmask16 first;
+};
+
+[[VYK_AVX512]] inline Sites RaisedSites(__m512i c0, __m512i l10, __m512i r10, __m512i l20, __m512i r20)
+{
+    Sites s;
+    s.raise = _mm512_set1_epi32(128);
+    s.c = _mm512_add_epi32(c0, s.raise);
+    s.l1 = _mm512_add_epi32(l10, s.raise);
+    s.r1 = _mm512_add_epi32(r10, s.raise);
+    const __m512i l2 = _mm512_add_epi32(l20, s.raise), r2 = _mm512_add_epi32(r20, s.raise);
+    const __m512i distL = _mm512_abs_epi32(_mm512_sub_epi32(s.c, l2));
+    const __m512i distR = _mm512_abs_epi32(_mm512_sub_epi32(s.c, r2));
+    const __m512i spread = _mm512_abs_epi32(_mm512_sub_epi32(s.r1, s.l1));
+    s.first = _mm512_cmplt_epi32_mask(_mm512_max_epi32(distL, distR), spread);
+    s.L = _mm512_add_epi32(s.c, l2);
+    s.R = _mm512_add_epi32(s.c, r2);
+    s.G = _mm512_add_epi32(s.l1, s.r1);
+    return s;
+}
+
 // DirectionalGreenEstimate of sixteen sites from their samples and those d and 2d away.
 [[VYK_AVX512]] inline __m512i Estimate(__m512i c0, __m512i l10, __m512i r10, __m512i l20, __m512i r20)
 {
-    const __m512i raise = _mm512_set1_epi32(128);
-    const __m512i c = _mm512_add_epi32(c0, raise), l1 = _mm512_add_epi32(l10, raise);
-    const __m512i r1 = _mm512_add_epi32(r10, raise), l2 = _mm512_add_epi32(l20, raise);
-    const __m512i r2 = _mm512_add_epi32(r20, raise);
-    const __m512i distL = _mm512_abs_epi32(_mm512_sub_epi32(c, l2));
-    const __m512i distR = _mm512_abs_epi32(_mm512_sub_epi32(c, r2));
-    const __m512i spread = _mm512_abs_epi32(_mm512_sub_epi32(r1, l1));
-    const __mmask16 first = _mm512_cmplt_epi32_mask(_mm512_max_epi32(distL, distR), spread);
-    const __m512i L = _mm512_add_epi32(c, l2), R = _mm512_add_epi32(c, r2), G = _mm512_add_epi32(l1, r1);
+    const auto [raise, c, l1, r1, L, R, G, first] = RaisedSites(c0, l10, r10, l20, r20);
     const __m256i low = EstimateHalf(Low(c), Low(l1), Low(r1), Low(L), Low(R), Low(G), static_cast<__mmask8>(first));
     const __m256i high = EstimateHalf(High(c), High(l1), High(r1), High(L), High(R), High(G),
                                       static_cast<__mmask8>(first >> 8));
@@ -178,15 +195,7 @@ constexpr int kNarrowSample = 16383 - 128;
 
 [[VYK_AVX512]] inline __m512i NarrowEstimate(__m512i c0, __m512i l10, __m512i r10, __m512i l20, __m512i r20)
 {
-    const __m512i raise = _mm512_set1_epi32(128);
-    const __m512i c = _mm512_add_epi32(c0, raise), l1 = _mm512_add_epi32(l10, raise);
-    const __m512i r1 = _mm512_add_epi32(r10, raise), l2 = _mm512_add_epi32(l20, raise);
-    const __m512i r2 = _mm512_add_epi32(r20, raise);
-    const __m512i distL = _mm512_abs_epi32(_mm512_sub_epi32(c, l2));
-    const __m512i distR = _mm512_abs_epi32(_mm512_sub_epi32(c, r2));
-    const __m512i spread = _mm512_abs_epi32(_mm512_sub_epi32(r1, l1));
-    const __mmask16 first = _mm512_cmplt_epi32_mask(_mm512_max_epi32(distL, distR), spread);
-    const __m512i L = _mm512_add_epi32(c, l2), R = _mm512_add_epi32(c, r2), G = _mm512_add_epi32(l1, r1);
+    const auto [raise, c, l1, r1, L, R, G, first] = RaisedSites(c0, l10, r10, l20, r20);
     const __m512i fit = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(L, l1), _mm512_mullo_epi32(R, r1)),
                                          _mm512_mullo_epi32(_mm512_add_epi32(c, c), G));
     const __m512i twoFit = _mm512_add_epi32(fit, fit);

@@ -114,18 +114,13 @@ TEST(ParallelStage, BorderTilesReadTheInputAsItWasBeforeTheRun)
     }
 }
 
-// The 5-row vertical mean whose first and last rows come from extra jobs: each writes its piece
-// of the frame's first or last row (the input's plus 100) into memory of its own, and the merge
-// puts the rows over the edge tiles' rows. Extra job `failing` (first-row pieces first) returns 9.
-class EdgeRowStage final : public TestStage {
+// The 5-row vertical mean over a whole piece, the tiles' work of the stages below, which add
+// jobs of their own.
+class WholeMeanStage : public TestStage {
 public:
-    EdgeRowStage(WorkerPool* pool, std::uint16_t borderLines) : TestStage(pool, borderLines) {}
+    using TestStage::TestStage;
 
-    std::uint8_t pieces = 3;
-    int failing = -1;
-    std::atomic<int> extraRuns{0};
-
-private:
+protected:
     std::int32_t Apply(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps) override
     {
         if (!in || !out || in->Width != out->Width || in->Height != out->Height) {
@@ -135,6 +130,20 @@ private:
         WriteGeometry(*out, steps);
         return 0;
     }
+};
+
+// The 5-row vertical mean whose first and last rows come from extra jobs: each writes its piece
+// of the frame's first or last row (the input's plus 100) into memory of its own, and the merge
+// puts the rows over the edge tiles' rows. Extra job `failing` (first-row pieces first) returns 9.
+class EdgeRowStage final : public WholeMeanStage {
+public:
+    using WholeMeanStage::WholeMeanStage;
+
+    std::uint8_t pieces = 3;
+    int failing = -1;
+    std::atomic<int> extraRuns{0};
+
+private:
     std::uint8_t ExtraJobCount() override
     {
         for (auto& edge : rows) {
@@ -207,9 +216,9 @@ TEST(ParallelStage, ExtraJobsAreMergedAfterEveryJob)
 // The 5-row vertical mean on a frame too short for its tiles, split into bands of rows instead:
 // each band's job writes its own rows of the output, the merge writes the record. Band `failing`
 // returns 9.
-class BandStage final : public TestStage {
+class BandStage final : public WholeMeanStage {
 public:
-    BandStage(WorkerPool* pool, std::uint16_t borderLines) : TestStage(pool, borderLines) {}
+    using WholeMeanStage::WholeMeanStage;
 
     std::uint8_t bands = 5;
     int failing = -1;
@@ -217,15 +226,6 @@ public:
     std::atomic<int> merges{0};
 
 private:
-    std::int32_t Apply(const LUMX_IMAGE* in, LUMX_IMAGE* out, StepRecord& steps) override
-    {
-        if (!in || !out || in->Width != out->Width || in->Height != out->Height) {
-            return 2;
-        }
-        VerticalMeanStage::ApplyRows(*in, *out, 0, out->Height);
-        WriteGeometry(*out, steps);
-        return 0;
-    }
     std::uint8_t SplitJobCount() override { return bands; }
     std::int32_t WorkExtraJob(std::uint32_t index) override
     {

@@ -158,16 +158,19 @@ TEST(ParallelForms, SameOutputAsTheSequentialRunInBothModes)
     }
 }
 
+// A demosaicing step, and two RGB pipelines of in-place steps (the second with the noise filter, 6).
+const std::vector<int> kDemosaicingStep = {1, 0, 0, 2133, 0};
+const std::vector<std::vector<int>> kInPlacePipelines = {
+    {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0},
+    {5, 14, 0, 0, 0, 17, 0, 0, 0, 6, 0, 0, 0, 45, 0, 0, 0, 40, 0, 0, 0},
+};
+
 // Consecutive in-place steps run together part by part: in their order, with the values each had
 // when it was reached, and only up to a step that reads or moves the planes otherwise.
 TEST(ParallelForms, InPlaceStepsRunTogetherInTheirOrder)
 {
-    const std::vector<int> step = {1, 0, 0, 2133, 0};
-    const std::vector<std::vector<int>> pipelines = {
-        {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0},
-        {5, 14, 0, 0, 0, 17, 0, 0, 0, 6, 0, 0, 0, 45, 0, 0, 0, 40, 0, 0, 0},
-    };
-    for (const std::vector<int>& rgb : pipelines) {
+    const std::vector<int>& step = kDemosaicingStep;
+    for (const std::vector<int>& rgb : kInPlacePipelines) {
         SCOPED_TRACE(rgb[1]);
         const std::vector<uint16_t> sequential = Develop(0, 1, step, rgb, kRows, kCols, {}, 2);
         for (int parts : {3, 8})
@@ -200,12 +203,8 @@ TEST(ParallelForms, RunInsideAnotherRegion)
 // else in a region after it (a smaller team).
 TEST(ParallelForms, DemosaicingAndInPlaceStepsShareARegion)
 {
-    const std::vector<int> step = {1, 0, 0, 2133, 0};
-    const std::vector<std::vector<int>> pipelines = {
-        {4, 17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 14, 0, 0, 0},
-        {5, 14, 0, 0, 0, 17, 0, 0, 0, 6, 0, 0, 0, 45, 0, 0, 0, 40, 0, 0, 0},
-    };
-    for (const std::vector<int>& rgb : pipelines) {
+    const std::vector<int>& step = kDemosaicingStep;
+    for (const std::vector<int>& rgb : kInPlacePipelines) {
         SCOPED_TRACE(rgb[1]);
         const std::vector<uint16_t> sequential = Develop(0, 1, step, rgb, kRows, kCols, {}, 2);
         for (int parts : {3, 8})
