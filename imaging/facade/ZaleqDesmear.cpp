@@ -403,6 +403,53 @@ struct RepairRow {
     RepairColumns(q, x, cols);
 }
 
+// Sixteen samples of the mask's lanes as floats.
+[[DESMEAR_AVX512]] inline __m512 Floats16(const uint16_t* samples, __mmask16 lanes)
+{
+    return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, samples)));
+}
+
+// Limited8's steps for sixteen floats: the minimum keeps a NaN, whose cut, like every value below
+// 0, goes to 0 as the AVX2 form's saturating pack takes it.
+[[DESMEAR_AVX512]] inline __m256i LimitedFloats16(__m512 values, __m512 maximum)
+{
+    const __m512i cut = _mm512_cvttps_epi32(_mm512_min_ps(maximum, values));
+    return _mm512_cvtepi32_epi16(_mm512_max_epi32(cut, _mm512_setzero_si512()));
+}
+
+// RepairColumnsAvx2's steps sixteen columns at a time, the last step masked.
+[[DESMEAR_AVX512]] void RepairColumnsAvx512(const RepairRow& q, std::size_t cols)
+{
+    const __m512 keep = _mm512_set1_ps(q.keep);
+    const __m512 back = _mm512_set1_ps(q.back);
+    const __m512 maximum = _mm512_set1_ps(q.maximum);
+    const __m512 limit = _mm512_set1_ps(kRepairLimit);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    for (std::size_t x = 0; x < cols; x += 16) {
+        const __mmask16 lanes = Columns16(x, cols);
+        const __m512 o = Floats16(q.row + x, lanes);
+        const __m512 previous = _mm512_maskz_loadu_ps(lanes, q.previous + x);
+        const __m512 corrected = _mm512_maskz_loadu_ps(lanes, q.corrected + x);
+        const __m512 v = _mm512_add_ps(_mm512_sub_ps(o, previous), _mm512_mul_ps(keep, corrected));
+        const __mmask16 saturated = _mm512_mask_cmp_ps_mask(lanes, o, maximum, _CMP_GE_OQ);
+        if (saturated == 0) {
+            _mm256_mask_storeu_epi16(q.row + x, lanes, LimitedFloats16(_mm512_add_ps(v, half), maximum));
+            _mm512_mask_storeu_ps(q.previous + x, lanes, o);
+            _mm512_mask_storeu_ps(q.corrected + x, lanes, v);
+            continue;
+        }
+        const __m512 a = Floats16(q.two + x, lanes);
+        const __m512 d = _mm512_sub_ps(a, Floats16(q.four + x, lanes));
+        const __mmask16 repair = _mm512_mask_cmp_ps_mask(saturated, _mm512_sub_ps(v, a), limit, _CMP_LT_OQ);
+        const __m512 repaired = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(d, limit, _CMP_LT_OQ), a, _mm512_add_ps(a, d));
+        const __m512 out = _mm512_mask_blend_ps(repair, v, repaired);
+        _mm256_mask_storeu_epi16(q.row + x, lanes, LimitedFloats16(_mm512_add_ps(out, half), maximum));
+        const __m512 carried = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(back, corrected), out), previous);
+        _mm512_mask_storeu_ps(q.previous + x, lanes, _mm512_mask_blend_ps(repair, o, carried));
+        _mm512_mask_storeu_ps(q.corrected + x, lanes, out);
+    }
+}
+
 // Rows 1-3 have no corrected pixels two and four rows above and run without repair.
 template <simd::Form F>
 [[gnu::always_inline]] inline void RecursiveFloatSaturation(const Plane& p, float k, float maximum)
@@ -415,7 +462,9 @@ template <simd::Form F>
     for (std::size_t r = 4; r < p.rows; ++r) {
         const RepairRow q{p.Row(r), p.Row(r - 2), p.Row(r - 4), previous.data(), corrected.data(), keep, k - 1.0f,
                           maximum};
-        if constexpr (F != simd::Form::Plain)
+        if constexpr (F == simd::Form::Avx512)
+            RepairColumnsAvx512(q, p.cols);
+        else if constexpr (F == simd::Form::Avx2)
             RepairColumnsAvx2(q, p.cols);
         else
             RepairColumns(q, 0, p.cols);
