@@ -26,11 +26,16 @@ inline long MinorFaults()
     return usage.ru_minflt;
 }
 
+// Sets the counter `name` to `count` per iteration.
+inline void ReportPerIteration(benchmark::State& state, const char* name, long count)
+{
+    state.counters[name] = benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
+}
+
 // Sets the counter "faults" to the minor page faults per iteration since `before`.
 inline void ReportFaults(benchmark::State& state, long before)
 {
-    const long faults = MinorFaults() - before;
-    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults) / static_cast<double>(state.iterations()));
+    ReportPerIteration(state, "faults", MinorFaults() - before);
 }
 
 // The times threads of the process have gone to sleep so far (voluntary context switches; a
@@ -46,8 +51,7 @@ inline long Sleeps()
 // waited to be woken.
 inline void ReportSleeps(benchmark::State& state, long before)
 {
-    const long sleeps = Sleeps() - before;
-    state.counters["sleeps"] = benchmark::Counter(static_cast<double>(sleeps) / static_cast<double>(state.iterations()));
+    ReportPerIteration(state, "sleeps", Sleeps() - before);
 }
 
 // Times `work` over every tile of `threads` per iteration, with the page faults and the bytes
