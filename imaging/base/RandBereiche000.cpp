@@ -98,11 +98,25 @@ RandBereiche000::MarginGroups RandBereiche000::Margins(int64_t rowGroups, int64_
             cut(colGroups, reach_->colsAfter)};
 }
 
+RandBereiche000::TileGeometry RandBereiche000::ScaledGeometry(int rowWidth, int colWidth, Scales scale,
+                                                              int64_t outputRows, int64_t outputCols) const
+{
+    const MarginGroups k = Margins(Margin(rowWidth), Margin(colWidth));
+    return {k.rowsBefore * scale.rows,
+            k.rowsAfter * scale.rows,
+            k.colsBefore * scale.cols,
+            k.colsAfter * scale.cols,
+            int64_t{rowWidth} * scale.rows,
+            int64_t{colWidth} * scale.cols,
+            int64_t{rowWidth} * scale.outRows,
+            int64_t{colWidth} * scale.outCols,
+            outputRows,
+            outputCols};
+}
+
 RandBereiche000::TileGeometry RandBereiche000::Geometry() const
 {
-    const int64_t e = Margin(border);
-    const MarginGroups k = Margins(e, e);
-    return {k.rowsBefore, k.rowsAfter, k.colsBefore, k.colsAfter, border, border, border, border, height, width};
+    return ScaledGeometry(border, border, {1, 1, 1, 1}, height, width);
 }
 
 int RandBereiche000::GetLinkenRandBereich(CBereich_Offset& source, CBereich& target)

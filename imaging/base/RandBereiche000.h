@@ -83,6 +83,13 @@ protected:
         int64_t rowsBefore, rowsAfter, colsBefore, colsAfter;
     };
     MarginGroups Margins(int64_t rowGroups, int64_t colGroups) const;
+    // The tiles of border widths rowWidth and colWidth: the mosaic's rows and columns in steps of
+    // scale.rows and scale.cols, the output's borders in steps of scale.outRows and scale.outCols.
+    struct Scales {
+        int64_t rows, cols, outRows, outCols;
+    };
+    TileGeometry ScaledGeometry(int rowWidth, int colWidth, Scales scale, int64_t outputRows,
+                                int64_t outputCols) const;
     int SideTile(Side side, const TileGeometry& geometry, CBereich_Offset& source, CBereich& target);
     int WriteCore(const TileGeometry& geometry, CBereich& core) const;
     // CopyBrc with the target part's first sample at (startRow, startCol) of the tile result.

@@ -50,18 +50,7 @@ RandBereiche001::~RandBereiche001() = default;
 
 RandBereiche000::TileGeometry RandBereiche001::Geometry() const
 {
-    const int64_t e = Margin(border);
-    const MarginGroups k = Margins(e, e);
-    return {k.rowsBefore * rowFactor,
-            k.rowsAfter * rowFactor,
-            k.colsBefore * colStep,
-            k.colsAfter * colStep,
-            int64_t{border} * rowFactor,
-            int64_t{border} * colStep,
-            border,
-            border,
-            height,
-            width / colStep};
+    return ScaledGeometry(border, border, {rowFactor, colStep, 1, 1}, height, width / colStep);
 }
 
 int RandBereiche001::GetLinkenRandBereich(CBereich_Offset& source, CBereich& target)

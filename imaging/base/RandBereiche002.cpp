@@ -14,18 +14,7 @@ RandBereiche002::~RandBereiche002() = default;
 
 RandBereiche000::TileGeometry RandBereiche002::Geometry() const
 {
-    const int64_t e = Margin(border);
-    const MarginGroups k = Margins(e, e);
-    return {k.rowsBefore * rowFactor,
-            k.rowsAfter * rowFactor,
-            k.colsBefore * colStep,
-            k.colsAfter * colStep,
-            int64_t{border} * rowFactor,
-            int64_t{border} * colStep,
-            int64_t{border} * outRowFactor,
-            int64_t{border} * outColFactor,
-            height,
-            width};
+    return ScaledGeometry(border, border, {rowFactor, colStep, outRowFactor, outColFactor}, height, width);
 }
 
 int RandBereiche002::GetLinkenRandBereich(CBereich_Offset& source, CBereich& target)

@@ -26,17 +26,7 @@ int RandBereiche003::SetRand(int newWidth, int rowWidth)
 
 RandBereiche000::TileGeometry RandBereiche003::Geometry() const
 {
-    const MarginGroups k = Margins(Margin(rowBorderWidth), Margin(border));
-    return {k.rowsBefore * rowFactor,
-            k.rowsAfter * rowFactor,
-            k.colsBefore * colStep,
-            k.colsAfter * colStep,
-            int64_t{rowBorderWidth} * rowFactor,
-            int64_t{border} * colStep,
-            int64_t{rowBorderWidth} * outRowFactor,
-            int64_t{border} * outColFactor,
-            height,
-            width};
+    return ScaledGeometry(rowBorderWidth, border, {rowFactor, colStep, outRowFactor, outColFactor}, height, width);
 }
 
 int RandBereiche003::GetLinkenRandBereich(CBereich_Offset& source, CBereich& target)
