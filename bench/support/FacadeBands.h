@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/WatchFor.h"
 #include "imaging/base/RandSpiegelung.h"
 #include "imaging/facade/ZaleqBorderTile.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
@@ -98,7 +99,7 @@ public:
         // The run ends with its last job and the strips' merge: a worker woken late finds none
         // left.
         const size_t finished = JobCount() + 1;
-        if (!Watch([&] { return done_.load(std::memory_order_acquire) == finished; }))
+        if (!WatchFor([&] { return done_.load(std::memory_order_acquire) == finished; }, kLookAhead))
             for (size_t done = done_.load(std::memory_order_acquire); done != finished;
                  done = done_.load(std::memory_order_acquire))
                 done_.wait(done, std::memory_order_acquire);
@@ -144,6 +145,8 @@ public:
     }
 
 private:
+    // How long a waiting thread looks for its next job before it sleeps, as the stage's pool.
+    static constexpr std::chrono::microseconds kLookAhead{500};
     struct Band {
         Band(int first, int last, CBereich_Offset area) : firstRow(first), lastRow(last), region(area), planes(area) {}
         int firstRow, lastRow;
@@ -173,7 +176,7 @@ private:
     void Serve(size_t worker)
     {
         for (uint32_t seen = 0;;) {
-            if (!Watch([&] { return generation_.load(std::memory_order_acquire) != seen; }))
+            if (!WatchFor([&] { return generation_.load(std::memory_order_acquire) != seen; }, kLookAhead))
                 generation_.wait(seen, std::memory_order_acquire);
             seen = generation_.load(std::memory_order_acquire);
             if (stopping_.load(std::memory_order_relaxed))
@@ -183,31 +186,6 @@ private:
     }
 
     size_t JobCount() const { return bands_.size() + strips_.size(); }
-
-    // Watches for up to the look-ahead until ready() holds; true when it did. Between looks it
-    // gives its processor to any other thread that is ready, as the stage's pool does, and it
-    // stops as soon as two looks lie further apart than a look and a yield take on a free
-    // processor: then another thread had its processor, the machine is busy, and looking longer
-    // would take time from work (as the benchmarks' tile threads do).
-    template <class Ready>
-    static bool Watch(Ready ready)
-    {
-        constexpr auto kLate = std::chrono::microseconds(30);
-        auto last = std::chrono::steady_clock::now();
-        const auto until = last + std::chrono::microseconds(500);
-        for (;;) {
-            for (int i = 0; i < 64; ++i) {
-                if (ready())
-                    return true;
-                __builtin_ia32_pause();
-            }
-            std::this_thread::yield();
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= until || now - last > kLate)
-                return false;
-            last = now;
-        }
-    }
 
     // Takes the worker's own band if it is left, else the first job left; false when none is.
     bool Take(size_t worker, size_t& job)

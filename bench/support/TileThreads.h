@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/WatchFor.h"
+
 namespace bench_support {
 
 class TileThreads {
@@ -118,28 +120,11 @@ private:
         return ahead;
     }
 
-    // Returns when done(counter) holds, after the look-ahead, or as soon as two looks lie further
-    // apart than a look and a yield take on a free processor.
+    // Returns when done(counter) holds, after the look-ahead, or once the machine is busy.
     template <typename T, typename Done>
     static void LookFor(const std::atomic<T>& counter, Done done)
     {
-        constexpr auto kLate = std::chrono::microseconds(30);
-        if (LookAhead().count() == 0)
-            return;
-        auto last = std::chrono::steady_clock::now();
-        const auto until = last + LookAhead();
-        for (;;) {
-            for (int i = 0; i < 64; ++i) {
-                if (done(counter.load(std::memory_order_acquire)))
-                    return;
-                __builtin_ia32_pause();
-            }
-            std::this_thread::yield();
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= until || now - last > kLate)
-                return;
-            last = now;
-        }
+        WatchFor([&] { return done(counter.load(std::memory_order_acquire)); }, LookAhead());
     }
 
     const int tiles_;
