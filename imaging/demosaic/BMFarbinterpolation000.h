@@ -72,4 +72,13 @@ protected:
                 UpdatePixelCounter();
         }, nextRow);
     }
+    // One row of such a walk.
+    template <class RowStart, class Steps, class NextCellOf, class NextRow>
+    void WalkRow(RowStart rowStart, Steps steps, NextCellOf nextCell, bool progress, NextRow nextRow)
+    {
+        gravimund::demosaic::WalkRow(*this, rowStart, steps, nextCell, [this, progress] {
+            if (progress)
+                UpdatePixelCounter();
+        }, nextRow);
+    }
 };

@@ -40,20 +40,38 @@ int BMFarbinterpolation014::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
 {
     if (const int code = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue); code != 0)
         return code;
-    GreenPasses([](int) {});
-    InitPointerBereich2();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang2(); }, [this] {
+    std::vector<Stage> stages;
+    AppendGreenStages(stages, [](int) {});
+    // The peak test reads the green two rows above and below.
+    stages.push_back(Walk2Stage([this] {
         PikKorrektur(mosaicCell, targetCell[1].tl);
         PikKorrektur(mosaicCell + mosaicColsPlus1, targetCell[1].br);
-    }, [this] { UpdatePointerBayerzelle2(); }, false, [this] { UpdatePointerZeilenende2(); });
-    ColourPass();
+    }, 2));
+    stages.push_back(ColourStage());
+    RunStages(stages);
     return EndRun();
 }
 
-void BMFarbinterpolation014::ColourPass()
+void BMFarbinterpolation014::AppendGreenStages(std::vector<Stage>& stages, const std::function<void(int)>& after,
+                                               bool progress)
 {
-    InitPointerBereich4();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang4(); }, [this] {
+    // The estimates read the mosaic alone, the curvatures the estimates two rows around, the
+    // blend its own sites.
+    stages.push_back(Walk1Stage([this] {
+        BayermaskenFarbuebernahme1();
+        GruenAufBlauInterpolation();
+        GruenAufRotInterpolation();
+    }, 0, progress));
+    stages.push_back(Walk1Stage([this] { GruenKrmMinAufBayermaske(); }, 2, progress));
+    stages.push_back(Walk1Stage([this] { EckenMittelungAufBayermaske(); }, 0, progress));
+    for (int k = 1; k <= 3; ++k)
+        stages[stages.size() - 4 + static_cast<std::size_t>(k)].after = [after, k] { after(k); };
+}
+
+BMFarbinterpolation014::Stage BMFarbinterpolation014::ColourStage()
+{
+    // The correlations read the green one row around, the ratio forms one row above and below.
+    return Walk4Stage([this] {
         BayermaskenFarbuebernahme4();
         RotAufHellgruenInterpolation();
         RotAufDunkelgruenInterpolation();
@@ -61,7 +79,17 @@ void BMFarbinterpolation014::ColourPass()
         BlauAufHellgruenInterpolation();
         BlauAufDunkelgruenInterpolation();
         BlauAufRotInterpolation();
-    }, [this] { UpdatePointerBayerzelle4(); }, false, [this] { UpdatePointerZeilenende4(); });
+    }, 1);
+}
+
+BMFarbinterpolation014::Stage BMFarbinterpolation014::FillStage(CI2Matrix* plane, uint16_t value)
+{
+    Stage stage;
+    stage.planeRows = plane->rows;
+    stage.planeRow = [plane, value](int row) {
+        std::fill_n(plane->data + static_cast<std::ptrdiff_t>(row) * plane->cols, plane->cols, value);
+    };
+    return stage;
 }
 
 int BMFarbinterpolation014::ParameterInitUndCheck()

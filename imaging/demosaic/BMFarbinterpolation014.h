@@ -4,6 +4,9 @@
 // isolated colour-difference peaks corrected, then red and blue by colour differences against
 // the finished green. The two estimates live in the red and blue output planes until the last
 // pass replaces them; two curvature planes are allocated per run. Five passes of border 2.
+#include <functional>
+#include <vector>
+
 #include "imaging/demosaic/BMFarbinterpolation000.h"
 
 class GRAVIMUND_API BMFarbinterpolation014 : public BMFarbinterpolation000 {
@@ -85,30 +88,89 @@ public:
     int lastResult = 0;
     int lastError = 0;
     int peakThreshold = kPeakThreshold;
+    // The passes run as a row wavefront, each a few cell rows behind the ones before, so that
+    // the rows a pass reads are still in the cache from the pass that wrote them; false runs
+    // every pass over all its rows before the next. Both give the same planes and time table.
+    // Runs that send progress messages walk pass after pass.
+    bool rowWavefront = true;
 
 protected:
+    // A step of a run: a pass of the cell walk (entered, then walked one row of cells at a
+    // time), or, with no enter, the rows of a plane handled one at a time.
+    struct Stage {
+        std::function<void()> enter;
+        std::function<void()> row;
+        std::function<void(int)> planeRow;
+        int planeRows = 0;
+        // Plane rows above and below its own that the stage reads of what earlier stages write.
+        int reach = 0;
+        bool progress = false;
+        // Once the stage is done: time-table entries.
+        std::function<void()> after;
+    };
+
+    template <class Enter, class RowStart, class Steps, class NextCellOf, class NextRow>
+    Stage PassStage(Enter enter, RowStart rowStart, Steps steps, NextCellOf nextCell, NextRow nextRow, int reach,
+                    bool progress = false)
+    {
+        Stage stage;
+        stage.enter = enter;
+        stage.row = [this, rowStart, steps, nextCell, nextRow, progress] {
+            WalkRow(rowStart, steps, nextCell, progress && !countingDeferred, nextRow);
+        };
+        stage.reach = reach;
+        stage.progress = progress;
+        return stage;
+    }
+    // Passes over walks 1, 2 and 4 with the given cell steps.
+    template <class Steps>
+    Stage Walk1Stage(Steps steps, int reach, bool progress = false)
+    {
+        return PassStage([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); }, steps,
+                         [this] { UpdatePointerBayerzelle1(); }, [this] { UpdatePointerZeilenende1(); }, reach,
+                         progress);
+    }
+    template <class Steps>
+    Stage Walk2Stage(Steps steps, int reach)
+    {
+        return PassStage([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); }, steps,
+                         [this] { UpdatePointerBayerzelle2(); }, [this] { UpdatePointerZeilenende2(); }, reach);
+    }
+    template <class Steps>
+    Stage Walk4Stage(Steps steps, int reach, bool progress = false)
+    {
+        return PassStage([this] { InitPointerBereich4(); }, [this] { UpdatePointerUndWerteZeilenanfang4(); }, steps,
+                         [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); }, reach,
+                         progress);
+    }
+    // Every row of the plane set to the value.
+    static Stage FillStage(CI2Matrix* plane, uint16_t value);
     // Passes 1 to 3: both green estimates, their curvatures and the blend into the green plane;
     // after(k) runs once pass k is done. With progress each row of cells is counted.
-    template <class After>
-    void GreenPasses(After after, bool progress = false)
-    {
-        const auto rowStart = [this] { UpdatePointerUndWerteZeilenanfang1(); };
-        const auto nextCell = [this] { UpdatePointerBayerzelle1(); };
-        const auto nextRow = [this] { UpdatePointerZeilenende1(); };
-        InitPointerBereich1();
-        WalkCells(rowStart, [this] {
-            BayermaskenFarbuebernahme1();
-            GruenAufBlauInterpolation();
-            GruenAufRotInterpolation();
-        }, nextCell, progress, nextRow);
-        after(1);
-        InitPointerBereich1();
-        WalkCells(rowStart, [this] { GruenKrmMinAufBayermaske(); }, nextCell, progress, nextRow);
-        after(2);
-        InitPointerBereich1();
-        WalkCells(rowStart, [this] { EckenMittelungAufBayermaske(); }, nextCell, progress, nextRow);
-        after(3);
-    }
+    void AppendGreenStages(std::vector<Stage>& stages, const std::function<void(int)>& after, bool progress = false);
     // Pass 5: red and blue by colour correlation against the finished green.
-    void ColourPass();
+    Stage ColourStage();
+    // The stages in order, as a row wavefront where it may run.
+    void RunStages(std::vector<Stage>& stages);
+
+private:
+    // What a pass's walk moves or enters: the walk's pointers, the geometry and the count.
+    struct WalkState {
+        uint16_t* mosaicRow;
+        uint16_t* mosaicEnd;
+        uint16_t* mosaicCell;
+        uint16_t* mosaicRowEnd;
+        CellPointers targetCell[3];
+        CellPointers workCell[4];
+        int workFirstRow, workFirstCol, workRows, workCols;
+        int targetRow, targetCol, validRows, validCols;
+        int pass, currentDivisor, pixelRemainder;
+    };
+    WalkState SavedWalk() const;
+    void RestoreWalk(const WalkState& state);
+    // The stages as a row wavefront; false, with nothing run, when a pass has no rows.
+    bool RunWavefront(std::vector<Stage>& stages);
+
+    // Rows leave their progress to be counted after the wavefront, in the passes' order.
+    bool countingDeferred = false;
 };

@@ -15,11 +15,6 @@ constexpr int kPassBorder = 2;
 
 enum PlaneIndex { Red, Green, Blue };
 
-void Fill(CI2Matrix* plane, uint16_t value)
-{
-    std::fill_n(plane->data, static_cast<std::ptrdiff_t>(plane->rows) * plane->cols, value);
-}
-
 }  // namespace
 
 BMFarbinterpolation026::BMFarbinterpolation026()
@@ -39,15 +34,16 @@ int BMFarbinterpolation026::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
 
     static const char* const kGreenSteps[] = {"Gruen Kruemmungs-IP", "Gruen Richtungswichtung",
                                               "Gruen Richtungsmittelung"};
-    GreenPasses([this](int k) { timeTable->AddEintrag(k, kGreenSteps[k - 1]); });
-
-    Fill(alternate[Green], 0xFFFF);
-    for (iteration = 0; iteration < iterationCount; ++iteration) {
-        GreenIteration();
-        timeTable->AddEintrag(4 + iteration, "Gruen Pik-Iteration");
+    std::vector<Stage> stages;
+    AppendGreenStages(stages, [this](int k) { timeTable->AddEintrag(k, kGreenSteps[k - 1]); });
+    stages.push_back(FillAlternate(Green, 0xFFFF));
+    for (int k = 0; k < iterationCount; ++k) {
+        stages.push_back(GreenIteration(k));
+        stages.back().after = [this, k] { timeTable->AddEintrag(4 + k, "Gruen Pik-Iteration"); };
     }
-
-    RedBlueStages(true);
+    AppendRedBlueStages(stages, true);
+    RunStages(stages);
+    iteration = iterationCount;
     EndRun();
     timeTable->AddEintrag(9, " Bildcopy oder Randspiegelung");
     return 0;
@@ -60,31 +56,32 @@ void BMFarbinterpolation026::AssignAlternates()
     alternate[Blue] = &horizontalCurvature;
 }
 
-void BMFarbinterpolation026::FillAlternate(int plane, uint16_t value)
+BMFarbinterpolation014::Stage BMFarbinterpolation026::FillAlternate(int plane, uint16_t value)
 {
-    Fill(alternate[plane], value);
+    return FillStage(alternate[plane], value);
 }
 
-void BMFarbinterpolation026::RedBlueStages(bool log)
+void BMFarbinterpolation026::AppendRedBlueStages(std::vector<Stage>& stages, bool log)
 {
-    ColourPass();
+    stages.push_back(ColourStage());
     if (log)
-        timeTable->AddEintrag(6, "Rot-Blau Initialisierung");
-    Fill(alternate[Red], 0x0101);
-    Fill(alternate[Blue], 0x0101);
-    for (iteration = 0; iteration < iterationCount; ++iteration) {
-        ColourIteration();
+        stages.back().after = [this] { timeTable->AddEintrag(6, "Rot-Blau Initialisierung"); };
+    stages.push_back(FillAlternate(Red, 0x0101));
+    stages.push_back(FillAlternate(Blue, 0x0101));
+    for (int k = 0; k < iterationCount; ++k) {
+        stages.push_back(ColourIteration(k));
         if (log)
-            timeTable->AddEintrag(7 + iteration, "Rot-Blau Pikiteration");
+            stages.back().after = [this, k] { timeTable->AddEintrag(7 + k, "Rot-Blau Pikiteration"); };
     }
 }
 
-void BMFarbinterpolation026::GreenIteration(const uint16_t* marks, int markLimit)
+// Both iterations read the read plane's values two rows above and below (the peak estimates'
+// neighbours) and the write plane's at their own sites only.
+BMFarbinterpolation014::Stage BMFarbinterpolation026::GreenIteration(int k, const uint16_t* marks, int markLimit)
 {
-    uint16_t* read = (iteration % 2 == 0 ? green : alternate[Green])->data;
-    uint16_t* write = (iteration % 2 == 0 ? alternate[Green] : green)->data;
-    InitPointerBereich2();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang2(); }, [&] {
+    uint16_t* const read = (k % 2 == 0 ? green : alternate[Green])->data;
+    uint16_t* const write = (k % 2 == 0 ? alternate[Green] : green)->data;
+    return Walk2Stage([this, read, write, marks, markLimit] {
         const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
         const std::ptrdiff_t positions[4] = {tl, tl + 1, tl + targetCols, tl + targetColsPlus1};
         write[positions[1]] = read[positions[1]];
@@ -94,19 +91,18 @@ void BMFarbinterpolation026::GreenIteration(const uint16_t* marks, int markLimit
         for (const auto& [at, m] : sites) {
             const int r = read[at];
             const bool recompute = marks != nullptr ? marks[at] > markLimit : std::abs(write[at] - r) > changeThreshold;
-            write[at] = recompute ? static_cast<uint16_t>(PikKorrektur(m, read + at)) : static_cast<uint16_t>(r);
+            write[at] = recompute ? static_cast<uint16_t>(PikKorrektur(m, read + at))
+                                  : static_cast<uint16_t>(r);
         }
-    }, [this] { UpdatePointerBayerzelle2(); }, false, [this] { UpdatePointerZeilenende2(); });
+    }, 2);
 }
 
-void BMFarbinterpolation026::ColourIteration()
+BMFarbinterpolation014::Stage BMFarbinterpolation026::ColourIteration(int k)
 {
-    uint16_t* reads[2] = {(iteration % 2 == 0 ? red : alternate[Red])->data,
-                          (iteration % 2 == 0 ? blue : alternate[Blue])->data};
-    uint16_t* writes[2] = {(iteration % 2 == 0 ? alternate[Red] : red)->data,
-                           (iteration % 2 == 0 ? alternate[Blue] : blue)->data};
-    InitPointerBereich5();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang5(); }, [&] {
+    uint16_t* const reads[2] = {(k % 2 == 0 ? red : alternate[Red])->data, (k % 2 == 0 ? blue : alternate[Blue])->data};
+    uint16_t* const writes[2] = {(k % 2 == 0 ? alternate[Red] : red)->data,
+                                 (k % 2 == 0 ? alternate[Blue] : blue)->data};
+    return Walk5Stage([this, reads, writes] {
         const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
         const std::ptrdiff_t positions[4] = {tl, tl + 1, tl + targetCols, tl + targetColsPlus1};
         for (int p = 0; p < 2; ++p)
@@ -116,7 +112,7 @@ void BMFarbinterpolation026::ColourIteration()
                                     ? static_cast<uint16_t>(PikKorrektur1(green->data + at, reads[p] + at))
                                     : static_cast<uint16_t>(r);
             }
-    }, [this] { UpdatePointerBayerzelle5(); }, false, [this] { UpdatePointerZeilenende5(); });
+    }, 2);
 }
 
 int BMFarbinterpolation026::InitPointerBereich5()

@@ -48,17 +48,24 @@ protected:
     // The alternate planes: green and blue with the horizontal-curvature plane, red with the
     // vertical one (the curvature planes are free once the green is blended).
     void AssignAlternates();
-    // Fills alternate plane 0 (red), 1 (green) or 2 (blue) with the value.
-    void FillAlternate(int plane, uint16_t value);
+    // Alternate plane 0 (red), 1 (green) or 2 (blue) filled with the value.
+    Stage FillAlternate(int plane, uint16_t value);
     // The red and blue initialisation and both colour iterations, logged when asked.
-    void RedBlueStages(bool log);
-    // One iteration k (iteration) over the greens at red and blue pixels, or over the red and
-    // blue values of every pixel: a value is recomputed when the write plane's value differs from
-    // the read plane's by more than the change threshold, else copied; the greens of green pixels
-    // are copied. With marks (a plane of the target size) a green is recomputed where its mark
+    void AppendRedBlueStages(std::vector<Stage>& stages, bool log);
+    // Iteration k over the greens at red and blue pixels, or over the red and blue values of
+    // every pixel: a value is recomputed when the write plane's value differs from the read
+    // plane's by more than the change threshold, else copied; the greens of green pixels are
+    // copied. With marks (a plane of the target size) a green is recomputed where its mark
     // exceeds markLimit instead.
-    void GreenIteration(const uint16_t* marks = nullptr, int markLimit = 0);
-    void ColourIteration();
+    Stage GreenIteration(int k, const uint16_t* marks = nullptr, int markLimit = 0);
+    Stage ColourIteration(int k);
+    // A pass over walk 5 with the given cell steps.
+    template <class Steps>
+    Stage Walk5Stage(Steps steps, int reach)
+    {
+        return PassStage([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); }, steps,
+                         [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); }, reach);
+    }
     // (1 - w) e + w v, truncated and clamped.
     int Damped(float estimate, int value) const;
     // The estimate of two directions that lies closer to the value (the first on a tie).

@@ -28,21 +28,20 @@ int BMFarbinterpolation031::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
     if (const int code = BeginRun(newRegion, newMosaic, newRed, newGreen, newBlue); code != 0)
         return code;
     AssignAlternates();
-    InitPointerBereich0();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang0(); }, [this] {
+    std::vector<Stage> stages;
+    // The green reads the mosaic alone; the marks the green one row around.
+    stages.push_back(Walk0Stage([this] {
         BayermaskenFarbuebernahme0();
         GruenAufBlauInterpolation();
         GruenAufRotInterpolation();
-    }, [this] { UpdatePointerBayerzelle0(); }, false, [this] { UpdatePointerZeilenende0(); });
-
-    InitPointerBereich0();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang0(); }, [this] { GruenPikMarkierungAufRotUndBlau(); },
-              [this] { UpdatePointerBayerzelle0(); }, false, [this] { UpdatePointerZeilenende0(); });
-
-    FillAlternate(Green, 0x0101);
-    for (iteration = 0; iteration < iterationCount; ++iteration)
-        GreenIteration(verticalCurvature.data, markThreshold);
-    RedBlueStages(false);
+    }, 0));
+    stages.push_back(Walk0Stage([this] { GruenPikMarkierungAufRotUndBlau(); }, 1));
+    stages.push_back(FillAlternate(Green, 0x0101));
+    for (int k = 0; k < iterationCount; ++k)
+        stages.push_back(GreenIteration(k, verticalCurvature.data, markThreshold));
+    AppendRedBlueStages(stages, false);
+    RunStages(stages);
+    iteration = iterationCount;
     return EndRun();
 }
 

@@ -30,6 +30,13 @@ public:
     virtual int GruenPikMarkierungAufRotUndBlau();
 
 private:
+    // A pass over walk 0 with the given cell steps.
+    template <class Steps>
+    Stage Walk0Stage(Steps steps, int reach)
+    {
+        return PassStage([this] { InitPointerBereich0(); }, [this] { UpdatePointerUndWerteZeilenanfang0(); }, steps,
+                         [this] { UpdatePointerBayerzelle0(); }, [this] { UpdatePointerZeilenende0(); }, reach);
+    }
     // Green at the mosaic sample p from its row and column estimates.
     uint16_t WeightedGreen(uint16_t* p);
 };

@@ -42,14 +42,6 @@ void BMFarbinterpolation036::Log(int step, const char* name)
     timeTable->AddEintrag(step, text);
 }
 
-template <class Steps>
-void BMFarbinterpolation036::Pass(Steps steps)
-{
-    InitPointerBereich4();
-    WalkCells([this] { UpdatePointerUndWerteZeilenanfang4(); }, steps, [this] { UpdatePointerBayerzelle4(); }, true,
-              [this] { UpdatePointerZeilenende4(); });
-}
-
 int BMFarbinterpolation036::Interpolate(CBereich_Offset* newRegion, CI2Matrix* newMosaic, CI2Matrix* newRed,
                                         CI2Matrix* newGreen, CI2Matrix* newBlue)
 {
@@ -60,56 +52,57 @@ int BMFarbinterpolation036::Interpolate(CBereich_Offset* newRegion, CI2Matrix* n
     Log(0, "Start BMI");
     static const char* const kGreenSteps[] = {"Gruen Kruemmungs-IP", "Gruen Richtungswichtung",
                                               "Gruen Richtungsmittelung"};
-    GreenPasses([this](int k) { Log(k, kGreenSteps[k - 1]); }, true);
+    std::vector<Stage> stages;
+    AppendGreenStages(stages, [this](int k) { Log(k, kGreenSteps[k - 1]); }, true);
 
     CellPointers& r = targetCell[Red];
     CellPointers& g = targetCell[Green];
     CellPointers& b = targetCell[Blue];
     const int w = targetCols;
-    Pass([&] {
+    // Each pass with the plane rows it reads above and below its own and its entry.
+    const auto pass = [&](auto steps, int reach, int step, const char* name) {
+        stages.push_back(Walk4Stage(steps, reach, true));
+        stages.back().after = [this, step, name] { Log(step, name); };
+    };
+    pass([this, &r, &g, &b] {
         FarbtonBerechnung1(r.tl, mosaicCell, g.tl);
         FarbtonBerechnung1(b.br, mosaicCell + mosaicColsPlus1, g.br);
-    });
-    Log(4, "reduzierte Rot- und Blautoene auf Rot und Blau");
-    Pass([&] {
+    }, 0, 4, "reduzierte Rot- und Blautoene auf Rot und Blau");
+    pass([this, &r, &b, w] {
         FarbtonBerechnung2(r.tl, 1);
         FarbtonBerechnung2(r.tl, w);
         FarbtonBerechnung2(b.br, -w);
         FarbtonBerechnung2(b.br, -1);
-    });
-    Log(5, "reduzierte Rot- und Blautoene auf HG und DG");
+    }, 2, 5, "reduzierte Rot- und Blautoene auf HG und DG");
     // The averages around the greens wait in the red and blue sites, which no later cell of
     // this pass reads.
-    Pass([&] {
+    pass([this, &r, &b] {
         for (CellPointers* tone : {&r, &b}) {
             FarbtonRichtungsMittelung2(tone->tr);
             FarbtonRichtungsMittelung1(tone->tl);
             FarbtonRichtungsMittelung2(tone->bl);
             FarbtonRichtungsMittelung1(tone->br);
         }
-    });
-    Log(6, "Richtungsmittelung red. R und B Toene auf HG und DG");
-    Pass([&] {
+    }, 2, 6, "Richtungsmittelung red. R und B Toene auf HG und DG");
+    pass([this, &r, &g, &b] {
         FarbtonBerechnung3(g.tr, r.tr, b.tr, r.tl, b.tl);
         FarbtonBerechnung3(g.bl, r.bl, b.bl, r.br, b.br);
-    });
-    Log(7, "Farbtoene auf Hell- und Dunkelgruen");
-    Pass([&] {
+    }, 0, 7, "Farbtoene auf Hell- und Dunkelgruen");
+    pass([this, &r, &g, &b] {
         *r.tl = *g.tl;
         *b.br = *g.br;
         for (uint16_t* site : {g.tl, g.br, r.br, b.tl}) {
             FarbtonRichtungsMittelung4(site);
             FarbtonRichtungsMittelung3(site);
         }
-    });
-    Log(8, "Farbtoene auf Rot und Blau");
-    Pass([&] {
+    }, 1, 8, "Farbtoene auf Rot und Blau");
+    pass([this] {
         RotPixelFarben();
         HellgruenPixelFarben();
         DunkelgruenPixelFarben();
         BlauPixelFarben();
-    });
-    Log(9, "Farbberechnung aller Pixel");
+    }, 0, 9, "Farbberechnung aller Pixel");
+    RunStages(stages);
     ParameterExit();
     Log(10, "Bildcopy oder Randspiegelung");
     if (currentDivisor > 0)

@@ -67,7 +67,5 @@ private:
     // The colours at a green site from its measured green.
     void GreenSiteColours(uint16_t* green, uint16_t* red, uint16_t* blue, int measured);
     void Log(int step, const char* name);
-    template <class Steps>
-    void Pass(Steps steps);
     int Clamped(int64_t value) const;
 };

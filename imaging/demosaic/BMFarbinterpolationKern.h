@@ -22,20 +22,26 @@ namespace gravimund::demosaic {
 // mosaicRowEnd): per row the row start, per cell the steps and the move to the next cell, then
 // the progress and the move to the next row. Cell pointers never move past a row's last cell,
 // where the bottom-right pointers would leave the plane.
+// One row of cells of such a walk.
+template <class Walk, class RowStart, class Steps, class NextCellOf, class Progress, class NextRow>
+void WalkRow(Walk& walk, RowStart rowStart, Steps steps, NextCellOf nextCell, Progress progress, NextRow nextRow)
+{
+    rowStart();
+    while (walk.mosaicCell < walk.mosaicRowEnd) {
+        steps();
+        if (walk.mosaicRowEnd - walk.mosaicCell <= 2)
+            break;
+        nextCell();
+    }
+    progress();
+    nextRow();
+}
+
 template <class Walk, class RowStart, class Steps, class NextCellOf, class Progress, class NextRow>
 void WalkCells(Walk& walk, RowStart rowStart, Steps steps, NextCellOf nextCell, Progress progress, NextRow nextRow)
 {
-    while (walk.mosaicRow < walk.mosaicEnd) {
-        rowStart();
-        while (walk.mosaicCell < walk.mosaicRowEnd) {
-            steps();
-            if (walk.mosaicRowEnd - walk.mosaicCell <= 2)
-                break;
-            nextCell();
-        }
-        progress();
-        nextRow();
-    }
+    while (walk.mosaicRow < walk.mosaicEnd)
+        WalkRow(walk, rowStart, steps, nextCell, progress, nextRow);
 }
 
 } // namespace gravimund::demosaic

@@ -1,0 +1,103 @@
+// The curvature line's passes as a row wavefront against the same passes run one after the
+// other: equal planes, result, progress count and time table on odd widths, planes the passes
+// barely leave an area in, and bands of a larger mosaic (whole rows from an odd row, down to
+// the last row, inner regions).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/imaging/demosaic/Line000Support.h"
+
+namespace {
+
+using namespace demosaic_test;
+
+constexpr uint16_t kUnwritten = 0xFFFF;
+
+class CurvatureWavefront : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Line000, CurvatureWavefront, testing::Values(14, 26, 31, 33, 34, 35, 36, 37, 40),
+                         [](const auto& info) { return VariantName(info.param); });
+
+// A zone plate with noise and isolated extremes, so that the peak corrections, the change
+// tests and the flat-area means all take both of their branches.
+Plane NoisyMosaic(int rows, int cols, int bayerOffset)
+{
+    RgbScene scene = ZonePlate(rows, cols, 16383);
+    std::mt19937 random(static_cast<unsigned>(rows * 1000 + cols));
+    std::uniform_int_distribution<int> noise(-1500, 1500), spike(0, 40);
+    const auto disturb = [&](uint16_t& v) {
+        const int s = spike(random);
+        v = static_cast<uint16_t>(s == 0 ? 16383 : s == 1 ? 0 : std::clamp(v + noise(random), 0, 16383));
+    };
+    scene.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+        disturb(r);
+        disturb(g);
+        disturb(b);
+    });
+    return Mosaic(scene, bayerOffset);
+}
+
+struct Outcome {
+    int result = 0;
+    RgbPlanes planes;
+    std::vector<std::string> entries;
+    int messagesSent = 0;
+    int pixelRemainder = 0;
+    int startRemainder = 0;
+};
+
+Outcome RunOnce(int number, bool wavefront, Plane& mosaic, CBereich_Offset region)
+{
+    auto algorithm = MakeLine000(number);
+    static_cast<BMFarbinterpolation014&>(*algorithm).rowWavefront = wavefront;
+    Outcome run{0, RgbPlanes(region, kUnwritten), {}, 0, 0, 0};
+    run.result = RunLine000(*algorithm, region, mosaic, run.planes);
+    const CTimeTable& table = *algorithm->timeTable;
+    for (int i = 0; i < table.count; ++i)
+        run.entries.push_back(std::to_string(table.stepNumbers[i]) + table.names[i]);
+    run.messagesSent = algorithm->messagesSent;
+    run.pixelRemainder = algorithm->pixelRemainder;
+    run.startRemainder = algorithm->startRemainder;
+    return run;
+}
+
+TEST_P(CurvatureWavefront, GivesWhatThePassesGiveOneAfterTheOther)
+{
+    const int number = GetParam();
+    // The smallest planes the passes leave a few cell rows and columns in.
+    const int small = 2 * Shrink(number) + 2;
+    struct Case {
+        const char* name;
+        int rows, cols;
+        int firstRow, firstCol, lastRow, lastCol;
+        int bayerOffset;
+    };
+    const Case cases[] = {
+        {"odd width", 97, 113, 0, 0, 96, 112, 1},
+        {"small plane", small + 3, small + 5, 0, 0, small + 2, small + 4, 2},
+        {"band from an odd row", 190, 101, 37, 0, 150, 100, 0},
+        {"band down to the last row", 190, 101, 77, 0, 189, 100, 3},
+        {"inner region", 190, 131, 21, 9, 170, 118, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plane mosaic = NoisyMosaic(c.rows, c.cols, c.bayerOffset);
+        const CBereich_Offset region = Region(c.firstRow, c.firstCol, c.lastRow, c.lastCol, c.bayerOffset);
+        const Outcome plain = RunOnce(number, false, mosaic, region);
+        const Outcome wavefront = RunOnce(number, true, mosaic, region);
+        ASSERT_EQ(plain.result, 0);
+        EXPECT_EQ(wavefront.result, plain.result);
+        EXPECT_EQ(wavefront.planes.red.samples(), plain.planes.red.samples());
+        EXPECT_EQ(wavefront.planes.green.samples(), plain.planes.green.samples());
+        EXPECT_EQ(wavefront.planes.blue.samples(), plain.planes.blue.samples());
+        EXPECT_EQ(wavefront.entries, plain.entries);
+        EXPECT_EQ(wavefront.messagesSent, plain.messagesSent);
+        EXPECT_EQ(wavefront.pixelRemainder, plain.pixelRemainder);
+        EXPECT_EQ(wavefront.startRemainder, plain.startRemainder);
+    }
+}
+
+} // namespace
