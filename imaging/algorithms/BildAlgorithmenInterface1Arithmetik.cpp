@@ -12,6 +12,7 @@
 
 #include "imaging/algorithms/BildAlgorithmenInterface1.h"
 #include "imaging/algorithms/GrauwertAddition.h"
+#include "imaging/algorithms/KontrastStreckung.h"
 #include "imaging/base/BayerFarbhilfen.h"
 #include "imaging/base/BildArithmetik.h"
 #include "imaging/base/C3I2Matrizen.h"
@@ -104,16 +105,16 @@ int64_t Quotient(int64_t num, int64_t den)
 // [low, high] stretched onto [0, high] over planes of count samples; nothing for low >= high.
 void Stretch(int low, int high, std::initializer_list<uint16_t*> planes, std::size_t count)
 {
-    if (low >= high)
+    const auto stretch = gravimund::KontrastStreckung::Aus(low, high);
+    if (!stretch)
         return;
-    int k = 0;
-    while ((int64_t{1} << k) < high)
-        ++k;
-    const int64_t f = gravimund::TruncToInt64(static_cast<double>(high) / (static_cast<double>(high) - low) *
-                                              static_cast<double>(int64_t{1} << k));
-    EachSampleTabulated(planes, count, [&](int64_t p) {
-        return Wrap(std::min<int64_t>(high, (f * std::max<int64_t>(0, p - low)) >> k));
-    });
+    if (stretch->In32Bit()) {
+        for (uint16_t* plane : planes)
+            gravimund::KontrastStreckungIn32Bit(gravimund::simd::BestForm(), *stretch, plane,
+                                                static_cast<int64_t>(count));
+        return;
+    }
+    EachSampleTabulated(planes, count, *stretch);
 }
 
 // (value << s) / p, or value << s for p = 0.

@@ -14,11 +14,15 @@ namespace {
 
 constexpr std::size_t kFullTable = 65536;
 
-// Over a large image the table is first widened to every 16-bit value (entries above n repeat
-// entry n), so that the look-up needs no limit and runs in the table kernel's fastest form.
+// A table of every 16-bit value needs no limit and runs in the table kernel's fastest form; over
+// a large image a shorter one is first widened to it (entries above n repeat entry n).
 void Apply(std::size_t count, uint16_t* samples, int n, const uint16_t* lut)
 {
     const auto last = static_cast<uint16_t>(std::clamp(n, 0, 65535));
+    if (last == kFullTable - 1) {
+        gravimund::ApplyTable16(gravimund::simd::BestForm(), lut, samples, static_cast<int64_t>(count));
+        return;
+    }
     if (count < 4 * kFullTable) {
         for (std::size_t i = 0; i < count; ++i)
             samples[i] = lut[std::min(samples[i], last)];

@@ -390,10 +390,24 @@ private:
     // nachher on this thread. While a pipeline walks, the parts of consecutive in-place steps are
     // collected and run in one region (every region costs the whole team's wake-up and barrier),
     // each part running the steps in their order; teil therefore holds its values, not references.
-    int ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, std::function<void(int)> teil,
+    // A step runs on rows of a part (block: their views as three planes and as one) with the
+    // facade of part teil, returning the facade's time table, which is appended when the part's
+    // last rows leave the step.
+    struct ImOrtBlock {
+        C3I2Matrizen rgb;
+        CI2Matrix rot;
+        CI2Matrix gruen;
+        CI2Matrix blau;
+    };
+    using ImOrtSchritt = std::function<CTimeTable*(int teil, ImOrtBlock& block)>;
+    int ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, ImOrtSchritt teil,
               const std::function<void()>& nachher);
     // Runs the collected in-place steps, if any, with the demosaicing run they follow.
     void ImOrtAbschliessen();
+    // The steps of a run on blocks of rows, each block through every step while it stays in the
+    // core's cache: part teil takes its own blocks, then in parallel mode those left of the others.
+    struct ImOrtBloecke;
+    void ImOrtTeil(const std::vector<ImOrtSchritt>& schritte, int teil, ImOrtBloecke& bloecke);
     // A parallel demosaicing run, cut and ready: the parts' and the edge tasks' runs, the tasks'
     // border modes (kept until the run ends), its output and, while it waits for the in-place
     // steps that follow it, the cutting's records and its step's place in the log.
@@ -585,7 +599,7 @@ private:
     // The collected in-place steps: each step's part run, over the parts cut from bild, and the
     // demosaicing run into bild that they follow, if it waits for them.
     struct ImOrtLauf {
-        std::vector<std::function<void(int)>> schritte;
+        std::vector<ImOrtSchritt> schritte;
         int teile = 0;
         const C3I2Matrizen* bild = nullptr;
         std::unique_ptr<Vorlauf> vorlauf;

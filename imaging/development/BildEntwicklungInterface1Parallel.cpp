@@ -32,6 +32,17 @@ constexpr int kAbtastRand2 = 8;
 constexpr int kFilterRand = 32;
 // The result of a part whose operation threw.
 constexpr int kTeilFehler = 4;
+// A part's in-place steps run block of rows by block, a block of about this many bytes over its
+// three planes: it stays in a core's cache from the first step to the last.
+constexpr int kImOrtBlockBytes = 128 * 1024;
+
+// The table of every 16-bit value that looks up as table[min(p, letzter)].
+std::vector<uint16_t> Verbreitert(const std::vector<uint16_t>& table, size_t letzter)
+{
+    std::vector<uint16_t> voll(65536, table[letzter]);
+    std::copy_n(table.begin(), letzter + 1, voll.begin());
+    return voll;
+}
 
 // g++'s OpenMP run time is not built with ThreadSanitizer, so the tool cannot see that the
 // region's start orders the parts after the caller's set-up and its closing barrier orders the
@@ -410,8 +421,8 @@ bool BildEntwicklungInterface1::ImOrtFunktion(int function)
     }
 }
 
-int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm,
-                                     std::function<void(int)> teil, const std::function<void()>& nachher)
+int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int), int algorithm, ImOrtSchritt teil,
+                                     const std::function<void()>& nachher)
 {
     const bool geteilt =
         m_pRGBAktuell != nullptr && TeileFinden(&BildEntwicklungInterface1::TeilungMoeglichRGB, 0);
@@ -429,6 +440,13 @@ int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int),
     return 0;
 }
 
+// Where each part's next block of rows starts. A part whose thread starts late (woken late after
+// the join, or put aside by the system) leaves its blocks to the threads done with theirs.
+struct BildEntwicklungInterface1::ImOrtBloecke {
+    int zeilen = 1;
+    std::array<std::atomic<int>, kMaxTeile> naechster{};
+};
+
 void BildEntwicklungInterface1::ImOrtAbschliessen()
 {
     if (m_ImOrtLauf.schritte.empty() && m_ImOrtLauf.vorlauf == nullptr)
@@ -436,13 +454,10 @@ void BildEntwicklungInterface1::ImOrtAbschliessen()
     // The part views are still those of the run's cutting: no other cutting came between.
     ImOrtLauf lauf = std::exchange(m_ImOrtLauf, {});
     const int aktiv = std::exchange(m_nAktiveTeile, lauf.teile);
-    const std::function<void(int)> schritte = [&lauf](int i) {
-        // A step that throws leaves its part to the next step, as in a region of its own.
-        for (const std::function<void(int)>& schritt : lauf.schritte)
-            try {
-                schritt(i);
-            } catch (...) {
-            }
+    ImOrtBloecke bloecke;
+    bloecke.zeilen = std::max(1, kImOrtBlockBytes / std::max(1, 6 * m_TeilRGB[0].cols));
+    const std::function<void(int)> schritte = [this, &lauf, &bloecke](int i) {
+        ImOrtTeil(lauf.schritte, i, bloecke);
     };
     if (lauf.vorlauf != nullptr) {
         Vorlauf& v = *lauf.vorlauf;
@@ -467,15 +482,48 @@ void BildEntwicklungInterface1::ImOrtAbschliessen()
     m_nAktiveTeile = aktiv;
 }
 
+void BildEntwicklungInterface1::ImOrtTeil(const std::vector<ImOrtSchritt>& schritte, int teil, ImOrtBloecke& bloecke)
+{
+    const int n = m_nAktiveTeile;
+    // A step that throws leaves the later rows of this thread to the next steps, as its own
+    // region would.
+    std::vector<bool> gescheitert(schritte.size(), false);
+    ImOrtBlock block;
+    for (int k = 0; k < (m_nParallelModus != 0 ? n : 1); ++k) {
+        const size_t q = static_cast<size_t>((teil + k) % n);
+        C3I2Matrizen ansicht = m_TeilRGB[q];
+        std::atomic<int>& naechster = bloecke.naechster[q];
+        for (int erste = naechster.fetch_add(bloecke.zeilen); erste < ansicht.rows;
+             erste = naechster.fetch_add(bloecke.zeilen)) {
+            const int ende = std::min(ansicht.rows, erste + bloecke.zeilen);
+            Ebenenzeilen(&ansicht, erste, ende, block.rot, block.gruen, block.blau);
+            block.rgb.Init(ende - erste, ansicht.cols, block.rot.data, block.gruen.data, block.blau.data);
+            for (size_t s = 0; s < schritte.size(); ++s) {
+                if (gescheitert[s])
+                    continue;
+                try {
+                    CTimeTable* tabelle = schritte[s](teil, block);
+                    // A facade serves several steps: its table is taken as the part's last rows
+                    // leave the step.
+                    if (ende == ansicht.rows)
+                        TeilZeit(tabelle);
+                } catch (...) {
+                    gescheitert[s] = true;
+                }
+            }
+        }
+    }
+}
+
 int BildEntwicklungInterface1::RGBOffsetKorrektur2Parallel(int algorithm)
 {
     const int offset = m_Bloecke.m_BildKorrektur[0];
     return ImOrt(
         &BildEntwicklungInterface1::RGBOffsetKorrektur2, algorithm,
-        [this, offset, algorithm](int i) {
+        [this, offset, algorithm](int i, ImOrtBlock& block) {
             BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
-            facade->GrauwertAdditionRGB(-offset, &m_TeilRGB[static_cast<size_t>(i)], algorithm);
-            TeilZeit(facade->GetZeitTabelle());
+            facade->GrauwertAdditionRGB(-offset, &block.rgb, algorithm);
+            return facade->GetZeitTabelle();
         },
         [&] { m_Bloecke.m_BildInOut[0] -= offset; });
 }
@@ -486,10 +534,10 @@ int BildEntwicklungInterface1::RGBOffsetKorrektur3Parallel(int algorithm)
     const int max = m_Bloecke.m_BildKorrektur[2];
     return ImOrt(
         &BildEntwicklungInterface1::RGBOffsetKorrektur3, algorithm,
-        [this, offset, max, algorithm](int i) {
+        [this, offset, max, algorithm](int i, ImOrtBlock& block) {
             BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
-            facade->KontrastStreckungRGB(offset, max, &m_TeilRGB[static_cast<size_t>(i)], algorithm);
-            TeilZeit(facade->GetZeitTabelle());
+            facade->KontrastStreckungRGB(offset, max, &block.rgb, algorithm);
+            return facade->GetZeitTabelle();
         },
         [&] { m_Bloecke.m_BildInOut[0] -= offset; });
 }
@@ -499,11 +547,10 @@ int BildEntwicklungInterface1::FarbeParallel(int (BildEntwicklungInterface1::*se
 {
     return ImOrt(
         seq, algorithm,
-        [this, aufruf = std::move(aufruf)](int i) {
-            const size_t t = static_cast<size_t>(i);
-            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[t].get();
-            aufruf(*facade, &m_TeilEinRot[t], &m_TeilEinGruen[t], &m_TeilEinBlau[t]);
-            TeilZeit(facade->GetTimeTable());
+        [this, aufruf = std::move(aufruf)](int i, ImOrtBlock& block) {
+            ZaleqFarbtransformationsInterface* facade = m_TeilFarbtransformation[static_cast<size_t>(i)].get();
+            aufruf(*facade, &block.rot, &block.gruen, &block.blau);
+            return facade->GetTimeTable();
         },
         nachher);
 }
@@ -576,13 +623,18 @@ int BildEntwicklungInterface1::TabelleParallel(const std::vector<uint16_t>& tabl
                                                int (BildEntwicklungInterface1::*seq)(int), int algorithm)
 {
     BereiteRGBLUTVor();
-    const auto tabelle = std::make_shared<const std::vector<uint16_t>>(table);
+    // The table widened to every 16-bit value (entries above the largest index repeat it), which
+    // needs no limit per sample and suits the parts' blocks of any size; the same look-ups.
+    const size_t letzter = static_cast<size_t>(std::clamp(m_nLUTMax, 0, 65535));
+    const bool breit = m_nLUTMax >= 0 && table.size() > letzter;
+    const auto tabelle = breit ? std::make_shared<const std::vector<uint16_t>>(Verbreitert(table, letzter))
+                               : std::make_shared<const std::vector<uint16_t>>(table);
     return ImOrt(
         seq, algorithm,
-        [this, tabelle, lutMax = m_nLUTMax, algorithm](int i) {
+        [this, tabelle, lutMax = breit ? 65535 : m_nLUTMax, algorithm](int i, ImOrtBlock& block) {
             BildAlgorithmenInterface* facade = m_TeilAlgorithmen[static_cast<size_t>(i)].get();
-            facade->LookUpTransformationRGB(lutMax, tabelle->data(), &m_TeilRGB[static_cast<size_t>(i)], algorithm);
-            TeilZeit(facade->GetZeitTabelle());
+            facade->LookUpTransformationRGB(lutMax, tabelle->data(), &block.rgb, algorithm);
+            return facade->GetZeitTabelle();
         },
         [&] { TabellenStand(table); });
 }

@@ -5,6 +5,7 @@
 
 #include "AlgorithmImage.h"
 #include "imaging/algorithms/GrauwertAddition.h"
+#include "imaging/algorithms/KontrastStreckung.h"
 #include "imaging/base/BayerFarbhilfen.h"
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CTimeTable.h"
@@ -117,6 +118,67 @@ TEST(BildAlgorithmenArithmetik, AdditionFollowsTheFormulaInEveryForm)
                     expected.insert(expected.end(), input.begin() + static_cast<std::ptrdiff_t>(count), input.end());
                     ASSERT_EQ(samples, expected) << "a " << a << " form " << static_cast<int>(form) << " count " << count;
                 }
+}
+
+TEST(BildAlgorithmenArithmetik, StretchFollowsTheFormulaInEveryForm)
+{
+    const auto formula = [](Samples samples, int low, int high) {
+        int k = 0;
+        while ((int64_t{1} << k) < high)
+            ++k;
+        const auto f = static_cast<int64_t>(static_cast<double>(high) / (static_cast<double>(high) - low) *
+                                            static_cast<double>(int64_t{1} << k));
+        for (auto& p : samples)
+            p = static_cast<uint16_t>(std::min<int64_t>(high, (f * std::max<int64_t>(0, p - low)) >> k));
+        return samples;
+    };
+    Samples every(65536 + 37);
+    for (size_t i = 0; i < every.size(); ++i)
+        every[i] = static_cast<uint16_t>(i);
+    struct Case {
+        int low, high;
+        bool lanes;
+    };
+    // Products of 65535 − low and f just below 2^32 (f = 65537 for 1..65535, 775953 for
+    // 60000..65535, f = 65535 · 2^16 for 65534..65535) and just above it (14000..16383), a negative
+    // low and a high beyond 16 bits.
+    const Case cases[] = {
+        {64, 16383, true},     {0, 1, true},          {0, 65535, true},       {1, 65535, true},
+        {250, 16000, true},    {13000, 16383, true},  {60000, 65535, true},   {14000, 16383, false},
+        {16383, 16384, false}, {65534, 65535, true}, {-100, 16383, false},   {100, 70000, false},
+    };
+    for (const Case& c : cases) {
+        const auto stretch = KontrastStreckung::Aus(c.low, c.high);
+        ASSERT_TRUE(stretch);
+        EXPECT_EQ(stretch->In32Bit(), c.lanes) << c.low << ' ' << c.high;
+        const Samples expected = formula(every, c.low, c.high);
+        Samples tabulated(every.size());
+        for (size_t i = 0; i < every.size(); ++i)
+            tabulated[i] = (*stretch)(every[i]);
+        EXPECT_EQ(tabulated, expected) << c.low << ' ' << c.high;
+        if (!c.lanes)
+            continue;
+        for (const simd::Form form : {simd::Form::Plain, simd::Form::Avx2})
+            for (const size_t count : {every.size(), every.size() - 1, size_t{15}, size_t{0}}) {
+                Samples samples = every;
+                KontrastStreckungIn32Bit(form, *stretch, samples.data(), static_cast<int64_t>(count));
+                Samples want(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(count));
+                want.insert(want.end(), every.begin() + static_cast<std::ptrdiff_t>(count), every.end());
+                ASSERT_EQ(samples, want) << c.low << ' ' << c.high << " form " << static_cast<int>(form)
+                                         << " count " << count;
+            }
+    }
+    // The facade takes the lanes or the table, small and large planes alike.
+    for (const Case& c : cases)
+        for (const size_t rows : {size_t{1}, size_t{9}}) {
+            FilterImage img(static_cast<int>(rows), 65536 / 8 + 3);
+            for (size_t i = 0; i < img.samples.size(); ++i)
+                img.samples[i] = static_cast<uint16_t>(i * 8 + i / 65536);
+            const Samples expected = formula(img.samples, c.low, c.high);
+            NewObject()->KontrastStreckung(c.low, c.high, img.get(), 0);
+            EXPECT_EQ(img.samples, expected) << c.low << ' ' << c.high << ' ' << rows;
+        }
+    EXPECT_FALSE(KontrastStreckung::Aus(5, 5));
 }
 
 struct TwoImages {

@@ -106,21 +106,28 @@ TEST(LutFunktionen, AppliersClampTheSampleToN)
     EXPECT_EQ(third, (Table{1, 1, 1, 1, 1, 9}));
 }
 
-TEST(LutFunktionen, LargeImagesTakeTheWidenedTable)
+TEST(LutFunktionen, WholeAndWidenedTablesGiveTheLimitedLookUp)
 {
-    // Large enough for the widened table; samples over the whole 16-bit range.
-    const int rows = 600, cols = 500, n = 1000;
-    Table lut(n + 1);
-    for (int i = 0; i <= n; ++i)
-        lut[i] = static_cast<uint16_t>(3 * i + 7);
-    Table img(static_cast<std::size_t>(rows) * cols);
-    for (std::size_t i = 0; i < img.size(); ++i)
-        img[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
-    Table expected = img;
-    for (auto& sample : expected)
-        sample = lut[std::min<int>(sample, n)];
-    LutAnwendung(rows, cols, img.data(), n, lut.data());
-    EXPECT_EQ(img, expected);
+    // Small and large images (a shorter table widened only for the large one), tables of every
+    // 16-bit value or more, which need no widening at any size; samples over the whole 16-bit range.
+    struct Case {
+        int rows, cols, n;
+    };
+    const Case cases[] = {{600, 500, 1000}, {1, 37, 1000}, {1, 37, 65535}, {3, 1001, 65535}, {600, 500, 65535},
+                          {1, 37, 70000}, {600, 500, 70000}};
+    for (const Case& c : cases) {
+        Table lut(static_cast<std::size_t>(c.n) + 1);
+        for (int i = 0; i <= c.n; ++i)
+            lut[static_cast<std::size_t>(i)] = static_cast<uint16_t>(3 * i + 7);
+        Table img(static_cast<std::size_t>(c.rows) * c.cols);
+        for (std::size_t i = 0; i < img.size(); ++i)
+            img[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+        Table expected = img;
+        for (auto& sample : expected)
+            sample = lut[std::min<int>(sample, c.n)];
+        LutAnwendung(c.rows, c.cols, img.data(), c.n, lut.data());
+        EXPECT_EQ(img, expected) << c.rows << " x " << c.cols << ", n " << c.n;
+    }
 }
 
 TEST(LutFunktionen, MischungIsBoundedByTheTargetAwayFromTheIdentity)

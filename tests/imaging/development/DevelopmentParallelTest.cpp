@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "imaging/base/C3I1Matrix.h"
@@ -104,11 +105,15 @@ TEST(PartGeometry, PartsCoresAndTest)
 constexpr int kRows = 512;
 constexpr int kCols = 96;
 
-// The output of the last of some developments of a random mosaic through block 3000 step and RGB
-// pipeline on one object; prepare sees the object once its part facades exist.
-std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::vector<int> rgb, int outRows,
-                              int outCols, const std::function<void(BildEntwicklungInterface1&)>& prepare = {},
-                              int runs = 1)
+struct Size {
+    int rows, cols;
+};
+
+// The output of the last of some developments of a random mosaic of the given size through block
+// 3000 step and RGB pipeline on one object; prepare sees the object once its part facades exist.
+std::vector<uint16_t> DevelopSized(Size mosaicSize, int mode, int parts, std::vector<int> step, std::vector<int> rgb,
+                                   Size outSize, const std::function<void(BildEntwicklungInterface1&)>& prepare = {},
+                                   int runs = 1)
 {
     BildEntwicklungInterface1 object;
     Parts(object, mode, parts);
@@ -117,9 +122,9 @@ std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::v
     Set(object, 2000, rgb);
     if (prepare)
         prepare(object);
-    Bayer mosaic(kRows, kCols);
-    Random(mosaic.data, kRows * kCols, 7);
-    Rgb out(outRows, outCols);
+    Bayer mosaic(mosaicSize.rows, mosaicSize.cols);
+    Random(mosaic.data, static_cast<size_t>(mosaicSize.rows) * static_cast<size_t>(mosaicSize.cols), 7);
+    Rgb out(outSize.rows, outSize.cols);
     for (int run = 0; run < runs; ++run)
         EXPECT_EQ(object.Entwicklung(&mosaic, &out), 0);
     std::vector<uint16_t> all;
@@ -128,6 +133,14 @@ std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::v
         all.insert(all.end(), plane.begin(), plane.end());
     }
     return all;
+}
+
+std::vector<uint16_t> Develop(int mode, int parts, std::vector<int> step, std::vector<int> rgb, int outRows,
+                              int outCols, const std::function<void(BildEntwicklungInterface1&)>& prepare = {},
+                              int runs = 1)
+{
+    return DevelopSized({kRows, kCols}, mode, parts, std::move(step), std::move(rgb), {outRows, outCols}, prepare,
+                        runs);
 }
 
 TEST(ParallelForms, SameOutputAsTheSequentialRunInBothModes)
@@ -213,6 +226,39 @@ TEST(ParallelForms, DemosaicingAndInPlaceStepsShareARegion)
                 const Team size(team);
                 EXPECT_EQ(Develop(1, parts, step, rgb, kRows, kCols, {}, 2), sequential);
             }
+    }
+}
+
+// The in-place steps run over blocks of rows (of about 128 KB over the three planes), each block
+// through every step, a part's blocks left to other threads when its own comes late: wide images
+// give parts of several blocks, the last one short (4098 columns: blocks of 5 rows, parts of 8),
+// parts of one block, and after a sampling step parts of two rows each.
+TEST(ParallelForms, InPlaceStepsOverBlocksOfRows)
+{
+    const std::vector<int> every = {9,  17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 18, 0, 0, 0,
+                                    38, 0,  0, 0, 40, 0, 0, 0, 14, 0, 0, 0, 45, 0, 0, 0};
+    struct Case {
+        Size mosaic;
+        std::vector<int> step;
+        Size out;
+    };
+    const Case cases[] = {
+        {{64, 4098}, kDemosaicingStep, {64, 4098}},
+        {{96, 2050}, kDemosaicingStep, {96, 2050}},
+        {{32, 8192}, {1, 16, 0, 17006, 0}, {16, 4096}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.out.rows << " x " << c.out.cols);
+        for (const std::vector<int>& rgb : {kInPlacePipelines[0], every}) {
+            const std::vector<uint16_t> sequential = DevelopSized(c.mosaic, 0, 1, c.step, rgb, c.out);
+            for (int parts : {3, 8})
+                for (int mode : {0, 1})
+                    for (int team : {parts + 2, 2}) {
+                        SCOPED_TRACE(testing::Message() << parts << " parts, mode " << mode << ", team " << team);
+                        const Team threads(team);
+                        EXPECT_EQ(DevelopSized(c.mosaic, mode, parts, c.step, rgb, c.out, {}, 2), sequential);
+                    }
+        }
     }
 }
 
