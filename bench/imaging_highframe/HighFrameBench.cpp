@@ -4,7 +4,8 @@
 // bilinear, edge-aware and VNG demosaicing (VNG of the mosaic shifted to 8 bits) followed by an
 // area resize to the entry's output size, the whole-process peer. Rates are megapixels of input
 // per second. The classes also run on their cell-by-cell reference path (ClassChecked), beside
-// their default one. FacadeBands runs an entry over 1 and 8 bands of rows with their border tiles
+// their default one, the resampling object also with its passes one after the other over the
+// whole planes (ClassPlainPasses) beside its row wavefront. FacadeBands runs an entry over 1 and 8 bands of rows with their border tiles
 // (the work a tiled run adds per band; compare the two, e.g. by callgrind instruction counts).
 #include <benchmark/benchmark.h>
 
@@ -148,10 +149,12 @@ void FourColumnClass(benchmark::State& state, int bits)
     Report(state);
 }
 
-void ResamplingClass(benchmark::State& state, const ResamplingRow& row, int bits)
+// wavefront off: each pass over the whole planes in turn, the form the row wavefront replaces.
+void ResamplingClass(benchmark::State& state, const ResamplingRow& row, int bits, bool wavefront)
 {
     HFFarbinterpolationC000 object;
     object.highest = (1 << bits) - 1;
+    object.wavefront = wavefront ? 1 : 0;
     Plane mosaic(kRows, kCols);
     std::copy(BayerMosaic(bits).samples().begin(), BayerMosaic(bits).samples().end(), &mosaic.at(0, 0));
     RgbPlanes out(row.doubled ? 2 * kRows : kRows, row.outCols);
@@ -241,8 +244,10 @@ const bool kRegistered = [] {
                                          12, bits, true);
         benchmark::RegisterBenchmark(("Class/D002/P10/" + b).c_str(), FourColumnClass, bits);
         for (const ResamplingRow& row : kResampling)
-            benchmark::RegisterBenchmark(("Class/" + std::string(row.name) + "/" + b).c_str(), ResamplingClass, row,
-                                         bits);
+            for (const bool wavefront : {true, false})
+                benchmark::RegisterBenchmark(
+                    ((wavefront ? "Class/" : "ClassPlainPasses/") + std::string(row.name) + "/" + b).c_str(),
+                    ResamplingClass, row, bits, wavefront);
     }
     return true;
 }();

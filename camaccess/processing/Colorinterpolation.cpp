@@ -11,6 +11,7 @@
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/RandSpiegelung.h"
+#include "imaging/demosaic/HFFarbinterpolationC000.h"
 #include "imaging/facade/CCAP_Binning.h"
 #include "imaging/facade/ZaleqInterpolationsInterface.h"
 
@@ -135,25 +136,26 @@ std::int32_t ResamplingRowReach(std::int32_t k) { return k == 2 ? 4 : 2; }
 constexpr std::int32_t kResamplingTopReach = 2;
 
 // A row resampling mode's operation: output rows per mosaic row, output columns per group of
-// ten mosaic columns, and the groups past the filled ones that its kernel reads (all 0 for the
-// other modes).
+// ten mosaic columns, the groups past the filled ones that its kernel reads (all 0 for the
+// other modes) and the operation its entry runs.
 struct Resampling {
     std::int32_t rows = 0;
     std::int32_t columns = 0;
     std::int32_t groupsAhead = 0;
+    int (HFFarbinterpolationC000::*run)(CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*) = nullptr;
 };
 
 Resampling ResamplingOf(std::int32_t mode)
 {
     switch (mode) {
     case 9:
-        return {1, 4, 0};
+        return {1, 4, 0, &HFFarbinterpolationC000::Interpolate_10_4__1_1};
     case 10:
-        return {2, 8, 1};
+        return {2, 8, 1, &HFFarbinterpolationC000::Interpolate_10_8__1_2};
     case 11:
-        return {1, 2, 0};
+        return {1, 2, 0, &HFFarbinterpolationC000::Interpolate_10_2__1_1};
     case 12:
-        return {2, 4, 0};
+        return {2, 4, 0, &HFFarbinterpolationC000::Interpolate_10_4__1_2};
     default:
         return {};
     }
@@ -750,14 +752,13 @@ std::uint8_t Colorinterpolation::SplitJobCount()
     }
     // The entry refuses a run whose filled part its planes cannot hold, where a band could hold its
     // own part; with the border fill on (the options' set-3001 flag) it mirrors the rows past the
-    // filled ones, which must come from the last band's rows that no seam repairs: other runs go
-    // whole. The filled rows: k per mosaic row less k - 1, one row pair fewer when the Bayer
-    // offset's row parity shifts the first row; the columns: one group fewer when the column
-    // parity shifts the first column.
-    const std::int32_t reach = ResamplingRowReach(static_cast<std::int32_t>(k));
+    // filled ones, which must come from the last band's own rows: other runs go whole. The filled
+    // rows: k per mosaic row less k - 1, one row pair fewer when the Bayer offset's row parity
+    // shifts the first row; the columns: one group fewer when the column parity shifts the first
+    // column.
     const std::int64_t filledMost = k * (h & ~1) - (k - 1);
     const std::int64_t filledLeast = k * ((h & ~1) - 2) - (k - 1);
-    const std::int64_t lastSure = k * ((((bands - 1) * h / bands) & ~1) + reach);
+    const std::int64_t lastSure = k * (((bands - 1) * h / bands) & ~1);
     const bool mirrors = ((m_nOptions >> 8) & 0xFF) == 1;
     const std::int64_t groups = m_pSteps->WindowWidth / 10 - resampling.groupsAhead;
     if (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastSure) ||
@@ -768,9 +769,6 @@ std::uint8_t Colorinterpolation::SplitJobCount()
         Band& band = m_bands[static_cast<std::size_t>(b)];
         band.first = (b * h / bands) & ~1;
         band.rows = (b == bands - 1 ? h : ((b + 1) * h / bands) & ~1) - band.first;
-        if (b + 1 < bands) {
-            m_seamsLeft[static_cast<std::size_t>(b)].store(2, std::memory_order_relaxed);
-        }
     }
     m_nBands = static_cast<std::uint8_t>(bands);
     return m_nBands;
@@ -778,7 +776,7 @@ std::uint8_t Colorinterpolation::SplitJobCount()
 
 std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first,
                                                std::int32_t rows, std::uint16_t* const planes[3],
-                                               std::size_t planeRows)
+                                               std::size_t planeRows, KeptRows kept)
 {
     const LUMX_IMAGE& in = *InputRecord();
     const LUMX_IMAGE& out = *OutputRecord();
@@ -792,8 +790,14 @@ std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& fac
     blue.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[2]);
     CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in.CameraClass), m_pSteps->WindowX & ~1,
                                           (m_pSteps->WindowY & ~1) + first, m_pSteps->WindowWidth, rows);
-    return (facade.*kModes[static_cast<std::size_t>(m_nMode - 1)].interpolation)(ModeAlgorithm(m_nMode), &region,
-                                                                                &mosaic, &red, &green, &blue);
+    // The entry's object with the facade's border fill (set 3001) and maximum (set 1999).
+    HFFarbinterpolationC000 object;
+    int fill = IntParameter(facade, 3001, 0);
+    int highest = IntParameter(facade, 1999, 0);
+    object.SetParameter(&fill, nullptr);
+    object.SetParameterA(&highest, nullptr);
+    object.KeepRows(kept.first, kept.count);
+    return (object.*ResamplingOf(m_nMode).run)(&region, &mosaic, &red, &green, &blue);
 }
 
 std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
@@ -803,57 +807,20 @@ std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
     if (!facade || !InputRecord() || !out || index >= m_nBands) {
         return 2;
     }
-    // A band's rows go straight into the output; the rows next to a seam, which see the band's
-    // edge, are repaired once both bands beside it are done.
+    // A band runs over its rows and their reach (a run's top rows see its edge two rows down, its
+    // bottom rows the row reach up) and writes only its own rows into the output: the last band
+    // also the rows past the filled ones.
     const Band& band = m_bands[index];
-    const auto k = static_cast<std::size_t>(ResamplingOf(m_nMode).rows);
-    const std::size_t width = out->Width;
-    const std::size_t first = k * static_cast<std::size_t>(band.first);
+    const std::int32_t k = ResamplingOf(m_nMode).rows;
+    const std::int32_t first = std::max(band.first - kResamplingTopReach, 0);
+    const std::int32_t end = std::min(band.first + band.rows + ResamplingRowReach(k), m_pSteps->WindowHeight);
+    const std::size_t skipped = static_cast<std::size_t>(k) * static_cast<std::size_t>(first) * out->Width;
+    std::uint16_t* const planes[3] = {Samples(out->Red) + skipped, Samples(out->Green) + skipped,
+                                      Samples(out->Blue) + skipped};
     const bool last = index + 1 == m_nBands;
-    std::uint16_t* const planes[3] = {Samples(out->Red) + first * width, Samples(out->Green) + first * width,
-                                      Samples(out->Blue) + first * width};
-    RunResampling(*facade, band.first, band.rows, planes,
-                  last ? out->Height - first : k * static_cast<std::size_t>(band.rows));
-    // Band b borders seams b - 1 and b.
-    for (const std::uint32_t seam : {index - 1, index}) {
-        if (seam + 1u < m_nBands && seam < m_seamsLeft.size() &&
-            m_seamsLeft[seam].fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            RepairSeam(*facade, seam);
-        }
-    }
+    RunResampling(*facade, first, end - first, planes, out->Height - static_cast<std::size_t>(k * first),
+                  {k * (band.first - first), last ? -1 : k * band.rows});
     return 0;
-}
-
-void Colorinterpolation::RepairSeam(ZaleqInterpolationsInterface& facade, std::uint32_t seam)
-{
-    // The rows that see a band's edge (the band above ends at the seam, the one below starts
-    // there), from a run with the reach around them into planes of the seam's own; they start as
-    // the output's, so that what the entry leaves alone stays as it is.
-    LUMX_IMAGE& out = *OutputRecord();
-    const std::int32_t above = ResamplingRowReach(ResamplingOf(m_nMode).rows);
-    const std::int32_t below = kResamplingTopReach;
-    const auto k = static_cast<std::size_t>(ResamplingOf(m_nMode).rows);
-    const std::int32_t row = m_bands[seam + 1].first;
-    const std::int32_t first = std::max(row - above - kResamplingTopReach, 0);
-    const std::int32_t rows = std::min(row + below + above, m_pSteps->WindowHeight) - first;
-    const std::size_t width = out.Width;
-    const std::size_t plane = k * static_cast<std::size_t>(rows) * width;
-    const std::size_t kept = k * static_cast<std::size_t>(row - above);
-    const std::size_t keptSamples = k * static_cast<std::size_t>(above + below) * width;
-    const std::size_t offset = (kept - k * static_cast<std::size_t>(first)) * width;
-    std::vector<std::uint16_t>& samples = m_seamSamples[seam];
-    if (samples.size() < 3 * plane) {
-        samples.resize(3 * plane);
-    }
-    std::uint16_t* const own[3] = {samples.data(), samples.data() + plane, samples.data() + 2 * plane};
-    std::uint16_t* const planes[3] = {Samples(out.Red), Samples(out.Green), Samples(out.Blue)};
-    for (std::size_t c = 0; c < 3; ++c) {
-        std::memcpy(own[c] + offset, planes[c] + kept * width, keptSamples * sizeof(std::uint16_t));
-    }
-    RunResampling(facade, first, rows, own, k * static_cast<std::size_t>(rows));
-    for (std::size_t c = 0; c < 3; ++c) {
-        std::memcpy(planes[c] + kept * width, own[c] + offset, keptSamples * sizeof(std::uint16_t));
-    }
 }
 
 Colorinterpolation::PieceRows Colorinterpolation::TrimmedRows(KeptRows kept, std::int32_t height, std::int32_t margin)

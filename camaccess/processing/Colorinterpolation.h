@@ -5,7 +5,6 @@
 #include "camaccess/processing/ParallelAbstraction.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,15 +79,14 @@ private:
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
     // Readout modes 10 and 12 write fixed output sizes that no tile could hold: their runs split
-    // into bands of rows instead, one job each, every band written straight into the output; the
-    // rows beside each seam are then computed again from the rows around it by whichever of the
-    // two bands ends last.
+    // into bands of rows instead, one job each, every band computed with the rows around it that
+    // its rows read and written straight into the output, its own rows only.
     std::uint8_t SplitJobCount() override;
     std::int32_t WorkBand(std::uint32_t index);
-    void RepairSeam(ZaleqInterpolationsInterface& facade, std::uint32_t seam);
-    // The mode's entry over `rows` window rows from `first` into planes of the output's width.
+    // The mode's operation with the facade's parameters over `rows` window rows from `first` into
+    // planes of the output's width, writing only the `kept` output rows.
     std::int32_t RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first, std::int32_t rows,
-                               std::uint16_t* const planes[3], std::size_t planeRows);
+                               std::uint16_t* const planes[3], std::size_t planeRows, KeptRows kept);
     // A band's window rows (from the window's top).
     struct Band {
         std::int32_t first = 0;
@@ -97,9 +95,6 @@ private:
     static constexpr std::uint8_t kMaxBands = 8;
     std::array<Band, kMaxBands> m_bands;
     std::uint8_t m_nBands = 0;
-    // Per seam: the bands beside it still running, and the planes of its repair.
-    std::array<std::atomic<std::uint8_t>, kMaxBands - 1> m_seamsLeft{};
-    std::array<std::vector<std::uint16_t>, kMaxBands - 1> m_seamSamples;
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read

@@ -170,23 +170,27 @@ int HFFarbinterpolationC000::Spaltenfilterung_Gauss1x3(const uint16_t* above, ui
     return 1;
 }
 
+uint16_t* HFFarbinterpolationC000::Row(CI2Matrix* plane, int row)
+{
+    if (row >= keptBegin && row < keptEnd)
+        return plane->data + static_cast<long>(row) * planeCols;
+    const long slot = row < keptBegin ? row : keptBegin + (row - keptEnd);
+    const long index = plane == red ? 0 : (plane == green ? 1 : 2);
+    return spare.data() + (index * spareRows + slot) * planeCols;
+}
+
 // Each green row is smoothed with its unfiltered neighbours: before a row is filtered its copy
 // goes into an output row that is still empty (one-row variants: red on odd rows, blue on even
 // rows; two-row variants: the odd red row below it), which the later passes overwrite.
-void HFFarbinterpolationC000::SmoothRows(bool twoRows)
+void HFFarbinterpolationC000::SmoothRow(int k, bool twoRows)
 {
     const int step = twoRows ? 2 : 1;
-    const int width = Width();
-    const auto store = [&](int k) { return twoRows ? Row(red, k + 1) : (k % 2 != 0 ? Row(red, k) : Row(blue, k)); };
-    for (int k = step; k + step < V; k += step) {
-        uint16_t* row = Row(green, k);
-        uint16_t* copy = store(k);
-        std::copy(row, row + width, copy);
-        const uint16_t* above = k - step == 0 ? Row(green, 0) : store(k - step);
-        const uint16_t* below = Row(green, k + step);
-        for (int c = 0; c < width; ++c)
-            row[c] = static_cast<uint16_t>((above[c] + 2 * copy[c] + below[c]) >> 2);
-    }
+    const auto store = [&](int row) {
+        return twoRows ? Row(red, row + 1) : (row % 2 != 0 ? Row(red, row) : Row(blue, row));
+    };
+    uint16_t* row = Row(green, k);
+    std::copy_n(row, Width(), store(k));
+    Spaltenfilterung_Gauss1x3(k == step ? Row(green, 0) : store(k - step), row, Row(green, k + step));
 }
 
 void HFFarbinterpolationC000::Difference(CI2Matrix* plane, int row, int a, int b)
@@ -238,18 +242,22 @@ int HFFarbinterpolationC000::RandUntenInterpolation2()
     return 1;
 }
 
-// The odd rows of all three planes as the mean of their neighbours, not limited.
-int HFFarbinterpolationC000::MittenInterpolation2()
+void HFFarbinterpolationC000::OddRow(int k)
 {
     const int width = Width();
     for (CI2Matrix* plane : {red, green, blue}) {
-        for (int k = 1; k + 1 < V; k += 2) {
-            uint16_t* row = Row(plane, k);
-            const uint16_t *above = Row(plane, k - 1), *below = Row(plane, k + 1);
-            for (int c = 0; c < width; ++c)
-                row[c] = static_cast<uint16_t>(Mean(above[c], below[c]));
-        }
+        uint16_t* row = Row(plane, k);
+        const uint16_t *above = Row(plane, k - 1), *below = Row(plane, k + 1);
+        for (int c = 0; c < width; ++c)
+            row[c] = static_cast<uint16_t>(Mean(above[c], below[c]));
     }
+}
+
+// The odd rows of all three planes as the mean of their neighbours, not limited.
+int HFFarbinterpolationC000::MittenInterpolation2()
+{
+    for (int k = 1; k + 1 < V; k += 2)
+        OddRow(k);
     return 1;
 }
 
@@ -272,8 +280,48 @@ int HFFarbinterpolationC000::InitPointerBereich_MittenInterpolation2()
 void HFFarbinterpolationC000::FillRows()
 {
     for (CI2Matrix* plane : {red, green, blue})
-        for (int j = 0; V + j < planeRows; ++j)
-            std::copy_n(Row(plane, std::max(V - 1 - j, 0)), planeCols, Row(plane, V + j));
+        for (int row = std::max(V, keptBegin); row < keptEnd; ++row)
+            std::copy_n(Row(plane, std::max(2 * V - 1 - row, 0)), planeCols, Row(plane, row));
+}
+
+// The order of the steps is the plain one's wherever a step reads what another writes: a green
+// row is smoothed once the row below it has been resampled, a colour difference once the green
+// rows it reads are final, an odd row once both neighbours are final in every plane; a step that
+// overwrites a smoothing's delay row runs after that smoothing, which it reads anyway.
+void HFFarbinterpolationC000::Advance(Progress& p, int rowsDone, bool twoRows)
+{
+    const int step = twoRows ? 2 : 1;
+    int greenDone = rowsDone;
+    if (verticalSmoothing) {
+        for (; p.smoothed + step < V && p.smoothed + step < rowsDone; p.smoothed += step)
+            SmoothRow(p.smoothed, twoRows);
+        if (p.smoothed + step < V)
+            greenDone = p.smoothed;
+    }
+    const bool last = rowsDone == V;
+    if (!twoRows) {
+        if (!p.top && greenDone > 1) {
+            RandObenInterpolation();
+            p.top = true;
+        }
+        for (; p.differenced <= V - 4 && p.differenced + 3 < greenDone; p.differenced += 2)
+            MittenInterpolation(p.differenced, 1);
+        if (last)
+            RandUntenInterpolation();
+        return;
+    }
+    if (!p.top && greenDone > 2) {
+        RandObenInterpolation2();
+        p.top = true;
+    }
+    for (; p.differenced < V - 4 && p.differenced + 6 < greenDone; p.differenced += 4)
+        MittenInterpolation(p.differenced, 2);
+    if (last)
+        RandUntenInterpolation2();
+    // Every plane's rows up to the one the last colour difference wrote are final.
+    const int final = last ? V : (p.top ? p.differenced + 1 : 0);
+    for (; p.odd + 1 < final; p.odd += 2)
+        OddRow(p.odd);
 }
 
 int HFFarbinterpolationC000::Run(int (HFFarbinterpolationC000::*check)(), Kernel kernel, bool twoRows,
@@ -287,8 +335,17 @@ int HFFarbinterpolationC000::Run(int (HFFarbinterpolationC000::*check)(), Kernel
     blue = blueOut;
     if ((this->*check)() != 0)
         return 1;
+    keptBegin = std::clamp(keepFirst, 0, planeRows);
+    keptEnd = keepCount < 0 ? planeRows : static_cast<int>(std::clamp<Wide>(Wide{keepFirst} + keepCount, keptBegin, planeRows));
+    spareRows = std::min(keptBegin, V) + std::max(0, V - keptEnd);
+    spare.resize(3 * static_cast<std::size_t>(spareRows) * static_cast<std::size_t>(planeCols));
     InitPointerBereich_ZeilenInterpolation();
+    if (twoRows)
+        InitPointerBereich_MittenInterpolation2();
+    else
+        InitPointerBereich_MittenInterpolation();
     const int pitch = twoRows ? 4 : 2, second = twoRows ? 2 : 1;
+    Progress progress{twoRows ? 2 : 1};
     for (int i = 0; 2 * i < n; ++i) {
         const uint16_t* a = mosaic->data + static_cast<long>(ys + 2 * i) * mosaicCols + xs;
         const uint16_t* b = a + mosaicCols;
@@ -303,23 +360,10 @@ int HFFarbinterpolationC000::Run(int (HFFarbinterpolationC000::*check)(), Kernel
             Zeilenfilterung_Gauss3x1(Row(green, top));
             Zeilenfilterung_Gauss3x1(Row(green, bottom));
         }
+        if (wavefront && bottom + 1 < V)
+            Advance(progress, bottom + 1, twoRows);
     }
-    if (verticalSmoothing)
-        SmoothRows(twoRows);
-    if (twoRows) {
-        InitPointerBereich_MittenInterpolation2();
-        RandObenInterpolation2();
-        for (int k = 0; k < V - 4; k += 4)
-            MittenInterpolation(k, 2);
-        RandUntenInterpolation2();
-        MittenInterpolation2();
-    } else {
-        InitPointerBereich_MittenInterpolation();
-        RandObenInterpolation();
-        for (int k = 0; k <= V - 4; k += 2)
-            MittenInterpolation(k, 1);
-        RandUntenInterpolation();
-    }
+    Advance(progress, V, twoRows);
     if (borderFill)
         FillRows();
     return 0;
@@ -372,6 +416,12 @@ int HFFarbinterpolationC000::SetParameter(int* values, double*)
     if (values != nullptr)
         borderFill = values[0] != 0 ? 1 : 0;
     return 0;
+}
+
+void HFFarbinterpolationC000::KeepRows(int first, int count)
+{
+    keepFirst = first;
+    keepCount = count;
 }
 
 int HFFarbinterpolationC000::GetParameter(int* values, double*)

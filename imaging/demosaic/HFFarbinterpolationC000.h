@@ -9,7 +9,13 @@
 // missing, not distinct, of unequal size or smaller than the filled part): the operation then
 // writes nothing and answers 1. The vertical smoothing keeps its one-row delay in output rows
 // that are still empty, so nothing is allocated.
+//
+// The passes run as a row wavefront: after each mosaic row pair, every later pass goes as far as
+// the rows before it allow, so a run streams its rows through the caches once. A run may keep
+// only some output rows (KeepRows): the others it needs go to rows of the object's own, so that
+// pieces of one image can run at once into the shared planes.
 #include <cstdint>
+#include <vector>
 
 #include "gravimund_export.h"
 #include "imaging/base/CBereich.h"
@@ -62,6 +68,9 @@ public:
     virtual int GetParameterA(int* values, double* doubles);
     virtual int SetParameter(int* values, double* doubles);
     virtual int GetParameter(int* values, double* doubles);
+    // Output rows [first, first + count) of the next runs go to the planes (count < 0: to the
+    // planes' last row); every other row is left as it is.
+    void KeepRows(int first, int count);
 
     CBereich_Offset* region = nullptr;
     CI2Matrix* mosaic = nullptr;
@@ -84,6 +93,8 @@ public:
     uint8_t horizontalSmoothing = 1;
     uint8_t verticalSmoothing = 1;
     uint8_t borderFill = 1;
+    // Off: each pass over the whole planes before the next starts (the same values).
+    uint8_t wavefront = 1;
 
 private:
     using Kernel = int (HFFarbinterpolationC000::*)(const uint16_t*, uint16_t*, uint16_t*);
@@ -93,12 +104,34 @@ private:
     bool CheckCommon();
     // The variant's filled size, and whether the planes hold it.
     int CheckPlanes(int columnsPerGroup, bool twoRows);
-    uint16_t* Row(CI2Matrix* plane, int row) const { return plane->data + static_cast<long>(row) * planeCols; }
+    // A plane's row: in the planes inside the kept rows, else in the object's own rows.
+    uint16_t* Row(CI2Matrix* plane, int row);
     int Width() const { return borderFill ? planeCols : U; }
     void FillColumns(uint16_t* row) const;
-    void SmoothRows(bool twoRows);
+    // How far each pass after the row resampling has come.
+    struct Progress {
+        int smoothed;
+        int differenced = 0;
+        int odd = 1;
+        bool top = false;
+    };
+    // Runs every pass after the row resampling as far as its first `rowsDone` output rows allow
+    // (all of them when rowsDone is V).
+    void Advance(Progress& progress, int rowsDone, bool twoRows);
+    // Green row k from its unfiltered neighbours, its own copy first put in a still empty row.
+    void SmoothRow(int k, bool twoRows);
+    // Odd row k of every plane as the mean of its neighbours, not limited.
+    void OddRow(int k);
     void FillRows();
     // Row `row` of a plane from its colour difference to green at rows a and b (the mean of the
     // two differences) or at row a alone (b < 0), limited.
     void Difference(CI2Matrix* plane, int row, int a, int b);
+
+    int keepFirst = 0;
+    int keepCount = -1;
+    // This run's kept rows and its own rows for the others: red, green, blue, spareRows each.
+    int keptBegin = 0;
+    int keptEnd = 0;
+    int spareRows = 0;
+    std::vector<uint16_t> spare;
 };

@@ -212,4 +212,94 @@ TEST(HighFrameResampling, RefusesWhatThePlanesCannotHold)
     EXPECT_EQ(object.GetMaxRand(), 0);
 }
 
+// The planes' extra rows and columns start as a marker, so that a sample one form writes and the
+// other leaves shows too.
+RgbPlanes Marked(const HFFarbinterpolationC000& sized)
+{
+    return RgbPlanes(sized.V + 3, sized.U + 5, 0xABCD);
+}
+
+bool SamePlanes(const RgbPlanes& a, const RgbPlanes& b)
+{
+    return a.red.samples() == b.red.samples() && a.green.samples() == b.green.samples() &&
+           a.blue.samples() == b.blue.samples();
+}
+
+// Every pass a few rows behind the one before gives the planes of the passes one after the other:
+// one to seven row pairs (the last pair's rows meet the bottom steps at every row phase), odd
+// widths, each Bayer offset, every switch of the smoothing and the border fill.
+TEST(HighFrameResampling, WavefrontGivesThePlanesOfThePlainPasses)
+{
+    for (const Variant& v : kVariants) {
+        for (int rows = 2; rows <= 14; rows += 2) {
+            for (const int cols : {10, 20, 37, 73}) {
+                Plane mosaic = highframe_test::RandomMosaic(rows + 3, cols + 3, static_cast<unsigned>(rows * 100 + cols));
+                for (int flags = 0; flags < 8; ++flags) {
+                    for (int offset = 0; offset < 4; ++offset) {
+                        SCOPED_TRACE(testing::Message() << v.name << " rows " << rows << " cols " << cols << " flags "
+                                                        << flags << " offset " << offset);
+                        HFFarbinterpolationC000 plain, fused;
+                        for (HFFarbinterpolationC000* object : {&plain, &fused}) {
+                            object->horizontalSmoothing = flags & 1;
+                            object->verticalSmoothing = (flags >> 1) & 1;
+                            object->borderFill = (flags >> 2) & 1;
+                        }
+                        plain.wavefront = 0;
+                        const CBereich_Offset area = Region(1, 1, rows, cols, offset);
+                        RgbPlanes sizing(2 * rows + 3, cols);
+                        if (RunOn(plain, v, area, mosaic, sizing) != 0) {
+                            ASSERT_TRUE(v.columnsPerGroup == 8 && cols < 21);
+                            continue;
+                        }
+                        RgbPlanes a = Marked(plain), b = Marked(plain);
+                        ASSERT_EQ(RunOn(plain, v, area, mosaic, a), 0);
+                        ASSERT_EQ(RunOn(fused, v, area, mosaic, b), 0);
+                        ASSERT_TRUE(SamePlanes(a, b));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A run that keeps some output rows writes those of the whole run and nothing else, whether the
+// kept rows start above the planes, within the filled rows or in the mirrored rows below them.
+TEST(HighFrameResampling, KeptRowsAreTheWholeRunsRowsAndNothingElse)
+{
+    Plane mosaic = highframe_test::RandomMosaic(16, 53, 21);
+    const CBereich_Offset area = Region(0, 0, 15, 52, 1);
+    for (const Variant& v : kVariants) {
+        for (const uint8_t fill : {0, 1}) {
+            HFFarbinterpolationC000 whole;
+            whole.borderFill = fill;
+            RgbPlanes sizing(32, 40);
+            ASSERT_EQ(RunOn(whole, v, area, mosaic, sizing), 0);
+            RgbPlanes reference = Marked(whole);
+            ASSERT_EQ(RunOn(whole, v, area, mosaic, reference), 0);
+            const int V = whole.V, height = V + 3;
+            const struct {
+                int first, count;
+            } kept[] = {{0, 5}, {3, 6}, {V - 2, -1}, {V + 1, 1}, {-3, 5}, {2, 0}, {V - 5, 100}};
+            for (const auto& k : kept) {
+                SCOPED_TRACE(testing::Message() << v.name << " fill " << int{fill} << " kept " << k.first << ", "
+                                                << k.count);
+                HFFarbinterpolationC000 piece;
+                piece.borderFill = fill;
+                piece.KeepRows(k.first, k.count);
+                RgbPlanes out = Marked(whole);
+                ASSERT_EQ(RunOn(piece, v, area, mosaic, out), 0);
+                const int end = k.count < 0 ? height : std::min(height, k.first + k.count);
+                for (int p = 0; p < 3; ++p) {
+                    const Plane& got = p == 0 ? out.red : (p == 1 ? out.green : out.blue);
+                    const Plane& want = p == 0 ? reference.red : (p == 1 ? reference.green : reference.blue);
+                    for (int r = 0; r < height; ++r)
+                        for (int c = 0; c < whole.U + 5; ++c)
+                            ASSERT_EQ(got.at(r, c), r >= k.first && r < end ? want.at(r, c) : 0xABCD)
+                                << p << ": " << r << ", " << c;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
