@@ -5,8 +5,9 @@
 // area resize to the entry's output size, the whole-process peer. Rates are megapixels of input
 // per second. The classes also run on their cell-by-cell reference path (ClassChecked), beside
 // their default one, the resampling object also with its passes one after the other over the
-// whole planes (ClassPlainPasses) beside its row wavefront. FacadeBands runs an entry over 1 and 8 bands of rows with their border tiles
-// (the work a tiled run adds per band; compare the two, e.g. by callgrind instruction counts).
+// whole planes (ClassPlainPasses) beside its row wavefront. FacadeBands runs an entry over 1 and
+// 8 bands of rows with their border tiles (the work a tiled run adds per band; compare the two,
+// e.g. by callgrind instruction counts).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -29,7 +29,9 @@ constexpr std::uint16_t kBorderLines = 32;
 // give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
-// (their runs split into bands of rows instead).
+// (their runs split into bands of rows instead). The facade runs of modes 9 and 11 take the same
+// bands: a band computes only its rows and their reach and copies nothing, where a tile with
+// its border tiles computes the rows at each seam twice and merges them on the calling thread.
 constexpr std::uint16_t kWholeImageLines = 10000;
 // The D line's entry (mode 14) clears or mirrors four groups of two mosaic rows at a piece's top
 // and bottom as its own border (a row border that its code's GetMaxRand does not answer); its
@@ -435,6 +437,9 @@ std::uint16_t Colorinterpolation::RunBorderLines(std::int32_t code) const
         (m_nMode <= 0 && (m_pSteps->Binning >= 2 || binning != 0))) {
         return m_nBaseBorderLines;
     }
+    if (ResamplingOf(m_nMode).rows != 0) {
+        return kWholeImageLines;
+    }
     // The facade treats a tile's edges as image edges: the rows it computes from there differ
     // from the whole image's up to its border width, which the seam repair's half must cover.
     const std::int32_t algorithm = m_nMode > 0 ? ModeAlgorithm(m_nMode) : FacadeAlgorithm(code);
@@ -739,7 +744,7 @@ std::uint8_t Colorinterpolation::SplitJobCount()
     std::int32_t x = 0;
     std::int32_t y = 0;
     OutputSize size;
-    if (m_nBaseBorderLines < kWholeImageLines || k == 0 || code == 30 || code == 31 || !in || !out ||
+    if (m_nBorderLines < kWholeImageLines || k == 0 || code == 30 || code == 31 || !in || !out ||
         CheckStageImages(*in, code, *out) != 0 || !WindowOf(*in, *m_pSteps, x, y, size)) {
         return 0;
     }
@@ -775,8 +780,8 @@ std::uint8_t Colorinterpolation::SplitJobCount()
 }
 
 std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first,
-                                               std::int32_t rows, std::uint16_t* const planes[3],
-                                               std::size_t planeRows, KeptRows kept)
+                                               std::int32_t rows, std::uint16_t* const planes[3], std::size_t planeRows,
+                                               KeptRows kept)
 {
     const LUMX_IMAGE& in = *InputRecord();
     const LUMX_IMAGE& out = *OutputRecord();
@@ -858,20 +863,14 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     // The rows a merge drops need no work: a border tile of the HighFrame modes of one or two
     // output rows per mosaic row computes only its kept rows and their margin: on the A and B
     // lines the facade's reach (the rows it clears or mirrors at a piece's edge), on the D line
-    // its row border, in the row resampling modes the resampling's reach.
-    const std::int32_t resampled = ResamplingOf(m_nMode).rows;
-    const std::int32_t outRowsPerRow = resampled != 0                ? resampled
-                                       : size.height == outHeight     ? 1
-                                       : size.height == 2 * outHeight ? 2
-                                                                      : 0;
+    // its row border (the row resampling modes run in bands, without border tiles).
+    const std::int32_t outRowsPerRow = size.height == outHeight ? 1 : size.height == 2 * outHeight ? 2 : 0;
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
     if (outRowsPerRow != 0) {
         const std::int32_t reach = std::clamp(facade->GetMaxRand(ModeAlgorithm(m_nMode)), 0, BorderMargin());
         const std::int32_t margin =
-            resampled != 0   ? ResamplingRowReach(resampled)
-            : m_nMode == 14 ? kDLineRowReach
-                            : std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
+            m_nMode == 14 ? kDLineRowReach : std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
         const PieceRows trimmed = TrimmedRows(kept, height, margin);
         skipped = trimmed.skipped;
         pieceRows = trimmed.rows;

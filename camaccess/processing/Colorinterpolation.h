@@ -78,9 +78,9 @@ private:
     // The jobs of the split runs: the bands, and the run's records once they are done.
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
-    // Readout modes 10 and 12 write fixed output sizes that no tile could hold: their runs split
-    // into bands of rows instead, one job each, every band computed with the rows around it that
-    // its rows read and written straight into the output, its own rows only.
+    // The row resampling modes (9 to 12) split their facade runs into bands of rows, one job
+    // each, every band computed with the rows around it that its rows read and written straight
+    // into the output, its own rows only.
     std::uint8_t SplitJobCount() override;
     std::int32_t WorkBand(std::uint32_t index);
     // The mode's operation with the facade's parameters over `rows` window rows from `first` into

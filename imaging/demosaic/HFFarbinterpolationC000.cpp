@@ -336,7 +336,8 @@ int HFFarbinterpolationC000::Run(int (HFFarbinterpolationC000::*check)(), Kernel
     if ((this->*check)() != 0)
         return 1;
     keptBegin = std::clamp(keepFirst, 0, planeRows);
-    keptEnd = keepCount < 0 ? planeRows : static_cast<int>(std::clamp<Wide>(Wide{keepFirst} + keepCount, keptBegin, planeRows));
+    keptEnd = keepCount < 0 ? planeRows
+                            : static_cast<int>(std::clamp<Wide>(Wide{keepFirst} + keepCount, keptBegin, planeRows));
     spareRows = std::min(keptBegin, V) + std::max(0, V - keptEnd);
     spare.resize(3 * static_cast<std::size_t>(spareRows) * static_cast<std::size_t>(planeCols));
     InitPointerBereich_ZeilenInterpolation();

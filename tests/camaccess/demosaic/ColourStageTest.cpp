@@ -499,12 +499,11 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
     }
 }
 
-// The row resampling modes in pieces equal the whole run at 2, 3 and 8 workers: modes 9 and 11
-// in tiles of rows, modes 10 and 12 (fixed output sizes) in bands of rows, with the border fill
-// on (0x101) or off, at an odd width, with the Bayer offset's parities shifting the first row and column,
-// and 12-, 14- and 16-bit samples. With the border fill off, modes 10 and 12 keep the caller's
-// samples past the filled part as the whole run does; the tiles of modes 9 and 11 do not (their
-// border tiles' planes are merged whole), so only the filled part is compared there.
+// The row resampling modes in bands of rows equal the whole run at 2, 3 and 8 workers, with the
+// border fill on (0x101) or off, at an odd width, with the Bayer offset's parities shifting the
+// first row and column, and 12-, 14- and 16-bit samples. Modes 9 and 11, whose output height
+// follows the frame's, are compared over their filled part; modes 10 and 12 (fixed output sizes)
+// over the whole planes, the caller's samples past the filled part included.
 TEST(Colorinterpolation, ResamplingModesRunInPiecesLikeTheWholeImage)
 {
     // The groups of ten filled: the column parity of pattern 4 leaves one out of 1530 columns.

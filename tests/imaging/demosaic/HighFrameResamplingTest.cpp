@@ -233,7 +233,8 @@ TEST(HighFrameResampling, WavefrontGivesThePlanesOfThePlainPasses)
     for (const Variant& v : kVariants) {
         for (int rows = 2; rows <= 14; rows += 2) {
             for (const int cols : {10, 20, 37, 73}) {
-                Plane mosaic = highframe_test::RandomMosaic(rows + 3, cols + 3, static_cast<unsigned>(rows * 100 + cols));
+                Plane mosaic =
+                    highframe_test::RandomMosaic(rows + 3, cols + 3, static_cast<unsigned>(rows * 100 + cols));
                 for (int flags = 0; flags < 8; ++flags) {
                     for (int offset = 0; offset < 4; ++offset) {
                         SCOPED_TRACE(testing::Message() << v.name << " rows " << rows << " cols " << cols << " flags "
@@ -281,8 +282,8 @@ TEST(HighFrameResampling, KeptRowsAreTheWholeRunsRowsAndNothingElse)
                 int first, count;
             } kept[] = {{0, 5}, {3, 6}, {V - 2, -1}, {V + 1, 1}, {-3, 5}, {2, 0}, {V - 5, 100}};
             for (const auto& k : kept) {
-                SCOPED_TRACE(testing::Message() << v.name << " fill " << int{fill} << " kept " << k.first << ", "
-                                                << k.count);
+                SCOPED_TRACE(testing::Message()
+                             << v.name << " fill " << int{fill} << " kept " << k.first << ", " << k.count);
                 HFFarbinterpolationC000 piece;
                 piece.borderFill = fill;
                 piece.KeepRows(k.first, k.count);
