@@ -1,5 +1,6 @@
 #include "camaccess/processing/Colorinterpolation.h"
 
+#include "camaccess/processing/BinningStepRows.h"
 #include "camaccess/processing/DemosaicBilinear.h"
 #include "camaccess/processing/DemosaicBinned.h"
 #include "camaccess/processing/DemosaicKernels.h"
@@ -8,6 +9,7 @@
 #include "camaccess/processing/ImageRows.h"
 #include "camaccess/processing/ParallelJobTables.h"
 #include "camaccess/processing/StageImages.h"
+#include "camaccess/processing/TiledImage.h"
 #include "imaging/base/CBereich.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/RandSpiegelung.h"
@@ -24,9 +26,8 @@ namespace vyk::lumbrix {
 namespace {
 
 constexpr std::uint16_t kBorderLines = 32;
-// The bilinear kernel and the binning step read one row on either side of an output row (the
-// binning step's last row copies the one above): two rows around a border tile's kept rows
-// give them their whole-image values.
+// The bilinear kernel reads one row on either side of an output row: two rows around a border
+// tile's kept rows give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
 // (their runs split into bands of rows instead). The facade runs of modes 9 and 11 take the same
@@ -40,6 +41,9 @@ constexpr std::uint16_t kWholeImageLines = 10000;
 constexpr std::int32_t kDLineRowReach = 8;
 // The fewest window rows a band of the resampling modes keeps.
 constexpr std::int32_t kMinBandRows = 16;
+// The binning step's tiles split into pieces of about this many rows, so that the jobs whose
+// threads start early take over the pieces of those that start late.
+constexpr std::int32_t kBinnedPieceRows = 32;
 
 // Reads a facade parameter set into arrays sized from the lengths the facade reports (at
 // least `minimum` values each), lets `change` edit them and writes the set back.
@@ -294,6 +298,26 @@ KernelImages KernelView(const LUMX_IMAGE& input, const LUMX_IMAGE& output)
             Samples(output.Blue)};
 }
 
+BinnedFrame BinnedFrameOf(const LUMX_IMAGE& input, const LUMX_IMAGE& output)
+{
+    const KernelImages k = KernelView(input, output);
+    return {Samples(input.Plane), k.inWidth, k.inHeight, {k.red, k.green, k.blue}, k.stride, k.rows};
+}
+
+// The binning step over a job's facade object with the stage's settings written: factor a,
+// without the preparation, and its reconstruction without column defects.
+CCAP_Binning BinningStep(ZaleqInterpolationsInterface& facade, std::int32_t a)
+{
+    CCAP_Binning binning(&facade);
+    binning.BinningPrm[0] = a;
+    binning.BinningPrm[1] = 0;
+    binning.BinningPrm[2] = 1;
+    binning.BinningPrm[3] = 1;
+    binning.BinningPrm[4] = 2;
+    binning.UpdateParameterToInterface();
+    return binning;
+}
+
 void Finish(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output)
 {
     output.CameraClass = input.CameraClass;
@@ -353,6 +377,9 @@ void Colorinterpolation::Prepare()
     m_nFrameReach = FrameReach();
     if (m_frameTiles.size() < m_nTiles) {
         m_frameTiles.resize(m_nTiles);
+    }
+    for (auto& next : m_binnedPieces) {
+        next.store(0, std::memory_order_relaxed);
     }
 }
 
@@ -428,11 +455,14 @@ void Colorinterpolation::SetMaxValue(std::int32_t value)
 
 std::uint16_t Colorinterpolation::RunBorderLines(std::int32_t code) const
 {
+    // The binning step's tiles read the mosaic rows below them, which only an output in memory of
+    // its own leaves as they were: without it the run goes whole.
+    if (BinnedRun()) {
+        return m_pIn && m_pOut && !m_pIn->SharesMemoryWith(*m_pOut) ? 0 : kWholeImageLines;
+    }
     ZaleqInterpolationsInterface* facade = Facade(0);
     const std::int32_t binning = BinningFactor();
     const bool kernels = (code == 30 || code == 31) && (m_nMode > 0 || (m_pSteps->Binning <= 1 && binning == 0));
-    // The binning step runs here without its preparation: its reconstruction reads one row past a
-    // tile's edge, well inside the base lines (the facade's reach answer is its default width).
     if (!facade || kernels || m_nBaseBorderLines == 0 || m_nBaseBorderLines >= kWholeImageLines ||
         (m_nMode <= 0 && (m_pSteps->Binning >= 2 || binning != 0))) {
         return m_nBaseBorderLines;
@@ -452,6 +482,50 @@ std::int32_t Colorinterpolation::BinningFactor() const
     return (m_nBinning & 1) != 0 && m_nBinning >= 3 && m_nBinning <= 15 ? m_nBinning : 0;
 }
 
+bool Colorinterpolation::BinnedRun() const
+{
+    return m_nMode <= 0 && m_pSteps->Binning <= 1 && BinningFactor() != 0;
+}
+
+std::int32_t Colorinterpolation::BinnedTile(std::int32_t job)
+{
+    const JobView view = JobImages(job);
+    const LUMX_IMAGE* const in = InputRecord();
+    const LUMX_IMAGE* const out = OutputRecord();
+    ZaleqInterpolationsInterface* const facade = Facade(job);
+    const std::int32_t a = BinningFactor();
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    OutputSize size;
+    // The whole run's checks: every job makes them alike, so a refused frame is left untouched.
+    if (!in || !out || !facade || CheckStageImages(*in, m_nStepCode, *out) != 0 ||
+        !WindowOf(*in, *m_pSteps, x, y, size) || out->Width < static_cast<std::uint32_t>((size.width / a) & ~1) ||
+        out->Height < static_cast<std::uint32_t>(size.height)) {
+        return 2;
+    }
+    CCAP_Binning binning = BinningStep(*facade, a);
+    const BinnedFrame frame = BinnedFrameOf(*in, *out);
+    const std::int32_t phase = BayerRegionOffset(static_cast<std::int32_t>(in->CameraClass));
+    // Its own tile's pieces first (its rows stay in this thread's caches for the next stage),
+    // then those of the tiles after it that no job has taken yet.
+    for (std::uint32_t i = 0; i < m_nTiles; ++i) {
+        const std::uint32_t tile = (static_cast<std::uint32_t>(job) + i) % m_nTiles;
+        const auto first = static_cast<std::int32_t>(TileFirstRow(tile));
+        const auto rows = static_cast<std::int32_t>(JobImages(static_cast<std::int32_t>(tile)).out->Height);
+        const std::int32_t pieces = std::max(1, rows / kBinnedPieceRows);
+        std::atomic<std::uint32_t>& next = m_binnedPieces[tile];
+        for (auto p = static_cast<std::int32_t>(next.fetch_add(1, std::memory_order_relaxed)); p < pieces;
+             p = static_cast<std::int32_t>(next.fetch_add(1, std::memory_order_relaxed))) {
+            const std::int32_t from = (p * rows / pieces) & ~1;
+            const std::int32_t to = p + 1 == pieces ? rows : ((p + 1) * rows / pieces) & ~1;
+            BinningStepRows(binning, *facade, phase, frame, first + from, to - from,
+                            m_frameTiles[static_cast<std::size_t>(job)]);
+        }
+    }
+    Finish(*view.in, *view.steps, *view.out);
+    return 0;
+}
+
 std::int32_t Colorinterpolation::ProcessWhole()
 {
     LUMX_IMAGE* input = InputRecord();
@@ -469,6 +543,9 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
         return 2;
     }
     const bool tile = job < m_nTiles;
+    if (BinnedRun()) {
+        return tile ? BinnedTile(job) : 0;
+    }
     if (FrameTileFits()) {
         // A border tile's merged rows come from the tiles on either side.
         return tile ? FrameTile(job) : 0;
@@ -552,20 +629,11 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
         return 2;
     }
     if (a != 0) {
-        CCAP_Binning binning(facade);
-        binning.BinningPrm[0] = a;
-        binning.BinningPrm[1] = 0;
-        binning.BinningPrm[2] = 1;
-        binning.BinningPrm[3] = 1;
-        binning.BinningPrm[4] = 2;
-        const bool trimmed = kept.count >= 0;
-        const PieceRows cells =
-            trimmed ? TrimmedRows(kept, std::min(inHeight, rows), kNeighbourRowMargin) : PieceRows{0, rows};
-        const std::ptrdiff_t cellSkip = static_cast<std::ptrdiff_t>(cells.skipped) * stride;
-        binning.Interpolate(inWidth, trimmed ? cells.rows : inHeight,
-                            BayerRegionOffset(static_cast<std::int32_t>(input.CameraClass)),
-                            Samples(input.Plane) + static_cast<std::ptrdiff_t>(cells.skipped) * inWidth, stride,
-                            cells.rows, red + cellSkip, green + cellSkip, blue + cellSkip);
+        CCAP_Binning binning = BinningStep(*facade, a);
+        // All rows of the frame in one call: its last row is the frame's, so no scratch is needed.
+        std::vector<std::uint16_t> unused;
+        BinningStepRows(binning, *facade, BayerRegionOffset(static_cast<std::int32_t>(input.CameraClass)),
+                        BinnedFrameOf(input, output), 0, rows, unused);
         return 0;
     }
     FacadePiece(*facade, input, code, x, y, width, height, output, frame, kept);

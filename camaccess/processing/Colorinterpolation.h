@@ -3,6 +3,7 @@
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/DemosaicColourDifference.h"
 #include "camaccess/processing/ParallelAbstraction.h"
+#include "camaccess/processing/ParallelJobTables.h"
 
 #include <array>
 #include <cstdint>
@@ -75,6 +76,14 @@ private:
     std::int32_t FrameReach() const;
     bool FrameTileFits() const;
     std::int32_t FrameTile(std::int32_t job);
+    // The binning step's runs (an odd factor, no readout mode, no sampling step) take no border
+    // tiles: the tile jobs compute their rows from the frame's mosaic, in pieces that the job of
+    // a tile takes first and any job that ran out of its own takes over, each piece's row pair
+    // below it included (BinningStepRows).
+    bool BinnedRun() const;
+    std::int32_t BinnedTile(std::int32_t job);
+    // Per tile of the run in progress: the next of its pieces to take.
+    std::array<std::atomic<std::uint32_t>, ParallelJobTables::kMaxThreads> m_binnedPieces{};
     // The jobs of the split runs: the bands, and the run's records once they are done.
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
@@ -133,7 +142,8 @@ private:
     std::uint16_t m_nBaseBorderLines = 0;
     // The facade's reach when the run's tiles work from the frame (FrameReach), else 0.
     std::int32_t m_nFrameReach = 0;
-    // Per tile job: the copy of its rows with their reach and the three planes computed over it.
+    // Per tile job: the copy of its rows with their reach and the three planes computed over it
+    // (FrameTile), or the binning step's row pair (BinnedTile).
     std::vector<std::vector<std::uint16_t>> m_frameTiles;
 };
 

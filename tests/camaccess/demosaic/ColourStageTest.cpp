@@ -424,7 +424,7 @@ std::uint16_t ExpectTiledEqualsWhole(std::int32_t code, std::int32_t options, st
     return context.stage->BorderLines();
 }
 
-// The binned path tiles on its base lines at every worker count and gives the whole run's planes.
+// The binned path tiles without border tiles at every worker count and gives the whole run's planes.
 TEST(Colorinterpolation, OddBinningFactorsTileLikeTheWholeImage)
 {
     for (const std::int32_t factor : {3, 5, 7, 15}) {
@@ -438,9 +438,70 @@ TEST(Colorinterpolation, OddBinningFactorsTileLikeTheWholeImage)
             ColourImage tiled(w / factor, h);
             ASSERT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), 0x101, factor, 0, true), 0);
             ASSERT_EQ(context.Run(input, tiled, 7, Window(0, 0, w, h), 0x101, factor, 0, false), 0);
-            EXPECT_EQ(context.stage->BorderLines(), 32);
+            EXPECT_EQ(context.stage->BorderLines(), 0);
             EXPECT_TRUE(tiled.planes == whole.planes);
         }
+    }
+}
+
+// Every odd factor at every worker count, with an odd width, a window not at the origin and
+// frames from the fewest rows that tile on: tiled runs give the whole run's planes.
+TEST(Colorinterpolation, BinnedTilesEqualTheWholeRunAtEveryWorkerCount)
+{
+    for (std::uint8_t threads = 2; threads <= 8; ++threads) {
+        StageContext context(threads);
+        for (std::int32_t factor = 3; factor <= 15; factor += 2) {
+            for (const std::int32_t h : {3 * threads, 3 * threads + 5, 40 * threads + 3}) {
+                SCOPED_TRACE("F " + std::to_string(factor) + ", T = " + std::to_string(threads) + ", rows " +
+                             std::to_string(h));
+                const std::int32_t w = 6 * factor + 5;
+                MosaicImage input(w, h, 3, static_cast<std::uint32_t>(factor * 13 + h));
+                ColourImage whole(w / factor, h);
+                ColourImage tiled(w / factor, h);
+                const StepRecord window = Window(2, 4, w - 2, h - 4);
+                ASSERT_EQ(context.Run(input, whole, 7, window, 0x101, factor, 0, true), 0);
+                ASSERT_EQ(context.Run(input, tiled, 7, window, 0x101, factor, 0, false), 0);
+                EXPECT_TRUE(tiled.planes == whole.planes);
+                EXPECT_EQ(context.lastSteps.WindowHeight, h);
+            }
+        }
+    }
+}
+
+// Tiles read the mosaic rows below their own: with an output plane in the input's memory,
+// where a tile would overwrite them, the run gives the whole run's planes.
+TEST(Colorinterpolation, BinnedRunsIntoTheInputsMemoryGoWhole)
+{
+    const std::int32_t w = 60;
+    const std::int32_t h = 3 * 32 * 4;
+    const auto run = [&](bool whole) {
+        StageContext context(4);
+        MosaicImage input(w, h, 1, 21);
+        ColourImage output(w / 3, h);
+        // The blue plane over the mosaic's lower half.
+        output.record.Blue = input.samples.data() + input.samples.size() / 2;
+        EXPECT_EQ(context.Run(input, output, 7, Window(0, 0, w, h), 0x101, 3, 0, whole), 0);
+        return std::make_pair(output.planes, input.samples);
+    };
+    EXPECT_TRUE(run(false) == run(true));
+}
+
+// A refused frame gives 2 from the tiles as from the whole run, and no sample is written.
+TEST(Colorinterpolation, RefusedBinnedFramesStayUntouched)
+{
+    const std::int32_t w = 90;
+    const std::int32_t h = 200;
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "tiled");
+        StageContext context(4);
+        MosaicImage input(w, h, 1, 22);
+        ColourImage narrow(w / 3 - 2, h);
+        ColourImage low(w / 3, h - 8);
+        EXPECT_EQ(context.Run(input, narrow, 7, Window(0, 0, w, h), 0x101, 3, 0, whole), 2);
+        EXPECT_EQ(context.Run(input, low, 7, Window(0, 0, w, h), 0x101, 3, 0, whole), 2);
+        EXPECT_EQ(context.Run(input, low, 7, Window(4, 0, w, h), 0x101, 3, 0, whole), 2) << "window leaves the input";
+        EXPECT_TRUE(narrow.planes == ColourPlanes(w / 3 - 2, h));
+        EXPECT_TRUE(low.planes == ColourPlanes(w / 3, h - 8));
     }
 }
 
