@@ -171,10 +171,7 @@ float BMFarbinterpolation026::FarbRekursion(int p1, int p2, int p3, int p4, int 
         sum += static_cast<float>(p3 - p6) / static_cast<float>(p6);
         ++n;
     }
-    if (n == 0)
-        return static_cast<float>(p1);
-    // Halving is exact, so the product equals the quotient by 2 and spares a division.
-    return centre + (n == 2 ? centre * sum * 0.5f : centre * sum);
+    return n == 0 ? static_cast<float>(p1) : centre + centre * sum / static_cast<float>(n);
 }
 
 int BMFarbinterpolation026::FarbKorrelation3(uint16_t* g, uint16_t* m, int sg, int sm)

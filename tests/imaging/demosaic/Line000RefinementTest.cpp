@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -47,40 +45,6 @@ TEST(Refinement026, FarbRekursionForms)
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(object.FarbRekursion(c.p1, c.p2, c.p3, c.p4, c.p5, c.p6), c.expected) << c.p5 << " " << c.p6;
-}
-
-// The mean of the ratios is formed without a division; the estimate must stay the quotient's
-// to the bit, over the samples' range and the signed neighbourhoods of the mirrored cases.
-TEST(Refinement026, FarbRekursionIsTheQuotientFormToTheBit)
-{
-    BMFarbinterpolation026 object;
-    const auto quotient = [](int p1, int p2, int p3, int p4, int p5, int p6) {
-        float sum = 0.0f;
-        int n = 0;
-        if (p5 > 0) {
-            sum += static_cast<float>(p2 - p5) / static_cast<float>(p5);
-            ++n;
-        }
-        if (p6 > 0) {
-            sum += static_cast<float>(p3 - p6) / static_cast<float>(p6);
-            ++n;
-        }
-        const float centre = static_cast<float>(p4);
-        return n == 0 ? static_cast<float>(p1) : centre + centre * sum / static_cast<float>(n);
-    };
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> sample(-16383, 16383), small(0, 3);
-    for (int i = 0; i < 200000; ++i) {
-        int p[6];
-        for (int& v : p)
-            v = small(random) == 0 ? small(random) : sample(random);
-        if (p[4] == p[5])
-            continue;
-        const float fast = object.FarbRekursion(p[0], p[1], p[2], p[3], p[4], p[5]);
-        const float plain = quotient(p[0], p[1], p[2], p[3], p[4], p[5]);
-        ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << p[1] << " " << p[2] << " " << p[3] << " " << p[4]
-                                                              << " " << p[5];
-    }
 }
 
 TEST(Refinement026, RatioColourCorrelation)
