@@ -1,7 +1,7 @@
 // The curvature line's passes as a row wavefront against the same passes run one after the
 // other: equal planes, result, progress count and time table on odd widths, planes the passes
 // barely leave an area in, and bands of a larger mosaic (whole rows from an odd row, down to
-// the last row, inner regions).
+// the last row, inner regions, regions past the mosaic).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,7 @@ TEST_P(CurvatureWavefront, GivesWhatThePassesGiveOneAfterTheOther)
         {"band from an odd row", 190, 101, 37, 0, 150, 100, 0},
         {"band down to the last row", 190, 101, 77, 0, 189, 100, 3},
         {"inner region", 190, 131, 21, 9, 170, 118, 1},
+        {"region past the mosaic's corner", 150, 121, 31, 17, 179, 140, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
