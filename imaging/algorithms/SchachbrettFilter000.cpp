@@ -69,12 +69,24 @@ SchachbrettFilter000::~SchachbrettFilter000() = default;
 
 int SchachbrettFilter000::Filterung(int phase, CI2Matrix* newInput, CI2Matrix* newOutput)
 {
+    return FilterungZeilen(phase, newInput, newOutput, 0, newInput != nullptr ? newInput->rows : 0);
+}
+
+int SchachbrettFilter000::FilterungZeilen(int phase, CI2Matrix* newInput, CI2Matrix* newOutput, int firstRow,
+                                          int endRow)
+{
     input = newInput;
     output = newOutput;
     if (ParameterInitUndCheck(phase) != 0) {
         return 1;
     }
-    for (row_ = 0; row_ < rows; ++row_) {
+    // The row flags alternate from row 0.
+    row_ = std::max(firstRow, 0);
+    if (row_ % 2 != 0) {
+        rowStartsWhite = !rowStartsWhite;
+        secondLastWhite = !secondLastWhite;
+    }
+    for (; row_ < std::min(endRow, rows); ++row_) {
         const std::size_t start = static_cast<std::size_t>(row_) * static_cast<std::size_t>(columns);
         ZeilenFilterung(input->data + start, output->data + start);
         rowStartsWhite = !rowStartsWhite;

@@ -20,6 +20,9 @@ public:
     // Phase 0: pixel (0, 0) is white; any other value: black. Returns 0, or 1 with nothing
     // written when ParameterInitUndCheck refuses.
     virtual int Filterung(int phase, CI2Matrix* input, CI2Matrix* output);
+    // Rows firstRow … endRow − 1 (within the image) of Filterung's result, so that a run of
+    // steps can filter a few rows behind the step that writes its input.
+    int FilterungZeilen(int phase, CI2Matrix* input, CI2Matrix* output, int firstRow, int endRow);
     // 0; 1 when the output's column count differs or the image has fewer than 5 columns, 2 when
     // the row count differs or it has fewer than 4 rows.
     virtual int ParameterInitUndCheck(int phase);

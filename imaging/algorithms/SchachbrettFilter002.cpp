@@ -1,5 +1,6 @@
 #include "imaging/algorithms/SchachbrettFilter002.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -122,11 +123,23 @@ SchachbrettFilter002::~SchachbrettFilter002() = default;
 
 int SchachbrettFilter002::Filterung(int phase, CI2Matrix* input, CI2Matrix* output)
 {
+    return FilterungZeilen(phase, input, output, 0, input != nullptr ? input->rows : 0);
+}
+
+int SchachbrettFilter002::FilterungZeilen(int phase, CI2Matrix* input, CI2Matrix* output, int firstRow, int endRow)
+{
     if (ParameterInitUndCheck(phase, input, output) != 0) {
         return 1;
     }
+    // The row flags alternate from row 0.
     bool hasSites = firstRowHasSites != 0;
-    for (row_ = 0; row_ < rows; ++row_) {
+    row_ = std::max(firstRow, 0);
+    if (row_ % 2 != 0) {
+        hasSites = !hasSites;
+        firstIsSite = !firstIsSite;
+        lastIsSite = !lastIsSite;
+    }
+    for (; row_ < std::min(endRow, rows); ++row_) {
         const std::size_t start = static_cast<std::size_t>(row_) * static_cast<std::size_t>(columns);
         if (hasSites) {
             ZeilenFilterungZentrum(input->data + start, output->data + start);

@@ -35,6 +35,8 @@ public:
     // Filters for the colour at Bayer position phase (0..3: column parity phase % 2, row parity
     // phase / 2). Returns 0, or 1 with nothing written when ParameterInitUndCheck refuses.
     virtual int Filterung(int phase, CI2Matrix* input, CI2Matrix* output);
+    // Rows firstRow … endRow − 1 (within the image) of Filterung's result.
+    int FilterungZeilen(int phase, CI2Matrix* input, CI2Matrix* output, int firstRow, int endRow);
     // 0; 1 when the column counts differ or there are fewer than 7 columns, 2 when the row
     // counts differ or there are fewer than 7 rows.
     virtual int ParameterInitUndCheck(int phase, CI2Matrix* input, CI2Matrix* output);

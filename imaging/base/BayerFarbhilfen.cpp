@@ -135,11 +135,16 @@ int BayerWeissAbgleichKopie(CI2Matrix* first, CI2Matrix* second, CI2Matrix* thir
 
 int BayerGruenEbene(const CI2Matrix* mosaic, CI2Matrix* green, int p)
 {
+    return BayerGruenEbene(mosaic, green, p, 0, mosaic != nullptr ? mosaic->rows : 0);
+}
+
+int BayerGruenEbene(const CI2Matrix* mosaic, CI2Matrix* green, int p, int firstRow, int endRow)
+{
     if (!SameSize(mosaic, green) || mosaic->rows < 2 || mosaic->cols < 2)
         return 1;
     const int rows = mosaic->rows, cols = mosaic->cols;
     const auto m = [&](int r, int c) { return At(mosaic, r, c); };
-    for (int r = 0; r < rows; ++r) {
+    for (int r = std::max(firstRow, 0); r < std::min(endRow, rows); ++r) {
         const bool edgeRow = r == 0 || r == rows - 1;
         for (int c = 0; c < cols; ++c) {
             const bool edgeColumn = c == 0 || c == cols - 1;
@@ -187,9 +192,15 @@ int BayerGruenLueckenFuellen(CI2Matrix* plane, int p)
 
 int BayerFarbDifferenz(const CI2Matrix* mosaic, const CI2Matrix* green, CI2Matrix* out, int p, int offset)
 {
+    return BayerFarbDifferenz(mosaic, green, out, p, offset, 0, mosaic != nullptr ? mosaic->rows : 0);
+}
+
+int BayerFarbDifferenz(const CI2Matrix* mosaic, const CI2Matrix* green, CI2Matrix* out, int p, int offset, int firstRow,
+                       int endRow)
+{
     if (!SameSize(mosaic, green) || !SameSize(mosaic, out))
         return 1;
-    for (int r = 0; r < mosaic->rows; ++r)
+    for (int r = std::max(firstRow, 0); r < std::min(endRow, mosaic->rows); ++r)
         for (int c = 0; c < mosaic->cols; ++c) {
             const int d = At(mosaic, r, c) - At(green, r, c);
             Put(out, r, c, IsCheckerColourSite(p, r, c) ? d + offset : std::abs(d));
@@ -200,9 +211,16 @@ int BayerFarbDifferenz(const CI2Matrix* mosaic, const CI2Matrix* green, CI2Matri
 int BayerFarbDifferenzInvers(const CI2Matrix* differences, const CI2Matrix* thresholds, CI2Matrix* out, int p,
                              int offset)
 {
+    return BayerFarbDifferenzInvers(differences, thresholds, out, p, offset, 0,
+                                    differences != nullptr ? differences->rows : 0);
+}
+
+int BayerFarbDifferenzInvers(const CI2Matrix* differences, const CI2Matrix* thresholds, CI2Matrix* out, int p,
+                             int offset, int firstRow, int endRow)
+{
     if (!SameSize(differences, thresholds) || !SameSize(differences, out))
         return 1;
-    for (int r = 0; r < differences->rows; ++r)
+    for (int r = std::max(firstRow, 0); r < std::min(endRow, differences->rows); ++r)
         for (int c = 0; c < differences->cols; ++c) {
             if (!IsCheckerColourSite(p, r, c))
                 continue;
@@ -215,10 +233,15 @@ int BayerFarbDifferenzInvers(const CI2Matrix* differences, const CI2Matrix* thre
 
 int BayerPikFilter(CI2Matrix* mosaic, int p, int threshold)
 {
+    return BayerPikFilter(mosaic, p, threshold, 0, mosaic != nullptr ? mosaic->rows : 0);
+}
+
+int BayerPikFilter(CI2Matrix* mosaic, int p, int threshold, int firstRow, int endRow)
+{
     if (!HasSamples(mosaic))
         return 0;
     const int parity = p & 1;
-    for (int r = 2; r <= mosaic->rows - 3; ++r)
+    for (int r = std::max(firstRow, 2); r <= std::min(endRow - 1, mosaic->rows - 3); ++r)
         for (int c = 2; c <= mosaic->cols - 4; ++c) {
             if (((r + c) & 1) != parity)
                 continue;
@@ -242,10 +265,15 @@ int BayerPikFilter(CI2Matrix* mosaic, int p, int threshold)
 
 int GaussSchaerfung(const CI2Matrix* src, CI2Matrix* dst, int max)
 {
+    return GaussSchaerfung(src, dst, max, 0, src != nullptr ? src->rows : 0);
+}
+
+int GaussSchaerfung(const CI2Matrix* src, CI2Matrix* dst, int max, int firstRow, int endRow)
+{
     if (!SameSize(src, dst))
         return 1;
     const int rows = src->rows, cols = src->cols;
-    for (int r = 0; r < rows; ++r)
+    for (int r = std::max(firstRow, 0); r < std::min(endRow, rows); ++r)
         for (int c = 0; c < cols; ++c) {
             const int v = At(src, r, c);
             if (r == 0 || r == rows - 1 || c == 0 || c == cols - 1) {

@@ -1,6 +1,7 @@
 #include "imaging/demosaic/BMFarbinterpolationG001.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "imaging/base/BayerFarbhilfen.h"
 
@@ -24,6 +25,11 @@ uint16_t* Row(CI2Matrix* plane, int r)
     return plane->data + static_cast<int64_t>(r) * plane->cols;
 }
 
+const uint16_t* Row(const CI2Matrix* plane, int r)
+{
+    return plane->data + static_cast<int64_t>(r) * plane->cols;
+}
+
 } // namespace
 
 int BMFarbinterpolationG001::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
@@ -31,7 +37,15 @@ int BMFarbinterpolationG001::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
     if (!BeginRun(mosaic, {red, green, blue}))
         return 1;
     MonitorPerStep();
-    InterpolateGruen(GreenPhase(a), mosaic, green);
+    const int p = GreenPhase(a);
+    if (typeid(*this) == typeid(BMFarbinterpolationG001)) {
+        // The colour rows read green in the same row.
+        ColourWavefront(a, mosaic, red, green, blue,
+                        {{0, [&](int first, int end) { BayerGruenEbene(mosaic, green, p, first, end); }}}, 0,
+                        {"InterpolateGruen..."});
+        return 0;
+    }
+    InterpolateGruen(p, mosaic, green);
     StepDone("InterpolateGruen...");
     ColourSteps(a, mosaic, red, green, blue);
     return 0;
@@ -47,6 +61,27 @@ void BMFarbinterpolationG001::ColourSteps(int a, CI2Matrix* mosaic, CI2Matrix* r
     StepDone("FarbdifferenzInGruenzeile...");
     FarbRekonstruktion(green, red);
     FarbRekonstruktion(green, blue);
+    StepDone("FarbRekonstruktion...");
+}
+
+// The rows between colour rows read the colour rows beside them, which the reconstruction then
+// overwrites: each step one row behind the one before.
+void BMFarbinterpolationG001::ColourWavefront(int a, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green,
+                                              CI2Matrix* blue, std::vector<gravimund::demosaic::WavefrontStep> steps,
+                                              int lag, std::initializer_list<const char*> greenEntries)
+{
+    for (const int offset : {a, 3 - a}) {
+        CI2Matrix* out = offset == a ? red : blue;
+        steps.push_back(
+            {lag, [=, this](int first, int end) { ColourRowDifferences(offset, mosaic, green, out, first, end); }});
+        steps.push_back({lag + 1, [=](int first, int end) { GreenRowDifferences(offset, out, first, end); }});
+        steps.push_back({lag + 2, [=, this](int first, int end) { ReconstructRows(green, out, first, end); }});
+    }
+    gravimund::demosaic::RunRowWavefront(mosaic->rows, kWavefrontChunk, steps);
+    for (const char* entry : greenEntries)
+        StepDone(entry);
+    StepDone("FarbdifferenzInFarbzeile...");
+    StepDone("FarbdifferenzInGruenzeile...");
     StepDone("FarbRekonstruktion...");
 }
 
@@ -83,8 +118,16 @@ int BMFarbinterpolationG001::InterpolateGruen(int p, CI2Matrix* mosaic, CI2Matri
 
 int BMFarbinterpolationG001::FarbdifferenzInFarbzeile(int a, CI2Matrix* mosaic, CI2Matrix* green, CI2Matrix* out)
 {
+    ColourRowDifferences(a, mosaic, green, out, 0, mosaic->rows);
+    return 1;
+}
+
+void BMFarbinterpolationG001::ColourRowDifferences(int a, const CI2Matrix* mosaic, const CI2Matrix* green,
+                                                   CI2Matrix* out, int firstRow, int endRow) const
+{
     const int colourCol = a & 1, n = mosaic->cols;
-    for (int r = (a >> 1) & 1; r < mosaic->rows; r += 2) {
+    const int colourRow = (a >> 1) & 1;
+    for (int r = firstRow + ((firstRow & 1) != colourRow ? 1 : 0); r < endRow; r += 2) {
         const uint16_t* m = Row(mosaic, r);
         const uint16_t* g = Row(green, r);
         uint16_t* o = Row(out, r);
@@ -99,14 +142,20 @@ int BMFarbinterpolationG001::FarbdifferenzInFarbzeile(int a, CI2Matrix* mosaic, 
                 o[c] = Stored((Signed(o[c - 1]) + Signed(o[c + 1])) >> 1);
         }
     }
-    return 1;
 }
 
 int BMFarbinterpolationG001::FarbdifferenzInGruenzeile(int a, CI2Matrix* out)
 {
+    GreenRowDifferences(a, out, 0, out->rows);
+    return 1;
+}
+
+void BMFarbinterpolationG001::GreenRowDifferences(int a, CI2Matrix* out, int firstRow, int endRow)
+{
     const int n = out->cols;
+    const int greenRow = 1 - ((a >> 1) & 1);
     const size_t bytes = static_cast<size_t>(n) * sizeof(uint16_t);
-    for (int r = 1 - ((a >> 1) & 1); r < out->rows; r += 2) {
+    for (int r = firstRow + ((firstRow & 1) != greenRow ? 1 : 0); r < endRow; r += 2) {
         uint16_t* o = Row(out, r);
         if (r == 0) {
             std::memcpy(o, Row(out, 1), bytes);
@@ -119,15 +168,19 @@ int BMFarbinterpolationG001::FarbdifferenzInGruenzeile(int a, CI2Matrix* out)
                 o[c] = Stored((Signed(up[c]) + Signed(down[c])) >> 1);
         }
     }
-    return 1;
 }
 
 int BMFarbinterpolationG001::FarbRekonstruktion(CI2Matrix* green, CI2Matrix* out)
 {
-    const int64_t count = static_cast<int64_t>(out->rows) * out->cols;
-    for (int64_t i = 0; i < count; ++i) {
+    ReconstructRows(green, out, 0, out->rows);
+    return 1;
+}
+
+void BMFarbinterpolationG001::ReconstructRows(const CI2Matrix* green, CI2Matrix* out, int firstRow, int endRow) const
+{
+    const int64_t begin = static_cast<int64_t>(firstRow) * out->cols, end = static_cast<int64_t>(endRow) * out->cols;
+    for (int64_t i = begin; i < end; ++i) {
         const int v = green->data[i] + Signed(out->data[i]);
         out->data[i] = static_cast<uint16_t>(v < minimum ? minimum : v > maximum ? maximum : v);
     }
-    return 1;
 }

@@ -1,5 +1,7 @@
 #include "imaging/demosaic/BMFarbinterpolationG002.h"
 
+#include <typeinfo>
+
 #include "imaging/base/BayerFarbhilfen.h"
 
 namespace {
@@ -15,6 +17,15 @@ int BMFarbinterpolationG002::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
         return 1;
     MonitorPerStep();
     const int p = GreenPhase(a);
+    if (typeid(*this) == typeid(BMFarbinterpolationG002)) {
+        // The sharpening overwrites every green sample, so the smoothed green goes to red alone;
+        // the colour rows then overwrite red where the sharpening has read it.
+        ColourWavefront(a, mosaic, red, green, blue,
+                        {{0, [&](int first, int end) { BayerGruenEbene(mosaic, red, p, first, end); }},
+                         {1, [&](int first, int end) { GaussSchaerfung(red, green, maximum, first, end); }}},
+                        2, {"InterpolateGruen...", "SchaerfungGruen..."});
+        return 0;
+    }
     InterpolateGruen(p, mosaic, green);
     StepDone("InterpolateGruen...");
     InterpolateGruen(p, mosaic, red);

@@ -27,10 +27,25 @@ protected:
     };
     // The common start of the filter forms: the planes checked, "Start", the work planes
     // ("Create"; the differences d cleared to 0 when the form reads samples it leaves unwritten,
-    // the error e never, which every form writes whole first), the green by
-    // SchachbrettFilter003 (its monitor step). False when the planes cannot serve a run.
-    bool BeginFilterRun(int p, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue,
-                        WorkPlanes& work, bool clearedDifferences);
+    // the error e never, which every form writes whole first). False when the planes cannot
+    // serve a run.
+    bool PrepareFilterRun(CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, WorkPlanes& work,
+                          bool clearedDifferences);
+    // The green by SchachbrettFilter003, its monitor step and entry.
+    void FilterGreen(int p, CI2Matrix* mosaic, CI2Matrix* green);
     // SchachbrettFilter004 of the differences into red (offset a) and blue (3 − a).
     void SpreadDifferences(int a, CI2Matrix* differences, CI2Matrix* red, CI2Matrix* blue);
+    // Runs the steps as a row wavefront (RowWavefront.h): a class's own steps only, as the
+    // checkerboard line's plain forms do.
+    static void RunWavefront(int rows, std::initializer_list<gravimund::demosaic::WavefrontStep> steps);
+    // Rows firstRow … endRow − 1 of the green filter and of the differences' spreading into one
+    // colour plane (offset a).
+    static void FilterGreenRows(int p, CI2Matrix* mosaic, CI2Matrix* green, int firstRow, int endRow);
+    static void SpreadRows(int a, CI2Matrix* differences, CI2Matrix* colour, int firstRow, int endRow);
+    // How far the spreading reads the differences above and below a row.
+    static constexpr int kSpreadReach = 2;
+
+private:
+    static void ShrunkColourRows(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, const CI2Matrix* error, int m,
+                                 int firstRow, int endRow);
 };

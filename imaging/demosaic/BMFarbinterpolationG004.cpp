@@ -1,6 +1,9 @@
 #include "imaging/demosaic/BMFarbinterpolationG004.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "imaging/base/BayerFarbhilfen.h"
 
@@ -8,9 +11,40 @@ int BMFarbinterpolationG004::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
 {
     const int p = GreenPhase(a);
     WorkPlanes work;
-    // The differences are written at the colour sites only; the green error at every sample.
-    if (!BeginFilterRun(p, mosaic, red, green, blue, work, true))
+    const bool ownSteps = typeid(*this) == typeid(BMFarbinterpolationG004);
+    // The differences are written at the colour sites only (the wavefront clears their rows
+    // just before); the green error at every sample.
+    if (!PrepareFilterRun(mosaic, red, green, blue, work, !ownSteps))
         return 1;
+    if (ownSteps) {
+        // The error reads the differences in red around a row; the peak filter the shrunk
+        // differences two rows around it, the spreading the filtered ones.
+        CI2Matrix* d = &work.d;
+        CI2Matrix* e = &work.e;
+        const int m = maximum;
+        const size_t rowBytes = static_cast<size_t>(mosaic->cols) * sizeof(uint16_t);
+        constexpr int kPeaks = 3, kSpread = kPeaks + kSpreadReach;
+        RunWavefront(mosaic->rows,
+                     {{0, [=](int first, int end) { FilterGreenRows(p, mosaic, green, first, end); }},
+                      {0, [=](int first, int end) { BayerFarbDifferenz(mosaic, green, red, p, m, first, end); }},
+                      {1, [=](int first, int end) { BayerGruenEbene(red, e, p, first, end); }},
+                      {1,
+                       [=](int first, int end) {
+                           std::memset(d->data + static_cast<int64_t>(first) * d->cols, 0, rowBytes * (end - first));
+                       }},
+                      {1, [=](int first, int end) { BayerFarbDifferenzInvers(red, e, d, p, m, first, end); }},
+                      {kPeaks, [=](int first, int end) { BayerPikFilter(d, 1 - p, m / 4, first, end); }},
+                      {kSpread, [=](int first, int end) { SpreadRows(a, d, red, first, end); }},
+                      {kSpread, [=](int first, int end) { SpreadRows(3 - a, d, blue, first, end); }},
+                      {kSpread, [=](int first, int end) { ColourRows(red, green, blue, m, first, end); }}});
+        MonitorStep();
+        for (const char* entry :
+             {"SchachbrettFilter003...", "BM-Gruen-Differenzen", "G-Gruen-Mittelungen", "BM-Gruen-Differenzen1",
+              "BM-Gruen-SchachbrettPikfilter00", "RB-Gruen-Mittelungen", "RotBlauRekonstruktion"})
+            UpdateZeitTabelle(entry);
+        return 0;
+    }
+    FilterGreen(p, mosaic, green);
     BayerFarbDifferenz(mosaic, green, red, p, maximum);
     UpdateZeitTabelle("BM-Gruen-Differenzen");
     BayerGruenEbene(red, &work.e, p);
@@ -39,12 +73,19 @@ int BMFarbinterpolationG004::GetBeschreibung(int size, int& length, char* text)
 
 int BMFarbinterpolationG004::RotBlauRekonstruktion(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, int m)
 {
-    const int64_t count = static_cast<int64_t>(green->rows) * green->cols;
-    for (int64_t i = 0; i < count; ++i) {
+    ColourRows(red, green, blue, m, 0, green->rows);
+    return 1;
+}
+
+void BMFarbinterpolationG004::ColourRows(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, int m, int firstRow,
+                                         int endRow)
+{
+    const int64_t begin = static_cast<int64_t>(firstRow) * green->cols;
+    const int64_t end = static_cast<int64_t>(endRow) * green->cols;
+    for (int64_t i = begin; i < end; ++i) {
         const int g = green->data[i];
         for (CI2Matrix* colour : {red, blue})
             colour->data[i] = static_cast<uint16_t>(std::clamp(colour->data[i] + g - m, 0, m));
         green->data[i] = static_cast<uint16_t>(std::min(g, m));
     }
-    return 1;
 }

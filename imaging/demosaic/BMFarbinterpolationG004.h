@@ -12,4 +12,7 @@ public:
     using BMFarbinterpolationG003::RotBlauRekonstruktion;
     // Per sample: colour = difference + green − m in [0, m]; green limited to m. Returns 1.
     virtual int RotBlauRekonstruktion(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, int m);
+
+private:
+    static void ColourRows(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, int m, int firstRow, int endRow);
 };

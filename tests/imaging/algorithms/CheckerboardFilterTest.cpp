@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/algorithms/SchachbrettFilter000.h"
@@ -132,6 +133,39 @@ TEST(SchachbrettFilterTest, RowTraversalEqualsThePlainLoopForEverySizePhaseAndSe
             }
         }
     }
+}
+
+// Rows in pieces that start on odd and even rows, the edges' reflections included, leave the
+// planes of one whole run.
+TEST(SchachbrettFilterTest, RowPiecesInTurnEqualTheWholeRun)
+{
+    const auto pieces = [](int rows) {
+        return std::vector<std::pair<int, int>>{{-2, 1}, {1, 2}, {2, 5}, {5, rows - 2}, {rows - 2, rows + 3}};
+    };
+    unsigned seed = 40;
+    for (const auto& [cols, rows] : kSizes002) {
+        const FilterImage input = FilterImage::Random(rows, cols, ++seed, 65535);
+        for (int phase = 0; phase < 4; ++phase) {
+            FilterImage in(input), whole(rows, cols), inPieces(rows, cols);
+            if (phase < 2) {
+                SchachbrettFilter003 filter;
+                filter.SetFilterKoeffizienten(0);
+                ASSERT_EQ(filter.Filterung(phase, in.get(), whole.get()), 0);
+                for (const auto& [first, end] : pieces(rows))
+                    ASSERT_EQ(filter.FilterungZeilen(phase, in.get(), inPieces.get(), first, end), 0);
+                EXPECT_EQ(inPieces.samples, whole.samples) << cols << "x" << rows << " phase " << phase;
+            }
+            SchachbrettFilter004 spread;
+            ASSERT_EQ(spread.Filterung(phase, in.get(), whole.get()), 0);
+            for (const auto& [first, end] : pieces(rows))
+                ASSERT_EQ(spread.FilterungZeilen(phase, in.get(), inPieces.get(), first, end), 0);
+            EXPECT_EQ(inPieces.samples, whole.samples) << cols << "x" << rows << " phase " << phase;
+        }
+    }
+    SchachbrettFilter004 spread;
+    FilterImage small(6, 9, 5), out(6, 9, 3);
+    EXPECT_EQ(spread.FilterungZeilen(0, small.get(), out.get(), 0, 6), 1) << "refused as the whole run";
+    EXPECT_EQ(out.samples, std::vector<uint16_t>(54, 3));
 }
 
 TEST(SchachbrettFilterTest, FastVariantsAgreeWhereTheirTablesAllow)

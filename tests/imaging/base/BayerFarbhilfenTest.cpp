@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestPlane.h"
@@ -194,4 +196,51 @@ TEST(BayerFarbhilfen, HalfSizeRgbFormsAgree)
                     EXPECT_EQ(plain.g, vector.g) << what;
                     EXPECT_EQ(plain.b, vector.b) << what;
                 }
+}
+
+// The row forms in pieces from odd and even rows, one past either end too, leave the planes of
+// the whole form; the peak filter in place sees the rows above as its whole run left them.
+TEST(BayerFarbhilfen, RowPiecesInTurnEqualTheWholeForms)
+{
+    std::mt19937 random(7);
+    for (const auto& [rows, cols] : {std::pair{2, 2}, {5, 6}, {9, 7}, {12, 13}}) {
+        const auto noise = [&](TestPlane& plane, int limit) {
+            for (uint16_t& v : plane.samples)
+                v = static_cast<uint16_t>(random() % limit);
+        };
+        TestPlane mosaic(rows, cols), other(rows, cols), peaks(rows, cols);
+        noise(mosaic, 16384);
+        noise(other, 1024);
+        // Sparse peaks that the filter removes and whose removal the rows below then see.
+        noise(peaks, 200);
+        for (size_t i = 0; i < peaks.samples.size(); i += 5)
+            peaks.samples[i] = static_cast<uint16_t>(3000 + random() % 1000);
+        const std::pair<int, int> pieces[] = {{-1, 1}, {1, 2}, {2, 5}, {5, rows - 1}, {rows - 1, rows + 1}};
+        using Form = std::function<int(CI2Matrix*, int, int)>;
+        const std::pair<const char*, Form> forms[] = {
+            {"green", [&](CI2Matrix* out, int f, int e) { return BayerGruenEbene(&mosaic.matrix, out, 1, f, e); }},
+            {"differences",
+             [&](CI2Matrix* out, int f, int e) {
+                 return BayerFarbDifferenz(&mosaic.matrix, &other.matrix, out, 0, 4096, f, e);
+             }},
+            {"inverse",
+             [&](CI2Matrix* out, int f, int e) {
+                 return BayerFarbDifferenzInvers(&mosaic.matrix, &other.matrix, out, 1, 8192, f, e);
+             }},
+            {"sharpening",
+             [&](CI2Matrix* out, int f, int e) { return GaussSchaerfung(&mosaic.matrix, out, 12000, f, e); }},
+            {"peaks", [&](CI2Matrix* out, int f, int e) { return BayerPikFilter(out, 1, 400, f, e); }},
+        };
+        for (const auto& [name, form] : forms) {
+            TestPlane whole(rows, cols, 9), inPieces(rows, cols, 9);
+            if (std::string(name) == "peaks") {
+                whole.samples = peaks.samples;
+                inPieces.samples = peaks.samples;
+            }
+            const int result = form(&whole.matrix, 0, rows);
+            for (const auto& [first, end] : pieces)
+                EXPECT_EQ(form(&inPieces.matrix, first, end), result) << name;
+            EXPECT_EQ(inPieces.samples, whole.samples) << name << " " << rows << " x " << cols;
+        }
+    }
 }

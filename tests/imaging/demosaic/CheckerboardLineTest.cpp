@@ -1,10 +1,12 @@
 // The checkerboard green line: green phases by Bayer offset, the colour-difference steps on a
-// small fixture, the filter forms against their helpers composed here, the limits of the
-// results, the monitor, the time table, the descriptions and a failing work plane.
+// small fixture, the filter forms against their helpers composed here, the row wavefront against
+// the steps in turn, the limits of the results, the monitor, the time table, the descriptions
+// and a failing work plane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,14 @@ std::unique_ptr<BMFarbinterpolationG000> MakeG(int number)
 int RunOn(BMFarbinterpolationG000& g, int offset, Plane& mosaic, RgbPlanes& planes)
 {
     return g.Interpolate(offset, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix, &planes.blue.matrix);
+}
+
+std::vector<std::string> Names(const CTimeTable& table)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < table.count; ++i)
+        names.emplace_back(table.names[i]);
+    return names;
 }
 
 class EveryClass : public testing::TestWithParam<int> {};
@@ -149,6 +159,63 @@ TEST(CheckerboardLine, FilterFormsAreTheirHelpersInTurn)
     }
 }
 
+// A class derived from one of the line's runs the steps one after another (it could replace
+// any); the class itself runs them as a row wavefront. Both must leave the same planes on noise
+// (16-bit samples under a lowered maximum too, so the limits act), on smooth content, on odd
+// and even sizes down to the smallest each class serves, and on heights around the wavefront's
+// chunks.
+template <class G> class InTurn : public G {};
+
+std::unique_ptr<BMFarbinterpolationG000> MakeInTurn(int number)
+{
+    switch (number) {
+    case 1:
+        return std::make_unique<InTurn<BMFarbinterpolationG001>>();
+    case 2:
+        return std::make_unique<InTurn<BMFarbinterpolationG002>>();
+    case 3:
+        return std::make_unique<InTurn<BMFarbinterpolationG003>>();
+    default:
+        return std::make_unique<InTurn<BMFarbinterpolationG004>>();
+    }
+}
+
+TEST_P(EveryClass, TheRowWavefrontLeavesThePlanesOfTheStepsInTurn)
+{
+    struct Size {
+        int rows, cols;
+    };
+    const Size sizes[] = {{2, 2}, {3, 5}, {7, 7}, {8, 9}, {9, 8}, {16, 11}, {17, 13}, {25, 6}, {31, 33}, {40, 7}};
+    std::mt19937 random(GetParam());
+    for (const Size size : sizes) {
+        for (int a = 0; a < 4; ++a) {
+            for (const int maximum : {16383, 4095}) {
+                Plane noise(size.rows, size.cols);
+                for (int r = 0; r < size.rows; ++r)
+                    for (int c = 0; c < size.cols; ++c)
+                        noise.at(r, c) = static_cast<uint16_t>(random() % (maximum == 4095 ? 65536 : 16384));
+                Plane smooth = Mosaic(ZonePlate(size.rows, size.cols, maximum), a);
+                for (Plane* mosaic : {&noise, &smooth}) {
+                    RgbPlanes fused(size.rows, size.cols, 7), inTurn(size.rows, size.cols, 7);
+                    auto g = MakeG(GetParam());
+                    auto plain = MakeInTurn(GetParam());
+                    g->maximum = plain->maximum = maximum;
+                    const int result = RunOn(*g, a, *mosaic, fused);
+                    ASSERT_EQ(result, RunOn(*plain, a, *mosaic, inTurn));
+                    const auto where = [&] {
+                        return testing::Message() << size.rows << " x " << size.cols << " offset " << a << " maximum "
+                                                  << maximum << (mosaic == &noise ? " noise" : " zone plate");
+                    };
+                    EXPECT_EQ(fused.red.samples(), inTurn.red.samples()) << where();
+                    EXPECT_EQ(fused.green.samples(), inTurn.green.samples()) << where();
+                    EXPECT_EQ(fused.blue.samples(), inTurn.blue.samples()) << where();
+                    EXPECT_EQ(Names(*g->timeTable), Names(*plain->timeTable)) << where();
+                }
+            }
+        }
+    }
+}
+
 // A lowered maximum under 16-bit samples: red and blue stay within 0 … maximum and green at
 // most the maximum; a run with a monitor gives the same planes as one without.
 TEST_P(EveryClass, ResultsStayInRangeAndTheMonitorChangesNothing)
@@ -181,14 +248,6 @@ TEST_P(EveryClass, RefusesPlanesOfAnotherSizeWithoutWriting)
     EXPECT_EQ(RunOn(*g, 0, mosaic, planes), 1);
     EXPECT_EQ(planes.green.samples(), std::vector<uint16_t>(110, 3));
     EXPECT_EQ(g->timeTable->count, 0);
-}
-
-std::vector<std::string> Names(const CTimeTable& table)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < table.count; ++i)
-        names.emplace_back(table.names[i]);
-    return names;
 }
 
 TEST(CheckerboardLine, EveryStepLeavesItsEntryAndTheEntryNumberKeepsCounting)
