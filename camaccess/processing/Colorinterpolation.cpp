@@ -30,13 +30,13 @@ constexpr std::uint16_t kBorderLines = 32;
 // tile's kept rows give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
-// (their runs split into bands of rows instead). The facade runs of modes 9 and 11 take the same
-// bands: a band computes only its rows and their reach and copies nothing, where a tile with
-// its border tiles computes the rows at each seam twice and merges them on the calling thread.
+// (their runs split into bands of rows instead). The facade runs of modes 9, 11 and 14 take the
+// same bands: a band computes only its rows and their reach, where a tile with its border tiles
+// computes the rows at each seam twice and merges them on the calling thread.
 constexpr std::uint16_t kWholeImageLines = 10000;
 // The D line's entry (mode 14) clears or mirrors four groups of two mosaic rows at a piece's top
 // and bottom as its own border (a row border that its code's GetMaxRand does not answer); its
-// cells read within them. Eight mosaic rows around the rows a border tile keeps give them their
+// cells read within them. Eight mosaic rows around the rows a band keeps give them their
 // whole-image values (six do not).
 constexpr std::int32_t kDLineRowReach = 8;
 // The fewest window rows a band of the resampling modes keeps.
@@ -141,6 +141,14 @@ std::int32_t ResamplingRowReach(std::int32_t k) { return k == 2 ? 4 : 2; }
 // smoothing and the colour differences) is two rows in both forms.
 constexpr std::int32_t kResamplingTopReach = 2;
 
+// The bands of a mode's facade runs: output rows per mosaic row (0: the mode takes no bands) and
+// the mosaic rows around a band's own rows that its run covers.
+struct BandReach {
+    std::int32_t rows = 0;
+    std::int32_t above = 0;
+    std::int32_t below = 0;
+};
+
 // A row resampling mode's operation: output rows per mosaic row, output columns per group of
 // ten mosaic columns, the groups past the filled ones that its kernel reads (all 0 for the
 // other modes) and the operation its entry runs.
@@ -165,6 +173,15 @@ Resampling ResamplingOf(std::int32_t mode)
     default:
         return {};
     }
+}
+
+BandReach BandReachOf(std::int32_t mode)
+{
+    const std::int32_t k = ResamplingOf(mode).rows;
+    if (k != 0) {
+        return {k, kResamplingTopReach, ResamplingRowReach(k)};
+    }
+    return mode == 14 ? BandReach{2, kDLineRowReach, kDLineRowReach} : BandReach{};
 }
 
 // The output size of mode m for a window output of w × h.
@@ -467,7 +484,7 @@ std::uint16_t Colorinterpolation::RunBorderLines(std::int32_t code) const
         (m_nMode <= 0 && (m_pSteps->Binning >= 2 || binning != 0))) {
         return m_nBaseBorderLines;
     }
-    if (ResamplingOf(m_nMode).rows != 0) {
+    if (BandReachOf(m_nMode).rows != 0) {
         return kWholeImageLines;
     }
     // The facade treats a tile's edges as image edges: the rows it computes from there differ
@@ -808,7 +825,7 @@ std::uint8_t Colorinterpolation::SplitJobCount()
     const LUMX_IMAGE* const out = OutputRecord();
     const std::int32_t code = m_nStepCode;
     const Resampling resampling = ResamplingOf(m_nMode);
-    const std::int64_t k = resampling.rows;
+    const std::int64_t k = BandReachOf(m_nMode).rows;
     std::int32_t x = 0;
     std::int32_t y = 0;
     OutputSize size;
@@ -823,7 +840,7 @@ std::uint8_t Colorinterpolation::SplitJobCount()
         out->Height < static_cast<std::uint32_t>(modeSize.height) || bands < 2) {
         return 0;
     }
-    // The entry refuses a run whose filled part its planes cannot hold, where a band could hold its
+    // The resampling entry refuses a run whose filled part its planes cannot hold, where a band could hold its
     // own part; with the border fill on (the options' set-3001 flag) it mirrors the rows past the
     // filled ones, which must come from the last band's own rows: other runs go whole. The filled
     // rows: k per mosaic row less k - 1, one row pair fewer when the Bayer offset's row parity
@@ -834,8 +851,8 @@ std::uint8_t Colorinterpolation::SplitJobCount()
     const std::int64_t lastSure = k * (((bands - 1) * h / bands) & ~1);
     const bool mirrors = ((m_nOptions >> 8) & 0xFF) == 1;
     const std::int64_t groups = m_pSteps->WindowWidth / 10 - resampling.groupsAhead;
-    if (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastSure) ||
-        resampling.columns * groups > out->Width) {
+    if (resampling.rows != 0 && (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastSure) ||
+                                 resampling.columns * groups > out->Width)) {
         return 0;
     }
     for (std::int32_t b = 0; b < bands; ++b) {
@@ -880,19 +897,48 @@ std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
     if (!facade || !InputRecord() || !out || index >= m_nBands) {
         return 2;
     }
-    // A band runs over its rows and their reach (a run's top rows see its edge two rows down, its
-    // bottom rows the row reach up) and writes only its own rows into the output: the last band
-    // also the rows past the filled ones.
+    // A band runs over its rows and their reach and writes only its own rows into the output: the
+    // last band also the rows past the filled ones.
     const Band& band = m_bands[index];
-    const std::int32_t k = ResamplingOf(m_nMode).rows;
-    const std::int32_t first = std::max(band.first - kResamplingTopReach, 0);
-    const std::int32_t end = std::min(band.first + band.rows + ResamplingRowReach(k), m_pSteps->WindowHeight);
-    const std::size_t skipped = static_cast<std::size_t>(k) * static_cast<std::size_t>(first) * out->Width;
-    std::uint16_t* const planes[3] = {Samples(out->Red) + skipped, Samples(out->Green) + skipped,
-                                      Samples(out->Blue) + skipped};
+    const BandReach reach = BandReachOf(m_nMode);
+    const std::int32_t k = reach.rows;
+    const std::int32_t first = std::max(band.first - reach.above, 0);
+    const std::int32_t end = std::min(band.first + band.rows + reach.below, m_pSteps->WindowHeight);
+    const std::size_t width = out->Width;
+    const std::size_t skipped = static_cast<std::size_t>(k) * static_cast<std::size_t>(first);
     const bool last = index + 1 == m_nBands;
-    RunResampling(*facade, first, end - first, planes, out->Height - static_cast<std::size_t>(k * first),
-                  {k * (band.first - first), last ? -1 : k * band.rows});
+    const KeptRows kept{k * (band.first - first), last ? -1 : k * band.rows};
+    std::uint16_t* const output[3] = {Samples(out->Red) + skipped * width, Samples(out->Green) + skipped * width,
+                                      Samples(out->Blue) + skipped * width};
+    if (ResamplingOf(m_nMode).rows != 0) {
+        RunResampling(*facade, first, end - first, output, out->Height - skipped, kept);
+        return 0;
+    }
+    // The D line's entry writes every sample of its planes (its border fills them past its
+    // output): the band's run goes into planes of its own, whose kept rows are then copied out.
+    const std::size_t planeRows = last ? out->Height - skipped : static_cast<std::size_t>(k * (end - first));
+    const std::size_t keptFirst = static_cast<std::size_t>(kept.first) * width;
+    const std::size_t keptSamples =
+        (last ? planeRows - static_cast<std::size_t>(kept.first) : static_cast<std::size_t>(kept.count)) * width;
+    std::vector<std::uint16_t>& samples = m_bandPlanes[index];
+    samples.resize(3 * planeRows * width);
+    std::uint16_t* const own[3] = {samples.data(), samples.data() + planeRows * width,
+                                   samples.data() + 2 * planeRows * width};
+    const LUMX_IMAGE& in = *InputRecord();
+    CI2Matrix mosaic;
+    CI2Matrix red;
+    CI2Matrix green;
+    CI2Matrix blue;
+    mosaic.Init(static_cast<int>(in.Height), static_cast<int>(in.Width), Samples(in.Plane));
+    red.Init(static_cast<int>(planeRows), static_cast<int>(width), own[0]);
+    green.Init(static_cast<int>(planeRows), static_cast<int>(width), own[1]);
+    blue.Init(static_cast<int>(planeRows), static_cast<int>(width), own[2]);
+    CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in.CameraClass), m_pSteps->WindowX & ~1,
+                                          (m_pSteps->WindowY & ~1) + first, m_pSteps->WindowWidth, end - first);
+    facade->HFInterpolateD10(ModeAlgorithm(m_nMode), &region, &mosaic, &red, &green, &blue);
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::memcpy(output[c] + keptFirst, own[c] + keptFirst, keptSamples * sizeof(std::uint16_t));
+    }
     return 0;
 }
 
@@ -929,16 +975,15 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
         return 2;
     }
     // The rows a merge drops need no work: a border tile of the HighFrame modes of one or two
-    // output rows per mosaic row computes only its kept rows and their margin: on the A and B
-    // lines the facade's reach (the rows it clears or mirrors at a piece's edge), on the D line
-    // its row border (the row resampling modes run in bands, without border tiles).
+    // output rows per mosaic row computes only its kept rows and their margin, the facade's reach
+    // on the A and B lines (the rows it clears or mirrors at a piece's edge; the row resampling
+    // modes and the D line run in bands, without border tiles).
     const std::int32_t outRowsPerRow = size.height == outHeight ? 1 : size.height == 2 * outHeight ? 2 : 0;
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
     if (outRowsPerRow != 0) {
         const std::int32_t reach = std::clamp(facade->GetMaxRand(ModeAlgorithm(m_nMode)), 0, BorderMargin());
-        const std::int32_t margin =
-            m_nMode == 14 ? kDLineRowReach : std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
+        const std::int32_t margin = std::min(BorderMargin(), std::max(kNeighbourRowMargin, (reach + 1) & ~1));
         const PieceRows trimmed = TrimmedRows(kept, height, margin);
         skipped = trimmed.skipped;
         pieceRows = trimmed.rows;

@@ -87,9 +87,9 @@ private:
     // The jobs of the split runs: the bands, and the run's records once they are done.
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
-    // The row resampling modes (9 to 12) split their facade runs into bands of rows, one job
-    // each, every band computed with the rows around it that its rows read and written straight
-    // into the output, its own rows only.
+    // The row resampling modes (9 to 12) and the D line (14) split their facade runs into bands
+    // of rows, one job each, every band computed with the rows around it that its rows read and
+    // written into the output, its own rows only.
     std::uint8_t SplitJobCount() override;
     std::int32_t WorkBand(std::uint32_t index);
     // The mode's operation with the facade's parameters over `rows` window rows from `first` into
@@ -104,6 +104,8 @@ private:
     static constexpr std::uint8_t kMaxBands = 8;
     std::array<Band, kMaxBands> m_bands;
     std::uint8_t m_nBands = 0;
+    // The D line's bands: planes of their own per band.
+    std::array<std::vector<std::uint16_t>, kMaxBands> m_bandPlanes;
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read

@@ -560,6 +560,26 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
     }
 }
 
+// The D line's bands run into planes of their own and copy their rows out: with output planes
+// wider and taller than the mode's output too, they give the whole run's planes.
+TEST(Colorinterpolation, DLineBandsGiveTheWholeRunsPlanesInLargerOutputs)
+{
+    for (const std::int32_t options : {0x101, 0x201}) {
+        for (const std::uint8_t threads : {2, 3}) {
+            SCOPED_TRACE("options " + std::to_string(options) + ", T = " + std::to_string(threads));
+            const std::int32_t w = 251;
+            const std::int32_t h = 32 * 3 * threads + 11;
+            StageContext context(threads);
+            MosaicImage input(w, h, 2, 12);
+            ColourImage whole((4 * w + 3) / 10 + 3, 2 * h + 2);
+            ColourImage bands((4 * w + 3) / 10 + 3, 2 * h + 2);
+            ASSERT_EQ(context.Run(input, whole, 7, Window(0, 0, w, h), options, 0, 14, true), 0);
+            ASSERT_EQ(context.Run(input, bands, 7, Window(0, 0, w, h), options, 0, 14, false), 0);
+            EXPECT_TRUE(bands.planes == whole.planes);
+        }
+    }
+}
+
 // The row resampling modes in bands of rows equal the whole run at 2, 3 and 8 workers, with the
 // border fill on (0x101) or off, at an odd width, with the Bayer offset's parities shifting the
 // first row and column, and 12-, 14- and 16-bit samples. Modes 9 and 11, whose output height
