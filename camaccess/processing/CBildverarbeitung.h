@@ -429,6 +429,8 @@ private:
     std::int32_t m_nRawStepKind = 0;
     LumxLinearity m_linearity{};
     bool m_bDibFlag = false;
+    // Set while a run's white correction waits to go with the next step's colour matrix bitmap.
+    bool m_bWhiteBeforeMatrix = false;
     bool m_bEightBitFlag = false;
     std::int32_t m_nDefectValue1 = 0;
     std::int32_t m_nDefectValue2 = 0;

@@ -299,9 +299,14 @@ std::int32_t CBildverarbeitung::RunStep(std::int32_t code, LUMX_IMAGE& source, L
     case 512:
     case 513:
     case 514:
-    case 515:
-        static_cast<DibFilters&>(Stage(kDibStage)).SetLuts(&m_luts);
-        return stage(kDibStage);
+    case 515: {
+        auto& dib = static_cast<DibFilters&>(Stage(kDibStage));
+        dib.SetLuts(&m_luts);
+        dib.SetWhiteFirst(code == 515 && m_bWhiteBeforeMatrix);
+        const std::int32_t result = stage(kDibStage);
+        dib.SetWhiteFirst(false);
+        return result;
+    }
     case 516:
     case 517: {
         const LUMX_IMAGE from = source;
@@ -345,9 +350,21 @@ std::int32_t CBildverarbeitung::RunSteps(LUMX_IMAGE& input, LUMX_IMAGE& output, 
             result = k == 0 ? CopyImage(*source, *target) : 0;
             break;
         }
+        // A white correction in place just before the colour matrix's bitmap goes with it in one
+        // pass, where the window is the whole image (so that the two steps' records agree).
+        const bool whiteWithMatrix = code == 10 && target == source && k + 1 < LUMX_MAX_STEPS &&
+                                     k + 1 < end && m_steps.Steps[k + 1] == 515 && m_steps.WindowX == 0 &&
+                                     m_steps.WindowY == 0 && m_steps.Binning == 1 &&
+                                     m_steps.WindowWidth == static_cast<std::int32_t>(source->Width) &&
+                                     m_steps.WindowHeight == static_cast<std::int32_t>(source->Height);
+        if (whiteWithMatrix) {
+            m_bWhiteBeforeMatrix = true;
+            continue;
+        }
         m_pSourceView->attach(source);
         m_pTargetView->attach(target);
         result = RunStep(code, *source, *target, readoutMode, binning, modeCode);
+        m_bWhiteBeforeMatrix = false;
         source = target;
     }
     m_pSourceView->attach(nullptr);

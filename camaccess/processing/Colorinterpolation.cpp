@@ -6,7 +6,6 @@
 #include "camaccess/processing/DemosaicKernels.h"
 #include "camaccess/processing/DemosaicLayout.h"
 #include "camaccess/processing/DemosaicRow.h"
-#include "camaccess/processing/ImageRows.h"
 #include "camaccess/processing/ParallelJobTables.h"
 #include "camaccess/processing/StageImages.h"
 #include "camaccess/processing/TiledImage.h"
@@ -335,6 +334,34 @@ CCAP_Binning BinningStep(ZaleqInterpolationsInterface& facade, std::int32_t a)
     return binning;
 }
 
+// The bilinear kernel over `rows` mosaic rows from `mosaic` (rows inWidth samples apart) into
+// planes of `stride` samples a row, reading `above` and `below` rows beside them as rows of the
+// mosaic: their results go to `spare` (3 × (above + below) rows of `width` samples) and are
+// dropped, so that the rows beside a tile's inner edges come out as the whole image has them.
+void BilinearRows(std::int32_t layout, const std::uint16_t* mosaic, std::int32_t inWidth, std::int32_t width,
+                  std::int32_t rows, std::int32_t above, std::int32_t below, std::uint16_t* const planes[3],
+                  std::int32_t stride, std::uint16_t* spare)
+{
+    const std::int32_t all = above + rows + below;
+    std::vector<std::uint16_t*> source(static_cast<std::size_t>(all));
+    std::array<std::vector<std::uint16_t*>, 3> targets;
+    for (std::int32_t i = 0; i < all; ++i) {
+        source[static_cast<std::size_t>(i)] =
+            const_cast<std::uint16_t*>(mosaic) + static_cast<std::ptrdiff_t>(i - above) * inWidth;
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        targets[c].resize(static_cast<std::size_t>(all));
+        std::uint16_t* spareRows = spare + c * static_cast<std::size_t>(above + below) * static_cast<std::size_t>(width);
+        for (std::int32_t i = 0; i < all; ++i) {
+            const bool own = i >= above && i < above + rows;
+            targets[c][static_cast<std::size_t>(i)] =
+                own ? planes[c] + static_cast<std::ptrdiff_t>(i - above) * stride
+                    : spareRows + static_cast<std::ptrdiff_t>(i < above ? i : i - rows) * width;
+        }
+    }
+    DemosaicBilinear(layout, source.data(), width, all, targets[0].data(), targets[1].data(), targets[2].data());
+}
+
 void Finish(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output)
 {
     output.CameraClass = input.CameraClass;
@@ -567,6 +594,9 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
         // A border tile's merged rows come from the tiles on either side.
         return tile ? FrameTile(job) : 0;
     }
+    if (KernelTilesFromFrame()) {
+        return tile ? KernelTile(job) : 0;
+    }
     // Tiles own the image's top and bottom rows only at the image's edges; border tiles never,
     // and the merge keeps only their middle third.
     const FrameRows frame{tile && job == 0, tile && job == m_nTiles - 1};
@@ -629,11 +659,8 @@ std::int32_t Colorinterpolation::PlainPath(const LUMX_IMAGE& input, std::int32_t
         return 0;
     }
     if (step <= 1 && a == 0 && code == 30) {
-        ImageRows in;
-        ImageRows rgb;
-        in.AttachMono(const_cast<std::uint16_t*>(window), inWidth, piece.rows, bits);
-        rgb.AttachRgb(pieceRed, pieceGreen, pieceBlue, stride, piece.rows, bits);
-        DemosaicBilinear(layout, in.First(), width, piece.rows, rgb.Third(), rgb.Second(), rgb.First());
+        std::uint16_t* const planes[3] = {pieceRed, pieceGreen, pieceBlue};
+        BilinearRows(layout, window, inWidth, width, piece.rows, 0, 0, planes, stride, nullptr);
         return 0;
     }
     if (step >= 2) {
@@ -804,6 +831,46 @@ std::int32_t Colorinterpolation::FrameTile(std::int32_t job)
     }
     Finish(*view.in, *view.steps, *view.out);
     return 0;
+}
+
+bool Colorinterpolation::KernelTilesFromFrame() const
+{
+    return m_nStepCode == 30 && m_nMode <= 0 && BinningFactor() == 0 && m_pSteps->Binning <= 1 &&
+           SeamsMergedAfterTiles();
+}
+
+std::int32_t Colorinterpolation::KernelTile(std::int32_t job)
+{
+    const JobView view = JobImages(job);
+    const LUMX_IMAGE& in = *view.in;
+    LUMX_IMAGE& out = *view.out;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    OutputSize size;
+    if (CheckStageImages(in, m_nStepCode, out) != 0 || !WindowOf(in, *view.steps, x, y, size) ||
+        out.Width < static_cast<std::uint32_t>(size.width) || out.Height < static_cast<std::uint32_t>(size.height)) {
+        return 2;
+    }
+    const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(in, out);
+    const std::int32_t width = view.steps->WindowWidth;
+    const std::int32_t height = std::min(view.steps->WindowHeight, inHeight);
+    // The tile is a view into the frame, whose rows beside it stay as they are through the run.
+    const std::int32_t above = job > 0 ? kNeighbourRowMargin : 0;
+    const std::int32_t below = job + 1 < m_nTiles ? kNeighbourRowMargin : 0;
+    std::vector<std::uint16_t>& spare = m_frameTiles[static_cast<std::size_t>(job)];
+    spare.resize(3 * static_cast<std::size_t>(above + below) * static_cast<std::size_t>(width));
+    std::uint16_t* const planes[3] = {red, green, blue};
+    BilinearRows(layout, Samples(in.Plane) + static_cast<std::ptrdiff_t>(y) * inWidth + x, inWidth, width, height,
+                 above, below, planes, stride, spare.data());
+    Finish(in, *view.steps, out);
+    return TileRowsIntoBorderTiles(static_cast<std::uint32_t>(job));
+}
+
+bool Colorinterpolation::BorderTilesReadInputInPlace()
+{
+    const std::int32_t code = m_nStepCode;
+    const bool kernels = m_nMode <= 0 && (code == 30 || code == 31) && BinningFactor() == 0 && m_pSteps->Binning <= 1;
+    return kernels || FrameTileFits();
 }
 
 std::int32_t Colorinterpolation::WorkExtraJob(std::uint32_t index)

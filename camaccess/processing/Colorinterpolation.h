@@ -84,6 +84,13 @@ private:
     std::int32_t BinnedTile(std::int32_t job);
     // Per tile of the run in progress: the next of its pieces to take.
     std::array<std::atomic<std::uint32_t>, ParallelJobTables::kMaxThreads> m_binnedPieces{};
+    // A bilinear tile of a run whose input stays as it is reads the frame's rows beside it, so
+    // that all its rows are the whole image's, and writes its seams' merged rows into the border
+    // tiles beside it: the border tiles compute nothing.
+    bool KernelTilesFromFrame() const;
+    std::int32_t KernelTile(std::int32_t job);
+    // The demosaicing kernels only read the mosaic, and tiles from the frame read no border tile.
+    bool BorderTilesReadInputInPlace() override;
     // The jobs of the split runs: the bands, and the run's records once they are done.
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;
@@ -145,7 +152,8 @@ private:
     // The facade's reach when the run's tiles work from the frame (FrameReach), else 0.
     std::int32_t m_nFrameReach = 0;
     // Per tile job: the copy of its rows with their reach and the three planes computed over it
-    // (FrameTile), or the binning step's row pair (BinnedTile).
+    // (FrameTile), the binning step's row pair (BinnedTile), or a bilinear tile's spare rows
+    // (KernelTile).
     std::vector<std::vector<std::uint16_t>> m_frameTiles;
 };
 

@@ -31,7 +31,14 @@ std::int32_t CorrectionStage::WorkTileVirtual(std::int32_t job)
     if (!view.in || !view.out || !view.steps) {
         return 2;
     }
-    return Correct(*view.in, *view.steps, *view.out);
+    // Rows that stand on their own come out of a tile as they come out of the whole image: the
+    // tiles give the merges their rows, and the border tiles compute nothing.
+    const bool seamsFromTiles = RowsOnTheirOwn() && MergeLines() != 0;
+    if (seamsFromTiles && job >= m_nTiles) {
+        return 0;
+    }
+    const std::int32_t result = Correct(*view.in, *view.steps, *view.out);
+    return result == 0 && seamsFromTiles ? TileRowsIntoBorderTiles(static_cast<std::uint32_t>(job)) : result;
 }
 
 }  // namespace vyk::lumbrix

@@ -23,6 +23,10 @@ public:
 protected:
     // The routine for the run's step code; 0 on success.
     virtual std::int32_t Correct(LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) = 0;
+    // Whether each output row of the run's routine depends on nothing but the same input row and
+    // the row's parity (so a tile's rows equal the whole image's): the tiles then write the rows
+    // their seams' merges copy into the border tiles, which compute nothing.
+    virtual bool RowsOnTheirOwn() const { return false; }
 
     // The per-position offsets handed to the raw-factor and shading kernels: always 0.
     static constexpr std::array<std::int32_t, 4> kOffsets{};

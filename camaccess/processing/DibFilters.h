@@ -16,6 +16,9 @@ public:
 
     void SetLuts(const DibLuts* luts) { m_pLuts = luts; }
     const DibLuts* Luts() const { return m_pLuts; }
+    // Whether runs of 515 first apply the step record's white factors to the input's planes in
+    // place, as a white correction (step 10) in place just before them would.
+    void SetWhiteFirst(bool white) { m_bWhiteFirst = white; }
 
     // The bitmap conversion kind of the input (CheckDibConversion); 0 when convertible.
     static std::int32_t CheckConversion(const LUMX_IMAGE& input, std::int32_t* kind, std::int32_t* size);
@@ -24,12 +27,24 @@ public:
     std::int32_t ConvertLuts(const LUMX_IMAGE& input, LUMX_IMAGE& output) const;
     std::int32_t WhiteAndConvert(LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const;
     std::int32_t MatrixConvert(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const;
+    // WhiteCorrect in place, then MatrixConvert, with the same results and records: over a window
+    // of the whole image in bands of rows, so that the matrix reads the rows the white factors
+    // just wrote from the cache.
+    std::int32_t WhiteAndMatrixConvert(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const;
 
 protected:
     std::int32_t Correct(LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) override;
 
 private:
+    // The rows of a band when the white factors can go band by band before the matrix (a window
+    // of the whole image, which the factors accept), else 0.
+    static std::uint32_t WhiteBandRows(const LUMX_IMAGE& input, const StepRecord& steps);
+    std::int32_t ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output, bool white) const;
+
+    // Rows small enough that a band's planes and bitmap stay in a core's cache.
+    static constexpr std::uint32_t kWhiteBandRows = 16;
     const DibLuts* m_pLuts = nullptr;
+    bool m_bWhiteFirst = false;
 };
 
 }  // namespace vyk::lumbrix

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace vyk::lumbrix {
 
@@ -282,6 +283,14 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
         m_seamsPending[m].store(3, std::memory_order_relaxed);
         m_seamResults[m] = 0;
     }
+    // Border tiles read the input where it is when no job writes it and the stage only reads them.
+    m_bBorderViews = m_bFillInJobs && jobs == m_nJobs && t.bordersIn && BorderTilesReadInputInPlace();
+    for (std::uint32_t m = 0; m_bBorderViews && m + 1 < T; ++m) {
+        m_bBorderViews = m_pIn->borderTileView(m, t.borderViews[m]);
+    }
+    if (m_bBorderViews) {
+        t.bordersIn = t.borderViews.data();
+    }
     // Extra jobs read input rows while the tiles write, and their merge follows the seams': only
     // into separate memory and with the seams merged in the jobs.
     m_nRunJobs = jobs;
@@ -536,7 +545,7 @@ void ParallelAbstraction::RunJob(std::uint32_t job)
     const LUMX_IMAGE* output = OutputRecord();
     const bool idle = job >= T && (m_nBorderLines == 0 || !output || output->Height < 3u * m_nBorderLines);
     std::int32_t result = 0;
-    if (job >= T && m_bFillInJobs) {
+    if (job >= T && m_bFillInJobs && !m_bBorderViews) {
         result = m_pIn->fillBorderTile(job - T);
     }
     if (result == 0 && !idle) {
@@ -594,6 +603,47 @@ std::uint32_t ParallelAbstraction::TileFirstRow(std::uint32_t k) const
 {
     const std::vector<std::int32_t>& split = tables().splitOut;
     return k == 0 || k > m_nTiles || split.size() < k ? 0 : seamRow(split, k - 1);
+}
+
+std::int32_t ParallelAbstraction::TileRowsIntoBorderTiles(std::uint32_t k) const
+{
+    const ParallelJobTables& t = tables();
+    const std::uint32_t T = m_nTiles;
+    const std::uint32_t lines = m_nMergeLines;
+    if (lines == 0 || T < 2) {
+        return 0;
+    }
+    if (k >= T || !t.tilesOut || !t.bordersOut) {
+        return 2;
+    }
+    const LUMX_IMAGE& tile = t.tilesOut[k];
+    const std::uint32_t half = lines / 2;
+    // Rows [from, from + rows) of the tile into rows from `to` of border tile m; a merge copies
+    // rows [B, 2B) of it, which start half of B above its seam.
+    const auto put = [&](std::uint32_t m, std::uint32_t to, std::uint32_t from, std::uint32_t rows) {
+        const LUMX_IMAGE& border = t.bordersOut[m];
+        if (border.Height < 2 * lines || border.Width != tile.Width || border.Channels != tile.Channels ||
+            rowOffset(border, 1) != rowOffset(tile, 1) || tile.Height < from + rows ||
+            tile.Channels == LUMX_CHANNELS_DIB) {
+            return false;
+        }
+        const LUMX_IMAGE source = TiledImage::RowBand(tile, from, rows);
+        const LUMX_IMAGE target = TiledImage::RowBand(border, to, rows);
+        const std::size_t bytes = rowOffset(tile, rows);
+        const std::array<std::pair<const void*, void*>, 4> planes{{{source.Plane, target.Plane},
+                                                                    {source.Red, target.Red},
+                                                                    {source.Green, target.Green},
+                                                                    {source.Blue, target.Blue}}};
+        for (const auto& [read, write] : planes) {
+            if (read && write) {
+                std::memcpy(write, read, bytes);
+            }
+        }
+        return true;
+    };
+    const bool above = k == 0 || put(k - 1, lines + half, 0, lines - half);
+    const bool below = k + 1 == T || put(k, lines, tile.Height - half, half);
+    return above && below ? 0 : 2;
 }
 
 LUMX_IMAGE* ParallelAbstraction::InputRecord() const { return m_pIn ? m_pIn->Record() : nullptr; }

@@ -75,6 +75,11 @@ public:
 protected:
     // The body that six stages share for Prepare: every worker of the pool serves the tiled runs.
     void RegisterWithPool();
+    // Whether the stage's border-tile jobs leave the rows of their input record as they are:
+    // then, when the output has memory of its own (nothing writes the input during the run), a
+    // border-tile job reads the input's own rows around its seam instead of a copy made in the
+    // job. Asked once per run, after the tiles are cut.
+    virtual bool BorderTilesReadInputInPlace() { return false; }
     // Jobs a stage adds to a tiled run (at most kMaxExtraJobs), taken after the tiles and border
     // tiles; asked once per run, after the tiles are cut, and only when the output does not share
     // the input's memory and the seams are merged inside the jobs.
@@ -113,6 +118,10 @@ protected:
     // The first output row of tile k of the run in progress, and the rows its seams' merges copy.
     std::uint32_t TileFirstRow(std::uint32_t k) const;
     std::uint32_t MergeLines() const { return m_nMergeLines; }
+    // Copies the rows of tile k's output that its seams' merges copy into the output border tiles
+    // beside it (for stages whose tiles compute those rows as the whole image has them): 0, or 2
+    // when a border tile cannot take them.
+    std::int32_t TileRowsIntoBorderTiles(std::uint32_t k) const;
 
     std::unique_ptr<StepRecord> m_pSteps;
     void* m_pStageData = nullptr;
@@ -156,6 +165,7 @@ private:
 
     // Set up by the calling thread before the run's jobs are published.
     bool m_bFillInJobs = false;
+    bool m_bBorderViews = false;
     bool m_bMergeInJobs = false;
     std::uint32_t m_nMergeLines = 0;
     // Per seam: the jobs still running that it needs, and its merge's result.

@@ -49,6 +49,8 @@ struct ParallelJobTables {
     LUMX_IMAGE* tilesOut = nullptr;
     LUMX_IMAGE* bordersIn = nullptr;
     LUMX_IMAGE* bordersOut = nullptr;
+    // Input border tiles that view the input's own rows (bordersIn points here when in use).
+    std::array<LUMX_IMAGE, kMaxThreads - 1> borderViews{};
 };
 
 // Formats a diagnostic of the framework and hands it to the debugger output.

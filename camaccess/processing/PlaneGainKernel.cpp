@@ -19,14 +19,20 @@ namespace {
     return _mm_blendv_epi8(m, entry, _mm_cmpgt_epi32(n, index));
 }
 
-// One unit-step row sixteen samples a step, each computed as its table entry (input & m); the
-// last samples read the table.
+// The table's entry for input i ≤ m.
+std::uint16_t Entry(double gain, std::int32_t i, double n, std::int32_t m)
+{
+    return static_cast<std::uint16_t>(i < n ? TruncateLimited(gain * i + 0.5, m) : m);
+}
+
+// One unit-step row sixteen samples a step, each computed as its table entry (input & m), the
+// last samples one by one: no table is needed.
 [[gnu::target("avx2")]] void GainRowAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t columns,
-                                         double gain, std::int32_t m, std::int32_t n, const std::uint16_t* table)
+                                         double gain, std::int32_t m, double n)
 {
     const __m256d gains = _mm256_set1_pd(gain);
     const __m256d top = _mm256_set1_pd(static_cast<double>(m));
-    const __m128i limit = _mm_set1_epi32(n);
+    const __m128i limit = _mm_set1_epi32(static_cast<std::int32_t>(n));
     const __m128i maximum = _mm_set1_epi32(m);
     const __m256i mask = _mm256_set1_epi16(static_cast<std::int16_t>(static_cast<std::uint16_t>(m)));
     std::int32_t i = 0;
@@ -43,27 +49,8 @@ namespace {
                                           FourEntries(_mm256_extracti128_si256(high, 1), gains, top, limit, maximum)));
     }
     for (; i < columns; ++i) {
-        out[i] = table[in[i] & m];
+        out[i] = Entry(gain, in[i] & m, n, m);
     }
-}
-
-// Unit-step walks row by row in AVX2; strided walks read the table.
-void GainRowsAvx2(const SampleWalk& walk, const SourcePlane& input, const TargetPlane& output, double gain,
-                  std::int32_t m, std::int32_t n, const std::vector<std::uint16_t>& table)
-{
-    if (walk.columnStep != 1 || walk.outputStep != 1) {
-        MapWalk(walk, input, output, [&](std::uint16_t v) { return table[v & m]; });
-        return;
-    }
-    ForEachWalkRow(walk, input, output, [&](const std::uint16_t* in, std::uint16_t* out, std::int32_t) {
-        GainRowAvx2(in, out, walk.columns, gain, m, n, table.data());
-    });
-}
-
-void GainRowsBaseline(const SampleWalk& walk, const SourcePlane& input, const TargetPlane& output, double,
-                      std::int32_t m, std::int32_t, const std::vector<std::uint16_t>& table)
-{
-    MapWalk(walk, input, output, [&](std::uint16_t v) { return table[v & m]; });
 }
 
 }  // namespace
@@ -80,14 +67,18 @@ void ApplyPlaneGain(double gain, const SourcePlane& input, std::int32_t bits, co
     const std::int32_t m = (1 << bits) - 1;
     if (walk.Samples() > (std::int64_t{1} << bits)) {
         const double n = std::trunc(gain > 1.0 ? m / gain : m + 1.0);
-        std::vector<std::uint16_t> table(static_cast<std::size_t>(m) + 1, static_cast<std::uint16_t>(m));
-        for (std::int32_t i = 0; i <= m && i < n; ++i) {
-            table[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(TruncateLimited(gain * i + 0.5, m));
+        // Unit-step rows in AVX2 compute the entries; the table is built only for the others.
+        if (gravimund::simd::Choose(form, false, true) && walk.columnStep == 1 && walk.outputStep == 1) {
+            ForEachWalkRow(walk, input, output, [&](const std::uint16_t* in, std::uint16_t* out, std::int32_t) {
+                GainRowAvx2(in, out, walk.columns, gain, m, n);
+            });
+            return;
         }
-        using GainRowsFn = void (*)(const SampleWalk&, const SourcePlane&, const TargetPlane&, double, std::int32_t,
-                                    std::int32_t, const std::vector<std::uint16_t>&);
-        gravimund::simd::Choose<GainRowsFn>(form, GainRowsBaseline, GainRowsAvx2)(walk, input, output, gain, m,
-                                                                                static_cast<std::int32_t>(n), table);
+        std::vector<std::uint16_t> table(static_cast<std::size_t>(m) + 1);
+        for (std::int32_t i = 0; i <= m; ++i) {
+            table[static_cast<std::size_t>(i)] = Entry(gain, i, n, m);
+        }
+        MapWalk(walk, input, output, [&](std::uint16_t v) { return table[v & m]; });
         return;
     }
     MapWalk(walk, input, output, [&](std::uint16_t v) {

@@ -12,6 +12,10 @@ public:
 
 protected:
     std::int32_t Correct(LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) override;
+    // Border tiles compute nothing for code 1 and only read for code 2.
+    bool BorderTilesReadInputInPlace() override { return true; }
+    // Code 1 scales each sample by its Bayer position's factor; code 2 reads rows of two fields.
+    bool RowsOnTheirOwn() const override { return m_nStepCode == 1; }
 };
 
 }  // namespace vyk::lumbrix

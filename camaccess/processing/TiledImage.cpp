@@ -247,6 +247,40 @@ std::int32_t TiledImage::fillBorderTile(std::uint32_t m)
     return 0;
 }
 
+bool TiledImage::borderTileView(std::uint32_t m, LUMX_IMAGE& view) const
+{
+    const std::int32_t lines = m_split.size() == m_nTiles + 1 ? m_split[m_nTiles] : 0;
+    if (lines <= 0 || m + 1 >= m_nTiles || !BordersFit(static_cast<std::uint32_t>(lines))) {
+        return false;
+    }
+    // The border tile's own record, so that the job sees what it saw in a copy.
+    const auto rows = static_cast<std::uint32_t>(lines);
+    const LUMX_IMAGE band = RowBand(*m_pRecord, RowsAbove(m + 1) - rows / 2, rows);
+    view = m_borderTiles[m];
+    for (int p = 0; p < PlaneCount(); ++p) {
+        SetPlane(view, p, PlaneOf(band, p));
+    }
+    return true;
+}
+
+LUMX_IMAGE TiledImage::RowBand(const LUMX_IMAGE& record, std::uint32_t first, std::uint32_t rows)
+{
+    const bool dib = record.Channels == LUMX_CHANNELS_DIB;
+    const std::size_t row = dib ? (std::size_t{record.Width} * 3 + 3) & ~std::size_t{3}
+                                : std::size_t{record.Width} * ((record.BitsPerSample + 7) / 8);
+    const std::size_t skip = row * (dib ? std::size_t{record.Height} - first - rows : first);
+    const auto move = [skip](void* plane) -> void* {
+        return plane ? static_cast<std::uint8_t*>(plane) + skip : nullptr;
+    };
+    LUMX_IMAGE band = record;
+    band.Height = rows;
+    band.Plane = move(band.Plane);
+    band.Red = move(band.Red);
+    band.Green = move(band.Green);
+    band.Blue = move(band.Blue);
+    return band;
+}
+
 void TiledImage::CopySeamRows(std::uint32_t m, std::uint32_t lines)
 {
     const std::uint32_t first = RowsAbove(m + 1) - lines / 2;

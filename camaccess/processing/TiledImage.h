@@ -39,6 +39,13 @@ public:
     // Copies the L image rows centred on seam m into its border tile (L and the tiles as the
     // last getTiles and getBorderTiles made them): 0, or 2 when there is no such border tile.
     std::int32_t fillBorderTile(std::uint32_t m);
+    // The record of border tile m with planes that are the image's own L rows centred on its
+    // seam (no copy; for jobs that only read them while nothing writes the image): false when
+    // there is no such border tile.
+    bool borderTileView(std::uint32_t m, LUMX_IMAGE& view) const;
+    // Rows [first, first + rows) of a record's planes as a record of their own (no copy; a
+    // bitmap's rows run bottom-up); the rows must lie inside the record.
+    static LUMX_IMAGE RowBand(const LUMX_IMAGE& record, std::uint32_t first, std::uint32_t rows);
     // Copies the middle B rows of every border tile over the image rows around its seam: 0, or
     // 2 for a bitmap or border tiles that do not fit. The same as beginMerge, mergeSeam for
     // every seam and endMerge, which let the seams be merged one by one (each by one thread).

@@ -410,11 +410,12 @@ TEST(Colorinterpolation, ReadoutModes)
 
 // Whole and tiled runs of one code must agree byte for byte; the border lines of the run.
 std::uint16_t ExpectTiledEqualsWhole(std::int32_t code, std::int32_t options, std::int32_t w, std::int32_t h,
-                            std::uint8_t threads)
+                            std::uint8_t threads, std::uint32_t pattern = 1)
 {
-    SCOPED_TRACE("code " + std::to_string(code) + ", T = " + std::to_string(threads) + ", rows " + std::to_string(h));
+    SCOPED_TRACE("code " + std::to_string(code) + ", T = " + std::to_string(threads) + ", " + std::to_string(w) +
+                 " x " + std::to_string(h) + ", pattern " + std::to_string(pattern));
     StageContext context(threads);
-    MosaicImage input(w, h, 1, static_cast<std::uint32_t>(h * 7 + threads));
+    MosaicImage input(w, h, pattern, static_cast<std::uint32_t>(h * 7 + threads));
     ColourImage whole(w, h);
     ColourImage tiled(w, h);
     EXPECT_EQ(context.Run(input, whole, code, Window(0, 0, w, h), options, 0, 0, true), 0);
@@ -514,6 +515,22 @@ TEST(Colorinterpolation, TiledRunsEqualWholeRuns)
         ExpectTiledEqualsWhole(8, 0x102, 2048, 1536, threads);
         ExpectTiledEqualsWhole(31, 0x101, 96, 32 * 3 * threads + 13, threads);
         ExpectTiledEqualsWhole(8, 0x102, 96, 32 * 3 * threads + 13, threads);
+    }
+}
+
+// Bilinear tiles read the frame's rows beside them and give their seams' merges the rows: every
+// Bayer phase, odd and even widths, frames one row below (whole), at and just above the height
+// that tiles (three border heights a tile).
+TEST(Colorinterpolation, BilinearTilesAtEveryPhaseAndNearTheTilingHeight)
+{
+    for (const std::uint8_t threads : {2, 3, 8}) {
+        for (const std::uint32_t pattern : {1u, 2u, 3u, 4u}) {
+            for (const std::int32_t w : {97, 64}) {
+                for (const std::int32_t extra : {-1, 0, 1, 3}) {
+                    ExpectTiledEqualsWhole(30, 0x101, w, 96 * threads + extra, threads, pattern);
+                }
+            }
+        }
     }
 }
 

@@ -70,9 +70,10 @@ struct StageData {
     }
 };
 
-TestImage RandomImage(std::uint32_t planes, std::uint32_t pattern)
+TestImage RandomImage(std::uint32_t planes, std::uint32_t pattern, std::uint32_t width = kWidth,
+                      std::uint32_t height = kHeight)
 {
-    TestImage image = planes == 3 ? TestImage::Rgb(kWidth, kHeight, 12) : TestImage::Mono(kWidth, kHeight, 12);
+    TestImage image = planes == 3 ? TestImage::Rgb(width, height, 12) : TestImage::Mono(width, height, 12);
     std::mt19937 random(planes * 10 + pattern);
     for (int p = 0; p < static_cast<int>(planes); ++p) {
         for (auto& v : image.Plane(p)) {
@@ -83,11 +84,15 @@ TestImage RandomImage(std::uint32_t planes, std::uint32_t pattern)
     return image;
 }
 
-// The output bytes of one run of the stage on a copy of the input; threads 1 runs whole.
+// The output bytes of one run of the stage on a copy of the input (in place: the copy is the
+// output); threads 1 runs whole.
 template <class Stage>
 std::vector<std::uint8_t> RunOnce(std::uint8_t threads, std::int32_t code, const TestImage& source, bool dib,
-                                  StageData& data)
+                                  StageData& data, bool inPlace = false)
 {
+    TestImage input(source);
+    const std::uint32_t width = input.Record().Width;
+    const std::uint32_t height = input.Record().Height;
     // The pool goes first, so that no worker still holds the stage as its handler.
     auto pool = std::make_unique<WorkerPool>();
     auto owned = std::make_unique<Stage>(pool.get());
@@ -99,20 +104,22 @@ std::vector<std::uint8_t> RunOnce(std::uint8_t threads, std::int32_t code, const
     if constexpr (std::is_same_v<Stage, DibFilters>) {
         stage.SetLuts(&data.luts);
     }
-    TestImage input(source);
-    TestImage output = dib ? TestImage::Dib(kWidth, kHeight)
-                           : (input.Record().Channels == 3 ? TestImage::Rgb(kWidth, kHeight, 12)
-                                                            : TestImage::Mono(kWidth, kHeight, 12));
+    TestImage separate = dib ? TestImage::Dib(width, height)
+                             : (input.Record().Channels == 3 ? TestImage::Rgb(width, height, 12)
+                                                              : TestImage::Mono(width, height, 12));
+    TestImage& output = inPlace ? input : separate;
     TiledImage in, out;
     in.attach(&input.Record());
     out.attach(&output.Record());
     StepRecord steps = data.Steps();
+    steps.WindowWidth = static_cast<std::int32_t>(width);
+    steps.WindowHeight = static_cast<std::int32_t>(height);
     EXPECT_EQ(stage.Run(&in, &out, code, &steps, threads == 1), 0) << code << " at " << int{threads};
     pool.reset();
     std::vector<std::uint8_t> bytes;
     if (dib) {
         const auto* plane = static_cast<const std::uint8_t*>(output.Record().Plane);
-        bytes.assign(plane, plane + DibSize(kWidth, kHeight));
+        bytes.assign(plane, plane + DibSize(width, height));
     } else {
         for (int p = 0; p < static_cast<int>(input.Record().Channels); ++p) {
             const auto& plane = output.Plane(p);
@@ -151,6 +158,27 @@ TEST(TiledStages, RawStagesGiveTheWholeRunsBytes)
     }
 }
 
+// Raw factors tile only frames of three border heights (48 rows) a tile: frames just below, at and
+// above that, odd and even widths, into memory of their own (the border tiles read the input's
+// rows where they are) and in place (the border tiles are copies made before the run).
+TEST(TiledStages, RawFactorsAtTheirBorderLinesGiveTheWholeRunsBytes)
+{
+    StageData data;
+    for (const std::uint8_t threads : {2, 3, 8}) {
+        for (const std::uint32_t width : {9u, 12u}) {
+            for (const std::int32_t extra : {-1, 0, 1, 3}) {
+                const auto height = static_cast<std::uint32_t>(48 * threads + extra);
+                const TestImage mosaic = RandomImage(1, threads % 4 + 1, width, height);
+                for (const bool inPlace : {false, true}) {
+                    EXPECT_EQ(RunOnce<RawFactors>(threads, 1, mosaic, false, data, inPlace),
+                              RunOnce<RawFactors>(1, 1, mosaic, false, data, inPlace))
+                        << int{threads} << " tiles, " << width << " x " << height << (inPlace ? ", in place" : "");
+                }
+            }
+        }
+    }
+}
+
 TEST(TiledStages, ColourAndDisplayStagesGiveTheWholeRunsBytes)
 {
     const TestImage planes = RandomImage(3, 1);
@@ -159,6 +187,84 @@ TEST(TiledStages, ColourAndDisplayStagesGiveTheWholeRunsBytes)
     ExpectTiledAsWhole<DibFilters>(513, RandomImage(1, 3), true);
     ExpectTiledAsWhole<DibFilters>(514, planes, true);
     ExpectTiledAsWhole<DibFilters>(515, planes, true);
+}
+
+// The bitmap, then the white-corrected planes, of a white correction in place followed by the
+// colour matrix's bitmap: as two runs, or as one run of the bitmap stage that applies the white
+// factors first. The run's result code goes to `result`.
+std::vector<std::uint8_t> WhiteThenBitmap(std::uint8_t threads, const TestImage& source, bool together,
+                                          StageData& data, StepRecord steps, std::int32_t& result)
+{
+    TestImage planes(source);
+    const std::uint32_t width = planes.Record().Width;
+    const std::uint32_t height = planes.Record().Height;
+    TestImage bitmap = TestImage::Dib(width, height);
+    auto pool = std::make_unique<WorkerPool>();
+    auto white = std::make_unique<WhiteCorrection>(pool.get());
+    auto dib = std::make_unique<DibFilters>(pool.get());
+    white->SetThreadCount(threads);
+    dib->SetThreadCount(threads);
+    dib->SetLuts(&data.luts);
+    dib->SetWhiteFirst(together);
+    TiledImage in, same, out;
+    in.attach(&planes.Record());
+    same.attach(&planes.Record());
+    out.attach(&bitmap.Record());
+    result = together ? 0 : white->Run(&in, &same, 10, &steps, threads == 1);
+    if (result == 0) {
+        result = dib->Run(&in, &out, 515, &steps, threads == 1);
+    }
+    pool.reset();
+    const auto* bytes = static_cast<const std::uint8_t*>(bitmap.Record().Plane);
+    std::vector<std::uint8_t> all(bytes, bytes + DibSize(width, height));
+    for (int p = 0; p < 3; ++p) {
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(planes.Plane(p).data());
+        all.insert(all.end(), raw, raw + planes.Plane(p).size() * 2);
+    }
+    return all;
+}
+
+// The white factors applied by the bitmap stage, band by band over the window where it is the
+// whole image, give the two steps' bytes and results: bands of 16 rows (301 columns) and of as
+// many rows as the white kernel's table threshold needs (10 columns), heights that make one, two
+// and three bands, whole and tiled runs, samples above the bit depth (which the white kernel's
+// paths treat differently), and refused runs (a factor below 1, no matrix, a window that is not
+// the whole image).
+TEST(TiledStages, WhiteFactorsBeforeTheBitmapGiveTheTwoStepsBytes)
+{
+    StageData data;
+    struct Frame {
+        std::uint32_t width, height;
+    };
+    const Frame frames[] = {{301, 31}, {301, 32}, {301, 50}, {301, 200}, {10, 819}, {10, 830}};
+    for (const Frame& frame : frames) {
+        TestImage planes = RandomImage(3, 1, frame.width, frame.height);
+        std::mt19937 random(frame.height);
+        for (int p = 0; p < 3; ++p) {
+            for (int i = 0; i < 40; ++i) {
+                planes.Plane(p)[random() % planes.Plane(p).size()] = static_cast<std::uint16_t>(4096 + random() % 61440);
+            }
+        }
+        for (const std::uint8_t threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(::testing::Message() << frame.width << " x " << frame.height << ", " << int{threads} << " tiles");
+            StepRecord steps = data.Steps();
+            steps.WindowWidth = static_cast<std::int32_t>(frame.width);
+            steps.WindowHeight = static_cast<std::int32_t>(frame.height);
+            StepRecord dark = steps;
+            dark.ColorFactors[1] = 0.9;
+            StepRecord noMatrix = steps;
+            noMatrix.MatrixData = nullptr;
+            StepRecord window = steps;
+            window.WindowHeight -= 2;
+            for (const StepRecord& record : {steps, dark, noMatrix, window}) {
+                std::int32_t apart = -1;
+                std::int32_t together = -1;
+                EXPECT_EQ(WhiteThenBitmap(threads, planes, true, data, record, together),
+                          WhiteThenBitmap(threads, planes, false, data, record, apart));
+                EXPECT_EQ(together, apart);
+            }
+        }
+    }
 }
 
 }  // namespace
