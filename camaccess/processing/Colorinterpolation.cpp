@@ -907,19 +907,20 @@ std::uint8_t Colorinterpolation::SplitJobCount()
         out->Height < static_cast<std::uint32_t>(modeSize.height) || bands < 2) {
         return 0;
     }
-    // The resampling entry refuses a run whose filled part its planes cannot hold, where a band could hold its
-    // own part; with the border fill on (the options' set-3001 flag) it mirrors the rows past the
-    // filled ones, which must come from the last band's own rows: other runs go whole. The filled
-    // rows: k per mosaic row less k - 1, one row pair fewer when the Bayer offset's row parity
-    // shifts the first row; the columns: one group fewer when the column parity shifts the first
-    // column.
+    // The resampling entry refuses a run whose filled part its planes cannot hold, where a band
+    // could hold its own part; with the border fill on (the options' set-3001 flag) it mirrors the
+    // rows past the filled ones, which must come from the last band's own rows: other runs go
+    // whole. The filled rows: k per mosaic row less k - 1, one row pair fewer when the Bayer
+    // offset's row parity shifts the first row; the columns: one group fewer when the column
+    // parity shifts the first column.
     const std::int64_t filledMost = k * (h & ~1) - (k - 1);
     const std::int64_t filledLeast = k * ((h & ~1) - 2) - (k - 1);
     const std::int64_t lastSure = k * (((bands - 1) * h / bands) & ~1);
     const bool mirrors = ((m_nOptions >> 8) & 0xFF) == 1;
     const std::int64_t groups = m_pSteps->WindowWidth / 10 - resampling.groupsAhead;
-    if (resampling.rows != 0 && (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastSure) ||
-                                 resampling.columns * groups > out->Width)) {
+    if (resampling.rows != 0 &&
+        (filledMost > out->Height || (mirrors && std::int64_t{out->Height} - filledLeast > filledLeast - lastSure) ||
+         resampling.columns * groups > out->Width)) {
         return 0;
     }
     for (std::int32_t b = 0; b < bands; ++b) {
