@@ -2,9 +2,9 @@
 // Plane-wide steps run as a wavefront of row chunks instead of one after another over the whole
 // plane: within each chunk the steps run in their order, each a fixed number of rows behind the
 // front, so the rows a step reads were written moments before and are still in the core's
-// cache. Each step's lag must be at least that of every earlier step plus the rows beyond a
-// row that either of the two reads of a plane the other writes; then every row of every plane
-// ends as the steps one after another leave it.
+// cache. A step that shares a plane with an earlier one, either of the two writing it, lags at
+// least as far as that step plus the rows beyond a row that the reading one reads of the plane;
+// then every row of every plane ends as the steps one after another leave it.
 #include <functional>
 #include <span>
 
