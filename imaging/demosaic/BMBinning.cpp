@@ -1,9 +1,13 @@
 #include "imaging/demosaic/BMBinning.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include <immintrin.h>
 
 #include "imaging/defects/DefektVektoren.h"
 #include "imaging/demosaic/DemosaicArithmetic.h"
+#include "imaging/demosaic/KernelForm.h"
 
 namespace {
 
@@ -61,6 +65,7 @@ Terms TermsOf(int c, int d, int a, int b)
 // are F.
 template <int TableRow>
 struct Unmixer {
+    static constexpr int kTableRow = TableRow;
     int factor;
     int highest;
 
@@ -88,6 +93,111 @@ struct Unmixer {
         return (*this)(redLine[redCol], redLine[1 - redCol], otherLine[redCol], otherLine[1 - redCol]);
     }
 };
+
+// Division of 0 <= n < 2^31 by a constant d as a product: m = ceil(2^s / d) with s = 31 +
+// ceil(log2 d) gives floor(n·m / 2^s) = floor(n / d) for every such n, and m < 2^32.
+struct Reciprocal {
+    uint32_t m;
+    int s;
+};
+
+constexpr Reciprocal ReciprocalOf(uint32_t d)
+{
+    int l = 0;
+    while ((uint64_t{1} << l) < d)
+        ++l;
+    const int s = 31 + l;
+    return {static_cast<uint32_t>(((uint64_t{1} << s) + d - 1) / d), s};
+}
+
+[[gnu::target("avx2")]] inline __m256i Quotients(__m256i n, Reciprocal r)
+{
+    const __m256i m = _mm256_set1_epi32(static_cast<int>(r.m));
+    const __m128i s = _mm_cvtsi32_si128(r.s);
+    const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(n, m), s);
+    const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), s);
+    return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+// A term of eight cells scaled as Unmixer::Scaled does: a negative numerator gives a term of at
+// most 0, which the limit makes 0, so only non-negative numerators are divided.
+[[gnu::target("avx2")]] inline __m256i ScaledTerms(__m256i numerator, Reciprocal divisor, __m256i factor,
+                                                   __m256i highest)
+{
+    const __m256i terms = Quotients(_mm256_max_epi32(numerator, _mm256_setzero_si256()), divisor);
+    return _mm256_min_epi32(_mm256_mullo_epi32(terms, factor), highest);
+}
+
+[[gnu::target("avx2")]] inline void Store8(uint16_t* to, __m256i values)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(values, values), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(packed));
+}
+
+[[gnu::target("avx2")]] inline __m256i Times(int c, __m256i v)
+{
+    return _mm256_mullo_epi32(_mm256_set1_epi32(c), v);
+}
+
+// The pairs whose lanes are set in swap with their two halves exchanged.
+[[gnu::target("avx2")]] inline __m256i Turned(__m256i pair, __m256i swap)
+{
+    const __m256i turned = _mm256_or_si256(_mm256_srli_epi32(pair, 16), _mm256_slli_epi32(pair, 16));
+    return _mm256_blendv_epi8(pair, turned, swap);
+}
+
+// Cells [0, n) of one output row of the pixel forms, eight at a time, each cell's 2 × 2 samples
+// as two gathered pairs; the number of cells done (a multiple of eight, 0 for a factor outside
+// the table).
+template <int TableRow>
+[[gnu::target("avx2")]] int WideRow(int factor, int highest, const uint16_t* redLine, const uint16_t* otherLine,
+                                    int phase, const int64_t* columns, int n, uint16_t* const lines[3])
+{
+    if constexpr (TableRow < 0) {
+        return 0;
+    } else {
+        constexpr RedTerm t = kRedTerms[TableRow];
+        constexpr int k = t.factor / 2;
+        constexpr Reciprocal colour = ReciprocalOf(t.divisor);
+        constexpr Reciprocal green = ReciprocalOf(2 * t.factor);
+        const __m256i f = _mm256_set1_epi32(factor);
+        const __m256i top = _mm256_set1_epi32(highest);
+        const __m256i redColumn = _mm256_set1_epi32(phase & 1);
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i low = _mm256_set1_epi32(0xFFFF);
+        const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        int j = 0;
+        for (; j + 8 <= n; j += 8) {
+            const __m256i first = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + j)), lowHalves);
+            const __m256i second = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + j + 4)), lowHalves);
+            const __m256i x = _mm256_permute2x128_si256(first, second, 0x20);
+            // Each pair: the sample at the cell's column in the low half, its right neighbour high.
+            const __m256i redPair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(redLine), x, 2);
+            const __m256i otherPair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(otherLine), x, 2);
+            // Where red lies in the cell's second column the halves change roles.
+            const __m256i swap =
+                _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(_mm256_xor_si256(x, redColumn), one));
+            const __m256i reds = Turned(redPair, swap);
+            const __m256i others = Turned(otherPair, swap);
+            const __m256i c = _mm256_and_si256(reds, low);
+            const __m256i d = _mm256_srli_epi32(reds, 16);
+            const __m256i a = _mm256_and_si256(others, low);
+            const __m256i b = _mm256_srli_epi32(others, 16);
+            const __m256i red = _mm256_add_epi32(_mm256_add_epi32(Times(t.c, c), Times(t.b, b)),
+                                                 _mm256_add_epi32(Times(t.a, a), Times(t.d, d)));
+            const __m256i blue = _mm256_add_epi32(_mm256_add_epi32(Times(t.c, b), Times(t.b, c)),
+                                                  _mm256_add_epi32(Times(t.a, d), Times(t.d, a)));
+            const __m256i greens =
+                _mm256_sub_epi32(Times(k + 1, _mm256_add_epi32(a, d)), Times(k, _mm256_add_epi32(b, c)));
+            Store8(lines[0] + j, ScaledTerms(red, colour, f, top));
+            Store8(lines[1] + j, ScaledTerms(greens, green, f, top));
+            Store8(lines[2] + j, ScaledTerms(blue, colour, f, top));
+        }
+        return j;
+    }
+}
 
 // Runs body with the factor's un-mixing, chosen once for a whole loop rather than per cell.
 template <class Body>
@@ -255,10 +365,19 @@ void BMBinning::Pixels(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     if (rows < 2 || computed < 1 || rows > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
     CI2Matrix* planes[3] = {red, green, blue};
+    const bool wide = gravimund::demosaic::KernelForm() != gravimund::simd::Form::Plain &&
+                      gravimund::simd::BestForm() == gravimund::simd::Form::Avx2;
     WithUnmixer(factor_, highest, [&](const auto& unmix) {
         for (int i = 0; i + 1 < rows; ++i) {
-            uint16_t* lines[3] = {Row(*red, i), Row(*green, i), Row(*blue, i)};
-            for (int j = 0; j < computed; ++j) {
+            uint16_t* const lines[3] = {Row(*red, i), Row(*green, i), Row(*blue, i)};
+            int j = 0;
+            if (wide) {
+                const bool redBelow = (((phase >> 1) ^ i) & 1) != 0;
+                j = WideRow<std::remove_cvref_t<decltype(unmix)>::kTableRow>(unmix.factor, unmix.highest, Row(*in, redBelow ? i + 1 : i),
+                                                        Row(*in, redBelow ? i : i + 1), phase, columns.data(),
+                                                        computed, lines);
+            }
+            for (; j < computed; ++j) {
                 const Terms colours = unmix.Cell(*in, i, columns[j], phase);
                 lines[0][j] = static_cast<uint16_t>(colours.red);
                 lines[1][j] = static_cast<uint16_t>(colours.green);

@@ -7,6 +7,7 @@
 
 #include "imaging/defects/DefektVektoren.h"
 #include "imaging/demosaic/BMBinning.h"
+#include "imaging/demosaic/KernelForm.h"
 
 namespace {
 
@@ -357,4 +358,57 @@ TEST(BMBinning, FormsAgreeOnSharedCellsOfRandomMosaics)
                         EXPECT_EQ(cellMosaic.at(i + redRow, j + 1 - redCol), g2.at(i, j)) << i << ", " << j;
                     }
             }
+}
+
+// The pixel forms' wide rows against the plain ones: every factor of the table and one outside
+// it, every phase, widths with and without a remainder of eight cells, defect-skipping column
+// steps, extreme samples (negative and saturated terms) and low upper limits.
+TEST(BMBinning, WideRowsEqualThePlainRows)
+{
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> sample(0, 0xFFFF);
+    std::uniform_int_distribution<int> edge(0, 3);
+    for (const int factor : {3, 5, 7, 9, 11, 13, 15}) {
+        for (const int cells : {8, 21}) {
+            const int cols = factor * cells + 4;
+            Plane in(7, cols);
+            // A quarter of the samples at 0 or the top, so that terms fall below 0 and past the limit.
+            for (uint16_t& v : in.samples)
+                v = static_cast<uint16_t>(edge(random) == 0 ? (sample(random) & 1) * 0xFFFF : sample(random));
+            SpaltenDefektVektor defects = Columns({factor, 4 * factor + 1, 9 * factor});
+            for (int phase = 0; phase < 4; ++phase) {
+                for (const uint16_t highest : {uint16_t{0xFFFF}, uint16_t{4095}}) {
+                    for (const int form : {2, 4, 7}) {
+                        SCOPED_TRACE("F " + std::to_string(factor) + ", cells " + std::to_string(cells) + ", phase " +
+                                     std::to_string(phase) + ", highest " + std::to_string(highest) + ", CI" +
+                                     std::to_string(form));
+                        const int width = form == 7 ? cols - 1 : cells;
+                        std::vector<Plane> planes;
+                        for (const gravimund::simd::Form kernel :
+                             {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2}) {
+                            gravimund::demosaic::UseKernelForm(kernel);
+                            BMBinning binning;
+                            binning.SetFactor(factor);
+                            binning.SetRowDefect(&defects);
+                            binning.highest = highest;
+                            Plane blue(7, width, 1), green(7, width, 2), red(7, width, 3);
+                            if (form == 2)
+                                binning.ReconstructionCI2(&in.matrix, &blue.matrix, &green.matrix, &red.matrix, phase);
+                            else if (form == 4)
+                                binning.ReconstructionCI4(&in.matrix, &blue.matrix, &green.matrix, &red.matrix, phase);
+                            else
+                                binning.ReconstructionCI7(&in.matrix, &blue.matrix, &green.matrix, &red.matrix, phase);
+                            planes.push_back(std::move(red));
+                            planes.push_back(std::move(green));
+                            planes.push_back(std::move(blue));
+                        }
+                        for (int p = 0; p < 3; ++p)
+                            EXPECT_EQ(planes[p].samples, planes[p + 3].samples) << "plane " << p;
+                    }
+                }
+            }
+        }
+    }
+    gravimund::demosaic::UseKernelForm(before);
 }
