@@ -376,10 +376,12 @@ private:
     };
     // What runs after the parts and tasks: the join, once, then each part's further work (the
     // in-place steps that followed a demosaicing), in the same region when every thread of the
-    // team holds one iteration, else after it.
+    // team holds one iteration, else after it; frueh, if set, is part i's work that its thread
+    // runs as soon as the part has ended.
     struct Anschluss {
         std::function<void()> fuge;
         std::function<void(int)> nachlauf;
+        std::function<void(int)> frueh;
     };
     void TeileAusfuehren(const std::function<int(int)>& teil, std::array<int, kMaxTeile>& ergebnis,
                          Zusatz* zusatz = nullptr, const Anschluss* anschluss = nullptr);
@@ -408,6 +410,11 @@ private:
     // core's cache: part teil takes its own blocks, then in parallel mode those left of the others.
     struct ImOrtBloecke;
     void ImOrtTeil(const std::vector<ImOrtSchritt>& schritte, int teil, ImOrtBloecke& bloecke);
+    // Part teil's rows that are final when its demosaicing ends, run at once by its thread.
+    void ImOrtFrueh(const std::vector<ImOrtSchritt>& schritte, int teil, const ImOrtBloecke& bloecke);
+    // Rows [erste, ende) of part q through every step with the facades of part teil.
+    void ImOrtZeilen(const std::vector<ImOrtSchritt>& schritte, int teil, int q, int erste, int ende,
+                     std::vector<bool>& gescheitert);
     // A parallel demosaicing run, cut and ready: the parts' and the edge tasks' runs, the tasks'
     // border modes (kept until the run ends), its output and, while it waits for the in-place
     // steps that follow it, the cutting's records and its step's place in the log.
@@ -421,8 +428,12 @@ private:
         std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> vorab{};
         int protokoll = -1;
     };
-    // Runs it (nachlauf: each part's work after the join); 4 for every part that failed.
-    int VorlaufAusfuehren(Vorlauf& lauf, const std::function<void(int)>* nachlauf);
+    // Runs it (weiter: each part's work as it ends and after the join); 4 for every part that
+    // failed.
+    int VorlaufAusfuehren(Vorlauf& lauf, const Anschluss* weiter);
+    // The rows of the in-place part q (within it) that are final once the demosaicing run's part q
+    // has ended: its own rows of the output that no other part, edge tile or join writes.
+    gravimund::entwicklung::TeilZeilen FruehZeilen(const Vorlauf& lauf, int q) const;
     // The functions whose parallel form is an in-place one.
     static bool ImOrtFunktion(int function);
     int FastParallel(bool rgb8, int algorithm);

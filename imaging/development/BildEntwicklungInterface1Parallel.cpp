@@ -101,6 +101,8 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
             return teil(i);
         });
         VorabKopieren(i);
+        if (anschluss != nullptr && anschluss->frueh)
+            anschluss->frueh(i);
     };
     ergebnis.fill(0);
     if (m_nParallelModus == 0) {
@@ -222,18 +224,18 @@ int BildEntwicklungInterface1::InterpolationParallel(int algorithm)
     return VorlaufAusfuehren(*lauf, nullptr);
 }
 
-int BildEntwicklungInterface1::VorlaufAusfuehren(Vorlauf& lauf, const std::function<void(int)>* nachlauf)
+int BildEntwicklungInterface1::VorlaufAusfuehren(Vorlauf& lauf, const Anschluss* weiter)
 {
     // The join writes into the run's output, which later steps see as their current image.
     C3I2Matrizen* const danach = std::exchange(m_pRGBZiel, lauf.ziel);
-    const Anschluss anschluss{[&] {
-                                  CopyParallelisierungsBildRGB();
-                                  BildraenderZurueck(lauf.aussen, lauf.raender.ergebnis);
-                              },
-                              nachlauf != nullptr ? *nachlauf : std::function<void(int)>{}};
+    Anschluss anschluss = weiter != nullptr ? *weiter : Anschluss{};
+    anschluss.fuge = [&] {
+        CopyParallelisierungsBildRGB();
+        BildraenderZurueck(lauf.aussen, lauf.raender.ergebnis);
+    };
     std::array<int, kMaxTeile> ergebnis{};
-    TeileAusfuehren(lauf.teil, ergebnis, &lauf.raender, nachlauf != nullptr ? &anschluss : nullptr);
-    if (nachlauf == nullptr)
+    TeileAusfuehren(lauf.teil, ergebnis, &lauf.raender, weiter != nullptr ? &anschluss : nullptr);
+    if (weiter == nullptr)
         anschluss.fuge();
     m_pRGBZiel = danach;
     lauf.randModi.reset();
@@ -440,11 +442,28 @@ int BildEntwicklungInterface1::ImOrt(int (BildEntwicklungInterface1::*seq)(int),
     return 0;
 }
 
-// Where each part's next block of rows starts. A part whose thread starts late (woken late after
-// the join, or put aside by the system) leaves its blocks to the threads done with theirs.
+// The blocks of each part: the rows its own thread runs as the part ends, and the two pieces
+// around them left for after the join, each with the row where its next block starts. A part
+// whose thread comes late (woken late after the join, or put aside by the system) leaves its
+// blocks to the threads done with theirs.
 struct BildEntwicklungInterface1::ImOrtBloecke {
+    struct Stueck {
+        int ende = 0;
+        std::atomic<int> naechster{0};
+    };
     int zeilen = 1;
-    std::array<std::atomic<int>, kMaxTeile> naechster{};
+    std::array<gravimund::entwicklung::TeilZeilen, kMaxTeile> frueh{};
+    std::array<std::array<Stueck, 2>, kMaxTeile> rest{};
+
+    // Rows z of part q (of rows) early, the rest after the join.
+    void Frueh(int q, gravimund::entwicklung::TeilZeilen z, int rows)
+    {
+        const size_t t = static_cast<size_t>(q);
+        frueh[t] = z;
+        rest[t][0].ende = z.erste;
+        rest[t][1].naechster = z.ende;
+        rest[t][1].ende = rows;
+    }
 };
 
 void BildEntwicklungInterface1::ImOrtAbschliessen()
@@ -456,6 +475,8 @@ void BildEntwicklungInterface1::ImOrtAbschliessen()
     const int aktiv = std::exchange(m_nAktiveTeile, lauf.teile);
     ImOrtBloecke bloecke;
     bloecke.zeilen = std::max(1, kImOrtBlockBytes / std::max(1, 6 * m_TeilRGB[0].cols));
+    for (int q = 0; q < lauf.teile; ++q)
+        bloecke.rest[static_cast<size_t>(q)][0].ende = m_TeilRGB[static_cast<size_t>(q)].rows;
     const std::function<void(int)> schritte = [this, &lauf, &bloecke](int i) {
         ImOrtTeil(lauf.schritte, i, bloecke);
     };
@@ -464,7 +485,12 @@ void BildEntwicklungInterface1::ImOrtAbschliessen()
         // The demosaicing's records for its run; the in-place cutting's ones after it.
         std::swap(m_TeilAusgaben, v.ausgaben);
         std::swap(m_TeilVorab, v.vorab);
-        const int fehler = VorlaufAusfuehren(v, lauf.schritte.empty() ? nullptr : &schritte);
+        // Each part runs its steps at once on its rows that nothing writes after it.
+        for (int q = 0; q < lauf.teile && !lauf.schritte.empty(); ++q)
+            bloecke.Frueh(q, FruehZeilen(v, q), m_TeilRGB[static_cast<size_t>(q)].rows);
+        const Anschluss weiter{{}, schritte,
+                               [this, &lauf, &bloecke](int i) { ImOrtFrueh(lauf.schritte, i, bloecke); }};
+        const int fehler = VorlaufAusfuehren(v, lauf.schritte.empty() ? nullptr : &weiter);
         std::swap(m_TeilAusgaben, v.ausgaben);
         std::swap(m_TeilVorab, v.vorab);
         if (v.protokoll >= 0 && v.protokoll < kProtokollPlaetze)
@@ -482,37 +508,88 @@ void BildEntwicklungInterface1::ImOrtAbschliessen()
     m_nAktiveTeile = aktiv;
 }
 
+void BildEntwicklungInterface1::ImOrtZeilen(const std::vector<ImOrtSchritt>& schritte, int teil, int q, int erste,
+                                            int ende, std::vector<bool>& gescheitert)
+{
+    C3I2Matrizen ansicht = m_TeilRGB[static_cast<size_t>(q)];
+    ImOrtBlock block;
+    Ebenenzeilen(&ansicht, erste, ende, block.rot, block.gruen, block.blau);
+    block.rgb.Init(ende - erste, ansicht.cols, block.rot.data, block.gruen.data, block.blau.data);
+    for (size_t s = 0; s < schritte.size(); ++s) {
+        if (gescheitert[s])
+            continue;
+        try {
+            CTimeTable* tabelle = schritte[s](teil, block);
+            // A facade serves several steps: its table is taken as the part's last rows leave
+            // the step.
+            if (ende == ansicht.rows)
+                TeilZeit(tabelle);
+        } catch (...) {
+            // The step leaves this thread's later rows to the next steps, as its own region would.
+            gescheitert[s] = true;
+        }
+    }
+}
+
+void BildEntwicklungInterface1::ImOrtFrueh(const std::vector<ImOrtSchritt>& schritte, int teil,
+                                           const ImOrtBloecke& bloecke)
+{
+    const gravimund::entwicklung::TeilZeilen z = bloecke.frueh[static_cast<size_t>(teil)];
+    std::vector<bool> gescheitert(schritte.size(), false);
+    for (int erste = z.erste; erste < z.ende; erste += bloecke.zeilen)
+        ImOrtZeilen(schritte, teil, teil, erste, std::min(z.ende, erste + bloecke.zeilen), gescheitert);
+}
+
 void BildEntwicklungInterface1::ImOrtTeil(const std::vector<ImOrtSchritt>& schritte, int teil, ImOrtBloecke& bloecke)
 {
     const int n = m_nAktiveTeile;
-    // A step that throws leaves the later rows of this thread to the next steps, as its own
-    // region would.
     std::vector<bool> gescheitert(schritte.size(), false);
-    ImOrtBlock block;
-    for (int k = 0; k < (m_nParallelModus != 0 ? n : 1); ++k) {
-        const size_t q = static_cast<size_t>((teil + k) % n);
-        C3I2Matrizen ansicht = m_TeilRGB[q];
-        std::atomic<int>& naechster = bloecke.naechster[q];
-        for (int erste = naechster.fetch_add(bloecke.zeilen); erste < ansicht.rows;
-             erste = naechster.fetch_add(bloecke.zeilen)) {
-            const int ende = std::min(ansicht.rows, erste + bloecke.zeilen);
-            Ebenenzeilen(&ansicht, erste, ende, block.rot, block.gruen, block.blau);
-            block.rgb.Init(ende - erste, ansicht.cols, block.rot.data, block.gruen.data, block.blau.data);
-            for (size_t s = 0; s < schritte.size(); ++s) {
-                if (gescheitert[s])
-                    continue;
-                try {
-                    CTimeTable* tabelle = schritte[s](teil, block);
-                    // A facade serves several steps: its table is taken as the part's last rows
-                    // leave the step.
-                    if (ende == ansicht.rows)
-                        TeilZeit(tabelle);
-                } catch (...) {
-                    gescheitert[s] = true;
-                }
-            }
+    for (int k = 0; k < (m_nParallelModus != 0 ? n : 1); ++k)
+        for (ImOrtBloecke::Stueck& stueck : bloecke.rest[static_cast<size_t>((teil + k) % n)])
+            for (int erste = stueck.naechster.fetch_add(bloecke.zeilen); erste < stueck.ende;
+                 erste = stueck.naechster.fetch_add(bloecke.zeilen))
+                ImOrtZeilen(schritte, teil, (teil + k) % n, erste, std::min(stueck.ende, erste + bloecke.zeilen),
+                            gescheitert);
+}
+
+gravimund::entwicklung::TeilZeilen BildEntwicklungInterface1::FruehZeilen(const Vorlauf& lauf, int q) const
+{
+    using gravimund::entwicklung::TeilZeilen;
+    const int n = m_nAktiveTeile;
+    const gravimund::entwicklung::TeilGeometrie g(lauf.ziel->rows, n, 0);
+    const TeilZeilen r = g.Teil(q, true);
+    const auto teil = [&](int i) {
+        const TeilAusgabe& a = m_TeilAusgaben[static_cast<size_t>(i)];
+        return a.puffer == lauf.ziel ? TeilZeilen{a.erste, a.ende} : TeilZeilen{};
+    };
+    // An even part writes its rows of the output, an odd one copies the rows of its core that
+    // no even part writes.
+    const TeilZeilen eigen = q % 2 != 0 ? m_TeilVorab[static_cast<size_t>(q)] : teil(q);
+    TeilZeilen z{std::max(r.erste, eigen.erste), std::min(r.ende, eigen.ende)};
+    // Rows written by someone else leave z; where they lie inside it, z keeps the rows above.
+    const auto ohne = [&z](TeilZeilen x) {
+        if (x.ende <= z.erste || x.erste >= z.ende)
+            return;
+        if (x.erste <= z.erste)
+            z.erste = std::min(z.ende, x.ende);
+        else
+            z.ende = x.erste;
+    };
+    for (int i = 0; i < n; ++i)
+        if (i != q) {
+            ohne(teil(i));
+            // The join copies the odd parts' cores.
+            if (i % 2 != 0)
+                ohne(g.Kern(i));
         }
-    }
+    for (int k = 0; k < 2; ++k)
+        if (k == 0 ? lauf.aussen.oben : lauf.aussen.unten) {
+            const Bildrand& b = m_Bildrand[static_cast<size_t>(k)];
+            ohne({b.nach, b.nach + b.zeilen});
+        }
+    if (z.ende <= z.erste)
+        return {0, 0};
+    return {z.erste - r.erste, z.ende - r.erste};
 }
 
 int BildEntwicklungInterface1::RGBOffsetKorrektur2Parallel(int algorithm)

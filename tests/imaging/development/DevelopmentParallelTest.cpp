@@ -230,9 +230,13 @@ TEST(ParallelForms, DemosaicingAndInPlaceStepsShareARegion)
 }
 
 // The in-place steps run over blocks of rows (of about 128 KB over the three planes), each block
-// through every step, a part's blocks left to other threads when its own comes late: wide images
-// give parts of several blocks, the last one short (4098 columns: blocks of 5 rows, parts of 8),
-// parts of one block, and after a sampling step parts of two rows each.
+// through every step, a part's blocks left to other threads when its own comes late; after a
+// demosaicing each part runs at once the rows that nothing writes after it. Wide images give
+// parts of several blocks, the last one short (4098 columns: blocks of 5 rows, parts of 8 rows,
+// too low for a demosaicing in parts); 786 × 520 at 8 parts blocks of 42 rows in demosaicing parts
+// of 100 and a part whose rows the join partly overwrites (the last core, rows 686..786, over part
+// 6's rows 600..700); a team of parts + 2 the edge tiles; after a sampling step the parts are two
+// rows high.
 TEST(ParallelForms, InPlaceStepsOverBlocksOfRows)
 {
     const std::vector<int> every = {9,  17, 0, 0, 0, 42, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 18, 0, 0, 0,
@@ -244,7 +248,7 @@ TEST(ParallelForms, InPlaceStepsOverBlocksOfRows)
     };
     const Case cases[] = {
         {{64, 4098}, kDemosaicingStep, {64, 4098}},
-        {{96, 2050}, kDemosaicingStep, {96, 2050}},
+        {{786, 520}, kDemosaicingStep, {786, 520}},
         {{32, 8192}, {1, 16, 0, 17006, 0}, {16, 4096}},
     };
     for (const Case& c : cases) {
