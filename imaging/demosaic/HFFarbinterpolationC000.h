@@ -8,7 +8,7 @@
 // The check refuses what the planes cannot hold (fewer than two rows or one group of ten, planes
 // missing, not distinct, of unequal size or smaller than the filled part): the operation then
 // writes nothing and answers 1. The vertical smoothing keeps its one-row delay in output rows
-// that are still empty, so nothing is allocated.
+// that are still empty, so a run over all rows allocates nothing.
 //
 // The passes run as a row wavefront: after each mosaic row pair, every later pass goes as far as
 // the rows before it allow, so a run streams its rows through the caches once. A run may keep
