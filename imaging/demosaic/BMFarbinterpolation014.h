@@ -90,8 +90,9 @@ public:
     int peakThreshold = kPeakThreshold;
     // The passes run as a row wavefront, each a few cell rows behind the ones before, so that
     // the rows a pass reads are still in the cache from the pass that wrote them; false runs
-    // every pass over all its rows before the next. Both give the same planes and time table.
-    // Runs that send progress messages walk pass after pass.
+    // every pass over all its rows before the next. Both give the same planes, counts and
+    // time-table entries (with the wavefront the entries are written when it ends). Runs that
+    // send progress messages walk pass after pass.
     bool rowWavefront = true;
 
 protected:
