@@ -57,12 +57,12 @@ std::int32_t DibFilters::WhiteAndConvert(LUMX_IMAGE& input, StepRecord& steps, L
 
 std::int32_t DibFilters::MatrixConvert(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const
 {
-    return ConvertWithMatrix(input, steps, output, false);
+    return ConvertWithMatrix(input, steps, output, false, nullptr);
 }
 
 std::int32_t DibFilters::WhiteAndMatrixConvert(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const
 {
-    return ConvertWithMatrix(input, steps, output, true);
+    return ConvertWithMatrix(input, steps, output, true, nullptr);
 }
 
 std::uint32_t DibFilters::WhiteBandRows(const LUMX_IMAGE& input, const StepRecord& steps)
@@ -84,7 +84,7 @@ std::uint32_t DibFilters::WhiteBandRows(const LUMX_IMAGE& input, const StepRecor
 }
 
 std::int32_t DibFilters::ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output,
-                                           bool white) const
+                                           bool white, std::atomic<std::uint32_t>* taken) const
 {
     // The white factors go in place over the whole window first unless they go band by band.
     const std::uint32_t band = white ? WhiteBandRows(input, steps) : 0;
@@ -120,35 +120,18 @@ std::int32_t DibFilters::ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& 
     if (m_pLuts->Length() < LutSizeForBitDepth(bits) || !input.Red || !input.Green || !input.Blue || !output.Plane) {
         return refused();
     }
-    const auto length = static_cast<std::size_t>(m_pLuts->Length());
-    const DibTables tables{std::span(m_pLuts->Table(0), length), std::span(m_pLuts->Table(1), length),
-                           std::span(m_pLuts->Table(2), length)};
-    const std::span<const double, 9> matrix(steps.MatrixData, 9);
     if (band == 0) {
+        const auto length = static_cast<std::size_t>(m_pLuts->Length());
+        const DibTables tables{std::span(m_pLuts->Table(0), length), std::span(m_pLuts->Table(1), length),
+                               std::span(m_pLuts->Table(2), length)};
         DibMatrixKernel({input.Red, input.Green, input.Blue, static_cast<std::int32_t>(input.Width),
                          static_cast<std::int32_t>(input.Height)},
                         bits, {x, y, steps.WindowWidth, steps.WindowHeight, steps.Binning, steps.Binning},
-                        {1.0, 1.0, 1.0}, matrix, tables,
+                        {1.0, 1.0, 1.0}, std::span<const double, 9>(steps.MatrixData, 9), tables,
                         {static_cast<std::uint8_t*>(output.Plane), size.width, size.height});
-    }
-    // Bands only over a window of the whole image, whose bitmap is as large as the input.
-    LUMX_IMAGE frame = output;
-    frame.Width = static_cast<std::uint32_t>(size.width);
-    frame.Height = static_cast<std::uint32_t>(size.height);
-    frame.Channels = LUMX_CHANNELS_DIB;
-    for (std::uint32_t first = 0; band != 0 && first < input.Height;) {
-        const std::uint32_t rows = input.Height - first < 2 * band ? input.Height - first : band;
-        const LUMX_IMAGE in = TiledImage::RowBand(input, first, rows);
-        LUMX_IMAGE planes = in;
-        StepRecord bandSteps = steps;
-        bandSteps.WindowHeight = static_cast<std::int32_t>(rows);
-        WhiteCorrect(in, bandSteps, planes);
-        const LUMX_IMAGE bitmap = TiledImage::RowBand(frame, first, rows);
-        DibMatrixKernel({in.Red, in.Green, in.Blue, static_cast<std::int32_t>(in.Width), static_cast<std::int32_t>(rows)},
-                        bits,
-                        {0, 0, size.width, static_cast<std::int32_t>(rows), 1, 1}, {1.0, 1.0, 1.0}, matrix, tables,
-                        {static_cast<std::uint8_t*>(bitmap.Plane), size.width, static_cast<std::int32_t>(rows)});
-        first += rows;
+    } else {
+        // Bands only over a window of the whole image, whose bitmap is as large as the input.
+        WhiteMatrixBands(input, steps, BitmapOf(output, size), band, taken);
     }
     steps.WindowX = 0;
     steps.WindowY = 0;
@@ -159,6 +142,89 @@ std::int32_t DibFilters::ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& 
     output.BitsPerSample = 8;
     output.CameraClass = input.CameraClass;
     CopyFrameWords(input, output);
+    return 0;
+}
+
+LUMX_IMAGE DibFilters::BitmapOf(const LUMX_IMAGE& output, OutputSize size)
+{
+    LUMX_IMAGE bitmap = output;
+    bitmap.Width = static_cast<std::uint32_t>(size.width);
+    bitmap.Height = static_cast<std::uint32_t>(size.height);
+    bitmap.Channels = LUMX_CHANNELS_DIB;
+    return bitmap;
+}
+
+void DibFilters::WhiteMatrixBands(const LUMX_IMAGE& input, const StepRecord& steps, const LUMX_IMAGE& bitmap,
+                                  std::uint32_t band, std::atomic<std::uint32_t>* taken) const
+{
+    const auto length = static_cast<std::size_t>(m_pLuts->Length());
+    const DibTables tables{std::span(m_pLuts->Table(0), length), std::span(m_pLuts->Table(1), length),
+                           std::span(m_pLuts->Table(2), length)};
+    const auto bits = static_cast<std::int32_t>(input.BitsPerSample);
+    const auto width = static_cast<std::int32_t>(input.Width);
+    // The last band takes the rows left over; with `taken`, each band goes to the first job that
+    // takes its number.
+    const std::uint32_t bands = input.Height / band;
+    const auto next = [taken](std::uint32_t b) { return taken ? taken->fetch_add(1, std::memory_order_relaxed) : b + 1; };
+    for (std::uint32_t b = taken ? next(0) : 0; b < bands; b = next(b)) {
+        const std::uint32_t first = b * band;
+        const std::uint32_t rows = b + 1 == bands ? input.Height - first : band;
+        const LUMX_IMAGE in = TiledImage::RowBand(input, first, rows);
+        LUMX_IMAGE planes = in;
+        StepRecord bandSteps = steps;
+        bandSteps.WindowHeight = static_cast<std::int32_t>(rows);
+        WhiteCorrect(in, bandSteps, planes);
+        const LUMX_IMAGE out = TiledImage::RowBand(bitmap, first, rows);
+        DibMatrixKernel({in.Red, in.Green, in.Blue, width, static_cast<std::int32_t>(rows)}, bits,
+                        {0, 0, width, static_cast<std::int32_t>(rows), 1, 1}, {1.0, 1.0, 1.0},
+                        std::span<const double, 9>(steps.MatrixData, 9), tables,
+                        {static_cast<std::uint8_t*>(out.Plane), width, static_cast<std::int32_t>(rows)});
+    }
+}
+
+void DibFilters::Prepare()
+{
+    RegisterWithPool();
+    for (auto& taken : m_bandsTaken) {
+        taken.store(0, std::memory_order_relaxed);
+    }
+}
+
+std::int32_t DibFilters::WorkTileVirtual(std::int32_t job)
+{
+    if (!m_bWhiteFirst || m_nStepCode != 515 || job >= m_nTiles) {
+        return CorrectionStage::WorkTileVirtual(job);
+    }
+    const JobView view = JobImages(job);
+    if (!view.in || !view.out || !view.steps) {
+        return 2;
+    }
+    const auto own = static_cast<std::size_t>(job);
+    if (const std::int32_t result = ConvertWithMatrix(*view.in, *view.steps, *view.out, true, &m_bandsTaken[own]);
+        result != 0) {
+        return result;
+    }
+    // Then the bands of the other tiles that their own jobs have not taken yet, so that a thread
+    // that comes late leaves its rows to the others. They are cut from the whole images (which no
+    // job writes during the run, unlike the tiles' records) where the tiles are views of them.
+    const LUMX_IMAGE* const input = InputRecord();
+    const LUMX_IMAGE* const output = OutputRecord();
+    if (!input || !output || output->Width != input->Width || output->Height != input->Height) {
+        return 0;
+    }
+    StepRecord steps = *view.steps;
+    const OutputSize size{static_cast<std::int32_t>(input->Width), static_cast<std::int32_t>(input->Height)};
+    for (std::uint32_t i = 1; i < m_nTiles; ++i) {
+        const std::uint32_t tile = (static_cast<std::uint32_t>(job) + i) % m_nTiles;
+        const std::uint32_t first = TileFirstRow(tile);
+        const std::uint32_t rows = (tile + 1 < m_nTiles ? TileFirstRow(tile + 1) : input->Height) - first;
+        const LUMX_IMAGE in = TiledImage::RowBand(*input, first, rows);
+        steps.WindowHeight = static_cast<std::int32_t>(rows);
+        if (const std::uint32_t band = WhiteBandRows(in, steps); band != 0) {
+            WhiteMatrixBands(in, steps, TiledImage::RowBand(BitmapOf(*output, size), first, rows), band,
+                             &m_bandsTaken[tile]);
+        }
+    }
     return 0;
 }
 

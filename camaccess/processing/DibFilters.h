@@ -1,6 +1,11 @@
 #pragma once
 
 #include "camaccess/processing/CorrectionStage.h"
+#include "camaccess/processing/DemosaicKernels.h"
+#include "camaccess/processing/ParallelJobTables.h"
+
+#include <array>
+#include <atomic>
 
 namespace vyk::lumbrix {
 
@@ -32,6 +37,12 @@ public:
     // just wrote from the cache.
     std::int32_t WhiteAndMatrixConvert(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const;
 
+    // Resets the bands taken of every tile, then as every stage.
+    void Prepare() override;
+    // A tile of 515 with the white factors first takes its own bands, then those of the other tiles
+    // that no job has taken yet.
+    std::int32_t WorkTileVirtual(std::int32_t job) override;
+
 protected:
     std::int32_t Correct(LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) override;
 
@@ -39,12 +50,20 @@ private:
     // The rows of a band when the white factors can go band by band before the matrix (a window
     // of the whole image, which the factors accept), else 0.
     static std::uint32_t WhiteBandRows(const LUMX_IMAGE& input, const StepRecord& steps);
-    std::int32_t ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output, bool white) const;
+    // The bitmap record of the conversion's size over the output's memory.
+    static LUMX_IMAGE BitmapOf(const LUMX_IMAGE& output, OutputSize size);
+    // `taken` counts the bands of the input that jobs have taken (null: all of them, in turn).
+    std::int32_t ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output, bool white,
+                                   std::atomic<std::uint32_t>* taken) const;
+    void WhiteMatrixBands(const LUMX_IMAGE& input, const StepRecord& steps, const LUMX_IMAGE& bitmap,
+                          std::uint32_t band, std::atomic<std::uint32_t>* taken) const;
 
     // Rows small enough that a band's planes and bitmap stay in a core's cache.
     static constexpr std::uint32_t kWhiteBandRows = 16;
     const DibLuts* m_pLuts = nullptr;
     bool m_bWhiteFirst = false;
+    // Per tile of the run in progress: the bands jobs have taken.
+    std::array<std::atomic<std::uint32_t>, ParallelJobTables::kMaxThreads> m_bandsTaken{};
 };
 
 }  // namespace vyk::lumbrix

@@ -642,7 +642,7 @@ std::int32_t ParallelAbstraction::TileRowsIntoBorderTiles(std::uint32_t k) const
         return true;
     };
     const bool above = k == 0 || put(k - 1, lines + half, 0, lines - half);
-    const bool below = k + 1 == T || put(k, lines, tile.Height - half, half);
+    const bool below = k + 1 == T || (tile.Height >= half && put(k, lines, tile.Height - half, half));
     return above && below ? 0 : 2;
 }
 
