@@ -269,13 +269,16 @@ int BMBinning::Lower(int u, int v) const
     return Upper(v, u);
 }
 
-std::vector<int64_t> BMBinning::CellColumns(int n, int64_t step, bool tabled) const
+const std::vector<int64_t>& BMBinning::CellColumns(int n, int64_t step, bool tabled)
 {
-    std::vector<int64_t> columns(static_cast<std::size_t>(std::max(n, 0)));
-    const bool table = tabled && increments_.size() >= columns.size();
+    // Every entry is written, so a buffer kept from an earlier call of the same size needs no clearing.
+    columns_.resize(static_cast<std::size_t>(std::max(n, 0)));
+    const bool table = tabled && increments_.size() >= columns_.size();
+    if (n > 0)
+        columns_[0] = 0;
     for (int j = 1; j < n; ++j)
-        columns[j] = columns[j - 1] + (table ? increments_[j] : step);
-    return columns;
+        columns_[j] = columns_[j - 1] + (table ? increments_[j] : step);
+    return columns_;
 }
 
 void BMBinning::Reconstruction(CI2Matrix* in, CI2Matrix* out, int phase)
@@ -285,7 +288,7 @@ void BMBinning::Reconstruction(CI2Matrix* in, CI2Matrix* out, int phase)
     const int cells = out->cols / 2;
     const int pairs = out->rows / 2;
     const int second = kernel_ == 1 ? factor_ : 1;
-    const std::vector<int64_t> columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), false);
+    const std::vector<int64_t>& columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), false);
     if (cells == 0 || pairs == 0 || 2 * pairs > in->rows || !ColumnsFit(columns, second + 1, in->cols))
         return;
     const int redRow = (phase >> 1) & 1;
@@ -331,7 +334,7 @@ void BMBinning::Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     const int pairs = blue->rows / 2;
     if (tabled)
         UseTable(3, cells);
-    const std::vector<int64_t> columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), tabled);
+    const std::vector<int64_t>& columns = CellColumns(cells, 2 * static_cast<int64_t>(factor_), tabled);
     if (cells == 0 || pairs == 0 || 2 * pairs > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
     WithUnmixer(factor_, highest, [&](const auto& unmix) {
@@ -361,7 +364,7 @@ void BMBinning::Pixels(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matr
     const int computed = step == 1 ? cols - 1 : cols;
     if (tabled)
         UseTable(4, computed);
-    const std::vector<int64_t> columns = CellColumns(computed, step, tabled);
+    const std::vector<int64_t>& columns = CellColumns(computed, step, tabled);
     if (rows < 2 || computed < 1 || rows > in->rows || !ColumnsFit(columns, 2, in->cols))
         return;
     CI2Matrix* planes[3] = {red, green, blue};

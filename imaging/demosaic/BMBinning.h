@@ -75,8 +75,8 @@ private:
     // The table of the mode's step when the mode differs (or the table is shorter than cells).
     void UseTable(int mode, int cells);
     // First column of each of n cells of a row: regular steps, or the table's steps when
-    // tabled and a table of at least n entries is there.
-    std::vector<int64_t> CellColumns(int n, int64_t step, bool tabled) const;
+    // tabled and a table of at least n entries is there; in a buffer kept between calls.
+    const std::vector<int64_t>& CellColumns(int n, int64_t step, bool tabled);
     // The planes of the block forms (CI1, CI3), of the pixel forms (CI2, CI4, CI7) and the
     // mosaic of the two-row forms (CI5, CI6).
     void Blocks(CI2Matrix* in, CI2Matrix* blue, CI2Matrix* green, CI2Matrix* red, int phase, bool tabled);
@@ -94,4 +94,5 @@ private:
     int tableCells_ = kTableEntries;
     std::vector<int> increments_;
     std::vector<int> defects_;
+    std::vector<int64_t> columns_;
 };
