@@ -352,9 +352,9 @@ std::int32_t CBildverarbeitung::RunSteps(LUMX_IMAGE& input, LUMX_IMAGE& output, 
         }
         // A white correction in place just before the colour matrix's bitmap goes with it in one
         // pass, where the window is the whole image (so that the two steps' records agree).
-        const bool whiteWithMatrix = code == 10 && target == source && k + 1 < LUMX_MAX_STEPS &&
-                                     k + 1 < end && m_steps.Steps[k + 1] == 515 && m_steps.WindowX == 0 &&
-                                     m_steps.WindowY == 0 && m_steps.Binning == 1 &&
+        const bool whiteWithMatrix = code == 10 && target == source && k + 1 < LUMX_MAX_STEPS && k + 1 < end &&
+                                     m_steps.Steps[k + 1] == 515 && m_steps.WindowX == 0 && m_steps.WindowY == 0 &&
+                                     m_steps.Binning == 1 &&
                                      m_steps.WindowWidth == static_cast<std::int32_t>(source->Width) &&
                                      m_steps.WindowHeight == static_cast<std::int32_t>(source->Height);
         if (whiteWithMatrix) {

@@ -351,7 +351,8 @@ void BilinearRows(std::int32_t layout, const std::uint16_t* mosaic, std::int32_t
     }
     for (std::size_t c = 0; c < 3; ++c) {
         targets[c].resize(static_cast<std::size_t>(all));
-        std::uint16_t* spareRows = spare + c * static_cast<std::size_t>(above + below) * static_cast<std::size_t>(width);
+        std::uint16_t* spareRows =
+            spare + c * static_cast<std::size_t>(above + below) * static_cast<std::size_t>(width);
         for (std::int32_t i = 0; i < all; ++i) {
             const bool own = i >= above && i < above + rows;
             targets[c][static_cast<std::size_t>(i)] =

@@ -83,8 +83,8 @@ std::uint32_t DibFilters::WhiteBandRows(const LUMX_IMAGE& input, const StepRecor
     return input.Height >= 2 * rows ? static_cast<std::uint32_t>(rows) : 0;
 }
 
-std::int32_t DibFilters::ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output,
-                                           bool white, std::atomic<std::uint32_t>* taken) const
+std::int32_t DibFilters::ConvertWithMatrix(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output, bool white,
+                                           std::atomic<std::uint32_t>* taken) const
 {
     // The white factors go in place over the whole window first unless they go band by band.
     const std::uint32_t band = white ? WhiteBandRows(input, steps) : 0;
@@ -165,7 +165,9 @@ void DibFilters::WhiteMatrixBands(const LUMX_IMAGE& input, const StepRecord& ste
     // The last band takes the rows left over; with `taken`, each band goes to the first job that
     // takes its number.
     const std::uint32_t bands = input.Height / band;
-    const auto next = [taken](std::uint32_t b) { return taken ? taken->fetch_add(1, std::memory_order_relaxed) : b + 1; };
+    const auto next = [taken](std::uint32_t b) {
+        return taken ? taken->fetch_add(1, std::memory_order_relaxed) : b + 1;
+    };
     for (std::uint32_t b = taken ? next(0) : 0; b < bands; b = next(b)) {
         const std::uint32_t first = b * band;
         const std::uint32_t rows = b + 1 == bands ? input.Height - first : band;

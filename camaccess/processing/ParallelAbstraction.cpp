@@ -631,9 +631,9 @@ std::int32_t ParallelAbstraction::TileRowsIntoBorderTiles(std::uint32_t k) const
         const LUMX_IMAGE target = TiledImage::RowBand(border, to, rows);
         const std::size_t bytes = rowOffset(tile, rows);
         const std::array<std::pair<const void*, void*>, 4> planes{{{source.Plane, target.Plane},
-                                                                    {source.Red, target.Red},
-                                                                    {source.Green, target.Green},
-                                                                    {source.Blue, target.Blue}}};
+                                                                   {source.Red, target.Red},
+                                                                   {source.Green, target.Green},
+                                                                   {source.Blue, target.Blue}}};
         for (const auto& [read, write] : planes) {
             if (read && write) {
                 std::memcpy(write, read, bytes);

@@ -27,8 +27,8 @@ std::uint16_t Entry(double gain, std::int32_t i, double n, std::int32_t m)
 
 // One unit-step row sixteen samples a step, each computed as its table entry (input & m), the
 // last samples one by one: no table is needed.
-[[gnu::target("avx2")]] void GainRowAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t columns,
-                                         double gain, std::int32_t m, double n)
+[[gnu::target("avx2")]] void GainRowAvx2(const std::uint16_t* in, std::uint16_t* out, std::int32_t columns, double gain,
+                                         std::int32_t m, double n)
 {
     const __m256d gains = _mm256_set1_pd(gain);
     const __m256d top = _mm256_set1_pd(static_cast<double>(m));

@@ -410,7 +410,7 @@ TEST(Colorinterpolation, ReadoutModes)
 
 // Whole and tiled runs of one code must agree byte for byte; the border lines of the run.
 std::uint16_t ExpectTiledEqualsWhole(std::int32_t code, std::int32_t options, std::int32_t w, std::int32_t h,
-                            std::uint8_t threads, std::uint32_t pattern = 1)
+                                     std::uint8_t threads, std::uint32_t pattern = 1)
 {
     SCOPED_TRACE("code " + std::to_string(code) + ", T = " + std::to_string(threads) + ", " + std::to_string(w) +
                  " x " + std::to_string(h) + ", pattern " + std::to_string(pattern));

@@ -104,9 +104,9 @@ std::vector<std::uint8_t> RunOnce(std::uint8_t threads, std::int32_t code, const
     if constexpr (std::is_same_v<Stage, DibFilters>) {
         stage.SetLuts(&data.luts);
     }
-    TestImage separate = dib ? TestImage::Dib(width, height)
-                             : (input.Record().Channels == 3 ? TestImage::Rgb(width, height, 12)
-                                                              : TestImage::Mono(width, height, 12));
+    TestImage separate =
+        dib ? TestImage::Dib(width, height)
+            : (input.Record().Channels == 3 ? TestImage::Rgb(width, height, 12) : TestImage::Mono(width, height, 12));
     TestImage& output = inPlace ? input : separate;
     TiledImage in, out;
     in.attach(&input.Record());
@@ -192,8 +192,8 @@ TEST(TiledStages, ColourAndDisplayStagesGiveTheWholeRunsBytes)
 // The bitmap, then the white-corrected planes, of a white correction in place followed by the
 // colour matrix's bitmap: as two runs, or as one run of the bitmap stage that applies the white
 // factors first. The run's result code goes to `result`.
-std::vector<std::uint8_t> WhiteThenBitmap(std::uint8_t threads, const TestImage& source, bool together,
-                                          StageData& data, StepRecord steps, std::int32_t& result)
+std::vector<std::uint8_t> WhiteThenBitmap(std::uint8_t threads, const TestImage& source, bool together, StageData& data,
+                                          StepRecord steps, std::int32_t& result)
 {
     TestImage planes(source);
     const std::uint32_t width = planes.Record().Width;
@@ -242,11 +242,13 @@ TEST(TiledStages, WhiteFactorsBeforeTheBitmapGiveTheTwoStepsBytes)
         std::mt19937 random(frame.height);
         for (int p = 0; p < 3; ++p) {
             for (int i = 0; i < 40; ++i) {
-                planes.Plane(p)[random() % planes.Plane(p).size()] = static_cast<std::uint16_t>(4096 + random() % 61440);
+                planes.Plane(p)[random() % planes.Plane(p).size()] =
+                    static_cast<std::uint16_t>(4096 + random() % 61440);
             }
         }
         for (const std::uint8_t threads : {1, 2, 3, 8}) {
-            SCOPED_TRACE(::testing::Message() << frame.width << " x " << frame.height << ", " << int{threads} << " tiles");
+            SCOPED_TRACE(::testing::Message()
+                         << frame.width << " x " << frame.height << ", " << int{threads} << " tiles");
             StepRecord steps = data.Steps();
             steps.WindowWidth = static_cast<std::int32_t>(frame.width);
             steps.WindowHeight = static_cast<std::int32_t>(frame.height);
