@@ -53,15 +53,21 @@ int HFFarbinterpolation001::UpdateWerteBayerzelle()
     return 1;
 }
 
+void HFFarbinterpolation001::PlanInteriorCells(int cells)
+{
+    // The cells read columns x - 3 (the first) to x + 6 (the last) and write two output columns
+    // each: the same in every row pair.
+    const long lastCol = static_cast<long>(xs) + static_cast<long>(cells - 1) * 12;
+    columnsInside_ = cellPath != gravimund::hfinterp::CellPath::Checked && n > 0 && cells > 0 && xs - 3 >= 0 &&
+                     lastCol + 6 < mosaicCols && ox >= 0 && ox + 2L * cells <= planeCols &&
+                     gravimund::hfinterp::SeparateBuffers({mosaic, red, green, blue});
+}
+
 gravimund::hfinterp::CellSpan HFFarbinterpolation001::InteriorCells(int cells) const
 {
-    // The cells read rows r - 1 .. r + 2 and columns x - 3 (the first) to x + 6 (the last) and
-    // write two output rows and columns each.
-    const long lastCol = static_cast<long>(xs) + static_cast<long>(cells - 1) * 12;
-    const bool inside = cellPath != gravimund::hfinterp::CellPath::Checked && cells > 0 &&
-                        InMosaic(cellRow - 1, xs - 3) && cellRow + 2 < mosaicRows && lastCol + 6 < mosaicCols &&
-                        InPlanes(outRow, ox) && outRow + 1 < planeRows && ox + 2L * cells <= planeCols &&
-                        gravimund::hfinterp::SeparateBuffers({mosaic, red, green, blue});
+    // The whole row pair when its cells' rows r - 1 .. r + 2 and two output rows lie inside.
+    const bool inside = columnsInside_ && cellRow - 1 >= 0 && cellRow + 2 < mosaicRows && outRow >= 0 &&
+                        outRow + 1 < planeRows;
     return inside ? gravimund::hfinterp::CellSpan{0, cells} : gravimund::hfinterp::CellSpan{cells, 0};
 }
 

@@ -35,6 +35,8 @@ public:
 
     // How the cells inside the buffers run; Checked takes every cell through the steps.
     gravimund::hfinterp::CellPath cellPath = gravimund::hfinterp::CellPath::Avx2;
+    // Whether the cells' columns lie inside the buffers, found once per call.
+    void PlanInteriorCells(int cells);
     // The whole row pair when its cells lie inside the buffers, else none. The whole row leaves
     // the cached columns as the row start set them.
     gravimund::hfinterp::CellSpan InteriorCells(int cells) const;
@@ -47,4 +49,6 @@ private:
     int B(int row) const { return right[row + 1][0]; }
     int B2(int row) const { return right[row + 1][1]; }
     void ReadRight(int firstCol);
+
+    bool columnsInside_ = false;
 };

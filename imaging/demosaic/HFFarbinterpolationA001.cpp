@@ -35,28 +35,35 @@ int HFFarbinterpolationA001::UpdatePointerUndWerteZeilenanfang()
     return 1;
 }
 
-gravimund::hfinterp::CellSpan HFFarbinterpolationA001::InteriorCells(int cells)
+void HFFarbinterpolationA001::PlanInteriorCells(int cells)
 {
-    if (cellPath == gravimund::hfinterp::CellPath::Checked ||
-        !gravimund::hfinterp::SeparateBuffers({mosaic, red, green, blue}))
-        return {cells, 0};
+    interiorColumns_ = {cells, 0};
+    if (cellPath == gravimund::hfinterp::CellPath::Checked || n <= 0 || m <= 0 || cells <= 0 || red == nullptr ||
+        green == nullptr || blue == nullptr || !gravimund::hfinterp::SeparateBuffers({mosaic, red, green, blue}))
+        return;
     // The inside cells form one run: their bounds grow with the column.
-    const auto insideAt = [&](int cell) {
-        cellCol = xs + cell * period;
-        outCol = ox + 2 * cell;
-        MarkCell();
-        return cellInside;
+    const Reach& reach = cellReach;
+    const auto firstInside = [&](int cell) {
+        return xs + cell * period - reach.left >= 0 && ox + 2 * cell - reach.outLeft >= 0;
+    };
+    const auto lastInside = [&](int cell) {
+        return xs + cell * period + reach.right < mosaicCols && ox + 2 * cell + reach.outRight < planeCols;
     };
     int first = 0;
-    while (first < cells && !insideAt(first))
+    while (first < cells && !(firstInside(first) && lastInside(first)))
         ++first;
     int end = cells;
-    while (end > first && !insideAt(end - 1))
+    while (end > first && !lastInside(end - 1))
         --end;
-    cellCol = xs;
-    outCol = ox;
-    MarkCell();
-    return {first, end - first};
+    interiorColumns_ = {first, end - first};
+}
+
+gravimund::hfinterp::CellSpan HFFarbinterpolationA001::InteriorCells(int cells) const
+{
+    const Reach& reach = cellReach;
+    const bool rowsInside = cellRow - reach.up >= 0 && cellRow + reach.down < mosaicRows && outRow >= 0 &&
+                            outRow + reach.outDown < planeRows;
+    return rowsInside && interiorColumns_.count > 0 ? interiorColumns_ : gravimund::hfinterp::CellSpan{cells, 0};
 }
 
 void HFFarbinterpolationA001::RunInteriorCells(int count)

@@ -32,8 +32,13 @@ public:
 
     // How the cells inside the buffers run; Checked takes every cell through the steps.
     gravimund::hfinterp::CellPath cellPath = gravimund::hfinterp::CellPath::Avx2;
-    // The run of cells of the current row pair whose reach lies inside the buffers.
-    gravimund::hfinterp::CellSpan InteriorCells(int cells);
+    // The run of cells of every row pair whose reach lies inside the buffers in its columns,
+    // found once per call: the columns a cell reaches do not change from row pair to row pair.
+    void PlanInteriorCells(int cells);
+    // The planned run for the current row pair when its rows lie inside the buffers, else none.
+    // Cells whose outputs have fewer plane rows above them than the late values use run too:
+    // the whole-row form leaves those values unwritten as the steps do.
+    gravimund::hfinterp::CellSpan InteriorCells(int cells) const;
     // Runs count cells from the current one as a whole row and moves past them.
     void RunInteriorCells(int count);
 
@@ -45,4 +50,7 @@ protected:
     // The value at output (row, col) from the cell's (0,0) in a plane, through the reads.
     int G(Reads& reads, int row, int col) const { return reads.Of(green, outRow + row, outCol + col); }
     int In(Reads& reads, int row, int col) const { return reads.In(cellRow + row, cellCol + col); }
+
+private:
+    gravimund::hfinterp::CellSpan interiorColumns_;
 };

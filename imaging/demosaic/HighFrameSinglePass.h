@@ -34,6 +34,7 @@ int RunSinglePass(Object& object)
     object.pass = 0;
     object.InitPointerBereich();
     const int cells = object.m > 0 ? (object.m + object.period - 1) / object.period : 0;
+    object.PlanInteriorCells(cells);
     for (int row = 0; row < object.n; row += 2) {
         object.UpdatePointerUndWerteZeilenanfang();
         const CellSpan interior = object.InteriorCells(cells);

@@ -91,7 +91,9 @@ template <bool kAvx2>
     return Pick(cross < straight, alongCross, Pick(straight < cross, alongStraight, four));
 }
 
-template <GreenRule kGreen, bool kDifferences, bool kAvx2>
+// kAbove: the plane rows above the chunk's outputs (at most the two the late values read); a
+// late value that would read or write a row above them is left unwritten, as the steps leave it.
+template <GreenRule kGreen, bool kDifferences, int kAbove, bool kAvx2>
 [[gnu::always_inline]] inline void PeriodChunk(const Chunk& c, int s, int lowest, int highest)
 {
     const int n = c.count, P = c.period;
@@ -200,17 +202,22 @@ template <GreenRule kGreen, bool kDifferences, bool kAvx2>
             const int g0 = g00[j], g1 = m0s[j], g2 = m10[j], g3 = g11[j];
             const int gm2 = g00[j - 1], gm1 = m0s[j - 1], g1m1 = g11[j - 1];
             R[2 * j - 1] = limit(gm1 + ((r0m + r00 - gm2 - g0) >> 1));
-            R[2 * j - ps] = limit(above(-1, 0) + ((rm0[j] + r00 - above(-2, 0) - g0) >> 1));
-            B[2 * j + 1] = limit(g1 + ((bm1[j] + b11 - above(-1, 1) - g3) >> 1));
             B[2 * j + ps] = limit(g2 + ((b11 + b1m - g3 - g1m1) >> 1));
-            R[2 * j - ps - 1] = limit(above(-1, -1) + DirectionalDifference(rm0[j], r0m, r00, rmm, above(-2, 0), gm2,
-                                                                            g0, above(-2, -2)));
-            B[2 * j] = limit(g0 + DirectionalDifference(b1m, bm1[j], b11, bmm, g1m1, above(-1, 1), g3, above(-1, -1)));
+            if constexpr (kAbove >= 1) {
+                B[2 * j + 1] = limit(g1 + ((bm1[j] + b11 - above(-1, 1) - g3) >> 1));
+                B[2 * j] =
+                    limit(g0 + DirectionalDifference(b1m, bm1[j], b11, bmm, g1m1, above(-1, 1), g3, above(-1, -1)));
+            }
+            if constexpr (kAbove >= 2) {
+                R[2 * j - ps] = limit(above(-1, 0) + ((rm0[j] + r00 - above(-2, 0) - g0) >> 1));
+                R[2 * j - ps - 1] = limit(above(-1, -1) + DirectionalDifference(rm0[j], r0m, r00, rmm, above(-2, 0),
+                                                                                gm2, g0, above(-2, -2)));
+            }
         }
     }
 }
 
-template <GreenRule kGreen, bool kDifferences, bool kAvx2>
+template <GreenRule kGreen, bool kDifferences, int kAbove, bool kAvx2>
 [[gnu::always_inline]] inline void PeriodCells(const RowCells& row)
 {
     for (int first = 0; first < row.count; first += kChunk) {
@@ -223,7 +230,7 @@ template <GreenRule kGreen, bool kDifferences, bool kAvx2>
                           row.green + out,
                           row.blue + out,
                           row.planeStride};
-        PeriodChunk<kGreen, kDifferences, kAvx2>(chunk, row.s, row.lowest, row.highest);
+        PeriodChunk<kGreen, kDifferences, kAbove, kAvx2>(chunk, row.s, row.lowest, row.highest);
     }
 }
 
@@ -288,16 +295,16 @@ template <bool kAvx2>
 
 using Kernel = void (*)(const RowCells&);
 
-template <GreenRule kGreen, bool kDifferences>
+template <GreenRule kGreen, bool kDifferences, int kAbove>
 void PeriodPlain(const RowCells& row)
 {
-    PeriodCells<kGreen, kDifferences, false>(row);
+    PeriodCells<kGreen, kDifferences, kAbove, false>(row);
 }
 
-template <GreenRule kGreen, bool kDifferences>
+template <GreenRule kGreen, bool kDifferences, int kAbove>
 [[gnu::target("avx2")]] void PeriodAvx2(const RowCells& row)
 {
-    PeriodCells<kGreen, kDifferences, true>(row);
+    PeriodCells<kGreen, kDifferences, kAbove, true>(row);
 }
 
 void CachedPlain(const RowCells& row)
@@ -310,16 +317,22 @@ void CachedPlain(const RowCells& row)
     CachedCells<true>(row);
 }
 
-template <GreenRule kGreen, bool kDifferences>
+template <GreenRule kGreen, bool kDifferences, int kAbove>
 Kernel PeriodKernel(CellPath path)
 {
-    return simd::Choose(FormOf(path), &PeriodPlain<kGreen, kDifferences>, &PeriodAvx2<kGreen, kDifferences>);
+    return simd::Choose(FormOf(path), &PeriodPlain<kGreen, kDifferences, kAbove>,
+                        &PeriodAvx2<kGreen, kDifferences, kAbove>);
 }
 
+// Only the colour differences read the rows above; the means take no notice of them.
 template <GreenRule kGreen>
-Kernel PeriodKernel(CellPath path, bool differences)
+Kernel PeriodKernel(CellPath path, bool differences, int rowsAbove)
 {
-    return differences ? PeriodKernel<kGreen, true>(path) : PeriodKernel<kGreen, false>(path);
+    if (!differences)
+        return PeriodKernel<kGreen, false, 2>(path);
+    if (rowsAbove >= 2)
+        return PeriodKernel<kGreen, true, 2>(path);
+    return rowsAbove == 1 ? PeriodKernel<kGreen, true, 1>(path) : PeriodKernel<kGreen, true, 0>(path);
 }
 
 }  // namespace
@@ -328,9 +341,10 @@ void RunPeriodCells(CellPath path, const CellRule& rule, const RowCells& cells)
 {
     if (cells.count <= 0)
         return;
-    const Kernel kernel = rule.green == GreenRule::GradientWeighted
-                              ? PeriodKernel<GreenRule::GradientWeighted>(path, rule.colourDifferences)
-                              : PeriodKernel<GreenRule::Directional>(path, rule.colourDifferences);
+    const Kernel kernel =
+        rule.green == GreenRule::GradientWeighted
+            ? PeriodKernel<GreenRule::GradientWeighted>(path, rule.colourDifferences, cells.rowsAbove)
+            : PeriodKernel<GreenRule::Directional>(path, rule.colourDifferences, cells.rowsAbove);
     kernel(cells);
 }
 
@@ -355,6 +369,7 @@ RowCells CellsFromCurrent(const HighFrameBase& object, int count)
     row.period = object.period;
     row.lowest = object.lowest;
     row.highest = object.highest;
+    row.rowsAbove = std::clamp(object.outRow, 0, 2);
     return row;
 }
 

@@ -34,6 +34,9 @@ struct RowCells {
     int s = 0;
     int lowest = 1;
     int highest = 16383;
+    // Plane rows above the outputs, up to the two that the late colour differences read and
+    // write; with fewer, the values that need them stay unwritten, as the checked steps leave them.
+    int rowsAbove = 2;
 };
 
 // The cells of the chosen-period classes: green by the directional or the gradient-weighted rule;
@@ -45,8 +48,8 @@ void RunPeriodCells(CellPath path, const CellRule& rule, const RowCells& cells);
 // its left pair at (x - 3, x), every later cell at (x - 9, x - 6).
 void RunCachedCells(CellPath path, const RowCells& cells);
 
-// The row of count cells from the object's current cell on: pointers and strides, its period
-// and limits (the green site's offset s is the caller's).
+// The row of count cells from the object's current cell on: pointers and strides, its period,
+// limits and the plane rows above it (the green site's offset s is the caller's).
 RowCells CellsFromCurrent(const HighFrameBase& object, int count);
 
 // Whether the buffers occupy separate memory: whole rows read and write in another order than

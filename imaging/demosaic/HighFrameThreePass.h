@@ -97,6 +97,10 @@ public:
     }
     // How far a cell reads and writes around its red site and its output (0,0).
     static HighFrameBase::Reach CellReach(int cellStep, int g) { return {2, 3, 2, cellStep + g + 1, 0, 6, 0, 3}; }
+    // The same for the first pass alone: the crosses around the two sites (the whole-run forms
+    // read each sample with the one to its right) and output rows 0 and 2. Narrower than the
+    // reach of a whole cell, so that the last row pair and the last cells of a row run whole.
+    static HighFrameBase::Reach GreenReach(int g) { return {2, 3, 2, g + 3, 0, 2, 0, 1}; }
     static void NextRowPair(HighFrameBase& o)
     {
         o.cellRow += 2;
@@ -182,7 +186,11 @@ template <class Object> int RunThreePasses(Object& object)
             next();
         }
     };
+    // Each pass marks its cells with its own reach.
+    const HighFrameBase::Reach cellReach = object.cellReach;
+    const HighFrameBase::Reach greenReach = ThreePassSteps::GreenReach(object.g);
     const auto greenRow = [&] {
+        object.cellReach = greenReach;
         object.UpdatePointerUndWerteZeilenanfang_Gruen1();
         passRow(
             object.m, [&](const auto& cells) { GreenCells(form, rule, cells); },
@@ -197,6 +205,7 @@ template <class Object> int RunThreePasses(Object& object)
         object.UpdatePointerZeilenende_Gruen1();
     };
     const auto colourRow = [&] {
+        object.cellReach = cellReach;
         object.UpdatePointerUndWerteZeilenanfang_RotBlau();
         passRow(
             object.m - 2, [&](const auto& cells) { ColourCells(form, rule, cells); },
@@ -237,6 +246,7 @@ template <class Object> int RunThreePasses(Object& object)
         repeat(RowsOf(0, object.n - 2), colourRow);
         object.InitPointerBereich_Gruen2();
         repeat(RowsOf(1, object.nr), middleRow);
+        object.cellReach = cellReach;
         return 1;
     }
     using Cursor = ThreePassSteps::Cursor;
@@ -267,6 +277,7 @@ template <class Object> int RunThreePasses(Object& object)
         middleDone = std::max(middleDone, ready);
     }
     on(middle, middleRows - middleDone, middleRow);
+    object.cellReach = cellReach;
     return 1;
 }
 

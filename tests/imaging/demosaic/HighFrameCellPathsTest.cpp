@@ -129,6 +129,45 @@ TEST(HighFrameCellPaths, RunsOfCellsMatchTheCheckedSteps)
     }
 }
 
+// Strips a few cells wide, as the border tiles of a tiled run are, at every column of a cell,
+// with the mosaic around them or ending with them, planes of the region's size or exactly as
+// large as the filled area: the first pass marks its cells with its own reach, so its last row
+// pair and last cells run whole where the second pass's cannot.
+TEST(HighFrameCellPaths, NarrowStripsInEveryCellPhase)
+{
+    unsigned seed = 700;
+    for (const Variant& variant : RowDoubling()) {
+        for (const int period : PeriodsOf(variant)) {
+            for (const int cells : {2, 3, 5}) {
+                for (int phase = 0; phase < period / 2; ++phase) {
+                    for (const int right : {0, 3}) {
+                        SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", " +
+                                     std::to_string(cells) + " cells, column " + std::to_string(phase) + ", right " +
+                                     std::to_string(right));
+                        const int width = (cells + 1) * (period / 2) + 1;
+                        const int rows = 15, cols = phase + width + right;
+                        const Plane mosaic = Samples(rows, cols, 12, seed % 3 == 0, seed);
+                        const CBereich_Offset region = Region(3, phase, rows - 1, phase + width - 1, static_cast<int>(seed % 4));
+                        ++seed;
+                        const RgbPlanes sized = PlanesFor(variant, period, rows - 3, width);
+                        ExpectSame(EachPath(variant, period, mosaic, region, sized.red.matrix.rows,
+                                            sized.red.matrix.cols, 1, 4095));
+                        auto probe = variant.make(period);
+                        RgbPlanes wide = PlanesFor(variant, period, rows, cols);
+                        CBereich_Offset probed = region;
+                        variant.run(*probe, &probed, const_cast<CI2Matrix*>(&mosaic.matrix), wide);
+                        if (probe->n <= 0)
+                            continue;
+                        const CBereich_Offset aligned = Region(probe->ys, probe->xs, probe->ys + probe->n - 1,
+                                                               probe->xs + probe->m - 1, region.bayerOffset);
+                        ExpectSame(EachPath(variant, period, mosaic, aligned, probe->nr, probe->nc, 1, 4095));
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A class derived from a row-doubling one may change a step: its cells run through the steps.
 class MarkedGreen : public HFFarbinterpolationB008 {
 public:

@@ -79,11 +79,36 @@ const Case kCases[] = {
     {"rows of several chunks", 13, 150, 7, 0, 0, 0, 0, false},
 };
 
-TEST(HighFrameInteriorRows, WholeRowsGiveTheCheckedValues)
+// The planes of the checked steps and of each whole-row path, from the same stale planes.
+void ExpectPathsAgree(HighFrameBase& object, const Variant& variant, const Plane& mosaic, CBereich_Offset region,
+                      int planeRows, int planeCols, unsigned seed)
+{
+    const auto run = [&](CellPath path) {
+        SetPath(object, path);
+        RgbPlanes out = StalePlanes(planeRows, planeCols, seed);
+        variant.run(object, &region, const_cast<CI2Matrix*>(&mosaic.matrix), out);
+        return out;
+    };
+    const RgbPlanes checked = run(CellPath::Checked);
+    ASSERT_GT(object.n, 0);
+    for (const CellPath path : {CellPath::Plain, CellPath::Avx2}) {
+        const RgbPlanes rows = run(path);
+        EXPECT_TRUE(SamePlane(rows.red, checked.red)) << "red";
+        EXPECT_TRUE(SamePlane(rows.green, checked.green)) << "green";
+        EXPECT_TRUE(SamePlane(rows.blue, checked.blue)) << "blue";
+    }
+}
+
+std::vector<Variant> SinglePass()
 {
     const std::vector<Variant> all = AllVariants();
+    return {all[0], all[1], all[2], all[3]};
+}
+
+TEST(HighFrameInteriorRows, WholeRowsGiveTheCheckedValues)
+{
     unsigned seed = 1;
-    for (const Variant& variant : {all[0], all[1], all[2], all[3]}) {
+    for (const Variant& variant : SinglePass()) {
         for (const int period : PeriodsOf(variant)) {
             for (const Case& c : kCases) {
                 const int cols = c.periods * period + c.cols;
@@ -110,20 +135,40 @@ TEST(HighFrameInteriorRows, WholeRowsGiveTheCheckedValues)
                         }
                         ASSERT_GT(planeRows, 0);
                         ASSERT_GT(planeCols, 0);
-                        const auto run = [&](CellPath path) {
-                            SetPath(*object, path);
-                            RgbPlanes out = StalePlanes(planeRows, planeCols, seed);
-                            variant.run(*object, &region, &mosaic.matrix, out);
-                            return out;
-                        };
-                        const RgbPlanes checked = run(CellPath::Checked);
-                        ASSERT_GT(object->n, 0);
-                        for (const CellPath path : {CellPath::Plain, CellPath::Avx2}) {
-                            const RgbPlanes rows = run(path);
-                            EXPECT_TRUE(SamePlane(rows.red, checked.red)) << "red";
-                            EXPECT_TRUE(SamePlane(rows.green, checked.green)) << "green";
-                            EXPECT_TRUE(SamePlane(rows.blue, checked.blue)) << "blue";
-                        }
+                        ExpectPathsAgree(*object, variant, mosaic, region, planeRows, planeCols, seed);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Strips a few cells wide, as the border tiles of a tiled run are, starting at every column of
+// a cell and at both row parities, with the mosaic around them or at its edge: the run of
+// inside cells found once per call must fit every row pair, and the first row pair, whose
+// outputs have no plane rows above them, must leave what the steps leave.
+TEST(HighFrameInteriorRows, NarrowStripsInEveryCellPhase)
+{
+    unsigned seed = 500;
+    for (const Variant& variant : SinglePass()) {
+        for (const int period : PeriodsOf(variant)) {
+            for (const int cells : {1, 2, 3}) {
+                for (int phase = 0; phase < period; ++phase) {
+                    for (const int top : {0, 3, 4}) {
+                        SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", " +
+                                     std::to_string(cells) + " cells, column " + std::to_string(phase) + ", top " +
+                                     std::to_string(top));
+                        ++seed;
+                        const int rows = top + 12, cols = phase + (cells + 2) * period + 1;
+                        const Plane mosaic = TestMosaic(rows, cols, 12, seed);
+                        const CBereich_Offset region =
+                            Region(top, phase, rows - 1, phase + (cells + 1) * period, static_cast<int>(seed % 4));
+                        auto object = variant.make(period);
+                        object->highest = 4095;
+                        // Planes of the region's size: the outputs start at their first row.
+                        const RgbPlanes sized = PlanesFor(variant, period, rows - top, (cells + 1) * period + 1);
+                        ExpectPathsAgree(*object, variant, mosaic, region, sized.red.rows(), sized.red.cols(),
+                                         seed);
                     }
                 }
             }
