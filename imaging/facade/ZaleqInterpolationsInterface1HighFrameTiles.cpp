@@ -3,7 +3,9 @@
 // and the sides left out mirrored from the kernel or cleared. Unlike the colour forms, a failed
 // tile does not stop the others: the last result is reported.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "imaging/base/RandBereiche001.h"
 #include "imaging/base/RandBereiche002.h"
@@ -81,6 +83,39 @@ void ClearPastOutput(RandBereiche000& borders, CI2Matrix* red, CI2Matrix* green,
     SetMatrixRand(&output, 0, red, green, blue);
 }
 
+// The cleared border mode keeps only the core: the kernel need not compute the rows it would
+// clear, only the core's rows and the rows its object reads and writes around them. The cut
+// region and the plane rows it starts at; nothing when there is nothing to cut.
+struct KernelCut {
+    CBereich_Offset region;
+    int planeRow;
+};
+
+std::optional<KernelCut> CutKernelRows(const CBereich_Offset& kernel, const CBereich& core,
+                                       const RandBereiche000::Reach& reach, int rowGroup, int outRowsPerRow)
+{
+    if (core.lastRow < core.firstRow || core.firstRow < 0)
+        return std::nullopt;
+    // Whole row pairs before the core, so that the cut keeps the cells' rows.
+    const int skipped = std::max(0, core.firstRow / outRowsPerRow - reach.rowsBefore * rowGroup) & ~1;
+    const int64_t last = std::min<int64_t>(kernel.lastRow, int64_t{kernel.firstRow} + core.lastRow / outRowsPerRow +
+                                                               reach.rowsAfter * rowGroup);
+    if (skipped == 0 && last == kernel.lastRow)
+        return std::nullopt;
+    KernelCut cut{kernel, skipped * outRowsPerRow};
+    cut.region.firstRow = kernel.firstRow + skipped;
+    cut.region.lastRow = static_cast<int>(last);
+    return cut;
+}
+
+// Rows from row on of a plane, sharing its samples.
+CI2Matrix RowsFrom(const CI2Matrix& plane, int row)
+{
+    CI2Matrix rows;
+    rows.Init(plane.rows - row, plane.cols, plane.data + static_cast<std::ptrdiff_t>(row) * plane.cols);
+    return rows;
+}
+
 }  // namespace
 
 int ZaleqInterpolationsInterface1::HighFrameWithBorders(Line line, int code, CBereich_Offset* region,
@@ -100,7 +135,25 @@ int ZaleqInterpolationsInterface1::HighFrameWithBorders(Line line, int code, CBe
         default: return HFInterpolateGrau(code, area, m, r);
         }
     };
-    int result = run(&kernel, mosaic, red, green, blue);
+    int result = 0;
+    std::optional<KernelCut> cut;
+    if ((line == Line::A || line == Line::B) && hfBorderMode == 0 && hfTileReach && GetMaxRand(code) >= 1) {
+        CBereich core;
+        geometry.borders->SetRand(GetMaxRand(code));
+        geometry.borders->SetKernBrc(core);
+        cut = CutKernelRows(kernel, core, *hfTileReach, Positive(hfGeometry[1]),
+                            line == Line::B ? Positive(hfGeometry[3]) : 1);
+        if (cut && (cut->planeRow >= red->rows || cut->planeRow >= green->rows || cut->planeRow >= blue->rows))
+            cut.reset();
+    }
+    if (cut) {
+        CI2Matrix r = RowsFrom(*red, cut->planeRow), g = RowsFrom(*green, cut->planeRow),
+                  b = RowsFrom(*blue, cut->planeRow);
+        result = run(&cut->region, mosaic, &r, &g, &b);
+        kernel = cut->region;
+    } else {
+        result = run(&kernel, mosaic, red, green, blue);
+    }
     int a = 0, c = 0;
     SendCounters(code, a, c);
     const auto kernelStep = [&] { AddStep(1, "Kernbereich", RowsOf(kernel), ColsOf(kernel), a, c); };

@@ -78,6 +78,7 @@ protected:
     struct Result {
         std::vector<uint16_t> planes;
         std::string bottomStep;
+        std::string kernelStep;
     };
 
     // The entry itself (reach unset), or, after the entry has set the geometry and the periods,
@@ -119,7 +120,11 @@ protected:
             facade.hfTileReach.reset();
         }
         const std::vector<StepEntry> steps = Steps(*facade.stepTable);
-        return {Samples(out), steps.empty() ? std::string() : steps.back().text};
+        std::string kernelStep;
+        for (const StepEntry& step : steps)
+            if (step.text.rfind("Kernbereich", 0) == 0)
+                kernelStep = step.text;
+        return {Samples(out), steps.empty() ? std::string() : steps.back().text, kernelStep};
     }
 };
 
@@ -136,6 +141,30 @@ TEST_F(HighFrameReachTest, EntriesGiveThePlanesOfTheFullMargins)
             }
         }
     }
+}
+
+// The cleared border mode keeps only the core: the entries run the kernel over the core's rows
+// and their reach only, which must leave the planes of the whole kernel (the tiled form on its
+// own), from stale plane contents, for every code, input and Bayer offset.
+TEST_F(HighFrameReachTest, ClearedBorderModeRunsTheKernelOverTheCoreRowsAndTheirReach)
+{
+    facade.hfBorderMode = 0;
+    const std::vector<Input> inputs = Inputs();
+    for (const EntryRow& row : kEntries) {
+        for (const int code : Codes(row)) {
+            for (const Input& in : inputs) {
+                SCOPED_TRACE(std::string(row.name) + " code " + std::to_string(code) + ", " + std::to_string(in.bits) +
+                             " bits, width " + std::to_string(in.cols) + ", offset " + std::to_string(in.offset) +
+                             (in.inner ? ", inner region" : ", whole mosaic"));
+                ASSERT_EQ(Run(row, code, in, true).planes, Run(row, code, in, false).planes);
+            }
+        }
+    }
+    // A16 (A003, eight border rows): the kernel's 48 rows cut to the 32 core rows, four before
+    // and four after them.
+    const Input tall{12, 240, 0, false, 4};
+    EXPECT_EQ(Run(kEntries[1], 3014, tall, true).kernelStep.rfind("Kernbereich : 40 240 ", 0), 0u);
+    EXPECT_EQ(Run(kEntries[1], 3014, tall, false).kernelStep.rfind("Kernbereich : 48 240 ", 0), 0u);
 }
 
 // Each side's reach less one group (before a target: one cell, to keep the cell grid) changes
