@@ -96,10 +96,13 @@ std::optional<KernelCut> CutKernelRows(const CBereich_Offset& kernel, const CBer
 {
     if (core.lastRow < core.firstRow || core.firstRow < 0)
         return std::nullopt;
-    // Whole row pairs before the core, so that the cut keeps the cells' rows.
+    // Whole row pairs before the core, so that the cut keeps the cells' rows. After it, the
+    // tiles' reach counts the two rows an object leaves unprocessed at the end of a tile's copy;
+    // inside the mosaic the rows go on below the cut, so it needs two fewer.
     const int skipped = std::max(0, core.firstRow / outRowsPerRow - reach.rowsBefore * rowGroup) & ~1;
-    const int64_t last = std::min<int64_t>(kernel.lastRow, int64_t{kernel.firstRow} + core.lastRow / outRowsPerRow +
-                                                               reach.rowsAfter * rowGroup);
+    const int after = std::max(0, reach.rowsAfter * rowGroup - 2);
+    const int64_t last =
+        std::min<int64_t>(kernel.lastRow, int64_t{kernel.firstRow} + core.lastRow / outRowsPerRow + after);
     if (skipped == 0 && last == kernel.lastRow)
         return std::nullopt;
     KernelCut cut{kernel, skipped * outRowsPerRow};

@@ -161,9 +161,9 @@ TEST_F(HighFrameReachTest, ClearedBorderModeRunsTheKernelOverTheCoreRowsAndTheir
         }
     }
     // A16 (A003, eight border rows): the kernel's 48 rows cut to the 32 core rows, four before
-    // and four after them.
+    // and two after them.
     const Input tall{12, 240, 0, false, 4};
-    EXPECT_EQ(Run(kEntries[1], 3014, tall, true).kernelStep.rfind("Kernbereich : 40 240 ", 0), 0u);
+    EXPECT_EQ(Run(kEntries[1], 3014, tall, true).kernelStep.rfind("Kernbereich : 38 240 ", 0), 0u);
     EXPECT_EQ(Run(kEntries[1], 3014, tall, false).kernelStep.rfind("Kernbereich : 48 240 ", 0), 0u);
 }
 
