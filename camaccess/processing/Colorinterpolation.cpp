@@ -816,14 +816,14 @@ std::int32_t Colorinterpolation::FrameTile(std::int32_t job)
                    ? border
                    : nullptr;
     };
-    if (job > 0) {
+    if (job > 0 && !BorderTilesOnOutput()) {
         const LUMX_IMAGE* const above = borderOf(job - 1);
         if (!above || lines - half > rows) {
             return 2;
         }
         put(*above, lines + half, 0, lines - half);
     }
-    if (job + 1 < m_nTiles) {
+    if (job + 1 < m_nTiles && !BorderTilesOnOutput()) {
         const LUMX_IMAGE* const below = borderOf(job);
         if (!below || half > rows) {
             return 2;

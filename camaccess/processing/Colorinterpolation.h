@@ -91,6 +91,7 @@ private:
     std::int32_t KernelTile(std::int32_t job);
     // The demosaicing kernels only read the mosaic, and tiles from the frame read no border tile.
     bool BorderTilesReadInputInPlace() override;
+    bool TilesGiveEveryRow() override { return FrameTileFits() || KernelTilesFromFrame(); }
     // The jobs of the split runs: the bands, and the run's records once they are done.
     std::int32_t WorkExtraJob(std::uint32_t index) override;
     std::int32_t MergeExtraJobs() override;

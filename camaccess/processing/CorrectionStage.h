@@ -27,6 +27,7 @@ protected:
     // the row's parity (so a tile's rows equal the whole image's): the tiles then write the rows
     // their seams' merges copy into the border tiles, which compute nothing.
     virtual bool RowsOnTheirOwn() const { return false; }
+    bool TilesGiveEveryRow() override { return RowsOnTheirOwn(); }
 
     // The per-position offsets handed to the raw-factor and shading kernels: always 0.
     static constexpr std::array<std::int32_t, 4> kOffsets{};

@@ -291,6 +291,8 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     if (m_bBorderViews) {
         t.bordersIn = t.borderViews.data();
     }
+    m_bOutputViews = jobs == m_nJobs && B != 0 && merged == 0 && t.bordersOut && m_pIn != m_pOut &&
+                     TilesGiveEveryRow() && m_pOut->placeBorderTilesOnImage(true);
     // Extra jobs read input rows while the tiles write, and their merge follows the seams': only
     // into separate memory and with the seams merged in the jobs.
     m_nRunJobs = jobs;
@@ -610,7 +612,7 @@ std::int32_t ParallelAbstraction::TileRowsIntoBorderTiles(std::uint32_t k) const
     const ParallelJobTables& t = tables();
     const std::uint32_t T = m_nTiles;
     const std::uint32_t lines = m_nMergeLines;
-    if (lines == 0 || T < 2) {
+    if (lines == 0 || T < 2 || m_bOutputViews) {
         return 0;
     }
     if (k >= T || !t.tilesOut || !t.bordersOut) {

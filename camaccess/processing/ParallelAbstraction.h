@@ -80,6 +80,13 @@ protected:
     // border-tile job reads the input's own rows around its seam instead of a copy made in the
     // job. Asked once per run, after the tiles are cut.
     virtual bool BorderTilesReadInputInPlace() { return false; }
+    // Whether the stage's tiles compute every row as the whole image has it and its border-tile
+    // jobs write nothing: then, when the input and output views differ, the output's border tiles
+    // are its own rows around their seams, so that nothing is copied into them and the merges find
+    // their rows in place. Asked once per run, after the tiles are cut.
+    virtual bool TilesGiveEveryRow() { return false; }
+    // Whether the run in progress has such output border tiles.
+    bool BorderTilesOnOutput() const { return m_bOutputViews; }
     // Jobs a stage adds to a tiled run (at most kMaxExtraJobs), taken after the tiles and border
     // tiles; asked once per run, after the tiles are cut, and only when the output does not share
     // the input's memory and the seams are merged inside the jobs.
@@ -166,6 +173,7 @@ private:
     // Set up by the calling thread before the run's jobs are published.
     bool m_bFillInJobs = false;
     bool m_bBorderViews = false;
+    bool m_bOutputViews = false;
     bool m_bMergeInJobs = false;
     std::uint32_t m_nMergeLines = 0;
     // Per seam: the jobs still running that it needs, and its merge's result.

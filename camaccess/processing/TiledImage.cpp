@@ -171,6 +171,9 @@ LUMX_IMAGE* TiledImage::getBorderTiles(bool fill)
         return nullptr;
     }
     // The records are kept, the rows are copied on every call: the planes may hold new samples.
+    if (m_bBorderTilesValid && m_bBorderTilesOnImage) {
+        placeBorderTilesOnImage(false);
+    }
     if (m_bBorderTilesValid) {
         return fill && fillBordersFromImage(static_cast<std::uint32_t>(lines), true) != 0 ? nullptr
                                                                                             : m_borderTiles.data();
@@ -192,6 +195,7 @@ LUMX_IMAGE* TiledImage::getBorderTiles(bool fill)
         }
     }
     m_nBorderBytes = bytes;
+    m_bBorderTilesOnImage = false;
     for (std::uint32_t m = 0; m < seams; ++m) {
         LUMX_IMAGE& border = m_borderTiles[m];
         border = *m_pRecord;
@@ -260,6 +264,24 @@ bool TiledImage::borderTileView(std::uint32_t m, LUMX_IMAGE& view) const
     for (int p = 0; p < PlaneCount(); ++p) {
         SetPlane(view, p, PlaneOf(band, p));
     }
+    return true;
+}
+
+bool TiledImage::placeBorderTilesOnImage(bool onImage)
+{
+    const std::int32_t lines = m_split.size() == m_nTiles + 1 ? m_split[m_nTiles] : 0;
+    if (lines <= 0 || !BordersFit(static_cast<std::uint32_t>(lines))) {
+        return false;
+    }
+    const auto rows = static_cast<std::uint32_t>(lines);
+    for (std::uint32_t m = 0; m + 1 < m_nTiles; ++m) {
+        const LUMX_IMAGE band = RowBand(*m_pRecord, RowsAbove(m + 1) - rows / 2, rows);
+        for (int p = 0; p < PlaneCount(); ++p) {
+            SetPlane(m_borderTiles[m], p,
+                     onImage ? PlaneOf(band, p) : m_borderMemory[std::size_t{m} * PlaneCount() + p].data());
+        }
+    }
+    m_bBorderTilesOnImage = onImage;
     return true;
 }
 
@@ -349,9 +371,10 @@ std::int32_t TiledImage::mergeSeam(std::uint32_t m, std::uint32_t borderLines)
     for (int p = 0; p < PlaneCount(); ++p) {
         void* const to = PlaneOf(*m_pRecord, p);
         const auto* from = static_cast<const std::uint8_t*>(PlaneOf(m_borderTiles[m], p));
-        if (to && from) {
-            std::memcpy(RowsOf(to, seam - half, borderLines), from + RowBytes() * borderLines,
-                        RowBytes() * borderLines);
+        // Border tiles on the image hold the merged rows where they belong.
+        std::uint8_t* const rows = to ? RowsOf(to, seam - half, borderLines) : nullptr;
+        if (rows && from && rows != from + RowBytes() * borderLines) {
+            std::memcpy(rows, from + RowBytes() * borderLines, RowBytes() * borderLines);
         }
     }
     return 0;

@@ -43,6 +43,10 @@ public:
     // seam (no copy; for jobs that only read them while nothing writes the image): false when
     // there is no such border tile.
     bool borderTileView(std::uint32_t m, LUMX_IMAGE& view) const;
+    // Points the border tiles' planes at the image's own rows around their seams (true) or back at
+    // their own memory (false; getBorderTiles does so too), for an output whose tiles write every
+    // row as the whole image has it: a merge then finds its rows in place. false when they do not fit.
+    bool placeBorderTilesOnImage(bool onImage);
     // Rows [first, first + rows) of a record's planes as a record of their own (no copy; a
     // bitmap's rows run bottom-up); the rows must lie inside the record.
     static LUMX_IMAGE RowBand(const LUMX_IMAGE& record, std::uint32_t first, std::uint32_t rows);
@@ -100,6 +104,7 @@ private:
     std::uint32_t m_nBorderLines = 0;
     bool m_bTilesValid = false;
     bool m_bBorderTilesValid = false;
+    bool m_bBorderTilesOnImage = false;
     std::uint32_t m_seenWidth = 0, m_seenHeight = 0, m_seenChannels = 0, m_seenBits = 0;
     void* m_seenPlanes[4] = {};
     std::vector<std::int32_t> m_split;  // the list in use: T heights, then the border-tile height
