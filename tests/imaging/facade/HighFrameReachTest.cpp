@@ -26,7 +26,7 @@ struct EntryRow {
     Entry tiled;
     Line line;
     int outRowsPerRow;
-    int outCols, perMosaicCols;  // output columns per mosaic columns
+    int outCols, perMosaicCols; // output columns per mosaic columns
 };
 
 const std::vector<int> kALineCodes = {3002, 3003, 3004, 3014};
@@ -72,7 +72,6 @@ std::vector<Input> Inputs()
     return inputs;
 }
 
-
 class HighFrameReachTest : public FacadeTest {
 protected:
     struct Result {
@@ -101,8 +100,8 @@ protected:
         ints[0] = top;
         facade.SetParameter(1999, ints, doubles);
 
-        const CBereich_Offset region = in.inner ? Region(3, 5, rows - 4, in.cols - 9, in.offset)
-                                                : Region(0, 0, rows - 1, in.cols - 1, in.offset);
+        const CBereich_Offset region =
+            in.inner ? Region(3, 5, rows - 4, in.cols - 9, in.offset) : Region(0, 0, rows - 1, in.cols - 1, in.offset);
         const auto planes = [&] {
             return RgbPlanes(rows * row.outRowsPerRow, in.cols * row.outCols / row.perMosaicCols, 0x5A5A);
         };
@@ -126,21 +125,26 @@ protected:
                 kernelStep = step.text;
         return {Samples(out), steps.empty() ? std::string() : steps.back().text, kernelStep};
     }
+    // Every entry and code, on every input: the entry's planes equal its tiled form's.
+    void ExpectEntriesGiveTheTiledFormsPlanes()
+    {
+        const std::vector<Input> inputs = Inputs();
+        for (const EntryRow& row : kEntries) {
+            for (const int code : Codes(row)) {
+                for (const Input& in : inputs) {
+                    SCOPED_TRACE(std::string(row.name) + " code " + std::to_string(code) + ", " +
+                                 std::to_string(in.bits) + " bits, width " + std::to_string(in.cols) + ", offset " +
+                                 std::to_string(in.offset) + (in.inner ? ", inner region" : ", whole mosaic"));
+                    ASSERT_EQ(Run(row, code, in, true).planes, Run(row, code, in, false).planes);
+                }
+            }
+        }
+    }
 };
 
 TEST_F(HighFrameReachTest, EntriesGiveThePlanesOfTheFullMargins)
 {
-    const std::vector<Input> inputs = Inputs();
-    for (const EntryRow& row : kEntries) {
-        for (const int code : Codes(row)) {
-            for (const Input& in : inputs) {
-                SCOPED_TRACE(std::string(row.name) + " code " + std::to_string(code) + ", " + std::to_string(in.bits) +
-                             " bits, width " + std::to_string(in.cols) + ", offset " + std::to_string(in.offset) +
-                             (in.inner ? ", inner region" : ", whole mosaic"));
-                ASSERT_EQ(Run(row, code, in, true).planes, Run(row, code, in, false).planes);
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEntriesGiveTheTiledFormsPlanes());
 }
 
 // The cleared border mode keeps only the core: the entries run the kernel over the core's rows
@@ -149,17 +153,7 @@ TEST_F(HighFrameReachTest, EntriesGiveThePlanesOfTheFullMargins)
 TEST_F(HighFrameReachTest, ClearedBorderModeRunsTheKernelOverTheCoreRowsAndTheirReach)
 {
     facade.hfBorderMode = 0;
-    const std::vector<Input> inputs = Inputs();
-    for (const EntryRow& row : kEntries) {
-        for (const int code : Codes(row)) {
-            for (const Input& in : inputs) {
-                SCOPED_TRACE(std::string(row.name) + " code " + std::to_string(code) + ", " + std::to_string(in.bits) +
-                             " bits, width " + std::to_string(in.cols) + ", offset " + std::to_string(in.offset) +
-                             (in.inner ? ", inner region" : ", whole mosaic"));
-                ASSERT_EQ(Run(row, code, in, true).planes, Run(row, code, in, false).planes);
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEntriesGiveTheTiledFormsPlanes());
     // A16 (A003, eight border rows): the kernel's 48 rows cut to the 32 core rows, four before
     // and two after them.
     const Input tall{12, 240, 0, false, 4};
@@ -211,4 +205,4 @@ TEST_F(HighFrameReachTest, TheEntriesTilesHoldTheirTargetAndTheReach)
     EXPECT_EQ(Run(kEntries[0], 3014, in, false).bottomStep.rfind("Unterer Rand : 44 456 ", 0), 0u);
 }
 
-}  // namespace
+} // namespace
