@@ -227,6 +227,14 @@ struct FacadeImages {
         green.Init(static_cast<int>(output.Height), static_cast<int>(output.Width), Samples(output.Green));
         blue.Init(static_cast<int>(output.Height), static_cast<int>(output.Width), Samples(output.Blue));
     }
+    // The mosaic and three planes of `rows` × `width` samples of a band's own.
+    FacadeImages(const LUMX_IMAGE& input, std::uint16_t* const planes[3], std::size_t rows, std::size_t width)
+    {
+        mosaic.Init(static_cast<int>(input.Height), static_cast<int>(input.Width), Samples(input.Plane));
+        red.Init(static_cast<int>(rows), static_cast<int>(width), planes[0]);
+        green.Init(static_cast<int>(rows), static_cast<int>(width), planes[1]);
+        blue.Init(static_cast<int>(rows), static_cast<int>(width), planes[2]);
+    }
     CI2Matrix mosaic;
     CI2Matrix red;
     CI2Matrix green;
@@ -939,14 +947,7 @@ std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& fac
 {
     const LUMX_IMAGE& in = *InputRecord();
     const LUMX_IMAGE& out = *OutputRecord();
-    CI2Matrix mosaic;
-    CI2Matrix red;
-    CI2Matrix green;
-    CI2Matrix blue;
-    mosaic.Init(static_cast<int>(in.Height), static_cast<int>(in.Width), Samples(in.Plane));
-    red.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[0]);
-    green.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[1]);
-    blue.Init(static_cast<int>(planeRows), static_cast<int>(out.Width), planes[2]);
+    FacadeImages images(in, planes, planeRows, out.Width);
     CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in.CameraClass), m_pSteps->WindowX & ~1,
                                           (m_pSteps->WindowY & ~1) + first, m_pSteps->WindowWidth, rows);
     // The entry's object with the facade's border fill (set 3001) and maximum (set 1999).
@@ -956,7 +957,7 @@ std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& fac
     object.SetParameter(&fill, nullptr);
     object.SetParameterA(&highest, nullptr);
     object.KeepRows(kept.first, kept.count);
-    return (object.*ResamplingOf(m_nMode).run)(&region, &mosaic, &red, &green, &blue);
+    return (object.*ResamplingOf(m_nMode).run)(&region, &images.mosaic, &images.red, &images.green, &images.blue);
 }
 
 std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
@@ -994,17 +995,11 @@ std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
     std::uint16_t* const own[3] = {samples.data(), samples.data() + planeRows * width,
                                    samples.data() + 2 * planeRows * width};
     const LUMX_IMAGE& in = *InputRecord();
-    CI2Matrix mosaic;
-    CI2Matrix red;
-    CI2Matrix green;
-    CI2Matrix blue;
-    mosaic.Init(static_cast<int>(in.Height), static_cast<int>(in.Width), Samples(in.Plane));
-    red.Init(static_cast<int>(planeRows), static_cast<int>(width), own[0]);
-    green.Init(static_cast<int>(planeRows), static_cast<int>(width), own[1]);
-    blue.Init(static_cast<int>(planeRows), static_cast<int>(width), own[2]);
+    FacadeImages images(in, own, planeRows, width);
     CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in.CameraClass), m_pSteps->WindowX & ~1,
                                           (m_pSteps->WindowY & ~1) + first, m_pSteps->WindowWidth, end - first);
-    facade->HFInterpolateD10(ModeAlgorithm(m_nMode), &region, &mosaic, &red, &green, &blue);
+    facade->HFInterpolateD10(ModeAlgorithm(m_nMode), &region, &images.mosaic, &images.red, &images.green,
+                             &images.blue);
     for (std::size_t c = 0; c < 3; ++c) {
         std::memcpy(output[c] + keptFirst, own[c] + keptFirst, keptSamples * sizeof(std::uint16_t));
     }

@@ -26,7 +26,7 @@ struct EntryRow {
     Entry tiled;
     Line line;
     int outRowsPerRow;
-    int outCols, perMosaicCols; // output columns per mosaic columns
+    int outCols, perMosaicCols;  // output columns per mosaic columns
 };
 
 const std::vector<int> kALineCodes = {3002, 3003, 3004, 3014};
@@ -100,8 +100,8 @@ protected:
         ints[0] = top;
         facade.SetParameter(1999, ints, doubles);
 
-        const CBereich_Offset region =
-            in.inner ? Region(3, 5, rows - 4, in.cols - 9, in.offset) : Region(0, 0, rows - 1, in.cols - 1, in.offset);
+        const CBereich_Offset region = in.inner ? Region(3, 5, rows - 4, in.cols - 9, in.offset)
+                                                : Region(0, 0, rows - 1, in.cols - 1, in.offset);
         const auto planes = [&] {
             return RgbPlanes(rows * row.outRowsPerRow, in.cols * row.outCols / row.perMosaicCols, 0x5A5A);
         };
@@ -205,4 +205,4 @@ TEST_F(HighFrameReachTest, TheEntriesTilesHoldTheirTargetAndTheReach)
     EXPECT_EQ(Run(kEntries[0], 3014, in, false).bottomStep.rfind("Unterer Rand : 44 456 ", 0), 0u);
 }
 
-} // namespace
+}  // namespace
