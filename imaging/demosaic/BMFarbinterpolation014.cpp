@@ -92,6 +92,16 @@ BMFarbinterpolation014::Stage BMFarbinterpolation014::FillStage(CI2Matrix* plane
     return stage;
 }
 
+void BMFarbinterpolation014::SkipCells(int cells)
+{
+    if (cells <= 0)
+        return;
+    mosaicCell += 2 * cells;
+    for (CellPointers& cell : targetCell)
+        for (uint16_t** p : {&cell.tl, &cell.tr, &cell.bl, &cell.br})
+            *p += 2 * cells;
+}
+
 int BMFarbinterpolation014::ParameterInitUndCheck()
 {
     if (const int code = BMFarbinterpolation000::ParameterInitUndCheck(); code != 0)

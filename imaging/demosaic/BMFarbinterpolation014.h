@@ -123,6 +123,24 @@ protected:
         stage.progress = progress;
         return stage;
     }
+    // A pass whose cells are handled a row at a time: steps(cells) takes the row's cells from
+    // the pointers the row start placed, and the walk is left at the row's last cell, where
+    // the cell steps leave it.
+    template <class Enter, class RowStart, class RowSteps, class NextRow>
+    Stage RowPassStage(Enter enter, RowStart rowStart, RowSteps steps, NextRow nextRow, int reach)
+    {
+        Stage stage;
+        stage.enter = enter;
+        stage.row = [this, rowStart, steps, nextRow] {
+            rowStart();
+            const int cells = mosaicCell < mosaicRowEnd ? static_cast<int>((mosaicRowEnd - mosaicCell + 1) / 2) : 0;
+            steps(cells);
+            SkipCells(cells - 1);
+            nextRow();
+        };
+        stage.reach = reach;
+        return stage;
+    }
     // Passes over walks 1, 2 and 4 with the given cell steps.
     template <class Steps>
     Stage Walk1Stage(Steps steps, int reach, bool progress = false)
@@ -144,6 +162,15 @@ protected:
                          [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); }, reach,
                          progress);
     }
+    // A pass over walk 2 with the given row steps.
+    template <class RowSteps>
+    Stage Walk2RowStage(RowSteps steps, int reach)
+    {
+        return RowPassStage([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); }, steps,
+                            [this] { UpdatePointerZeilenende2(); }, reach);
+    }
+    // The walk's cell pointers moved on by the cells, as that many cell moves of the plain walk.
+    void SkipCells(int cells);
     // Every row of the plane set to the value.
     static Stage FillStage(CI2Matrix* plane, uint16_t value);
     // Passes 1 to 3: both green estimates, their curvatures and the blend into the green plane;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "imaging/demosaic/DemosaicArithmetic.h"
 
@@ -81,6 +83,27 @@ BMFarbinterpolation014::Stage BMFarbinterpolation026::GreenIteration(int k, cons
 {
     uint16_t* const read = (k % 2 == 0 ? green : alternate[Green])->data;
     uint16_t* const write = (k % 2 == 0 ? alternate[Green] : green)->data;
+    if (gravimund::demosaic::PeakRowsRun())
+        return Walk2RowStage([this, read, write, marks, markLimit](int cells) {
+            const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
+            for (const std::ptrdiff_t copied : {tl + 1, tl + targetCols})
+                for (int c = 0; c < cells; ++c)
+                    write[copied + 2 * c] = read[copied + 2 * c];
+            const gravimund::demosaic::PeakRule rule = IterationRule();
+            const std::ptrdiff_t w = targetCols2, n = mosaicCols2;
+            gravimund::demosaic::PeakSites sites{nullptr, nullptr, nullptr, nullptr, markLimit,
+                                                 {2, w, w + 2, w - 2}, {2, n, n + 2, n - 2},
+                                                 rule.greenDirections, 2, cells};
+            const std::pair<std::ptrdiff_t, const uint16_t*> rows[2] = {{tl, mosaicCell},
+                                                                        {tl + targetColsPlus1, mosaicCell + mosaicColsPlus1}};
+            for (const auto& [at, m] : rows) {
+                sites.value = read + at;
+                sites.other = m;
+                sites.write = write + at;
+                sites.marks = marks != nullptr ? marks + at : nullptr;
+                gravimund::demosaic::PeakRow(rule, sites);
+            }
+        }, 2);
     return Walk2Stage([this, read, write, marks, markLimit] {
         const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
         const std::ptrdiff_t positions[4] = {tl, tl + 1, tl + targetCols, tl + targetColsPlus1};
@@ -102,6 +125,20 @@ BMFarbinterpolation014::Stage BMFarbinterpolation026::ColourIteration(int k)
     uint16_t* const reads[2] = {(k % 2 == 0 ? red : alternate[Red])->data, (k % 2 == 0 ? blue : alternate[Blue])->data};
     uint16_t* const writes[2] = {(k % 2 == 0 ? alternate[Red] : red)->data,
                                  (k % 2 == 0 ? alternate[Blue] : blue)->data};
+    if (gravimund::demosaic::PeakRowsRun())
+        return Walk5RowStage([this, reads, writes](int cells) {
+            const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
+            const gravimund::demosaic::PeakRule rule = IterationRule();
+            const std::ptrdiff_t w = targetCols2;
+            gravimund::demosaic::PeakSites sites{nullptr, nullptr, nullptr, nullptr, 0, {2, w}, {2, w}, 2, 1, 2 * cells};
+            for (int p = 0; p < 2; ++p)
+                for (const std::ptrdiff_t at : {tl, tl + targetCols}) {
+                    sites.value = reads[p] + at;
+                    sites.other = green->data + at;
+                    sites.write = writes[p] + at;
+                    gravimund::demosaic::PeakRow(rule, sites);
+                }
+        }, 2);
     return Walk5Stage([this, reads, writes] {
         const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
         const std::ptrdiff_t positions[4] = {tl, tl + 1, tl + targetCols, tl + targetColsPlus1};
@@ -113,6 +150,19 @@ BMFarbinterpolation014::Stage BMFarbinterpolation026::ColourIteration(int k)
                                     : static_cast<uint16_t>(r);
             }
     }, 2);
+}
+
+gravimund::demosaic::PeakRule BMFarbinterpolation026::IterationRule() const
+{
+    gravimund::demosaic::PeakRule rule;
+    rule.estimate = gravimund::demosaic::PeakEstimate::Ratio;
+    rule.kept = false;
+    rule.greenDirections = 2;
+    rule.changeThreshold = changeThreshold;
+    rule.damping = dampingWeightF;
+    rule.minimum = minimum;
+    rule.maximum = maximum;
+    return rule;
 }
 
 int BMFarbinterpolation026::InitPointerBereich5()

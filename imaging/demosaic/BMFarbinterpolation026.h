@@ -7,6 +7,7 @@
 // output plane and a curvature plane, free by then), so that the results end in the output
 // planes. The steps are logged in the time table. Eight passes of border 2.
 #include "imaging/demosaic/BMFarbinterpolation014.h"
+#include "imaging/demosaic/PeakIterationRows.h"
 
 class GRAVIMUND_API BMFarbinterpolation026 : public BMFarbinterpolation014 {
 public:
@@ -56,15 +57,24 @@ protected:
     // every pixel: a value is recomputed when the write plane's value differs from the read
     // plane's by more than the change threshold, else copied; the greens of green pixels are
     // copied. With marks (a plane of the target size) a green is recomputed where its mark
-    // exceeds markLimit instead.
+    // exceeds markLimit instead. Where the row form runs, a row's sites recompute together.
     Stage GreenIteration(int k, const uint16_t* marks = nullptr, int markLimit = 0);
     Stage ColourIteration(int k);
+    // PikKorrektur and PikKorrektur1 in the row form's terms: the estimate FarbRekursion gives,
+    // whether an estimate within the change threshold keeps the value, the green's directions.
+    virtual gravimund::demosaic::PeakRule IterationRule() const;
     // A pass over walk 5 with the given cell steps.
     template <class Steps>
     Stage Walk5Stage(Steps steps, int reach)
     {
         return PassStage([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); }, steps,
                          [this] { UpdatePointerBayerzelle5(); }, [this] { UpdatePointerZeilenende5(); }, reach);
+    }
+    template <class RowSteps>
+    Stage Walk5RowStage(RowSteps steps, int reach)
+    {
+        return RowPassStage([this] { InitPointerBereich5(); }, [this] { UpdatePointerUndWerteZeilenanfang5(); }, steps,
+                            [this] { UpdatePointerZeilenende5(); }, reach);
     }
     // (1 - w) e + w v, truncated and clamped.
     int Damped(float estimate, int value) const;

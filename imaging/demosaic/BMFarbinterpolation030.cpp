@@ -41,6 +41,15 @@ int BMFarbinterpolation030::KruemmungsInterpolation(uint16_t* p, int s)
     return lastResult;
 }
 
+gravimund::demosaic::PeakRule BMFarbinterpolation030::IterationRule() const
+{
+    gravimund::demosaic::PeakRule rule = BMFarbinterpolation026::IterationRule();
+    rule.kept = true;
+    rule.greenDirections = 4;
+    rule.markThreshold = markThreshold;
+    return rule;
+}
+
 float BMFarbinterpolation030::SignTestedRekursion(int p1, int p2, int p3, int p4, int p5, int p6)
 {
     const int t = markThreshold;

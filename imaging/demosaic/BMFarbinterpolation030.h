@@ -19,6 +19,8 @@ public:
     int markThreshold = 100;
 
 protected:
+    // 026's estimate, kept within the change threshold, green along four directions.
+    gravimund::demosaic::PeakRule IterationRule() const override;
     // The colour ratio of the single-precision estimate of green at p along s.
     float SingleRatio(const uint16_t* p, int s) const;
     // A peak estimate by the bends k1 = p2 + p3 - 2 p1 and k2 = p5 + p6 - 2 p4 against the mark

@@ -119,3 +119,10 @@ int BMFarbinterpolation031::GruenPikMarkierungAufRotUndBlau()
     }
     return 1;
 }
+
+gravimund::demosaic::PeakRule BMFarbinterpolation031::IterationRule() const
+{
+    gravimund::demosaic::PeakRule rule = BMFarbinterpolation030::IterationRule();
+    rule.estimate = gravimund::demosaic::PeakEstimate::SignTested;
+    return rule;
+}

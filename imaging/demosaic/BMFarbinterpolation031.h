@@ -29,6 +29,10 @@ public:
     // site's mark in the vertical-curvature plane. Returns 1.
     virtual int GruenPikMarkierungAufRotUndBlau();
 
+protected:
+    // The row form of its FarbRekursion.
+    gravimund::demosaic::PeakRule IterationRule() const override;
+
 private:
     // A pass over walk 0 with the given cell steps.
     template <class Steps>

@@ -36,3 +36,10 @@ float BMFarbinterpolation033::FarbRekursion(int p1, int p2, int p3, int p4, int 
 {
     return SignTestedRekursion(p1, p2, p3, p4, p5, p6);
 }
+
+gravimund::demosaic::PeakRule BMFarbinterpolation033::IterationRule() const
+{
+    gravimund::demosaic::PeakRule rule = BMFarbinterpolation030::IterationRule();
+    rule.estimate = gravimund::demosaic::PeakEstimate::SignTested;
+    return rule;
+}

@@ -13,6 +13,10 @@ public:
     // neighbourhood, negated.
     float FarbRekursion(int p1, int p2, int p3, int p4, int p5, int p6) override;
 
+protected:
+    // The row form of its FarbRekursion.
+    gravimund::demosaic::PeakRule IterationRule() const override;
+
 private:
     // Both estimates of green at the mosaic sample p into the row and column estimate cells.
     void FlatOrCurvature(uint16_t* p, uint16_t* rowEstimate, uint16_t* columnEstimate);

@@ -166,3 +166,10 @@ float BMFarbinterpolation034::FarbRekursion(int p1, int p2, int p3, int p4, int 
         return BMFarbinterpolation026::FarbRekursion(q1, q2, q3, p4, p5, p6);
     });
 }
+
+gravimund::demosaic::PeakRule BMFarbinterpolation034::IterationRule() const
+{
+    gravimund::demosaic::PeakRule rule = BMFarbinterpolation033::IterationRule();
+    rule.estimate = gravimund::demosaic::PeakEstimate::CaseTested;
+    return rule;
+}

@@ -48,6 +48,8 @@ public:
     float* currentBlueCell = nullptr;
 
 protected:
+    // The row form of its FarbRekursion.
+    gravimund::demosaic::PeakRule IterationRule() const override;
     // The colour estimate at green g from the ratios of the pair at -/+ s around it.
     virtual int PairEstimate(uint16_t* g, int s, float q1, float q2);
     // The case test of the peak estimate with the estimate for the bent cases.

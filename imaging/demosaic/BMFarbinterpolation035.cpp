@@ -30,3 +30,10 @@ int BMFarbinterpolation035::PairEstimate(uint16_t* g, int s, float q1, float q2)
 {
     return FarbKorrelation5(g, s, q1, q2);
 }
+
+gravimund::demosaic::PeakRule BMFarbinterpolation035::IterationRule() const
+{
+    gravimund::demosaic::PeakRule rule = BMFarbinterpolation034::IterationRule();
+    rule.estimate = gravimund::demosaic::PeakEstimate::CaseTestedSum;
+    return rule;
+}

@@ -14,5 +14,7 @@ public:
     virtual int FarbKorrelation5(uint16_t* g, int s, float q1, float q2);
 
 protected:
+    // The row form of its FarbRekursion.
+    gravimund::demosaic::PeakRule IterationRule() const override;
     int PairEstimate(uint16_t* g, int s, float q1, float q2) override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "imaging/demosaic/BMFarbinterpolation014.h"
@@ -89,6 +90,25 @@ inline int Shrink(int number)
 inline std::string VariantName(int number)
 {
     return "V0" + std::to_string(number);
+}
+
+// A zone plate with noise and isolated extremes, so that the peak corrections, the change
+// tests and the flat-area means all take both of their branches.
+inline Plane NoisyMosaic(int rows, int cols, int bayerOffset)
+{
+    RgbScene scene = ZonePlate(rows, cols, 16383);
+    std::mt19937 random(static_cast<unsigned>(rows * 1000 + cols));
+    std::uniform_int_distribution<int> noise(-1500, 1500), spike(0, 40);
+    const auto disturb = [&](uint16_t& v) {
+        const int s = spike(random);
+        v = static_cast<uint16_t>(s == 0 ? 16383 : s == 1 ? 0 : std::clamp(v + noise(random), 0, 16383));
+    };
+    scene.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+        disturb(r);
+        disturb(g);
+        disturb(b);
+    });
+    return Mosaic(scene, bayerOffset);
 }
 
 inline int RunLine000(BMFarbinterpolation000& algorithm, CBereich_Offset region, Plane& mosaic, RgbPlanes& planes)

@@ -4,8 +4,6 @@
 // the last row, inner regions, regions past the mosaic).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,25 +18,6 @@ constexpr uint16_t kUnwritten = 0xFFFF;
 class CurvatureWavefront : public testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Line000, CurvatureWavefront, testing::Values(14, 26, 31, 33, 34, 35, 36, 37, 40),
                          [](const auto& info) { return VariantName(info.param); });
-
-// A zone plate with noise and isolated extremes, so that the peak corrections, the change
-// tests and the flat-area means all take both of their branches.
-Plane NoisyMosaic(int rows, int cols, int bayerOffset)
-{
-    RgbScene scene = ZonePlate(rows, cols, 16383);
-    std::mt19937 random(static_cast<unsigned>(rows * 1000 + cols));
-    std::uniform_int_distribution<int> noise(-1500, 1500), spike(0, 40);
-    const auto disturb = [&](uint16_t& v) {
-        const int s = spike(random);
-        v = static_cast<uint16_t>(s == 0 ? 16383 : s == 1 ? 0 : std::clamp(v + noise(random), 0, 16383));
-    };
-    scene.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
-        disturb(r);
-        disturb(g);
-        disturb(b);
-    });
-    return Mosaic(scene, bayerOffset);
-}
 
 struct Outcome {
     int result = 0;
