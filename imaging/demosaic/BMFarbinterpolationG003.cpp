@@ -14,14 +14,14 @@ namespace {
 // The facade's out-of-memory result.
 constexpr int kAllocationFailed = 2;
 
-// A plane of the mosaic's size; cleared when a step leaves samples unwritten that a later one
-// reads as 0 (a kept block holds an earlier run's samples).
-void Create(CI2Matrix& plane, const CI2Matrix& like, bool cleared)
+// A plane of rows × the mosaic's columns; cleared when a step leaves samples unwritten that a
+// later one reads as 0 (a kept block holds an earlier run's samples).
+void Create(CI2Matrix& plane, int rows, const CI2Matrix& like, bool cleared)
 {
-    if (gravimund::demosaic::CreateWorkPlane(plane, like.rows, like.cols) != 0)
+    if (gravimund::demosaic::CreateWorkPlane(plane, rows, like.cols) != 0)
         throw kAllocationFailed;
     if (cleared)
-        std::memset(plane.data, 0, static_cast<size_t>(like.rows) * static_cast<size_t>(like.cols) * sizeof(uint16_t));
+        std::memset(plane.data, 0, static_cast<size_t>(rows) * static_cast<size_t>(like.cols) * sizeof(uint16_t));
 }
 
 } // namespace
@@ -33,12 +33,13 @@ BMFarbinterpolationG003::WorkPlanes::~WorkPlanes()
 }
 
 bool BMFarbinterpolationG003::PrepareFilterRun(CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue,
-                                               WorkPlanes& work, bool clearedDifferences)
+                                               WorkPlanes& work, bool clearedDifferences, bool windows)
 {
     if (!BeginRun(mosaic, {red, green, blue}))
         return false;
-    Create(work.d, *mosaic, clearedDifferences);
-    Create(work.e, *mosaic, false);
+    const int rows = windows ? std::min(mosaic->rows, kWindowRows) : mosaic->rows;
+    Create(work.d, rows, *mosaic, clearedDifferences);
+    Create(work.e, rows, *mosaic, false);
     UpdateZeitTabelle("Create");
     MonitorPerStep();
     return true;
@@ -78,25 +79,48 @@ void BMFarbinterpolationG003::RunWavefront(int rows, std::initializer_list<gravi
 
 int BMFarbinterpolationG003::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
+    using gravimund::demosaic::OnViews;
+    using gravimund::demosaic::RowWindow;
     const int p = GreenPhase(a);
     WorkPlanes work;
+    const bool ownSteps = typeid(*this) == typeid(BMFarbinterpolationG003);
     // The differences and their green error are written at every sample before they are read.
-    if (!PrepareFilterRun(mosaic, red, green, blue, work, false))
+    if (!PrepareFilterRun(mosaic, red, green, blue, work, false, ownSteps))
         return 1;
-    if (typeid(*this) == typeid(BMFarbinterpolationG003)) {
+    if (ownSteps) {
         // The spreading and the error read the differences around a row, the reconstruction
         // the rows both wrote.
-        CI2Matrix* d = &work.d;
-        CI2Matrix* e = &work.e;
-        const int m = maximum;
+        static_assert(gravimund::demosaic::WindowSpan(kWavefrontChunk, kSpreadReach) <= kWindowRows);
+        const int rows = mosaic->rows, m = maximum;
+        RowWindow dWindow(work.d, rows), eWindow(work.e, rows);
+        RowWindow* d = &dWindow;
+        RowWindow* e = &eWindow;
         RunWavefront(
-            mosaic->rows,
-            {{0, [=](int first, int end) { FilterGreenRows(p, mosaic, green, first, end); }},
-             {0, [=](int first, int end) { BayerFarbDifferenz(mosaic, green, d, p, m, first, end); }},
-             {kSpreadReach, [=](int first, int end) { SpreadRows(a, d, red, first, end); }},
-             {kSpreadReach, [=](int first, int end) { SpreadRows(3 - a, d, blue, first, end); }},
-             {kSpreadReach, [=](int first, int end) { BayerGruenEbene(d, e, p, first, end); }},
-             {kSpreadReach, [=](int first, int end) { ShrunkColourRows(red, green, blue, e, m, first, end); }}});
+            rows,
+            {gravimund::demosaic::HoldRows(kSpreadReach, {d, e}),
+             {0, [=](int first, int end) { FilterGreenRows(p, mosaic, green, first, end); }},
+             {0, OnViews(
+                     rows,
+                     [=](CI2Matrix* mv, CI2Matrix* gv, CI2Matrix* dv, int first, int end) {
+                         BayerFarbDifferenz(mv, gv, dv, p, m, first, end);
+                     },
+                     mosaic, green, d)},
+             {kSpreadReach, OnViews(
+                                rows, [=](CI2Matrix* dv, CI2Matrix* rv, int first, int end) { SpreadRows(a, dv, rv, first, end); },
+                                d, red)},
+             {kSpreadReach,
+              OnViews(
+                  rows, [=](CI2Matrix* dv, CI2Matrix* bv, int first, int end) { SpreadRows(3 - a, dv, bv, first, end); },
+                  d, blue)},
+             {kSpreadReach, OnViews(
+                                rows, [=](CI2Matrix* dv, CI2Matrix* ev, int first, int end) { BayerGruenEbene(dv, ev, p, first, end); },
+                                d, e)},
+             {kSpreadReach, OnViews(
+                                rows,
+                                [=](CI2Matrix* rv, CI2Matrix* gv, CI2Matrix* bv, CI2Matrix* ev, int first, int end) {
+                                    ShrunkColourRows(rv, gv, bv, ev, m, first, end);
+                                },
+                                red, green, blue, e)}});
         MonitorStep();
         for (const char* entry : {"SchachbrettFilter003...", "BM-Gruen-Differenzen", "RB-Gruen-Mittelungen",
                                   "G-Gruen-Mittelungen", "RotBlauRekonstruktion"})

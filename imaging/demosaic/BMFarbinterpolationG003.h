@@ -4,6 +4,7 @@
 // SchachbrettFilter004, each shrunk toward zero by the local green error before it is added
 // back to green. Two work planes of the mosaic's size per run; one monitor step.
 #include "imaging/demosaic/BMFarbinterpolationG002.h"
+#include "imaging/demosaic/RowWindow.h"
 
 class GRAVIMUND_API BMFarbinterpolationG003 : public BMFarbinterpolationG002 {
 public:
@@ -27,10 +28,11 @@ protected:
     };
     // The common start of the filter forms: the planes checked, "Start", the work planes
     // ("Create"; the differences d cleared to 0 when the form reads samples it leaves unwritten,
-    // the error e never, which every form writes whole first). False when the planes cannot
-    // serve a run.
+    // the error e never, which every form writes whole first). The wavefront forms take blocks
+    // of kWindowRows rows for row windows (RowWindow.h), the steps in turn whole planes. False
+    // when the planes cannot serve a run.
     bool PrepareFilterRun(CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, WorkPlanes& work,
-                          bool clearedDifferences);
+                          bool clearedDifferences, bool windows);
     // The green by SchachbrettFilter003, its monitor step and entry.
     void FilterGreen(int p, CI2Matrix* mosaic, CI2Matrix* green);
     // SchachbrettFilter004 of the differences into red (offset a) and blue (3 − a).
@@ -44,6 +46,9 @@ protected:
     static void SpreadRows(int a, CI2Matrix* differences, CI2Matrix* colour, int firstRow, int endRow);
     // How far the spreading reads the differences above and below a row.
     static constexpr int kSpreadReach = 2;
+    // Rows of a work plane's window: room for the views of the widest lag's chunk and some more,
+    // so that the window moves its rows every few chunks rather than every one.
+    static constexpr int kWindowRows = 48;
 
 private:
     static void ShrunkColourRows(CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue, const CI2Matrix* error, int m,

@@ -9,34 +9,56 @@
 
 int BMFarbinterpolationG004::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
+    using gravimund::demosaic::OnViews;
+    using gravimund::demosaic::RowWindow;
     const int p = GreenPhase(a);
     WorkPlanes work;
     const bool ownSteps = typeid(*this) == typeid(BMFarbinterpolationG004);
     // The differences are written at the colour sites only (the wavefront clears their rows
     // just before); the green error at every sample.
-    if (!PrepareFilterRun(mosaic, red, green, blue, work, !ownSteps))
+    if (!PrepareFilterRun(mosaic, red, green, blue, work, !ownSteps, ownSteps))
         return 1;
     if (ownSteps) {
         // The error reads the differences in red around a row; the peak filter the shrunk
         // differences two rows around it, the spreading the filtered ones.
-        CI2Matrix* d = &work.d;
-        CI2Matrix* e = &work.e;
-        const int m = maximum;
-        const size_t rowBytes = static_cast<size_t>(mosaic->cols) * sizeof(uint16_t);
         constexpr int kPeaks = 3, kSpread = kPeaks + kSpreadReach;
-        RunWavefront(mosaic->rows,
-                     {{0, [=](int first, int end) { FilterGreenRows(p, mosaic, green, first, end); }},
-                      {0, [=](int first, int end) { BayerFarbDifferenz(mosaic, green, red, p, m, first, end); }},
-                      {1, [=](int first, int end) { BayerGruenEbene(red, e, p, first, end); }},
-                      {1,
-                       [=](int first, int end) {
-                           std::memset(d->data + static_cast<int64_t>(first) * d->cols, 0, rowBytes * (end - first));
-                       }},
-                      {1, [=](int first, int end) { BayerFarbDifferenzInvers(red, e, d, p, m, first, end); }},
-                      {kPeaks, [=](int first, int end) { BayerPikFilter(d, 1 - p, m / 4, first, end); }},
-                      {kSpread, [=](int first, int end) { SpreadRows(a, d, red, first, end); }},
-                      {kSpread, [=](int first, int end) { SpreadRows(3 - a, d, blue, first, end); }},
-                      {kSpread, [=](int first, int end) { ColourRows(red, green, blue, m, first, end); }}});
+        static_assert(gravimund::demosaic::WindowSpan(kWavefrontChunk, kSpread) <= kWindowRows);
+        const int rows = mosaic->rows, m = maximum;
+        RowWindow dWindow(work.d, rows), eWindow(work.e, rows);
+        RowWindow* d = &dWindow;
+        RowWindow* e = &eWindow;
+        RunWavefront(
+            rows,
+            {gravimund::demosaic::HoldRows(kSpread, {d, e}),
+             {0, [=](int first, int end) { FilterGreenRows(p, mosaic, green, first, end); }},
+             {0, [=](int first, int end) { BayerFarbDifferenz(mosaic, green, red, p, m, first, end); }},
+             {1, OnViews(
+                     rows, [=](CI2Matrix* rv, CI2Matrix* ev, int first, int end) { BayerGruenEbene(rv, ev, p, first, end); },
+                     red, e)},
+             {1, OnViews(
+                     rows,
+                     [](CI2Matrix* dv, int first, int end) {
+                         std::memset(dv->data + static_cast<int64_t>(first) * dv->cols, 0,
+                                     static_cast<size_t>(dv->cols) * sizeof(uint16_t) * static_cast<size_t>(end - first));
+                     },
+                     d)},
+             {1, OnViews(
+                     rows,
+                     [=](CI2Matrix* rv, CI2Matrix* ev, CI2Matrix* dv, int first, int end) {
+                         BayerFarbDifferenzInvers(rv, ev, dv, p, m, first, end);
+                     },
+                     red, e, d)},
+             {kPeaks, OnViews(
+                          rows, [=](CI2Matrix* dv, int first, int end) { BayerPikFilter(dv, 1 - p, m / 4, first, end); },
+                          d)},
+             {kSpread, OnViews(
+                           rows, [=](CI2Matrix* dv, CI2Matrix* rv, int first, int end) { SpreadRows(a, dv, rv, first, end); },
+                           d, red)},
+             {kSpread, OnViews(
+                           rows,
+                           [=](CI2Matrix* dv, CI2Matrix* bv, int first, int end) { SpreadRows(3 - a, dv, bv, first, end); },
+                           d, blue)},
+             {kSpread, [=](int first, int end) { ColourRows(red, green, blue, m, first, end); }}});
         MonitorStep();
         for (const char* entry :
              {"SchachbrettFilter003...", "BM-Gruen-Differenzen", "G-Gruen-Mittelungen", "BM-Gruen-Differenzen1",

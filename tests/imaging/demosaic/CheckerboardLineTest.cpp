@@ -162,8 +162,8 @@ TEST(CheckerboardLine, FilterFormsAreTheirHelpersInTurn)
 // A class derived from one of the line's runs the steps one after another (it could replace
 // any); the class itself runs them as a row wavefront. Both must leave the same planes on noise
 // (16-bit samples under a lowered maximum too, so the limits act), on smooth content, on odd
-// and even sizes down to the smallest each class serves, and on heights around the wavefront's
-// chunks.
+// and even sizes down to the smallest each class serves, on heights around the wavefront's
+// chunks and on heights over which the work planes' row windows move their rows several times.
 template <class G> class InTurn : public G {};
 
 std::unique_ptr<BMFarbinterpolationG000> MakeInTurn(int number)
@@ -185,7 +185,8 @@ TEST_P(EveryClass, TheRowWavefrontLeavesThePlanesOfTheStepsInTurn)
     struct Size {
         int rows, cols;
     };
-    const Size sizes[] = {{2, 2}, {3, 5}, {7, 7}, {8, 9}, {9, 8}, {16, 11}, {17, 13}, {25, 6}, {31, 33}, {40, 7}};
+    const Size sizes[] = {{2, 2}, {3, 5}, {7, 7}, {8, 9}, {9, 8}, {16, 11}, {17, 13}, {25, 6}, {31, 33}, {40, 7},
+                          {49, 8}, {75, 11}, {130, 9}};
     std::mt19937 random(GetParam());
     for (const Size size : sizes) {
         for (int a = 0; a < 4; ++a) {
