@@ -8,7 +8,8 @@
 // Output (a, b) is relative to the cell's output (0,0); mosaic (a, b) to its red site. The
 // object provides cellStep (half a period), g (the green site's column offset), its Rule and the
 // cell path: the cells inside the buffers may run in whole runs (HighFrameThreePassRows.h), the
-// rest one by one, and the odd output rows as whole rows.
+// last cells of a row at the right-hand edges in its edge forms, the rest one by one, and the odd
+// output rows as whole rows.
 #include <algorithm>
 #include <initializer_list>
 
@@ -22,21 +23,6 @@ namespace gravimund::hfinterp {
 class ThreePassSteps {
 public:
     using Reads = HighFrameBase::Reads;
-
-    // Where a pass stands, so that passes may take turns.
-    struct Cursor {
-        int cellRow, cellCol, outRow, outCol;
-        bool cellInside;
-        static Cursor Of(const HighFrameBase& o) { return {o.cellRow, o.cellCol, o.outRow, o.outCol, o.cellInside}; }
-        void To(HighFrameBase& o) const
-        {
-            o.cellRow = cellRow;
-            o.cellCol = cellCol;
-            o.outRow = outRow;
-            o.outCol = outCol;
-            o.cellInside = cellInside;
-        }
-    };
 
     // Pass starts: the pass's inset, then the first cell (passes 1, 2) or the first odd output
     // row (pass 3).
@@ -60,24 +46,11 @@ public:
         o.outCol = o.ox;
         o.MarkCell();
     }
-    static void NextCell(HighFrameBase& o, int cellStep) { SkipCells(o, cellStep, 1); }
-    static void SkipCells(HighFrameBase& o, int cellStep, int cells)
+    static void NextCell(HighFrameBase& o, int cellStep)
     {
-        o.cellCol += cells * cellStep;
-        o.outCol += 2 * cells;
+        o.cellCol += cellStep;
+        o.outCol += 2;
         o.MarkCell();
-    }
-    // How many of the next `cells` cells from the current one lie inside the buffers: none when
-    // the current one does not, else as many as the right-hand edges of the mosaic and the planes
-    // leave room for (the other edges do not move along a row).
-    static int InsideRun(const HighFrameBase& o, int cellStep, int cells)
-    {
-        if (!o.cellInside || cells <= 0)
-            return 0;
-        const HighFrameBase::Reach& reach = o.cellReach;
-        const int byMosaic = (o.mosaicCols - 1 - reach.right - o.cellCol) / cellStep + 1;
-        const int byPlanes = (o.planeCols - 1 - reach.outRight - o.outCol) / 2 + 1;
-        return std::min({cells, byMosaic, byPlanes});
     }
     // The current cell and the cells after it, for the whole-run forms.
     static CellRun Run(const HighFrameBase& o, int cells, int cellStep, int g)
@@ -154,8 +127,81 @@ inline int RowsOf(int first, int end)
     return end > first ? (end - first + 1) / 2 : 0;
 }
 
+// Cells of step columns from the first column of a row while below end.
+inline int CellsOf(int end, int step)
+{
+    return end > 0 ? (end + step - 1) / step : 0;
+}
+
+// Where the rows of one pass lie and which of their cells run whole, found once per pass: the
+// rows lie inside the buffers or not as a whole, and the inside cells of a row form one run of
+// columns, the same in every row.
+struct PassRows {
+    // The first row's first cell: its red site and its output (0,0).
+    int cellRow = 0, cellCol = 0, outRow = 0, outCol = 0;
+    int rows = 0, cells = 0;
+    // The run of cells whose columns lie inside (first == cells: none).
+    int first = 0, count = 0;
+    HighFrameBase::Reach reach{};
+
+    // From the object's current cell, the start of the pass.
+    static PassRows Plan(const HighFrameBase& o, const HighFrameBase::Reach& reach, int rows, int cells, int step)
+    {
+        PassRows p{o.cellRow, o.cellCol, o.outRow, o.outCol, std::max(rows, 0), std::max(cells, 0), 0, 0, reach};
+        // The cells' bounds grow with the column.
+        const auto leftInside = [&](int k) {
+            return p.cellCol + k * step - reach.left >= 0 && p.outCol + 2 * k - reach.outLeft >= 0;
+        };
+        while (p.first < p.cells && !leftInside(p.first))
+            ++p.first;
+        if (p.first < p.cells) {
+            const int byMosaic = o.mosaicCols - 1 - reach.right - (p.cellCol + p.first * step);
+            const int byPlanes = o.planeCols - 1 - reach.outRight - (p.outCol + 2 * p.first);
+            p.count = byMosaic < 0 || byPlanes < 0 ? 0 : std::min({p.cells - p.first, byMosaic / step + 1, byPlanes / 2 + 1});
+        }
+        return p;
+    }
+    // Whether the rows of row pair i lie inside the buffers.
+    bool RowInside(const HighFrameBase& o, int i) const
+    {
+        const int row = cellRow + 2 * i, out = outRow + 4 * i;
+        return row - reach.up >= 0 && row + reach.down < o.mosaicRows && out - reach.outUp >= 0 &&
+               out + reach.outDown < o.planeRows;
+    }
+    // Row pair i: the cells outside one by one through cell (the object at each), the run inside
+    // through whole and the cells after it, whose reach passes the right-hand edges, through
+    // edge with the columns left to those edges.
+    template <class Cell, class Whole, class Edge>
+    void Row(HighFrameBase& o, int i, int step, int g, const Cell& cell, const Whole& whole, const Edge& edge) const
+    {
+        o.cellReach = reach;
+        o.cellRow = cellRow + 2 * i;
+        o.outRow = outRow + 4 * i;
+        const auto at = [&](int k) {
+            o.cellCol = cellCol + k * step;
+            o.outCol = outCol + 2 * k;
+        };
+        const bool inside = count > 0 && o.red != nullptr && o.green != nullptr && o.blue != nullptr && RowInside(o, i);
+        for (int k = 0; k < (inside ? first : cells); ++k) {
+            at(k);
+            o.MarkCell();
+            cell();
+        }
+        if (!inside)
+            return;
+        at(first);
+        whole(ThreePassSteps::Run(o, count, step, g));
+        if (const int rest = first + count; rest < cells) {
+            at(rest);
+            edge(ThreePassSteps::Run(o, cells - rest, step, g), o.mosaicCols - o.cellCol, o.planeCols - o.outCol);
+        }
+    }
+};
+
 // Cells inside the buffers run in whole runs of them (their value-update steps do nothing where
-// a class has them); the other cells, and every cell on the checked path, one by one.
+// a class has them), the cells whose reach passes the right-hand edges in the edge forms, the
+// other cells one by one through the steps; the checked path takes every cell through the steps
+// and the object's own walk (a derived class may change either).
 //
 // Off the checked path, and when no pass moves the area, the passes follow each other a row
 // pair apart while the rows they share are still in the cache: red and blue of row pair j need
@@ -168,115 +214,109 @@ template <class Object> int RunThreePasses(Object& object)
     const CellPath path = object.RunsWholeCells() ? object.cellPath : CellPath::Checked;
     const simd::Form form = FormOf(path);
     const int step = object.cellStep;
-    // The cells of a run from the current one, 0 for the one-by-one steps.
-    const auto runFrom = [&](int col, int end) {
-        return path == CellPath::Checked ? 0 : ThreePassSteps::InsideRun(object, step, (end - col + step - 1) / step);
+    const auto greenCell = [&] {
+        if constexpr (UpdatesCellValues<Object>)
+            object.UpdateWerteBayerzelle_Gruen1();
+        object.BayermaskenFarbuebernahme_Gruen1();
+        object.GruenAufBlauInterpolation();
+        object.GruenAufRotInterpolation();
     };
-    // One row of a pass: the inside runs through run, every other cell through cell, each followed
-    // by the pass's move to the next cell.
-    const auto passRow = [&](int end, auto run, auto cell, auto next) {
-        for (int col = 0; col < end; col += step) {
-            if (const int cells = runFrom(col, end); cells > 0) {
-                run(ThreePassSteps::Run(object, cells, step, object.g));
-                ThreePassSteps::SkipCells(object, step, cells - 1);
-                col += (cells - 1) * step;
-            } else {
-                cell();
-            }
-            next();
-        }
+    const auto colourCell = [&] {
+        if constexpr (UpdatesCellValues<Object>)
+            object.UpdateWerteBayerzelle_RotBlau();
+        object.RotMitGruenInterpolation();
+        object.BlauMitGruenInterpolation();
+    };
+    const auto repeat = [](int count, const auto& row) {
+        for (int i = 0; i < count; ++i)
+            row(i);
     };
     // Each pass marks its cells with its own reach.
     const HighFrameBase::Reach cellReach = object.cellReach;
     const HighFrameBase::Reach greenReach = ThreePassSteps::GreenReach(object.g);
-    const auto greenRow = [&] {
+    if (path == CellPath::Checked) {
+        const auto cells = [&](int end, const auto& cell, const auto& next) {
+            for (int col = 0; col < end; col += step) {
+                cell();
+                next();
+            }
+        };
         object.cellReach = greenReach;
-        object.UpdatePointerUndWerteZeilenanfang_Gruen1();
-        passRow(
-            object.m, [&](const auto& cells) { GreenCells(form, rule, cells); },
-            [&] {
-                if constexpr (UpdatesCellValues<Object>)
-                    object.UpdateWerteBayerzelle_Gruen1();
-                object.BayermaskenFarbuebernahme_Gruen1();
-                object.GruenAufBlauInterpolation();
-                object.GruenAufRotInterpolation();
-            },
-            [&] { object.UpdatePointerBayerzelle_Gruen1(); });
-        object.UpdatePointerZeilenende_Gruen1();
-    };
-    const auto colourRow = [&] {
+        object.InitPointerBereich_Gruen1();
+        repeat(RowsOf(0, object.n), [&](int) {
+            object.UpdatePointerUndWerteZeilenanfang_Gruen1();
+            cells(object.m, greenCell, [&] { object.UpdatePointerBayerzelle_Gruen1(); });
+            object.UpdatePointerZeilenende_Gruen1();
+        });
         object.cellReach = cellReach;
-        object.UpdatePointerUndWerteZeilenanfang_RotBlau();
-        passRow(
-            object.m - 2, [&](const auto& cells) { ColourCells(form, rule, cells); },
-            [&] {
-                if constexpr (UpdatesCellValues<Object>)
-                    object.UpdateWerteBayerzelle_RotBlau();
-                object.RotMitGruenInterpolation();
-                object.BlauMitGruenInterpolation();
-            },
-            [&] { object.UpdatePointerBayerzelle_RotBlau(); });
-        object.UpdatePointerZeilenende_RotBlau();
-    };
-    const auto middleRow = [&] {
-        object.UpdatePointerUndWerteZeilenanfang_Gruen2();
-        if (path != CellPath::Checked) {
-            ThreePassSteps::MiddleRow(object, form, {object.green, object.red, object.blue});
-        } else {
+        object.InitPointerBereich_RotBlau();
+        repeat(RowsOf(0, object.n - 2), [&](int) {
+            object.UpdatePointerUndWerteZeilenanfang_RotBlau();
+            cells(object.m - 2, colourCell, [&] { object.UpdatePointerBayerzelle_RotBlau(); });
+            object.UpdatePointerZeilenende_RotBlau();
+        });
+        object.InitPointerBereich_Gruen2();
+        repeat(RowsOf(1, object.nr), [&](int) {
+            object.UpdatePointerUndWerteZeilenanfang_Gruen2();
             for (int col = 0; col < object.nc; ++col) {
                 if constexpr (UpdatesCellValues<Object>)
                     object.UpdateWertePixelzelle_Gruen2();
                 object.GruenMittenInterpolation();
                 object.UpdatePointerPixelzelle_Gruen2();
             }
-        }
-        object.UpdatePointerZeilenende_Gruen2();
+            object.UpdatePointerZeilenende_Gruen2();
+        });
+        return 1;
+    }
+    // The classes of this path keep the walk of the row-doubling base: each pass's rows and cells
+    // follow from its start.
+    const int firstPass = object.pass;
+    object.InitPointerBereich_Gruen1();
+    const PassRows green = PassRows::Plan(object, greenReach, RowsOf(0, object.n), CellsOf(object.m, step), step);
+    object.InitPointerBereich_RotBlau();
+    const PassRows colour =
+        PassRows::Plan(object, cellReach, RowsOf(0, object.n - 2), CellsOf(object.m - 2, step), step);
+    object.InitPointerBereich_Gruen2();
+    const int middleRow0 = object.outRow, middleCol0 = object.outCol, middleRows = RowsOf(1, object.nr);
+    const auto greenRow = [&](int i) {
+        green.Row(
+            object, i, step, object.g, greenCell, [&](const CellRun& run) { GreenCells(form, rule, run); },
+            [&](const CellRun& run, int mosaicCols, int planeCols) { GreenEdgeCells(rule, run, mosaicCols, planeCols); });
     };
-    const auto repeat = [](int count, const auto& row) {
-        for (int i = 0; i < count; ++i)
-            row();
+    const auto colourRow = [&](int i) {
+        colour.Row(
+            object, i, step, object.g, colourCell, [&](const CellRun& run) { ColourCells(form, rule, run); },
+            [&](const CellRun& run, int mosaicCols, int planeCols) { ColourEdgeCells(rule, run, mosaicCols, planeCols); });
     };
-    const int first = object.pass;
-    const bool fixedArea = first >= 0 && first + 3 <= HighFrameBase::kMaxPasses &&
-                           std::all_of(object.insets + first, object.insets + first + 3, [](int k) { return k == 0; });
-    if (path == CellPath::Checked || !fixedArea) {
-        object.InitPointerBereich_Gruen1();
-        repeat(RowsOf(0, object.n), greenRow);
-        object.InitPointerBereich_RotBlau();
-        repeat(RowsOf(0, object.n - 2), colourRow);
-        object.InitPointerBereich_Gruen2();
-        repeat(RowsOf(1, object.nr), middleRow);
+    const auto middleRow = [&](int i) {
+        object.outRow = middleRow0 + 2 * i;
+        object.outCol = middleCol0;
+        ThreePassSteps::MiddleRow(object, form, {object.green, object.red, object.blue});
+    };
+    const bool fixedArea = firstPass >= 0 && firstPass + 3 <= HighFrameBase::kMaxPasses &&
+                           std::all_of(object.insets + firstPass, object.insets + firstPass + 3,
+                                       [](int k) { return k == 0; });
+    if (!fixedArea) {
+        repeat(green.rows, greenRow);
+        repeat(colour.rows, colourRow);
+        repeat(middleRows, middleRow);
         object.cellReach = cellReach;
         return 1;
     }
-    using Cursor = ThreePassSteps::Cursor;
-    object.InitPointerBereich_Gruen1();
-    Cursor green = Cursor::Of(object);
-    object.InitPointerBereich_RotBlau();
-    Cursor colour = Cursor::Of(object);
-    object.InitPointerBereich_Gruen2();
-    Cursor middle = Cursor::Of(object);
-    const int greenRows = RowsOf(0, object.n), colourRows = RowsOf(0, object.n - 2);
-    const int middleRows = RowsOf(1, object.nr);
-    // Runs row on the pass's own cursor.
-    const auto on = [&](Cursor& cursor, int count, const auto& row) {
-        if (count <= 0)
-            return;
-        cursor.To(object);
-        repeat(count, row);
-        cursor = Cursor::Of(object);
-    };
     int middleDone = 0;
-    for (int i = 0; i < greenRows || i <= colourRows; ++i) {
-        on(green, i < greenRows ? 1 : 0, greenRow);
+    for (int i = 0; i < green.rows || i <= colour.rows; ++i) {
+        if (i < green.rows)
+            greenRow(i);
         const int j = i - 1;
-        on(colour, j >= 0 && j < colourRows ? 1 : 0, colourRow);
+        if (j >= 0 && j < colour.rows)
+            colourRow(j);
         // Even rows up to 4j + 2 of the area are final: the odd rows up to 4j + 1.
         const int ready = std::min(middleRows, 2 * j + 1);
-        on(middle, ready - middleDone, middleRow);
-        middleDone = std::max(middleDone, ready);
+        for (; middleDone < ready; ++middleDone)
+            middleRow(middleDone);
     }
-    on(middle, middleRows - middleDone, middleRow);
+    for (; middleDone < middleRows; ++middleDone)
+        middleRow(middleDone);
     object.cellReach = cellReach;
     return 1;
 }

@@ -21,62 +21,97 @@ struct SiteReads {
     int In(int row, int col) const { return site[row * stride + col]; }
 };
 
-template <GreenRule rule> void GreenCellsOf(const CellRun& run, const int* table)
+// Every value of a run of cells inside the buffers.
+struct Everywhere {
+    bool operator()(int, int) const { return true; }
+};
+
+// The values of cells that end a row at the edges of the buffers: a value only when its reads
+// and its position lie left of both edges, as the checked steps decide (the rows lie inside).
+// Columns count from the run's first red site and first output column.
+struct LeftOfEdges {
+    int mosaicCols, planeCols;
+    bool operator()(int col, int outCol) const { return col < mosaicCols && outCol < planeCols; }
+};
+
+// fits(c, o): whether a value that reads up to mosaic column c and plane column o (its position
+// included), counted from the run's first cell, may be computed.
+template <GreenRule rule, class Fits> void GreenCellsOf(const CellRun& run, const int* table, Fits fits)
 {
     const long ms = run.mosaicStride, ps = run.planeStride;
-    const int cs = run.cellStep, g = run.g;
+    const int cs = run.cellStep, g = run.g, reach = Wide(rule) ? 2 : 1;
     for (int k = 0; k < run.cells; ++k) {
-        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
-        uint16_t* out = run.green + 2L * k;
+        const int c = k * cs, o = 2 * k;
+        const uint16_t* s = run.mosaic + c;
+        uint16_t* out = run.green + o;
         SiteReads red{s, ms}, blue{s + ms + g, ms};
-        out[1] = s[g];
-        out[2 * ps] = s[ms];
-        out[2 * ps + 1] = static_cast<uint16_t>(GreenOf<rule>(ReadCross(blue, 0, 0, Wide(rule)), table));
-        out[0] = static_cast<uint16_t>(GreenOf<rule>(ReadCross(red, 0, 0, Wide(rule)), table));
+        if (fits(c + g, o)) {
+            if (fits(c, o + 1))
+                out[1] = s[g];
+            out[2 * ps] = s[ms];
+        }
+        if (fits(c + g + reach, o + 1))
+            out[2 * ps + 1] = static_cast<uint16_t>(GreenOf<rule>(ReadCross(blue, 0, 0, Wide(rule)), table));
+        if (fits(c + reach, o))
+            out[0] = static_cast<uint16_t>(GreenOf<rule>(ReadCross(red, 0, 0, Wide(rule)), table));
     }
 }
 
 void GreenCellsAny(const CellRule& rule, const CellRun& run)
 {
-    WithRule(rule.green, [&](auto kind) { GreenCellsOf<decltype(kind)::value>(run, rule.table); });
+    WithRule(rule.green, [&](auto kind) { GreenCellsOf<decltype(kind)::value>(run, rule.table, Everywhere{}); });
 }
 
 // Red at the cell's (0,0), (0,1), (2,0), (2,1) and blue at (2,1), (2,2), (4,1), (4,2): the samples
 // themselves, the site between two cells by colour differences or the mean of its neighbours,
-// the rows between two row pairs by the colour differences of this cell and the next.
-template <bool differences> void ColourCellsOf(const CellRun& run)
+// the rows between two row pairs by the colour differences of this cell and the next. fits as
+// for the green.
+template <bool differences, class Fits> void ColourCellsOf(const CellRun& run, Fits fits)
 {
     const long ms = run.mosaicStride, ps = run.planeStride;
     const int cs = run.cellStep, g = run.g, lowest = run.lowest, highest = run.highest;
     const auto limit = [&](int v) { return static_cast<uint16_t>(v < lowest ? lowest : (v > highest ? highest : v)); };
     for (int k = 0; k < run.cells; ++k) {
-        const uint16_t* s = run.mosaic + static_cast<long>(k) * cs;
+        const int c = k * cs, o = 2 * k;
+        const uint16_t* s = run.mosaic + c;
         const uint16_t* b = s + ms + g;
-        const uint16_t* G = run.green + 2L * k;
-        uint16_t* R = run.red + 2L * k;
-        uint16_t* B = run.blue + 2L * k;
-        R[0] = s[0];
-        R[1] = limit(differences ? G[1] + ((s[cs] + s[0] - G[2] - G[0]) >> 1) : (s[g - 1] + s[g + 1]) >> 1);
-        const int dR = (s[0] + s[2 * ms] - G[0] - G[4 * ps]) >> 1;
-        R[2 * ps] = limit(G[2 * ps] + dR);
-        const int dRNext = (s[cs] + s[2 * ms + cs] - G[2] - G[4 * ps + 2]) >> 1;
-        R[2 * ps + 1] = limit(G[2 * ps + 1] + ((dR + dRNext) >> 1));
-        B[2 * ps + 1] = b[0];
-        B[2 * ps + 2] = limit(differences ? G[2 * ps + 2] + ((b[cs] + b[0] - G[2 * ps + 3] - G[2 * ps + 1]) >> 1)
-                                          : (s[ms + cs - 1] + s[ms + cs + 1]) >> 1);
-        const int dB = (b[0] + b[2 * ms] - G[2 * ps + 1] - G[6 * ps + 1]) >> 1;
-        B[4 * ps + 1] = limit(G[4 * ps + 1] + dB);
-        const int dBNext = (b[cs] + b[2 * ms + cs] - G[2 * ps + 3] - G[6 * ps + 3]) >> 1;
-        B[4 * ps + 2] = limit(G[4 * ps + 2] + ((dB + dBNext) >> 1));
+        const uint16_t* G = run.green + o;
+        uint16_t* R = run.red + o;
+        uint16_t* B = run.blue + o;
+        if (fits(c, o))
+            R[0] = s[0];
+        if (differences ? fits(c + cs, o + 2) : fits(c + g + 1, o + 1))
+            R[1] = limit(differences ? G[1] + ((s[cs] + s[0] - G[2] - G[0]) >> 1) : (s[g - 1] + s[g + 1]) >> 1);
+        if (fits(c, o)) {
+            const int dR = (s[0] + s[2 * ms] - G[0] - G[4 * ps]) >> 1;
+            R[2 * ps] = limit(G[2 * ps] + dR);
+            if (fits(c + cs, o + 2)) {
+                const int dRNext = (s[cs] + s[2 * ms + cs] - G[2] - G[4 * ps + 2]) >> 1;
+                R[2 * ps + 1] = limit(G[2 * ps + 1] + ((dR + dRNext) >> 1));
+            }
+        }
+        if (fits(c + g, o + 1))
+            B[2 * ps + 1] = b[0];
+        if (differences ? fits(c + g + cs, o + 3) : fits(c + cs + 1, o + 2))
+            B[2 * ps + 2] = limit(differences ? G[2 * ps + 2] + ((b[cs] + b[0] - G[2 * ps + 3] - G[2 * ps + 1]) >> 1)
+                                              : (s[ms + cs - 1] + s[ms + cs + 1]) >> 1);
+        if (fits(c + g, o + 1)) {
+            const int dB = (b[0] + b[2 * ms] - G[2 * ps + 1] - G[6 * ps + 1]) >> 1;
+            B[4 * ps + 1] = limit(G[4 * ps + 1] + dB);
+            if (fits(c + g + cs, o + 3)) {
+                const int dBNext = (b[cs] + b[2 * ms + cs] - G[2 * ps + 3] - G[6 * ps + 3]) >> 1;
+                B[4 * ps + 2] = limit(G[4 * ps + 2] + ((dB + dBNext) >> 1));
+            }
+        }
     }
 }
 
 void ColourCellsAny(const CellRule& rule, const CellRun& run)
 {
     if (rule.colourDifferences)
-        ColourCellsOf<true>(run);
+        ColourCellsOf<true>(run, Everywhere{});
     else
-        ColourCellsOf<false>(run);
+        ColourCellsOf<false>(run, Everywhere{});
 }
 
 void GreenCellsPlain(const CellRule& rule, const CellRun& run)
@@ -122,7 +157,7 @@ struct LoadPlan {
     int lanes[4][8] = {};
 };
 
-LoadPlan PlanLoads(int cellStep)
+constexpr LoadPlan PlanLoads(int cellStep)
 {
     LoadPlan plan;
     const int last = 7 * cellStep;
@@ -164,7 +199,10 @@ template <class Source> [[gnu::target("avx2")]] Source SourceFor(int cellStep)
     if constexpr (std::is_same_v<Source, Gathered>) {
         return {nullptr, _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(cellStep))};
     } else {
-        const LoadPlan plan = PlanLoads(cellStep);
+        // Planned once for the cell steps that load (2, 4, 6, 8): a run is often one row of a
+        // narrow tile.
+        static constexpr LoadPlan kPlans[] = {PlanLoads(2), PlanLoads(4), PlanLoads(6), PlanLoads(8)};
+        const LoadPlan& plan = kPlans[cellStep / 2 - 1];
         Source source{};
         for (int i = 0; i < static_cast<int>(std::size(source.start)); ++i) {
             source.start[i] = plan.start[i];
@@ -317,7 +355,7 @@ template <GreenRule rule, class Source>
         StorePairs(out, atRed, at(g));
         StorePairs(out + 2 * ps, at(ms), atBlue);
     }
-    GreenCellsOf<rule>(From(run, k), table);
+    GreenCellsOf<rule>(From(run, k), table, Everywhere{});
 }
 
 // Cells 2, 4, 6 or 8 columns apart take one to four loads for eight of them; others gather.
@@ -403,7 +441,7 @@ template <bool differences, class Source>
         StorePairs(B + 2 * ps + 1, b0, limit(b22));
         StorePairs(B + 4 * ps + 1, limit(Add(g41, dB)), limit(Add(g42, Half(Add(dB, dBNext)))));
     }
-    ColourCellsOf<differences>(From(run, k));
+    ColourCellsOf<differences>(From(run, k), Everywhere{});
 }
 
 template <bool differences> [[gnu::target("avx2")]] void ColourCellsBySource(const CellRun& run)
@@ -440,6 +478,21 @@ void GreenCells(simd::Form form, const CellRule& rule, const CellRun& run)
 void ColourCells(simd::Form form, const CellRule& rule, const CellRun& run)
 {
     simd::Choose(form, ColourCellsPlain, ColourCellsAvx2)(rule, run);
+}
+
+void GreenEdgeCells(const CellRule& rule, const CellRun& run, int mosaicCols, int planeCols)
+{
+    WithRule(rule.green, [&](auto kind) {
+        GreenCellsOf<decltype(kind)::value>(run, rule.table, LeftOfEdges{mosaicCols, planeCols});
+    });
+}
+
+void ColourEdgeCells(const CellRule& rule, const CellRun& run, int mosaicCols, int planeCols)
+{
+    if (rule.colourDifferences)
+        ColourCellsOf<true>(run, LeftOfEdges{mosaicCols, planeCols});
+    else
+        ColourCellsOf<false>(run, LeftOfEdges{mosaicCols, planeCols});
 }
 
 }  // namespace gravimund::hfinterp

@@ -30,7 +30,7 @@ struct CellRule {
 
 // Cells side by side, cellStep mosaic columns and two output columns apart. mosaic points at the
 // first cell's red site, the planes at its output (0,0); every read and write of every cell lies
-// inside the buffers.
+// inside the buffers (but for the edge forms below).
 struct CellRun {
     const uint16_t* mosaic;
     long mosaicStride;
@@ -49,5 +49,13 @@ struct CellRun {
 void GreenCells(simd::Form form, const CellRule& rule, const CellRun& run);
 // The second pass: red and blue of each cell against the finished green.
 void ColourCells(simd::Form form, const CellRule& rule, const CellRun& run);
+
+// The same passes over cells that end a row, whose reach passes the right-hand edge of the
+// mosaic or the planes (a tile's copy ends there): each value is written only when the samples
+// it reads and its position lie inside, as the checked steps leave them. mosaicCols and
+// planeCols count the columns from the first cell's red site and output (0,0) to the edges; the
+// rows and the left-hand side of the cells' reach lie inside.
+void GreenEdgeCells(const CellRule& rule, const CellRun& run, int mosaicCols, int planeCols);
+void ColourEdgeCells(const CellRule& rule, const CellRun& run, int mosaicCols, int planeCols);
 
 }  // namespace gravimund::hfinterp

@@ -45,9 +45,14 @@ struct Run {
 
 constexpr CellPath kPaths[] = {CellPath::Checked, CellPath::Plain, CellPath::Avx2};
 
+// A pass whose start moves the working area inward.
+struct Inset {
+    int pass = 0, by = 0;
+};
+
 // The planes of each path, from the same start; grey through the grey walk (B001 only).
 std::vector<Run> EachPath(const Variant& variant, int period, const Plane& mosaic, CBereich_Offset region,
-                          int planeRows, int planeCols, int lowest, int highest)
+                          int planeRows, int planeCols, int lowest, int highest, Inset inset = {})
 {
     std::vector<Run> runs;
     for (const CellPath path : kPaths) {
@@ -56,6 +61,7 @@ std::vector<Run> EachPath(const Variant& variant, int period, const Plane& mosai
         doubling.cellPath = path;
         doubling.lowest = lowest;
         doubling.highest = highest;
+        doubling.insets[inset.pass] = inset.by;
         Run run{RgbPlanes(planeRows, planeCols, 7), Plane(planeRows, planeCols, 7)};
         variant.run(doubling, &region, const_cast<CI2Matrix*>(&mosaic.matrix), run.planes);
         if (variant.name == "B001")
@@ -162,6 +168,68 @@ TEST(HighFrameCellPaths, NarrowStripsInEveryCellPhase)
                                                                probe->xs + probe->m - 1, region.bayerOffset);
                         ExpectSame(EachPath(variant, period, mosaic, aligned, probe->nr, probe->nc, 1, 4095));
                     }
+                }
+            }
+        }
+    }
+}
+
+// The last cells of a row whose reach passes the mosaic's or the planes' right-hand edge (a
+// tile's copy ends there) write what the checked steps write and nothing more: mosaics that
+// end one column past the working area up to past every cell's reach, planes exactly as wide as
+// the filled area or a few columns wider, runs of one cell to more than eight.
+TEST(HighFrameCellPaths, LastCellsAtTheRightHandEdges)
+{
+    unsigned seed = 900;
+    for (const Variant& variant : RowDoubling()) {
+        for (const int period : PeriodsOf(variant)) {
+            const int step = period / 2;
+            for (const int cells : {1, 3, 9}) {
+                for (int pastArea = 1; pastArea <= period + 3; ++pastArea) {
+                    for (const int offset : {0, 3}) {
+                        const int rows = 13, left = 3, cols = left + 1 + cells * period + pastArea;
+                        const Plane mosaic = Samples(rows, cols, 12, seed % 4 == 0, seed);
+                        ++seed;
+                        // The area the geometry aligns, which the mosaic passes by pastArea columns.
+                        auto probe = variant.make(period);
+                        RgbPlanes wide = PlanesFor(variant, period, rows, cols);
+                        CBereich_Offset probed = Region(2, left, rows - 1, cols - 1 - pastArea, offset);
+                        variant.run(*probe, &probed, const_cast<CI2Matrix*>(&mosaic.matrix), wide);
+                        ASSERT_GT(probe->n, 0);
+                        const CBereich_Offset aligned =
+                            Region(probe->ys, probe->xs, probe->ys + probe->n - 1, probe->xs + probe->m - 1, offset);
+                        for (int widerBy = 0; widerBy <= 3; ++widerBy) {
+                            SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", " +
+                                         std::to_string(cells) + " cells, mosaic " + std::to_string(step) +
+                                         "-column cells ending " +
+                                         std::to_string(cols - probe->xs - probe->m) + " columns past the area, planes " +
+                                         std::to_string(widerBy) + " wider");
+                            ExpectSame(EachPath(variant, period, mosaic, aligned, probe->nr, probe->nc + widerBy, 1,
+                                                4095));
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A pass that moves the working area runs the passes one after the other, each over its own
+// area, still with the runs of whole cells and the edge forms.
+TEST(HighFrameCellPaths, PassInsetsMatchTheCheckedSteps)
+{
+    unsigned seed = 1300;
+    for (const Variant& variant : RowDoubling()) {
+        for (const int period : PeriodsOf(variant)) {
+            for (int pass = 0; pass < 3; ++pass) {
+                for (const int by : {1, 2, 5}) {
+                    SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", pass " +
+                                 std::to_string(pass) + " inset " + std::to_string(by));
+                    const Plane mosaic = Samples(24, 123, 12, false, seed++);
+                    const CBereich_Offset region = Region(0, 0, 23, 122, static_cast<int>(seed % 4));
+                    const RgbPlanes sized = PlanesFor(variant, period, 24, 123);
+                    ExpectSame(EachPath(variant, period, mosaic, region, sized.red.matrix.rows,
+                                        sized.red.matrix.cols, 1, 4095, {pass, by}));
                 }
             }
         }
