@@ -110,13 +110,17 @@ void Report(benchmark::State& state, double psnr)
     state.counters["PSNR_dB"] = psnr;
 }
 
-template <class Algorithm> void BM_Demosaic(benchmark::State& state)
+// kInTurn: the colour-tone line's row steps one after another over the whole frame instead of
+// as one wavefront.
+template <class Algorithm, bool kInTurn = false> void BM_Demosaic(benchmark::State& state)
 {
     const int maximum = MaximumOf(state);
     Plane mosaic = Mosaic(Scene(maximum), 0);
     CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, 0);
     RgbPlanes planes(region);
     Algorithm algorithm;
+    if constexpr (kInTurn)
+        algorithm.rowWavefront = false;
     if constexpr (!std::is_base_of_v<BMFarbinterpolationD000, Algorithm>)
         algorithm.maximum = maximum;
     // The colour-tone line with the facade's parameter set, which every live frame runs with.
@@ -159,6 +163,33 @@ void BM_FormD032(benchmark::State& state, gravimund::simd::Form form)
 BENCHMARK_CAPTURE(BM_FormD032, D032_avx2, gravimund::simd::Form::Avx2)->Name("D032_avx2")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FormD032, D032_plain, gravimund::simd::Form::Plain)->Name("D032_plain")->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<PerCellD032>)->Name("D032_per_cell")->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Demosaic, BMFarbinterpolationD032, true)->Name("D032_in_turn")->Arg(14)->Unit(benchmark::kMillisecond);
+
+// One colour tile of the live chain at 8 workers: a 192-row share of the frame with the facade's
+// reach of 30 on every side, each thread on a tile of its own. At 8 threads the tiles' planes
+// share the last-level cache; a tile's time there against one thread's shows what memory costs.
+template <bool kInTurn> void BM_D032Tile(benchmark::State& state)
+{
+    constexpr int kTileRows = 252;
+    constexpr int kTileCols = 2108;
+    Plane mosaic = Mosaic(ZonePlate(kTileRows, kTileCols, 16383), 0);
+    CBereich_Offset region = Region(0, 0, kTileRows - 1, kTileCols - 1, 0);
+    RgbPlanes planes(region);
+    BMFarbinterpolationD032 algorithm;
+    algorithm.rowWavefront = !kInTurn;
+    int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
+    algorithm.SetParameter(ints, nullptr);
+    for (auto _ : state) {
+        const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                                 &planes.blue.matrix);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.counters["MP/s"] = benchmark::Counter(double(kTileRows) * kTileCols * 1e-6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_TEMPLATE(BM_D032Tile, false)->Name("D032_tile")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_D032Tile, true)->Name("D032_tile_in_turn")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation014>)->Name("V014")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017>)->Name("V017")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Demosaic<BMFarbinterpolation017_ZBS01>)->Name("ZBS01")->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);

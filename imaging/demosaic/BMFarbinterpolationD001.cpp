@@ -62,6 +62,8 @@ int BMFarbinterpolationD001::BeginRun(CBereich_Offset* newRegion, CI2Matrix* new
     green = newGreen;
     blue = newBlue;
     entryCounter = 0;
+    gathering_ = false;
+    wavefront_.clear();
     const int init = ParameterInitUndCheck();
     if (init != 0) {
         ParameterExit();
@@ -187,14 +189,19 @@ void BMFarbinterpolationD001::RunColourStep()
 void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* weightName, bool copyGreens)
 {
     const RowForms& rows = ApplyingRowForms();
+    // The row steps keep what their rows need, as the traversal sets place and move it: row i of
+    // a set starts 2i mosaic or plane rows below its first.
+    const std::ptrdiff_t ms = mosaicCols, ps = planeCols;
     if (rows.directionalGreen != nullptr) {
-        VisitRows([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); },
-                  [this, &rows] {
-                      rows.directionalGreen(mosaicCell, cellCols, mosaicCols, groupA.p00, minimum, maximum);
-                      rows.directionalGreen(mosaicCell + mosaicCols + 1, cellCols, mosaicCols, groupA.p11, minimum,
-                                            maximum);
-                  },
-                  [this] { UpdatePointerZeilenende1(); });
+        InitPointerBereich1();
+        TakeRowStep(PlacedRowStep([form = rows.directionalGreen, m = mosaicRow, a = groupA.row, cols = cellCols, ms, ps,
+                                   lo = minimum, hi = maximum](int i) {
+                        const uint16_t* site = m + 2 * i * ms;
+                        uint16_t* slots = a + 2 * i * ps;
+                        form(site, cols, ms, slots, lo, hi);
+                        form(site + ms + 1, cols, ms, slots + ps + 1, lo, hi);
+                    }),
+                    greenName);
     } else {
         VisitCells([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); },
                    [this] {
@@ -202,29 +209,33 @@ void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* w
                        GruenAufRotInterpolation();
                    },
                    [this] { UpdatePointerBayerzelle1(); }, [this] { UpdatePointerZeilenende1(); });
+        EndStep(greenName);
     }
-    EndStep(greenName);
 
     char name[kNameLength];
     nodeCount = 0;
     extremeCount = 0;
     std::snprintf(name, sizeof name, "FarbtonAufRotBerechnung... KntAnz %d ExtAnz %d", nodeCount, extremeCount);
     if (rows.pairedFirstForm != nullptr) {
-        VisitRows([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); },
-                  [this, &rows] {
-                      gravimund::demosaic::PairedToneRow row{mosaicCell, groupA.p00, groupB.p00, groupC.p00,
-                                                             cellCols, mosaicDiagMinus, mosaicDiagPlus,
-                                                             planeDiagMinus, planeDiagPlus, true, minimum, maximum,
-                                                             toneScale, reciprocal};
-                      rows.pairedFirstForm(row);
-                      row.site = mosaicCell + mosaicCols + 1;
-                      row.a = groupA.p11;
-                      row.red = groupB.p11;
-                      row.blue = groupC.p11;
-                      row.redSite = false;
-                      rows.pairedFirstForm(row);
-                  },
-                  [this] { UpdatePointerZeilenende2(); });
+        InitPointerBereich2();
+        const gravimund::demosaic::PairedToneRow first{
+            mosaicRow,      groupA.row,    groupB.row, groupC.row, cellCols, mosaicDiagMinus, mosaicDiagPlus,
+            planeDiagMinus, planeDiagPlus, true,       minimum,    maximum,  toneScale,       reciprocal};
+        TakeRowStep(PlacedRowStep([form = rows.pairedFirstForm, first, ms, ps](int i) {
+                        gravimund::demosaic::PairedToneRow row = first;
+                        row.site += 2 * i * ms;
+                        row.a += 2 * i * ps;
+                        row.red += 2 * i * ps;
+                        row.blue += 2 * i * ps;
+                        form(row);
+                        row.site += ms + 1;
+                        row.a += ps + 1;
+                        row.red += ps + 1;
+                        row.blue += ps + 1;
+                        row.redSite = false;
+                        form(row);
+                    }),
+                    name);
     } else {
         VisitCells([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); },
                    [this] {
@@ -232,18 +243,20 @@ void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* w
                        FarbtonAufBlauBerechnung();
                    },
                    [this] { UpdatePointerBayerzelle2(); }, [this] { UpdatePointerZeilenende2(); });
+        EndStep(name);
     }
-    EndStep(name);
 
     if (rows.weighedGreen != nullptr) {
-        VisitRows([this] { InitPointerBereich3(); }, [this] { UpdatePointerUndWerteZeilenanfang3(); },
-                  [this, &rows, copyGreens] {
-                      rows.weighedGreen(groupA.p00, groupB.p00, groupC.p00, cellCols, planeCols, greenGroup.p00,
-                                        copyGreens ? mosaicCell + 1 : nullptr, 1);
-                      rows.weighedGreen(groupA.p11, groupB.p11, groupC.p11, cellCols, planeCols, greenGroup.p11,
-                                        copyGreens ? mosaicCell + mosaicCols : nullptr, -1);
-                  },
-                  [this] { UpdatePointerZeilenende3(); });
+        InitPointerBereich3();
+        TakeRowStep(PlacedRowStep([form = rows.weighedGreen, m = mosaicRow, a = groupA.row, b = groupB.row,
+                                   c = groupC.row, g = greenGroup.row, cols = cellCols, ms, ps, copyGreens](int i) {
+                        const std::ptrdiff_t at = 2 * i * ps, cell = ps + 1;
+                        const uint16_t* site = m + 2 * i * ms;
+                        form(a + at, b + at, c + at, cols, ps, g + at, copyGreens ? site + 1 : nullptr, 1);
+                        form(a + at + cell, b + at + cell, c + at + cell, cols, ps, g + at + cell,
+                             copyGreens ? site + ms : nullptr, -1);
+                    }),
+                    weightName);
     } else {
         VisitCells([this] { InitPointerBereich3(); }, [this] { UpdatePointerUndWerteZeilenanfang3(); },
                    [this, copyGreens] {
@@ -255,8 +268,8 @@ void BMFarbinterpolationD001::RunGreenSteps(const char* greenName, const char* w
                        GruenWichtungAufBlau();
                    },
                    [this] { UpdatePointerBayerzelle3(); }, [this] { UpdatePointerZeilenende3(); });
+        EndStep(weightName);
     }
-    EndStep(weightName);
 }
 
 void BMFarbinterpolationD001::TakeRowForms(const RowForms& forms, const std::type_info& owner)

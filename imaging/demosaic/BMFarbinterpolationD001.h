@@ -13,7 +13,10 @@
 // less 4, shifted two columns to the right. Outside it the planes keep intermediate values.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
 #include "imaging/demosaic/PairedTones.h"
@@ -171,6 +174,9 @@ public:
     int blueSiteBlueV = 0;
     int smoothingPasses = 2;
     int toneOffset = 1;
+    // false: gathered whole-row steps run one after another over their areas, as the cell steps
+    // do (the reference a wavefront must equal).
+    bool rowWavefront = true;
     int nodeCount = 0;
     int extremeCount = 0;
     int smoothingCount = 0;
@@ -245,6 +251,32 @@ protected:
     // The row forms this object runs: the ones handed in, or none.
     const RowForms& ApplyingRowForms() const;
 
+    // A whole-row step as placed: the top plane row of its area, its rows of cells, the progress
+    // it sends (the interval, then the count after every row of cells), the work of row i, its
+    // number and, once queued, its time-table name.
+    struct RowStep {
+        int top = 0;
+        int rows = 0;
+        int interval = 0;
+        int reported = 0;
+        std::function<void(int i)> row;
+        int number = 0;
+        std::string name;
+    };
+    // The current step, its set just placed, as a row step doing row.
+    RowStep PlacedRowStep(std::function<void(int i)> row) const;
+    // Runs the step's rows, sends its progress and ends the step under name; while a wavefront
+    // gathers, queues it and moves on to the next step, whose entry then waits for the run.
+    void TakeRowStep(RowStep rowStep, const char* name);
+    // From a BeginWavefront that returns true (none gathering yet and rowWavefront set) whole-row
+    // steps queue until EndWavefront runs them as one wavefront, each a few rows behind the one
+    // before it, so the rows they share are still in the core's cache. The progress calls and
+    // time-table entries go out in the order the steps in turn send them, each as soon as the
+    // rows it counts have run, so a monitor's abort ends the run at the same message.
+    // Every step between the two must be a row step.
+    bool BeginWavefront();
+    void EndWavefront();
+
     // The groups of a set, D000's and the work planes'.
     void PlaceSet(unsigned groups);
     void StartSetRow(unsigned groups);
@@ -266,4 +298,6 @@ private:
 
     RowForms rowForms_;
     const std::type_info* rowFormsOwner_ = nullptr;
+    bool gathering_ = false;
+    std::vector<RowStep> wavefront_;
 };

@@ -49,9 +49,21 @@ int BMFarbinterpolationD030::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
         return init;
     const WorkPlaneRelease release(*this);
     stepCount = PassesRun() + 8 + 2 * Repetitions();
+    // With a row form for every step the whole run is one wavefront.
+    const bool wavefront = EveryStepHasRowForm() && BeginWavefront();
     RunIteratedGreen();
     RunDifferenceSteps();
+    if (wavefront)
+        EndWavefront();
     return 0;
+}
+
+bool BMFarbinterpolationD030::EveryStepHasRowForm() const
+{
+    const RowForms& rows = ApplyingRowForms();
+    return rows.directionalGreen != nullptr && rows.pairedFirstForm != nullptr && rows.weighedGreen != nullptr &&
+           rows.refinedGreen != nullptr && rows.differenceAdaptation != nullptr && rows.curvatureReduction != nullptr &&
+           rows.differenceInterpolation != nullptr && rows.colourAddition != nullptr;
 }
 
 void BMFarbinterpolationD030::RunDifferenceSteps()
@@ -177,110 +189,62 @@ void BMFarbinterpolationD030::RunInterpolationCells(const InterpolationStep& int
 }
 
 void BMFarbinterpolationD030::RunInterpolationRows(std::span<const InterpolationStep> steps, bool formDifferences,
-                                                  bool addColour)
+                                                   bool addColour)
 {
-    // Each step's area as the step would place it: its first cell, its top plane row, its rows
-    // and cells, and how far it has got.
-    struct Placed {
-        std::ptrdiff_t first;
-        std::ptrdiff_t mosaicFirst;
-        int top;
-        int rows;
-        int cols;
-        int interval;
-        int reported;
-        int done;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(steps.size() + 3);
-    auto place = [&](const char* name) {
+    const bool wavefront = BeginWavefront();
+    const RowForms& forms = ApplyingRowForms();
+    uint16_t* const r = red->data;
+    uint16_t* const g = green->data;
+    uint16_t* const b = blue->data;
+    const std::ptrdiff_t ps = planeCols, ms = mosaicCols, cellRight = ps + 1;
+    // Each step placed as the step would place it; its row i of cells starts 2i plane (and
+    // mosaic) rows below its first cell, where work(at, m, cells) runs it.
+    auto place = [&](const char* name, auto work) {
         InitPointerBereich5();
-        placed.push_back({static_cast<std::ptrdiff_t>(planeAreaRow) * planeCols + planeAreaCol,
-                          static_cast<std::ptrdiff_t>(areaRow) * mosaicCols + areaCol, planeAreaRow, cellRows, cellCols,
-                          sendInterval[step], planeAreaCols, 0});
-        EndStep(name);
+        const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(planeAreaRow) * ps + planeAreaCol;
+        const std::ptrdiff_t mosaicFirst = static_cast<std::ptrdiff_t>(areaRow) * ms + areaCol;
+        TakeRowStep(PlacedRowStep([work, first, m = mosaic->data, mosaicFirst, ps, ms, cells = cellCols](int i) {
+                        work(first + 2 * i * ps, m + mosaicFirst + 2 * i * ms, cells);
+                    }),
+                    name);
     };
     // The adaptation reads the mosaic and green only and the reduction one cell row around its
     // own, so they lead the wavefront as steps of the same kind; so does the addition at its
     // end, which writes every sample of its rows and reads only those.
-    const std::size_t lead = formDifferences ? 2 : 0;
     if (formDifferences) {
-        place("FarbDifferenzAnpassung...");
-        place("FarbDifferenzKruemmungsreduktion...");
+        place("FarbDifferenzAnpassung...", [form = forms.differenceAdaptation, r, g, b, ps, ms,
+                                            cellRight](std::ptrdiff_t at, const uint16_t* m, int cells) {
+            form(m, ms, g + at, ps, cells, r + at + 1);
+            form(m + ms + 1, ms, g + at + cellRight, ps, cells, b + at + cellRight + 1);
+        });
+        place("FarbDifferenzKruemmungsreduktion...",
+              [form = forms.curvatureReduction, r, b, d2 = std::ptrdiff_t{planeCols2},
+               cellRight](std::ptrdiff_t at, const uint16_t*, int cells) {
+                  form(r + at + 1, d2, cells, r + at);
+                  form(b + at + cellRight + 1, d2, cells, b + at + cellRight);
+              });
     }
-    for (const InterpolationStep& interpolation : steps)
-        place(interpolation.name);
-    if (addColour)
-        place("FarbAddition...");
-
-    const RowForms& forms = ApplyingRowForms();
-    auto runRow = [&](std::size_t s) {
-        Placed& p = placed[s];
-        const std::ptrdiff_t at = p.first + std::ptrdiff_t{2} * planeCols * p.done;
-        const std::ptrdiff_t cellRight = std::ptrdiff_t{planeCols} + 1;
-        if (s < lead) {
-            if (s == 0) {
-                const uint16_t* m = mosaic->data + p.mosaicFirst + std::ptrdiff_t{2} * mosaicCols * p.done;
-                forms.differenceAdaptation(m, mosaicCols, green->data + at, planeCols, p.cols, red->data + at + 1);
-                forms.differenceAdaptation(m + mosaicCols + 1, mosaicCols, green->data + at + cellRight, planeCols,
-                                           p.cols, blue->data + at + cellRight + 1);
-            } else {
-                forms.curvatureReduction(red->data + at + 1, planeCols2, p.cols, red->data + at);
-                forms.curvatureReduction(blue->data + at + cellRight + 1, planeCols2, p.cols,
-                                         blue->data + at + cellRight);
-            }
-        } else if (s == lead + steps.size()) {
-            for (const std::ptrdiff_t row : {at, at + planeCols}) {
-                forms.colourAddition(red->data + row, green->data + row, 2 * p.cols, maximum);
-                forms.colourAddition(blue->data + row, green->data + row, 2 * p.cols, maximum);
-            }
-        } else {
-            const InterpolationStep& interpolation = steps[s - lead];
+    for (const InterpolationStep& interpolation : steps) {
+        place(interpolation.name, [form = forms.differenceInterpolation, interpolation, r, g,
+                                   b](std::ptrdiff_t at, const uint16_t*, int cells) {
             for (const Target& target : interpolation.targets) {
                 const std::ptrdiff_t to = at + target.at;
-                forms.differenceInterpolation((target.red ? red->data : blue->data) + to,
-                                              target.red && target.blue ? blue->data + to : nullptr, green->data + to,
-                                              p.cols, interpolation.o1, interpolation.o2);
+                form((target.red ? r : b) + to, target.red && target.blue ? b + to : nullptr, g + to, cells,
+                     interpolation.o1, interpolation.o2);
             }
-        }
-        ++p.done;
-    };
-    // A row of a step reads at most two plane rows above and below its own two, and no step
-    // reads what another sample of its own writes. So a row may run once the step before has
-    // run every row that starts at most four plane rows below this one's top: the rows this one
-    // reads are then final, and the rows the earlier step still has to run read nothing this
-    // one writes. The steps further back are further ahead.
-    auto ready = [&](std::size_t s) {
-        const Placed& p = placed[s];
-        if (p.done >= p.rows)
-            return false;
-        if (s == 0)
-            return true;
-        const Placed& before = placed[s - 1];
-        return before.done >= before.rows || before.top + 2 * before.done > p.top + 2 * p.done + 4;
-    };
-    for (bool ran = true; ran;) {
-        ran = false;
-        // The first step sets the pace, one row per round; each later one follows as far as it may.
-        if (ready(0)) {
-            runRow(0);
-            ran = true;
-        }
-        for (std::size_t s = 1; s < placed.size(); ++s) {
-            while (ready(s)) {
-                runRow(s);
-                ran = true;
-            }
-        }
+        });
     }
-
-    if (monitor == nullptr)
-        return;
-    for (const Placed& p : placed) {
-        monitor->SetSendCountIntervall(p.interval);
-        for (int i = 0; i < p.rows; ++i)
-            monitor->UpdatePixelCounter(p.reported);
+    if (addColour) {
+        place("FarbAddition...",
+              [form = forms.colourAddition, r, g, b, ps, top = maximum](std::ptrdiff_t at, const uint16_t*, int cells) {
+                  for (const std::ptrdiff_t row : {at, at + ps}) {
+                      form(r + row, g + row, 2 * cells, top);
+                      form(b + row, g + row, 2 * cells, top);
+                  }
+              });
     }
+    if (wavefront)
+        EndWavefront();
 }
 
 int BMFarbinterpolationD030::PredictedSteps()

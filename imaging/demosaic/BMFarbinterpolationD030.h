@@ -91,9 +91,10 @@ private:
     std::vector<InterpolationStep> InterpolationSteps() const;
     // One step cell by cell.
     void RunInterpolationCells(const InterpolationStep& interpolation);
-    // The steps with a row form, each a row of cells behind the one before, so the rows they
-    // share are still cached, led by the difference adaptation and curvature reduction where
-    // formDifferences is set and followed by the colour addition where addColour is; the
-    // progress messages follow as the steps in turn send them.
+    // Whether every step of a run has a row form, so that the whole run is one wavefront.
+    bool EveryStepHasRowForm() const;
+    // The steps with a row form as one wavefront (or as part of the one gathering), led by the
+    // difference adaptation and curvature reduction where formDifferences is set and followed
+    // by the colour addition where addColour is.
     void RunInterpolationRows(std::span<const InterpolationStep> steps, bool formDifferences, bool addColour);
 };

@@ -8,6 +8,8 @@
 // Fewer than one pass would leave the green plane as the caller passed it in and the later
 // steps would read that; such a count runs one pass.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "imaging/base/CI2Matrix.h"
 
@@ -77,15 +79,17 @@ protected:
         CI2Matrix* target = passes % 2 != 0 ? this->green : this->blue;
         for (int pass = 0; pass < passes; ++pass) {
             this->MoveFirstColumn();
-            auto init = [this, source, target] { InitPointerBereich1_1(source, target); };
-            auto rowStart = [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); };
-            auto nextRow = [this] { this->UpdatePointerZeilenende1_1(); };
-            if (this->ApplyingRowForms().refinedGreen != nullptr)
-                this->VisitRows(init, rowStart, [this] { this->RefineGreenRow(); }, nextRow);
-            else
-                this->VisitCells(init, rowStart, [this] { this->RefineGreenCell(); },
-                                 [this] { this->UpdatePointerBayerzelle1_1(); }, nextRow);
-            this->EndStep("GruenAufBlauInterpolation1...");
+            const char* const name = "GruenAufBlauInterpolation1...";
+            if (this->ApplyingRowForms().refinedGreen != nullptr) {
+                InitPointerBereich1_1(source, target);
+                this->TakeRowStep(RefinedGreenRows(), name);
+            } else {
+                this->VisitCells([this, source, target] { InitPointerBereich1_1(source, target); },
+                                 [this] { this->UpdatePointerUndWerteZeilenanfang1_1(); },
+                                 [this] { this->RefineGreenCell(); }, [this] { this->UpdatePointerBayerzelle1_1(); },
+                                 [this] { this->UpdatePointerZeilenende1_1(); });
+                this->EndStep(name);
+            }
             source = target;
             target = target == this->green ? this->blue : this->green;
         }
@@ -96,15 +100,19 @@ protected:
     }
 
 private:
-    // The refinement's cells of a row at once: the red sites with the copied (0,1), the blue
-    // sites with the copied (1,0).
-    void RefineGreenRow()
+    // The placed refinement a row of cells at a time: the red sites with the copied (0,1), the
+    // blue sites with the copied (1,0).
+    typename Base::RowStep RefinedGreenRows() const
     {
-        const auto refined = this->ApplyingRowForms().refinedGreen;
-        const int cols = this->mosaicCols;
-        refined(this->mosaicCell, this->cellCols, cols, this->greenGroup.p00, 1, this->minimum, this->maximum);
-        refined(this->mosaicCell + cols + 1, this->cellCols, cols, this->greenGroup.p11, -1, this->minimum,
-                this->maximum);
+        return this->PlacedRowStep([form = this->ApplyingRowForms().refinedGreen, m = this->mosaicRow,
+                                    g = this->greenGroup.row, cols = this->cellCols,
+                                    ms = std::ptrdiff_t{this->mosaicCols}, ps = std::ptrdiff_t{this->planeCols},
+                                    lo = this->minimum, hi = this->maximum](int i) {
+            const uint16_t* site = m + 2 * i * ms;
+            uint16_t* target = g + 2 * i * ps;
+            form(site, cols, ms, target, 1, lo, hi);
+            form(site + ms + 1, cols, ms, target + ps + 1, -1, lo, hi);
+        });
     }
 
     int PredictedSteps()

@@ -523,4 +523,69 @@ TEST(ColourDifferenceRun, WholeRowStepsEqualThePerCellOperations)
     gravimund::demosaic::UseKernelForm(before);
 }
 
+// The whole run as one wavefront against the same row steps one after another over their areas:
+// frames of odd and even sides, planes so small that the later steps have few cells or none,
+// regions that start and end inside the mosaic as a tile's do, every Bayer phase, refinement
+// passes that keep the green in the blue plane between them, and every kernel form; the planes,
+// the progress calls and the step entries must be the same.
+TEST(ColourDifferenceRun, WavefrontEqualsTheStepsInTurn)
+{
+    // The mosaic's size and the region's margins inside it.
+    struct Frame {
+        int rows, cols, top, left, bottom, right;
+    } frames[] = {{77, 123, 0, 0, 0, 0}, {96, 64, 0, 0, 0, 0}, {90, 75, 5, 3, 4, 6}, {70, 98, 1, 2, 3, 1},
+                  {40, 101, 0, 0, 0, 0}, {31, 29, 0, 0, 0, 0}, {12, 15, 0, 0, 0, 0}};
+    struct Passes {
+        int refinement, repetitions;
+    } passes[] = {{1, 2}, {2, 0}, {3, 1}};
+    uint32_t state = 11;
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    for (const gravimund::simd::Form form :
+         {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
+        gravimund::demosaic::UseKernelForm(form);
+        for (const Frame& f : frames) {
+            // 14-bit noise with the extremes mixed in.
+            RgbScene scene(f.rows, f.cols);
+            scene.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+                state = state * 1103515245u + 12345u;
+                const uint32_t pick = state >> 16;
+                r = static_cast<uint16_t>(pick % 11 == 0 ? 16383 : (state >> 4) & 16383);
+                g = static_cast<uint16_t>(pick % 13 == 0 ? 0 : (state >> 9) & 16383);
+                b = static_cast<uint16_t>(pick % 7 == 0 ? 1 : (state >> 14) & 16383);
+            });
+            for (int offset = 0; offset < 4; ++offset) {
+                Plane mosaic = Mosaic(scene, offset);
+                const CBereich_Offset region =
+                    Region(f.top, f.left, f.rows - 1 - f.bottom, f.cols - 1 - f.right, offset);
+                for (const Passes& p : passes) {
+                    BMFarbinterpolationD032 wavefront, inTurn;
+                    inTurn.rowWavefront = false;
+                    RecordingMonitor wavefrontMessages, inTurnMessages;
+                    wavefront.SetAblaufUeberwachung(&wavefrontMessages);
+                    inTurn.SetAblaufUeberwachung(&inTurnMessages);
+                    int ints[8] = {0, 0, 0, 0, p.repetitions, 1, 100, p.refinement};
+                    wavefront.SetParameter(ints, nullptr);
+                    inTurn.SetParameter(ints, nullptr);
+                    RgbPlanes x(region), y(region);
+                    ASSERT_EQ(Demosaic(wavefront, region, mosaic, x), 0);
+                    ASSERT_EQ(Demosaic(inTurn, region, mosaic, y), 0);
+                    const std::string what = std::to_string(f.rows) + " x " + std::to_string(f.cols) + " at " +
+                                             std::to_string(f.top) + "," + std::to_string(f.left) + " offset " +
+                                             std::to_string(offset) + " passes " + std::to_string(p.refinement) + "/" +
+                                             std::to_string(p.repetitions) + " form " +
+                                             std::to_string(static_cast<int>(form));
+                    EXPECT_EQ(x.red.samples(), y.red.samples()) << what;
+                    EXPECT_EQ(x.green.samples(), y.green.samples()) << what;
+                    EXPECT_EQ(x.blue.samples(), y.blue.samples()) << what;
+                    EXPECT_EQ(wavefrontMessages.calls, inTurnMessages.calls) << what;
+                    ASSERT_EQ(wavefront.timeTable->count, inTurn.timeTable->count) << what;
+                    for (int entry = 0; entry < inTurn.timeTable->count; ++entry)
+                        EXPECT_EQ(EntryOfStep(wavefront, entry), EntryOfStep(inTurn, entry)) << what;
+                }
+            }
+        }
+    }
+    gravimund::demosaic::UseKernelForm(before);
+}
+
 } // namespace
