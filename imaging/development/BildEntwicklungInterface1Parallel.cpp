@@ -115,14 +115,18 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
         }
         return;
     }
-    // A thread without a part, or done with its shorter task, would spin at the region's closing
-    // barrier on cores the parts need; it sleeps instead until the first part ends (the threads
-    // without a part get an iteration each for that). From there it reaches the barrier while
-    // the other parts finish, so the region's end never waits for a sleeper to be woken. The
-    // static schedule puts parts before tasks before the extra iterations, so nothing waits on
-    // its own thread, in a smaller team too.
+    // A thread done with its work, or without any (the threads without a part get an iteration
+    // each), would spin at the region's closing barrier for milliseconds, on cores the parts and
+    // the join still need: with any other load on the machine the parts then share their cores
+    // with spinners. Where every thread holds one iteration, each sleeps instead until the last
+    // one is done, and all reach the barrier together. In a smaller team a thread must not wait
+    // for its own later iterations: there the threads beyond the parts sleep only until the
+    // first part ends (the static schedule puts parts before tasks before the extra iterations,
+    // so nothing waits on its own thread).
     const int iterationen = std::max(alle, omp_get_max_threads());
-    std::atomic<int> teilEnde{0};
+    // The waiters' signal: every iteration done (one per thread), or the first part ended.
+    std::atomic<int> erledigt{0};
+    std::atomic<int> wecken{0};
     // With a join and further work, the last to end of the parts and tasks joins, and the parts
     // wait for it; only where no thread holds a second iteration that the join waits for.
     std::atomic<int> fertig{0};
@@ -130,7 +134,8 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
     Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < iterationen; ++i) {
-        const bool imBereich = anschluss != nullptr && omp_get_num_threads() >= iterationen;
+        const bool einzeln = omp_get_num_threads() >= iterationen;
+        const bool imBereich = anschluss != nullptr && einzeln;
         if (i < alle) {
             Uebernahme(&ergebnis);
             einer(i);
@@ -145,10 +150,18 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
             }
             Uebergabe(&ergebnis);
         }
-        if (i >= n)
-            teilEnde.wait(0);
-        else if (teilEnde.exchange(1) == 0)
-            teilEnde.notify_all();
+        if (einzeln) {
+            if (erledigt.fetch_add(1) + 1 < iterationen) {
+                wecken.wait(0);
+            } else {
+                wecken.store(1);
+                wecken.notify_all();
+            }
+        } else if (i >= n) {
+            wecken.wait(0);
+        } else if (wecken.exchange(1) == 0) {
+            wecken.notify_all();
+        }
     }
     Uebernahme(&ergebnis);
     if (anschluss != nullptr && gefugt.load() == 0) {
