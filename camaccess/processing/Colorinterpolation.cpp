@@ -609,7 +609,7 @@ std::int32_t Colorinterpolation::WorkTileVirtual(std::int32_t job)
     // Tiles own the image's top and bottom rows only at the image's edges; border tiles never,
     // and the merge keeps only their middle third.
     const FrameRows frame{tile && job == 0, tile && job == m_nTiles - 1};
-    const KeptRows kept = tile ? KeptRows{} : KeptRows{m_nBorderLines, m_nBorderLines};
+    const KeptRows kept = tile ? TileKeptRows(job, frame) : KeptRows{m_nBorderLines, m_nBorderLines};
     return Interpolate(*view.in, m_nStepCode, *view.steps, *view.out, job, frame, kept);
 }
 
@@ -879,7 +879,29 @@ bool Colorinterpolation::BorderTilesReadInputInPlace()
 {
     const std::int32_t code = m_nStepCode;
     const bool kernels = m_nMode <= 0 && (code == 30 || code == 31) && BinningFactor() == 0 && m_pSteps->Binning <= 1;
-    return kernels || FrameTileFits();
+    // The readout modes' kernels and facade entries only read the mosaic (the entries' own border
+    // tiles work on copies).
+    return kernels || FrameTileFits() || (m_nMode >= 1 && m_nMode <= 14);
+}
+
+KeptRows Colorinterpolation::TileKeptRows(std::int32_t job, FrameRows frame) const
+{
+    const JobView view = JobImages(job);
+    const std::uint32_t lines = m_nBorderLines;
+    if (m_nMode <= 0 || m_nMode > 14 || lines == 0 || BorderTilesOnOutput() || view.in->Height == 0) {
+        return {};
+    }
+    // A seam's merge replaces the rows within half the border lines of it (in output rows, as
+    // many more as the output has rows per input row).
+    const std::uint32_t perRow = view.out->Height / view.in->Height;
+    const auto height = static_cast<std::int32_t>(view.in->Height);
+    const auto half = static_cast<std::int32_t>(lines / 2);
+    if ((perRow != 1 && perRow != 2) || view.out->Height != perRow * view.in->Height ||
+        MergeLines() != perRow * lines || height < 2 * half) {
+        return {};
+    }
+    const std::int32_t first = frame.top ? 0 : half;
+    return {first, (frame.bottom ? height : height - half) - first};
 }
 
 std::int32_t Colorinterpolation::WorkExtraJob(std::uint32_t index)
@@ -941,17 +963,16 @@ std::uint8_t Colorinterpolation::SplitJobCount()
     return m_nBands;
 }
 
-std::int32_t Colorinterpolation::RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first,
-                                               std::int32_t rows, std::uint16_t* const planes[3], std::size_t planeRows,
-                                               KeptRows kept)
+std::int32_t Colorinterpolation::RunResampling(HFFarbinterpolationC000& object, ZaleqInterpolationsInterface& facade,
+                                               std::int32_t first, std::int32_t rows, std::uint16_t* const planes[3],
+                                               std::size_t planeRows, KeptRows kept)
 {
     const LUMX_IMAGE& in = *InputRecord();
     const LUMX_IMAGE& out = *OutputRecord();
     FacadeImages images(in, planes, planeRows, out.Width);
     CBereich_Offset region = WindowRegion(static_cast<std::int32_t>(in.CameraClass), m_pSteps->WindowX & ~1,
                                           (m_pSteps->WindowY & ~1) + first, m_pSteps->WindowWidth, rows);
-    // The entry's object with the facade's border fill (set 3001) and maximum (set 1999).
-    HFFarbinterpolationC000 object;
+    // The entry's settings: the facade's border fill (set 3001) and maximum (set 1999).
     int fill = IntParameter(facade, 3001, 0);
     int highest = IntParameter(facade, 1999, 0);
     object.SetParameter(&fill, nullptr);
@@ -981,7 +1002,11 @@ std::int32_t Colorinterpolation::WorkBand(std::uint32_t index)
     std::uint16_t* const output[3] = {Samples(out->Red) + skipped * width, Samples(out->Green) + skipped * width,
                                       Samples(out->Blue) + skipped * width};
     if (ResamplingOf(m_nMode).rows != 0) {
-        RunResampling(*facade, first, end - first, output, out->Height - skipped, kept);
+        std::unique_ptr<HFFarbinterpolationC000>& object = m_bandObjects[index];
+        if (!object) {
+            object = std::make_unique<HFFarbinterpolationC000>();
+        }
+        RunResampling(*object, *facade, first, end - first, output, out->Height - skipped, kept);
         return 0;
     }
     // The D line's entry writes every sample of its planes (its border fills them past its
@@ -1059,11 +1084,12 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     CBereich_Offset region =
         WindowRegion(static_cast<std::int32_t>(input.CameraClass), x, y + skipped, width, pieceRows);
     LUMX_IMAGE piece = output;
-    if (skipped != 0 || pieceRows != height) {
-        const std::int64_t first = std::int64_t{skipped} * outRowsPerRow;
+    const bool trimmed = skipped != 0 || pieceRows != height;
+    const std::int32_t firstOut = trimmed ? skipped * outRowsPerRow : 0;
+    if (trimmed) {
         piece.Height = static_cast<std::uint32_t>(
-            std::min<std::int64_t>(std::int64_t{pieceRows} * outRowsPerRow, std::int64_t{output.Height} - first));
-        const std::size_t offset = static_cast<std::size_t>(first) * output.Width;
+            std::min<std::int64_t>(std::int64_t{pieceRows} * outRowsPerRow, std::int64_t{output.Height} - firstOut));
+        const std::size_t offset = static_cast<std::size_t>(firstOut) * output.Width;
         piece.Red = Samples(output.Red) + offset;
         piece.Green = Samples(output.Green) + offset;
         piece.Blue = Samples(output.Blue) + offset;
@@ -1072,8 +1098,15 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     (facade->*mode.interpolation)(ModeAlgorithm(m_nMode), &region, &images.mosaic, &images.red,
                                   &images.green, &images.blue);
     if (((m_nOptions >> 8) & 0xFF) == 2 && mode.repairs) {
-        RedoDemosaicBorders(layout, Samples(input.Plane), inWidth, inHeight, bits, 0, mode.xFactor, mode.yFactor, red,
-                            green, blue, stride, rows, PieceBorders(mode.borders, frame));
+        // A piece that leaves rows out repairs only the rows it computed (to the frame's bottom
+        // where it holds it): its border columns read one mosaic row beside a kept row.
+        const bool cut = trimmed && !frame.bottom;
+        const std::ptrdiff_t outOffset = static_cast<std::ptrdiff_t>(firstOut) * stride;
+        RedoDemosaicBorders(layout, Samples(input.Plane) + static_cast<std::ptrdiff_t>(skipped) * inWidth, inWidth,
+                            cut ? pieceRows : inHeight - skipped, bits, 0, mode.xFactor, mode.yFactor,
+                            red + outOffset, green + outOffset, blue + outOffset, stride,
+                            cut ? static_cast<std::int32_t>(piece.Height) : rows - firstOut,
+                            PieceBorders(mode.borders, frame));
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class HFFarbinterpolationC000;
 class ZaleqInterpolationsInterface;
 
 namespace vyk::lumbrix {
@@ -89,6 +90,9 @@ private:
     // tiles beside it: the border tiles compute nothing.
     bool KernelTilesFromFrame() const;
     std::int32_t KernelTile(std::int32_t job);
+    // The rows of a tile that its run must get right: in the readout modes, those that no seam's
+    // merge replaces (their runs leave out the work for the rest); all rows elsewhere.
+    KeptRows TileKeptRows(std::int32_t job, FrameRows frame) const;
     // The demosaicing kernels only read the mosaic, and tiles from the frame read no border tile.
     bool BorderTilesReadInputInPlace() override;
     bool TilesGiveEveryRow() override { return FrameTileFits() || KernelTilesFromFrame(); }
@@ -100,10 +104,11 @@ private:
     // written into the output, its own rows only.
     std::uint8_t SplitJobCount() override;
     std::int32_t WorkBand(std::uint32_t index);
-    // The mode's operation with the facade's parameters over `rows` window rows from `first` into
-    // planes of the output's width, writing only the `kept` output rows.
-    std::int32_t RunResampling(ZaleqInterpolationsInterface& facade, std::int32_t first, std::int32_t rows,
-                               std::uint16_t* const planes[3], std::size_t planeRows, KeptRows kept);
+    // The mode's operation by `object` with the facade's parameters over `rows` window rows from
+    // `first` into planes of the output's width, writing only the `kept` output rows.
+    std::int32_t RunResampling(HFFarbinterpolationC000& object, ZaleqInterpolationsInterface& facade,
+                               std::int32_t first, std::int32_t rows, std::uint16_t* const planes[3],
+                               std::size_t planeRows, KeptRows kept);
     // A band's window rows (from the window's top).
     struct Band {
         std::int32_t first = 0;
@@ -114,6 +119,9 @@ private:
     std::uint8_t m_nBands = 0;
     // The D line's bands: planes of their own per band.
     std::array<std::vector<std::uint16_t>, kMaxBands> m_bandPlanes;
+    // The resampling bands' objects, kept from run to run so that the rows of their own beside a
+    // band's kept rows are allocated once, not per frame.
+    std::array<std::unique_ptr<HFFarbinterpolationC000>, kMaxBands> m_bandObjects;
     void ApplyOptions(std::int32_t job);
     void ReleaseFacades();
     // The border lines of a run: the base lines, raised for facade algorithms that read

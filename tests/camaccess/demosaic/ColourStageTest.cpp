@@ -577,6 +577,48 @@ TEST(Colorinterpolation, HighFrameModesTileLikeTheWholeImage)
     }
 }
 
+// A tile of the HighFrame modes leaves out the rows beside its inner edges that its seams' merges
+// replace, and the border tiles read the frame's rows where they are: every Bayer phase (the
+// parities of a window at an odd row or column), odd widths, 12 to 16 bits, frames at, just
+// above and well above the tiling threshold of three times the border lines per tile, 1, 2, 3
+// and 8 workers, border strips cleared, computed or repaired; output planes start with a marker.
+TEST(Colorinterpolation, HighFrameTilesLeaveTheMergedRowsToTheirSeams)
+{
+    struct Case {
+        std::int32_t mode;
+        std::uint32_t pattern, bits;
+        std::int32_t width;
+        std::uint8_t threads;
+        std::int32_t extraRows, options;
+    };
+    const Case cases[] = {
+        {2, 1, 12, 251, 2, 0, 0x201},  {2, 4, 14, 199, 3, 1, 0x201},  {4, 3, 16, 253, 8, 0, 0x201},
+        {4, 2, 14, 240, 3, 37, 0x101}, {6, 4, 12, 97, 2, 2, 0x201},   {6, 1, 14, 131, 8, 1, 0x001},
+        {6, 3, 14, 131, 1, 5, 0x201},  {8, 2, 16, 199, 3, 0, 0x201},  {8, 3, 12, 251, 8, 3, 0x101},
+        {1, 3, 14, 253, 3, 1, 0x201},  {3, 4, 12, 251, 2, 0, 0x201},  {5, 1, 16, 199, 8, 0, 0x001},
+        {7, 4, 14, 197, 3, 2, 0x201},  {13, 3, 12, 251, 2, 1, 0x101}, {13, 2, 14, 240, 8, 0, 0x001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", pattern " + std::to_string(c.pattern) + ", " +
+                     std::to_string(c.bits) + " bits, width " + std::to_string(c.width) + ", T = " +
+                     std::to_string(c.threads) + ", rows past the threshold " + std::to_string(c.extraRows) +
+                     ", options " + std::to_string(c.options));
+        const ReadoutCase& mode =
+            *std::find_if(std::begin(kFacadeModes), std::end(kFacadeModes), [&](const ReadoutCase& m) {
+                return m.mode == c.mode;
+            });
+        const std::int32_t h = 32 * 3 * std::max<std::int32_t>(c.threads, 2) + c.extraRows;
+        StageContext context(c.threads);
+        context.stage->SetMaxValue((1 << c.bits) - 1);
+        MosaicImage input(c.width, h, c.pattern, static_cast<std::uint32_t>(h + c.width), c.bits);
+        ColourImage whole(mode.outWidth(c.width), h * mode.rowFactor);
+        ColourImage tiled(mode.outWidth(c.width), h * mode.rowFactor);
+        ASSERT_EQ(context.Run(input, whole, 7, Window(0, 0, c.width, h), c.options, 0, c.mode, true), 0);
+        ASSERT_EQ(context.Run(input, tiled, 7, Window(0, 0, c.width, h), c.options, 0, c.mode, false), 0);
+        EXPECT_TRUE(tiled.planes == whole.planes);
+    }
+}
+
 // The D line's bands run into planes of their own and copy their rows out: with output planes
 // wider and taller than the mode's output too, they give the whole run's planes.
 TEST(Colorinterpolation, DLineBandsGiveTheWholeRunsPlanesInLargerOutputs)
@@ -644,6 +686,34 @@ TEST(Colorinterpolation, ResamplingModesRunInPiecesLikeTheWholeImage)
                     }
                 }
             }
+        }
+    }
+}
+
+// One stage runs the two-row resampling modes' bands frame after frame (its band objects keep
+// their rows from run to run): with the border fill switched on and off, the mode switched, the
+// frame shrunk, 3 and 8 workers, every frame gives the planes of a whole run.
+TEST(Colorinterpolation, ResamplingBandsRunFrameAfterFrameLikeTheWholeImage)
+{
+    struct Frame {
+        std::int32_t mode, options, width, height;
+    };
+    const Frame frames[] = {{10, 0x101, 1536, 466}, {10, 0x001, 1531, 466}, {12, 0x101, 1536, 233},
+                            {10, 0x201, 1536, 400}, {12, 0x001, 1530, 201}, {12, 0x101, 1536, 233}};
+    for (const std::uint8_t threads : {3, 8}) {
+        StageContext bands(threads);
+        StageContext whole;
+        for (const Frame& f : frames) {
+            SCOPED_TRACE("mode " + std::to_string(f.mode) + ", options " + std::to_string(f.options) + ", " +
+                         std::to_string(f.width) + " x " + std::to_string(f.height) + ", T = " +
+                         std::to_string(threads));
+            const ResamplingCase& c = f.mode == 10 ? kResamplingModes[1] : kResamplingModes[3];
+            MosaicImage input(f.width, f.height, 1, static_cast<std::uint32_t>(f.width + f.height));
+            ColourImage expected(c.outWidth, c.outHeight);
+            ColourImage pieces(c.outWidth, c.outHeight);
+            ASSERT_EQ(whole.Run(input, expected, 7, Window(0, 0, f.width, f.height), f.options, 0, f.mode, true), 0);
+            ASSERT_EQ(bands.Run(input, pieces, 7, Window(0, 0, f.width, f.height), f.options, 0, f.mode, false), 0);
+            EXPECT_TRUE(pieces.planes == expected.planes);
         }
     }
 }
