@@ -105,16 +105,20 @@ int BMFarbinterpolationG003::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
                          BayerFarbDifferenz(mv, gv, dv, p, m, first, end);
                      },
                      mosaic, green, d)},
-             {kSpreadReach, OnViews(
-                                rows, [=](CI2Matrix* dv, CI2Matrix* rv, int first, int end) { SpreadRows(a, dv, rv, first, end); },
-                                d, red)},
              {kSpreadReach,
               OnViews(
-                  rows, [=](CI2Matrix* dv, CI2Matrix* bv, int first, int end) { SpreadRows(3 - a, dv, bv, first, end); },
-                  d, blue)},
-             {kSpreadReach, OnViews(
-                                rows, [=](CI2Matrix* dv, CI2Matrix* ev, int first, int end) { BayerGruenEbene(dv, ev, p, first, end); },
-                                d, e)},
+                  rows, [=](CI2Matrix* dv, CI2Matrix* rv, int first, int end) { SpreadRows(a, dv, rv, first, end); }, d,
+                  red)},
+             {kSpreadReach,
+              OnViews(
+                  rows,
+                  [=](CI2Matrix* dv, CI2Matrix* bv, int first, int end) { SpreadRows(3 - a, dv, bv, first, end); }, d,
+                  blue)},
+             {kSpreadReach,
+              OnViews(
+                  rows,
+                  [=](CI2Matrix* dv, CI2Matrix* ev, int first, int end) { BayerGruenEbene(dv, ev, p, first, end); }, d,
+                  e)},
              {kSpreadReach, OnViews(
                                 rows,
                                 [=](CI2Matrix* rv, CI2Matrix* gv, CI2Matrix* bv, CI2Matrix* ev, int first, int end) {

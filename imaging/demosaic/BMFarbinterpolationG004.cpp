@@ -33,13 +33,15 @@ int BMFarbinterpolationG004::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
              {0, [=](int first, int end) { FilterGreenRows(p, mosaic, green, first, end); }},
              {0, [=](int first, int end) { BayerFarbDifferenz(mosaic, green, red, p, m, first, end); }},
              {1, OnViews(
-                     rows, [=](CI2Matrix* rv, CI2Matrix* ev, int first, int end) { BayerGruenEbene(rv, ev, p, first, end); },
+                     rows,
+                     [=](CI2Matrix* rv, CI2Matrix* ev, int first, int end) { BayerGruenEbene(rv, ev, p, first, end); },
                      red, e)},
              {1, OnViews(
                      rows,
                      [](CI2Matrix* dv, int first, int end) {
                          std::memset(dv->data + static_cast<int64_t>(first) * dv->cols, 0,
-                                     static_cast<size_t>(dv->cols) * sizeof(uint16_t) * static_cast<size_t>(end - first));
+                                     static_cast<size_t>(dv->cols) * sizeof(uint16_t) *
+                                         static_cast<size_t>(end - first));
                      },
                      d)},
              {1, OnViews(
@@ -48,16 +50,18 @@ int BMFarbinterpolationG004::Interpolate(int a, CI2Matrix* mosaic, CI2Matrix* re
                          BayerFarbDifferenzInvers(rv, ev, dv, p, m, first, end);
                      },
                      red, e, d)},
-             {kPeaks, OnViews(
-                          rows, [=](CI2Matrix* dv, int first, int end) { BayerPikFilter(dv, 1 - p, m / 4, first, end); },
-                          d)},
-             {kSpread, OnViews(
-                           rows, [=](CI2Matrix* dv, CI2Matrix* rv, int first, int end) { SpreadRows(a, dv, rv, first, end); },
-                           d, red)},
-             {kSpread, OnViews(
-                           rows,
-                           [=](CI2Matrix* dv, CI2Matrix* bv, int first, int end) { SpreadRows(3 - a, dv, bv, first, end); },
-                           d, blue)},
+             {kPeaks,
+              OnViews(
+                  rows, [=](CI2Matrix* dv, int first, int end) { BayerPikFilter(dv, 1 - p, m / 4, first, end); }, d)},
+             {kSpread,
+              OnViews(
+                  rows, [=](CI2Matrix* dv, CI2Matrix* rv, int first, int end) { SpreadRows(a, dv, rv, first, end); }, d,
+                  red)},
+             {kSpread,
+              OnViews(
+                  rows,
+                  [=](CI2Matrix* dv, CI2Matrix* bv, int first, int end) { SpreadRows(3 - a, dv, bv, first, end); }, d,
+                  blue)},
              {kSpread, [=](int first, int end) { ColourRows(red, green, blue, m, first, end); }}});
         MonitorStep();
         for (const char* entry :
