@@ -57,15 +57,20 @@ void BMFarbinterpolation014::AppendGreenStages(std::vector<Stage>& stages, const
 {
     // The estimates read the mosaic alone, the curvatures the estimates two rows around, the
     // blend its own sites.
-    stages.push_back(Walk1Stage([this] {
-        BayermaskenFarbuebernahme1();
-        GruenAufBlauInterpolation();
-        GruenAufRotInterpolation();
-    }, 0, progress));
+    stages.push_back(GreenEstimateStage(progress));
     stages.push_back(Walk1Stage([this] { GruenKrmMinAufBayermaske(); }, 2, progress));
     stages.push_back(Walk1Stage([this] { EckenMittelungAufBayermaske(); }, 0, progress));
     for (int k = 1; k <= 3; ++k)
         stages[stages.size() - 4 + static_cast<std::size_t>(k)].after = [after, k] { after(k); };
+}
+
+BMFarbinterpolation014::Stage BMFarbinterpolation014::GreenEstimateStage(bool progress)
+{
+    return Walk1Stage([this] {
+        BayermaskenFarbuebernahme1();
+        GruenAufBlauInterpolation();
+        GruenAufRotInterpolation();
+    }, 0, progress);
 }
 
 BMFarbinterpolation014::Stage BMFarbinterpolation014::ColourStage()
@@ -92,14 +97,18 @@ BMFarbinterpolation014::Stage BMFarbinterpolation014::FillStage(CI2Matrix* plane
     return stage;
 }
 
-void BMFarbinterpolation014::SkipCells(int cells)
+void BMFarbinterpolation014::SkipCells(int cells, bool workCells)
 {
     if (cells <= 0)
         return;
     mosaicCell += 2 * cells;
-    for (CellPointers& cell : targetCell)
+    const auto move = [cells](CellPointers& cell) {
         for (uint16_t** p : {&cell.tl, &cell.tr, &cell.bl, &cell.br})
             *p += 2 * cells;
+    };
+    std::for_each(std::begin(targetCell), std::end(targetCell), move);
+    if (workCells)
+        std::for_each(std::begin(workCell), std::end(workCell), move);
 }
 
 int BMFarbinterpolation014::ParameterInitUndCheck()

@@ -126,16 +126,18 @@ protected:
     // A pass whose cells are handled a row at a time: steps(cells) takes the row's cells from
     // the pointers the row start placed, and the walk is left at the row's last cell, where
     // the cell steps leave it.
+    // workCells: the walk moves the work planes' cell pointers too.
     template <class Enter, class RowStart, class RowSteps, class NextRow>
-    Stage RowPassStage(Enter enter, RowStart rowStart, RowSteps steps, NextRow nextRow, int reach)
+    Stage RowPassStage(Enter enter, RowStart rowStart, RowSteps steps, NextRow nextRow, int reach,
+                       bool workCells = false)
     {
         Stage stage;
         stage.enter = enter;
-        stage.row = [this, rowStart, steps, nextRow] {
+        stage.row = [this, rowStart, steps, nextRow, workCells] {
             rowStart();
             const int cells = mosaicCell < mosaicRowEnd ? static_cast<int>((mosaicRowEnd - mosaicCell + 1) / 2) : 0;
             steps(cells);
-            SkipCells(cells - 1);
+            SkipCells(cells - 1, workCells);
             nextRow();
         };
         stage.reach = reach;
@@ -162,15 +164,24 @@ protected:
                          [this] { UpdatePointerBayerzelle4(); }, [this] { UpdatePointerZeilenende4(); }, reach,
                          progress);
     }
-    // A pass over walk 2 with the given row steps.
+    // Passes over walks 1 and 2 with the given row steps.
+    template <class RowSteps>
+    Stage Walk1RowStage(RowSteps steps, int reach)
+    {
+        return RowPassStage([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); }, steps,
+                            [this] { UpdatePointerZeilenende1(); }, reach, true);
+    }
     template <class RowSteps>
     Stage Walk2RowStage(RowSteps steps, int reach)
     {
         return RowPassStage([this] { InitPointerBereich2(); }, [this] { UpdatePointerUndWerteZeilenanfang2(); }, steps,
                             [this] { UpdatePointerZeilenende2(); }, reach);
     }
-    // The walk's cell pointers moved on by the cells, as that many cell moves of the plain walk.
-    void SkipCells(int cells);
+    // The walk's cell pointers (with workCells those of the work planes too) moved on by the
+    // cells, as that many cell moves of the plain walk.
+    void SkipCells(int cells, bool workCells);
+    // Pass 1: the measured greens and both green estimates at red and blue pixels.
+    virtual Stage GreenEstimateStage(bool progress);
     // Every row of the plane set to the value.
     static Stage FillStage(CI2Matrix* plane, uint16_t value);
     // Passes 1 to 3: both green estimates, their curvatures and the blend into the green plane;

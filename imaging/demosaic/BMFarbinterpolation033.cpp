@@ -1,9 +1,12 @@
 #include "imaging/demosaic/BMFarbinterpolation033.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
 
+enum PlaneIndex { Red, Green, Blue };
 enum WorkPlaneIndex { RowEstimate, ColumnEstimate };
 
 }  // namespace
@@ -42,4 +45,34 @@ gravimund::demosaic::PeakRule BMFarbinterpolation033::IterationRule() const
     gravimund::demosaic::PeakRule rule = BMFarbinterpolation030::IterationRule();
     rule.estimate = gravimund::demosaic::PeakEstimate::SignTested;
     return rule;
+}
+
+BMFarbinterpolation014::Stage BMFarbinterpolation033::GreenEstimateStage(bool progress)
+{
+    if (progress || !gravimund::demosaic::PeakRowsRun())
+        return BMFarbinterpolation030::GreenEstimateStage(progress);
+    return Walk1RowStage([this](int cells) {
+        const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
+        uint16_t* const planes[3] = {green->data, workPlane[RowEstimate]->data, workPlane[ColumnEstimate]->data};
+        for (int c = 0; c < cells; ++c) {
+            const uint16_t* const m = mosaicCell + 2 * c;
+            const uint16_t top = static_cast<uint16_t>(std::max<int>(m[1], minimum));
+            const uint16_t bottom = static_cast<uint16_t>(std::max<int>(m[mosaicCols], minimum));
+            for (uint16_t* plane : planes) {
+                plane[tl + 1 + 2 * c] = top;
+                plane[tl + targetCols + 2 * c] = bottom;
+            }
+        }
+        const std::ptrdiff_t br = tl + targetColsPlus1;
+        int blueColumn = 0, redColumn = 0;
+        const int blue = gravimund::demosaic::GreenEstimateRow(mosaicCell + mosaicColsPlus1, mosaicCols, planes[1] + br,
+                                                               planes[2] + br, cells, changeThreshold, blueColumn);
+        const int red = gravimund::demosaic::GreenEstimateRow(mosaicCell, mosaicCols, planes[1] + tl, planes[2] + tl,
+                                                              cells, changeThreshold, redColumn);
+        // The estimate last computed, as the cell steps leave it: a cell's red site after its blue one.
+        if (red >= 0 && red >= blue)
+            lastResult = redColumn;
+        else if (blue >= 0)
+            lastResult = blueColumn;
+    }, 0);
 }

@@ -16,6 +16,9 @@ public:
 protected:
     // The row form of its FarbRekursion.
     gravimund::demosaic::PeakRule IterationRule() const override;
+    // Where the row form runs and no progress is counted, a row's greens and estimates at once
+    // (036's line counts progress and keeps the cell steps with its own estimates).
+    Stage GreenEstimateStage(bool progress) override;
 
 private:
     // Both estimates of green at the mosaic sample p into the row and column estimate cells.

@@ -120,6 +120,61 @@ template <int kSpacing, gravimund::demosaic::PeakEstimate kForm>
     }
 }
 
+// 030's single-precision estimate of green at the red or blue samples p along s, truncated and
+// saturated to int: the least-squares colour ratio of the flatter colour times the sample.
+[[VYK_PEAK_TARGET]] inline L::I SingleEstimate(const uint16_t* p, std::ptrdiff_t s, const L::Block& block)
+{
+    const L::I ai = L::Load<2>(p, block), g1i = L::Load<2>(p - s, block), g2i = L::Load<2>(p + s, block);
+    const L::I c1i = L::Load<2>(p - 2 * s, block), c2i = L::Load<2>(p + 2 * s, block);
+    const L::M steep = L::Greater(L::Abs(L::Sub(g2i, g1i)), L::Max(L::Abs(L::Sub(ai, c1i)), L::Abs(L::Sub(ai, c2i))));
+    const L::F a = L::Float(ai), g1 = L::Float(g1i), g2 = L::Float(g2i), c1 = L::Float(c1i), c2 = L::Float(c2i);
+    const L::F two = L::Real(2.0f), four = L::Real(4.0f), d = L::Add(g1, g2);
+    const L::F steepDenominator =
+        L::Add(L::Add(L::Add(L::Mul(c1, c1), L::Mul(L::Mul(L::Real(6.0f), a), a)), L::Mul(c2, c2)),
+               L::Mul(L::Mul(two, a), L::Add(c1, c2)));
+    const L::F steepNumerator =
+        L::Add(L::Add(L::Mul(L::Mul(four, a), d), L::Mul(L::Mul(two, g1), c1)), L::Mul(L::Mul(two, g2), c2));
+    const L::F flatDenominator = L::Mul(
+        two, L::Add(L::Add(L::Mul(g1, L::Add(a, c1)), L::Mul(a, d)), L::Mul(g2, L::Add(a, c2))));
+    const L::F flatNumerator = L::Add(L::Mul(four, L::Add(L::Mul(g1, g1), L::Mul(g2, g2))), L::Mul(d, d));
+    const L::F numerator = L::Pick(steep, steepNumerator, flatNumerator);
+    const L::F denominator = L::Pick(steep, steepDenominator, flatDenominator);
+    const L::F fallback = L::Pick(L::Greater(ai, L::Int(0)), L::Div(L::Float(L::Add(g1i, g2i)), L::Mul(two, a)),
+                                  L::Real(1.0f));
+    const L::F ratio = L::Pick(L::NotEqual(denominator, L::Real(0.0f)), L::Div(numerator, denominator), fallback);
+    return L::Truncated(L::Mul(ratio, a));
+}
+
+// 033's green estimates of count red or blue samples p, p + 2, ... (mosaic row stride cols) into
+// rowEstimate and columnEstimate at the same spacing: the four-neighbour mean where the row and
+// column sums lie within the threshold, else 030's estimates. The index of the last site with
+// estimates of its own and its column estimate, or -1.
+[[VYK_PEAK_TARGET]] inline int GreenEstimates(const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate,
+                                              uint16_t* columnEstimate, int count, int threshold, int& lastColumn)
+{
+    int last = -1;
+    for (int k = 0; k < count; k += L::kLanes) {
+        const L::Block block = L::BlockOf<2>(count - k);
+        const uint16_t* const q = p + 2 * k;
+        const L::I h = L::Add(L::Load<2>(q - 1, block), L::Load<2>(q + 1, block));
+        const L::I v = L::Add(L::Load<2>(q - cols, block), L::Load<2>(q + cols, block));
+        const L::M flat = L::Greater(L::Int(threshold), L::Abs(L::Sub(h, v)));
+        const L::I mean = L::ShiftRight2(L::Add(h, v));
+        L::I row = mean, column = mean;
+        const L::M estimated = L::And(L::Not(flat), block.lanes);
+        if (L::Any(estimated)) {
+            row = L::Pick(flat, mean, SingleEstimate(q, 1, block));
+            column = L::Pick(flat, mean, SingleEstimate(q, cols, block));
+            const int lane = L::LastLane(estimated);
+            last = k + lane;
+            lastColumn = L::Lane(column, lane);
+        }
+        L::Store<2>(rowEstimate + 2 * k, row, block);
+        L::Store<2>(columnEstimate + 2 * k, column, block);
+    }
+    return last;
+}
+
 template <int kSpacing>
 void RowOfSpacing(const gravimund::demosaic::PeakRule& rule, const gravimund::demosaic::PeakSites& sites)
 {

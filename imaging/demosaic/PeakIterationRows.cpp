@@ -73,6 +73,17 @@ struct Lanes {
     [[VYK_AVX512]] static M NotGreater(I a, I b) { return _mm512_cmple_epi32_mask(a, b); }
     [[VYK_AVX512]] static M Equal(I a, I b) { return _mm512_cmpeq_epi32_mask(a, b); }
     [[VYK_AVX512]] static M Less(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+    [[VYK_AVX512]] static I Max(I a, I b) { return _mm512_max_epi32(a, b); }
+    [[VYK_AVX512]] static I ShiftRight2(I a) { return _mm512_srai_epi32(a, 2); }
+    [[VYK_AVX512]] static M NotEqual(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_NEQ_UQ); }
+    static M Not(M a) { return static_cast<M>(~a); }
+    static int LastLane(M a) { return 31 - __builtin_clz(a); }
+    [[VYK_AVX512]] static int Lane(I a, int lane)
+    {
+        alignas(64) int32_t stored[kLanes];
+        _mm512_store_si512(stored, a);
+        return stored[lane];
+    }
     static M And(M a, M b) { return static_cast<M>(a & b); }
     static M Or(M a, M b) { return static_cast<M>(a | b); }
     static M Xor(M a, M b) { return static_cast<M>(a ^ b); }
@@ -177,6 +188,20 @@ struct Lanes {
     [[VYK_AVX2]] static M NotGreater(I a, I b) { return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), Int(-1)); }
     [[VYK_AVX2]] static M Equal(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
     [[VYK_AVX2]] static M Less(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ)); }
+    [[VYK_AVX2]] static I Max(I a, I b) { return _mm256_max_epi32(a, b); }
+    [[VYK_AVX2]] static I ShiftRight2(I a) { return _mm256_srai_epi32(a, 2); }
+    [[VYK_AVX2]] static M NotEqual(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_NEQ_UQ)); }
+    [[VYK_AVX2]] static M Not(M a) { return _mm256_xor_si256(a, Int(-1)); }
+    [[VYK_AVX2]] static int LastLane(M a)
+    {
+        return 31 - __builtin_clz(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(a))));
+    }
+    [[VYK_AVX2]] static int Lane(I a, int lane)
+    {
+        alignas(32) int32_t stored[kLanes];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(stored), a);
+        return stored[lane];
+    }
     [[VYK_AVX2]] static M And(M a, M b) { return _mm256_and_si256(a, b); }
     [[VYK_AVX2]] static M Or(M a, M b) { return _mm256_or_si256(a, b); }
     [[VYK_AVX2]] static M Xor(M a, M b) { return _mm256_xor_si256(a, b); }
@@ -194,6 +219,13 @@ using L = Lanes;
 } // namespace narrow
 
 } // namespace
+
+int GreenEstimateRow(const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate, uint16_t* columnEstimate,
+                     int count, int threshold, int& lastColumn)
+{
+    return simd::Choose(KernelForm(), &narrow::GreenEstimates, &narrow::GreenEstimates, &wide::GreenEstimates)(
+        p, cols, rowEstimate, columnEstimate, count, threshold, lastColumn);
+}
 
 bool PeakRowsRun() noexcept
 {

@@ -1,7 +1,8 @@
-// The damped peak iterations of the curvature line a row of sites at a time, in both instruction
-// sets, against the per-cell steps: the same planes for every form of the estimate, on mosaics
-// where few, most or all sites recompute, with parameters that drive the clamps, the mirrored
-// estimates and the threshold boundaries, on odd widths, small planes and bands of a mosaic.
+// The damped peak iterations of the curvature line (and the green estimates of 033's line) a
+// row of sites at a time, in both instruction sets, against the per-cell steps: the same planes
+// for every form of the estimate, on mosaics where few, most or all sites recompute, with
+// parameters that drive the clamps, the mirrored estimates and the threshold boundaries, on odd
+// widths, small planes and bands of a mosaic.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,6 +75,8 @@ struct Settings {
 struct Outcome {
     int result = 0;
     RgbPlanes planes;
+    // The estimate the green pass computed last, which the object keeps.
+    int lastResult = 0;
 };
 
 Outcome RunWith(Form form, int number, const Settings& s, Plane& mosaic, CBereich_Offset region)
@@ -85,8 +88,9 @@ Outcome RunWith(Form form, int number, const Settings& s, Plane& mosaic, CBereic
     algorithm->SetParameter(ints, doubles);
     algorithm->minimum = s.minimum;
     algorithm->maximum = s.maximum;
-    Outcome run{0, RgbPlanes(region, 0xABCD)};
+    Outcome run{0, RgbPlanes(region, 0xABCD), 0};
     run.result = RunLine000(*algorithm, region, mosaic, run.planes);
+    run.lastResult = algorithm->lastResult;
     return run;
 }
 
@@ -139,6 +143,7 @@ TEST_P(PeakIterationRows, GiveWhatThePerCellStepsGive)
                     EXPECT_EQ(rows.planes.red.samples(), cells.planes.red.samples());
                     EXPECT_EQ(rows.planes.green.samples(), cells.planes.green.samples());
                     EXPECT_EQ(rows.planes.blue.samples(), cells.planes.blue.samples());
+                    EXPECT_EQ(rows.lastResult, cells.lastResult);
                 }
             }
         }
