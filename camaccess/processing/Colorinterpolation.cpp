@@ -1063,10 +1063,10 @@ std::int32_t Colorinterpolation::ModePath(const LUMX_IMAGE& input, std::int32_t 
     if (!facade) {
         return 2;
     }
-    // The rows a merge drops need no work: a border tile of the HighFrame modes of one or two
-    // output rows per mosaic row computes only its kept rows and their margin, the facade's reach
-    // on the A and B lines (the rows it clears or mirrors at a piece's edge; the row resampling
-    // modes and the D line run in bands, without border tiles).
+    // The rows a merge drops or replaces need no work: a tile or border tile of the HighFrame
+    // modes of one or two output rows per mosaic row computes only its kept rows and their margin,
+    // the facade's reach on the A and B lines (the rows it clears or mirrors at a piece's edge;
+    // the row resampling modes and the D line run in bands, without border tiles).
     const std::int32_t outRowsPerRow = size.height == outHeight ? 1 : size.height == 2 * outHeight ? 2 : 0;
     std::int32_t skipped = 0;
     std::int32_t pieceRows = height;
