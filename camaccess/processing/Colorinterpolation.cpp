@@ -28,6 +28,9 @@ constexpr std::uint16_t kBorderLines = 32;
 // The bilinear kernel reads one row on either side of an output row: two rows around a border
 // tile's kept rows give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
+// The rows of a bilinear band that any tile job may take: the band reads and drops the margin rows
+// beside it, a few per cent of its rows. Even, so that every band starts on its tile's Bayer phase.
+constexpr std::uint32_t kKernelBandRows = 64;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
 // (their runs split into bands of rows instead). The facade runs of modes 9, 11 and 14 take the
 // same bands: a band computes only its rows and their reach, where a tile with its border tiles
@@ -861,6 +864,11 @@ std::int32_t Colorinterpolation::KernelTile(std::int32_t job)
         return 2;
     }
     const auto [layout, bits, inWidth, inHeight, stride, rows, red, green, blue] = KernelView(in, out);
+    if (KernelBands()) {
+        const std::int32_t result = TakeBands(static_cast<std::uint32_t>(job), kKernelBandRows);
+        Finish(in, *view.steps, out);
+        return result;
+    }
     const std::int32_t width = view.steps->WindowWidth;
     const std::int32_t height = std::min(view.steps->WindowHeight, inHeight);
     // The tile is a view into the frame, whose rows beside it stay as they are through the run.
@@ -873,6 +881,36 @@ std::int32_t Colorinterpolation::KernelTile(std::int32_t job)
                  above, below, planes, stride, spare.data());
     Finish(in, *view.steps, out);
     return TileRowsIntoBorderTiles(static_cast<std::uint32_t>(job));
+}
+
+bool Colorinterpolation::KernelBands() const
+{
+    const LUMX_IMAGE* const in = InputRecord();
+    const LUMX_IMAGE* const out = OutputRecord();
+    return TilesShareRows() && in && out && in->Height == out->Height;
+}
+
+std::int32_t Colorinterpolation::WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows)
+{
+    const LUMX_IMAGE* const in = InputRecord();
+    const LUMX_IMAGE* const out = OutputRecord();
+    const JobView view = JobImages(static_cast<std::int32_t>(job));
+    if (!in || !out || !view.steps || job >= m_frameTiles.size() || std::uint64_t{first} + rows > in->Height ||
+        std::uint64_t{first} + rows > out->Height) {
+        return 2;
+    }
+    const auto [layout, bits, inWidth, inHeight, stride, outRows, red, green, blue] = KernelView(*in, *out);
+    const std::int32_t width = view.steps->WindowWidth;
+    // The frame's rows beside the band stay as they are through the run.
+    const std::int32_t above = first > 0 ? kNeighbourRowMargin : 0;
+    const std::int32_t below = first + rows < in->Height ? kNeighbourRowMargin : 0;
+    std::vector<std::uint16_t>& spare = m_frameTiles[job];
+    spare.resize(3 * static_cast<std::size_t>(above + below) * static_cast<std::size_t>(width));
+    const std::ptrdiff_t skip = static_cast<std::ptrdiff_t>(first) * stride;
+    std::uint16_t* const planes[3] = {red + skip, green + skip, blue + skip};
+    BilinearRows(layout, Samples(in->Plane) + static_cast<std::ptrdiff_t>(first) * inWidth, inWidth, width,
+                 static_cast<std::int32_t>(rows), above, below, planes, stride, spare.data());
+    return 0;
 }
 
 bool Colorinterpolation::BorderTilesReadInputInPlace()

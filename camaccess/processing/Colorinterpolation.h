@@ -90,6 +90,10 @@ private:
     // tiles beside it: the border tiles compute nothing.
     bool KernelTilesFromFrame() const;
     std::int32_t KernelTile(std::int32_t job);
+    // Such tiles of a run whose tiles share their rows go in bands of the whole frame, which any
+    // tile job may take; each tile job still checks and finishes its own tile's records.
+    bool KernelBands() const;
+    std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows) override;
     // The rows of a tile that its run must get right: in the readout modes, those that no seam's
     // merge replaces (their runs leave out the work for the rest); all rows elsewhere.
     KeptRows TileKeptRows(std::int32_t job, FrameRows frame) const;

@@ -44,16 +44,6 @@ SampleWindow WindowOf(const StepRecord& steps, std::int32_t step)
     return SampleWindow{steps.WindowX, steps.WindowY, steps.WindowWidth, steps.WindowHeight, step, step};
 }
 
-// The output of a raw correction takes the input's layout and attribute words; `mark` is the
-// raw mark (word 36).
-void MarkRawOutput(const LUMX_IMAGE& input, LUMX_IMAGE& output, std::uint32_t mark)
-{
-    output.CameraClass = input.CameraClass;
-    output.BitsPerSample = input.BitsPerSample;
-    CopyFrameWords(input, output);
-    output.Attribute1 = mark;
-}
-
 // The plane of the second field starts at row height / 2.
 SourcePlane SecondField(const SourcePlane& plane)
 {
@@ -68,6 +58,14 @@ void CopyFrameWords(const LUMX_IMAGE& source, LUMX_IMAGE& target)
     target.Attribute2 = source.Attribute2;
     target.ColourFlag = source.ColourFlag;
     target.Ticks = source.Ticks;
+}
+
+void MarkRawOutput(const LUMX_IMAGE& input, LUMX_IMAGE& output, std::uint32_t mark)
+{
+    output.CameraClass = input.CameraClass;
+    output.BitsPerSample = input.BitsPerSample;
+    CopyFrameWords(input, output);
+    output.Attribute1 = mark;
 }
 
 std::int32_t RawFactorsCorrect(const LUMX_IMAGE& input, StepRecord& steps, std::int32_t code, LUMX_IMAGE& output,

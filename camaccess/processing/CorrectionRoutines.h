@@ -16,6 +16,9 @@ namespace vyk::lumbrix {
 // The raw mark, defect mark, colour flag and standard ticks of an image record (not the
 // additional ticks or the valid-bit mask).
 void CopyFrameWords(const LUMX_IMAGE& source, LUMX_IMAGE& target);
+// The output of a raw correction takes the input's layout and attribute words; `mark` is the
+// raw mark (word 36).
+void MarkRawOutput(const LUMX_IMAGE& input, LUMX_IMAGE& output, std::uint32_t mark);
 
 // Code 2 treats the raw image as two fields stored one after the other; other codes correct
 // the mosaic in one pass. Factors from the step record, through the tables when given.

@@ -184,14 +184,6 @@ void DibFilters::WhiteMatrixBands(const LUMX_IMAGE& input, const StepRecord& ste
     }
 }
 
-void DibFilters::Prepare()
-{
-    RegisterWithPool();
-    for (auto& taken : m_bandsTaken) {
-        taken.store(0, std::memory_order_relaxed);
-    }
-}
-
 std::int32_t DibFilters::WorkTileVirtual(std::int32_t job)
 {
     if (!m_bWhiteFirst || m_nStepCode != 515 || job >= m_nTiles) {
@@ -201,8 +193,8 @@ std::int32_t DibFilters::WorkTileVirtual(std::int32_t job)
     if (!view.in || !view.out || !view.steps) {
         return 2;
     }
-    const auto own = static_cast<std::size_t>(job);
-    if (const std::int32_t result = ConvertWithMatrix(*view.in, *view.steps, *view.out, true, &m_bandsTaken[own]);
+    if (const std::int32_t result =
+            ConvertWithMatrix(*view.in, *view.steps, *view.out, true, &BandsTaken(static_cast<std::uint32_t>(job)));
         result != 0) {
         return result;
     }
@@ -224,7 +216,7 @@ std::int32_t DibFilters::WorkTileVirtual(std::int32_t job)
         steps.WindowHeight = static_cast<std::int32_t>(rows);
         if (const std::uint32_t band = WhiteBandRows(in, steps); band != 0) {
             WhiteMatrixBands(in, steps, TiledImage::RowBand(BitmapOf(*output, size), first, rows), band,
-                             &m_bandsTaken[tile]);
+                             &BandsTaken(tile));
         }
     }
     return 0;

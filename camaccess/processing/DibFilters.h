@@ -2,9 +2,7 @@
 
 #include "camaccess/processing/CorrectionStage.h"
 #include "camaccess/processing/DemosaicKernels.h"
-#include "camaccess/processing/ParallelJobTables.h"
 
-#include <array>
 #include <atomic>
 
 namespace vyk::lumbrix {
@@ -37,8 +35,6 @@ public:
     // just wrote from the cache.
     std::int32_t WhiteAndMatrixConvert(const LUMX_IMAGE& input, StepRecord& steps, LUMX_IMAGE& output) const;
 
-    // Resets the bands taken of every tile, then as every stage.
-    void Prepare() override;
     // A tile of 515 with the white factors first takes its own bands, then those of the other tiles
     // that no job has taken yet.
     std::int32_t WorkTileVirtual(std::int32_t job) override;
@@ -62,8 +58,6 @@ private:
     static constexpr std::uint32_t kWhiteBandRows = 16;
     const DibLuts* m_pLuts = nullptr;
     bool m_bWhiteFirst = false;
-    // Per tile of the run in progress: the bands jobs have taken.
-    std::array<std::atomic<std::uint32_t>, ParallelJobTables::kMaxThreads> m_bandsTaken{};
 };
 
 }  // namespace vyk::lumbrix

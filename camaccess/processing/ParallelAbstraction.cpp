@@ -269,6 +269,9 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
     }
 
     PrepareJobRecords();
+    for (BandCount& count : m_bandsTaken) {
+        count.taken.store(0, std::memory_order_relaxed);
+    }
     const std::uint32_t jobs = m_nBorderLines != 0 ? m_nJobs : T;
     const std::int32_t B = (t.splitOut[T] + 1) / 3;
     std::int32_t merged = 0;
@@ -504,15 +507,21 @@ void ParallelAbstraction::TakeJobs(std::uint32_t worker, WorkerPool* pool)
         return;
     }
     const auto index = static_cast<std::int32_t>(worker);
+    // Marked awake while it takes jobs too, not only while it looks for them: a caller that
+    // publishes a run while this worker is still ending a job of the run before posts nothing, so
+    // no message is left over to call the worker back for a look that finds nothing.
+    pool->SetAwake(index, true);
     for (;;) {
         DrainJobs(worker + 1);
-        pool->SetAwake(index, true);
-        const bool came = lookForJobs();
+        if (lookForJobs()) {
+            continue;
+        }
         pool->SetAwake(index, false);
         // A caller that saw the mark before it went posts nothing: look once more after it.
-        if (!came && !jobsLeft(g_run.word.load(std::memory_order_seq_cst))) {
+        if (!jobsLeft(g_run.word.load(std::memory_order_seq_cst))) {
             return;
         }
+        pool->SetAwake(index, true);
     }
 }
 
@@ -574,6 +583,32 @@ void ParallelAbstraction::FinishJob()
 }
 
 std::int32_t ParallelAbstraction::WorkExtraJob(std::uint32_t) { return 2; }
+
+std::int32_t ParallelAbstraction::WorkRows(std::uint32_t, std::uint32_t, std::uint32_t)
+{
+    return 2;
+}
+
+std::int32_t ParallelAbstraction::TakeBands(std::uint32_t job, std::uint32_t rows)
+{
+    const std::uint32_t T = m_nTiles;
+    const std::vector<std::int32_t>& split = tables().splitOut;
+    std::int32_t result = 0;
+    for (std::uint32_t i = 0; rows != 0 && i < T && split.size() > T; ++i) {
+        const std::uint32_t tile = (job + i) % T;
+        const auto height = static_cast<std::uint32_t>(split[tile]);
+        const std::uint32_t bands = std::max(height / rows, 1U);
+        const std::uint32_t first = TileFirstRow(tile);
+        std::atomic<std::uint32_t>& taken = m_bandsTaken[tile].taken;
+        for (std::uint32_t b = taken.fetch_add(1, std::memory_order_relaxed); height != 0 && b < bands;
+             b = taken.fetch_add(1, std::memory_order_relaxed)) {
+            const std::uint32_t from = b * rows;
+            const std::int32_t band = WorkRows(job, first + from, b + 1 == bands ? height - from : rows);
+            result = result != 0 ? result : band;
+        }
+    }
+    return result;
+}
 
 std::int32_t ParallelAbstraction::MergeExtraJobs() { return 0; }
 

@@ -13,25 +13,28 @@ namespace vyk::lumbrix {
 class TiledImage;
 class WorkerPool;
 
-// Base of the pipeline's image-to-image stages: runs a stage over one input and one output
-// image either in one piece on the calling thread or split into T horizontal tiles, and for
-// stages that need neighbouring rows repairs the seams from jobs over border tiles cut around
-// each seam. Tile and border-tile jobs are independent (border tiles read copies of the input
-// and write memory of their own), so they form one round: the calling thread and T − 1 workers
-// of the processing context's pool take the jobs from one process-wide queue until none is
-// left, each first the tile of its own index (the rows it worked on in the stage or frame
-// before are still in its caches), then the border tile below it, then the first job left. A border tile copies its input rows in its own job when the output does not
-// share the input's memory, and a seam is merged by whichever of its three jobs (the tiles on
-// either side and the border tile) ends last, so neither runs alone on the calling thread.
-// The run ends when its jobs are done, not when every worker has answered: a worker woken late
-// finds no job and goes back to sleep, or helps whichever run is in progress then. A worker
-// that ran out of jobs looks for the next run for a short while before it sleeps, so that
-// stages and frames that follow each other closely need no wake-up. A stage may add jobs of its
-// own (work over the whole frame's edges, which the edge tiles would otherwise do alone and each
-// piece again over its own rows); their results are written by the run's last job. A run the
-// tiles cannot take may instead be split into jobs of the stage's own alone. The job tables
-// behind the runs are shared by every stage of the process; each entry point holds their run
-// lock, so runs of several processing contexts follow one another.
+// Base of the pipeline's image-to-image stages: runs a stage over one input and one output image
+// either in one piece on the calling thread or split into T horizontal tiles, and for stages that
+// need neighbouring rows repairs the seams from jobs over border tiles cut around each seam. Tile
+// and border-tile jobs are independent (border tiles read copies of the input and write memory of
+// their own), so they form one round: the calling thread and T − 1 workers of the processing
+// context's pool take the jobs from one process-wide queue until none is left, each first the tile
+// of its own index (the rows it worked on in the stage or frame before are still in its caches),
+// then the border tile below it, then the first job left. A border tile copies its input rows in
+// its own job when the output does not share the input's memory, and a seam is merged by whichever
+// of its three jobs (the tiles on either side and the border tile) ends last, so neither runs alone
+// on the calling thread. The run ends when its jobs are done, not when every worker has answered: a
+// worker woken late finds no job and goes back to sleep, or helps whichever run is in progress
+// then. A worker that ran out of jobs looks for the next run for a short while before it sleeps, so
+// that stages and frames that follow each other closely need no wake-up. Where any job may write
+// any tile's rows, a tile job may hand its rows out in bands, and one that has done its own takes
+// the bands that the other tiles' jobs have not reached, so that a thread that starts late or runs
+// slowly does not hold up the run. A stage may add jobs of its own (work over the whole frame's
+// edges, which the edge tiles would otherwise do alone and each piece again over its own rows);
+// their results are written by the run's last job. A run the tiles cannot take may instead be split
+// into jobs of the stage's own alone. The job tables behind the runs are shared by every stage of
+// the process; each entry point holds their run lock, so runs of several processing contexts follow
+// one another.
 class ParallelAbstraction {
 public:
     explicit ParallelAbstraction(WorkerPool* pool);
@@ -129,6 +132,20 @@ protected:
     // beside it (for stages whose tiles compute those rows as the whole image has them): 0, or 2
     // when a border tile cannot take them.
     std::int32_t TileRowsIntoBorderTiles(std::uint32_t k) const;
+    // Whether any job of the run in progress may write any tile's output rows: nothing writes the
+    // input, and no merge copies rows between the tiles and the border tiles (the output's border
+    // tiles are its own rows, or there are no seams).
+    bool TilesShareRows() const { return m_bFillInJobs && (m_bOutputViews || m_nMergeLines == 0); }
+    // Per tile of the run in progress: how many of its bands jobs have taken (0 when it starts).
+    std::atomic<std::uint32_t>& BandsTaken(std::uint32_t tile) { return m_bandsTaken[tile].taken; }
+    // Runs WorkRows over tile `job`'s output rows in bands of `rows` (the last band takes the rows
+    // left over), then over the bands of the other tiles that no job has taken yet, so that a thread
+    // that starts late or runs slowly leaves its rows to the others; each band runs once a run.
+    // For runs whose tiles share their rows. 0, or the first failing band's code.
+    std::int32_t TakeBands(std::uint32_t job, std::uint32_t rows);
+    // Output rows [first, first + rows) of the whole image, computed for job `job` (a tile job of a
+    // run whose tiles share their rows): the stage's result code.
+    virtual std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows);
 
     std::unique_ptr<StepRecord> m_pSteps;
     void* m_pStageData = nullptr;
@@ -169,6 +186,11 @@ private:
 
     // A run of at most eight tiles has seven seams.
     static constexpr std::size_t kMaxSeams = 7;
+    // One cache line per tile, so that jobs taking the bands of neighbouring tiles do not share one.
+    struct alignas(64) BandCount {
+        std::atomic<std::uint32_t> taken{0};
+    };
+    std::array<BandCount, kMaxSeams + 1> m_bandsTaken{};
 
     // Set up by the calling thread before the run's jobs are published.
     bool m_bFillInJobs = false;

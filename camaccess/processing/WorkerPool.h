@@ -10,9 +10,9 @@ namespace vyk::lumbrix {
 
 // The worker threads that run the tiles of the pipeline's stages: an array of threaded message
 // queues that grows to the largest count asked for and never shrinks; a smaller count only
-// leaves the upper workers idle. Workers keep their threads between runs. A worker that looks
-// for work on its own for a while after a message (instead of sleeping on its queue) marks
-// itself awake, so that a sender may leave out the message and the wake-up it costs.
+// leaves the upper workers idle. Workers keep their threads between runs. A worker that works
+// or looks for work on its own after a message (instead of sleeping on its queue) marks itself
+// awake, so that a sender may leave out the message and the wake-up it costs.
 class WorkerPool {
 public:
     WorkerPool() = default;

@@ -520,13 +520,13 @@ TEST(Colorinterpolation, TiledRunsEqualWholeRuns)
 
 // Bilinear tiles read the frame's rows beside them and give their seams' merges the rows: every
 // Bayer phase, odd and even widths, frames one row below (whole), at and just above the height
-// that tiles (three border heights a tile).
+// that tiles (three border heights a tile), and tall enough for tiles of two bands.
 TEST(Colorinterpolation, BilinearTilesAtEveryPhaseAndNearTheTilingHeight)
 {
     for (const std::uint8_t threads : {2, 3, 8}) {
         for (const std::uint32_t pattern : {1u, 2u, 3u, 4u}) {
             for (const std::int32_t w : {97, 64}) {
-                for (const std::int32_t extra : {-1, 0, 1, 3}) {
+                for (const std::int32_t extra : {-1, 0, 1, 3, 131}) {
                     ExpectTiledEqualsWhole(30, 0x101, w, 96 * threads + extra, threads, pattern);
                 }
             }

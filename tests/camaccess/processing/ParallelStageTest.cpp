@@ -348,6 +348,93 @@ TEST_F(ParallelMessages, AFailedTilingReturns2AndLeavesTheOutput)
     }
 }
 
+// Adds 1 to every sample in bands of 10 rows that any tile job may take, and notes which job
+// wrote each row how often. Tile 0's own job waits (boundedly) until the other jobs have taken
+// all its bands, as a thread that starts late would find them.
+class LateTileStage final : public ParallelAbstraction {
+public:
+    explicit LateTileStage(WorkerPool* pool) : ParallelAbstraction(pool)
+    {
+        m_nBorderLines = 16;
+        RegisterWithPool();
+    }
+    std::int32_t ProcessWhole() override { return WorkRows(0, 0, InputRecord()->Height); }
+    std::int32_t WorkTileVirtual(std::int32_t job) override
+    {
+        if (job >= m_nTiles) {
+            return 0;
+        }
+        if (!TilesShareRows()) {
+            return 9;
+        }
+        if (job == 0) {
+            const std::uint32_t bands = std::max(JobImages(0).out->Height / kRows, 1U);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (BandsTaken(0).load() < bands && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+        }
+        return TakeBands(static_cast<std::uint32_t>(job), kRows);
+    }
+    const char* Name() const override { return "LateTileStage"; }
+    void Prepare() override
+    {
+        RegisterWithPool();
+        const std::uint32_t rows = InputRecord() ? InputRecord()->Height : 0;
+        writes = std::vector<std::atomic<int>>(rows);
+        writer = std::vector<std::atomic<int>>(rows);
+    }
+    void ThreadsChanged() override {}
+
+    std::vector<std::atomic<int>> writes;
+    std::vector<std::atomic<int>> writer;
+
+private:
+    static constexpr std::uint32_t kRows = 10;
+    bool TilesGiveEveryRow() override { return true; }
+    std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows) override
+    {
+        const LUMX_IMAGE& in = *InputRecord();
+        const LUMX_IMAGE& out = *OutputRecord();
+        for (std::uint32_t y = first; y < first + rows; ++y) {
+            for (std::uint32_t x = 0; x < in.Width; ++x) {
+                const std::size_t i = std::size_t{y} * in.Width + x;
+                static_cast<std::uint16_t*>(out.Plane)[i] =
+                    static_cast<std::uint16_t>(static_cast<const std::uint16_t*>(in.Plane)[i] + 1);
+            }
+            ++writes[y];
+            writer[y] = static_cast<int>(job);
+        }
+        return 0;
+    }
+};
+
+// Every row is written once, the rows of a tile whose job comes late by the other jobs, and the
+// bytes are the whole run's: bands that share a tile's rows out, with the rows left over in the
+// last band, at several tile counts.
+TEST(ParallelStage, BandsOfALateTileGoToTheOtherJobs)
+{
+    for (const std::uint8_t T : {2, 3, 8}) {
+        for (const std::uint32_t rows : {48u * T, 48u * T + 37}) {
+            SCOPED_TRACE("T = " + std::to_string(T) + ", rows " + std::to_string(rows));
+            StageContext<LateTileStage> context(T);
+            GreyImage input = randomImage(9, rows, rows);
+            GreyImage whole(9, rows), banded(9, rows, 0xFFFF);
+            ASSERT_EQ(context.Run(input.record, whole.record, nullptr, true), 0);
+            ASSERT_EQ(context.Run(input.record, banded.record), 0);
+            EXPECT_EQ(banded.samples, whole.samples);
+            const ParallelJobTables& tables = ParallelJobTables::Instance();
+            const auto first = static_cast<std::uint32_t>(tables.splitOut[0]);
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                EXPECT_EQ(context.stage->writes[y].load(), 1) << "row " << y;
+                if (y < first) {
+                    EXPECT_NE(context.stage->writer[y].load(), 0) << "row " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(ParallelStage, ThreadCounts)
 {
     StageContext<VerticalMeanStage> context(12, 16);

@@ -159,14 +159,16 @@ TEST(TiledStages, RawStagesGiveTheWholeRunsBytes)
 }
 
 // Raw factors tile only frames of three border heights (48 rows) a tile: frames just below, at and
-// above that, odd and even widths, into memory of their own (the border tiles read the input's
-// rows where they are) and in place (the border tiles are copies made before the run).
+// above that, and tall enough for tiles of several bands with rows left over, odd and even widths
+// (the widest one's bands hold fewer rows than a tile), into memory of their own (the border tiles
+// read the input's rows where they are; the tiles share their rows out in bands) and in place (the
+// border tiles are copies made before the run).
 TEST(TiledStages, RawFactorsAtTheirBorderLinesGiveTheWholeRunsBytes)
 {
     StageData data;
     for (const std::uint8_t threads : {2, 3, 8}) {
-        for (const std::uint32_t width : {9u, 12u}) {
-            for (const std::int32_t extra : {-1, 0, 1, 3}) {
+        for (const std::uint32_t width : {9u, 12u, 2051u}) {
+            for (const std::int32_t extra : {-1, 0, 1, 3, 100}) {
                 const auto height = static_cast<std::uint32_t>(48 * threads + extra);
                 const TestImage mosaic = RandomImage(1, threads % 4 + 1, width, height);
                 for (const bool inPlace : {false, true}) {
