@@ -54,8 +54,9 @@ private:
     void WhiteMatrixBands(const LUMX_IMAGE& input, const StepRecord& steps, const LUMX_IMAGE& bitmap,
                           std::uint32_t band, std::atomic<std::uint32_t>* taken) const;
 
-    // Rows small enough that a band's planes and bitmap stay in a core's cache.
-    static constexpr std::uint32_t kWhiteBandRows = 16;
+    // Rows small enough that a band's planes and bitmap stay in a core's cache, and that the jobs
+    // that have no band left wait little for the last one.
+    static constexpr std::uint32_t kWhiteBandRows = 8;
     const DibLuts* m_pLuts = nullptr;
     bool m_bWhiteFirst = false;
 };

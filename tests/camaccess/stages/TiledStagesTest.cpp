@@ -227,7 +227,7 @@ std::vector<std::uint8_t> WhiteThenBitmap(std::uint8_t threads, const TestImage&
 }
 
 // The white factors applied by the bitmap stage, band by band over the window where it is the
-// whole image, give the two steps' bytes and results: bands of 16 rows (301 columns) and of as
+// whole image, give the two steps' bytes and results: bands of 8 rows (640 columns) and of as
 // many rows as the white kernel's table threshold needs (10 columns), heights that make one, two
 // and three bands, whole and tiled runs, samples above the bit depth (which the white kernel's
 // paths treat differently), and refused runs (a factor below 1, no matrix, a window that is not
@@ -238,7 +238,7 @@ TEST(TiledStages, WhiteFactorsBeforeTheBitmapGiveTheTwoStepsBytes)
     struct Frame {
         std::uint32_t width, height;
     };
-    const Frame frames[] = {{301, 31}, {301, 32}, {301, 50}, {301, 200}, {10, 819}, {10, 830}};
+    const Frame frames[] = {{640, 15}, {640, 16}, {640, 26}, {640, 200}, {10, 819}, {10, 830}};
     for (const Frame& frame : frames) {
         TestImage planes = RandomImage(3, 1, frame.width, frame.height);
         std::mt19937 random(frame.height);
