@@ -280,9 +280,15 @@ int RandBereiche000::CreateBrcAlgRandCopy(const CBereich_Offset& source, const C
 
 int RandBereiche000::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
 {
+    const TileStart start = TargetStart();
+    return CopyTarget(target, tileResult, output, start.row, start.col);
+}
+
+RandBereiche000::TileStart RandBereiche000::TargetStart() const
+{
     const int64_t e = Margin(border);
     const MarginGroups k = Margins(e, e);
-    return CopyTarget(target, tileResult, output, k.rowsBefore, k.colsBefore);
+    return {k.rowsBefore, k.colsBefore};
 }
 
 int RandBereiche000::CopyTarget(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output,

@@ -36,9 +36,15 @@ public:
     // nothing written, when tile is smaller than source, a side lies a full mosaic width or
     // height (or more) outside, or the copied part cannot feed the mirrored margins.
     virtual int CreateBrcAlgRandCopy(const CBereich_Offset& source, const CI2Matrix& mosaic, CI2Matrix& tile);
-    // Copies the target part from the tile result (its first sample at row e, column e) into
+    // Copies the target part from the tile result (its first sample at TargetStart) into
     // output, clipped to the output plane and to the tile result. 0; 1 when it had to clip.
     virtual int CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output);
+    // Where a tile result holds its target part's first sample: row e, column e (e cut to the
+    // reach before the part), in the geometry's output rows and columns.
+    struct TileStart {
+        int64_t row, col;
+    };
+    virtual TileStart TargetStart() const;
     // Writes the core region, the part the whole-region run produces correctly. Returns 0.
     virtual int SetKernBrc(CBereich& core);
 

@@ -37,11 +37,11 @@ int RandBereiche002::GetUnterenRandBereich(CBereich_Offset& source, CBereich& ta
     return SideTile(Side::Bottom, Geometry(), source, target);
 }
 
-int RandBereiche002::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
+RandBereiche000::TileStart RandBereiche002::TargetStart() const
 {
     const int64_t e = Margin(border);
     const MarginGroups k = Margins(e, e);
-    return CopyTarget(target, tileResult, output, k.rowsBefore * outRowFactor, k.colsBefore);
+    return {k.rowsBefore * outRowFactor, k.colsBefore};
 }
 
 int RandBereiche002::SetKernBrc(CBereich& core)

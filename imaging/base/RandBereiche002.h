@@ -14,7 +14,7 @@ public:
     int GetOberenRandBereich(CBereich_Offset& source, CBereich& target) override;
     int GetUnterenRandBereich(CBereich_Offset& source, CBereich& target) override;
     // The target part's first sample sits at row e·g3, column e of the tile result.
-    int CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output) override;
+    TileStart TargetStart() const override;
     int SetKernBrc(CBereich& core) override;
 
 protected:

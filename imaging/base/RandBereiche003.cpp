@@ -49,10 +49,10 @@ int RandBereiche003::GetUnterenRandBereich(CBereich_Offset& source, CBereich& ta
     return SideTile(Side::Bottom, Geometry(), source, target);
 }
 
-int RandBereiche003::CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output)
+RandBereiche000::TileStart RandBereiche003::TargetStart() const
 {
     const MarginGroups k = Margins(Margin(rowBorderWidth), Margin(border));
-    return CopyTarget(target, tileResult, output, k.rowsBefore * outRowFactor, k.colsBefore * outColFactor);
+    return {k.rowsBefore * outRowFactor, k.colsBefore * outColFactor};
 }
 
 int RandBereiche003::SetKernBrc(CBereich& core)

@@ -18,7 +18,7 @@ public:
     int GetUnterenRandBereich(CBereich_Offset& source, CBereich& target) override;
     // The target part's first sample sits at row (2·r2 + 2)·g3, column (2r + 2)·g4 of the tile
     // result.
-    int CopyBrc(const CBereich& target, const CI2Matrix& tileResult, CI2Matrix& output) override;
+    TileStart TargetStart() const override;
     int SetKernBrc(CBereich& core) override;
     // r = max(width, 2), r2 = max(rowWidth, 2). Returns 1.
     virtual int SetRand(int width, int rowWidth);

@@ -83,6 +83,25 @@ void ClearPastOutput(RandBereiche000& borders, CI2Matrix* red, CI2Matrix* green,
     SetMatrixRand(&output, 0, red, green, blue);
 }
 
+// The objects leave what they cannot compute unwritten: the part of a tile's outputs that goes
+// back into the planes starts cleared, so that no output sample depends on what the tile's memory
+// held before. Only that part: the rest of a tile's planes is its objects' reach, never copied.
+void ClearTargetPart(const RandBereiche000& borders, ZaleqBorderTile& tile, int outputs)
+{
+    const RandBereiche000::TileStart start = borders.TargetStart();
+    const CBereich& target = tile.Target();
+    for (int i = 0; i < outputs; ++i) {
+        CI2Matrix& plane = *tile.Output(i);
+        const auto within = [](int64_t value, int size) { return std::clamp<int64_t>(value, 0, std::max(size, 0)); };
+        const int64_t top = within(start.row, plane.rows);
+        const int64_t bottom = within(start.row + (int64_t{target.lastRow} - target.firstRow + 1), plane.rows);
+        const int64_t left = within(start.col, plane.cols);
+        const int64_t right = within(start.col + (int64_t{target.lastCol} - target.firstCol + 1), plane.cols);
+        for (int64_t row = top; row < bottom; ++row)
+            std::fill(plane.data + row * plane.cols + left, plane.data + row * plane.cols + right, uint16_t{0});
+    }
+}
+
 // The cleared border mode keeps only the core: the kernel need not compute the rows it would
 // clear, only the core's rows and the rows its object reads and writes around them. The cut
 // region and the plane rows it starts at; nothing when there is nothing to cut.
@@ -238,10 +257,6 @@ int ZaleqInterpolationsInterface1::HighFrameTile(Line line, int side, int code, 
             outCols = tile.Cols() * g4 / g2;
         }
         tile.Allocate(grey ? 1 : 3, outRows, outCols);
-        // The objects leave what they cannot compute unwritten: the tile's planes start cleared,
-        // so that no sample of a tile depends on what its memory held before.
-        for (int i = 0; i < (grey ? 1 : 3); ++i)
-            std::fill_n(tile.Output(i)->data, static_cast<size_t>(outRows) * static_cast<size_t>(outCols), uint16_t{0});
         if (grey) {
             // The grey output reaches the plane's last column and row from the tiles beside them.
             if (side != kSideLeft)
@@ -249,6 +264,7 @@ int ZaleqInterpolationsInterface1::HighFrameTile(Line line, int side, int code, 
             if (side != kSideTop)
                 tile.Target().lastRow = red->rows - 1;
         }
+        ClearTargetPart(*geometry.borders, tile, grey ? 1 : 3);
         CI2Matrix* const colour[] = {red, green, blue};
         const std::span<CI2Matrix* const> planes(colour, grey ? 1 : 3);
         const int result = tile.Process(*mosaic, planes, [&](ZaleqBorderTile& t) {

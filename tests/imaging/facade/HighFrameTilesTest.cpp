@@ -41,12 +41,16 @@ public:
     }
 
     int width = 3;
+    // Whether the runs after the first (the tiles) leave their outputs unwritten.
+    bool silentTiles = false;
     std::vector<Call> calls;
 
 private:
     int Fill(CBereich_Offset* region, CI2Matrix* mosaic, std::initializer_list<CI2Matrix*> planes)
     {
         calls.push_back({*region, mosaic->rows, mosaic->cols, (*planes.begin())->rows, (*planes.begin())->cols});
+        if (silentTiles && calls.size() > 1)
+            return 0;
         for (CI2Matrix* plane : planes)
             std::fill(plane->data, plane->data + static_cast<size_t>(plane->rows) * plane->cols,
                       static_cast<uint16_t>(calls.size()));
@@ -144,6 +148,45 @@ TEST_F(HighFrameTilesTest, BorderMode0ClearsOutsideTheKernelAndRunsNoTile)
     EXPECT_EQ(out.blue.at(30, 0), 0);
     EXPECT_EQ(out.blue.at(30, 10), 1);
     EXPECT_EQ(StepNames(*facade.stepTable), (std::vector<std::string>{"Kernbereich"}));
+}
+
+// A tile whose run writes nothing gives zeros, not what the tile's memory held, on every line
+// (the kernel writes 1 over its planes, so the tiles' parts are the zeros).
+TEST_F(HighFrameTilesTest, WhatATileLeavesUnwrittenComesOutCleared)
+{
+    facade.silentTiles = true;
+    facade.hfBorderMode = 1;
+    const auto expectTilesCleared = [](const RgbPlanes& planes, int rows, int cols, int tiles) {
+        int zeros = 0;
+        for (const Plane* plane : {&planes.red, &planes.green, &planes.blue})
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    EXPECT_TRUE(plane->at(r, c) == 0 || plane->at(r, c) == 1) << r << ", " << c;
+                    zeros += plane->at(r, c) == 0;
+                }
+        EXPECT_GT(zeros, 0);
+        EXPECT_EQ(tiles, 5);
+    };
+    ASSERT_EQ(RunA(1), 0);
+    expectTilesCleared(out, 60, 20, static_cast<int>(facade.calls.size()));
+
+    facade.calls.clear();
+    const int b4[5] = {4, 1, 1, 2, 1};
+    std::copy(b4, b4 + 5, facade.hfGeometry);
+    RgbPlanes b(120, 120, 7);
+    ASSERT_EQ(facade.HFInterpolateBMitRand(3015, &region, &mosaic.matrix, &b.red.matrix, &b.green.matrix,
+                                           &b.blue.matrix),
+              0);
+    expectTilesCleared(b, 120, 120, static_cast<int>(facade.calls.size()));
+
+    facade.calls.clear();
+    const int d10[5] = {10, 2, 10, 4, 4};
+    std::copy(d10, d10 + 5, facade.hfGeometry);
+    RgbPlanes d(120, 48, 7);
+    ASSERT_EQ(facade.HFInterpolateDMitRand(3015, &region, &mosaic.matrix, &d.red.matrix, &d.green.matrix,
+                                           &d.blue.matrix),
+              0);
+    expectTilesCleared(d, 120, 48, static_cast<int>(facade.calls.size()));
 }
 
 TEST_F(HighFrameTilesTest, AWidthBelowOneRunsOnlyTheKernel)
