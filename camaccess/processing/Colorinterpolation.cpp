@@ -28,9 +28,10 @@ constexpr std::uint16_t kBorderLines = 32;
 // The bilinear kernel reads one row on either side of an output row: two rows around a border
 // tile's kept rows give them their whole-image values.
 constexpr std::int32_t kNeighbourRowMargin = 2;
-// The rows of a bilinear band that any tile job may take: the band reads and drops the margin rows
-// beside it, a few per cent of its rows. Even, so that every band starts on its tile's Bayer phase.
-constexpr std::uint32_t kKernelBandRows = 64;
+// The rows of a bilinear band that any tile job may take: few, so that the jobs left without a band
+// wait little for a slow thread's last one, though each band also computes and drops the margin
+// rows beside it (an eighth more rows). Even, so that every band starts on its tile's Bayer phase.
+constexpr std::uint32_t kKernelBandRows = 32;
 // Readout modes 10 and 12 have fixed output sizes that no tile could hold: they take no tiles
 // (their runs split into bands of rows instead). The facade runs of modes 9, 11 and 14 take the
 // same bands: a band computes only its rows and their reach, where a tile with its border tiles
