@@ -157,7 +157,8 @@ struct PassRows {
         if (p.first < p.cells) {
             const int byMosaic = o.mosaicCols - 1 - reach.right - (p.cellCol + p.first * step);
             const int byPlanes = o.planeCols - 1 - reach.outRight - (p.outCol + 2 * p.first);
-            p.count = byMosaic < 0 || byPlanes < 0 ? 0 : std::min({p.cells - p.first, byMosaic / step + 1, byPlanes / 2 + 1});
+            p.count =
+                byMosaic < 0 || byPlanes < 0 ? 0 : std::min({p.cells - p.first, byMosaic / step + 1, byPlanes / 2 + 1});
         }
         return p;
     }
@@ -281,12 +282,16 @@ template <class Object> int RunThreePasses(Object& object)
     const auto greenRow = [&](int i) {
         green.Row(
             object, i, step, object.g, greenCell, [&](const CellRun& run) { GreenCells(form, rule, run); },
-            [&](const CellRun& run, int mosaicCols, int planeCols) { GreenEdgeCells(rule, run, mosaicCols, planeCols); });
+            [&](const CellRun& run, int mosaicCols, int planeCols) {
+                GreenEdgeCells(rule, run, mosaicCols, planeCols);
+            });
     };
     const auto colourRow = [&](int i) {
         colour.Row(
             object, i, step, object.g, colourCell, [&](const CellRun& run) { ColourCells(form, rule, run); },
-            [&](const CellRun& run, int mosaicCols, int planeCols) { ColourEdgeCells(rule, run, mosaicCols, planeCols); });
+            [&](const CellRun& run, int mosaicCols, int planeCols) {
+                ColourEdgeCells(rule, run, mosaicCols, planeCols);
+            });
     };
     const auto middleRow = [&](int i) {
         object.outRow = middleRow0 + 2 * i;

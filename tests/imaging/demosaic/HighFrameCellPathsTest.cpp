@@ -201,11 +201,10 @@ TEST(HighFrameCellPaths, LastCellsAtTheRightHandEdges)
                         for (int widerBy = 0; widerBy <= 3; ++widerBy) {
                             SCOPED_TRACE(variant.name + " period " + std::to_string(period) + ", " +
                                          std::to_string(cells) + " cells, mosaic " + std::to_string(step) +
-                                         "-column cells ending " +
-                                         std::to_string(cols - probe->xs - probe->m) + " columns past the area, planes " +
-                                         std::to_string(widerBy) + " wider");
-                            ExpectSame(EachPath(variant, period, mosaic, aligned, probe->nr, probe->nc + widerBy, 1,
-                                                4095));
+                                         "-column cells ending " + std::to_string(cols - probe->xs - probe->m) +
+                                         " columns past the area, planes " + std::to_string(widerBy) + " wider");
+                            ExpectSame(
+                                EachPath(variant, period, mosaic, aligned, probe->nr, probe->nc + widerBy, 1, 4095));
                         }
                     }
                 }
