@@ -115,16 +115,18 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
         }
         return;
     }
-    // A thread done with its work, or without any (the threads without a part get an iteration
-    // each), would spin at the region's closing barrier for milliseconds, on cores the parts and
-    // the join still need: with any other load on the machine the parts then share their cores
-    // with spinners. Where every thread holds one iteration, each sleeps instead until the last
-    // one is done, and all reach the barrier together. In a smaller team a thread must not wait
-    // for its own later iterations: there the threads beyond the parts sleep only until the
-    // first part ends (the static schedule puts parts before tasks before the extra iterations,
-    // so nothing waits on its own thread).
+    // A thread without a part (each of the team's threads gets an iteration), or done with its
+    // shorter task, would spin at the region's closing barrier on cores the parts need; it
+    // sleeps instead until the first part ends, then reaches the barrier while the other parts
+    // finish, so the region's end does not wait for a sleeper to be woken. The static schedule
+    // puts parts before tasks before the extra iterations, so nothing waits on its own thread,
+    // in a smaller team too. With a join and further work in the region, though, the parts
+    // sleep while the last one joins, and spinners on their cores held their wake-up back by
+    // milliseconds: there every thread sleeps until the last iteration is done, and all reach
+    // the barrier together.
     const int iterationen = std::max(alle, omp_get_max_threads());
-    // The waiters' signal: every iteration done (one per thread), or the first part ended.
+    // The waiters' signal: the first part ended, or with a join in the region every iteration
+    // done.
     std::atomic<int> erledigt{0};
     std::atomic<int> wecken{0};
     // With a join and further work, the last to end of the parts and tasks joins, and the parts
@@ -134,8 +136,7 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
     Uebergabe(&ergebnis);
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < iterationen; ++i) {
-        const bool einzeln = omp_get_num_threads() >= iterationen;
-        const bool imBereich = anschluss != nullptr && einzeln;
+        const bool imBereich = anschluss != nullptr && omp_get_num_threads() >= iterationen;
         if (i < alle) {
             Uebernahme(&ergebnis);
             einer(i);
@@ -150,7 +151,7 @@ void BildEntwicklungInterface1::TeileAusfuehren(const std::function<int(int)>& t
             }
             Uebergabe(&ergebnis);
         }
-        if (einzeln) {
+        if (imBereich) {
             if (erledigt.fetch_add(1) + 1 < iterationen) {
                 wecken.wait(0);
             } else {
