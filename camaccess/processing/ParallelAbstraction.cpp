@@ -255,9 +255,10 @@ std::int32_t ParallelAbstraction::RunTiled(StepRecord* record)
         return 2;
     }
     // A border tile copies its input rows in its own job unless a tile's output could overwrite
-    // them before: when the output shares the input's memory.
+    // them before: when the output shares the input's memory. Then they are copied before the
+    // run, unless the border-tile jobs read nothing (the tiles give every row).
     m_bFillInJobs = !m_pIn->SharesMemoryWith(*m_pOut);
-    t.bordersIn = m_pIn->getBorderTiles(!m_bFillInJobs);
+    t.bordersIn = m_pIn->getBorderTiles(!m_bFillInJobs && !TilesGiveEveryRow());
     if (!t.bordersIn && t.splitIn[T] != 0) {
         ParallelMessage("ERROR getBorderTiles Input\n");
         return 2;

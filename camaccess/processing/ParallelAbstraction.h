@@ -84,9 +84,10 @@ protected:
     // job. Asked once per run, after the tiles are cut.
     virtual bool BorderTilesReadInputInPlace() { return false; }
     // Whether the stage's tiles compute every row as the whole image has it and its border-tile
-    // jobs write nothing: then, when the input and output views differ, the output's border tiles
-    // are its own rows around their seams, so that nothing is copied into them and the merges find
-    // their rows in place. Asked once per run, after the tiles are cut.
+    // jobs read and write nothing: then, when the input and output views differ, the output's
+    // border tiles are its own rows around their seams, so that nothing is copied into them and the
+    // merges find their rows in place, and in place the input's border tiles are not filled. Asked
+    // after the tiles are cut.
     virtual bool TilesGiveEveryRow() { return false; }
     // Whether the run in progress has such output border tiles.
     bool BorderTilesOnOutput() const { return m_bOutputViews; }
