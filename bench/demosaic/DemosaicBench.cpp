@@ -110,6 +110,25 @@ void Report(benchmark::State& state, double psnr)
     state.counters["PSNR_dB"] = psnr;
 }
 
+// The colour-tone line's facade parameter set, which every live frame runs with.
+void SetLiveParameters(BMFarbinterpolationD000& algorithm)
+{
+    int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
+    algorithm.SetParameter(ints, nullptr);
+}
+
+template <class Algorithm>
+void RunInterpolations(benchmark::State& state, Algorithm& algorithm, CBereich_Offset& region, Plane& mosaic,
+                       RgbPlanes& planes)
+{
+    for (auto _ : state) {
+        const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                                 &planes.blue.matrix);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+}
+
 // kInTurn: the colour-tone line's row steps one after another over the whole frame instead of
 // as one wavefront.
 template <class Algorithm, bool kInTurn = false> void BM_Demosaic(benchmark::State& state)
@@ -123,17 +142,9 @@ template <class Algorithm, bool kInTurn = false> void BM_Demosaic(benchmark::Sta
         algorithm.rowWavefront = false;
     if constexpr (!std::is_base_of_v<BMFarbinterpolationD000, Algorithm>)
         algorithm.maximum = maximum;
-    // The colour-tone line with the facade's parameter set, which every live frame runs with.
-    if constexpr (std::is_base_of_v<BMFarbinterpolationD000, Algorithm>) {
-        int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
-        algorithm.SetParameter(ints, nullptr);
-    }
-    for (auto _ : state) {
-        const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
-                                                 &planes.blue.matrix);
-        benchmark::DoNotOptimize(result);
-        benchmark::ClobberMemory();
-    }
+    if constexpr (std::is_base_of_v<BMFarbinterpolationD000, Algorithm>)
+        SetLiveParameters(algorithm);
+    RunInterpolations(state, algorithm, region, mosaic, planes);
     // The chromaticity variants leave their outer 36 rows and columns unfinished.
     Report(state, Psnr(planes, maximum, std::is_base_of_v<BMFarbinterpolation036, Algorithm> ? 36 : kInset));
 }
@@ -177,14 +188,8 @@ template <bool kInTurn> void BM_D032Tile(benchmark::State& state)
     RgbPlanes planes(region);
     BMFarbinterpolationD032 algorithm;
     algorithm.rowWavefront = !kInTurn;
-    int ints[8] = {0, 0, 0, 0, 2, 1, 100, 1};
-    algorithm.SetParameter(ints, nullptr);
-    for (auto _ : state) {
-        const int result = algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
-                                                 &planes.blue.matrix);
-        benchmark::DoNotOptimize(result);
-        benchmark::ClobberMemory();
-    }
+    SetLiveParameters(algorithm);
+    RunInterpolations(state, algorithm, region, mosaic, planes);
     state.counters["MP/s"] = benchmark::Counter(double(kTileRows) * kTileCols * 1e-6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
