@@ -101,13 +101,7 @@ TEST_P(PeakIterationRows, GiveWhatThePerCellStepsGive)
     const int number = GetParam();
     // 030 walks 026's passes.
     const int small = 2 * Shrink(number == 30 ? 26 : number) + 2;
-    struct Geometry {
-        const char* name;
-        int rows, cols;
-        int firstRow, firstCol, lastRow, lastCol;
-        int bayerOffset;
-    };
-    const Geometry geometries[] = {
+    const MosaicRegion geometries[] = {
         {"odd width", 61, 113, 0, 0, 60, 112, 1},
         {"small plane", small + 3, small + 5, 0, 0, small + 2, small + 4, 2},
         {"band from an odd row", 150, 101, 37, 0, 110, 100, 0},
@@ -128,9 +122,9 @@ TEST_P(PeakIterationRows, GiveWhatThePerCellStepsGive)
     } scenes[] = {{"noisy zone plate", &NoisyMosaic}, {"random samples", &RandomMosaic}, {"few levels", &FewLevels}};
     const KeptForm kept;
     for (const auto& scene : scenes) {
-        for (const Geometry& g : geometries) {
+        for (const MosaicRegion& g : geometries) {
             Plane mosaic = scene.make(g.rows, g.cols, g.bayerOffset);
-            const CBereich_Offset region = Region(g.firstRow, g.firstCol, g.lastRow, g.lastCol, g.bayerOffset);
+            const CBereich_Offset region = g.region();
             for (const Settings& s : settings) {
                 SCOPED_TRACE(std::string(scene.name) + ", " + g.name + ", " + s.name);
                 const Outcome cells = RunWith(Form::Plain, number, s, mosaic, region);

@@ -111,6 +111,16 @@ inline Plane NoisyMosaic(int rows, int cols, int bayerOffset)
     return Mosaic(scene, bayerOffset);
 }
 
+// A mosaic of rows x cols and the region of it a run works on.
+struct MosaicRegion {
+    const char* name;
+    int rows, cols;
+    int firstRow, firstCol, lastRow, lastCol;
+    int bayerOffset;
+
+    CBereich_Offset region() const { return Region(firstRow, firstCol, lastRow, lastCol, bayerOffset); }
+};
+
 inline int RunLine000(BMFarbinterpolation000& algorithm, CBereich_Offset region, Plane& mosaic, RgbPlanes& planes)
 {
     return algorithm.Interpolate(&region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,

@@ -48,13 +48,7 @@ TEST_P(CurvatureWavefront, GivesWhatThePassesGiveOneAfterTheOther)
     const int number = GetParam();
     // The smallest planes the passes leave a few cell rows and columns in.
     const int small = 2 * Shrink(number) + 2;
-    struct Case {
-        const char* name;
-        int rows, cols;
-        int firstRow, firstCol, lastRow, lastCol;
-        int bayerOffset;
-    };
-    const Case cases[] = {
+    const MosaicRegion cases[] = {
         {"odd width", 97, 113, 0, 0, 96, 112, 1},
         {"small plane", small + 3, small + 5, 0, 0, small + 2, small + 4, 2},
         {"band from an odd row", 190, 101, 37, 0, 150, 100, 0},
@@ -62,10 +56,10 @@ TEST_P(CurvatureWavefront, GivesWhatThePassesGiveOneAfterTheOther)
         {"inner region", 190, 131, 21, 9, 170, 118, 1},
         {"region past the mosaic's corner", 150, 121, 31, 17, 179, 140, 2},
     };
-    for (const Case& c : cases) {
+    for (const MosaicRegion& c : cases) {
         SCOPED_TRACE(c.name);
         Plane mosaic = NoisyMosaic(c.rows, c.cols, c.bayerOffset);
-        const CBereich_Offset region = Region(c.firstRow, c.firstCol, c.lastRow, c.lastCol, c.bayerOffset);
+        const CBereich_Offset region = c.region();
         const Outcome plain = RunOnce(number, false, mosaic, region);
         const Outcome wavefront = RunOnce(number, true, mosaic, region);
         ASSERT_EQ(plain.result, 0);

@@ -170,23 +170,26 @@ TEST_F(HighFrameTilesTest, WhatATileLeavesUnwrittenComesOutCleared)
     ASSERT_EQ(RunA(1), 0);
     expectTilesCleared(out, 60, 20, static_cast<int>(facade.calls.size()));
 
-    facade.calls.clear();
-    const int b4[5] = {4, 1, 1, 2, 1};
-    std::copy(b4, b4 + 5, facade.hfGeometry);
-    RgbPlanes b(120, 120, 7);
-    ASSERT_EQ(facade.HFInterpolateBMitRand(3015, &region, &mosaic.matrix, &b.red.matrix, &b.green.matrix,
-                                           &b.blue.matrix),
-              0);
-    expectTilesCleared(b, 120, 120, static_cast<int>(facade.calls.size()));
-
-    facade.calls.clear();
-    const int d10[5] = {10, 2, 10, 4, 4};
-    std::copy(d10, d10 + 5, facade.hfGeometry);
-    RgbPlanes d(120, 48, 7);
-    ASSERT_EQ(facade.HFInterpolateDMitRand(3015, &region, &mosaic.matrix, &d.red.matrix, &d.green.matrix,
-                                           &d.blue.matrix),
-              0);
-    expectTilesCleared(d, 120, 48, static_cast<int>(facade.calls.size()));
+    using Entry = int (PatternFacade::*)(int, CBereich_Offset*, CI2Matrix*, CI2Matrix*, CI2Matrix*, CI2Matrix*);
+    const struct {
+        const char* line;
+        Entry entry;
+        int geometry[5];
+        int rows, cols;
+    } lines[] = {
+        {"B4", &PatternFacade::HFInterpolateBMitRand, {4, 1, 1, 2, 1}, 120, 120},
+        {"D10", &PatternFacade::HFInterpolateDMitRand, {10, 2, 10, 4, 4}, 120, 48},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        facade.calls.clear();
+        std::copy(l.geometry, l.geometry + 5, facade.hfGeometry);
+        RgbPlanes planes(l.rows, l.cols, 7);
+        ASSERT_EQ((facade.*l.entry)(3015, &region, &mosaic.matrix, &planes.red.matrix, &planes.green.matrix,
+                                    &planes.blue.matrix),
+                  0);
+        expectTilesCleared(planes, l.rows, l.cols, static_cast<int>(facade.calls.size()));
+    }
 }
 
 TEST_F(HighFrameTilesTest, AWidthBelowOneRunsOnlyTheKernel)
