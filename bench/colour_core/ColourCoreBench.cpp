@@ -149,12 +149,6 @@ void BM_InPlaceReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
-// Arithmetic alone on the same threads: what the machine's cores allow.
-void BM_SpinReference(benchmark::State& state)
-{
-    bench_support::SpinBands(state, 16L << 20);
-}
-
 // The same arithmetic for about as long as one call of the short kernels (2 ms on one thread):
 // what handing out a call and the slowest thread leave of their speed-up.
 void BM_ShortSpinReference(benchmark::State& state)
@@ -287,7 +281,7 @@ void Threads(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_CopyReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InPlaceReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench_support::SpinReference)->Name("BM_SpinReference")->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSpinReference)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyTiles)->Apply(Threads)->Unit(benchmark::kMicrosecond);
 

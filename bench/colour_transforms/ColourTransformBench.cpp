@@ -271,12 +271,6 @@ void BM_InPlaceReference(benchmark::State& state)
     bench_support::InPlaceBands(state, 3 * sizeof(std::uint16_t) * kSamples);
 }
 
-// Arithmetic alone on the same threads: what the machine's cores allow.
-void BM_SpinReference(benchmark::State& state)
-{
-    bench_support::SpinBands(state, 16L << 20);
-}
-
 // The same arithmetic for about as long as one call of type 0 (2 ms on one thread): what handing
 // out a call and the slowest thread leave of its speed-up.
 void BM_ShortSpinReference(benchmark::State& state)
@@ -525,7 +519,7 @@ BENCHMARK(BM_FacadeTransformationBild)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_InPlaceReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_SpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(bench_support::SpinReference)->Name("BM_SpinReference")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_ShortSpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BareIntKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacadeOverhead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -20,6 +20,7 @@
 
 #include "bench/support/FacadeBands.h"
 #include "bench/support/OpenCvDemosaic.h"
+#include "bench/support/ScalingReference.h"
 #include "imaging/demosaic/BMFarbinterpolation014.h"
 #include "imaging/demosaic/BMFarbinterpolation017.h"
 #include "imaging/demosaic/BMFarbinterpolation017_ZBS.h"
@@ -339,6 +340,13 @@ BENCHMARK(BM_FacadeBands)
     ->Apply(FacadeBandArgs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(bench_support::SpinReference)
+    ->Name("BM_SpinReference")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The peer's BGR output scaled back to the samples' depth into planes of our layout.
 RgbPlanes FromBgr(const cv::Mat& bgr, int scale)

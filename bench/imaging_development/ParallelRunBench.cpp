@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/ScalingReference.h"
 #include "imaging/base/C3I2Matrizen.h"
 #include "imaging/base/CI2Matrix.h"
 #include "imaging/base/CTimeTable.h"
@@ -203,6 +204,13 @@ BENCHMARK(BM_Entwicklung)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(bench_support::SpinReference)
+    ->Name("BM_SpinReference")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The peer: the strips of the parallel form (cores plus borders) each developed by a one-part
 // object under cv::parallel_for_, then the cores copied into the output.

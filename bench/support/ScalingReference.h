@@ -154,4 +154,11 @@ inline void SpinBands(benchmark::State& state, long steps)
     state.SetItemsProcessed(state.iterations() * steps);
 }
 
+// The arithmetic reference that the scaling benchmarks run beside their kernels, about 70 ms on
+// one thread: its 8 ÷ 1 in the same run is what the machine's cores gave at that moment.
+inline void SpinReference(benchmark::State& state)
+{
+    SpinBands(state, 16L << 20);
+}
+
 }  // namespace bench_support
