@@ -125,22 +125,25 @@ protected:
     }
     // A pass whose cells are handled a row at a time: steps(cells) takes the row's cells from
     // the pointers the row start placed, and the walk is left at the row's last cell, where
-    // the cell steps leave it.
+    // the cell steps leave it; with progress the row is counted there, as the cell walk counts.
     // workCells: the walk moves the work planes' cell pointers too.
     template <class Enter, class RowStart, class RowSteps, class NextRow>
     Stage RowPassStage(Enter enter, RowStart rowStart, RowSteps steps, NextRow nextRow, int reach,
-                       bool workCells = false)
+                       bool workCells = false, bool progress = false)
     {
         Stage stage;
         stage.enter = enter;
-        stage.row = [this, rowStart, steps, nextRow, workCells] {
+        stage.row = [this, rowStart, steps, nextRow, workCells, progress] {
             rowStart();
             const int cells = mosaicCell < mosaicRowEnd ? static_cast<int>((mosaicRowEnd - mosaicCell + 1) / 2) : 0;
             steps(cells);
             SkipCells(cells - 1, workCells);
+            if (progress && !countingDeferred)
+                UpdatePixelCounter();
             nextRow();
         };
         stage.reach = reach;
+        stage.progress = progress;
         return stage;
     }
     // Passes over walks 1, 2 and 4 with the given cell steps.
@@ -166,10 +169,10 @@ protected:
     }
     // Passes over walks 1 and 2 with the given row steps.
     template <class RowSteps>
-    Stage Walk1RowStage(RowSteps steps, int reach)
+    Stage Walk1RowStage(RowSteps steps, int reach, bool progress = false)
     {
         return RowPassStage([this] { InitPointerBereich1(); }, [this] { UpdatePointerUndWerteZeilenanfang1(); }, steps,
-                            [this] { UpdatePointerZeilenende1(); }, reach, true);
+                            [this] { UpdatePointerZeilenende1(); }, reach, true, progress);
     }
     template <class RowSteps>
     Stage Walk2RowStage(RowSteps steps, int reach)

@@ -47,9 +47,18 @@ gravimund::demosaic::PeakRule BMFarbinterpolation033::IterationRule() const
     return rule;
 }
 
+gravimund::demosaic::GreenRule BMFarbinterpolation033::GreenEstimateRule() const
+{
+    gravimund::demosaic::GreenRule rule;
+    rule.threshold = changeThreshold;
+    rule.minimum = minimum;
+    rule.maximum = maximum;
+    return rule;
+}
+
 BMFarbinterpolation014::Stage BMFarbinterpolation033::GreenEstimateStage(bool progress)
 {
-    if (progress || !gravimund::demosaic::PeakRowsRun())
+    if (!gravimund::demosaic::PeakRowsRun())
         return BMFarbinterpolation030::GreenEstimateStage(progress);
     return Walk1RowStage([this](int cells) {
         const std::ptrdiff_t tl = targetCell[Green].tl - green->data;
@@ -64,15 +73,16 @@ BMFarbinterpolation014::Stage BMFarbinterpolation033::GreenEstimateStage(bool pr
             }
         }
         const std::ptrdiff_t br = tl + targetColsPlus1;
+        const gravimund::demosaic::GreenRule rule = GreenEstimateRule();
         int blueColumn = 0, redColumn = 0;
-        const int blue = gravimund::demosaic::GreenEstimateRow(mosaicCell + mosaicColsPlus1, mosaicCols, planes[1] + br,
-                                                               planes[2] + br, cells, changeThreshold, blueColumn);
-        const int red = gravimund::demosaic::GreenEstimateRow(mosaicCell, mosaicCols, planes[1] + tl, planes[2] + tl,
-                                                              cells, changeThreshold, redColumn);
+        const int blue = gravimund::demosaic::GreenEstimateRow(rule, mosaicCell + mosaicColsPlus1, mosaicCols,
+                                                               planes[1] + br, planes[2] + br, cells, blueColumn);
+        const int red = gravimund::demosaic::GreenEstimateRow(rule, mosaicCell, mosaicCols, planes[1] + tl,
+                                                              planes[2] + tl, cells, redColumn);
         // The estimate last computed, as the cell steps leave it: a cell's red site after its blue one.
         if (red >= 0 && red >= blue)
             lastResult = redColumn;
         else if (blue >= 0)
             lastResult = blueColumn;
-    }, 0);
+    }, 0, progress);
 }

@@ -16,9 +16,11 @@ public:
 protected:
     // The row form of its FarbRekursion.
     gravimund::demosaic::PeakRule IterationRule() const override;
-    // Where the row form runs and no progress is counted, a row's greens and estimates at once
-    // (036's line counts progress and keeps the cell steps with its own estimates).
+    // Where the row form runs, a row's greens and estimates at once.
     Stage GreenEstimateStage(bool progress) override;
+    // The row form of its green steps, overridden beside GruenAufRot/BlauInterpolation and
+    // KruemmungsInterpolation.
+    virtual gravimund::demosaic::GreenRule GreenEstimateRule() const;
 
 private:
     // Both estimates of green at the mosaic sample p into the row and column estimate cells.

@@ -27,3 +27,10 @@ int BMFarbinterpolation037::KruemmungsInterpolation(uint16_t* p, int s)
     lastResult = Clamp(Truncate(a * e - kLift), minimum, maximum);
     return lastResult;
 }
+
+gravimund::demosaic::GreenRule BMFarbinterpolation037::GreenEstimateRule() const
+{
+    gravimund::demosaic::GreenRule rule = BMFarbinterpolation036::GreenEstimateRule();
+    rule.lifted = true;
+    return rule;
+}

@@ -7,4 +7,7 @@ class GRAVIMUND_API BMFarbinterpolation037 : public BMFarbinterpolation036 {
 public:
     // Single precision; stores the result.
     int KruemmungsInterpolation(uint16_t* p, int s) override;
+
+protected:
+    gravimund::demosaic::GreenRule GreenEstimateRule() const override;
 };

@@ -9,3 +9,10 @@ int BMFarbinterpolation040::GruenAufRotInterpolation()
 {
     return BMFarbinterpolation014::GruenAufRotInterpolation();
 }
+
+gravimund::demosaic::GreenRule BMFarbinterpolation040::GreenEstimateRule() const
+{
+    gravimund::demosaic::GreenRule rule = BMFarbinterpolation037::GreenEstimateRule();
+    rule.flatMean = false;
+    return rule;
+}

@@ -7,4 +7,7 @@ class GRAVIMUND_API BMFarbinterpolation040 : public BMFarbinterpolation037 {
 public:
     int GruenAufBlauInterpolation() override;
     int GruenAufRotInterpolation() override;
+
+protected:
+    gravimund::demosaic::GreenRule GreenEstimateRule() const override;
 };

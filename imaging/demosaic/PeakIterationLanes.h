@@ -145,34 +145,91 @@ template <int kSpacing, gravimund::demosaic::PeakEstimate kForm>
     return L::Truncated(L::Mul(ratio, a));
 }
 
-// 033's green estimates of count red or blue samples p, p + 2, ... (mosaic row stride cols) into
-// rowEstimate and columnEstimate at the same spacing: the four-neighbour mean where the row and
-// column sums lie within the threshold, else 030's estimates. The index of the last site with
-// estimates of its own and its column estimate, or -1.
-[[VYK_PEAK_TARGET]] inline int GreenEstimates(const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate,
-                                              uint16_t* columnEstimate, int count, int threshold, int& lastColumn)
+// 037's estimate at the red or blue samples p along s: 030's fit with every sample lifted by 128
+// and the centre pair counted twice, lowered again, truncated and clamped. One division of the
+// picked numerator and denominator, as the per-cell form divides.
+[[VYK_PEAK_TARGET]] inline L::I LiftedEstimate(const uint16_t* p, std::ptrdiff_t s, const L::Block& block,
+                                              L::I minimum, L::I maximum)
 {
+    const L::I ai = L::Load<2>(p, block), g1i = L::Load<2>(p - s, block), g2i = L::Load<2>(p + s, block);
+    const L::I c1i = L::Load<2>(p - 2 * s, block), c2i = L::Load<2>(p + 2 * s, block);
+    const L::M steep = L::Greater(L::Abs(L::Sub(g2i, g1i)), L::Max(L::Abs(L::Sub(ai, c1i)), L::Abs(L::Sub(ai, c2i))));
+    const L::F lift = L::Real(128.0f);
+    const L::F a = L::Add(L::Float(ai), lift), g1 = L::Add(L::Float(g1i), lift), g2 = L::Add(L::Float(g2i), lift);
+    const L::F c1 = L::Add(L::Float(c1i), lift), c2 = L::Add(L::Float(c2i), lift);
+    const L::F two = L::Real(2.0f), four = L::Real(4.0f), d = L::Add(g1, g2);
+    const L::F ac1 = L::Add(a, c1), ac2 = L::Add(a, c2);
+    const L::F crossed =
+        L::Mul(two, L::Add(L::Add(L::Mul(L::Mul(two, a), d), L::Mul(g1, ac1)), L::Mul(g2, ac2)));
+    const L::F steepDenominator =
+        L::Add(L::Add(L::Mul(L::Mul(L::Real(8.0f), a), a), L::Mul(ac1, ac1)), L::Mul(ac2, ac2));
+    const L::F flatNumerator =
+        L::Add(L::Add(L::Mul(L::Mul(two, d), d), L::Mul(L::Mul(four, g1), g1)), L::Mul(L::Mul(four, g2), g2));
+    const L::F e = L::Div(L::Pick(steep, crossed, flatNumerator), L::Pick(steep, steepDenominator, crossed));
+    const L::I t = L::Truncated(L::Sub(L::Mul(a, e), lift));
+    return L::Pick(L::Greater(minimum, t), minimum, L::Pick(L::Greater(t, maximum), maximum, t));
+}
+
+template <bool kLifted>
+[[VYK_PEAK_TARGET]] inline L::I GreenEstimate(const uint16_t* p, std::ptrdiff_t s, const L::Block& block,
+                                             [[maybe_unused]] L::I minimum, [[maybe_unused]] L::I maximum)
+{
+    if constexpr (kLifted)
+        return LiftedEstimate(p, s, block, minimum, maximum);
+    else
+        return SingleEstimate(p, s, block);
+}
+
+// The rule's green estimates of count red or blue samples p, p + 2, ... (mosaic row stride cols)
+// into rowEstimate and columnEstimate at the same spacing. The index of the last site with
+// estimates of its own and its column estimate, or -1.
+template <bool kLifted, bool kFlatMean>
+[[VYK_PEAK_TARGET]] inline int GreenEstimates(const gravimund::demosaic::GreenRule& rule, const uint16_t* p,
+                                              std::ptrdiff_t cols, uint16_t* rowEstimate, uint16_t* columnEstimate,
+                                              int count, int& lastColumn)
+{
+    const L::I minimum = L::Int(rule.minimum), maximum = L::Int(rule.maximum);
     int last = -1;
     for (int k = 0; k < count; k += L::kLanes) {
         const L::Block block = L::BlockOf<2>(count - k);
         const uint16_t* const q = p + 2 * k;
-        const L::I h = L::Add(L::Load<2>(q - 1, block), L::Load<2>(q + 1, block));
-        const L::I v = L::Add(L::Load<2>(q - cols, block), L::Load<2>(q + cols, block));
-        const L::M flat = L::Greater(L::Int(threshold), L::Abs(L::Sub(h, v)));
-        const L::I mean = L::ShiftRight2(L::Add(h, v));
-        L::I row = mean, column = mean;
-        const L::M estimated = L::And(L::Not(flat), block.lanes);
-        if (L::Any(estimated)) {
-            row = L::Pick(flat, mean, SingleEstimate(q, 1, block));
-            column = L::Pick(flat, mean, SingleEstimate(q, cols, block));
-            const int lane = L::LastLane(estimated);
-            last = k + lane;
-            lastColumn = L::Lane(column, lane);
+        L::I row, column;
+        if constexpr (kFlatMean) {
+            const L::I h = L::Add(L::Load<2>(q - 1, block), L::Load<2>(q + 1, block));
+            const L::I v = L::Add(L::Load<2>(q - cols, block), L::Load<2>(q + cols, block));
+            const L::M flat = L::Greater(L::Int(rule.threshold), L::Abs(L::Sub(h, v)));
+            const L::I mean = L::ShiftRight2(L::Add(h, v));
+            row = column = mean;
+            const L::M estimated = L::And(L::Not(flat), block.lanes);
+            if (L::Any(estimated)) {
+                row = L::Pick(flat, mean, GreenEstimate<kLifted>(q, 1, block, minimum, maximum));
+                column = L::Pick(flat, mean, GreenEstimate<kLifted>(q, cols, block, minimum, maximum));
+                const int lane = L::LastLane(estimated);
+                last = k + lane;
+                lastColumn = L::Lane(column, lane);
+            }
+        } else {
+            row = GreenEstimate<kLifted>(q, 1, block, minimum, maximum);
+            column = GreenEstimate<kLifted>(q, cols, block, minimum, maximum);
+            if (count - k <= L::kLanes) {
+                last = count - 1;
+                lastColumn = L::Lane(column, last - k);
+            }
         }
         L::Store<2>(rowEstimate + 2 * k, row, block);
         L::Store<2>(columnEstimate + 2 * k, column, block);
     }
     return last;
+}
+
+inline int GreenEstimatesOf(const gravimund::demosaic::GreenRule& rule, const uint16_t* p, std::ptrdiff_t cols,
+                            uint16_t* rowEstimate, uint16_t* columnEstimate, int count, int& lastColumn)
+{
+    if (rule.lifted)
+        return rule.flatMean ? GreenEstimates<true, true>(rule, p, cols, rowEstimate, columnEstimate, count, lastColumn)
+                             : GreenEstimates<true, false>(rule, p, cols, rowEstimate, columnEstimate, count, lastColumn);
+    return rule.flatMean ? GreenEstimates<false, true>(rule, p, cols, rowEstimate, columnEstimate, count, lastColumn)
+                         : GreenEstimates<false, false>(rule, p, cols, rowEstimate, columnEstimate, count, lastColumn);
 }
 
 template <int kSpacing>

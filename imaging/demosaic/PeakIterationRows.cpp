@@ -220,11 +220,11 @@ using L = Lanes;
 
 } // namespace
 
-int GreenEstimateRow(const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate, uint16_t* columnEstimate,
-                     int count, int threshold, int& lastColumn)
+int GreenEstimateRow(const GreenRule& rule, const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate,
+                     uint16_t* columnEstimate, int count, int& lastColumn)
 {
-    return simd::Choose(KernelForm(), &narrow::GreenEstimates, &narrow::GreenEstimates, &wide::GreenEstimates)(
-        p, cols, rowEstimate, columnEstimate, count, threshold, lastColumn);
+    return simd::Choose(KernelForm(), &narrow::GreenEstimatesOf, &narrow::GreenEstimatesOf, &wide::GreenEstimatesOf)(
+        rule, p, cols, rowEstimate, columnEstimate, count, lastColumn);
 }
 
 bool PeakRowsRun() noexcept

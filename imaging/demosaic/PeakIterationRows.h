@@ -56,14 +56,26 @@ struct PeakSites {
     int count = 0;
 };
 
-// 033's green estimates of count red or blue samples p, p + 2, ... of a mosaic of cols columns
-// into rowEstimate[0], [2], ... and columnEstimate[0], [2], ...: the four-neighbour mean where the
-// row and column sums lie within the threshold, else 030's single-precision estimates along the
-// row and the column (as its KruemmungsInterpolation, stored to 16 bits). The index of the last
-// site with estimates of its own and, there, the column estimate before it was stored; -1 when
-// every site took the mean. Only where PeakRowsRun() holds.
-int GreenEstimateRow(const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate, uint16_t* columnEstimate,
-                     int count, int threshold, int& lastColumn);
+// How a class of 033's line estimates green at its red and blue sites.
+struct GreenRule {
+    // 037's estimate (every sample lifted by 128, the centre pair counted twice, the result
+    // clamped to minimum … maximum), else 030's single-precision one.
+    bool lifted = false;
+    // The four-neighbour mean where the row and column sums lie within the threshold (033's
+    // steps), else the estimates at every site (014's).
+    bool flatMean = true;
+    int threshold = 100;
+    int minimum = 1;
+    int maximum = 0x3FFF;
+};
+
+// The green estimates of the rule at count red or blue samples p, p + 2, ... of a mosaic of cols
+// columns into rowEstimate[0], [2], ... and columnEstimate[0], [2], ...: along the row and the
+// column as the class's KruemmungsInterpolation, stored to 16 bits, or the mean. The index of the
+// last site with estimates of its own and, there, the column estimate before it was stored; -1
+// when every site took the mean. Only where PeakRowsRun() holds.
+int GreenEstimateRow(const GreenRule& rule, const uint16_t* p, std::ptrdiff_t cols, uint16_t* rowEstimate,
+                     uint16_t* columnEstimate, int count, int& lastColumn);
 // Whether the row form runs: the processor has it and the kernel form in use asks for it.
 bool PeakRowsRun() noexcept;
 // The row's new values into the write plane (only where PeakRowsRun() holds).
