@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -270,7 +272,8 @@ long MinorFaults()
 // in milliseconds: against the one-worker figure it shows the work the bands add, apart from the
 // time a loaded machine keeps the workers waiting. "heaviest" is the heaviest band's processor
 // time over the mean band's (with one band per worker a frame takes at least that share of the
-// mean band's time), "faults/frame" the page faults of the timed frames.
+// mean band's time), "heaviest_at" the band most often heaviest (0 the top one) and
+// "heaviest_there" the share of frames it was, "faults/frame" the page faults of the timed frames.
 void BM_FacadeBands(benchmark::State& state)
 {
     const int code = static_cast<int>(state.range(0)), workers = static_cast<int>(state.range(1));
@@ -308,14 +311,19 @@ void BM_FacadeBands(benchmark::State& state)
         return;
     }
     double cpu = 0.0, heaviest = 0.0;
+    std::vector<int> heaviestAt(static_cast<size_t>(bandCount), 0);
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         benchmark::DoNotOptimize(bands.Run(planes));
         benchmark::ClobberMemory();
         cpu += bands.CpuSeconds();
         heaviest += bands.HeaviestBandShare();
+        ++heaviestAt[bands.HeaviestBand()];
     }
     const double frames = static_cast<double>(state.iterations());
+    const auto mostOften = std::max_element(heaviestAt.begin(), heaviestAt.end());
+    state.counters["heaviest_at"] = static_cast<double>(mostOften - heaviestAt.begin());
+    state.counters["heaviest_there"] = *mostOften / frames;
     state.counters["MP/s"] =
         benchmark::Counter(double(kRows) * kCols * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cpu/frame"] = cpu * 1e3 / frames;

@@ -21,6 +21,7 @@
 // its left and right strip and the first and last band the top and bottom one as well: those
 // two were the run's longest jobs (up to 1.47 times a middle band for a border of 40). A
 // single band is the whole frame's run.
+#include <emmintrin.h>
 #include <time.h>
 
 #include <algorithm>
@@ -128,12 +129,19 @@ public:
     // as many workers as bands cannot beat this share of the bands' mean.
     double HeaviestBandShare() const
     {
-        double heaviest = 0.0, sum = 0.0;
-        for (const auto& band : bands_) {
-            heaviest = std::max(heaviest, band->cpuSeconds);
+        double sum = 0.0;
+        for (const auto& band : bands_)
             sum += band->cpuSeconds;
-        }
-        return sum > 0.0 ? heaviest * static_cast<double>(bands_.size()) / sum : 0.0;
+        return sum > 0.0 ? bands_[HeaviestBand()]->cpuSeconds * static_cast<double>(bands_.size()) / sum : 0.0;
+    }
+
+    // The last run's heaviest band, counted from the top: the same one frame after frame is
+    // content that costs more, a different one the machine holding a worker back.
+    size_t HeaviestBand() const
+    {
+        return static_cast<size_t>(std::max_element(bands_.begin(), bands_.end(), [](const auto& a, const auto& b) {
+                                       return a->cpuSeconds < b->cpuSeconds;
+                                   }) - bands_.begin());
     }
 
     // The one-facade run over the whole frame that the bands must equal.
@@ -325,8 +333,24 @@ private:
         for (const auto& [from, to] : {std::pair{&band.planes.red, &out.red}, {&band.planes.green, &out.green},
                                        {&band.planes.blue, &out.blue}})
             for (int r = band.firstRow; r <= band.lastRow; ++r)
-                std::memcpy(&to->at(r, 0), &from->at(r - band.region.firstRow, 0), sizeof(uint16_t) * cols);
+                StreamRow(&to->at(r, 0), &from->at(r - band.region.firstRow, 0), cols);
+        // The streamed stores are weakly ordered: done before the job is counted.
+        _mm_sfence();
         return 0;
+    }
+
+    // Copies count samples into the frame without reading its lines first: nothing reads the
+    // frame before the run ends, and the worker's band planes stay in its caches.
+    static void StreamRow(uint16_t* to, const uint16_t* from, int count)
+    {
+        int i = 0;
+        for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i)
+            to[i] = from[i];
+        for (; i + 8 <= count; i += 8)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        for (; i < count; ++i)
+            to[i] = from[i];
     }
 
     int code_;
