@@ -153,11 +153,8 @@ public:
     }
 
 private:
-    // How long a waiting thread looks for its next job before it sleeps. Longer than the stage
-    // pool's 500 us: in the frames of a few milliseconds the workers of the lighter bands and the
-    // calling thread wait about a millisecond for the last band, and asleep there they were woken
-    // late, by up to a few milliseconds on this host, which the wall of the whole frame never pays.
-    static constexpr std::chrono::microseconds kLookAhead{2000};
+    // How long a waiting thread looks for its next job before it sleeps, as the stage's pool.
+    static constexpr std::chrono::microseconds kLookAhead{500};
     struct Band {
         Band(int first, int last, CBereich_Offset area) : firstRow(first), lastRow(last), region(area), planes(area) {}
         int firstRow, lastRow;
