@@ -764,59 +764,96 @@ bool Colorinterpolation::FrameTileFits() const
            out->Width >= in->Width && std::min(in->Width, in->Height) > mirrored;
 }
 
-std::int32_t Colorinterpolation::FrameTile(std::int32_t job)
+Colorinterpolation::FramePlanes Colorinterpolation::FramePlanesOf(std::int32_t job, std::int32_t rows)
 {
-    const LUMX_IMAGE& in = *InputRecord();
-    const LUMX_IMAGE& out = *OutputRecord();
-    const JobView view = JobImages(job);
-    ZaleqInterpolationsInterface* const facade = Facade(job);
-    if (!facade || CheckStageImages(in, m_nStepCode, out) != 0) {
-        return 2;
-    }
-    const auto width = static_cast<std::int32_t>(in.Width);
-    const auto rows = static_cast<std::int32_t>(view.out->Height);
-    const auto first = static_cast<std::int32_t>(TileFirstRow(static_cast<std::uint32_t>(job)));
     const std::int32_t reach = m_nFrameReach;
+    const auto width = static_cast<std::int32_t>(InputRecord()->Width);
     // The kernel gets a value right from its reach around it on; it runs whole Bayer cells, so an
     // odd count of rows or columns takes one more.
-    const std::int32_t copyRows = rows + 2 * reach + (rows & 1);
-    const std::int32_t copyCols = width + 2 * reach + (width & 1);
-    const std::size_t plane = static_cast<std::size_t>(copyRows) * static_cast<std::size_t>(copyCols);
-    std::vector<std::uint16_t>& store = m_frameTiles[static_cast<std::size_t>(job)];
-    if (store.size() < 4 * plane) {
-        store.resize(4 * plane);
+    FramePlanes planes;
+    planes.rows = rows + 2 * reach + (rows & 1);
+    planes.cols = width + 2 * reach + (width & 1);
+    planes.plane = static_cast<std::size_t>(planes.rows) * static_cast<std::size_t>(planes.cols);
+    planes.store = m_frameTiles[static_cast<std::size_t>(job)].data();
+    return planes;
+}
+
+std::int32_t Colorinterpolation::FrameRun(std::int32_t job, std::int32_t first, std::int32_t rows,
+                                          gravimund::demosaic::RowStop* stop)
+{
+    const LUMX_IMAGE& in = *InputRecord();
+    ZaleqInterpolationsInterface* const facade = Facade(job);
+    if (!facade || CheckStageImages(in, m_nStepCode, *OutputRecord()) != 0) {
+        return 2;
     }
+    const std::int32_t reach = m_nFrameReach;
+    std::vector<std::uint16_t>& store = m_frameTiles[static_cast<std::size_t>(job)];
+    const std::size_t samples = 4 * FramePlanesOf(job, rows).plane;
+    if (store.size() < samples) {
+        store.resize(samples);
+    }
+    const FramePlanes planes = FramePlanesOf(job, rows);
     CI2Matrix copy;
     CI2Matrix red;
     CI2Matrix green;
     CI2Matrix blue;
-    copy.Init(copyRows, copyCols, store.data());
-    red.Init(copyRows, copyCols, store.data() + plane);
-    green.Init(copyRows, copyCols, store.data() + 2 * plane);
-    blue.Init(copyRows, copyCols, store.data() + 3 * plane);
-    CopyMirrored(Samples(in.Plane), width, static_cast<std::int32_t>(in.Height), first - reach, reach, copyRows,
-                 copyCols, store.data());
+    copy.Init(planes.rows, planes.cols, planes.store);
+    red.Init(planes.rows, planes.cols, planes.store + planes.plane);
+    green.Init(planes.rows, planes.cols, planes.store + 2 * planes.plane);
+    blue.Init(planes.rows, planes.cols, planes.store + 3 * planes.plane);
+    CopyMirrored(Samples(in.Plane), static_cast<std::int32_t>(in.Width), static_cast<std::int32_t>(in.Height),
+                 first - reach, reach, planes.rows, planes.cols, planes.store);
     // The copy's Bayer phase is the frame's shifted by its first row and column.
     const std::int32_t offset = BayerRegionOffset(static_cast<std::int32_t>(in.CameraClass)) ^
                                 (((first - reach) & 1) << 1 | (reach & 1));
     CBereich_Offset local;
-    local.Init2(0, 0, copyCols - 1, copyRows - 1, offset);
-    if (facade->InterpolateEinfach(FacadeAlgorithm(m_nStepCode), &local, &copy, &red, &green, &blue) != 0) {
-        return 2;
-    }
-    // Rows [from, from + count) of the tile into rows of a record of the output's width.
-    const CI2Matrix* const planes[3] = {&red, &green, &blue};
-    const auto put = [&](const LUMX_IMAGE& target, std::int32_t to, std::int32_t from, std::int32_t count) {
-        std::uint16_t* const targets[3] = {Samples(target.Red), Samples(target.Green), Samples(target.Blue)};
-        for (std::size_t c = 0; c < 3; ++c) {
-            for (std::int32_t r = 0; r < count; ++r) {
-                std::memcpy(targets[c] + static_cast<std::size_t>(to + r) * out.Width,
-                            planes[c]->data + static_cast<std::size_t>(reach + from + r) * copyCols + reach,
-                            static_cast<std::size_t>(width) * sizeof(std::uint16_t));
-            }
+    local.Init2(0, 0, planes.cols - 1, planes.rows - 1, offset);
+    facade->SetRowStop(stop);
+    const int result = facade->InterpolateEinfach(FacadeAlgorithm(m_nStepCode), &local, &copy, &red, &green, &blue);
+    facade->SetRowStop(nullptr);
+    return result != 0 ? 2 : 0;
+}
+
+void Colorinterpolation::PutFrameRows(std::int32_t job, std::int32_t rows, const LUMX_IMAGE& target, std::int32_t to,
+                                      std::int32_t from, std::int32_t count)
+{
+    const FramePlanes planes = FramePlanesOf(job, rows);
+    const std::size_t stride = OutputRecord()->Width;
+    const std::size_t width = InputRecord()->Width;
+    const std::int32_t reach = m_nFrameReach;
+    std::uint16_t* const targets[3] = {Samples(target.Red), Samples(target.Green), Samples(target.Blue)};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const std::uint16_t* const plane = planes.store + (c + 1) * planes.plane;
+        for (std::int32_t r = 0; r < count; ++r) {
+            std::memcpy(targets[c] + static_cast<std::size_t>(to + r) * stride,
+                        plane + static_cast<std::size_t>(reach + from + r) * static_cast<std::size_t>(planes.cols) +
+                            static_cast<std::size_t>(reach),
+                        width * sizeof(std::uint16_t));
         }
-    };
-    put(*view.out, 0, 0, rows);
+    }
+}
+
+std::int32_t Colorinterpolation::FrameTile(std::int32_t job)
+{
+    const LUMX_IMAGE& out = *OutputRecord();
+    const JobView view = JobImages(job);
+    const auto k = static_cast<std::uint32_t>(job);
+    const auto reach = static_cast<std::uint32_t>(m_nFrameReach);
+    // Where the output's border tiles are its own rows, nothing is copied beside a tile and any
+    // job may write any rows: a job out of work may take over the tile's lower rows while the
+    // facade's wavefront computes them.
+    const bool shared = BorderTilesOnOutput() && TilesShareRows();
+    const std::uint32_t first = TileFirstRow(k);
+    const std::uint32_t end = first + view.out->Height;
+    const auto rows = static_cast<std::int32_t>(end - first);
+    gravimund::demosaic::RowStop* const stop = shared ? OpenTileRows(k, first, end, reach) : nullptr;
+    const std::int32_t result = FrameRun(job, static_cast<std::int32_t>(first), rows, stop);
+    const auto kept = static_cast<std::int32_t>((stop ? CloseTileRows(k) : end) - first);
+    if (result != 0) {
+        TakenRowsResult(k);
+        return result;
+    }
+    PutFrameRows(job, rows, *view.out, 0, 0, kept);
     // A border tile starts half its height above its seam; its merge copies rows [B, 2B), which
     // start half of B above the seam.
     const auto lines = static_cast<std::int32_t>(MergeLines());
@@ -833,17 +870,19 @@ std::int32_t Colorinterpolation::FrameTile(std::int32_t job)
         if (!above || lines - half > rows) {
             return 2;
         }
-        put(*above, lines + half, 0, lines - half);
+        PutFrameRows(job, rows, *above, lines + half, 0, lines - half);
     }
     if (job + 1 < m_nTiles && !BorderTilesOnOutput()) {
         const LUMX_IMAGE* const below = borderOf(job);
         if (!below || half > rows) {
             return 2;
         }
-        put(*below, lines, rows - half, half);
+        PutFrameRows(job, rows, *below, lines, rows - half, half);
     }
+    const std::int32_t taken = TakenRowsResult(k);
+    TakeRows(k);
     Finish(*view.in, *view.steps, *view.out);
-    return 0;
+    return taken;
 }
 
 bool Colorinterpolation::KernelTilesFromFrame() const
@@ -899,6 +938,16 @@ std::int32_t Colorinterpolation::WorkRows(std::uint32_t job, std::uint32_t first
     if (!in || !out || !view.steps || job >= m_frameTiles.size() || std::uint64_t{first} + rows > in->Height ||
         std::uint64_t{first} + rows > out->Height) {
         return 2;
+    }
+    if (FrameTileFits()) {
+        // Rows taken over from a tile still running, computed as the tile computes its own.
+        const auto top = static_cast<std::int32_t>(first);
+        const auto count = static_cast<std::int32_t>(rows);
+        if (FrameRun(static_cast<std::int32_t>(job), top, count, nullptr) != 0) {
+            return 2;
+        }
+        PutFrameRows(static_cast<std::int32_t>(job), count, *out, top, 0, count);
+        return 0;
     }
     const auto [layout, bits, inWidth, inHeight, stride, outRows, red, green, blue] = KernelView(*in, *out);
     const std::int32_t width = view.steps->WindowWidth;

@@ -74,9 +74,27 @@ private:
     // mirrored past the frame's edges as the facade's strips copy them, and writes the rows its
     // seams' merges copy into the border tiles beside it: the border tiles compute nothing.
     // Decided per run for the plain facade path with the strips computed at the frame's edges.
+    // Where the output's border tiles are its own rows, a job out of work may take over the lower
+    // rows of a tile still running (WorkRows computes them as the tile would).
     std::int32_t FrameReach() const;
     bool FrameTileFits() const;
     std::int32_t FrameTile(std::int32_t job);
+    // Job's copy of `rows` frame rows with the reach around them and the three planes computed
+    // over it, in its frame-tile store.
+    struct FramePlanes {
+        std::int32_t rows = 0;
+        std::int32_t cols = 0;
+        std::size_t plane = 0;
+        std::uint16_t* store = nullptr;
+    };
+    FramePlanes FramePlanesOf(std::int32_t job, std::int32_t rows);
+    // The facade over frame rows [first, first + rows) of job's copy, through `stop` (null: none);
+    // 0, or 2.
+    std::int32_t FrameRun(std::int32_t job, std::int32_t first, std::int32_t rows, gravimund::demosaic::RowStop* stop);
+    // Rows [from, from + count) of job's run over `rows` rows into rows from `to` of target, a
+    // record of the output's width.
+    void PutFrameRows(std::int32_t job, std::int32_t rows, const LUMX_IMAGE& target, std::int32_t to, std::int32_t from,
+                      std::int32_t count);
     // The binning step's runs (an odd factor, no readout mode, no sampling step) take no border
     // tiles: the tile jobs compute their rows from the frame's mosaic, in pieces that the job of
     // a tile takes first and any job that ran out of its own takes over, each piece's row pair

@@ -112,6 +112,23 @@ bool watch(Ready ready)
     }
 }
 
+// The states of a tile's rows that a job may take over, in the tile's band counter: kept by the
+// tile's job (as every run starts), open to a taker, claimed by one, taken (the taker's rows are
+// written).
+constexpr std::uint32_t kRowsKept = 0;
+constexpr std::uint32_t kRowsOpen = 1;
+constexpr std::uint32_t kRowsClaimed = 2;
+constexpr std::uint32_t kRowsTaken = 3;
+// The fewest rows a job takes over, and at least as many as the rows around them that it computes
+// too: fewer do not repay those, nor the error of the rates it splits the rows by.
+constexpr std::int64_t kMinTakenRows = 16;
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Waits up to kLookAhead for a run with jobs left; true when one came.
 bool lookForJobs()
 {
@@ -611,6 +628,116 @@ std::int32_t ParallelAbstraction::TakeBands(std::uint32_t job, std::uint32_t row
     return result;
 }
 
+gravimund::demosaic::RowStop* ParallelAbstraction::OpenTileRows(std::uint32_t job, std::uint32_t first,
+                                                                std::uint32_t end, std::uint32_t reach)
+{
+    if (job >= m_nTiles || m_nTiles < 2 || !TilesShareRows() || first >= end) {
+        return nullptr;
+    }
+    TileRows& tile = m_tileRows[job];
+    tile.stop.reached.store(0, std::memory_order_relaxed);
+    tile.stop.front.store(0, std::memory_order_relaxed);
+    tile.stop.stop.store(gravimund::demosaic::RowStop::kOpen, std::memory_order_relaxed);
+    tile.base = static_cast<std::int32_t>(first) - static_cast<std::int32_t>(reach);
+    tile.first = first;
+    tile.end = end;
+    tile.reach = reach;
+    tile.opened = nowNs();
+    tile.closed = 0;
+    tile.computed = 0;
+    tile.takenResult = 0;
+    tile.given = false;
+    m_bandsTaken[job].taken.store(kRowsOpen, std::memory_order_release);
+    return &tile.stop;
+}
+
+std::uint32_t ParallelAbstraction::CloseTileRows(std::uint32_t job)
+{
+    if (job >= m_nTiles || m_bandsTaken[job].taken.load(std::memory_order_relaxed) == kRowsKept) {
+        return TileEndRow(job);
+    }
+    TileRows& tile = m_tileRows[job];
+    tile.closed = nowNs();
+    // A taker sets the stop only while it is open: whichever of the two comes first decides.
+    int stop = gravimund::demosaic::RowStop::kOpen;
+    const auto end = static_cast<int>(static_cast<std::int64_t>(tile.end) - tile.base);
+    tile.given =
+        !tile.stop.stop.compare_exchange_strong(stop, end, std::memory_order_acq_rel, std::memory_order_acquire);
+    tile.computed = std::int64_t{tile.given ? stop : end} + tile.reach;
+    return tile.given ? static_cast<std::uint32_t>(tile.base + stop) : tile.end;
+}
+
+std::int32_t ParallelAbstraction::TakenRowsResult(std::uint32_t job)
+{
+    if (job >= m_nTiles) {
+        return 0;
+    }
+    std::atomic<std::uint32_t>& state = m_bandsTaken[job].taken;
+    if (state.load(std::memory_order_relaxed) == kRowsKept || !m_tileRows[job].given) {
+        return 0;
+    }
+    for (std::uint32_t now = state.load(std::memory_order_acquire); now != kRowsTaken;
+         now = state.load(std::memory_order_acquire)) {
+        state.wait(now, std::memory_order_acquire);
+    }
+    return m_tileRows[job].takenResult;
+}
+
+void ParallelAbstraction::TakeRows(std::uint32_t job)
+{
+    const std::uint32_t T = m_nTiles;
+    if (job >= T || m_bandsTaken[job].taken.load(std::memory_order_relaxed) == kRowsKept) {
+        return;
+    }
+    // Rates in rows of a tile's computation (its reach included) per nanosecond.
+    const TileRows& own = m_tileRows[job];
+    const std::int64_t ownTime = own.closed - own.opened;
+    if (ownTime <= 0) {
+        return;
+    }
+    const double taker = static_cast<double>(own.computed) / static_cast<double>(ownTime);
+    for (std::uint32_t i = 1; i < T; ++i) {
+        const std::uint32_t k = (job + i) % T;
+        std::atomic<std::uint32_t>& state = m_bandsTaken[k].taken;
+        if (state.load(std::memory_order_acquire) != kRowsOpen) {
+            continue;
+        }
+        TileRows& tile = m_tileRows[k];
+        const std::int64_t reached = tile.stop.reached.load(std::memory_order_relaxed);
+        const std::int64_t front = tile.stop.front.load(std::memory_order_relaxed);
+        const std::int64_t elapsed = nowNs() - tile.opened;
+        if (reached <= 0 || front <= 0 || elapsed <= 0) {
+            continue;
+        }
+        // The split where the tile's job, going on at its pace (its front's rows so far), and
+        // this one, computing the rows below with the reach around them, end together.
+        const double tileRate = static_cast<double>(front) / static_cast<double>(elapsed);
+        const auto end = static_cast<double>(std::int64_t{tile.end} - tile.base);
+        const double split =
+            (taker * static_cast<double>(reached) + tileRate * (end + 2.0 * tile.reach)) / (taker + tileRate);
+        // Below the rows the tile's job has finished, on the tile's Bayer phase.
+        std::int64_t row = std::max(tile.base + static_cast<std::int64_t>(split), tile.base + reached + 1);
+        row = tile.first + ((row - tile.first + 1) & ~std::int64_t{1});
+        if (row <= std::int64_t{tile.first} || row + std::max<std::int64_t>(kMinTakenRows, 2 * tile.reach) > tile.end) {
+            continue;
+        }
+        std::uint32_t open = kRowsOpen;
+        if (!state.compare_exchange_strong(open, kRowsClaimed, std::memory_order_acq_rel, std::memory_order_relaxed)) {
+            continue;
+        }
+        int stop = gravimund::demosaic::RowStop::kOpen;
+        if (!tile.stop.stop.compare_exchange_strong(stop, static_cast<int>(row - tile.base), std::memory_order_acq_rel,
+                                                    std::memory_order_relaxed)) {
+            // The tile's job closed its rows first.
+            continue;
+        }
+        const auto from = static_cast<std::uint32_t>(row);
+        tile.takenResult = WorkRows(job, from, tile.end - from);
+        state.store(kRowsTaken, std::memory_order_release);
+        state.notify_all();
+    }
+}
+
 std::int32_t ParallelAbstraction::MergeExtraJobs() { return 0; }
 
 void ParallelAbstraction::FinishSeams(std::uint32_t job)
@@ -641,6 +768,12 @@ std::uint32_t ParallelAbstraction::TileFirstRow(std::uint32_t k) const
 {
     const std::vector<std::int32_t>& split = tables().splitOut;
     return k == 0 || k > m_nTiles || split.size() < k ? 0 : seamRow(split, k - 1);
+}
+
+std::uint32_t ParallelAbstraction::TileEndRow(std::uint32_t k) const
+{
+    const std::vector<std::int32_t>& split = tables().splitOut;
+    return k < m_nTiles && split.size() > k ? TileFirstRow(k) + static_cast<std::uint32_t>(split[k]) : 0;
 }
 
 std::int32_t ParallelAbstraction::TileRowsIntoBorderTiles(std::uint32_t k) const

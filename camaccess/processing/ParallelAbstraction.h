@@ -2,6 +2,7 @@
 
 #include "camaccess/api/Lumbrix.h"
 #include "camaccess/processing/StepRecord.h"
+#include "imaging/demosaic/RowStop.h"
 
 #include <array>
 #include <atomic>
@@ -29,12 +30,14 @@ class WorkerPool;
 // that stages and frames that follow each other closely need no wake-up. Where any job may write
 // any tile's rows, a tile job may hand its rows out in bands, and one that has done its own takes
 // the bands that the other tiles' jobs have not reached, so that a thread that starts late or runs
-// slowly does not hold up the run. A stage may add jobs of its own (work over the whole frame's
-// edges, which the edge tiles would otherwise do alone and each piece again over its own rows);
-// their results are written by the run's last job. A run the tiles cannot take may instead be split
-// into jobs of the stage's own alone. The job tables behind the runs are shared by every stage of
-// the process; each entry point holds their run lock, so runs of several processing contexts follow
-// one another.
+// slowly does not hold up the run; or, where a tile's rows are computed top to bottom, one job out
+// of work may take over the lower rows of a tile still running, where enough of them are left
+// that it ends before the tile's own job would. A stage may add jobs of its own (work over the
+// whole frame's edges, which the edge tiles would otherwise do alone and each piece again over its
+// own rows); their results are written by the run's last job. A run the tiles cannot take may
+// instead be split into jobs of the stage's own alone. The job tables behind the runs are shared by
+// every stage of the process; each entry point holds their run lock, so runs of several processing
+// contexts follow one another.
 class ParallelAbstraction {
 public:
     explicit ParallelAbstraction(WorkerPool* pool);
@@ -126,8 +129,10 @@ protected:
     // then a tile job may read the input's rows beyond its tile and write the merged rows of the
     // border tiles beside it.
     bool SeamsMergedAfterTiles() const { return m_bFillInJobs && m_bMergeInJobs; }
-    // The first output row of tile k of the run in progress, and the rows its seams' merges copy.
+    // The first output row of tile k of the run in progress, the row after its last, and the rows
+    // its seams' merges copy.
     std::uint32_t TileFirstRow(std::uint32_t k) const;
+    std::uint32_t TileEndRow(std::uint32_t k) const;
     std::uint32_t MergeLines() const { return m_nMergeLines; }
     // Copies the rows of tile k's output that its seams' merges copy into the output border tiles
     // beside it (for stages whose tiles compute those rows as the whole image has them): 0, or 2
@@ -147,6 +152,22 @@ protected:
     // Output rows [first, first + rows) of the whole image, computed for job `job` (a tile job of a
     // run whose tiles share their rows): the stage's result code.
     virtual std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows);
+    // A tile job that computes output rows [first, end) top to bottom with `reach` rows around
+    // them, in a run whose tiles share their rows, may leave the lower ones to a job out of work
+    // (TakeRows): it opens them before it computes them, through the stop that its computation
+    // reads and tells its progress through, in rows from `reach` rows above `first`; null where
+    // the job keeps its rows (a run of one tile, or tiles that do not share their rows).
+    // CloseTileRows, once the computation through a stop returned, gives the first row the job
+    // does not write (`end` when no job took its rows), and TakenRowsResult waits for the rows a
+    // job took: its code.
+    gravimund::demosaic::RowStop* OpenTileRows(std::uint32_t job, std::uint32_t first, std::uint32_t end,
+                                               std::uint32_t reach);
+    std::uint32_t CloseTileRows(std::uint32_t job);
+    std::int32_t TakenRowsResult(std::uint32_t job);
+    // For a tile job that has closed its own tile's rows: takes the lower rows of the tiles still
+    // running where it pays (rates from the tiles' progress and its own tile's), each taken part
+    // through WorkRows, whose code goes to the tile's TakenRowsResult.
+    void TakeRows(std::uint32_t job);
 
     std::unique_ptr<StepRecord> m_pSteps;
     void* m_pStageData = nullptr;
@@ -192,6 +213,22 @@ private:
         std::atomic<std::uint32_t> taken{0};
     };
     std::array<BandCount, kMaxSeams + 1> m_bandsTaken{};
+    // Per tile whose rows a job may take over (its band counter tells their state): the stop its
+    // computation reads, its rows, when its job opened and closed them and the rows it computed
+    // (with their reach), and the taken rows' code.
+    struct alignas(64) TileRows {
+        gravimund::demosaic::RowStop stop;
+        std::int32_t base = 0;
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
+        std::uint32_t reach = 0;
+        std::int64_t opened = 0;
+        std::int64_t closed = 0;
+        std::int64_t computed = 0;
+        std::int32_t takenResult = 0;
+        bool given = false;
+    };
+    std::array<TileRows, kMaxSeams + 1> m_tileRows{};
 
     // Set up by the calling thread before the run's jobs are published.
     bool m_bFillInJobs = false;

@@ -20,6 +20,7 @@
 
 #include "imaging/demosaic/BMFarbinterpolationD000.h"
 #include "imaging/demosaic/PairedTones.h"
+#include "imaging/demosaic/RowStop.h"
 
 class GRAVIMUND_API BMFarbinterpolationD001 : public BMFarbinterpolationD000 {
 public:
@@ -177,6 +178,9 @@ public:
     // false: gathered whole-row steps run one after another over their areas, as the cell steps
     // do (the reference a wavefront must equal).
     bool rowWavefront = true;
+    // Null, or the stop that a run gathered whole into one wavefront reads between its rounds and
+    // tells its progress through (plane rows): set, the run leaves the rows below it to another.
+    gravimund::demosaic::RowStop* rowStop = nullptr;
     int nodeCount = 0;
     int extremeCount = 0;
     int smoothingCount = 0;
@@ -273,9 +277,10 @@ protected:
     // before it, so the rows they share are still in the core's cache. The progress calls and
     // time-table entries go out in the order the steps in turn send them, each as soon as the
     // rows it counts have run, so a monitor's abort ends the run at the same message.
-    // Every step between the two must be a row step.
+    // Every step between the two must be a row step. Only a wavefront that ends the run takes a
+    // stop (rowStop): no step after it reads the rows the stop leaves out.
     bool BeginWavefront();
-    void EndWavefront();
+    void EndWavefront(gravimund::demosaic::RowStop* stop = nullptr);
 
     // The groups of a set, D000's and the work planes'.
     void PlaceSet(unsigned groups);

@@ -44,7 +44,7 @@ bool BMFarbinterpolationD001::BeginWavefront()
     return true;
 }
 
-void BMFarbinterpolationD001::EndWavefront()
+void BMFarbinterpolationD001::EndWavefront(gravimund::demosaic::RowStop* stop)
 {
     gathering_ = false;
     std::vector<RowStep> steps = std::move(wavefront_);
@@ -86,8 +86,17 @@ void BMFarbinterpolationD001::EndWavefront()
     // this row writes, and the rows the steps behind have written lie above what it reads.
     // Otherwise each step waits for the one before it to end.
     auto next = [&](std::size_t s) { return steps[s].top + 2 * done[s]; };
+    // With a stop row the last step runs the rows of cells that start above it, and each step
+    // before it as far as the step after it reads.
+    using gravimund::demosaic::RowStop;
+    int stopRow = RowStop::kOpen;
+    const std::size_t last = steps.empty() ? 0 : steps.size() - 1;
+    auto below = [&](std::size_t s) {
+        const long long limit = static_cast<long long>(stopRow) + static_cast<long long>(last - s) * (2 + kReadRows);
+        return stopRow == RowStop::kOpen || next(s) < limit;
+    };
     auto ready = [&](std::size_t s) {
-        if (done[s] >= steps[s].rows)
+        if (done[s] >= steps[s].rows || !below(s))
             return false;
         return s == 0 || done[s - 1] >= steps[s - 1].rows || (nested && next(s - 1) >= next(s) + 2 + kReadRows);
     };
@@ -96,8 +105,15 @@ void BMFarbinterpolationD001::EndWavefront()
         send();
     };
     send();
+    RowStop* const hook = nested && !steps.empty() ? stop : nullptr;
     for (bool ran = true; ran;) {
         ran = false;
+        if (hook != nullptr) {
+            hook->reached.store(next(last), std::memory_order_relaxed);
+            hook->front.store(next(0), std::memory_order_relaxed);
+            if (stopRow == RowStop::kOpen)
+                stopRow = hook->stop.load(std::memory_order_acquire);
+        }
         // The first step sets the pace, one row a round; each later one follows as far as it may.
         if (ready(0)) {
             run(0);
@@ -109,5 +125,12 @@ void BMFarbinterpolationD001::EndWavefront()
                 ran = true;
             }
         }
+    }
+    if (hook != nullptr)
+        hook->reached.store(next(last), std::memory_order_relaxed);
+    // A stopped run's steps still end in turn, their rows below the stop left to another run.
+    for (; sending < steps.size(); ++sending) {
+        step = steps[sending].number;
+        EndStep(steps[sending].name.c_str());
     }
 }

@@ -53,8 +53,9 @@ int BMFarbinterpolationD030::Interpolate(CBereich_Offset* newRegion, CI2Matrix* 
     const bool wavefront = EveryStepHasRowForm() && BeginWavefront();
     RunIteratedGreen();
     RunDifferenceSteps();
+    // Nothing runs after the whole run's wavefront: it may stop where another run goes on.
     if (wavefront)
-        EndWavefront();
+        EndWavefront(rowStop);
     return 0;
 }
 

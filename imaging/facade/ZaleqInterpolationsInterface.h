@@ -17,6 +17,9 @@ class CI2Matrix;
 class CI4Matrix;
 class CTimeTable;
 class ProzessPrmListe2;
+namespace gravimund::demosaic {
+struct RowStop;
+}
 
 class GRAVIMUND_API ZaleqInterpolationsInterface {
 public:
@@ -147,6 +150,9 @@ public:
     virtual int BlemishKorrekturMitRand(int type, CI2Matrix* image, CBlemishPixel2* list) = 0;
     virtual int BlemishKorrekturRand(int side, int type, CI2Matrix* image, CBlemishPixel2* list) = 0;
     virtual int InterpolateEinfach(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) = 0;
+    // The row stop that InterpolateEinfach's runs of the D line's row wavefronts read (null:
+    // none): another thread may then stop such a run and compute the rows below the stop itself.
+    virtual void SetRowStop(gravimund::demosaic::RowStop* stop) = 0;
     virtual int InterpolateMitRandspiegelung(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) = 0;
     virtual int InterpolateRandBereich(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) = 0;
     virtual int InterpolateGruenD018(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green) = 0;

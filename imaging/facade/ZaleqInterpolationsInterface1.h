@@ -215,6 +215,7 @@ public:
     virtual int BlemishKorrekturMitRand(int type, CI2Matrix* image, CBlemishPixel2* list) override;
     virtual int BlemishKorrekturRand(int side, int type, CI2Matrix* image, CBlemishPixel2* list) override;
     virtual int InterpolateEinfach(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
+    virtual void SetRowStop(gravimund::demosaic::RowStop* stop) override { rowStop = stop; }
     virtual int InterpolateMitRandspiegelung(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
     virtual int InterpolateRandBereich(int side, int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue) override;
     virtual int InterpolateGruenD018(int code, CBereich_Offset* region, CI2Matrix* mosaic, CI2Matrix* green) override;
@@ -280,6 +281,8 @@ public:
     std::unique_ptr<BMFarbinterpolationG000> objectG;
     int numberG = -1;
     int borderMode = 1;
+    // The row stop of InterpolateEinfach's D-line runs (SetRowStop).
+    gravimund::demosaic::RowStop* rowStop = nullptr;
 
     // The HighFrame objects: the single-pass line (001 keeps the period 12, the A objects take the
     // factor of the last A entry) and the row-doubling line (007 keeps 12, the B objects take the

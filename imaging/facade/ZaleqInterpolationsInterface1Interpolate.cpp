@@ -1,6 +1,7 @@
 // The colour interpolation operations: one algorithm over one region, the raw form with its own
 // sieve-moire handling, the full run with borders, monitor and the optional sieve-moire stage,
 // and the green-only forms.
+#include "imaging/demosaic/BMFarbinterpolationD001.h"
 #include "imaging/facade/ZaleqCallFrame.h"
 #include "imaging/facade/ZaleqGuard.h"
 #include "imaging/facade/ZaleqInterpolationsInterface1.h"
@@ -34,7 +35,23 @@ int ZaleqInterpolationsInterface1::RunInterpolation(int code, CBereich_Offset* r
 int ZaleqInterpolationsInterface1::InterpolateEinfach(int code, CBereich_Offset* region, CI2Matrix* mosaic,
                                                       CI2Matrix* red, CI2Matrix* green, CI2Matrix* blue)
 {
-    return Guarded([&] { return RunInterpolation(code, region, mosaic, red, green, blue); });
+    return Guarded([&] {
+        // The row stop goes to a D-line object for this run only.
+        BMFarbinterpolationD001* const wavefront = rowStop != nullptr && IsLineD(code) && CreateLineObject(code) == 0
+                                                       ? dynamic_cast<BMFarbinterpolationD001*>(objectD.get())
+                                                       : nullptr;
+        struct Hold {
+            BMFarbinterpolationD001* object;
+            ~Hold()
+            {
+                if (object != nullptr)
+                    object->rowStop = nullptr;
+            }
+        } hold{wavefront};
+        if (wavefront != nullptr)
+            wavefront->rowStop = rowStop;
+        return RunInterpolation(code, region, mosaic, red, green, blue);
+    });
 }
 
 int ZaleqInterpolationsInterface1::InterpolateRoh(int code, CBereich_Offset* region, CI2Matrix* mosaic,

@@ -741,7 +741,8 @@ TEST(Colorinterpolation, FacadeCodesTileLikeTheWholeImage)
 // (mirrored past the frame's edges) and writes its seams' merged rows itself: every Bayer phase,
 // 12 and 14 bits, odd widths and heights, frames at, just below and just above the tiling
 // threshold of three times the border lines per tile, and the narrowest frames that take this way
-// (63 columns for 2133: the facade's strips mirror 62).
+// (63 columns for 2133: the facade's strips mirror 62). Frame after frame in one stage, whose jobs
+// may take over the lower rows of a tile still running at any frame.
 TEST(Colorinterpolation, TilesFromTheFrameGiveTheWholeImage)
 {
     struct Case {
@@ -769,11 +770,13 @@ TEST(Colorinterpolation, TilesFromTheFrameGiveTheWholeImage)
         const std::int32_t h = lines * 3 * c.threads + c.extraRows;
         MosaicImage input(c.width, h, c.pattern, static_cast<std::uint32_t>(h + c.width), c.bits);
         ColourImage whole(c.width, h);
-        ColourImage tiled(c.width, h);
         ASSERT_EQ(context.Run(input, whole, c.code, Window(0, 0, c.width, h), 0x101, 0, 0, true), 0);
-        ASSERT_EQ(context.Run(input, tiled, c.code, Window(0, 0, c.width, h), 0x101, 0, 0, false), 0);
-        EXPECT_EQ(context.stage->BorderLines(), lines);
-        EXPECT_TRUE(tiled.planes == whole.planes);
+        for (int frame = 0; frame < 3; ++frame) {
+            ColourImage tiled(c.width, h);
+            ASSERT_EQ(context.Run(input, tiled, c.code, Window(0, 0, c.width, h), 0x101, 0, 0, false), 0);
+            EXPECT_EQ(context.stage->BorderLines(), lines);
+            EXPECT_TRUE(tiled.planes == whole.planes) << "frame " << frame;
+        }
     }
 }
 

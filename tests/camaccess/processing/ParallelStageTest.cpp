@@ -435,6 +435,131 @@ TEST(ParallelStage, BandsOfALateTileGoToTheOtherJobs)
     }
 }
 
+// Writes every row as the mean of the input rows within kReach of it (clamped at the image's
+// edges), a tile's rows top to bottom through the stop its job opens, and notes which job wrote
+// each row how often. Tile 0's job, once it has written its first rows, waits (boundedly) until a
+// job out of work has set its stop, and the other tile jobs start once it has, so that they find
+// it running slowly.
+class SlowTileStage final : public ParallelAbstraction {
+public:
+    explicit SlowTileStage(WorkerPool* pool) : ParallelAbstraction(pool)
+    {
+        m_nBorderLines = 16;
+        RegisterWithPool();
+    }
+    std::int32_t ProcessWhole() override { return WorkRows(0, 0, InputRecord()->Height); }
+    std::int32_t WorkTileVirtual(std::int32_t job) override
+    {
+        if (job >= m_nTiles) {
+            return 0;
+        }
+        const auto k = static_cast<std::uint32_t>(job);
+        const std::uint32_t first = TileFirstRow(k);
+        // The other tiles' jobs open their rows once they start: their rates are their own.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (job != 0 && !slowTileRunning.load() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        gravimund::demosaic::RowStop* const stop = OpenTileRows(k, first, TileEndRow(k), kReach);
+        if (!stop) {
+            return 9;
+        }
+        for (std::uint32_t y = first; y < TileEndRow(k); ++y) {
+            const int stopRow = stop->stop.load();
+            if (stopRow != gravimund::demosaic::RowStop::kOpen &&
+                y + kReach - first >= static_cast<std::uint32_t>(stopRow)) {
+                break;
+            }
+            WriteRow(k, y);
+            stop->reached.store(static_cast<int>(y + 1 + kReach - first));
+            stop->front.store(stop->reached.load());
+            if (job == 0 && y == first + 3) {
+                slowTileRunning = true;
+                while (stop->stop.load() == gravimund::demosaic::RowStop::kOpen &&
+                       std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+            }
+        }
+        keptRows[k] = CloseTileRows(k);
+        const std::int32_t taken = TakenRowsResult(k);
+        TakeRows(k);
+        return taken;
+    }
+    const char* Name() const override { return "SlowTileStage"; }
+    void Prepare() override
+    {
+        RegisterWithPool();
+        const std::uint32_t rows = InputRecord() ? InputRecord()->Height : 0;
+        writes = std::vector<std::atomic<int>>(rows);
+        writer = std::vector<std::atomic<int>>(rows);
+        slowTileRunning = false;
+    }
+    void ThreadsChanged() override {}
+
+    std::vector<std::atomic<int>> writes;
+    std::vector<std::atomic<int>> writer;
+    std::array<std::uint32_t, 8> keptRows{};
+
+private:
+    static constexpr std::uint32_t kReach = 5;
+    bool TilesGiveEveryRow() override { return true; }
+    std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows) override
+    {
+        for (std::uint32_t y = first; y < first + rows; ++y) {
+            WriteRow(job, y);
+        }
+        return 0;
+    }
+    void WriteRow(std::uint32_t job, std::uint32_t y)
+    {
+        const LUMX_IMAGE& in = *InputRecord();
+        const LUMX_IMAGE& out = *OutputRecord();
+        const auto* const samples = static_cast<const std::uint16_t*>(in.Plane);
+        const std::uint32_t top = y >= kReach ? y - kReach : 0;
+        const std::uint32_t bottom = std::min(y + kReach, in.Height - 1);
+        for (std::uint32_t x = 0; x < in.Width; ++x) {
+            std::uint32_t sum = 0;
+            for (std::uint32_t r = top; r <= bottom; ++r) {
+                sum += samples[std::size_t{r} * in.Width + x];
+            }
+            static_cast<std::uint16_t*>(out.Plane)[std::size_t{y} * in.Width + x] =
+                static_cast<std::uint16_t>(sum / (bottom - top + 1));
+        }
+        ++writes[y];
+        writer[y] = static_cast<int>(job);
+    }
+    std::atomic<bool> slowTileRunning{false};
+};
+
+// A job out of work takes over the lower rows of a tile whose job runs slowly: every row is written
+// once, tile 0's rows from the row its job was stopped at by another job, and the bytes are the
+// whole run's, at several tile counts, with and without rows left over.
+TEST(ParallelStage, RowsOfASlowTileGoToAJobOutOfWork)
+{
+    for (const std::uint8_t T : {2, 3, 8}) {
+        for (const std::uint32_t rows : {48u * T, 48u * T + 37}) {
+            SCOPED_TRACE("T = " + std::to_string(T) + ", rows " + std::to_string(rows));
+            StageContext<SlowTileStage> context(T);
+            GreyImage input = randomImage(9, rows, rows + T);
+            GreyImage whole(9, rows), tiled(9, rows, 0xFFFF);
+            ASSERT_EQ(context.Run(input.record, whole.record, nullptr, true), 0);
+            ASSERT_EQ(context.Run(input.record, tiled.record), 0);
+            EXPECT_EQ(tiled.samples, whole.samples);
+            const auto end = static_cast<std::uint32_t>(ParallelJobTables::Instance().splitOut[0]);
+            const std::uint32_t kept = context.stage->keptRows[0];
+            EXPECT_GE(kept, 4U);
+            EXPECT_LT(kept, end);
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                EXPECT_EQ(context.stage->writes[y].load(), 1) << "row " << y;
+                if (y < end) {
+                    EXPECT_EQ(context.stage->writer[y].load() != 0, y >= kept) << "row " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(ParallelStage, ThreadCounts)
 {
     StageContext<VerticalMeanStage> context(12, 16);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/demosaic/Avx2Lanes.h"
@@ -15,6 +16,7 @@
 #include "imaging/demosaic/BMFarbinterpolationD032.h"
 #include "imaging/demosaic/ColourDifferences.h"
 #include "imaging/demosaic/KernelForm.h"
+#include "imaging/demosaic/RowStop.h"
 #include "tests/imaging/demosaic/MosaicFixture.h"
 
 namespace {
@@ -581,6 +583,75 @@ TEST(ColourDifferenceRun, WavefrontEqualsTheStepsInTurn)
                     ASSERT_EQ(wavefront.timeTable->count, inTurn.timeTable->count) << what;
                     for (int entry = 0; entry < inTurn.timeTable->count; ++entry)
                         EXPECT_EQ(EntryOfStep(wavefront, entry), EntryOfStep(inTurn, entry)) << what;
+                }
+            }
+        }
+    }
+    gravimund::demosaic::UseKernelForm(before);
+}
+
+// A run whose stop row is set (another thread sets it while the run goes on, and the run reads it
+// between its rounds; here it is set before the first): every plane row above the stop is the
+// whole run's, the progress it tells reaches the stop, the rows well below it are left as they
+// were (another run computes them), and every step still ends in turn. Stops on and off the Bayer
+// rows' parity, at the region's edges and past them, every kernel form.
+TEST(ColourDifferenceRun, StoppedWavefrontGivesTheRowsAboveItsStop)
+{
+    constexpr int kRows = 123;
+    constexpr int kCols = 77;
+    // No 14-bit sample: rows the run never wrote keep it.
+    constexpr uint16_t kUntouched = 0xFFFF;
+    // More rows than the steps' lag behind each other, four rows a step.
+    constexpr int kLeftBelow = 80;
+    uint32_t state = 5;
+    RgbScene scene(kRows, kCols);
+    scene.Fill([&](int, int, uint16_t& r, uint16_t& g, uint16_t& b) {
+        state = state * 1103515245u + 12345u;
+        r = static_cast<uint16_t>((state >> 4) & 16383);
+        g = static_cast<uint16_t>((state >> 9) & 16383);
+        b = static_cast<uint16_t>((state >> 14) & 16383);
+    });
+    const gravimund::simd::Form before = gravimund::demosaic::KernelForm();
+    for (const gravimund::simd::Form form :
+         {gravimund::simd::Form::Plain, gravimund::simd::Form::Avx2, gravimund::simd::Form::Avx512}) {
+        gravimund::demosaic::UseKernelForm(form);
+        for (const int offset : {0, 3}) {
+            Plane mosaic = Mosaic(scene, offset);
+            const CBereich_Offset region = Region(0, 0, kRows - 1, kCols - 1, offset);
+            for (const int refinement : {1, 2}) {
+                int ints[8] = {0, 0, 0, 0, 1, 1, 100, refinement};
+                BMFarbinterpolationD032 whole;
+                whole.SetParameter(ints, nullptr);
+                RgbPlanes expected(region, kUntouched);
+                ASSERT_EQ(Demosaic(whole, region, mosaic, expected), 0);
+                for (const int stopRow : {0, 1, 30, 57, 122, 123, 400}) {
+                    const std::string what = "stop " + std::to_string(stopRow) + " offset " + std::to_string(offset) +
+                                             " passes " + std::to_string(refinement) + " form " +
+                                             std::to_string(static_cast<int>(form));
+                    BMFarbinterpolationD032 stopped;
+                    stopped.SetParameter(ints, nullptr);
+                    gravimund::demosaic::RowStop stop;
+                    stop.stop.store(stopRow);
+                    stopped.rowStop = &stop;
+                    RgbPlanes planes(region, kUntouched);
+                    ASSERT_EQ(Demosaic(stopped, region, mosaic, planes), 0) << what;
+                    const auto above = static_cast<std::ptrdiff_t>(std::min(stopRow, kRows)) * kCols;
+                    const auto below = static_cast<std::ptrdiff_t>(std::min(stopRow + kLeftBelow, kRows)) * kCols;
+                    for (const auto& [got, want] : {std::pair{&planes.red, &expected.red},
+                                                    {&planes.green, &expected.green},
+                                                    {&planes.blue, &expected.blue}}) {
+                        const std::vector<uint16_t>& samples = got->samples();
+                        EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + above, want->samples().begin()))
+                            << what;
+                        EXPECT_TRUE(std::all_of(samples.begin() + below, samples.end(), [](uint16_t v) {
+                            return v == kUntouched;
+                        })) << what;
+                    }
+                    if (stopRow < kRows / 2) {
+                        EXPECT_GE(stop.reached.load(), stopRow) << what;
+                    }
+                    EXPECT_GE(stop.front.load(), stop.reached.load()) << what;
+                    EXPECT_EQ(stopped.timeTable->count, whole.timeTable->count) << what;
                 }
             }
         }
