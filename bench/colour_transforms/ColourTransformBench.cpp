@@ -519,7 +519,7 @@ BENCHMARK(BM_FacadeTransformationBild)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_CopyReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_InPlaceReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(bench_support::SpinReference)->Name("BM_SpinReference")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+const auto* const kSpinReference = bench_support::RegisterSpinReference();
 BENCHMARK(BM_ShortSpinReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BareIntKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacadeOverhead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

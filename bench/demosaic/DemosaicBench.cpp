@@ -348,13 +348,7 @@ BENCHMARK(BM_FacadeBands)
     ->Apply(FacadeBandArgs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(bench_support::SpinReference)
-    ->Name("BM_SpinReference")
-    ->Arg(1)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+const auto* const kSpinReference = bench_support::RegisterSpinReference();
 
 // The peer's BGR output scaled back to the samples' depth into planes of our layout.
 RgbPlanes FromBgr(const cv::Mat& bgr, int scale)

@@ -204,13 +204,7 @@ BENCHMARK(BM_Entwicklung)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(bench_support::SpinReference)
-    ->Name("BM_SpinReference")
-    ->Arg(1)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+const auto* const kSpinReference = bench_support::RegisterSpinReference();
 
 // The peer: the strips of the parallel form (cores plus borders) each developed by a one-part
 // object under cv::parallel_for_, then the cores copied into the output.

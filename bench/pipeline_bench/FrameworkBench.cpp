@@ -101,13 +101,7 @@ void BM_VerticalMeanStageCheck(benchmark::State& state)
 #define VYK_WORKERS(bm) \
     BENCHMARK(bm)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()
 VYK_WORKERS(BM_EmptyStage);
-BENCHMARK(bench_support::SpinReference)
-    ->Name("BM_SpinReference")
-    ->Arg(1)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+const auto* const kSpinReference = bench_support::RegisterSpinReference();
 BENCHMARK(BM_VerticalMeanStage)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VerticalMeanOpenCvParallelFor)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VerticalMeanStageCheck)->Iterations(1);

@@ -161,4 +161,16 @@ inline void SpinReference(benchmark::State& state)
     SpinBands(state, 16L << 20);
 }
 
+// Registers SpinReference as "BM_SpinReference" at 1 and 8 threads, timed as the scaling
+// benchmarks beside it are (wall time, processor time of the whole process).
+inline benchmark::internal::Benchmark* RegisterSpinReference()
+{
+    return benchmark::RegisterBenchmark("BM_SpinReference", SpinReference)
+        ->Arg(1)
+        ->Arg(8)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+}
+
 }  // namespace bench_support
