@@ -348,17 +348,45 @@ TEST_F(ParallelMessages, AFailedTilingReturns2AndLeavesTheOutput)
     }
 }
 
-// Adds 1 to every sample in bands of 10 rows that any tile job may take, and notes which job
-// wrote each row how often. Tile 0's own job waits (boundedly) until the other jobs have taken
-// all its bands, as a thread that starts late would find them.
-class LateTileStage final : public ParallelAbstraction {
+// A stage whose tiles give every row, computed by WorkRows, and which notes which job wrote each
+// row how often: the whole run is one WorkRows over the image.
+class RecordingRowStage : public ParallelAbstraction {
 public:
-    explicit LateTileStage(WorkerPool* pool) : ParallelAbstraction(pool)
+    explicit RecordingRowStage(WorkerPool* pool) : ParallelAbstraction(pool)
     {
         m_nBorderLines = 16;
         RegisterWithPool();
     }
     std::int32_t ProcessWhole() override { return WorkRows(0, 0, InputRecord()->Height); }
+    void Prepare() override
+    {
+        RegisterWithPool();
+        const std::uint32_t rows = InputRecord() ? InputRecord()->Height : 0;
+        writes = std::vector<std::atomic<int>>(rows);
+        writer = std::vector<std::atomic<int>>(rows);
+    }
+    void ThreadsChanged() override {}
+
+    std::vector<std::atomic<int>> writes;
+    std::vector<std::atomic<int>> writer;
+
+protected:
+    void Note(std::uint32_t job, std::uint32_t y)
+    {
+        ++writes[y];
+        writer[y] = static_cast<int>(job);
+    }
+
+private:
+    bool TilesGiveEveryRow() override { return true; }
+};
+
+// Adds 1 to every sample in bands of 10 rows that any tile job may take. Tile 0's own job waits
+// (boundedly) until the other jobs have taken all its bands, as a thread that starts late would
+// find them.
+class LateTileStage final : public RecordingRowStage {
+public:
+    using RecordingRowStage::RecordingRowStage;
     std::int32_t WorkTileVirtual(std::int32_t job) override
     {
         if (job >= m_nTiles) {
@@ -377,21 +405,9 @@ public:
         return TakeBands(static_cast<std::uint32_t>(job), kRows);
     }
     const char* Name() const override { return "LateTileStage"; }
-    void Prepare() override
-    {
-        RegisterWithPool();
-        const std::uint32_t rows = InputRecord() ? InputRecord()->Height : 0;
-        writes = std::vector<std::atomic<int>>(rows);
-        writer = std::vector<std::atomic<int>>(rows);
-    }
-    void ThreadsChanged() override {}
-
-    std::vector<std::atomic<int>> writes;
-    std::vector<std::atomic<int>> writer;
 
 private:
     static constexpr std::uint32_t kRows = 10;
-    bool TilesGiveEveryRow() override { return true; }
     std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows) override
     {
         const LUMX_IMAGE& in = *InputRecord();
@@ -402,8 +418,7 @@ private:
                 static_cast<std::uint16_t*>(out.Plane)[i] =
                     static_cast<std::uint16_t>(static_cast<const std::uint16_t*>(in.Plane)[i] + 1);
             }
-            ++writes[y];
-            writer[y] = static_cast<int>(job);
+            Note(job, y);
         }
         return 0;
     }
@@ -436,18 +451,12 @@ TEST(ParallelStage, BandsOfALateTileGoToTheOtherJobs)
 }
 
 // Writes every row as the mean of the input rows within kReach of it (clamped at the image's
-// edges), a tile's rows top to bottom through the stop its job opens, and notes which job wrote
-// each row how often. Tile 0's job, once it has written its first rows, waits (boundedly) until a
-// job out of work has set its stop, and the other tile jobs start once it has, so that they find
-// it running slowly.
-class SlowTileStage final : public ParallelAbstraction {
+// edges), a tile's rows top to bottom through the stop its job opens. Tile 0's job, once it has
+// written its first rows, waits (boundedly) until a job out of work has set its stop, and the
+// other tile jobs start once it has, so that they find it running slowly.
+class SlowTileStage final : public RecordingRowStage {
 public:
-    explicit SlowTileStage(WorkerPool* pool) : ParallelAbstraction(pool)
-    {
-        m_nBorderLines = 16;
-        RegisterWithPool();
-    }
-    std::int32_t ProcessWhole() override { return WorkRows(0, 0, InputRecord()->Height); }
+    using RecordingRowStage::RecordingRowStage;
     std::int32_t WorkTileVirtual(std::int32_t job) override
     {
         if (job >= m_nTiles) {
@@ -489,21 +498,14 @@ public:
     const char* Name() const override { return "SlowTileStage"; }
     void Prepare() override
     {
-        RegisterWithPool();
-        const std::uint32_t rows = InputRecord() ? InputRecord()->Height : 0;
-        writes = std::vector<std::atomic<int>>(rows);
-        writer = std::vector<std::atomic<int>>(rows);
+        RecordingRowStage::Prepare();
         slowTileRunning = false;
     }
-    void ThreadsChanged() override {}
 
-    std::vector<std::atomic<int>> writes;
-    std::vector<std::atomic<int>> writer;
     std::array<std::uint32_t, 8> keptRows{};
 
 private:
     static constexpr std::uint32_t kReach = 5;
-    bool TilesGiveEveryRow() override { return true; }
     std::int32_t WorkRows(std::uint32_t job, std::uint32_t first, std::uint32_t rows) override
     {
         for (std::uint32_t y = first; y < first + rows; ++y) {
@@ -526,8 +528,7 @@ private:
             static_cast<std::uint16_t*>(out.Plane)[std::size_t{y} * in.Width + x] =
                 static_cast<std::uint16_t>(sum / (bottom - top + 1));
         }
-        ++writes[y];
-        writer[y] = static_cast<int>(job);
+        Note(job, y);
     }
     std::atomic<bool> slowTileRunning{false};
 };
